@@ -1,0 +1,43 @@
+# tsr_glob_sources(VAR DIR...): the .cpp files of the given folders (not recursive).
+function(tsr_glob_sources var)
+  set(result)
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    list(APPEND result ${found})
+  endforeach()
+  set(${var} ${result} PARENT_SCOPE)
+endfunction()
+
+# tsr_glob_sources_recurse(VAR DIR): every .cpp below DIR.
+function(tsr_glob_sources_recurse var dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# tsr_test(NAME DIR LIBS...): one test binary from every .cpp below tests/DIR,
+# registered with CTest test by test.
+function(tsr_test name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "TESSARO_RESOURCES=${TSR_RESOURCES_DIR}")
+endfunction()
+
+# tsr_module(NAME DIR): a static library of the .cpp files in DIR (an empty one while the
+# folder has none yet), with the project root on its include path.
+function(tsr_module name dir)
+  tsr_glob_sources(srcs ${dir})
+  if(NOT srcs)
+    set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    if(NOT EXISTS ${empty})
+      file(WRITE ${empty} "namespace { [[maybe_unused]] int tsrEmptyModule = 0; }\n")
+    endif()
+    set(srcs ${empty})
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()

@@ -1,0 +1,41 @@
+#include "platform/testing/MainLoopTest.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <random>
+#include <unistd.h>
+
+namespace platform::testing {
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    std::random_device rd;
+    auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        path_ = base / ("tsr-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                        std::to_string(rd() % 100000));
+        std::error_code ec;
+        if (std::filesystem::create_directories(path_, ec)) break;
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+MainLoopTest::MainLoopTest() {
+    Log::setStrictTasks(true);
+    if (const char* h = std::getenv("TESSARO_HOME")) {
+        hadHome_ = true;
+        previousHome_ = h;
+    }
+    ::setenv("TESSARO_HOME", home_.path().c_str(), 1);
+}
+
+MainLoopTest::~MainLoopTest() {
+    if (hadHome_) ::setenv("TESSARO_HOME", previousHome_.c_str(), 1);
+    else ::unsetenv("TESSARO_HOME");
+}
+
+}  // namespace platform::testing

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds the debug (sanitizer) preset and runs every test.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+scripts/setup.sh
+# Let ccache hit across checkouts in different folders (CI clones afresh).
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+werror=OFF
+[[ -n "${CI:-}" ]] && werror=ON
+cmake --preset debug -DTSR_WERROR=$werror >/dev/null
+cmake --build --preset debug
+jobs=$(nproc)
+ctest --preset debug -j "$jobs"
