@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform::net {
+
+// Form fields in the order they are sent.
+using Form = std::vector<std::pair<std::string, std::string>>;
+
+struct FilePart {
+    std::string name;       // part name, e.g. "avatarFile"
+    std::string fileName;   // e.g. "avatarFile.jpg"
+    std::string mimeType;   // e.g. "image/jpeg"
+    std::string data;       // the bytes
+};
+
+struct HttpResponse {
+    int status = 0;
+    std::string contentType;   // without parameters, lower case
+    std::string body;
+    std::map<std::string, std::string> headers;   // lower-case names
+};
+
+using RequestId = std::uint64_t;
+
+// An HTTP client bound to a base URL (empty: paths are full URLs), one per request object as
+// the platform's session managers are. Transfers run on a worker thread; every completion runs
+// on the main run loop, exactly once, success or failure. A JSON reply is accepted when the
+// status is 200-299 and the content type is one of application/json, text/json,
+// text/javascript, text/plain, text/html and the body parses; anything else (refused,
+// timed out, wrong status, wrong type, empty or not JSON) reaches the failure handler.
+// Handlers keep what they capture alive until one of them has run. Time-outs (60 s by
+// default) are main-loop timers, so a virtual clock drives them. Main thread only.
+class HttpClient : public std::enable_shared_from_this<HttpClient> {
+public:
+    using JsonSuccess = std::function<void(const HttpResponse&, const nlohmann::json&)>;
+    using RawSuccess = std::function<void(const HttpResponse&)>;
+    using Failure = std::function<void(const Error&)>;
+
+    static std::shared_ptr<HttpClient> create(std::string baseUrl = {});
+    virtual ~HttpClient() = default;
+
+    const std::string& baseUrl() const { return baseUrl_; }
+    void setTimeout(Duration d) { timeout_ = d; }
+    Duration timeout() const { return timeout_; }
+
+    // application/x-www-form-urlencoded, UTF-8.
+    RequestId postForm(const std::string& path, const Form& form, JsonSuccess ok, Failure fail);
+    // multipart/form-data with text parts then file parts.
+    RequestId postMultipart(const std::string& path, const Form& form, const std::vector<FilePart>& files,
+                            JsonSuccess ok, Failure fail);
+    // Form POST handing back the raw reply whatever its content type (status 200-299 only).
+    RequestId postFormRaw(const std::string& path, const Form& form, RawSuccess ok, Failure fail);
+    // GET streamed into `destination`: written to a temporary name beside it and moved into
+    // place only when complete.
+    RequestId download(const std::string& url, const std::filesystem::path& destination,
+                       std::function<void(const std::filesystem::path&)> ok, Failure fail);
+
+    // Cancels the transfer; its failure handler runs with ErrorCode::Cancelled.
+    void cancel(RequestId id);
+    void cancelAll();
+    std::size_t pendingCount() const;
+
+    // The full URL for a path (base URL joined with the path).
+    std::string urlFor(const std::string& path) const;
+
+protected:
+    explicit HttpClient(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {}
+
+private:
+    struct Impl;
+    friend struct Impl;
+    std::string baseUrl_;
+    Duration timeout_ = std::chrono::seconds(60);
+    std::shared_ptr<Impl> impl_;
+};
+
+// Form encoding as sent (exposed for tests and the fixture server).
+std::string urlEncode(std::string_view s);
+std::string encodeForm(const Form& form);
+
+}  // namespace platform::net
