@@ -9,11 +9,15 @@
 namespace platform {
 
 // Queues in the platform's manner.
-// - mainQueue(): the main run loop.
-// - DispatchQueue::global(): a small thread pool. Under a virtual clock (tests) its work runs on
-//   the main loop on a later turn instead, so tests stay deterministic.
-// - a serial queue: tasks one at a time in order; sync() runs the task on the caller's thread
-//   while holding the queue, and re-entry from inside the queue is a fatal error.
+// - main(): the main run loop. sync() from the main loop's own turn is a fatal error (it could
+//   never run); from another thread it waits until the loop has run the task.
+// - global(): a small thread pool. Under a virtual clock (tests) its work runs on the main loop
+//   on a later turn instead, so tests stay deterministic.
+// - serial(label): tasks one at a time in submission order, on the pool (or, under a virtual
+//   clock, on the main loop). sync() first runs what was queued before it, then the task, all
+//   on the caller's thread while holding the queue; calling sync() from inside the queue's own
+//   work is a fatal error, as it would deadlock.
+// A pending task keeps its queue alive. Every method is safe from any thread.
 class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
 public:
     static std::shared_ptr<DispatchQueue> main();
@@ -25,6 +29,7 @@ public:
     virtual void sync(const std::function<void()>& task) = 0;
     // Runs `task` on this queue after `delay` on the main loop's clock.
     virtual void after(Duration delay, Task task) = 0;
+    // True while the calling thread runs this queue's work (main: the main loop's thread).
     virtual bool isCurrent() const = 0;
     const std::string& label() const { return label_; }
 
@@ -33,10 +38,12 @@ protected:
     std::string label_;
 };
 
-// A dispatch timer source: ticks every `interval` (first tick after `start`), its handler
-// running on `queue`; cancel() from anywhere, including inside the handler. The source keeps
-// its handler (and what it captures) alive until cancelled. Timing comes from the main loop's
-// clock, so a virtual clock drives it.
+// A dispatch timer source: its first tick comes `start` after creation (zero: on the next
+// turn), then one every `interval` counted from the due times, with no leeway; a zero or
+// negative interval ticks once. Each tick runs the handler on `queue`. cancel() works from any
+// thread, including from inside the handler; no tick starts after it. The source keeps itself
+// and its handler (and what it captures) alive until cancelled, then lets go of both. Timing
+// comes from the main loop's clock, so a virtual clock drives it.
 class DispatchTimerSource : public std::enable_shared_from_this<DispatchTimerSource> {
 public:
     static std::shared_ptr<DispatchTimerSource> create(std::shared_ptr<DispatchQueue> queue,
@@ -52,6 +59,8 @@ public:
 // platform's cancelPreviousPerformRequests is PerformToken::cancel().
 struct PerformToken {
     TimerId id = 0;
+    std::uint64_t loop = 0;   // identity() of the loop it was scheduled on
+    // Does nothing once the task ran, or when the main loop it was scheduled on has gone.
     void cancel() const;
 };
 PerformToken performAfterDelay(double secondsDelay, Task task);

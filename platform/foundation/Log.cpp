@@ -1,5 +1,6 @@
 #include "platform/foundation/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -9,7 +10,7 @@ namespace platform {
 namespace {
 std::mutex gLogMutex;
 Log::Sink gSink;
-bool gStrict = false;
+std::atomic<bool> gStrict{false};   // read by worker threads
 }  // namespace
 
 void logLine(std::string_view category, std::string_view message) {

@@ -8,7 +8,9 @@
 namespace platform {
 
 namespace {
-RunLoop* gMain = nullptr;
+// Read from worker threads (queues decide where work runs), written by the main thread.
+std::atomic<RunLoop*> gMain{nullptr};
+std::atomic<std::uint64_t> gNextIdentity{1};
 
 void runGuarded(Task& task) {
     try {
@@ -23,25 +25,42 @@ void runGuarded(Task& task) {
 }
 }  // namespace
 
-RunLoop::RunLoop(Clock& clock) : clock_(clock), thread_(std::this_thread::get_id()) {}
+RunLoop::RunLoop(Clock& clock)
+    : clock_(clock), identity_(gNextIdentity.fetch_add(1)), thread_(std::this_thread::get_id()) {}
 
 RunLoop::~RunLoop() {
-    if (gMain == this) gMain = nullptr;
+    RunLoop* self = this;
+    gMain.compare_exchange_strong(self, nullptr);
+    // Drop what never ran while every member is still alive: a task's captures may cancel or
+    // post on this loop as they go.
+    for (;;) {
+        std::deque<Task> posted;
+        std::map<TimerKey, TimerEntry> timers;
+        {
+            std::lock_guard l(m_);
+            posted.swap(posted_);
+            timers.swap(timers_);
+            timerKeys_.clear();
+        }
+        if (posted.empty() && timers.empty()) break;
+    }
 }
 
 RunLoop& RunLoop::main() {
-    TSR_CHECK(gMain != nullptr);
-    return *gMain;
+    RunLoop* loop = gMain.load();
+    TSR_CHECK(loop != nullptr);
+    return *loop;
 }
 
-RunLoop* RunLoop::mainIfAny() { return gMain; }
+RunLoop* RunLoop::mainIfAny() { return gMain.load(); }
 
-void RunLoop::setMain(RunLoop* loop) { gMain = loop; }
+void RunLoop::setMain(RunLoop* loop) { gMain.store(loop); }
 
 void RunLoop::post(Task task) {
     {
         std::lock_guard l(m_);
         posted_.push_back(std::move(task));
+        ++wakes_;
     }
     cv_.notify_one();
 }
@@ -59,6 +78,7 @@ TimerId RunLoop::scheduleAt(TimePoint due, Task task) {
         TimerKey key{due, seq_++};
         timers_.emplace(key, TimerEntry{id, std::move(task)});
         timerKeys_.emplace(id, key);
+        ++wakes_;
     }
     cv_.notify_one();
     return id;
@@ -163,7 +183,10 @@ void RunLoop::runOnce(Duration maxWait) {
         if (untilDue < wait) wait = untilDue;
     }
     if (wait > Duration::zero()) {
-        cv_.wait_for(l, wait, [&] { return !posted_.empty() || quit_.load(); });
+        // A timer scheduled meanwhile from another thread may be due before `wait` ends:
+        // wake on any schedule too, and let the next turn work out the new wait.
+        const std::uint64_t wakes = wakes_;
+        cv_.wait_for(l, wait, [&] { return wakes_ != wakes || quit_.load(); });
     }
     l.unlock();
     runUntilIdle();

@@ -36,6 +36,9 @@ public:
     static void setMain(RunLoop*);
 
     Clock& clock() const { return clock_; }
+    // Unique for the process's lifetime (loops are not told apart by address: a new loop may
+    // reuse a gone one's memory).
+    std::uint64_t identity() const { return identity_; }
     TimePoint now() const { return clock_.now(); }
 
     // Runs `task` on a later turn of the loop, after the tasks posted before it.
@@ -91,7 +94,9 @@ private:
     std::map<TimerKey, TimerEntry> timers_;
     std::map<TimerId, TimerKey> timerKeys_;
     std::uint64_t seq_ = 0;
+    std::uint64_t wakes_ = 0;   // bumped by every post and schedule, so a waiting turn wakes
     TimerId nextId_ = 1;
+    const std::uint64_t identity_;
     std::atomic<bool> quit_{false};
     std::thread::id thread_;
 };
