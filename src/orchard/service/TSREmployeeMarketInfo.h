@@ -1,0 +1,32 @@
+#pragma once
+
+#include "orchard/service/TSREmployeeElement.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// The logged-in user's employee market: the user's worth and usable fruit, the employees, the
+// boss, and the users offered for hire. One record shared by every employee screen through
+// the data manager; the replies change it in place (the list objects and the boss record stay
+// the same objects). Main thread only.
+struct TSREmployeeMarketInfo {
+    std::optional<std::string> userNickName;
+    std::optional<std::string> sellingPriceOfSlave;
+    std::optional<std::string> userUsableFruitNumber;
+    std::shared_ptr<TSREmployeeList> employeeList = std::make_shared<TSREmployeeList>();
+    std::shared_ptr<TSREmployeeElement> bossInfo = std::make_shared<TSREmployeeElement>();   // userId "0": no boss
+    std::shared_ptr<TSREmployeeList> randomUserList = std::make_shared<TSREmployeeList>();
+    std::shared_ptr<TSREmployeeList> famousUserList = std::make_shared<TSREmployeeList>();
+    std::optional<std::string> markUpOnHire;   // no reply fills it; counts as 0
+
+    // Applies a loaded market ("getemployee" body with result "0"). A list the reply carries
+    // replaces the held one, an empty list included; a list the reply leaves out is kept.
+    // The boss record is overwritten field by field only when the reply has one.
+    void fillFromMarketReply(const nlohmann::json& body);
+
+    // Back to the state of a new record, keeping the list and boss objects.
+    void reset();
+};
