@@ -1,0 +1,280 @@
+#include "platform/render/PangoText.h"
+
+#include "platform/render/FontResolver.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+// Fontconfig keeps its configuration for the life of the process; under the leak checker
+// that shows as a leak in every program that draws text.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
+namespace platform::render {
+
+namespace {
+
+// Enough for a few screens of labels; beyond it the least recently used layouts go.
+constexpr std::size_t kCacheLimit = 1024;
+
+double points(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
+int pangoUnits(double pts) { return static_cast<int>(std::lround(pts * PANGO_SCALE)); }
+
+guint16 channel16(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0)); }
+
+PangoFontDescription* describe(std::string_view fontName, double pointSize) {
+    const FontResolver::Resolved r = FontResolver::resolve(fontName);
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, r.families.c_str());
+    pango_font_description_set_weight(d, r.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(d, r.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(d, (pointSize > 0 ? pointSize : 17.0) * PANGO_SCALE);
+    return d;
+}
+
+// The platform's system font is 1.193 em from one baseline to the next; all our fonts follow it.
+double lineHeightOf(double pointSize) { return (pointSize > 0 ? pointSize : 17.0) * 1.193; }
+
+// Logical top and bottom of each line, in Pango units from the layout's top.
+std::vector<std::pair<int, int>> lineSpans(PangoLayout* layout, std::vector<int>* widths) {
+    std::vector<std::pair<int, int>> spans;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        spans.emplace_back(logical.y, logical.y + logical.height);
+        if (widths) widths->push_back(logical.width);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return spans;
+}
+
+}  // namespace
+
+std::size_t utf8OffsetOfUtf16(std::string_view text, std::size_t utf16) {
+    std::size_t units = 0;
+    std::size_t i = 0;
+    while (i < text.size() && units < utf16) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t len = 1;
+        if (c >= 0xf0) len = 4;
+        else if (c >= 0xe0) len = 3;
+        else if (c >= 0xc0) len = 2;
+        units += len == 4 ? 2 : 1;
+        i = std::min(text.size(), i + len);
+    }
+    return i;
+}
+
+PangoText::PangoText() {
+    fontMap_ = pango_cairo_font_map_new();
+    context_ = pango_font_map_create_context(fontMap_);
+    // Layout must not depend on the scale it is drawn at: no hinted metrics, no rounding of
+    // glyph positions to whole pixels of some device.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context_, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context_, FALSE);
+    // Han characters shared by Chinese and Japanese take their simplified-Chinese forms.
+    pango_context_set_language(context_, pango_language_from_string("zh-cn"));
+}
+
+PangoText::~PangoText() {
+    for (auto& [key, entry] : cache_) g_object_unref(entry.prepared.layout);
+    g_object_unref(context_);
+    g_object_unref(fontMap_);
+}
+
+PangoText& PangoText::shared() {
+    static PangoText instance;
+    return instance;
+}
+
+std::string PangoText::keyOf(const TextSpec& spec) {
+    std::string key;
+    key.reserve(spec.text.size() + spec.fontName.size() + 96);
+    key.append(spec.text);
+    key.push_back('\x1f');
+    key.append(spec.fontName);
+    char numbers[160];
+    std::snprintf(numbers, sizeof numbers, "\x1f%.4f|%.4f|%.4f|%d|%d|%d|%d|%.4f", spec.pointSize,
+                  spec.width, spec.height, spec.lines, static_cast<int>(spec.wrap),
+                  static_cast<int>(spec.truncation), static_cast<int>(spec.align), spec.lineSpacing);
+    key.append(numbers);
+    if (spec.colors) {
+        for (const auto& c : *spec.colors) {
+            std::snprintf(numbers, sizeof numbers, "|%zu,%zu,%.3f,%.3f,%.3f,%.3f", c.location, c.length,
+                          c.color.r, c.color.g, c.color.b, c.color.a);
+            key.append(numbers);
+        }
+    }
+    return key;
+}
+
+PangoText::Prepared PangoText::build(const TextSpec& spec) {
+    Prepared p;
+    PangoLayout* layout = pango_layout_new(context_);
+    p.layout = layout;
+    pango_layout_set_text(layout, spec.text.data(), static_cast<int>(spec.text.size()));
+    PangoFontDescription* font = describe(spec.fontName, spec.pointSize);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+
+    const bool oneUnwrappedLine = spec.lines == 1 && spec.truncation == TextTruncation::Clip;
+    if (spec.width > 0 && !oneUnwrappedLine) {
+        pango_layout_set_width(layout, pangoUnits(spec.width));
+        // Word wrapping still breaks a word longer than the line, as the platform does.
+        pango_layout_set_wrap(layout, spec.wrap == TextWrap::Char ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    }
+    switch (spec.align) {
+        case TextAlign::Left: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+        case TextAlign::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+        case TextAlign::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+        case TextAlign::Justified:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+            pango_layout_set_justify(layout, TRUE);
+            break;
+    }
+    if (spec.lineSpacing > 0) pango_layout_set_spacing(layout, pangoUnits(spec.lineSpacing));
+
+    PangoAttrList* attrs = pango_attr_list_new();
+    // Every line of a font gets the same height whichever fallback font its characters come
+    // from, so a Chinese label and a Latin one of the same font line up and measure alike.
+    pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(pangoUnits(lineHeightOf(spec.pointSize))));
+    if (spec.colors) {
+        for (const auto& range : *spec.colors) {
+            const std::size_t start = utf8OffsetOfUtf16(spec.text, range.location);
+            const std::size_t end = utf8OffsetOfUtf16(spec.text, range.location + range.length);
+            if (start >= end) continue;
+            PangoAttribute* fg = pango_attr_foreground_new(channel16(range.color.r), channel16(range.color.g),
+                                                           channel16(range.color.b));
+            fg->start_index = static_cast<guint>(start);
+            fg->end_index = static_cast<guint>(end);
+            pango_attr_list_insert(attrs, fg);
+            if (range.color.a < 1.0) {
+                PangoAttribute* alpha = pango_attr_foreground_alpha_new(channel16(range.color.a));
+                alpha->start_index = static_cast<guint>(start);
+                alpha->end_index = static_cast<guint>(end);
+                pango_attr_list_insert(attrs, alpha);
+            }
+        }
+    }
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+
+    auto spans = lineSpans(layout, nullptr);
+    const int total = static_cast<int>(spans.size());
+    int keep = spec.lines > 0 ? std::min(spec.lines, total) : total;
+    if (spec.height > 0) {
+        const int bound = pangoUnits(spec.height) + PANGO_SCALE / 8;  // forgive rounding
+        int fit = 0;
+        while (fit < total && spans[fit].second <= bound) ++fit;
+        keep = std::min(keep, std::max(1, fit));
+    }
+    if (keep < total) {
+        const bool ellipsize = spec.truncation != TextTruncation::None && spec.truncation != TextTruncation::Clip &&
+                               spec.width > 0;
+        if (ellipsize) {
+            pango_layout_set_ellipsize(layout, spec.truncation == TextTruncation::Head     ? PANGO_ELLIPSIZE_START
+                                               : spec.truncation == TextTruncation::Middle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                           : PANGO_ELLIPSIZE_END);
+            pango_layout_set_height(layout, spans[keep - 1].second);
+        } else {
+            p.clipLines = true;
+        }
+    } else if (spec.lines == 1 && spec.width > 0 && spec.truncation != TextTruncation::None &&
+               spec.truncation != TextTruncation::Clip) {
+        // A single line too long for its width.
+        pango_layout_set_ellipsize(layout, spec.truncation == TextTruncation::Head     ? PANGO_ELLIPSIZE_START
+                                           : spec.truncation == TextTruncation::Middle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                       : PANGO_ELLIPSIZE_END);
+    }
+
+    std::vector<int> widths;
+    spans = lineSpans(layout, &widths);
+    p.shownLines = std::min(keep, static_cast<int>(spans.size()));
+    p.shownHeight = points(spans[p.shownLines - 1].second);
+    int widest = 0;
+    for (int i = 0; i < p.shownLines; ++i) widest = std::max(widest, widths[i]);
+    p.shownWidth = points(widest);
+    if (oneUnwrappedLine && spec.width > 0) p.shownWidth = std::min(p.shownWidth, spec.width);
+    return p;
+}
+
+const PangoText::Prepared& PangoText::prepare(const TextSpec& spec) {
+    std::string key = keyOf(spec);
+    auto it = cache_.find(key);
+    if (it != cache_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second.lru);
+        return it->second.prepared;
+    }
+    if (cache_.size() >= kCacheLimit) {
+        auto oldest = cache_.find(lru_.back());
+        g_object_unref(oldest->second.prepared.layout);
+        cache_.erase(oldest);
+        lru_.pop_back();
+    }
+    lru_.push_front(key);
+    auto [inserted, ok] = cache_.emplace(std::move(key), Entry{build(spec), lru_.begin()});
+    return inserted->second.prepared;
+}
+
+TextSize PangoText::measure(const TextSpec& spec) {
+    if (spec.text.empty()) return {};
+    const Prepared& p = prepare(spec);
+    return {p.shownWidth, p.shownHeight};
+}
+
+double PangoText::lineHeight(std::string_view fontName, double pointSize) {
+    TextSpec spec;
+    spec.text = "Ag";
+    spec.fontName = fontName;
+    spec.pointSize = pointSize;
+    spec.lines = 1;
+    return prepare(spec).shownHeight;
+}
+
+int PangoText::missingGlyphs(const TextSpec& spec) {
+    if (spec.text.empty()) return 0;
+    return pango_layout_get_unknown_glyphs_count(prepare(spec).layout);
+}
+
+void PangoText::draw(cairo_t* cr, const TextSpec& spec, double x, double y, TextRgba color) {
+    if (spec.text.empty()) return;
+    const Prepared& p = prepare(spec);
+    const bool unwrapped = spec.width > 0 && pango_layout_get_width(p.layout) < 0;
+    cairo_save(cr);
+    if (unwrapped) {
+        // A one-line text that runs on: place it by its alignment ourselves and cut at the width.
+        const double slack = spec.width - p.shownWidth;
+        double full = 0;
+        {
+            PangoRectangle logical;
+            pango_layout_get_extents(p.layout, nullptr, &logical);
+            full = points(logical.width);
+        }
+        if (full <= spec.width) {
+            if (spec.align == TextAlign::Center) x += slack / 2;
+            else if (spec.align == TextAlign::Right) x += slack;
+        }
+        cairo_rectangle(cr, x, y, spec.width, p.shownHeight);
+        cairo_clip(cr);
+    } else if (p.clipLines) {
+        const double left = spec.width > 0 ? x : x - 1e4;
+        cairo_rectangle(cr, left, y, spec.width > 0 ? spec.width : 2e4, p.shownHeight);
+        cairo_clip(cr);
+    }
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, p.layout);
+    cairo_restore(cr);
+}
+
+}  // namespace platform::render

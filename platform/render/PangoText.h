@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoFontMap PangoFontMap;
+typedef struct _PangoLayout PangoLayout;
+
+namespace platform::render {
+
+enum class TextWrap { Word, Char };
+// None wraps and cuts after the last line that fits; Clip also keeps a one-line text from
+// wrapping at all (it runs on past the width and is cut there).
+enum class TextTruncation { None, Clip, Head, Middle, Tail };
+enum class TextAlign { Left, Center, Right, Justified };
+
+struct TextRgba {
+    double r = 0, g = 0, b = 0, a = 1;
+};
+
+// A colour over a range of the text, in UTF-16 code units as the platform's ranges count.
+struct TextColorRange {
+    std::size_t location = 0;
+    std::size_t length = 0;
+    TextRgba color;
+};
+
+// What to lay out. Sizes are in points; the same layout draws at any scale.
+struct TextSpec {
+    std::string_view text;  // UTF-8
+    std::string_view fontName;
+    double pointSize = 17;
+    double width = 0;       // <= 0: no bound (no wrapping)
+    double height = 0;      // <= 0: no bound
+    int lines = 0;          // 0: as many as the text needs
+    TextWrap wrap = TextWrap::Word;
+    TextTruncation truncation = TextTruncation::None;
+    TextAlign align = TextAlign::Left;
+    double lineSpacing = 0;  // extra points between lines
+    const std::vector<TextColorRange>* colors = nullptr;
+};
+
+struct TextSize {
+    double width = 0;
+    double height = 0;
+};
+
+// Lays out, measures and draws text with Pango on Cairo, keeping recently used layouts so a
+// redraw of an unchanged screen does not shape its text again. One per thread that draws
+// (the main thread); not thread-safe.
+class PangoText {
+public:
+    PangoText();
+    ~PangoText();
+    PangoText(const PangoText&) = delete;
+    PangoText& operator=(const PangoText&) = delete;
+
+    // The process's instance for the main thread.
+    static PangoText& shared();
+
+    // The size the text takes within the spec's bounds: the widest line shown and the height
+    // of the lines shown (a height bound keeps the lines that fit, at least one).
+    TextSize measure(const TextSpec& spec);
+    // Draws with the top-left corner of the first line at (x, y) in the current user space,
+    // in `color` except where the spec's ranges say otherwise. Lines beyond the spec's limits
+    // are not drawn.
+    void draw(cairo_t* cr, const TextSpec& spec, double x, double y, TextRgba color);
+
+    // The height of one line of the font, as a label of one line measures it.
+    double lineHeight(std::string_view fontName, double pointSize);
+
+    // Characters no installed font could draw (shown as boxes); 0 when every glyph was found.
+    int missingGlyphs(const TextSpec& spec);
+
+    std::size_t cachedLayouts() const { return cache_.size(); }
+
+private:
+    struct Prepared {
+        PangoLayout* layout = nullptr;
+        int shownLines = 0;
+        double shownHeight = 0;  // points
+        double shownWidth = 0;   // points
+        bool clipLines = false;  // draw only `shownLines` (no ellipsis to do it for us)
+    };
+    struct Entry {
+        Prepared prepared;
+        std::list<std::string>::iterator lru;
+    };
+
+    const Prepared& prepare(const TextSpec& spec);
+    Prepared build(const TextSpec& spec);
+    static std::string keyOf(const TextSpec& spec);
+
+    PangoFontMap* fontMap_ = nullptr;
+    PangoContext* context_ = nullptr;
+    std::unordered_map<std::string, Entry> cache_;
+    std::list<std::string> lru_;
+};
+
+// The byte offset in UTF-8 `text` of the UTF-16 index `utf16`, clamped to the text's end.
+std::size_t utf8OffsetOfUtf16(std::string_view text, std::size_t utf16);
+
+}  // namespace platform::render

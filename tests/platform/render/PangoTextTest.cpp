@@ -1,0 +1,137 @@
+#include "platform/render/Canvas.h"
+#include "platform/render/FontResolver.h"
+#include "platform/render/PangoText.h"
+
+#include <gtest/gtest.h>
+
+namespace platform::render {
+namespace {
+
+TEST(FontResolver, MapsPlatformNamesToInstalledFamiliesWithCjkLast) {
+    struct Case {
+        const char* name;
+        const char* first;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"Helvetica-Bold", "Nimbus Sans", true},
+        {"Helvetica", "Nimbus Sans", false},
+        {"Arial", "Nimbus Sans", false},
+        {"Arial-BoldMT", "Nimbus Sans", true},
+        {"GeezaPro", "DejaVu Sans", false},
+        {"GeezaPro-Bold", "DejaVu Sans", true},
+        {".System", "Nimbus Sans", false},
+        {".System-Bold", "Nimbus Sans", true},
+        {"", "Nimbus Sans", false},
+        {"Zapfino", "Zapfino", false},
+        {"STHeitiSC-Medium", "Noto Sans CJK SC", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = FontResolver::resolve(c.name);
+        EXPECT_EQ(r.families.rfind(c.first, 0), 0u) << r.families;
+        EXPECT_EQ(r.bold, c.bold);
+        EXPECT_NE(r.families.find("Noto Sans CJK SC"), std::string::npos);
+    }
+}
+
+TEST(PangoText, Utf16RangesMapToUtf8Offsets) {
+    const std::string text = "a特\xF0\x9F\x98\x80z";  // a, one Han character, an emoji (two units), z
+    EXPECT_EQ(utf8OffsetOfUtf16(text, 0), 0u);
+    EXPECT_EQ(utf8OffsetOfUtf16(text, 1), 1u);
+    EXPECT_EQ(utf8OffsetOfUtf16(text, 2), 4u);
+    EXPECT_EQ(utf8OffsetOfUtf16(text, 4), 8u);
+    EXPECT_EQ(utf8OffsetOfUtf16(text, 5), 9u);
+    EXPECT_EQ(utf8OffsetOfUtf16(text, 99), text.size());
+}
+
+class PangoTextTest : public ::testing::Test {
+protected:
+    TextSpec spec(std::string_view text, double size = 17) {
+        TextSpec s;
+        s.text = text;
+        s.fontName = ".System";
+        s.pointSize = size;
+        return s;
+    }
+    PangoText text_;
+};
+
+TEST_F(PangoTextTest, ChineseTextHasGlyphsInEveryMappedFont) {
+    for (const char* font : {".System", ".System-Bold", "Helvetica-Bold", "Arial", "GeezaPro"}) {
+        SCOPED_TRACE(font);
+        TextSpec s = spec("特萨罗，萨罗信 我的果园 abc 123");
+        s.fontName = font;
+        EXPECT_EQ(text_.missingGlyphs(s), 0);
+        EXPECT_GT(text_.measure(s).width, 100);
+    }
+}
+
+TEST_F(PangoTextTest, MeasuresWrapsAndLimitsLines) {
+    const std::string longText = "这是一段很长的中文文字，用来检查换行是否正确 and some English words too";
+    const double line = text_.lineHeight(".System", 17);
+    EXPECT_GT(line, 17);
+    EXPECT_LT(line, 30);
+
+    TextSpec one = spec(longText);
+    const TextSize unbounded = text_.measure(one);
+    EXPECT_GT(unbounded.width, 300);
+
+    TextSpec wrapped = spec(longText);
+    wrapped.width = 100;
+    const TextSize w = text_.measure(wrapped);
+    EXPECT_LE(w.width, 100);
+    EXPECT_GT(w.height, line * 3);
+
+    TextSpec twoLines = wrapped;
+    twoLines.lines = 2;
+    twoLines.truncation = TextTruncation::Tail;
+    EXPECT_NEAR(text_.measure(twoLines).height, 2 * line, 4);
+
+    TextSpec clipped = wrapped;  // lines cut by a height bound, never below one line
+    clipped.height = 5;
+    EXPECT_NEAR(text_.measure(clipped).height, line, 3);
+
+    TextSpec runOn = spec(longText);  // one line that neither wraps nor ellipsizes
+    runOn.width = 100;
+    runOn.lines = 1;
+    runOn.truncation = TextTruncation::Clip;
+    EXPECT_NEAR(text_.measure(runOn).height, line, 3);
+
+    TextSpec paragraphs = spec("第一行\n第二行\n第三行");
+    paragraphs.width = 200;
+    paragraphs.lines = 1;
+    paragraphs.truncation = TextTruncation::Tail;
+    EXPECT_NEAR(text_.measure(paragraphs).height, line, 3);
+
+    EXPECT_EQ(text_.measure(spec("")).height, 0);
+}
+
+TEST_F(PangoTextTest, DrawsColourRangesAtScaleTwo) {
+    Canvas canvas(80, 30, 2);
+    canvas.clear(1, 1, 1, 1);
+    const std::string text = "████";  // full blocks: solid ink to sample
+    std::vector<TextColorRange> ranges{{2, 2, {0, 0, 1, 1}}};
+    TextSpec s = spec(text, 20);
+    s.colors = &ranges;
+    const TextSize size = text_.measure(s);
+    text_.draw(canvas.cairo(), s, 0, 0, {1, 0, 0, 1});
+    const auto bm = canvas.bitmap();
+    auto at = [&](double xPt, double yPt) {
+        const int x = static_cast<int>(xPt * 2), y = static_cast<int>(yPt * 2);
+        return &bm.rgba[(static_cast<std::size_t>(y) * bm.width + x) * 4];
+    };
+    const double midY = size.height / 2;
+    const std::uint8_t* left = at(size.width * 0.15, midY);
+    const std::uint8_t* right = at(size.width * 0.85, midY);
+    EXPECT_GT(left[0], 200);
+    EXPECT_LT(left[2], 60);
+    EXPECT_LT(right[0], 60);
+    EXPECT_GT(right[2], 200);
+    const std::uint8_t* outside = at(79, 29);
+    EXPECT_EQ(outside[0], 255);
+    EXPECT_EQ(outside[2], 255);
+}
+
+}  // namespace
+}  // namespace platform::render
