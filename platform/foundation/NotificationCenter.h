@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <any>
+#include <cstdint>
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,9 +41,11 @@ private:
     std::function<void()> remove_;
 };
 
-// The process's notification centre. Main thread only; observers run synchronously inside
-// post(), in the order they were added. An observer removed while a post is running is
-// skipped, and so is one whose token has gone.
+// The process's notification centre. Meant for the main thread; observers run synchronously
+// inside post(), on the posting thread, in the order they were added. An observer removed while
+// a post is running is skipped, and so is one whose token has gone; one added during a post
+// hears only later posts. The centre's own state is locked, so a post from another thread does
+// not corrupt it.
 class NotificationCenter {
 public:
     static NotificationCenter& defaultCenter();
@@ -67,6 +71,9 @@ private:
         const void* object;
         std::shared_ptr<Handler> handler;
     };
+    void remove(std::uint64_t id);
+
+    mutable std::mutex m_;
     std::vector<Entry> entries_;
     std::uint64_t nextId_ = 1;
 };

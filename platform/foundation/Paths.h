@@ -3,13 +3,18 @@
 #include "platform/foundation/Result.h"
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
 namespace platform {
 
 // Where things live. Home: $TESSARO_HOME (default ~/.local/share/tessaro). Resources (the
-// bundle): $TESSARO_RESOURCES (default: the checkout's resources/ folder).
+// bundle): $TESSARO_RESOURCES (default: the checkout's resources/ folder). Both are read anew
+// on every call, so a test that points $TESSARO_HOME elsewhere is seen at once. The folders
+// under home are created when first asked for, as the platform guarantees they exist.
+// Any thread.
 namespace paths {
 std::filesystem::path home();
 std::filesystem::path documents();   // home/Documents
@@ -23,13 +28,18 @@ std::filesystem::path resources();   // the bundle's resources folder
 // The application bundle: resource lookup and its Info values.
 namespace bundle {
 // Path of resource `name` with extension `type` (empty: name as is); names may begin with
-// "../" (relative to the resources folder). Empty path when missing.
+// "../" (relative to the resources folder). A plain name not found at the top of the resources
+// folder is looked for in its subfolders too (the bundle is flat; our resources are sorted into
+// folders), the shortest such path winning. Empty path when missing.
 std::filesystem::path pathForResource(const std::string& name, const std::string& type);
 std::string shortVersionString();    // "CFBundleShortVersionString" from resources/Info.json
-std::string infoValue(const std::string& key);   // any text value of resources/Info.json
+std::string infoValue(const std::string& key);   // a text or number value of resources/Info.json; "" when none
 }  // namespace bundle
 
 // File operations in the platform's manner: each reports failure instead of throwing.
+// remove() of a missing item fails with NotFound; copy() refuses an existing destination;
+// move() replaces an existing file at the destination (downloads use it to put a finished file
+// in place) and copies across file systems. Parents are not created implicitly.
 namespace files {
 bool exists(const std::filesystem::path& p, bool* isDirectory = nullptr);
 [[nodiscard]] Result<void> createDirectories(const std::filesystem::path& p);
@@ -40,6 +50,9 @@ bool exists(const std::filesystem::path& p, bool* isDirectory = nullptr);
 // Writes to a temporary file beside `p` and renames it into place.
 [[nodiscard]] Result<void> writeAtomically(const std::filesystem::path& p, std::string_view data);
 [[nodiscard]] Result<void> move(const std::filesystem::path& from, const std::filesystem::path& to);
+// A file name stored percent-encoded ("%E5%9B%BE.png"), decoded; nullopt when an escape is
+// malformed or the bytes are not UTF-8.
+std::optional<std::string> decodedName(std::string_view name);
 }  // namespace files
 
 }  // namespace platform

@@ -1,0 +1,226 @@
+#include "platform/foundation/Paths.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Text.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <pwd.h>
+#include <sstream>
+#include <unistd.h>
+
+#ifndef TSR_DEFAULT_RESOURCES_DIR
+#define TSR_DEFAULT_RESOURCES_DIR "resources"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+std::string envOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? std::string(v) : fallback;
+}
+
+fs::path ensured(fs::path p) {
+    std::error_code ec;
+    fs::create_directories(p, ec);
+    return p;
+}
+
+Error ioError(const std::string& what, const fs::path& p, const std::error_code& ec) {
+    ErrorCode code = ErrorCode::IoError;
+    if (ec == std::errc::no_such_file_or_directory) code = ErrorCode::NotFound;
+    else if (ec == std::errc::permission_denied) code = ErrorCode::PermissionDenied;
+    return Error(code, what + " " + p.string() + ": " + ec.message());
+}
+
+Error errnoError(const std::string& what, const fs::path& p, int err) {
+    return ioError(what, p, std::error_code(err, std::generic_category()));
+}
+
+}  // namespace
+
+namespace paths {
+
+fs::path home() {
+    if (const char* h = std::getenv("TESSARO_HOME"); h && *h) return fs::path(h);
+    std::string userHome = envOr("HOME", "");
+    if (userHome.empty()) {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) userHome = pw->pw_dir;
+    }
+    return fs::path(userHome) / ".local" / "share" / "tessaro";
+}
+
+fs::path documents() { return ensured(home() / "Documents"); }
+fs::path library() { return ensured(home() / "Library"); }
+fs::path caches() { return ensured(home() / "Library" / "Caches"); }
+fs::path preferences() { return ensured(home() / "Library" / "Preferences"); }
+fs::path temporary() { return ensured(home() / "tmp"); }
+
+fs::path resources() { return fs::path(envOr("TESSARO_RESOURCES", TSR_DEFAULT_RESOURCES_DIR)); }
+
+}  // namespace paths
+
+namespace bundle {
+
+fs::path pathForResource(const std::string& name, const std::string& type) {
+    if (name.empty()) return {};
+    std::string file = name;
+    if (!type.empty()) file += (type.front() == '.' ? "" : ".") + type;
+    const fs::path root = paths::resources();
+    std::error_code ec;
+    fs::path direct = (root / file).lexically_normal();
+    if (fs::exists(direct, ec)) return direct;
+    if (file.find('/') != std::string::npos) return {};
+
+    fs::path best;
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (it->path().filename() != file) continue;
+        const auto& p = it->path();
+        auto depth = std::distance(p.begin(), p.end());
+        auto bestDepth = std::distance(best.begin(), best.end());
+        if (best.empty() || depth < bestDepth || (depth == bestDepth && p < best)) best = p;
+    }
+    return best;
+}
+
+static Json info() {
+    // Read once per resources folder (tests point TESSARO_RESOURCES at their own).
+    static std::mutex m;
+    static fs::path loadedFrom;
+    static Json values;
+    static bool loaded = false;
+    std::lock_guard l(m);
+    fs::path file = paths::resources() / "Info.json";
+    if (!loaded || file != loadedFrom) {
+        loaded = true;
+        loadedFrom = file;
+        values = Json::object();
+        if (auto text = files::read(file)) {
+            if (auto parsed = json::parse(*text); parsed && parsed->is_object()) values = std::move(*parsed);
+        }
+    }
+    return values;
+}
+
+std::string infoValue(const std::string& key) { return json::text(info(), key).value_or(""); }
+
+std::string shortVersionString() { return infoValue("CFBundleShortVersionString"); }
+
+}  // namespace bundle
+
+namespace files {
+
+bool exists(const fs::path& p, bool* isDirectory) {
+    std::error_code ec;
+    auto st = fs::status(p, ec);
+    bool found = !ec && fs::exists(st);
+    if (isDirectory) *isDirectory = found && fs::is_directory(st);
+    return found;
+}
+
+Result<void> createDirectories(const fs::path& p) {
+    std::error_code ec;
+    fs::create_directories(p, ec);
+    if (ec) return ioError("cannot create folder", p, ec);
+    if (!fs::is_directory(p, ec)) return Error(ErrorCode::IoError, "not a folder: " + p.string());
+    return {};
+}
+
+Result<void> remove(const fs::path& p) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(p, ec))) return Error(ErrorCode::NotFound, "no such item: " + p.string());
+    fs::remove_all(p, ec);
+    if (ec) return ioError("cannot remove", p, ec);
+    return {};
+}
+
+Result<void> copy(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::exists(from, ec)) return Error(ErrorCode::NotFound, "no such item: " + from.string());
+    if (fs::exists(fs::symlink_status(to, ec))) return Error(ErrorCode::IoError, "destination exists: " + to.string());
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) return ioError("cannot copy " + from.string() + " to", to, ec);
+    return {};
+}
+
+Result<std::vector<std::string>> list(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return ioError("cannot list", folder, ec);
+    std::vector<std::string> names;
+    for (fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) return ioError("cannot list", folder, ec);
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Result<std::string> read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return errnoError("cannot read", p, errno ? errno : ENOENT);
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad()) return Error(ErrorCode::IoError, "cannot read " + p.string());
+    return std::move(out).str();
+}
+
+Result<void> writeAtomically(const fs::path& p, std::string_view data) {
+    static std::atomic<unsigned> counter{0};
+    fs::path tmp = p;
+    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return errnoError("cannot write", p, errno);
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return errnoError("cannot write", p, err);
+        }
+        done += std::size_t(n);
+    }
+    // On disk before it replaces the old file, so a crash leaves one or the other, never half.
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        return errnoError("cannot write", p, err);
+    }
+    if (::rename(tmp.c_str(), p.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        return errnoError("cannot write", p, err);
+    }
+    return {};
+}
+
+Result<void> move(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(from, ec))) return Error(ErrorCode::NotFound, "no such item: " + from.string());
+    fs::rename(from, to, ec);
+    if (!ec) return {};
+    if (ec != std::errc::cross_device_link) return ioError("cannot move " + from.string() + " to", to, ec);
+    if (fs::exists(to, ec) && !fs::is_directory(to, ec)) fs::remove(to, ec);
+    TSR_TRY(files::copy(from, to));
+    return files::remove(from);
+}
+
+std::optional<std::string> decodedName(std::string_view name) { return text::percentDecode(name); }
+
+}  // namespace files
+
+}  // namespace platform

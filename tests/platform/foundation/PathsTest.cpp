@@ -1,0 +1,120 @@
+#include "platform/foundation/Paths.h"
+#include "platform/testing/MainLoopTest.h"
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeFile(const fs::path& p, const std::string& data) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << data;
+}
+
+// A fresh home and a bundle of our own.
+class PathsTest : public platform::testing::MainLoopTest {
+protected:
+    PathsTest() {
+        if (const char* r = std::getenv("TESSARO_RESOURCES")) previousResources_ = r;
+        bundleRoot_ = home() / "app";
+        ::setenv("TESSARO_RESOURCES", (bundleRoot_ / "resources").c_str(), 1);
+    }
+    ~PathsTest() override {
+        if (previousResources_) ::setenv("TESSARO_RESOURCES", previousResources_->c_str(), 1);
+        else ::unsetenv("TESSARO_RESOURCES");
+    }
+    fs::path bundleRoot_;
+    std::optional<std::string> previousResources_;
+};
+
+TEST_F(PathsTest, FoldersLiveUnderHomeAndExistWhenAskedFor) {
+    EXPECT_EQ(paths::home(), home());
+    EXPECT_EQ(paths::documents(), home() / "Documents");
+    EXPECT_EQ(paths::caches(), home() / "Library" / "Caches");
+    EXPECT_EQ(paths::preferences(), home() / "Library" / "Preferences");
+    bool isDirectory = false;
+    EXPECT_TRUE(files::exists(paths::caches(), &isDirectory));
+    EXPECT_TRUE(isDirectory);
+
+    const char* realHome = std::getenv("HOME");
+    const std::string savedHome = realHome ? realHome : "";
+    ::unsetenv("TESSARO_HOME");
+    ::setenv("HOME", "/tmp/somebody", 1);
+    EXPECT_EQ(paths::home(), fs::path("/tmp/somebody/.local/share/tessaro"));
+    if (realHome) ::setenv("HOME", savedHome.c_str(), 1);
+    else ::unsetenv("HOME");
+}
+
+TEST_F(PathsTest, ResourceLookupByNameTypeAndRelativeNames) {
+    writeFile(bundleRoot_ / "resources" / "chat_bg_default.jpg", "jpg");
+    writeFile(bundleRoot_ / "resources" / "images" / "tessaro_expression_1.png", "png");
+    writeFile(bundleRoot_ / "resources" / "images" / "deep" / "tessaro_expression_1.png", "deeper");
+    writeFile(bundleRoot_ / "Documents" / "tessaro_db4.sqlite", "db");
+    writeFile(bundleRoot_ / "resources" / "Info.json", R"({"CFBundleShortVersionString":"2.1.0","CFBundleVersion":37})");
+
+    EXPECT_EQ(bundle::pathForResource("chat_bg_default", "jpg"), bundleRoot_ / "resources" / "chat_bg_default.jpg");
+    EXPECT_EQ(bundle::pathForResource("chat_bg_default.jpg", ""), bundleRoot_ / "resources" / "chat_bg_default.jpg");
+    EXPECT_EQ(bundle::pathForResource("tessaro_expression_1", "png"),
+              bundleRoot_ / "resources" / "images" / "tessaro_expression_1.png");
+    EXPECT_EQ(bundle::pathForResource("../Documents/tessaro_db4", "sqlite"), bundleRoot_ / "Documents" / "tessaro_db4.sqlite");
+    EXPECT_TRUE(bundle::pathForResource("../Documents/tessaro_chatInfo_db2", "sqlite").empty());
+    EXPECT_TRUE(bundle::pathForResource("missing", "png").empty());
+    EXPECT_TRUE(bundle::pathForResource("", "").empty());
+
+    EXPECT_EQ(bundle::shortVersionString(), "2.1.0");
+    EXPECT_EQ(bundle::infoValue("CFBundleVersion"), "37");
+    EXPECT_EQ(bundle::infoValue("nothing"), "");
+}
+
+TEST_F(PathsTest, DamagedOrMissingInfoGivesEmptyValues) {
+    EXPECT_EQ(bundle::shortVersionString(), "");
+    writeFile(bundleRoot_ / "resources" / "Info.json", "{not json");
+    EXPECT_EQ(bundle::shortVersionString(), "");
+}
+
+TEST_F(PathsTest, FileOperations) {
+    const fs::path seed = home() / "seed";
+    writeFile(seed / "a.txt", "A");
+    writeFile(seed / "sub" / "b.txt", "B");
+    const fs::path docs = paths::documents();
+
+    ASSERT_TRUE(files::copy(seed, docs / "copy"));
+    EXPECT_EQ(*files::read(docs / "copy" / "sub" / "b.txt"), "B");
+    auto again = files::copy(seed, docs / "copy");
+    EXPECT_FALSE(again);
+    EXPECT_EQ(files::copy(seed / "nope", docs / "x").error().code, ErrorCode::NotFound);
+
+    EXPECT_EQ(*files::list(docs / "copy"), (std::vector<std::string>{"a.txt", "sub"}));
+    EXPECT_FALSE(files::list(docs / "a-missing-folder"));
+
+    ASSERT_TRUE(files::createDirectories(docs / "wishBottle" / "42"));
+    ASSERT_TRUE(files::createDirectories(docs / "wishBottle" / "42"));
+    EXPECT_FALSE(files::createDirectories(docs / "copy" / "a.txt"));
+
+    ASSERT_TRUE(files::writeAtomically(docs / "w.txt", "first"));
+    ASSERT_TRUE(files::writeAtomically(docs / "w.txt", "second"));
+    EXPECT_EQ(*files::read(docs / "w.txt"), "second");
+    EXPECT_FALSE(files::writeAtomically(docs / "no-such-folder" / "w.txt", "x"));
+    // Nothing but the file itself is left behind.
+    EXPECT_EQ(files::list(docs)->size(), 3u);
+
+    ASSERT_TRUE(files::move(docs / "w.txt", docs / "copy" / "a.txt"));
+    EXPECT_EQ(*files::read(docs / "copy" / "a.txt"), "second");
+    EXPECT_FALSE(files::exists(docs / "w.txt"));
+
+    ASSERT_TRUE(files::remove(docs / "copy"));
+    EXPECT_FALSE(files::exists(docs / "copy"));
+    EXPECT_EQ(files::remove(docs / "copy").error().code, ErrorCode::NotFound);
+    EXPECT_EQ(files::read(docs / "copy").error().code, ErrorCode::NotFound);
+}
+
+TEST_F(PathsTest, DecodesPercentEncodedNames) {
+    EXPECT_EQ(files::decodedName("tessaro%5Fdb4.sqlite"), std::optional<std::string>("tessaro_db4.sqlite"));
+    EXPECT_EQ(files::decodedName("%E5%A4%B4%E5%83%8F.png"), std::optional<std::string>("头像.png"));
+    EXPECT_EQ(files::decodedName("bad%2"), std::nullopt);
+}
+
+}  // namespace
