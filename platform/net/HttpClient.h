@@ -43,6 +43,16 @@ using RequestId = std::uint64_t;
 // timed out, wrong status, wrong type, empty or not JSON) reaches the failure handler.
 // Handlers keep what they capture alive until one of them has run. Time-outs (60 s by
 // default) are main-loop timers, so a virtual clock drives them. Main thread only.
+//
+// Failures, by ErrorCode: Unreachable (refused, no route, name not found, connection closed
+// without a reply), TimedOut (the client's time-out passed), Cancelled (cancel/cancelAll),
+// HttpStatus (status outside 200-299, kept in Error::status), BadReply (wrong content type,
+// empty, not a JSON object or array, reply cut short), IoError (a download that cannot be
+// written), InvalidArgument (a URL that cannot be used). Nothing is retried.
+//
+// The requests in flight belong to the client's table, which each pending request also holds:
+// dropping the client does not end them, and their handlers still run. Only http and https
+// URLs are fetched, redirects included.
 class HttpClient : public std::enable_shared_from_this<HttpClient> {
 public:
     using JsonSuccess = std::function<void(const HttpResponse&, const nlohmann::json&)>;
@@ -64,16 +74,20 @@ public:
     // Form POST handing back the raw reply whatever its content type (status 200-299 only).
     RequestId postFormRaw(const std::string& path, const Form& form, RawSuccess ok, Failure fail);
     // GET streamed into `destination`: written to a temporary name beside it and moved into
-    // place only when complete.
+    // place only when complete (replacing what was there); on any failure the temporary file
+    // is removed and `destination` is left as it was. `url` may be relative to the base URL.
     RequestId download(const std::string& url, const std::filesystem::path& destination,
                        std::function<void(const std::filesystem::path&)> ok, Failure fail);
 
-    // Cancels the transfer; its failure handler runs with ErrorCode::Cancelled.
+    // Cancels the transfer; its failure handler runs with ErrorCode::Cancelled on a later turn
+    // of the main loop. An id that already completed (or another client's) does nothing.
     void cancel(RequestId id);
     void cancelAll();
     std::size_t pendingCount() const;
 
-    // The full URL for a path (base URL joined with the path).
+    // The full URL for a path: the path resolved against the base URL as a folder
+    // ("http://h/api" and "http://h/api/" both give "http://h/api/member.php" for "member.php");
+    // a full URL stays as it is.
     std::string urlFor(const std::string& path) const;
 
 protected:
@@ -82,6 +96,7 @@ protected:
 private:
     struct Impl;
     friend struct Impl;
+    Impl& impl();
     std::string baseUrl_;
     Duration timeout_ = std::chrono::seconds(60);
     std::shared_ptr<Impl> impl_;

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/net/HttpClient.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::net {
+
+// One HTTP transfer as the transfer thread sees it. The main thread fills the request part and
+// hands it to CurlEngine::start(); from then on only the transfer thread touches it until
+// `onDone` has been called, after which the result part is read on the main thread.
+// Internal to platform/net.
+struct CurlTransfer {
+    enum class Kind { Post, Multipart, Get };
+
+    // The request.
+    Kind kind = Kind::Post;
+    std::string url;
+    std::string body;          // Post: the encoded body
+    std::string contentType;   // Post: the request's content type
+    Form fields;               // Multipart: text parts in order
+    std::vector<FilePart> files;   // Multipart: file parts after the text parts
+    // Get with a file: the reply body is written here (an open descriptor of `filePath`);
+    // without one it is kept in `response.body`. The file is removed when the transfer goes
+    // unless `committed` was set.
+    int fileDescriptor = -1;
+    std::filesystem::path filePath;
+    bool committed = false;
+
+    // The result, valid once `onDone` ran.
+    int curlCode = 0;          // CURLcode; 0 is success
+    std::string curlMessage;
+    HttpResponse response;
+    bool fileWriteFailed = false;
+
+    // Runs on the transfer thread when the transfer ends by itself (not after cancel()).
+    std::function<void(const std::shared_ptr<CurlTransfer>&)> onDone;
+
+    // Set by cancel(); the transfer thread then drops the transfer without calling onDone.
+    std::atomic<bool> cancelled{false};
+
+    CurlTransfer() = default;
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+    ~CurlTransfer();
+
+    // Transfer-thread state.
+    void* easy = nullptr;
+    void* mime = nullptr;
+    void* headerList = nullptr;
+    char errorBuffer[256] = {};
+};
+
+// The process's transfer thread: one libcurl multi handle serving every HttpClient, so
+// connections are reused across clients. start() and cancel() are safe from any thread;
+// completions are reported on the transfer thread through CurlTransfer::onDone. The thread
+// starts with the first transfer and stops when the process ends.
+class CurlEngine {
+public:
+    static CurlEngine& shared();
+    // Makes sure libcurl's global state is set up (for URL parsing before any transfer).
+    static void ensureGlobalInit();
+
+    void start(std::shared_ptr<CurlTransfer> transfer);
+    // The transfer stops as soon as the transfer thread sees it; onDone will not be called.
+    void cancel(const std::shared_ptr<CurlTransfer>& transfer);
+
+    CurlEngine(const CurlEngine&) = delete;
+    CurlEngine& operator=(const CurlEngine&) = delete;
+    ~CurlEngine();
+
+private:
+    CurlEngine();
+    void run();
+    void wake();
+    bool begin(const std::shared_ptr<CurlTransfer>& t);
+    void finish(CurlTransfer* t, int code);
+    void release(CurlTransfer* t);
+
+    void* multi_ = nullptr;
+    std::mutex m_;
+    std::vector<std::shared_ptr<CurlTransfer>> incoming_;
+    std::vector<std::shared_ptr<CurlTransfer>> cancelling_;
+    bool stopping_ = false;
+    std::once_flag threadOnce_;
+    std::thread thread_;
+    // Transfer thread only.
+    std::unordered_map<CurlTransfer*, std::shared_ptr<CurlTransfer>> active_;
+};
+
+}  // namespace platform::net

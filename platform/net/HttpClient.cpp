@@ -1,0 +1,415 @@
+#include "platform/net/HttpClient.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/CurlEngine.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <unistd.h>
+
+namespace platform::net {
+
+namespace {
+
+std::atomic<RequestId> gNextRequestId{1};
+
+constexpr std::string_view kAcceptedJsonTypes[] = {
+    "application/json", "text/json", "text/javascript", "text/plain", "text/html",
+};
+
+// A client without a time-out still arms a timer, this far off, because the timer is what
+// ties the request to its run loop (see LoopLink).
+constexpr Duration kNoTimeout = std::chrono::hours(24 * 365 * 50);
+
+// How the transfer thread reaches the main loop of a request. The request's time-out timer
+// holds a LoopLinkGuard: when the loop goes away with the request still running (a test that
+// ended early), destroying the timer clears the link, so the transfer thread never posts into
+// a loop that no longer exists, and the request is dropped from its client's table. A request
+// that ends normally clears the link itself before it cancels its timer, so the guard never
+// waits on the transfer thread while the loop is locked.
+struct LoopLink {
+    std::mutex m;
+    RunLoop* loop = nullptr;
+
+    // True when the link was still set.
+    bool clear() {
+        std::lock_guard l(m);
+        return std::exchange(loop, nullptr) != nullptr;
+    }
+};
+
+struct LoopLinkGuard {
+    LoopLinkGuard(std::shared_ptr<LoopLink> l, std::function<void()> orphaned)
+        : link(std::move(l)), onOrphaned(std::move(orphaned)) {}
+    LoopLinkGuard(const LoopLinkGuard&) = delete;
+    LoopLinkGuard& operator=(const LoopLinkGuard&) = delete;
+    ~LoopLinkGuard() {
+        if (link->clear() && onOrphaned) onOrphaned();
+    }
+    std::shared_ptr<LoopLink> link;
+    std::function<void()> onOrphaned;
+};
+
+bool isSuccessStatus(int status) { return status >= 200 && status <= 299; }
+
+Error errorForCurlCode(int code, const std::string& message) {
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_GOT_NOTHING:       // the server closed the connection without a reply
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return Error(ErrorCode::Unreachable, message);
+    case CURLE_OPERATION_TIMEDOUT:
+        return Error(ErrorCode::TimedOut, message);
+    case CURLE_PARTIAL_FILE:       // the reply stopped before its announced length
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_WEIRD_SERVER_REPLY:
+        return Error(ErrorCode::BadReply, message);
+    case CURLE_WRITE_ERROR:
+        return Error(ErrorCode::IoError, message);
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return Error(ErrorCode::InvalidArgument, message);
+    default:
+        return Error(ErrorCode::Unknown, message);
+    }
+}
+
+// The failure of a finished transfer before its body is looked at: transport, then status.
+std::optional<Error> replyError(const CurlTransfer& t) {
+    if (t.fileWriteFailed) return Error(ErrorCode::IoError, "could not write " + t.filePath.string());
+    if (t.curlCode != CURLE_OK) return errorForCurlCode(t.curlCode, t.curlMessage);
+    if (!isSuccessStatus(t.response.status)) {
+        return Error(ErrorCode::HttpStatus, "HTTP status " + std::to_string(t.response.status),
+                     t.response.status);
+    }
+    return std::nullopt;
+}
+
+// Removes a download's temporary file at once, on the main thread, rather than whenever the
+// transfer thread lets go of the transfer: once a failure has been reported the file is gone.
+void discardFile(CurlTransfer& t) {
+    if (t.filePath.empty() || t.committed) return;
+    std::error_code ec;
+    std::filesystem::remove(t.filePath, ec);
+    t.filePath.clear();
+}
+
+bool isAcceptedJsonType(const std::string& type) {
+    for (auto accepted : kAcceptedJsonTypes) {
+        if (type == accepted) return true;
+    }
+    return false;
+}
+
+// Turns a finished transfer into one call of the success or the failure handler.
+using Deliver = std::function<void(CurlTransfer&, const HttpClient::Failure&)>;
+
+Deliver jsonDelivery(HttpClient::JsonSuccess ok) {
+    return [ok = std::move(ok)](CurlTransfer& done, const HttpClient::Failure& failed) {
+        if (auto e = replyError(done)) return failed(*e);
+        const HttpResponse& r = done.response;
+        if (!isAcceptedJsonType(r.contentType)) {
+            return failed(Error(ErrorCode::BadReply, "unexpected content type \"" + r.contentType + "\""));
+        }
+        if (r.body.empty()) return failed(Error(ErrorCode::BadReply, "empty reply"));
+        // Only an object or an array at the top, as the platform's JSON reader accepts by default.
+        auto json = nlohmann::json::parse(r.body, nullptr, false);
+        if (json.is_discarded() || !(json.is_object() || json.is_array())) {
+            return failed(Error(ErrorCode::BadReply, "reply is not JSON"));
+        }
+        if (ok) ok(r, json);
+    };
+}
+
+HttpClient::Failure orNothing(HttpClient::Failure fail) {
+    if (fail) return fail;
+    return [](const Error&) {};
+}
+
+}  // namespace
+
+// The client's table of requests in flight. It is owned by the client and, while a request is
+// pending, also by that request's time-out timer, so dropping the client does not end its
+// requests. Main thread only.
+struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
+    struct Pending {
+        std::shared_ptr<CurlTransfer> transfer;   // none for a request that could not start
+        RunLoop* loop = nullptr;
+        std::shared_ptr<LoopLink> link;
+        TimerId timer = 0;
+        Deliver deliver;
+        Failure fail;
+    };
+
+    std::map<RequestId, Pending> pending;
+
+    ~Impl() {
+        // Only reached with requests pending when their run loop went away first.
+        for (auto& [id, p] : pending) {
+            if (p.transfer) CurlEngine::shared().cancel(p.transfer);
+        }
+    }
+
+    RequestId start(std::shared_ptr<CurlTransfer> transfer, Duration timeout, Deliver deliver, Failure fail) {
+        const RequestId id = gNextRequestId++;
+        RunLoop& loop = RunLoop::main();
+        auto link = std::make_shared<LoopLink>();
+        link->loop = &loop;
+
+        std::weak_ptr<Impl> weak = weak_from_this();
+        transfer->onDone = [link, weak, id](const std::shared_ptr<CurlTransfer>& done) {
+            std::lock_guard l(link->m);
+            if (!link->loop) return;
+            link->loop->post([weak, id, done] {
+                if (auto self = weak.lock()) self->complete(id, done);
+            });
+        };
+
+        auto guard = std::make_shared<LoopLinkGuard>(link, [weak, id] {
+            if (auto self = weak.lock()) self->forget(id);
+        });
+        const Duration delay = timeout > Duration::zero() ? timeout : kNoTimeout;
+        TimerId timer = loop.schedule(delay, [self = shared_from_this(), id, guard] { self->timeOut(id); });
+
+        pending.emplace(id, Pending{transfer, &loop, std::move(link), timer, std::move(deliver), std::move(fail)});
+        CurlEngine::shared().start(std::move(transfer));
+        return id;
+    }
+
+    // A request that fails before any transfer (a bad destination): it is pending like any
+    // other until its failure runs on a later turn, and cancel() still wins over it.
+    RequestId failLater(Error error, Failure fail) {
+        const RequestId id = gNextRequestId++;
+        RunLoop& loop = RunLoop::main();
+        pending.emplace(id, Pending{nullptr, &loop, nullptr, 0, nullptr, std::move(fail)});
+        loop.post([self = shared_from_this(), id, error = std::move(error)] {
+            auto it = self->pending.find(id);
+            if (it == self->pending.end()) return;
+            Pending p = std::move(it->second);
+            self->pending.erase(it);
+            if (p.fail) p.fail(error);
+        });
+        return id;
+    }
+
+    // Ends the request's ties to the loop and the transfer thread; its handlers stay in `p`.
+    static void retire(Pending& p) {
+        if (p.link) (void)p.link->clear();
+        if (p.timer) p.loop->cancel(p.timer);
+    }
+
+    std::optional<Pending> take(RequestId id) {
+        auto it = pending.find(id);
+        if (it == pending.end()) return std::nullopt;
+        Pending p = std::move(it->second);
+        pending.erase(it);
+        return p;
+    }
+
+    // The request's loop went away: nothing can run its handlers any more.
+    void forget(RequestId id) {
+        auto p = take(id);
+        if (!p || !p->transfer) return;
+        discardFile(*p->transfer);
+        CurlEngine::shared().cancel(p->transfer);
+    }
+
+    void complete(RequestId id, const std::shared_ptr<CurlTransfer>& transfer) {
+        auto self = shared_from_this();   // cancelling the timer drops the timer's hold
+        auto p = take(id);
+        if (!p) return;   // cancelled or timed out first
+        retire(*p);
+        p->deliver(*transfer, p->fail);
+    }
+
+    void timeOut(RequestId id) {
+        auto self = shared_from_this();
+        auto p = take(id);
+        if (!p) return;
+        if (p->link) (void)p->link->clear();
+        if (p->transfer) {
+            discardFile(*p->transfer);
+            CurlEngine::shared().cancel(p->transfer);
+        }
+        if (p->fail) p->fail(Error(ErrorCode::TimedOut, "no reply in time"));
+    }
+
+    void cancel(RequestId id) {
+        auto self = shared_from_this();
+        auto p = take(id);
+        if (!p) return;
+        retire(*p);
+        if (p->transfer) {
+            discardFile(*p->transfer);
+            CurlEngine::shared().cancel(p->transfer);
+        }
+        p->loop->post([fail = std::move(p->fail)] {
+            if (fail) fail(Error(ErrorCode::Cancelled, "cancelled"));
+        });
+    }
+};
+
+std::shared_ptr<HttpClient> HttpClient::create(std::string baseUrl) {
+    return std::shared_ptr<HttpClient>(new HttpClient(std::move(baseUrl)));
+}
+
+HttpClient::Impl& HttpClient::impl() {
+    if (!impl_) impl_ = std::make_shared<Impl>();
+    return *impl_;
+}
+
+std::string HttpClient::urlFor(const std::string& path) const {
+    if (baseUrl_.empty()) return path;
+    CurlEngine::ensureGlobalInit();
+    // The base names a folder, as the platform's session managers treat it: "…/api" and
+    // "…/api/" both put "member.php" under "api".
+    std::string base = baseUrl_;
+    CURLU* u = curl_url();
+    std::string result;
+    if (u && curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK) {
+        char* basePath = nullptr;
+        if (curl_url_get(u, CURLUPART_PATH, &basePath, 0) == CURLUE_OK && basePath) {
+            std::string p = basePath;
+            curl_free(basePath);
+            if (p.empty() || p.back() != '/') curl_url_set(u, CURLUPART_PATH, (p + "/").c_str(), 0);
+        }
+        char* full = nullptr;
+        // Setting a relative reference on a handle that holds a URL resolves it against that URL.
+        if (curl_url_set(u, CURLUPART_URL, path.c_str(), 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK && full) {
+            result = full;
+            curl_free(full);
+        }
+    }
+    if (u) curl_url_cleanup(u);
+    if (result.empty()) {
+        // Not a URL libcurl can parse: the transfer will report it.
+        result = base + (base.empty() || base.back() == '/' ? "" : "/") + path;
+    }
+    return result;
+}
+
+RequestId HttpClient::postForm(const std::string& path, const Form& form, JsonSuccess ok, Failure fail) {
+    auto t = std::make_shared<CurlTransfer>();
+    t->kind = CurlTransfer::Kind::Post;
+    t->url = urlFor(path);
+    t->body = encodeForm(form);
+    t->contentType = "application/x-www-form-urlencoded; charset=utf-8";
+    return impl().start(std::move(t), timeout_, jsonDelivery(std::move(ok)), orNothing(std::move(fail)));
+}
+
+RequestId HttpClient::postMultipart(const std::string& path, const Form& form, const std::vector<FilePart>& files,
+                                    JsonSuccess ok, Failure fail) {
+    auto t = std::make_shared<CurlTransfer>();
+    t->kind = CurlTransfer::Kind::Multipart;
+    t->url = urlFor(path);
+    t->fields = form;
+    t->files = files;
+    return impl().start(std::move(t), timeout_, jsonDelivery(std::move(ok)), orNothing(std::move(fail)));
+}
+
+RequestId HttpClient::postFormRaw(const std::string& path, const Form& form, RawSuccess ok, Failure fail) {
+    auto t = std::make_shared<CurlTransfer>();
+    t->kind = CurlTransfer::Kind::Post;
+    t->url = urlFor(path);
+    t->body = encodeForm(form);
+    t->contentType = "application/x-www-form-urlencoded; charset=utf-8";
+    auto deliver = [ok = std::move(ok)](CurlTransfer& done, const Failure& failed) {
+        if (auto e = replyError(done)) return failed(*e);
+        if (ok) ok(done.response);
+    };
+    return impl().start(std::move(t), timeout_, std::move(deliver), orNothing(std::move(fail)));
+}
+
+RequestId HttpClient::download(const std::string& url, const std::filesystem::path& destination,
+                               std::function<void(const std::filesystem::path&)> ok, Failure fail) {
+    fail = orNothing(std::move(fail));
+    if (destination.filename().empty()) {
+        return impl().failLater(Error(ErrorCode::InvalidArgument, "no file name in " + destination.string()),
+                                std::move(fail));
+    }
+    // The bytes go to a hidden file beside the destination, on the same file system, so that
+    // the final rename is atomic and a failed transfer never leaves a partial file in place.
+    std::filesystem::path dir = destination.parent_path();
+    std::string pattern =
+        ((dir.empty() ? std::filesystem::path(".") : dir) / ("." + destination.filename().string() + ".partXXXXXX"))
+            .string();
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        return impl().failLater(Error(ErrorCode::IoError, "cannot write into " + dir.string()), std::move(fail));
+    }
+    auto t = std::make_shared<CurlTransfer>();
+    t->kind = CurlTransfer::Kind::Get;
+    t->url = urlFor(url);
+    t->fileDescriptor = fd;
+    t->filePath = pattern;
+    auto deliver = [ok = std::move(ok), destination](CurlTransfer& done, const Failure& failed) {
+        if (auto e = replyError(done)) {
+            discardFile(done);
+            return failed(*e);
+        }
+        std::error_code ec;
+        std::filesystem::rename(done.filePath, destination, ec);
+        if (ec) {
+            discardFile(done);
+            return failed(Error(ErrorCode::IoError, "cannot move the download into " + destination.string()));
+        }
+        done.committed = true;
+        if (ok) ok(destination);
+    };
+    return impl().start(std::move(t), timeout_, std::move(deliver), std::move(fail));
+}
+
+void HttpClient::cancel(RequestId id) {
+    if (impl_) impl_->cancel(id);
+}
+
+void HttpClient::cancelAll() {
+    if (!impl_) return;
+    std::vector<RequestId> ids;
+    for (const auto& [id, p] : impl_->pending) ids.push_back(id);
+    for (RequestId id : ids) impl_->cancel(id);
+}
+
+std::size_t HttpClient::pendingCount() const { return impl_ ? impl_->pending.size() : 0; }
+
+std::string urlEncode(std::string_view s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(s.size() * 3);
+    for (unsigned char c : s) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0x0F]);
+        }
+    }
+    return out;
+}
+
+std::string encodeForm(const Form& form) {
+    std::string out;
+    for (const auto& [name, value] : form) {
+        if (!out.empty()) out.push_back('&');
+        out += urlEncode(name);
+        out.push_back('=');
+        out += urlEncode(value);
+    }
+    return out;
+}
+
+}  // namespace platform::net
