@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -12,15 +14,27 @@ namespace platform {
 
 // The user-defaults store: text, boolean, integer, real, array and dictionary values by key,
 // kept as JSON in $TESSARO_HOME/Library/Preferences/tessaro.json. Absent is told apart from a
-// stored empty text; an absent boolean reads as false. Changes are written on the next run-loop
-// turn, or at once by synchronize(). A damaged file is set aside (renamed) with a log line and
-// the store starts empty. Main thread only.
+// stored empty text; an absent boolean reads as false. Values read the way the platform reads
+// them: a stored number asked for as text gives its decimal text, a stored text asked for as a
+// boolean or integer is read as boolValue / integerValue reads it. Changes are written once on
+// the next run-loop turn however many there were (at once when no main loop runs), or at once
+// by synchronize(); the file is replaced atomically. A damaged file is set aside (renamed to
+// "<name>.damaged-<n>") with a log line and the store starts empty, never a crash.
+// Meant for the main thread; reads and writes from other threads are locked and safe, except
+// object(), whose pointer is only good on the main thread until the next change.
 class UserDefaults {
 public:
-    static UserDefaults& standard();       // opened lazily under the current $TESSARO_HOME
-    static void resetStandard();           // tests: forget the instance (a new home is re-read)
+    // Opened lazily under the current $TESSARO_HOME; a different $TESSARO_HOME (the next test)
+    // opens that home's store instead, dropping unsaved changes of the previous one.
+    static UserDefaults& standard();
+    // Tests: saves pending changes (as quitting does) and forgets the instance, so the next
+    // standard() reads the file again like a new run.
+    static void resetStandard();
 
     explicit UserDefaults(std::filesystem::path file);
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
 
     bool has(const std::string& key) const;
     const nlohmann::json* object(const std::string& key) const;   // nullptr when absent
@@ -31,22 +45,31 @@ public:
     nlohmann::json array(const std::string& key) const; // empty array when absent or not an array
     nlohmann::json dictionary(const std::string& key) const;
 
+    // A null value removes the key.
     void set(const std::string& key, nlohmann::json value);
     void setString(const std::string& key, const std::string& v) { set(key, v); }
     void setBool(const std::string& key, bool v) { set(key, v); }
     void setInteger(const std::string& key, long long v) { set(key, v); }
     void remove(const std::string& key);
 
+    void setReal(const std::string& key, double v) { set(key, v); }
+
     [[nodiscard]] Result<void> synchronize();
     const std::filesystem::path& file() const { return file_; }
+    bool hasUnsavedChanges() const;
 
 private:
     void load();
     void scheduleWrite();
+    void writeDropped();
+    Result<void> writeLocked();
 
     std::filesystem::path file_;
+    mutable std::recursive_mutex m_;
     nlohmann::json values_ = nlohmann::json::object();
+    bool dirty_ = false;
     bool writeScheduled_ = false;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);   // posted writes check it first
 };
 
 }  // namespace platform

@@ -1,0 +1,94 @@
+#include "platform/foundation/Settings.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace platform::settings {
+
+namespace {
+
+std::mutex gMutex;
+std::map<std::string, Json> gOverrides;
+
+// Files are read again only when they change, and a damaged one is reported once per change.
+struct CachedFile {
+    std::filesystem::file_time_type stamp{};
+    std::uintmax_t size = 0;
+    bool present = false;
+    Json values = Json::object();
+};
+std::map<std::filesystem::path, CachedFile> gFiles;
+
+const Json& fileValues(const std::filesystem::path& file) {
+    CachedFile& cached = gFiles[file];
+    std::error_code ec;
+    auto stamp = std::filesystem::last_write_time(file, ec);
+    bool present = !ec;
+    auto size = present ? std::filesystem::file_size(file, ec) : 0;
+    if (present == cached.present && (!present || (stamp == cached.stamp && size == cached.size))) return cached.values;
+    cached.present = present;
+    cached.stamp = stamp;
+    cached.size = size;
+    cached.values = Json::object();
+    if (!present) return cached.values;
+    auto text = files::read(file);
+    auto parsed = text ? json::parse(*text) : std::nullopt;
+    if (parsed && parsed->is_object()) cached.values = std::move(*parsed);
+    else logLine("settings", "ignoring damaged settings file " + file.string());
+    return cached.values;
+}
+
+// {"api.baseUrl": v} or {"api": {"baseUrl": v}}.
+const Json* lookup(const Json& values, const std::string& key) {
+    if (const Json* direct = json::find(values, key)) return direct;
+    const Json* node = &values;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t dot = key.find('.', start);
+        node = json::find(*node, std::string_view(key).substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (!node || dot == std::string::npos) return node;
+        start = dot + 1;
+    }
+}
+
+std::string envName(const std::string& key) {
+    std::string name = "TESSARO_";
+    for (char c : key) name.push_back((c == '.' || c == '-') ? '_' : char(std::toupper(static_cast<unsigned char>(c))));
+    return name;
+}
+
+}  // namespace
+
+Json value(const std::string& key) {
+    std::lock_guard l(gMutex);
+    if (auto it = gOverrides.find(key); it != gOverrides.end()) return it->second;
+    if (const char* env = std::getenv(envName(key).c_str())) return Json(env);
+    if (const Json* v = lookup(fileValues(paths::home() / "settings.json"), key); v && !v->is_null()) return *v;
+    if (const Json* v = lookup(fileValues(paths::resources() / "settings.json"), key); v && !v->is_null()) return *v;
+    return nullptr;
+}
+
+std::string string(const std::string& key, const std::string& fallback) {
+    Json v = value(key);
+    if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+    return json::textOf(v).value_or(fallback);
+}
+
+void set(const std::string& key, Json v) {
+    std::lock_guard l(gMutex);
+    if (v.is_null()) gOverrides.erase(key);
+    else gOverrides[key] = std::move(v);
+}
+
+void clearOverrides() {
+    std::lock_guard l(gMutex);
+    gOverrides.clear();
+}
+
+}  // namespace platform::settings

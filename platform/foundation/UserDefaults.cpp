@@ -1,0 +1,182 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
+
+#include <cmath>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+std::mutex gStandardMutex;
+std::unique_ptr<UserDefaults> gStandard;
+
+std::filesystem::path standardFile() { return paths::home() / "Library" / "Preferences" / "tessaro.json"; }
+
+// The name a damaged file is moved to: the first free "<name>.damaged-<n>".
+std::filesystem::path asideName(const std::filesystem::path& file) {
+    for (int n = 1;; ++n) {
+        std::filesystem::path candidate = file;
+        candidate += ".damaged-" + std::to_string(n);
+        if (!files::exists(candidate)) return candidate;
+    }
+}
+
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+    std::lock_guard l(gStandardMutex);
+    const auto file = standardFile();
+    if (!gStandard || gStandard->file() != file) gStandard = std::make_unique<UserDefaults>(file);
+    return *gStandard;
+}
+
+void UserDefaults::resetStandard() {
+    std::lock_guard l(gStandardMutex);
+    if (gStandard && gStandard->hasUnsavedChanges()) (void)gStandard->synchronize();
+    gStandard.reset();
+}
+
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) { load(); }
+
+UserDefaults::~UserDefaults() = default;
+
+void UserDefaults::load() {
+    bool isDirectory = false;
+    if (!files::exists(file_, &isDirectory)) return;
+    auto text = isDirectory ? Result<std::string>(Error(ErrorCode::IoError, "is a folder")) : files::read(file_);
+    std::optional<Json> parsed;
+    if (text) parsed = json::parse(*text);
+    if (parsed && parsed->is_object()) {
+        values_ = std::move(*parsed);
+        return;
+    }
+    const auto aside = asideName(file_);
+    auto moved = files::move(file_, aside);
+    logLine("defaults", "damaged store " + file_.string() +
+                            (moved ? " set aside as " + aside.filename().string() : " could not be set aside") +
+                            "; starting empty");
+}
+
+bool UserDefaults::has(const std::string& key) const {
+    std::lock_guard l(m_);
+    return values_.contains(key);
+}
+
+const Json* UserDefaults::object(const std::string& key) const {
+    std::lock_guard l(m_);
+    return json::find(values_, key);
+}
+
+std::optional<std::string> UserDefaults::string(const std::string& key) const {
+    std::lock_guard l(m_);
+    return json::text(values_, key);
+}
+
+bool UserDefaults::boolean(const std::string& key) const {
+    std::lock_guard l(m_);
+    return json::boolean(values_, key).value_or(false);
+}
+
+long long UserDefaults::integer(const std::string& key) const {
+    std::lock_guard l(m_);
+    return json::integer(values_, key).value_or(0);
+}
+
+double UserDefaults::real(const std::string& key) const {
+    std::lock_guard l(m_);
+    return json::real(values_, key).value_or(0.0);
+}
+
+Json UserDefaults::array(const std::string& key) const {
+    std::lock_guard l(m_);
+    return json::array(values_, key);
+}
+
+Json UserDefaults::dictionary(const std::string& key) const {
+    std::lock_guard l(m_);
+    return json::object(values_, key);
+}
+
+void UserDefaults::set(const std::string& key, Json value) {
+    if (value.is_null()) {
+        remove(key);
+        return;
+    }
+    if (value.is_number_float() && !std::isfinite(value.get<double>())) value = 0.0;   // JSON has no NaN
+    std::lock_guard l(m_);
+    values_[key] = std::move(value);
+    scheduleWrite();
+}
+
+void UserDefaults::remove(const std::string& key) {
+    std::lock_guard l(m_);
+    if (values_.erase(key) == 0) return;
+    scheduleWrite();
+}
+
+bool UserDefaults::hasUnsavedChanges() const {
+    std::lock_guard l(m_);
+    return dirty_;
+}
+
+// The write job owns a ticket; a job dropped unrun (its loop went away) clears the flag so the
+// next change schedules a write again.
+struct WriteTicket {
+    UserDefaults* defaults;
+    std::weak_ptr<int> alive;
+    bool ran = false;
+    void (*dropped)(UserDefaults*);
+    ~WriteTicket() {
+        if (!ran && !alive.expired()) dropped(defaults);
+    }
+};
+
+void UserDefaults::writeDropped() {
+    std::lock_guard l(m_);
+    writeScheduled_ = false;
+}
+
+void UserDefaults::scheduleWrite() {
+    dirty_ = true;
+    if (writeScheduled_) return;
+    RunLoop* loop = RunLoop::mainIfAny();
+    if (!loop) {
+        (void)writeLocked();
+        return;
+    }
+    writeScheduled_ = true;
+    auto ticket = std::make_shared<WriteTicket>(
+        WriteTicket{this, alive_, false, [](UserDefaults* d) { d->writeDropped(); }});
+    loop->post([ticket] {
+        ticket->ran = true;
+        if (ticket->alive.expired()) return;
+        UserDefaults* d = ticket->defaults;
+        std::lock_guard l(d->m_);
+        d->writeScheduled_ = false;
+        if (d->dirty_) (void)d->writeLocked();
+    });
+}
+
+Result<void> UserDefaults::synchronize() {
+    std::lock_guard l(m_);
+    return writeLocked();
+}
+
+Result<void> UserDefaults::writeLocked() {
+    auto made = files::createDirectories(file_.parent_path());
+    Result<void> written = made ? files::writeAtomically(file_, json::pretty(values_) + "\n") : made;
+    if (!written) {
+        logLine("defaults", "cannot save " + file_.string() + ": " + written.error().message);
+        return written;
+    }
+    dirty_ = false;
+    return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/testing/MainLoopTest.h"
+
+#include <fstream>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+class UserDefaultsTest : public platform::testing::MainLoopTest {
+protected:
+    ~UserDefaultsTest() override { UserDefaults::resetStandard(); }
+    fs::path storeFile() const { return home() / "Library" / "Preferences" / "tessaro.json"; }
+    // What a new run of the program would read.
+    std::unique_ptr<UserDefaults> reopened() const { return std::make_unique<UserDefaults>(storeFile()); }
+};
+
+TEST_F(UserDefaultsTest, AbsentAndStoredEmptyTextSurviveARestart) {
+    auto& d = UserDefaults::standard();
+    d.setString("shortInviteUrl100001", "");
+    d.setString("login_userId", "100001");
+    d.setBool("invisible_visit_flag", true);
+    d.setInteger("addressBook_connections_total_num", 12);
+    d.set("AppleLanguages", Json::array({"zh-hans"}));
+    runUntilIdle();
+
+    auto again = reopened();
+    EXPECT_TRUE(again->has("shortInviteUrl100001"));
+    EXPECT_EQ(again->string("shortInviteUrl100001"), std::optional<std::string>(""));
+    EXPECT_FALSE(again->has("shortInviteUrl100002"));
+    EXPECT_EQ(again->string("shortInviteUrl100002"), std::nullopt);
+    EXPECT_EQ(again->string("login_userId"), std::optional<std::string>("100001"));
+    EXPECT_TRUE(again->boolean("invisible_visit_flag"));
+    EXPECT_EQ(again->integer("addressBook_connections_total_num"), 12);
+    EXPECT_EQ(again->array("AppleLanguages"), Json::array({"zh-hans"}));
+}
+
+TEST_F(UserDefaultsTest, ReadsValuesThePlatformsWay) {
+    auto& d = UserDefaults::standard();
+    d.set("text yes", "YES");
+    d.set("text digits", "12abc");
+    d.set("number", 5);
+    d.set("real", 2.5);
+    d.set("flag", false);
+    d.set("dict", Json{{"k", 1}});
+    EXPECT_FALSE(d.boolean("never written"));
+    EXPECT_EQ(d.integer("never written"), 0);
+    EXPECT_EQ(d.real("never written"), 0.0);
+    EXPECT_TRUE(d.boolean("text yes"));
+    EXPECT_TRUE(d.boolean("number"));
+    EXPECT_EQ(d.integer("text digits"), 12);
+    EXPECT_EQ(d.string("number"), std::optional<std::string>("5"));
+    EXPECT_EQ(d.string("real"), std::optional<std::string>("2.5"));
+    EXPECT_EQ(d.string("dict"), std::nullopt);
+    EXPECT_EQ(d.integer("real"), 2);
+    EXPECT_TRUE(d.array("dict").empty());
+    EXPECT_EQ(d.dictionary("dict").at("k"), 1);
+    EXPECT_TRUE(d.dictionary("number").empty());
+    ASSERT_NE(d.object("flag"), nullptr);
+    EXPECT_EQ(d.object("missing"), nullptr);
+
+    d.set("number", nullptr);
+    EXPECT_FALSE(d.has("number"));
+    d.remove("flag");
+    EXPECT_FALSE(d.has("flag"));
+}
+
+TEST_F(UserDefaultsTest, WritesAreCoalescedToTheNextTurnAndSynchronizeWritesAtOnce) {
+    auto& d = UserDefaults::standard();
+    d.setString("a", "1");
+    d.setString("b", "2");
+    EXPECT_FALSE(fs::exists(storeFile()));
+    EXPECT_TRUE(d.hasUnsavedChanges());
+    runUntilIdle();
+    EXPECT_FALSE(d.hasUnsavedChanges());
+    EXPECT_EQ(reopened()->string("b"), std::optional<std::string>("2"));
+
+    d.setString("c", "3");
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_EQ(reopened()->string("c"), std::optional<std::string>("3"));
+    runUntilIdle();
+    // Nothing but the store is left in the folder.
+    EXPECT_EQ(*files::list(storeFile().parent_path()), (std::vector<std::string>{"tessaro.json"}));
+}
+
+TEST_F(UserDefaultsTest, DamagedFileIsSetAsideWithALogLine) {
+    const char* damaged[] = {"{\"login_userId\":\"1000", "[1,2]", ""};
+    for (const char* content : damaged) {
+        SCOPED_TRACE(content);
+        UserDefaults::resetStandard();
+        fs::remove_all(storeFile().parent_path());
+        fs::create_directories(storeFile().parent_path());
+        std::ofstream(storeFile()) << content;
+        platform::LogCapture log;
+        auto& d = UserDefaults::standard();
+        EXPECT_FALSE(d.has("login_userId"));
+        EXPECT_TRUE(log.contains("damaged store"));
+        EXPECT_TRUE(fs::exists(storeFile().string() + ".damaged-1"));
+        d.setString("login_userId", "7");
+        ASSERT_TRUE(d.synchronize());
+        EXPECT_EQ(reopened()->string("login_userId"), std::optional<std::string>("7"));
+    }
+}
+
+TEST_F(UserDefaultsTest, AFailedWriteIsLoggedAndKeptForLater) {
+    fs::create_directories(home() / "Library");
+    std::ofstream(home() / "Library" / "Preferences") << "a file where the folder should be";
+    platform::LogCapture log;
+    UserDefaults d(storeFile());
+    d.setString("k", "v");
+    runUntilIdle();
+    EXPECT_TRUE(log.contains("cannot save"));
+    EXPECT_TRUE(d.hasUnsavedChanges());
+    EXPECT_FALSE(d.synchronize());
+    EXPECT_EQ(d.string("k"), std::optional<std::string>("v"));
+}
+
+TEST_F(UserDefaultsTest, WriteLostWithItsLoopIsScheduledAgain) {
+    auto& d = UserDefaults::standard();
+    {
+        VirtualClock clock;
+        RunLoop gone(clock);
+        MainLoopScope scope(gone);
+        d.setString("first", "1");
+    }
+    d.setString("second", "2");
+    runUntilIdle();
+    auto again = reopened();
+    EXPECT_TRUE(again->has("first"));
+    EXPECT_TRUE(again->has("second"));
+}
+
+TEST_F(UserDefaultsTest, StandardStoreFollowsTheHomeFolder) {
+    UserDefaults::standard().setString("k", "here");
+    platform::testing::TempDir otherHome;
+    ::setenv("TESSARO_HOME", otherHome.path().c_str(), 1);
+    EXPECT_FALSE(UserDefaults::standard().has("k"));
+    ::setenv("TESSARO_HOME", home().c_str(), 1);
+}
+
+TEST(UserDefaultsWithoutALoop, WritesAtOnce) {
+    platform::testing::TempDir dir;
+    ASSERT_EQ(RunLoop::mainIfAny(), nullptr);
+    UserDefaults d(dir.path() / "prefs.json");
+    d.setBool("firstStart", true);
+    EXPECT_FALSE(d.hasUnsavedChanges());
+    EXPECT_TRUE(UserDefaults(dir.path() / "prefs.json").boolean("firstStart"));
+}
+
+}  // namespace
