@@ -1,0 +1,135 @@
+#include "core/TSRBaseHttpRequest.h"
+
+#include "core/TSRSystemInfoTool.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool& promptShown() {
+    static bool shown = false;
+    return shown;
+}
+
+const std::string* textValue(const nlohmann::json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string()) return nullptr;
+    return it->get_ptr<const std::string*>();
+}
+
+bool isHttpUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+}  // namespace
+
+TSRBaseHttpRequest::TSRBaseHttpRequest()
+    : manager_(platform::net::HttpClient::create(platform::settings::string("api.baseUrl"))) {}
+
+TSRBaseHttpRequest::~TSRBaseHttpRequest() = default;
+
+bool TSRBaseHttpRequest::isPromptUpdate() { return promptShown(); }
+
+void TSRBaseHttpRequest::setIsPromptUpdate(bool shown) { promptShown() = shown; }
+
+TSRBaseHttpRequest::Platform& TSRBaseHttpRequest::platformHooks() {
+    static Platform hooks{
+        nullptr,
+        nullptr,
+        nullptr,
+        [](int status) { std::exit(status); },
+    };
+    return hooks;
+}
+
+const nlohmann::json* TSRBaseHttpRequest::parseResponseBody(const nlohmann::json& reply) {
+    if (reply.is_null() || reply.is_discarded()) return nullptr;
+    if (!reply.is_object()) {
+        platform::logLine("net", "system error: ");
+        return nullptr;
+    }
+    const std::string* code = textValue(reply, "standardCode");
+    const std::string* message = textValue(reply, "standardMsg");
+    if (code && *code == "0") {
+        auto body = reply.find("resultBody");
+        if (body == reply.end() || !body->is_object()) return nullptr;
+        return &*body;
+    }
+    if (code && *code == "1") {
+        newVersionUrl_ = message ? std::optional<std::string>(*message) : std::nullopt;
+        if (!promptShown()) {
+            promptShown() = true;
+            if (auto& show = platformHooks().showUpgradePrompt) show(shared_from_this());
+            else platform::logLine("net", "客户端需要升级");
+        }
+        return nullptr;
+    }
+    platform::logLine("net", "system error: " + (message ? *message : std::string()));
+    return nullptr;
+}
+
+void TSRBaseHttpRequest::alertViewClickedButtonAtIndex(int buttonIndex) {
+    if (buttonIndex == 0) {
+        exitApplication();
+        return;
+    }
+    if (buttonIndex == 1 && newVersionUrl_) {
+        // The link is the installation's own, never the address the reply carried.
+        const std::string link = platform::settings::string("app.installUrl");
+        if (!isHttpUrl(link)) {
+            platform::logLine("net", "the install link is not an http(s) address");
+            return;
+        }
+        if (auto& open = platformHooks().openUrl) open(link);
+    }
+}
+
+void TSRBaseHttpRequest::exitApplication() {
+    if (auto& animate = platformHooks().animateExit) {
+        animate(shared_from_this());
+        return;
+    }
+    animationFinished("exitApplication", true, nullptr);
+}
+
+void TSRBaseHttpRequest::animationFinished(const std::string& animationId, bool, void*) {
+    if (animationId == "exitApplication") platformHooks().exitProcess(0);
+}
+
+platform::net::Form TSRBaseHttpRequest::apiCallForm(const std::string& mod, platform::net::Form fields) {
+    platform::net::Form form;
+    form.reserve(fields.size() + 3);
+    form.emplace_back("mod", mod);
+    for (auto& f : fields) form.push_back(std::move(f));
+    form.emplace_back("clientType", "1");
+    form.emplace_back("clientVersion", TSRSystemInfoTool::getClientVersion());
+    return form;
+}
+
+void TSRBaseHttpRequest::postOperation(const std::string& script, const platform::net::Form& form, BodyHandler onBody,
+                                       FailureHandler onFailed) {
+    auto self = shared_from_this();
+    auto fail = std::make_shared<FailureHandler>(std::move(onFailed));
+    manager_->postForm(
+        script, form,
+        [self, onBody = std::move(onBody), fail](const platform::net::HttpResponse&, const nlohmann::json& reply) {
+            if (auto body = self->parseResponseBody(reply)) onBody(*body);
+            else (*fail)();
+        },
+        [self, fail](const platform::Error&) { (*fail)(); });
+}
+
+void TSRBaseHttpRequest::postMultipartOperation(const std::string& script, const platform::net::Form& form,
+                                                const std::vector<platform::net::FilePart>& files, BodyHandler onBody,
+                                                FailureHandler onFailed) {
+    auto self = shared_from_this();
+    auto fail = std::make_shared<FailureHandler>(std::move(onFailed));
+    manager_->postMultipart(
+        script, form, files,
+        [self, onBody = std::move(onBody), fail](const platform::net::HttpResponse&, const nlohmann::json& reply) {
+            if (auto body = self->parseResponseBody(reply)) onBody(*body);
+            else (*fail)();
+        },
+        [self, fail](const platform::Error&) { (*fail)(); });
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/net/HttpClient.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The base of the request classes through which the client calls the application server.
+// Each object owns one HTTP client bound to the API base URL (setting "api.baseUrl", ending in
+// "/api/") and reduces every reply envelope to its "resultBody":
+//   "standardCode" "0"  the body (nothing when "resultBody" is missing or not an object);
+//   "standardCode" "1"  the client must be upgraded: "standardMsg" is kept as newVersionUrl and
+//                       the upgrade prompt shows once per run of the process; nothing;
+//   anything else       logged as "system error: <standardMsg>"; nothing.
+// Replies of the wrong shape (not an object, codes that are not text) count as replies
+// without a body. Derived classes add one method per server operation; use postOperation().
+// Objects are made with std::make_shared; a pending request keeps its object alive until one
+// of its handlers has run. Main thread.
+class TSRBaseHttpRequest : public std::enable_shared_from_this<TSRBaseHttpRequest> {
+public:
+    TSRBaseHttpRequest();
+    virtual ~TSRBaseHttpRequest();
+    TSRBaseHttpRequest(const TSRBaseHttpRequest&) = delete;
+    TSRBaseHttpRequest& operator=(const TSRBaseHttpRequest&) = delete;
+
+    // The reply's body, or nullptr (see above); it points into `reply`. Called once by every
+    // success handler.
+    const nlohmann::json* parseResponseBody(const nlohmann::json& reply);
+    // The answer to the upgrade prompt: 0 "退出程序" leaves the application, 1 "升级" opens the
+    // install link (setting "app.installUrl") when this object holds a newVersionUrl.
+    void alertViewClickedButtonAtIndex(int buttonIndex);
+    // Starts the exit animation; the process ends when it stops.
+    void exitApplication();
+    // Ends the process with status 0 when the animation named "exitApplication" stops.
+    void animationFinished(const std::string& animationId, bool finished, void* context);
+
+    const std::shared_ptr<platform::net::HttpClient>& manager() const { return manager_; }
+    const std::optional<std::string>& newVersionUrl() const { return newVersionUrl_; }
+
+    // Whether the upgrade prompt has been shown in this run (the application delegate's
+    // isPromptUpdate). Never reset while the process runs; tests may reset it.
+    static bool isPromptUpdate();
+    static void setIsPromptUpdate(bool shown);
+
+    // How the prompt and its effects reach the platform. The UI installs the alert-based
+    // presenter; tests install their own. The presenter keeps the request alive until the
+    // user has answered and then calls alertViewClickedButtonAtIndex.
+    struct Platform {
+        std::function<void(std::shared_ptr<TSRBaseHttpRequest> request)> showUpgradePrompt;
+        std::function<void(const std::string& url)> openUrl;
+        // Runs the exit animation and calls animationFinished("exitApplication", ...) when done.
+        std::function<void(std::shared_ptr<TSRBaseHttpRequest> request)> animateExit;
+        std::function<void(int status)> exitProcess;
+    };
+    static Platform& platformHooks();
+
+protected:
+    using BodyHandler = std::function<void(const nlohmann::json& body)>;
+    using FailureHandler = std::function<void()>;
+
+    // The ApiCallForm: "mod", the operation's fields, "clientType" "1", "clientVersion".
+    static platform::net::Form apiCallForm(const std::string& mod, platform::net::Form fields);
+
+    // Posts `form` to `script` (relative to the API base URL). On a reply with a body,
+    // `onBody` runs; on any failure (transport, status, undecodable, no body) `onFailed`.
+    // Both run on the main loop, exactly one of them, while this object is kept alive.
+    void postOperation(const std::string& script, const platform::net::Form& form, BodyHandler onBody,
+                       FailureHandler onFailed);
+    void postMultipartOperation(const std::string& script, const platform::net::Form& form,
+                                const std::vector<platform::net::FilePart>& files, BodyHandler onBody,
+                                FailureHandler onFailed);
+
+private:
+    std::shared_ptr<platform::net::HttpClient> manager_;
+    std::optional<std::string> newVersionUrl_;
+};

@@ -1,0 +1,221 @@
+#include "core/TSRDatabase.h"
+
+#include "platform/foundation/Log.h"
+
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace {
+
+std::string lowerCase(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+void bindValue(SQLite::Statement& s, int index, const SqlValue& v) {
+    if (const auto* t = v.text()) s.bind(index, *t);
+    else if (const auto* i = v.integer()) s.bind(index, static_cast<int64_t>(*i));
+    else if (const auto* d = v.real()) s.bind(index, *d);
+    else s.bind(index);
+}
+
+}  // namespace
+
+TSRDatabase::TSRDatabase(std::filesystem::path path) : path_(std::move(path)) {}
+
+TSRDatabase::~TSRDatabase() { close(); }
+
+bool TSRDatabase::open() {
+    if (db_) return true;
+    try {
+        db_ = std::make_unique<SQLite::Database>(path_.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db_->setBusyTimeout(2000);
+        // Each store operation is its own transaction: write-ahead logging keeps a commit
+        // from costing a disk flush while staying consistent after a crash.
+        db_->tryExec("PRAGMA journal_mode=WAL");
+        db_->tryExec("PRAGMA synchronous=NORMAL");
+        lastError_.clear();
+        return true;
+    } catch (const std::exception& e) {
+        db_.reset();
+        setError(e.what());
+        return false;
+    }
+}
+
+void TSRDatabase::close() {
+    cache_.clear();
+    db_.reset();
+}
+
+void TSRDatabase::setError(std::string message) {
+    lastError_ = std::move(message);
+    if (lastError_.empty()) lastError_ = "unknown database error";
+    platform::logLine("db", "DB Error: " + lastError_);
+}
+
+TSRDatabase::Cached* TSRDatabase::prepare(const std::string& sql) {
+    lastError_.clear();
+    if (!db_) {
+        setError("database not open: " + path_.string());
+        return nullptr;
+    }
+    auto it = cache_.find(sql);
+    if (it != cache_.end() && !it->second.inUse) return &it->second;
+    try {
+        Cached c;
+        c.statement = std::make_shared<SQLite::Statement>(*db_, sql);
+        c.columns = std::make_shared<std::unordered_map<std::string, int>>();
+        for (int i = 0; i < c.statement->getColumnCount(); ++i) {
+            c.columns->emplace(lowerCase(c.statement->getColumnName(i)), i);
+        }
+        if (it != cache_.end()) {
+            // The cached statement is still being read (nested query): use a second one that
+            // replaces it in the cache once both are done.
+            it->second = std::move(c);
+            return &it->second;
+        }
+        return &cache_.emplace(sql, std::move(c)).first->second;
+    } catch (const std::exception& e) {
+        setError(e.what());
+        return nullptr;
+    }
+}
+
+bool TSRDatabase::bindNamed(SQLite::Statement& s, const SqlDictionary& parameters) {
+    try {
+        const int count = s.getBindParameterCount();
+        std::vector<bool> bound(static_cast<std::size_t>(count) + 1, false);
+        std::string name;
+        for (const auto& [key, value] : parameters) {
+            name.assign(":").append(key);
+            const int index = s.getIndex(name.c_str());
+            if (index <= 0) continue;   // extra keys are allowed
+            bindValue(s, index, value);
+            bound[static_cast<std::size_t>(index)] = true;
+        }
+        for (int i = 1; i <= count; ++i) {
+            if (!bound[static_cast<std::size_t>(i)]) {
+                setError("no value for parameter " + std::to_string(i) + " of: " + s.getQuery());
+                return false;
+            }
+        }
+        return true;
+    } catch (const std::exception& e) {
+        setError(e.what());
+        return false;
+    }
+}
+
+bool TSRDatabase::bindPositional(SQLite::Statement& s, const SqlArray& arguments) {
+    try {
+        const int count = s.getBindParameterCount();
+        if (count != static_cast<int>(arguments.size())) {
+            setError("expected " + std::to_string(count) + " arguments, got " + std::to_string(arguments.size()) +
+                     ": " + s.getQuery());
+            return false;
+        }
+        for (int i = 0; i < count; ++i) bindValue(s, i + 1, arguments[static_cast<std::size_t>(i)]);
+        return true;
+    } catch (const std::exception& e) {
+        setError(e.what());
+        return false;
+    }
+}
+
+std::unique_ptr<TSRResultSet> TSRDatabase::startQuery(Cached& c) {
+    c.inUse = true;
+    return std::unique_ptr<TSRResultSet>(new TSRResultSet(*this, c.statement, c.columns));
+}
+
+void TSRDatabase::release(SQLite::Statement* statement) {
+    statement->tryReset();
+    try {
+        statement->clearBindings();
+    } catch (const std::exception&) {
+    }
+    for (auto& [sql, c] : cache_) {
+        if (c.statement.get() == statement) {
+            c.inUse = false;
+            break;
+        }
+    }
+}
+
+bool TSRDatabase::runUpdate(Cached& c) {
+    auto& s = *c.statement;
+    int rc = s.tryExecuteStep();
+    while (rc == SQLITE_ROW) rc = s.tryExecuteStep();
+    bool ok = rc == SQLITE_DONE;
+    if (!ok) setError(sqlite3_errmsg(db_->getHandle()));
+    release(&s);
+    return ok;
+}
+
+std::unique_ptr<TSRResultSet> TSRDatabase::executeQuery(const std::string& sql) {
+    return executeQuery(sql, SqlDictionary{});
+}
+
+std::unique_ptr<TSRResultSet> TSRDatabase::executeQuery(const std::string& sql, const SqlDictionary& parameters) {
+    Cached* c = prepare(sql);
+    if (!c) return nullptr;
+    if (!bindNamed(*c->statement, parameters)) {
+        release(c->statement.get());
+        return nullptr;
+    }
+    return startQuery(*c);
+}
+
+std::unique_ptr<TSRResultSet> TSRDatabase::executeQueryWithArguments(const std::string& sql, const SqlArray& arguments) {
+    Cached* c = prepare(sql);
+    if (!c) return nullptr;
+    if (!bindPositional(*c->statement, arguments)) {
+        release(c->statement.get());
+        return nullptr;
+    }
+    return startQuery(*c);
+}
+
+bool TSRDatabase::executeUpdate(const std::string& sql) { return executeUpdate(sql, SqlDictionary{}); }
+
+bool TSRDatabase::executeUpdate(const std::string& sql, const SqlDictionary& parameters) {
+    Cached* c = prepare(sql);
+    if (!c) return false;
+    if (!bindNamed(*c->statement, parameters)) {
+        release(c->statement.get());
+        return false;
+    }
+    return runUpdate(*c);
+}
+
+bool TSRDatabase::executeUpdateWithArguments(const std::string& sql, const SqlArray& arguments) {
+    Cached* c = prepare(sql);
+    if (!c) return false;
+    if (!bindPositional(*c->statement, arguments)) {
+        release(c->statement.get());
+        return false;
+    }
+    return runUpdate(*c);
+}
+
+bool TSRDatabase::executeStatements(const std::string& sql) {
+    lastError_.clear();
+    if (!db_) {
+        setError("database not open: " + path_.string());
+        return false;
+    }
+    if (db_->tryExec(sql) != SQLITE_OK) {
+        setError(sqlite3_errmsg(db_->getHandle()));
+        return false;
+    }
+    return true;
+}
+
+long long TSRDatabase::lastInsertRowId() const { return db_ ? db_->getLastInsertRowid() : 0; }
+
+int TSRDatabase::changes() const { return db_ ? db_->getChanges() : 0; }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/SqlValue.h"
+#include "core/TSRResultSet.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+// One open SQLite connection as the table-access classes see it inside a unit of work of a
+// TSRDatabaseQueue: queries and updates with named (":name") or positional ('?') parameters,
+// every value bound, never spliced into the text. Statements are prepared once per SQL text
+// and reused. Failures are reported as a null result set or false, with the message kept in
+// lastErrorMessage(); nothing here throws. Used only on the thread running the unit of work.
+class TSRDatabase {
+public:
+    explicit TSRDatabase(std::filesystem::path path);
+    ~TSRDatabase();
+    TSRDatabase(const TSRDatabase&) = delete;
+    TSRDatabase& operator=(const TSRDatabase&) = delete;
+
+    // Opens (creating the file when missing) for reading and writing. False when it cannot.
+    bool open();
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Queries: a result set, or nullptr when the statement cannot be prepared or bound (for
+    // example a missing table, or a named parameter without a value).
+    std::unique_ptr<TSRResultSet> executeQuery(const std::string& sql);
+    std::unique_ptr<TSRResultSet> executeQuery(const std::string& sql, const SqlDictionary& parameters);
+    std::unique_ptr<TSRResultSet> executeQueryWithArguments(const std::string& sql, const SqlArray& arguments);
+
+    // Updates: true when the statement ran to completion (an update matching no row included).
+    bool executeUpdate(const std::string& sql);
+    bool executeUpdate(const std::string& sql, const SqlDictionary& parameters);
+    bool executeUpdateWithArguments(const std::string& sql, const SqlArray& arguments);
+
+    // Several statements without parameters (schema work, pragmas). Not for outside input.
+    bool executeStatements(const std::string& sql);
+
+    long long lastInsertRowId() const;
+    int changes() const;
+    const std::string& lastErrorMessage() const { return lastError_; }
+    bool hadError() const { return !lastError_.empty(); }
+
+private:
+    friend class TSRResultSet;
+    struct Cached {
+        std::shared_ptr<SQLite::Statement> statement;
+        std::shared_ptr<std::unordered_map<std::string, int>> columns;
+        bool inUse = false;
+    };
+
+    Cached* prepare(const std::string& sql);
+    bool bindNamed(SQLite::Statement& s, const SqlDictionary& parameters);
+    bool bindPositional(SQLite::Statement& s, const SqlArray& arguments);
+    std::unique_ptr<TSRResultSet> startQuery(Cached& c);
+    bool runUpdate(Cached& c);
+    void release(SQLite::Statement* statement);
+    void setError(std::string message);
+
+    std::filesystem::path path_;
+    std::unique_ptr<SQLite::Database> db_;
+    std::unordered_map<std::string, Cached> cache_;
+    std::string lastError_;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/TSRDatabase.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// The serial queue of one database file: it owns the file's one connection and runs one
+// unit of work at a time, synchronously, on the caller's thread (other callers wait).
+// inTransaction() wraps the work in "begin exclusive transaction" and then commits, or rolls
+// back when the work set its rollback flag. A unit of work that starts another unit of work
+// on the same queue is a programming error and ends the process.
+class TSRDatabaseQueue {
+public:
+    using TransactionWork = std::function<void(TSRDatabase& db, bool& rollback)>;
+    using Work = std::function<void(TSRDatabase& db)>;
+
+    // Opens the file (creating it when missing). A file that cannot be opened still gives a
+    // queue; its statements then fail and the stores report their own failure results.
+    static std::shared_ptr<TSRDatabaseQueue> databaseQueueWithPath(const std::filesystem::path& path);
+    ~TSRDatabaseQueue();
+
+    // False when the transaction could not begin (the work then does not run) or its commit
+    // failed; true when it committed or was rolled back on request.
+    bool inTransaction(const TransactionWork& work);
+    // The work runs outside any transaction (each statement commits by itself).
+    void inDatabase(const Work& work);
+
+    void close();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    explicit TSRDatabaseQueue(std::filesystem::path path);
+    class Hold;
+
+    std::filesystem::path path_;
+    std::mutex m_;
+    std::atomic<std::thread::id> runningThread_{};
+    TSRDatabase db_;
+};

@@ -1,0 +1,65 @@
+#include "core/TSRSqdbConnection.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+
+#include <string>
+
+namespace {
+
+std::shared_ptr<TSRDatabaseQueue>& mainQueue() {
+    static std::shared_ptr<TSRDatabaseQueue> q;
+    return q;
+}
+
+std::shared_ptr<TSRDatabaseQueue>& chatInfoQueue() {
+    static std::shared_ptr<TSRDatabaseQueue> q;
+    return q;
+}
+
+// The seed lies in the bundle's seed Documents folder; "../Documents/<name>" is the lookup
+// the client has always used, "Documents/<name>" the same folder seen from the resources.
+std::filesystem::path seedPath(const std::string& name) {
+    auto p = platform::bundle::pathForResource("../Documents/" + name, "sqlite");
+    if (p.empty()) p = platform::bundle::pathForResource("Documents/" + name, "sqlite");
+    return p;
+}
+
+std::shared_ptr<TSRDatabaseQueue> makeQueue(std::shared_ptr<TSRDatabaseQueue>& ref, const std::string& name) {
+    if (ref) return ref;
+    const auto dbPath = platform::paths::documents() / (name + ".sqlite");
+    if (auto made = platform::files::createDirectories(dbPath.parent_path()); !made) {
+        platform::logLine("db", made.error().message);
+    }
+    if (!platform::files::exists(dbPath)) {
+        const auto source = seedPath(name);
+        platform::logLine("db", "sqlite sourcePath: " + source.string());
+        if (source.empty()) {
+            platform::logLine("db", "The seed database " + name + ".sqlite is missing from the bundle");
+        } else if (auto copied = platform::files::copy(source, dbPath); copied) {
+            platform::logLine("db", "copy to: " + dbPath.string() + " succeed");
+        } else {
+            platform::logLine("db", copied.error().message);
+        }
+    }
+    ref = TSRDatabaseQueue::databaseQueueWithPath(dbPath);
+    return ref;
+}
+
+void closeQueue(std::shared_ptr<TSRDatabaseQueue>& ref) {
+    if (!ref) return;
+    ref->close();
+    ref.reset();
+}
+
+}  // namespace
+
+std::shared_ptr<TSRDatabaseQueue> TSRSqdbConnection::setup() { return makeQueue(mainQueue(), "tessaro_db4"); }
+
+std::shared_ptr<TSRDatabaseQueue> TSRSqdbConnection::userChatInfoDBSetup() {
+    return makeQueue(chatInfoQueue(), "tessaro_chatInfo_db2");
+}
+
+void TSRSqdbConnection::close() { closeQueue(mainQueue()); }
+
+void TSRSqdbConnection::userChatInfoDBClose() { closeQueue(chatInfoQueue()); }

@@ -1,0 +1,158 @@
+#include "core/TSRSystemInfoTool.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <fmt/format.h>
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kLoginUserId = "login_userId";
+constexpr const char* kRecentLoginUserId = "recent_login_userId";
+constexpr const char* kLoginPassword = "login_vexmo_pwd";
+constexpr const char* kLoginNickName = "login_userNickName";
+constexpr const char* kLoginVIPState = "login_userVIPState";
+constexpr const char* kLoginAvatar = "login_userAvatar";
+constexpr const char* kChatBackground = "userChatBgImage";
+
+std::string stored(const char* key, const std::string& fallback) {
+    auto v = platform::UserDefaults::standard().string(key);
+    return v ? *v : fallback;
+}
+
+}  // namespace
+
+void TSRSystemInfoTool::setCurrentLoginUserId(const std::string& userId) {
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString(kLoginUserId, userId);
+    defaults.setString(kRecentLoginUserId, userId);
+    if (auto r = defaults.synchronize(); !r) platform::logLine("session", r.error().message);
+}
+
+std::string TSRSystemInfoTool::getUserId() { return stored(kLoginUserId, "100001"); }
+
+std::string TSRSystemInfoTool::getUserNickName() { return stored(kLoginNickName, "tessaro"); }
+
+std::string TSRSystemInfoTool::getUserVIPState() { return stored(kLoginVIPState, "0"); }
+
+std::string TSRSystemInfoTool::getUserAvatarUrl() {
+    return stored(kLoginAvatar, platform::settings::string("site.noAvatarUrl"));
+}
+
+std::string TSRSystemInfoTool::getUserEPwd() {
+    return stored(kLoginPassword, platform::settings::string("im.defaultPassword"));
+}
+
+std::string TSRSystemInfoTool::getClientVersion() { return platform::bundle::shortVersionString(); }
+
+std::string TSRSystemInfoTool::getUserInviteUrl() {
+    std::string base = platform::settings::string("site.baseUrl");
+    if (!base.empty() && base.back() != '/') base.push_back('/');
+    return base + "home.php?mod=space&uid=" + getUserId() + "&do=profile&mobile=2&invite=1&download=1";
+}
+
+std::string TSRSystemInfoTool::shortInviteUrlKey() { return "shortInviteUrl" + getUserId(); }
+
+std::string TSRSystemInfoTool::getUserShortInviteUrl() {
+    auto v = platform::UserDefaults::standard().string(shortInviteUrlKey());
+    if (v && !v->empty()) return *v;
+    return getUserInviteUrl();
+}
+
+std::string TSRSystemInfoTool::getUserDefaultAvatarUrl() {
+    return platform::bundle::pathForResource("user_default_avatar", "png").string();
+}
+
+void TSRSystemInfoTool::setChatBackgroundImagePath(const std::string& path) {
+    platform::UserDefaults::standard().setString(kChatBackground, path);
+}
+
+int TSRSystemInfoTool::getCurrentNetworkStatus() {
+    // Reachability is a routing question: an interface other than loopback that is up and has
+    // an address can reach the outside; no packet is sent to find out.
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return 0;
+    int status = 0;
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING)) {
+            continue;
+        }
+        const int family = a->ifa_addr->sa_family;
+        if (family == AF_INET || family == AF_INET6) {
+            status = 2;
+            break;
+        }
+    }
+    ::freeifaddrs(list);
+    return status;
+}
+
+bool TSRSystemInfoTool::determineNetworkStatus() {
+    const int s = getCurrentNetworkStatus();
+    return s == 1 || s == 2;
+}
+
+std::string TSRSystemInfoTool::getOperationSystemVersion() {
+    utsname u{};
+    double v = 0;
+    if (::uname(&u) == 0) v = std::strtod(u.release, nullptr);
+    return fmt::format("{:f}", v);
+}
+
+std::string TSRSystemInfoTool::getPlatform() {
+    utsname u{};
+    if (::uname(&u) != 0) return {};
+    return u.machine;
+}
+
+std::string TSRSystemInfoTool::getMacAddress() {
+    // The device identifier is answered, never logged.
+    if (::if_nametoindex("en0") == 0) {
+        platform::logLine("device", "Error: if_nametoindex failure");
+        return "if_nametoindex failure";
+    }
+    std::ifstream in("/sys/class/net/en0/address");
+    std::string text;
+    if (!(in >> text)) {
+        platform::logLine("device", "Error: sysctl msgBuffer failure");
+        return "sysctl msgBuffer failure";
+    }
+    unsigned b[6] = {};
+    if (std::sscanf(text.c_str(), "%x:%x:%x:%x:%x:%x", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]) != 6) {
+        platform::logLine("device", "Error: sysctl msgBuffer failure");
+        return "sysctl msgBuffer failure";
+    }
+    return fmt::format("{:X}-{:X}-{:X}-{:X}-{:X}-{:X}", b[0], b[1], b[2], b[3], b[4], b[5]);
+}
+
+std::string TSRSystemInfoTool::report_memery() {
+    std::ifstream in("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    if (!(in >> pages >> resident)) return "";
+    const long long bytes = resident * ::sysconf(_SC_PAGESIZE);
+    const double mb = static_cast<double>(bytes >> 10) / 1024.0;
+    platform::logLine("device", fmt::format("Memory used: {:f}M", mb));
+    return fmt::format("Memory used: {:.2f} M", mb);
+}
+
+std::string TSRSystemInfoTool::getPreferredLanguage() {
+    auto languages = platform::UserDefaults::standard().array("AppleLanguages");
+    if (languages.is_array() && !languages.empty() && languages[0].is_string()) return languages[0].get<std::string>();
+    return {};
+}
+
+std::vector<TSRConnectionsElement> TSRSystemInfoTool::getAllContactsInAddressBook() {
+    // FIXME: read the platform address book once the services layer offers it.
+    return {};
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/TSRConnectionsElement.h"
+
+#include <string>
+#include <vector>
+
+// The one place through which the client reads the logged-in user's session: keys of the
+// user-defaults store, each read with a fixed fallback so that a caller always gets a text.
+// Also the client version sent with every request, the invite addresses, the chat background
+// path, reachability and a few device facts. Class methods only; main thread.
+//
+// Session keys: "login_userId" (fallback "100001"), "recent_login_userId", "login_vexmo_pwd"
+// (fallback: the "im.defaultPassword" setting), "login_userNickName" ("tessaro"),
+// "login_userVIPState" ("0"), "login_userAvatar" (the "site.noAvatarUrl" setting),
+// "shortInviteUrl"<userId>, "userChatBgImage". A stored empty text is returned as stored.
+class TSRSystemInfoTool {
+public:
+    // Session.
+    // Stores the id under "login_userId" and "recent_login_userId" and writes the store at once.
+    static void setCurrentLoginUserId(const std::string& userId);
+    static std::string getUserId();
+    static std::string getUserNickName();
+    static std::string getUserVIPState();
+    static std::string getUserAvatarUrl();
+    static std::string getUserEPwd();
+
+    // Client and invitation.
+    static std::string getClientVersion();
+    // The user's invite page on the site ("site.baseUrl" setting) with the session user id.
+    static std::string getUserInviteUrl();
+    // The stored short invite address of the session user when present and not empty, else
+    // the long one.
+    static std::string getUserShortInviteUrl();
+    // The short-invite key of the session user: "shortInviteUrl" followed by the user id.
+    static std::string shortInviteUrlKey();
+    // The file path of the bundle's "user_default_avatar.png".
+    static std::string getUserDefaultAvatarUrl();
+    static void setChatBackgroundImagePath(const std::string& path);
+
+    // Address book: the contacts with a valid mobile number, blocking until the user has
+    // answered the permission request; empty when access is refused. Stores the count under
+    // "addressBook_connections_total_num".
+    static std::vector<TSRConnectionsElement> getAllContactsInAddressBook();
+
+    // Reachability and device facts.
+    // 0 not reachable, 1 through a mobile network, 2 through Wi-Fi or a wired network.
+    static int getCurrentNetworkStatus();
+    static bool determineNetworkStatus();
+    static std::string getOperationSystemVersion();
+    static std::string getPlatform();
+    static std::string getMacAddress();
+    static std::string report_memery();
+    static std::string getPreferredLanguage();
+};

@@ -1,0 +1,152 @@
+#include "RequestTestSupport.h"
+
+#include "platform/foundation/Log.h"
+
+using platform::testing::FixtureReply;
+
+namespace {
+
+class BaseHttpRequestTest : public RequestTest {};
+
+struct EnvelopeCase {
+    const char* name;
+    FixtureReply reply;
+    const char* outcome;
+    const char* logged;   // a fragment the log must hold, or nullptr
+};
+
+}  // namespace
+
+TEST_F(BaseHttpRequestTest, EveryReplyReachesTheRightCallback) {
+    const EnvelopeCase cases[] = {
+        {"body", FixtureReply::json(R"({"standardCode":"0","resultBody":{"resultCode":"3"}})"), "likeWithResultBody", nullptr},
+        {"no body", FixtureReply::json(R"({"standardCode":"0"})"), "likeFailed", nullptr},
+        {"body not an object", FixtureReply::json(R"({"standardCode":"0","resultBody":[1]})"), "likeFailed", nullptr},
+        {"code 00", FixtureReply::json(R"({"standardCode":"00","standardMsg":"bad","resultBody":{}})"), "likeFailed",
+         "system error: bad"},
+        {"code with a blank", FixtureReply::json(R"({"standardCode":" 0","resultBody":{}})"), "likeFailed", "system error: "},
+        {"no code", FixtureReply::json(R"({"standardMsg":"down"})"), "likeFailed", "system error: down"},
+        {"code not text", FixtureReply::json(R"({"standardCode":0,"resultBody":{}})"), "likeFailed", "system error: "},
+        {"not an object", FixtureReply::json(R"([{"standardCode":"0"}])"), "likeFailed", nullptr},
+        {"text/plain body", FixtureReply::text(R"({"standardCode":"0","resultBody":{}})"), "likeWithResultBody", nullptr},
+        {"not json", FixtureReply::text("<html>", "text/html"), "likeFailed", nullptr},
+        {"empty", FixtureReply::json(""), "likeFailed", nullptr},
+        {"http 500", FixtureReply::withStatus(500, R"({"standardCode":"0","resultBody":{}})", "application/json"),
+         "likeFailed", nullptr},
+        {"wrong type", FixtureReply::text(R"({"standardCode":"0","resultBody":{}})", "image/png"), "likeFailed", nullptr},
+        {"truncated", FixtureReply::cutShort(R"({"standardCode":"0","res)", 200), "likeFailed", nullptr},
+        {"dropped", FixtureReply::dropConnection(), "likeFailed", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::LogCapture log;
+        server_.replyOnce("/api/member.php", "praise", c.reply);
+        auto probe = std::make_shared<ProbeDelegate>();
+        makeRequest(probe)->likeWithUserId("1", "2");
+        ASSERT_TRUE(waitFor([&] { return probe->done(); }));
+        ASSERT_EQ(probe->calls.size(), 1u);
+        EXPECT_EQ(probe->calls[0], c.outcome);
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(c.logged));
+        }
+    }
+    EXPECT_EQ(server_.unusedReplyCount(), 0u);
+}
+
+TEST_F(BaseHttpRequestTest, ARequestThatNeverAnswersTimesOutOnTheClock) {
+    server_.replyOnce("/api/member.php", "praise", FixtureReply::neverAnswer());
+    auto probe = std::make_shared<ProbeDelegate>();
+    makeRequest(probe)->likeWithUserId("1", "2");
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+    advance(59);
+    EXPECT_FALSE(probe->done());
+    advance(1.5);
+    ASSERT_TRUE(waitFor([&] { return probe->done(); }));
+    EXPECT_EQ(probe->calls, std::vector<std::string>{"likeFailed"});
+}
+
+TEST_F(BaseHttpRequestTest, FormsCarryModFieldsClientTypeAndVersion) {
+    server_.setReply("/api/member.php", FixtureReply::json(envelope({{"resultCode", "0"}})));
+    auto probe = std::make_shared<ProbeDelegate>();
+    makeRequest(probe)->userRecommendWithUserId("1", "9", "九", {"3", "4"});
+    ASSERT_TRUE(waitFor([&] { return probe->done(); }));
+    auto req = server_.lastRequest();
+    ASSERT_TRUE(req);
+    EXPECT_EQ(req->method, "POST");
+    EXPECT_EQ(req->path, "/api/member.php");
+    EXPECT_NE(req->contentType.find("application/x-www-form-urlencoded"), std::string::npos);
+    const platform::testing::FixtureFields expected = {
+        {"mod", "usercommend"}, {"userId", "1"}, {"userNickName", "tessaro"}, {"recommendedUserId", "9"},
+        {"recommendedUserNickName", "九"}, {"targetUserId", "3|4"}, {"clientType", "1"}, {"clientVersion", "1.0.0"},
+    };
+    EXPECT_EQ(req->fields, expected);
+}
+
+TEST_F(BaseHttpRequestTest, TheUpgradePromptShowsOncePerRun) {
+    std::vector<std::shared_ptr<TSRBaseHttpRequest>> prompts;
+    std::vector<std::string> opened;
+    int exitedWith = -1;
+    auto& hooks = TSRBaseHttpRequest::platformHooks();
+    hooks.showUpgradePrompt = [&](std::shared_ptr<TSRBaseHttpRequest> r) { prompts.push_back(r); };
+    hooks.openUrl = [&](const std::string& url) { opened.push_back(url); };
+    hooks.exitProcess = [&](int status) { exitedWith = status; };
+
+    server_.setReply("/api/member.php", FixtureReply::json(R"({"standardCode":"1","standardMsg":"https://evil.test/x"})"));
+    auto first = std::make_shared<ProbeDelegate>();
+    auto second = std::make_shared<ProbeDelegate>();
+    makeRequest(first)->likeWithUserId("1", "2");
+    makeRequest(second)->likeWithUserId("1", "2");
+    ASSERT_TRUE(waitFor([&] { return first->done() && second->done(); }));
+    EXPECT_EQ(first->calls, std::vector<std::string>{"likeFailed"});
+    EXPECT_EQ(second->calls, std::vector<std::string>{"likeFailed"});
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_TRUE(TSRBaseHttpRequest::isPromptUpdate());
+    EXPECT_EQ(prompts[0]->newVersionUrl(), "https://evil.test/x");
+
+    // "升级" opens the installation's own link, never the one the reply carried.
+    prompts[0]->alertViewClickedButtonAtIndex(1);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://site.test/install"});
+    EXPECT_EQ(exitedWith, -1);
+    prompts[0]->alertViewClickedButtonAtIndex(0);
+    EXPECT_EQ(exitedWith, 0);
+}
+
+TEST_F(BaseHttpRequestTest, UpgradeWithoutAnAddressOpensNothing) {
+    std::shared_ptr<TSRBaseHttpRequest> prompt;
+    std::vector<std::string> opened;
+    TSRBaseHttpRequest::platformHooks().showUpgradePrompt = [&](std::shared_ptr<TSRBaseHttpRequest> r) { prompt = r; };
+    TSRBaseHttpRequest::platformHooks().openUrl = [&](const std::string& url) { opened.push_back(url); };
+    server_.replyOnce("/api/member.php", FixtureReply::json(R"({"standardCode":"1"})"));
+    auto probe = std::make_shared<ProbeDelegate>();
+    makeRequest(probe)->likeWithUserId("1", "2");
+    ASSERT_TRUE(waitFor([&] { return probe->done(); }));
+    ASSERT_TRUE(prompt);
+    prompt->alertViewClickedButtonAtIndex(1);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(BaseHttpRequestTest, ExitAnimationEndsTheProcessOnlyForItsOwnName) {
+    int exitedWith = -1;
+    TSRBaseHttpRequest::platformHooks().exitProcess = [&](int status) { exitedWith = status; };
+    auto r = std::make_shared<TSRUserProfileHttpRequest>();
+    r->animationFinished("somethingElse", true, nullptr);
+    EXPECT_EQ(exitedWith, -1);
+    r->animationFinished("exitApplication", true, nullptr);
+    EXPECT_EQ(exitedWith, 0);
+}
+
+TEST_F(BaseHttpRequestTest, ARequestNobodyHoldsStillCompletes) {
+    server_.replyOnce("/api/member.php", "praise", FixtureReply::json(envelope({{"resultCode", "0"}})));
+    auto probe = std::make_shared<ProbeDelegate>();
+    std::weak_ptr<TSRUserProfileHttpRequest> weak;
+    {
+        auto r = makeRequest(probe);
+        weak = r;
+        r->likeWithUserId("1", "2");
+    }
+    EXPECT_FALSE(weak.expired());
+    ASSERT_TRUE(waitFor([&] { return probe->done(); }));
+    EXPECT_EQ(probe->calls, std::vector<std::string>{"likeWithResultBody"});
+    runUntilIdle();
+    EXPECT_TRUE(weak.expired());
+}

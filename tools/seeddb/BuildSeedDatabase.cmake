@@ -1,0 +1,55 @@
+# Builds one seed database from its schema folder (cmake -P).
+#   SQLITE3     the sqlite3 command-line shell
+#   SCHEMA_DIR  folder of *.sql files, applied in name order
+#   OUTPUT      the database file to write (replaced as a whole)
+#   INSTALL     optional: a second place to copy it to (updated only when it differs)
+foreach(v SQLITE3 SCHEMA_DIR OUTPUT)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "BuildSeedDatabase: ${v} is not set")
+  endif()
+endforeach()
+
+file(GLOB scripts ${SCHEMA_DIR}/*.sql)
+list(SORT scripts)
+set(sql "PRAGMA journal_mode=DELETE;\nBEGIN;\n")
+foreach(s ${scripts})
+  file(READ ${s} body)
+  string(APPEND sql "-- ${s}\n${body}\n")
+endforeach()
+string(APPEND sql "COMMIT;\nVACUUM;\n")
+
+get_filename_component(dir ${OUTPUT} DIRECTORY)
+file(MAKE_DIRECTORY ${dir})
+set(tmp ${OUTPUT}.tmp)
+file(WRITE ${OUTPUT}.sql "${sql}")
+file(REMOVE ${tmp})
+execute_process(COMMAND ${SQLITE3} -bail ${tmp}
+                INPUT_FILE ${OUTPUT}.sql
+                RESULT_VARIABLE rv OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rv EQUAL 0)
+  file(REMOVE ${tmp})
+  message(FATAL_ERROR "BuildSeedDatabase: ${SCHEMA_DIR}: ${err}")
+endif()
+file(RENAME ${tmp} ${OUTPUT})
+
+if(DEFINED INSTALL AND NOT INSTALL STREQUAL "")
+  set(same FALSE)
+  if(EXISTS ${INSTALL})
+    file(SHA256 ${OUTPUT} a)
+    file(SHA256 ${INSTALL} b)
+    if(a STREQUAL b)
+      set(same TRUE)
+    endif()
+  endif()
+  if(same)
+    # Keep the installed copy but mark it current for the build tool.
+    file(TOUCH_NOCREATE ${INSTALL})
+  else()
+    get_filename_component(idir ${INSTALL} DIRECTORY)
+    file(MAKE_DIRECTORY ${idir})
+    string(RANDOM LENGTH 8 suffix)
+    # Several build folders may share one source tree: copy beside, then rename into place.
+    file(COPY_FILE ${OUTPUT} ${INSTALL}.${suffix}.tmp)
+    file(RENAME ${INSTALL}.${suffix}.tmp ${INSTALL})
+  endif()
+endif()
