@@ -134,7 +134,15 @@ void CurlEngine::cancel(const std::shared_ptr<CurlTransfer>& transfer) {
 }
 
 bool CurlEngine::begin(const std::shared_ptr<CurlTransfer>& t) {
-    CURL* easy = curl_easy_init();
+    // Handles are reused: a fresh one allocates its buffers again every time.
+    CURL* easy = nullptr;
+    if (!idle_.empty()) {
+        easy = static_cast<CURL*>(idle_.back());
+        idle_.pop_back();
+        curl_easy_reset(easy);
+    } else {
+        easy = curl_easy_init();
+    }
     if (!easy) return false;
     t->easy = easy;
     curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
@@ -191,7 +199,8 @@ bool CurlEngine::begin(const std::shared_ptr<CurlTransfer>& t) {
 void CurlEngine::release(CurlTransfer* t) {
     if (t->easy) {
         curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(t->easy));
-        curl_easy_cleanup(static_cast<CURL*>(t->easy));
+        if (idle_.size() < kIdleHandles) idle_.push_back(t->easy);
+        else curl_easy_cleanup(static_cast<CURL*>(t->easy));
         t->easy = nullptr;
     }
     if (t->mime) {
@@ -272,6 +281,8 @@ void CurlEngine::run() {
     }
     for (auto& [raw, t] : active_) release(raw);
     active_.clear();
+    for (void* easy : idle_) curl_easy_cleanup(static_cast<CURL*>(easy));
+    idle_.clear();
 }
 
 }  // namespace platform::net

@@ -94,7 +94,9 @@ private:
     std::once_flag threadOnce_;
     std::thread thread_;
     // Transfer thread only.
+    static constexpr std::size_t kIdleHandles = 8;
     std::unordered_map<CurlTransfer*, std::shared_ptr<CurlTransfer>> active_;
+    std::vector<void*> idle_;   // easy handles kept for reuse
 };
 
 }  // namespace platform::net

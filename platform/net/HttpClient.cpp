@@ -269,35 +269,65 @@ HttpClient::Impl& HttpClient::impl() {
     return *impl_;
 }
 
-std::string HttpClient::urlFor(const std::string& path) const {
-    if (baseUrl_.empty()) return path;
-    CurlEngine::ensureGlobalInit();
-    // The base names a folder, as the platform's session managers treat it: "…/api" and
-    // "…/api/" both put "member.php" under "api".
-    std::string base = baseUrl_;
-    CURLU* u = curl_url();
-    std::string result;
-    if (u && curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK) {
-        char* basePath = nullptr;
-        if (curl_url_get(u, CURLUPART_PATH, &basePath, 0) == CURLUE_OK && basePath) {
-            std::string p = basePath;
-            curl_free(basePath);
-            if (p.empty() || p.back() != '/') curl_url_set(u, CURLUPART_PATH, (p + "/").c_str(), 0);
+namespace {
+
+// A path made only of unreserved characters ("member.php") resolves against a folder URL by
+// plain concatenation; anything else goes through libcurl's resolver.
+bool isPlainName(std::string_view path) {
+    if (path.empty() || path == "." || path == "..") return false;
+    for (unsigned char c : path) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+              c == '_' || c == '~')) {
+            return false;
         }
-        char* full = nullptr;
+    }
+    return true;
+}
+
+// `reference` resolved against `base`; empty when libcurl cannot parse them.
+std::string resolveUrl(const std::string& base, const std::string* reference, bool asFolder) {
+    CurlEngine::ensureGlobalInit();
+    CURLU* u = curl_url();
+    if (!u) return {};
+    std::string result;
+    if (curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK) {
+        bool ok = true;
+        if (asFolder) {
+            char* path = nullptr;
+            if (curl_url_get(u, CURLUPART_PATH, &path, 0) == CURLUE_OK && path) {
+                std::string p = path;
+                curl_free(path);
+                if (p.empty() || p.back() != '/') ok = curl_url_set(u, CURLUPART_PATH, (p + "/").c_str(), 0) == CURLUE_OK;
+            }
+            curl_url_set(u, CURLUPART_QUERY, nullptr, 0);
+            curl_url_set(u, CURLUPART_FRAGMENT, nullptr, 0);
+        }
         // Setting a relative reference on a handle that holds a URL resolves it against that URL.
-        if (curl_url_set(u, CURLUPART_URL, path.c_str(), 0) == CURLUE_OK &&
-            curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK && full) {
+        if (ok && reference) ok = curl_url_set(u, CURLUPART_URL, reference->c_str(), 0) == CURLUE_OK;
+        char* full = nullptr;
+        if (ok && curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK && full) {
             result = full;
             curl_free(full);
         }
     }
-    if (u) curl_url_cleanup(u);
-    if (result.empty()) {
-        // Not a URL libcurl can parse: the transfer will report it.
-        result = base + (base.empty() || base.back() == '/' ? "" : "/") + path;
-    }
+    curl_url_cleanup(u);
     return result;
+}
+
+}  // namespace
+
+std::string HttpClient::urlFor(const std::string& path) const {
+    if (baseUrl_.empty()) return path;
+    // The base names a folder, as the platform's session managers treat it: "…/api" and
+    // "…/api/" both put "member.php" under "api".
+    if (folderBase_.empty()) {
+        folderBase_ = resolveUrl(baseUrl_, nullptr, true);
+        if (folderBase_.empty()) folderBase_ = baseUrl_.back() == '/' ? baseUrl_ : baseUrl_ + "/";
+    }
+    if (isPlainName(path)) return folderBase_ + path;
+    std::string resolved = resolveUrl(folderBase_, &path, false);
+    // Not a URL libcurl can parse: the transfer will report it.
+    return resolved.empty() ? folderBase_ + path : resolved;
 }
 
 RequestId HttpClient::postForm(const std::string& path, const Form& form, JsonSuccess ok, Failure fail) {

@@ -98,6 +98,7 @@ private:
     friend struct Impl;
     Impl& impl();
     std::string baseUrl_;
+    mutable std::string folderBase_;   // baseUrl_ normalised as a folder, made on first use
     Duration timeout_ = std::chrono::seconds(60);
     std::shared_ptr<Impl> impl_;
 };
