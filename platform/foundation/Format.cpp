@@ -109,9 +109,13 @@ std::string printfOne(const std::string& spec, auto value) {
 }
 
 std::string numericSpec(const Spec& s, const char* length, char conversion) {
-    std::string out = "%" + s.flags;
+    std::string out = "%";
+    out += s.flags;
     if (s.width >= 0) out += std::to_string(s.width);
-    if (s.precision >= 0) out += "." + std::to_string(s.precision);
+    if (s.precision >= 0) {
+        out += '.';
+        out += std::to_string(s.precision);
+    }
     out += length;
     out += conversion;
     return out;
