@@ -100,6 +100,7 @@ void submitWork(Task task) {
     WorkerPool::shared().submit(std::move(task));
 }
 
+// The main run loop seen as a queue.
 class MainQueue final : public DispatchQueue {
 public:
     MainQueue() : DispatchQueue("main") {}
@@ -141,6 +142,7 @@ public:
     }
 };
 
+// Concurrent work on the pool (or the main loop under a virtual clock).
 class GlobalQueue final : public DispatchQueue {
 public:
     GlobalQueue() : DispatchQueue("global") {}
@@ -165,6 +167,8 @@ public:
     bool isCurrent() const override { return runningOn(this); }
 };
 
+// One task at a time, in order: a drain job on the pool runs what is pending, and sync() runs
+// on the caller's thread under the same lock.
 class SerialQueue final : public DispatchQueue {
 public:
     explicit SerialQueue(std::string label) : DispatchQueue(std::move(label)) {}
@@ -268,6 +272,7 @@ private:
     bool drainScheduled_ = false;
 };
 
+// Ticks scheduled on the main loop's clock, each handed to the target queue.
 class TimerSource final : public DispatchTimerSource {
 public:
     TimerSource(std::shared_ptr<DispatchQueue> queue, Duration interval, std::function<void()> handler)

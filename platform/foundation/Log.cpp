@@ -36,18 +36,24 @@ void Log::setStrictTasks(bool on) { gStrict = on; }
 struct LogCapture::State {
     mutable std::mutex m;
     std::vector<std::string> lines;
+    Log::Sink previous;   // put back when the capture ends, so captures can nest
 };
 
 LogCapture::LogCapture() : state_(new State) {
     State* s = state_;
-    Log::setSink([s](std::string_view c, std::string_view msg) {
+    std::lock_guard l(gLogMutex);
+    s->previous = std::move(gSink);
+    gSink = [s](std::string_view c, std::string_view msg) {
         std::lock_guard l(s->m);
         s->lines.push_back(std::string(c) + ": " + std::string(msg));
-    });
+    };
 }
 
 LogCapture::~LogCapture() {
-    Log::resetSink();
+    {
+        std::lock_guard l(gLogMutex);
+        gSink = std::move(state_->previous);
+    }
     delete state_;
 }
 

@@ -97,3 +97,18 @@ TEST_F(RunLoopTest, PostFromAnotherThreadWakesTheLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LogCaptureTest, CapturesNest) {
+    platform::LogCapture outer;
+    {
+        platform::LogCapture inner;
+        platform::logLine("net", "inner line");
+        EXPECT_TRUE(inner.contains("net: inner line"));
+    }
+    platform::logLine("db", "outer line");
+    EXPECT_EQ(outer.lines(), (std::vector<std::string>{"db: outer line"}));
+}
+
+}  // namespace
