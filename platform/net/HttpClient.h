@@ -52,7 +52,9 @@ using RequestId = std::uint64_t;
 //
 // The requests in flight belong to the client's table, which each pending request also holds:
 // dropping the client does not end them, and their handlers still run. Only http and https
-// URLs are fetched, redirects included.
+// URLs are fetched, redirects included. One transfer thread serves every client and opens at
+// most four connections to a host at once; further requests to it wait their turn (their
+// time-outs run meanwhile).
 class HttpClient : public std::enable_shared_from_this<HttpClient> {
 public:
     using JsonSuccess = std::function<void(const HttpResponse&, const nlohmann::json&)>;
@@ -63,6 +65,7 @@ public:
     virtual ~HttpClient() = default;
 
     const std::string& baseUrl() const { return baseUrl_; }
+    // Applies to requests started afterwards; zero or less means no time-out.
     void setTimeout(Duration d) { timeout_ = d; }
     Duration timeout() const { return timeout_; }
 

@@ -266,6 +266,15 @@ TEST_F(HttpClientTest, ATimeOutSetOnTheClientApplies) {
     advance(0.1);
     ASSERT_EQ(p->failCalls, 1);
     EXPECT_EQ(p->error->code, ErrorCode::TimedOut);
+
+    client_->setTimeout(Duration::zero());   // none
+    auto q = post("slow.php", {});
+    advance(30 * 24 * 3600.0);
+    EXPECT_FALSE(q->done());
+    client_->cancelAll();
+    runUntilIdle();
+    ASSERT_EQ(q->failCalls, 1);
+    EXPECT_EQ(q->error->code, ErrorCode::Cancelled);
 }
 
 TEST_F(HttpClientTest, MultipartSendsTextPartsThenFilePartsAsGiven) {
