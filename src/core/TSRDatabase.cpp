@@ -36,9 +36,15 @@ bool TSRDatabase::open() {
         db_ = std::make_unique<SQLite::Database>(path_.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db_->setBusyTimeout(2000);
         // Each store operation is its own transaction: write-ahead logging keeps a commit
-        // from costing a disk flush while staying consistent after a crash.
+        // from costing a disk flush while staying consistent after a crash, and a larger
+        // checkpoint interval flushes the log into the file less often (the log is cut back
+        // to a few megabytes after each checkpoint). The process is the only user of its
+        // files, so the connection keeps its locks.
         db_->tryExec("PRAGMA journal_mode=WAL");
         db_->tryExec("PRAGMA synchronous=NORMAL");
+        db_->tryExec("PRAGMA locking_mode=EXCLUSIVE");
+        db_->tryExec("PRAGMA wal_autocheckpoint=8000");
+        db_->tryExec("PRAGMA journal_size_limit=4194304");
         lastError_.clear();
         return true;
     } catch (const std::exception& e) {
@@ -70,9 +76,11 @@ TSRDatabase::Cached* TSRDatabase::prepare(const std::string& sql) {
     try {
         Cached c;
         c.statement = std::make_shared<SQLite::Statement>(*db_, sql);
-        c.columns = std::make_shared<std::unordered_map<std::string, int>>();
+        c.columns = std::make_shared<TSRResultSet::ColumnIndex>();
         for (int i = 0; i < c.statement->getColumnCount(); ++i) {
-            c.columns->emplace(lowerCase(c.statement->getColumnName(i)), i);
+            const std::string name = c.statement->getColumnName(i);
+            c.columns->emplace(name, i);
+            c.columns->emplace(lowerCase(name), i);
         }
         if (it != cache_.end()) {
             // The cached statement is still being read (nested query): use a second one that
@@ -87,14 +95,21 @@ TSRDatabase::Cached* TSRDatabase::prepare(const std::string& sql) {
     }
 }
 
-bool TSRDatabase::bindNamed(SQLite::Statement& s, const SqlDictionary& parameters) {
+bool TSRDatabase::bindNamed(Cached& c, const SqlDictionary& parameters) {
+    SQLite::Statement& s = *c.statement;
     try {
         const int count = s.getBindParameterCount();
         std::vector<bool> bound(static_cast<std::size_t>(count) + 1, false);
         std::string name;
         for (const auto& [key, value] : parameters) {
-            name.assign(":").append(key);
-            const int index = s.getIndex(name.c_str());
+            auto known = c.parameters.find(key);
+            if (known == c.parameters.end()) {
+                name.clear();
+                name.push_back(':');
+                name += key;
+                known = c.parameters.emplace(key, s.getIndex(name.c_str())).first;
+            }
+            const int index = known->second;
             if (index <= 0) continue;   // extra keys are allowed
             bindValue(s, index, value);
             bound[static_cast<std::size_t>(index)] = true;
@@ -164,7 +179,7 @@ std::unique_ptr<TSRResultSet> TSRDatabase::executeQuery(const std::string& sql) 
 std::unique_ptr<TSRResultSet> TSRDatabase::executeQuery(const std::string& sql, const SqlDictionary& parameters) {
     Cached* c = prepare(sql);
     if (!c) return nullptr;
-    if (!bindNamed(*c->statement, parameters)) {
+    if (!bindNamed(*c, parameters)) {
         release(c->statement.get());
         return nullptr;
     }
@@ -186,7 +201,7 @@ bool TSRDatabase::executeUpdate(const std::string& sql) { return executeUpdate(s
 bool TSRDatabase::executeUpdate(const std::string& sql, const SqlDictionary& parameters) {
     Cached* c = prepare(sql);
     if (!c) return false;
-    if (!bindNamed(*c->statement, parameters)) {
+    if (!bindNamed(*c, parameters)) {
         release(c->statement.get());
         return false;
     }

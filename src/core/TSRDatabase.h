@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,12 +53,14 @@ private:
     friend class TSRResultSet;
     struct Cached {
         std::shared_ptr<SQLite::Statement> statement;
-        std::shared_ptr<std::unordered_map<std::string, int>> columns;
+        std::shared_ptr<TSRResultSet::ColumnIndex> columns;
+        // Named parameter positions by key (without ':'), 0 for a key the statement lacks.
+        std::map<std::string, int, std::less<>> parameters;
         bool inUse = false;
     };
 
     Cached* prepare(const std::string& sql);
-    bool bindNamed(SQLite::Statement& s, const SqlDictionary& parameters);
+    bool bindNamed(Cached& c, const SqlDictionary& parameters);
     bool bindPositional(SQLite::Statement& s, const SqlArray& arguments);
     std::unique_ptr<TSRResultSet> startQuery(Cached& c);
     bool runUpdate(Cached& c);

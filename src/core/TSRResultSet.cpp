@@ -8,7 +8,7 @@
 #include <cctype>
 
 TSRResultSet::TSRResultSet(TSRDatabase& db, std::shared_ptr<SQLite::Statement> statement,
-                           std::shared_ptr<std::unordered_map<std::string, int>> columns)
+                           std::shared_ptr<ColumnIndex> columns)
     : db_(&db), statement_(std::move(statement)), columns_(std::move(columns)) {}
 
 TSRResultSet::~TSRResultSet() { close(); }
@@ -36,9 +36,11 @@ int TSRResultSet::columnCount() const { return statement_ ? statement_->getColum
 
 int TSRResultSet::columnIndexForName(std::string_view name) const {
     if (!columns_) return -1;
+    auto it = columns_->find(name);
+    if (it != columns_->end()) return it->second;
     std::string key(name);
     std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-    auto it = columns_->find(key);
+    it = columns_->find(key);
     return it == columns_->end() ? -1 : it->second;
 }
 

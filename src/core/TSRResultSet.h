@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <map>
 
 class TSRDatabase;
 
@@ -16,6 +16,9 @@ class TSRDatabase;
 // rows and is recorded on the database (lastErrorMessage).
 class TSRResultSet {
 public:
+    // Column positions by name, as declared and lower-cased.
+    using ColumnIndex = std::map<std::string, int, std::less<>>;
+
     ~TSRResultSet();
     TSRResultSet(const TSRResultSet&) = delete;
     TSRResultSet& operator=(const TSRResultSet&) = delete;
@@ -44,10 +47,10 @@ public:
 private:
     friend class TSRDatabase;
     TSRResultSet(TSRDatabase& db, std::shared_ptr<SQLite::Statement> statement,
-                 std::shared_ptr<std::unordered_map<std::string, int>> columns);
+                 std::shared_ptr<ColumnIndex> columns);
 
     TSRDatabase* db_;
     std::shared_ptr<SQLite::Statement> statement_;
-    std::shared_ptr<std::unordered_map<std::string, int>> columns_;
+    std::shared_ptr<ColumnIndex> columns_;
     bool onRow_ = false;
 };

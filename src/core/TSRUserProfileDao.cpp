@@ -93,7 +93,8 @@ std::optional<SqlValue> profileValue(const nlohmann::json& profile, const char* 
     auto it = profile.find(key);
     if (it == profile.end()) return std::nullopt;
     if (it->is_null()) return SqlValue();
-    if (auto text = jsonText(profile, key)) return SqlValue(*text);
+    if (it->is_string()) return SqlValue(it->get_ref<const std::string&>());
+    if (auto text = jsonText(profile, key)) return SqlValue(std::move(*text));
     return SqlValue(it->dump());
 }
 

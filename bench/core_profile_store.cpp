@@ -1,0 +1,143 @@
+// The user-profile store against a bare SQLite loop: 1,000 profiles written and read back,
+// the store running each operation as its own transaction on the database queue, the bare
+// loop doing the same rows with prepared statements inside one transaction.
+#include "core/TSRSqdbConnection.h"
+#include "core/TSRUserProfileDao.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/testing/MainLoopTest.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kProfiles = 1000;
+
+const char* const kColumns[] = {
+    "userId", "userNickName", "userNote", "userAvatar", "userRealName", "mobileNumber", "mobileNumberVisibleFlag",
+    "userVIPState", "userVIPExpireDate", "userCity", "userSex", "userEducation", "userSchool", "userSignature",
+    "userIndustry", "userCompany", "userJob", "userFavorites", "userSalary", "loveValue", "totalLikeNumber",
+    "userTotalGrowthValue", "orchardForbiddenFlag", "circleOfFriendsForbiddenFlag",
+    "dontSeeHisCircleOfFriendsFlag", "mutualCount", "followMeCount", "iFollowCount", "relationType", "userAlipay",
+    "alipayRealName",
+};
+
+// What a profile reply carries: every column's value, the note under "bkname".
+std::vector<nlohmann::json> makeProfiles() {
+    std::vector<nlohmann::json> profiles;
+    for (int i = 0; i < kProfiles; ++i) {
+        nlohmann::json p = nlohmann::json::object();
+        for (const char* c : kColumns) p[c] = std::string(c) + " value " + std::to_string(i);
+        p.erase("userNote");
+        p["bkname"] = "note " + std::to_string(i);
+        p["userId"] = std::to_string(100000 + i);
+        p["resultCode"] = "0";
+        profiles.push_back(std::move(p));
+    }
+    return profiles;
+}
+
+// A home folder, a main loop and the seed database for the process.
+struct Environment {
+    platform::testing::TempDir home;
+    platform::SystemClock clock;
+    platform::RunLoop loop{clock};
+    platform::MainLoopScope scope{loop};
+    Environment() {
+        ::setenv("TESSARO_HOME", home.path().c_str(), 1);
+        // The store's console lines ("add tsr_user_baseInfo succeed") would measure the
+        // terminal, not the store.
+        platform::Log::setSink([](std::string_view, std::string_view) {});
+        platform::UserDefaults::resetStandard();
+    }
+};
+
+Environment& environment() {
+    static Environment e;
+    return e;
+}
+
+void clearStore() {
+    TSRSqdbConnection::setup()->inDatabase([](TSRDatabase& db) { db.executeUpdate("delete from tsr_user_baseInfo"); });
+}
+
+void BM_ProfileStore(benchmark::State& state) {
+    environment();
+    const auto profiles = makeProfiles();
+    clearStore();
+    for (auto _ : state) {
+        for (const auto& p : profiles) {
+            if (!TSRUserProfileDao::addUserBaseInfoWithDictionary(p)) state.SkipWithError("add failed");
+        }
+        for (const auto& p : profiles) {
+            auto e = TSRUserProfileDao::getUserBaseInfoWithUserId(p["userId"].get<std::string>());
+            if (!e) state.SkipWithError("read failed");
+            benchmark::DoNotOptimize(e);
+        }
+        state.PauseTiming();
+        clearStore();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kProfiles);
+}
+
+void BM_BareSqlite(benchmark::State& state) {
+    environment();
+    const auto profiles = makeProfiles();
+    const auto path = platform::paths::home() / "bare.sqlite";
+    std::filesystem::copy_file(platform::bundle::pathForResource("Documents/tessaro_db4", "sqlite"), path,
+                               std::filesystem::copy_options::overwrite_existing);
+    SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
+    db.exec("PRAGMA journal_mode=WAL");
+    db.exec("PRAGMA synchronous=NORMAL");
+    std::string cols, values;
+    for (const char* c : kColumns) {
+        cols += std::string(c) + ",";
+        values += std::string(":") + c + ",";
+    }
+    SQLite::Statement insert(db, "INSERT INTO tsr_user_baseInfo(" + cols + "loginUserId) VALUES (" + values +
+                                     ":loginUserId)");
+    SQLite::Statement select(db, "select * from tsr_user_baseInfo where loginUserId=:loginUserId and userId=:userId");
+    for (auto _ : state) {
+        SQLite::Transaction tx(db);
+        for (const auto& p : profiles) {
+            for (const char* c : kColumns) {
+                const char* key = std::string_view(c) == "userNote" ? "bkname" : c;
+                insert.bind(std::string(":") + c, p[key].get_ref<const std::string&>());
+            }
+            insert.bind(":loginUserId", "100001");
+            insert.exec();
+            insert.reset();
+        }
+        for (const auto& p : profiles) {
+            select.bind(":loginUserId", "100001");
+            select.bind(":userId", p["userId"].get_ref<const std::string&>());
+            if (!select.executeStep()) state.SkipWithError("read failed");
+            std::vector<std::string> row;
+            row.reserve(std::size(kColumns));
+            for (const char* c : kColumns) row.emplace_back(select.getColumn(c).getString());
+            benchmark::DoNotOptimize(row);
+            select.reset();
+        }
+        tx.commit();
+        state.PauseTiming();
+        db.exec("delete from tsr_user_baseInfo");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kProfiles);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ProfileStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSqlite)->Unit(benchmark::kMillisecond);
