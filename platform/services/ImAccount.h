@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/foundation/Result.h"
+#include "platform/services/ImConversation.h"
+#include "platform/services/ImMessage.h"
+#include "platform/services/ImMessageStore.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace platform::im {
+
+// The local data of one logged-in account on this device: its message store, its conversations
+// with their unread counts and latest messages, and its attachment files. The chat manager
+// opens one at login and closes it at log-off; conversations and messages hold it weakly.
+// Keeps one live object per message (while anything holds it). Main thread only.
+class ImAccount final : public std::enable_shared_from_this<ImAccount> {
+public:
+    // `folder` holds "im.sqlite" and "files/". A damaged store is set aside (see damage()).
+    [[nodiscard]] static Result<std::shared_ptr<ImAccount>> open(std::filesystem::path folder, std::string username);
+
+    ImAccount(const ImAccount&) = delete;
+    ImAccount& operator=(const ImAccount&) = delete;
+    ~ImAccount();
+
+    const std::string& username() const { return username_; }
+    const std::filesystem::path& folder() const { return folder_; }
+    // Where the attachments of a conversation are kept.
+    std::filesystem::path filesFolder(const std::string& chatter) const;
+    bool isOwnFile(const std::filesystem::path& p) const;
+
+    // Called (synchronously) when an unread count changes or a conversation comes or goes.
+    std::function<void()> onUnreadChanged;
+    std::function<void()> onConversationListChanged;
+
+    std::shared_ptr<ImConversation> conversationFor(const std::string& chatter, bool isGroup);
+    std::shared_ptr<ImConversation> findConversation(const std::string& chatter) const;
+    std::vector<std::shared_ptr<ImConversation>> conversations() const;
+    void removeConversation(const std::string& chatter, bool deleteMessages);
+
+    // Messages seen by this device in this session (sent, received or inserted).
+    bool knows(const std::string& messageId) const { return knownIds_.count(messageId) != 0; }
+    // Stores a new message in its conversation (made when missing).
+    void add(const std::shared_ptr<ImMessage>& message);
+    void saveState(const ImMessage& message);
+    void saveBodies(const ImMessage& message);
+    bool saveExt(const ImMessage& message);
+
+    std::vector<std::shared_ptr<ImMessage>> page(const std::string& chatter, int count, std::int64_t beforeMs);
+    std::shared_ptr<ImMessage> latest(const std::string& chatter, bool fromOthers);
+    std::shared_ptr<ImMessage> find(const std::string& messageId);
+    int unreadCount(const std::string& chatter) const;
+    void markAllRead(const std::string& chatter, bool isRead);
+    bool markRead(const std::shared_ptr<ImMessage>& message);
+    bool removeMessage(const std::shared_ptr<ImMessage>& message);
+    void removeAllMessages(const std::string& chatter);
+
+    // Re-reads conversations and unread counts and checks the store. An error when the store
+    // was damaged (set aside at open, failing its check, or holding unreadable messages).
+    [[nodiscard]] Result<void> reload();
+    const std::filesystem::path& setAside() const { return setAside_; }
+    int damagedMessages() const { return damagedRows_; }
+
+    ImMessageStore& store() { return *store_; }
+    void close();
+
+private:
+    struct ConversationState {
+        std::shared_ptr<ImConversation> conversation;
+        int unread = 0;
+        std::shared_ptr<ImMessage> latest;
+        std::shared_ptr<ImMessage> latestFromOthers;
+        bool latestKnown = false;
+        bool latestFromOthersKnown = false;
+    };
+
+    ImAccount(std::filesystem::path folder, std::string username, std::shared_ptr<ImMessageStore> store);
+    Result<void> loadConversations();
+    std::shared_ptr<ImMessage> adopt(const ImStoredMessage& row);
+    void forget(const ImMessage& message);
+    void removeFiles(const ImMessage& message);
+    static ImStoredMessage row(const ImMessage& message);
+
+    std::filesystem::path folder_;
+    std::string username_;
+    std::shared_ptr<ImMessageStore> store_;
+    std::filesystem::path setAside_;
+    std::map<std::string, ConversationState> conversations_;
+    std::unordered_map<std::string, std::weak_ptr<ImMessage>> live_;
+    std::size_t pruneAt_ = 1024;
+    std::unordered_set<std::string> knownIds_;
+    int damagedRows_ = 0;
+};
+
+}  // namespace platform::im

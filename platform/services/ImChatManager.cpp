@@ -1,0 +1,515 @@
+#include "platform/services/ImChatManager.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/services/ImAccount.h"
+#include "platform/services/ImCallManager.h"
+#include "platform/services/ImClient.h"
+#include "platform/services/ImError.h"
+#include "platform/services/ImNames.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+namespace platform::im {
+
+namespace {
+
+constexpr auto kFirstReconnectDelay = std::chrono::seconds(2);
+constexpr auto kLongestReconnectDelay = std::chrono::seconds(32);
+
+bool isAuthenticationError(const Error& e) {
+    return e.status == kImErrorAuthenticationFailed || e.status == kImErrorNotLoggedIn;
+}
+
+}  // namespace
+
+// Receives what the service pushes for one session. A new one is made for every login, so a
+// session that has been replaced can no longer reach the manager.
+class ImChatManager::Listener final : public ImServiceListener {
+public:
+    explicit Listener(std::weak_ptr<ImChatManager> owner) : owner_(std::move(owner)) {}
+
+    void serviceDidDeliver(std::vector<ImEnvelope> messages, bool offline) override {
+        if (auto o = current()) o->receive(std::move(messages), offline);
+    }
+    void serviceDidEndSession(ImSessionEnd why) override {
+        if (auto o = current()) o->sessionEnded(why);
+    }
+    void serviceDidDropConnection() override {
+        if (auto o = current()) o->connectionLost();
+    }
+    void serviceCallSignal(const ImCallSignal& signal) override {
+        if (auto o = current()) o->client_.callManager().handleSignal(signal);
+    }
+    void serviceBuddyRequest(const std::string& from, const std::string& message) override {
+        if (auto o = current()) o->notify([&](ImChatManagerDelegate& d) { d.didReceiveBuddyRequest(from, message); });
+    }
+    void serviceGroupLeft(const ImGroup& group, int reason) override {
+        auto o = current();
+        if (!o) return;
+        std::erase_if(o->groups_, [&](const ImGroup& g) { return g.groupId == group.groupId; });
+        o->notify([&](ImChatManagerDelegate& d) { d.group(group, reason, std::nullopt); });
+    }
+
+private:
+    std::shared_ptr<ImChatManager> current() {
+        auto o = owner_.lock();
+        return o && o->listener_.get() == this ? o : nullptr;
+    }
+    std::weak_ptr<ImChatManager> owner_;
+};
+
+ImChatManager::ImChatManager(ImClient& client) : client_(client), reconnectDelay_(kFirstReconnectDelay) { loadState(); }
+
+ImChatManager::~ImChatManager() {
+    if (reconnectTimer_)
+        if (auto* loop = RunLoop::mainIfAny()) loop->cancel(reconnectTimer_);
+    if (account_) account_->close();
+}
+
+void ImChatManager::addDelegate(std::weak_ptr<ImChatManagerDelegate> delegate) { delegates_.add(std::move(delegate)); }
+void ImChatManager::removeDelegate(const ImChatManagerDelegate* delegate) { delegates_.remove(delegate); }
+
+void ImChatManager::post(std::function<void()> task) {
+    RunLoop::main().post([weak = weak_from_this(), task = std::move(task)] {
+        if (auto self = weak.lock()) task();
+    });
+}
+
+std::int64_t ImChatManager::nowMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(RunLoop::main().clock().wallNow().time_since_epoch())
+        .count();
+}
+
+const std::string& ImChatManager::username() const {
+    static const std::string none;
+    return account_ ? account_->username() : none;
+}
+
+bool ImChatManager::isLoggedIn() const { return account_ && !sessionEnded_; }
+
+nlohmann::json ImChatManager::loginInfo() const {
+    if (!account_) return nullptr;
+    return {{"username", account_->username()}};
+}
+
+// --- state kept on this device -------------------------------------------------------------
+
+void ImChatManager::loadState() {
+    std::ifstream in(client_.folder() / "client.json");
+    if (!in) return;
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    if (!j.is_object()) return;
+    autoLogin_ = j.value("autoLogin", false);
+    auto text = [&](const char* key) {
+        auto it = j.find(key);
+        return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    savedUsername_ = text("username");
+    savedToken_ = text("token");
+    if (!isImName(savedUsername_)) savedUsername_.clear(), savedToken_.clear();
+}
+
+void ImChatManager::saveState() {
+    nlohmann::json j = {{"autoLogin", autoLogin_}, {"username", savedUsername_}, {"token", savedToken_}};
+    std::error_code ec;
+    std::filesystem::create_directories(client_.folder(), ec);
+    auto file = client_.folder() / "client.json";
+    auto temp = client_.folder() / "client.json.tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        if (!out) {
+            logLine("im", "cannot write the client state");
+            return;
+        }
+        // The session token stands in for the password: only the owner may read it.
+        std::filesystem::permissions(temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
+        out << j.dump();
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) logLine("im", "cannot write the client state: " + ec.message());
+}
+
+void ImChatManager::setIsAutoLoginEnabled(bool enabled) {
+    client_.record(enabled ? "autoLogin=on" : "autoLogin=off");
+    if (autoLogin_ == enabled) return;
+    autoLogin_ = enabled;
+    saveState();
+}
+
+bool ImChatManager::importDataToNewDatabase() {
+    client_.record("importDataToNewDatabase");
+    return false;
+}
+
+Result<void> ImChatManager::loadDataFromDatabase() {
+    client_.record("loadDataFromDatabase");
+    if (!account_) return imError(kImErrorNotLoggedIn);
+    auto r = account_->reload();
+    postConversationListChanged();
+    postUnreadChanged();
+    if (!r) return imError(kImErrorDatabase, r.error().message);
+    return {};
+}
+
+// --- login ---------------------------------------------------------------------------------
+
+Result<void> ImChatManager::openAccount(const std::string& username) {
+    auto opened = ImAccount::open(client_.folder() / username, username);
+    if (!opened) return imError(kImErrorDatabase, opened.error().message);
+    account_ = *opened;
+    std::weak_ptr<ImChatManager> weak = weak_from_this();
+    account_->onUnreadChanged = [weak] {
+        if (auto self = weak.lock()) self->postUnreadChanged();
+    };
+    account_->onConversationListChanged = [weak] {
+        if (auto self = weak.lock()) self->postConversationListChanged();
+    };
+    if (!account_->setAside().empty())
+        logLine("im", "the message store of " + username + " was damaged and has been replaced");
+    return {};
+}
+
+void ImChatManager::adoptGrant(const ImLoginGrant& grant, const std::shared_ptr<Listener>& listener) {
+    listener_ = listener;
+    token_ = grant.token;
+    connected_ = true;
+    sessionEnded_ = false;
+    groups_ = grant.groups;
+    ignoredGroupIds_ = grant.ignoredGroupIds;
+    pushOptions_ = grant.pushOptions;
+    if (!pendingNickname_.empty()) pushOptions_.nickname = pendingNickname_;
+    savedUsername_ = grant.username;
+    savedToken_ = grant.token;
+    saveState();
+}
+
+void ImChatManager::asyncLoginWithUsername(const std::string& username, const std::string& password,
+                                           ImLoginCompletion completion) {
+    client_.record("login " + username);
+    auto fail = [&](Error e) {
+        post([weak = weak_from_this(), completion = std::move(completion), e = std::move(e)] {
+            auto self = weak.lock();
+            if (completion) completion(nullptr, e);
+            self->notify([&](ImChatManagerDelegate& d) { d.didLoginWithInfo(nullptr, e); });
+        });
+    };
+    if (loginInFlight_) return fail(imError(kImErrorAlreadyLoggedIn, "a login is in progress"));
+    if (account_) {
+        if (account_->username() != username || sessionEnded_) return fail(imError(kImErrorAlreadyLoggedIn));
+        post([weak = weak_from_this(), completion = std::move(completion)] {
+            if (completion) completion(weak.lock()->loginInfo(), std::nullopt);
+        });
+        return;
+    }
+    if (!isImName(username)) return fail(imError(kImErrorAuthenticationFailed));
+    auto service = client_.service();
+    if (!service) return fail(imError(kImErrorConnectFailed));
+    loginInFlight_ = true;
+    auto listener = std::make_shared<Listener>(weak_from_this());
+    service->login(username, password, false, listener,
+                   [weak = weak_from_this(), listener, completion = std::move(completion)](Result<ImLoginGrant> r) mutable {
+                       if (auto self = weak.lock()) self->finishLogin(std::move(r), listener, std::move(completion));
+                   });
+}
+
+void ImChatManager::finishLogin(Result<ImLoginGrant> grant, const std::shared_ptr<Listener>& listener,
+                                ImLoginCompletion completion) {
+    loginInFlight_ = false;
+    std::optional<Error> error;
+    if (!grant) {
+        error = grant.error();
+    } else if (auto opened = openAccount(grant->username); !opened) {
+        error = opened.error();
+        if (auto service = client_.service()) service->logoff(grant->token, false, [](Result<void>) {});
+    }
+    if (error) {
+        client_.record(fmt::format("login failed {}", error->status));
+        if (completion) completion(nullptr, error);
+        notify([&](ImChatManagerDelegate& d) { d.didLoginWithInfo(nullptr, error); });
+        return;
+    }
+    adoptGrant(*grant, listener);
+    auto info = loginInfo();
+    if (completion) completion(info, std::nullopt);
+    notify([&](ImChatManagerDelegate& d) { d.didLoginWithInfo(info, std::nullopt); });
+    afterConnect();
+}
+
+void ImChatManager::startAutoLogin() {
+    if (!autoLogin_ || savedUsername_.empty() || savedToken_.empty() || account_ || loginInFlight_) return;
+    client_.record("autoLogin " + savedUsername_);
+    nlohmann::json info = {{"username", savedUsername_}};
+    // The account's local data is usable at once; the service confirms the session after.
+    auto opened = openAccount(savedUsername_);
+    post([weak = weak_from_this(), info, error = opened ? std::optional<Error>() : opened.error()] {
+        weak.lock()->notify([&](ImChatManagerDelegate& d) { d.willAutoLoginWithInfo(info, error); });
+    });
+    if (!opened) {
+        post([weak = weak_from_this(), info, e = opened.error()] {
+            auto self = weak.lock();
+            self->notify([&](ImChatManagerDelegate& d) { d.didAutoLoginWithInfo(info, e); });
+            self->notify([&](ImChatManagerDelegate& d) { d.didLoginWithInfo(nullptr, e); });
+        });
+        return;
+    }
+    token_ = savedToken_;
+    auto service = client_.service();
+    if (!service) {
+        post([weak = weak_from_this()] { weak.lock()->finishAutoLogin(imError(kImErrorConnectFailed), nullptr); });
+        return;
+    }
+    loginInFlight_ = true;
+    auto listener = std::make_shared<Listener>(weak_from_this());
+    service->login(savedUsername_, savedToken_, true, listener, [weak = weak_from_this(), listener](Result<ImLoginGrant> r) {
+        if (auto self = weak.lock()) self->finishAutoLogin(std::move(r), listener);
+    });
+}
+
+void ImChatManager::finishAutoLogin(Result<ImLoginGrant> grant, const std::shared_ptr<Listener>& listener) {
+    loginInFlight_ = false;
+    if (!account_) return;   // logged off meanwhile
+    auto info = loginInfo();
+    auto tell = [&](const std::optional<Error>& e) {
+        notify([&](ImChatManagerDelegate& d) { d.didAutoLoginWithInfo(info, e); });
+        notify([&](ImChatManagerDelegate& d) { d.didLoginWithInfo(e ? nlohmann::json() : info, e); });
+    };
+    if (grant) {
+        adoptGrant(*grant, listener);
+        tell(std::nullopt);
+        afterConnect();
+        return;
+    }
+    Error e = grant.error();
+    client_.record(fmt::format("autoLogin failed {}", e.status));
+    if (isAuthenticationError(e)) {
+        // The session is gone for good: back to logged out, and no more automatic logins.
+        closeAccount();
+        autoLogin_ = false;
+        savedToken_.clear();
+        saveState();
+        tell(e);
+        return;
+    }
+    tell(e);
+    connected_ = false;
+    if (account_ && !reconnectTimer_) scheduleReconnect();
+}
+
+void ImChatManager::afterConnect() {
+    if (!account_ || !connected_) return;
+    notify([](ImChatManagerDelegate& d) { d.didConnectionStateChanged(ImConnectionState::Connected); });
+    if (!groups_.empty()) notify([&](ImChatManagerDelegate& d) { d.didUpdateGroupList(groups_, std::nullopt); });
+    postConversationListChanged();
+    if (!pendingNickname_.empty()) {
+        pendingNickname_.clear();
+        updatePushOptions(pushOptions_);
+    }
+    if (!client_.deviceToken().empty()) deviceTokenChanged();
+}
+
+// --- log-off, lost sessions and connections ------------------------------------------------
+
+void ImChatManager::closeAccount() {
+    if (reconnectTimer_) RunLoop::main().cancel(reconnectTimer_);
+    reconnectTimer_ = 0;
+    reconnectDelay_ = kFirstReconnectDelay;
+    client_.callManager().endAllLocally(ImCallReason::Hangup);
+    if (account_) account_->close();
+    account_.reset();
+    listener_.reset();
+    token_.clear();
+    connected_ = false;
+    sessionEnded_ = false;
+    groups_.clear();
+    ignoredGroupIds_.clear();
+}
+
+void ImChatManager::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, ImLoginCompletion completion) {
+    client_.record(unbindDeviceToken ? "logoff unbind" : "logoff keep-token");
+    if (!account_) {
+        post([completion = std::move(completion)] {
+            if (completion) completion(nullptr, imError(kImErrorNotLoggedIn));
+        });
+        return;
+    }
+    auto info = loginInfo();
+    std::string token = token_;
+    bool tellService = !sessionEnded_ && !token.empty();
+    // The device is logged off at once, whatever the service answers: a device without
+    // network must still be able to leave its account.
+    closeAccount();
+    autoLogin_ = false;
+    savedToken_.clear();
+    saveState();
+    auto finish = [weak = weak_from_this(), info, completion = std::move(completion)]() {
+        auto self = weak.lock();
+        if (!self) return;
+        if (completion) completion(info, std::nullopt);
+        self->notify([](ImChatManagerDelegate& d) { d.didLogoffWithError(std::nullopt); });
+        self->notify([](ImChatManagerDelegate& d) { d.didConnectionStateChanged(ImConnectionState::Disconnected); });
+    };
+    auto service = client_.service();
+    if (service && tellService) service->logoff(token, unbindDeviceToken, [finish](Result<void>) { finish(); });
+    else RunLoop::main().post(finish);
+}
+
+void ImChatManager::sessionEnded(ImSessionEnd why) {
+    client_.record(why == ImSessionEnd::OtherDevice ? "loggedInOnOtherDevice" : "removedFromServer");
+    sessionEnded_ = true;
+    connected_ = false;
+    if (reconnectTimer_) RunLoop::main().cancel(reconnectTimer_);
+    reconnectTimer_ = 0;
+    client_.callManager().endAllLocally(ImCallReason::Offline);
+    savedToken_.clear();
+    saveState();
+    if (why == ImSessionEnd::OtherDevice) notify([](ImChatManagerDelegate& d) { d.didLoginFromOtherDevice(); });
+    else notify([](ImChatManagerDelegate& d) { d.didRemovedFromServer(); });
+}
+
+void ImChatManager::connectionLost() {
+    if (!connected_) return;
+    client_.record("connectionLost");
+    connected_ = false;
+    client_.callManager().endAllLocally(ImCallReason::Offline);
+    notify([](ImChatManagerDelegate& d) { d.didConnectionStateChanged(ImConnectionState::Disconnected); });
+    scheduleReconnect();
+}
+
+void ImChatManager::scheduleReconnect() {
+    notify([](ImChatManagerDelegate& d) { d.willAutoReconnect(); });
+    auto delay = reconnectDelay_;
+    reconnectDelay_ = std::min<Duration>(reconnectDelay_ * 2, kLongestReconnectDelay);
+    reconnectTimer_ = RunLoop::main().schedule(delay, [weak = weak_from_this()] {
+        if (auto self = weak.lock()) {
+            self->reconnectTimer_ = 0;
+            self->reconnect();
+        }
+    });
+}
+
+void ImChatManager::reconnect() {
+    if (!account_ || sessionEnded_ || connected_) return;
+    client_.record("reconnect");
+    auto finish = [weak = weak_from_this(), account = std::weak_ptr<ImAccount>(account_)](
+                      Result<ImLoginGrant> r, const std::shared_ptr<Listener>& listener) {
+        auto self = weak.lock();
+        if (!self || !self->account_ || self->account_ != account.lock()) return;
+        if (r) {
+            self->adoptGrant(*r, listener);
+            self->reconnectDelay_ = kFirstReconnectDelay;
+            self->notify([](ImChatManagerDelegate& d) { d.didAutoReconnectFinishedWithError(std::nullopt); });
+            self->afterConnect();
+            return;
+        }
+        Error e = r.error();
+        self->notify([&](ImChatManagerDelegate& d) { d.didAutoReconnectFinishedWithError(e); });
+        if (isAuthenticationError(e)) {
+            // Ended elsewhere while this device was away; leaving the account is up to the app.
+            self->sessionEnded_ = true;
+            self->savedToken_.clear();
+            self->saveState();
+            return;
+        }
+        self->scheduleReconnect();
+    };
+    auto service = client_.service();
+    if (!service) {
+        post([finish] { finish(imError(kImErrorConnectFailed), nullptr); });
+        return;
+    }
+    auto listener = std::make_shared<Listener>(weak_from_this());
+    service->login(account_->username(), token_, true, listener,
+                   [finish, listener](Result<ImLoginGrant> r) { finish(std::move(r), listener); });
+}
+
+// --- events --------------------------------------------------------------------------------
+
+void ImChatManager::postUnreadChanged() {
+    if (unreadPosted_) return;
+    unreadPosted_ = true;
+    post([weak = weak_from_this()] {
+        auto self = weak.lock();
+        self->unreadPosted_ = false;
+        self->notify([](ImChatManagerDelegate& d) { d.didUnreadMessagesCountChanged(); });
+    });
+}
+
+void ImChatManager::postConversationListChanged() {
+    if (conversationsPosted_) return;
+    conversationsPosted_ = true;
+    post([weak = weak_from_this()] {
+        auto self = weak.lock();
+        self->conversationsPosted_ = false;
+        auto list = self->conversations();
+        self->notify([&](ImChatManagerDelegate& d) { d.didUpdateConversationList(list); });
+    });
+}
+
+// --- push, sound and groups ----------------------------------------------------------------
+
+void ImChatManager::setApnsNickname(const std::string& nickname) {
+    client_.record("setApnsNickname");
+    pushOptions_.nickname = nickname;
+    if (connected_) updatePushOptions(pushOptions_);
+    else pendingNickname_ = nickname;
+}
+
+void ImChatManager::updatePushOptions(ImPushOptions options) {
+    pushOptions_ = std::move(options);
+    auto service = client_.service();
+    if (!connected_ || !service) return;
+    service->updatePushOptions(token_, pushOptions_, [](Result<void> r) {
+        if (!r) logLine("im", "push options not saved: " + r.error().message);
+    });
+}
+
+void ImChatManager::deviceTokenChanged() {
+    auto service = client_.service();
+    if (!connected_ || !service || client_.deviceToken().empty()) return;
+    service->bindDeviceToken(token_, client_.deviceToken(), [weak = weak_from_this()](Result<void> r) {
+        auto self = weak.lock();
+        if (!self) return;
+        std::optional<Error> e;
+        if (!r) e = r.error();
+        self->notify([&](ImChatManagerDelegate& d) { d.didBindDeviceWithError(e); });
+    });
+}
+
+void ImChatManager::playNewMessageSound() {
+    client_.record("playNewMessageSound");
+    if (onPlaySound) onPlaySound();
+}
+
+void ImChatManager::playVibration() {
+    client_.record("playVibration");
+    if (onVibrate) onVibrate();
+}
+
+// --- conversations -------------------------------------------------------------------------
+
+std::shared_ptr<ImConversation> ImChatManager::conversationForChatter(const std::string& chatter, bool isGroup) {
+    if (!account_ || !isImName(chatter)) return nullptr;
+    return account_->conversationFor(chatter, isGroup);
+}
+
+std::vector<std::shared_ptr<ImConversation>> ImChatManager::conversations() const {
+    return account_ ? account_->conversations() : std::vector<std::shared_ptr<ImConversation>>();
+}
+
+bool ImChatManager::removeConversationByChatter(const std::string& chatter, bool deleteMessages, bool append2Chat) {
+    if (!account_ || !account_->findConversation(chatter)) return false;
+    account_->removeConversation(chatter, deleteMessages);
+    return true;
+}
+
+bool ImChatManager::removeConversationsByChatters(const std::vector<std::string>& chatters, bool deleteMessages,
+                                                  bool append2Chat) {
+    bool any = false;
+    for (const auto& c : chatters) any = removeConversationByChatter(c, deleteMessages, append2Chat) || any;
+    return any;
+}
+
+}  // namespace platform::im

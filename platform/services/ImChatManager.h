@@ -1,0 +1,169 @@
+#pragma once
+
+#include "platform/foundation/Result.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/ImChatManagerDelegate.h"
+#include "platform/services/ImConversation.h"
+#include "platform/services/ImDelegateList.h"
+#include "platform/services/ImGroup.h"
+#include "platform/services/ImMessage.h"
+#include "platform/services/ImPushOptions.h"
+#include "platform/services/ImService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::im {
+
+class ImAccount;
+class ImClient;
+
+using ImLoginCompletion = std::function<void(const nlohmann::json& loginInfo, const std::optional<Error>& error)>;
+using ImMessageCompletion = std::function<void(const std::shared_ptr<ImMessage>& message, const std::optional<Error>& error)>;
+
+// The account, its conversations and its messages. Part of ImClient (client.chatManager()).
+//
+// Every completion and delegate event runs on the main run loop on a later turn, never inside
+// the call that caused it, and exactly once per call. Completions are held until they run;
+// delegates are held weakly. Main thread only.
+class ImChatManager final : public std::enable_shared_from_this<ImChatManager> {
+public:
+    explicit ImChatManager(ImClient& client);
+    ImChatManager(const ImChatManager&) = delete;
+    ImChatManager& operator=(const ImChatManager&) = delete;
+    ~ImChatManager();
+
+    void addDelegate(std::weak_ptr<ImChatManagerDelegate> delegate);
+    void removeDelegate(const ImChatManagerDelegate* delegate);
+
+    // --- account ---
+    // Logs in; the completion gets the login information ({"username": ...}) or an error whose
+    // `status` is 1003 (no service), 1004 (time-out), 1005 (wrong name or password) or another
+    // ImErrorCode. Delegates then hear didLoginWithInfo.
+    void asyncLoginWithUsername(const std::string& username, const std::string& password,
+                                ImLoginCompletion completion);
+    // Logs off (unbinding the device's push token from the account when asked) and switches the
+    // automatic login off. Error 1002 when no account is logged in.
+    void asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, ImLoginCompletion completion);
+    bool isLoggedIn() const;
+    bool isConnected() const { return connected_; }
+    // {"username": the own account name}, or null when logged out.
+    nlohmann::json loginInfo() const;
+    // Kept on this device: with it on, the next launch logs the last account in by itself.
+    bool isAutoLoginEnabled() const { return autoLogin_; }
+    void setIsAutoLoginEnabled(bool enabled);
+    // Local data of older client versions: there is none to import, so this answers false.
+    bool importDataToNewDatabase();
+    // Re-reads the account's conversations and checks its store; an error when the store was
+    // damaged (the damaged file is kept aside; a fresh store is in use).
+    [[nodiscard]] Result<void> loadDataFromDatabase();
+    // The sender name of the account's push notifications.
+    void setApnsNickname(const std::string& nickname);
+    const ImPushOptions& pushOptions() const { return pushOptions_; }
+    void updatePushOptions(ImPushOptions options);
+    const std::vector<std::string>& ignoredGroupIds() const { return ignoredGroupIds_; }
+    const std::vector<ImGroup>& groupList() const { return groups_; }
+    void playNewMessageSound();
+    void playVibration();
+    // Hooks for the window host (the recorded call happens either way).
+    std::function<void()> onPlaySound;
+    std::function<void()> onVibrate;
+
+    // --- conversations ---
+    // The conversation with `chatter`, made when missing. Null when logged out or when
+    // `chatter` is not a valid account name or group id.
+    std::shared_ptr<ImConversation> conversationForChatter(const std::string& chatter, bool isGroup);
+    std::vector<std::shared_ptr<ImConversation>> conversations() const;
+    // Removes conversations from the list; with `deleteMessages` their stored messages and
+    // files go too. (`append2Chat` has no further effect here.)
+    bool removeConversationByChatter(const std::string& chatter, bool deleteMessages, bool append2Chat);
+    bool removeConversationsByChatters(const std::vector<std::string>& chatters, bool deleteMessages,
+                                       bool append2Chat);
+
+    // --- messages ---
+    // Stores the message in its conversation and returns it at once, delivering (1); the
+    // outcome (2 delivered, 3 failed) is set on the message before the completion and
+    // didSendMessage run. A resend of a stored message reuses its row.
+    std::shared_ptr<ImMessage> asyncSendMessage(std::shared_ptr<ImMessage> message,
+                                                ImMessageCompletion completion = {});
+    std::shared_ptr<ImMessage> asyncResendMessage(std::shared_ptr<ImMessage> message,
+                                                  ImMessageCompletion completion = {});
+    // Stores a message without sending it (a local record such as a call's outcome).
+    bool insertMessageToDB(const std::shared_ptr<ImMessage>& message, bool append2Chat);
+    // Fetch the first body's thumbnail or attachment into the account's folder. The body's
+    // state is 0 while it runs and 1 or 2 after; the completion (if any) runs once, then
+    // didMessageAttachmentsStatusChanged.
+    void asyncFetchMessageThumbnail(const std::shared_ptr<ImMessage>& message, ImMessageCompletion completion);
+    void asyncFetchMessage(const std::shared_ptr<ImMessage>& message, ImMessageCompletion completion = {});
+
+    // --- for ImClient and ImCallManager ---
+    void startAutoLogin();
+    void deviceTokenChanged();
+    const std::string& sessionToken() const { return token_; }
+    const std::string& username() const;
+    std::shared_ptr<ImAccount> account() const { return account_; }
+
+private:
+    class Listener;
+    friend class Listener;
+
+    template <typename F>
+    void notify(F&& f) { delegates_.forEach(std::forward<F>(f)); }
+    void post(std::function<void()> task);
+    std::int64_t nowMs() const;
+
+    // Account and connection (ImChatManager.cpp).
+    void loadState();
+    void saveState();
+    void finishLogin(Result<ImLoginGrant> grant, const std::shared_ptr<Listener>& listener,
+                     ImLoginCompletion completion);
+    void finishAutoLogin(Result<ImLoginGrant> grant, const std::shared_ptr<Listener>& listener);
+    [[nodiscard]] Result<void> openAccount(const std::string& username);
+    void adoptGrant(const ImLoginGrant& grant, const std::shared_ptr<Listener>& listener);
+    void afterConnect();
+    void closeAccount();
+    void connectionLost();
+    void scheduleReconnect();
+    void reconnect();
+    void sessionEnded(ImSessionEnd why);
+    void postUnreadChanged();
+    void postConversationListChanged();
+
+    // Messages (ImChatManagerMessages.cpp).
+    void transmit(const std::shared_ptr<ImMessage>& message, ImMessageCompletion completion);
+    void uploadNext(const std::shared_ptr<ImMessage>& message, std::size_t index, ImMessageCompletion completion);
+    void submit(const std::shared_ptr<ImMessage>& message, ImMessageCompletion completion);
+    void finishSend(const std::shared_ptr<ImMessage>& message, std::optional<Error> error,
+                    ImMessageCompletion completion);
+    void failSendLater(const std::shared_ptr<ImMessage>& message, Error error, ImMessageCompletion completion);
+    [[nodiscard]] Result<void> keepAttachments(ImMessage& message);
+    void fetch(const std::shared_ptr<ImMessage>& message, bool thumbnail, ImMessageCompletion completion);
+    void receive(std::vector<ImEnvelope> envelopes, bool offline);
+
+    ImClient& client_;
+    ImDelegateList<ImChatManagerDelegate> delegates_;
+    std::shared_ptr<ImAccount> account_;
+    std::shared_ptr<Listener> listener_;
+    std::string token_;
+    bool connected_ = false;
+    bool sessionEnded_ = false;
+    bool loginInFlight_ = false;
+    bool autoLogin_ = false;
+    std::string savedUsername_;
+    std::string savedToken_;
+    std::vector<ImGroup> groups_;
+    std::vector<std::string> ignoredGroupIds_;
+    ImPushOptions pushOptions_;
+    std::string pendingNickname_;
+    TimerId reconnectTimer_ = 0;
+    Duration reconnectDelay_{};
+    bool unreadPosted_ = false;
+    bool conversationsPosted_ = false;
+};
+
+}  // namespace platform::im

@@ -1,0 +1,384 @@
+// ImChatManager: sending, receiving and fetching messages.
+
+#include "platform/services/ImChatManager.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/services/ImAccount.h"
+#include "platform/services/ImClient.h"
+#include "platform/services/ImError.h"
+#include "platform/services/ImNames.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace platform::im {
+
+namespace {
+
+Result<void> writeFile(const std::filesystem::path& path, const std::string& data) {
+    auto temp = path;
+    temp += ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out || !out.write(data.data(), std::streamsize(data.size())))
+            return imError(kImErrorAttachmentUpload, "cannot write " + path.filename().string());
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) return imError(kImErrorAttachmentUpload, ec.message());
+    return {};
+}
+
+// The largest size within side × side that keeps the picture's proportions (never enlarged).
+std::pair<int, int> thumbnailPixels(int width, int height, int side) {
+    if (width <= side && height <= side) return {width, height};
+    double scale = std::min(double(side) / width, double(side) / height);
+    return {std::max(1, int(width * scale + 0.5)), std::max(1, int(height * scale + 0.5))};
+}
+
+}  // namespace
+
+// --- sending -------------------------------------------------------------------------------
+
+Result<void> ImChatManager::keepAttachments(ImMessage& message) {
+    const auto folder = account_->filesFolder(message.conversationChatter());
+    std::error_code ec;
+    for (std::size_t i = 0; i < message.messageBodies().size(); ++i) {
+        auto& body = *message.messageBodies()[i];
+        if (!body.hasAttachment()) continue;
+        std::filesystem::create_directories(folder, ec);
+        const std::string stem = fmt::format("{}-{}", message.messageId(), i);
+
+        if (auto picture = body.pendingPicture()) {
+            double quality = body.imageOptions() ? body.imageOptions()->compressionQuality()
+                                                 : ImImageOptions::kDefaultQuality;
+            auto jpeg = media::encodeJpeg(*picture, quality);
+            if (!jpeg) return imError(kImErrorAttachmentUpload, jpeg.error().message);
+            auto [tw, th] = thumbnailPixels(picture->width, picture->height, ImMessageBody::kThumbnailSide);
+            auto thumb = media::encodeJpeg(media::scaleBitmap(*picture, tw, th), quality);
+            if (!thumb) return imError(kImErrorAttachmentUpload, thumb.error().message);
+            auto path = folder / (stem + ".jpg");
+            auto thumbPath = folder / (stem + "-thumb.jpg");
+            TSR_TRY(writeFile(path, *jpeg));
+            TSR_TRY(writeFile(thumbPath, *thumb));
+            body.setLocalPath(path.string());
+            body.setThumbnailLocalPath(thumbPath.string());
+            body.setThumbnailSize({double(tw), double(th)});
+            body.setFileLength(static_cast<long long>(jpeg->size()));
+            body.clearPendingPicture();
+        } else {
+            if (body.localPath().empty()) return imError(kImErrorAttachmentUpload, "the attachment has no file");
+            std::filesystem::path source = body.localPath();
+            if (!account_->isOwnFile(source)) {
+                std::string ext = plainExtension(body.displayName());
+                if (ext.empty()) ext = plainExtension(source.filename().string());
+                auto kept = folder / (stem + ext);
+                std::filesystem::copy_file(source, kept, std::filesystem::copy_options::overwrite_existing, ec);
+                if (ec) return imError(kImErrorAttachmentUpload, "cannot keep the attachment: " + ec.message());
+                body.setLocalPath(kept.string());
+            }
+            auto length = std::filesystem::file_size(body.localPath(), ec);
+            if (!ec) body.setFileLength(static_cast<long long>(length));
+            if (body.messageBodyType() == ImBodyType::Image && body.thumbnailLocalPath().empty()) {
+                body.setThumbnailLocalPath(body.localPath());
+                body.setThumbnailSize(body.size());
+            }
+        }
+        body.setAttachmentDownloadStatus(ImDownloadStatus::Downloaded);
+        body.setThumbnailDownloadStatus(ImDownloadStatus::Downloaded);
+    }
+    return {};
+}
+
+std::shared_ptr<ImMessage> ImChatManager::asyncSendMessage(std::shared_ptr<ImMessage> message,
+                                                           ImMessageCompletion completion) {
+    if (!message) return nullptr;
+    if (account_ && message->isAttachedTo(account_.get())) return asyncResendMessage(std::move(message), std::move(completion));
+    message->setDeliveryState(ImDeliveryState::Delivering);
+    if (!isLoggedIn()) {
+        message->stampOutgoing(std::string(), nowMs());
+        failSendLater(message, imError(kImErrorNotLoggedIn), std::move(completion));
+        return message;
+    }
+    message->stampOutgoing(username(), nowMs());
+    if (!isImName(message->to()) || message->messageBodies().empty()) {
+        failSendLater(message, imError(kImErrorInvalidArgument, "no receiver or no body"), std::move(completion));
+        return message;
+    }
+    auto kept = keepAttachments(*message);
+    account_->add(message);
+    if (!kept) {
+        failSendLater(message, kept.error(), std::move(completion));
+        return message;
+    }
+    transmit(message, std::move(completion));
+    return message;
+}
+
+std::shared_ptr<ImMessage> ImChatManager::asyncResendMessage(std::shared_ptr<ImMessage> message,
+                                                             ImMessageCompletion completion) {
+    if (!message) return nullptr;
+    if (!account_ || !message->isAttachedTo(account_.get())) return asyncSendMessage(std::move(message), std::move(completion));
+    message->setDeliveryState(ImDeliveryState::Delivering);
+    account_->saveState(*message);
+    if (!isLoggedIn()) {
+        failSendLater(message, imError(kImErrorNotLoggedIn), std::move(completion));
+        return message;
+    }
+    for (const auto& body : message->messageBodies()) {
+        if (body->hasAttachment() && (body->localPath().empty() || !std::filesystem::exists(body->localPath()))) {
+            failSendLater(message, imError(kImErrorAttachmentUpload, "the attachment's file is missing"),
+                          std::move(completion));
+            return message;
+        }
+    }
+    transmit(message, std::move(completion));
+    return message;
+}
+
+void ImChatManager::failSendLater(const std::shared_ptr<ImMessage>& message, Error error, ImMessageCompletion completion) {
+    post([weak = weak_from_this(), message, error = std::move(error), completion = std::move(completion)]() mutable {
+        weak.lock()->finishSend(message, std::move(error), std::move(completion));
+    });
+}
+
+void ImChatManager::transmit(const std::shared_ptr<ImMessage>& message, ImMessageCompletion completion) {
+    if (!client_.service()) return failSendLater(message, imError(kImErrorConnectFailed), std::move(completion));
+    if (!connected_) return failSendLater(message, imError(kImErrorNotConnected), std::move(completion));
+    uploadNext(message, 0, std::move(completion));
+}
+
+// Uploads the attachments still without a remote path, one after the other, then submits.
+// Slot 2i is body i's file, 2i+1 its thumbnail.
+void ImChatManager::uploadNext(const std::shared_ptr<ImMessage>& message, std::size_t slot,
+                               ImMessageCompletion completion) {
+    const auto& bodies = message->messageBodies();
+    for (; slot < bodies.size() * 2; ++slot) {
+        auto& body = *bodies[slot / 2];
+        if (!body.hasAttachment()) continue;
+        bool thumb = slot % 2 == 1;
+        if (thumb) {
+            if (!body.thumbnailRemotePath().empty() || body.thumbnailLocalPath().empty()) continue;
+            if (body.thumbnailLocalPath() == body.localPath()) {
+                body.setThumbnailRemotePath(body.remotePath());
+                continue;
+            }
+        } else if (!body.remotePath().empty()) {
+            continue;
+        }
+        auto service = client_.service();
+        if (!service || !connected_) return failSendLater(message, imError(kImErrorNotConnected), std::move(completion));
+        std::filesystem::path file = thumb ? body.thumbnailLocalPath() : body.localPath();
+        service->upload(token_, file,
+                        [weak = weak_from_this(), message, slot, thumb, completion = std::move(completion)](
+                            Result<std::string> remote) mutable {
+                            auto self = weak.lock();
+                            if (!self) return;
+                            if (!remote) return self->finishSend(message, remote.error(), std::move(completion));
+                            auto& body = *message->messageBodies()[slot / 2];
+                            if (thumb) body.setThumbnailRemotePath(*remote);
+                            else body.setRemotePath(*remote);
+                            if (auto account = message->account()) account->saveBodies(*message);
+                            self->uploadNext(message, slot + 1, std::move(completion));
+                        });
+        return;
+    }
+    submit(message, std::move(completion));
+}
+
+void ImChatManager::submit(const std::shared_ptr<ImMessage>& message, ImMessageCompletion completion) {
+    auto service = client_.service();
+    if (!service || !connected_) return failSendLater(message, imError(kImErrorNotConnected), std::move(completion));
+    ImEnvelope envelope;
+    envelope.messageId = message->messageId();
+    envelope.to = message->to();
+    envelope.isGroup = message->isGroup();
+    envelope.timestamp = message->timestamp();
+    envelope.encrypted = message->requireEncryption();
+    envelope.bodies = message->bodiesJson(true);
+    envelope.ext = message->ext();
+    service->submit(token_, std::move(envelope),
+                    [weak = weak_from_this(), message, completion = std::move(completion)](Result<void> r) mutable {
+                        if (auto self = weak.lock())
+                            self->finishSend(message, r ? std::nullopt : std::optional<Error>(r.error()),
+                                             std::move(completion));
+                    });
+}
+
+void ImChatManager::finishSend(const std::shared_ptr<ImMessage>& message, std::optional<Error> error,
+                               ImMessageCompletion completion) {
+    message->setDeliveryState(error ? ImDeliveryState::Failed : ImDeliveryState::Delivered);
+    if (auto account = message->account()) account->saveState(*message);
+    if (error) client_.record(fmt::format("send failed {} {}", message->messageId(), error->status));
+    if (completion) completion(message, error);
+    notify([&](ImChatManagerDelegate& d) { d.didSendMessage(message, error); });
+    notify([&](ImChatManagerDelegate& d) {
+        d.didReceiveMessageId(message->messageId(), message->conversationChatter(), error);
+    });
+}
+
+bool ImChatManager::insertMessageToDB(const std::shared_ptr<ImMessage>& message, bool append2Chat) {
+    if (!message || !isLoggedIn() || account_->knows(message->messageId()) || message->isAttachedTo(account_.get()))
+        return false;
+    if (!isImName(message->to())) return false;
+    bool isRead = message->isRead();
+    if (message->from().empty()) message->stampOutgoing(username(), nowMs());
+    message->setIsRead(isRead);
+    if (auto kept = keepAttachments(*message); !kept) {
+        logLine("im", kept.error().message);
+        return false;
+    }
+    account_->add(message);
+    return true;
+}
+
+// --- receiving -----------------------------------------------------------------------------
+
+void ImChatManager::receive(std::vector<ImEnvelope> envelopes, bool offline) {
+    if (!account_) return;
+    if (offline) notify([](ImChatManagerDelegate& d) { d.willReceiveOfflineMessages(); });
+    std::vector<std::shared_ptr<ImMessage>> messages;
+    std::vector<std::shared_ptr<ImMessage>> commands;
+    for (auto& e : envelopes) {
+        if (!isImName(e.messageId) || !isImName(e.from) || !isImName(e.to) || account_->knows(e.messageId)) continue;
+        std::vector<std::shared_ptr<ImMessageBody>> bodies;
+        bool damaged = !e.bodies.is_array();
+        if (!damaged) {
+            for (const auto& j : e.bodies) {
+                auto body = ImMessageBody::fromJson(j);
+                if (!body) {
+                    damaged = true;
+                    break;
+                }
+                auto& b = **body;
+                // Paths on this device are this device's business, whatever a peer put there.
+                b.setLocalPath({});
+                b.setThumbnailLocalPath({});
+                if (b.hasAttachment()) {
+                    b.setAttachmentDownloadStatus(ImDownloadStatus::Pending);
+                    b.setThumbnailDownloadStatus(ImDownloadStatus::Pending);
+                }
+                bodies.push_back(std::move(*body));
+            }
+        }
+        if (damaged || bodies.empty()) {
+            logLine("im", "dropped a malformed message " + e.messageId);
+            continue;
+        }
+        ImMessage::Fields f;
+        f.messageId = std::move(e.messageId);
+        f.from = e.from;
+        f.to = e.to;
+        f.chatter = e.isGroup ? e.to : e.from;
+        f.groupSenderName = e.isGroup ? e.from : std::string();
+        f.timestamp = e.timestamp;
+        f.isRead = false;
+        f.isGroup = e.isGroup;
+        f.requireEncryption = e.encrypted;
+        f.deliveryState = ImDeliveryState::Delivered;
+        if (e.ext.is_object()) f.ext = std::move(e.ext);
+        auto message = ImMessage::make(std::move(f), std::move(bodies));
+        if (message->firstBody()->messageBodyType() == ImBodyType::Command) {
+            commands.push_back(std::move(message));
+            continue;
+        }
+        account_->add(message);
+        messages.push_back(std::move(message));
+    }
+    if (offline) {
+        notify([&](ImChatManagerDelegate& d) { d.didFinishedReceiveOfflineMessages(messages); });
+        if (!commands.empty())
+            notify([&](ImChatManagerDelegate& d) { d.didFinishedReceiveOfflineCmdMessages(commands); });
+        return;
+    }
+    for (auto& m : messages) notify([&](ImChatManagerDelegate& d) { d.didReceiveMessage(m); });
+    for (auto& m : commands) notify([&](ImChatManagerDelegate& d) { d.didReceiveCmdMessage(m); });
+}
+
+// --- attachments ---------------------------------------------------------------------------
+
+void ImChatManager::asyncFetchMessageThumbnail(const std::shared_ptr<ImMessage>& message, ImMessageCompletion completion) {
+    fetch(message, true, std::move(completion));
+}
+
+void ImChatManager::asyncFetchMessage(const std::shared_ptr<ImMessage>& message, ImMessageCompletion completion) {
+    fetch(message, false, std::move(completion));
+}
+
+void ImChatManager::fetch(const std::shared_ptr<ImMessage>& message, bool thumbnail, ImMessageCompletion completion) {
+    auto body = message ? message->firstBody() : nullptr;
+    auto finish = [weak = weak_from_this(), message, thumbnail](std::optional<Error> error,
+                                                                ImMessageCompletion completion) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto body = message->firstBody(); body && body->hasAttachment()) {
+            auto status = error ? ImDownloadStatus::Failed : ImDownloadStatus::Downloaded;
+            if (thumbnail) body->setThumbnailDownloadStatus(status);
+            else body->setAttachmentDownloadStatus(status);
+            if (auto account = message->account()) account->saveBodies(*message);
+        }
+        if (error) self->client_.record(fmt::format("download failed {} {}", message->messageId(), error->status));
+        if (completion) completion(message, error);
+        if (!error) self->notify([&](ImChatManagerDelegate& d) { d.didFetchingMessageAttachments(message, 1.0f); });
+        self->notify([&](ImChatManagerDelegate& d) { d.didMessageAttachmentsStatusChanged(message, error); });
+    };
+    auto failLater = [&](Error e) {
+        post([finish, e = std::move(e), completion = std::move(completion)]() mutable { finish(e, std::move(completion)); });
+    };
+    if (!message) {
+        if (completion)
+            post([completion = std::move(completion)] { completion(nullptr, imError(kImErrorInvalidArgument)); });
+        return;
+    }
+    if (!body || !body->hasAttachment()) return failLater(imError(kImErrorInvalidArgument, "the message has no attachment"));
+    if (!account_ || !message->isAttachedTo(account_.get())) return failLater(imError(kImErrorNotLoggedIn));
+
+    const std::string& local = thumbnail ? body->thumbnailLocalPath() : body->localPath();
+    std::error_code ec;
+    if (!local.empty() && std::filesystem::is_regular_file(local, ec)) {
+        // Already here (a sent message, or fetched before).
+        post([finish, completion = std::move(completion)]() mutable { finish(std::nullopt, std::move(completion)); });
+        return;
+    }
+    const std::string remote = thumbnail ? body->thumbnailRemotePath() : body->remotePath();
+    if (remote.empty()) return failLater(imError(kImErrorAttachmentDownload, "the attachment is not on the server"));
+    auto service = client_.service();
+    if (!service || !connected_) return failLater(imError(kImErrorNotConnected));
+
+    if (thumbnail) body->setThumbnailDownloadStatus(ImDownloadStatus::Downloading);
+    else body->setAttachmentDownloadStatus(ImDownloadStatus::Downloading);
+    auto folder = account_->filesFolder(message->conversationChatter());
+    std::filesystem::create_directories(folder, ec);
+    std::string ext = thumbnail ? std::string(".jpg") : plainExtension(body->displayName());
+    auto target = folder / (message->messageId() + (thumbnail ? "-thumb" : "") + ext);
+    auto temp = target;
+    temp += ".part";
+    service->download(token_, remote, temp,
+                      [finish, message, thumbnail, target, temp, completion = std::move(completion)](Result<void> r) mutable {
+                          std::error_code ec;
+                          std::optional<Error> error;
+                          if (r) {
+                              std::filesystem::rename(temp, target, ec);
+                              if (ec) error = imError(kImErrorAttachmentDownload, ec.message());
+                          } else {
+                              error = r.error();
+                          }
+                          if (error) {
+                              std::filesystem::remove(temp, ec);
+                          } else if (auto body = message->firstBody()) {
+                              if (thumbnail) {
+                                  body->setThumbnailLocalPath(target.string());
+                              } else {
+                                  body->setLocalPath(target.string());
+                                  auto n = std::filesystem::file_size(target, ec);
+                                  if (!ec) body->setFileLength(static_cast<long long>(n));
+                              }
+                          }
+                          finish(std::move(error), std::move(completion));
+                      });
+}
+
+}  // namespace platform::im

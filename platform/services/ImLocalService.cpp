@@ -1,0 +1,513 @@
+#include "platform/services/ImLocalService.h"
+
+#include "platform/services/ImCallSession.h"
+#include "platform/services/ImError.h"
+#include "platform/services/ImNames.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace platform::im {
+
+namespace {
+
+constexpr std::string_view kRemotePrefix = "imfile://";
+
+// "imfile://" + 32 hex digits + an optional plain extension: nothing else reaches a path.
+std::string storedName(const std::string& remotePath) {
+    if (remotePath.rfind(kRemotePrefix, 0) != 0) return {};
+    std::string name = remotePath.substr(kRemotePrefix.size());
+    auto dot = name.find('.');
+    std::string id = name.substr(0, dot);
+    if (id.size() != 32 || !std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) && !std::isupper(static_cast<unsigned char>(c)); }))
+        return {};
+    if (dot != std::string::npos && plainExtension(name) != name.substr(dot)) return {};
+    return name;
+}
+
+}  // namespace
+
+std::shared_ptr<ImLocalService> ImLocalService::create(std::filesystem::path folder) {
+    return std::shared_ptr<ImLocalService>(new ImLocalService(std::move(folder)));
+}
+
+ImLocalService::ImLocalService(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+template <typename F>
+void ImLocalService::post(F&& f) {
+    RunLoop::main().post(std::forward<F>(f));
+}
+
+// --- set-up and tools ---------------------------------------------------------------------
+
+Result<void> ImLocalService::createAccount(const std::string& username, const std::string& password) {
+    if (!isImName(username)) return imError(kImErrorInvalidArgument, "invalid account name");
+    auto& a = accounts_[username];
+    a.password = password;
+    note("createAccount " + username);
+    return {};
+}
+
+void ImLocalService::removeAccount(const std::string& username) {
+    auto it = accounts_.find(username);
+    if (it == accounts_.end()) return;
+    note("removeAccount " + username);
+    std::vector<std::string> tokens;
+    for (auto& [token, s] : sessions_)
+        if (s.account == username) tokens.push_back(token);
+    for (auto& t : tokens) endSession(t, ImSessionEnd::Removed);
+    for (auto& [id, g] : groups_) std::erase(g.members, username);
+    accounts_.erase(username);
+}
+
+Result<void> ImLocalService::createGroup(const ImGroup& group, const std::vector<std::string>& members) {
+    if (!isImName(group.groupId)) return imError(kImErrorInvalidArgument, "invalid group id");
+    for (auto& m : members)
+        if (!accounts_.count(m)) return imError(kImErrorReceiverNotFound, "no account " + m);
+    groups_[group.groupId] = Group{group, members};
+    note("createGroup " + group.groupId);
+    return {};
+}
+
+void ImLocalService::removeFromGroup(const std::string& groupId, const std::string& member, int reason) {
+    auto it = groups_.find(groupId);
+    if (it == groups_.end()) return;
+    auto& members = it->second.members;
+    if (std::find(members.begin(), members.end(), member) == members.end()) return;
+    std::erase(members, member);
+    note(fmt::format("removeFromGroup {} {} reason {}", groupId, member, reason));
+    if (auto l = listenerOf(member)) {
+        post([weak = std::weak_ptr<ImServiceListener>(l), info = it->second.info, reason] {
+            if (auto l = weak.lock()) l->serviceGroupLeft(info, reason);
+        });
+    }
+}
+
+void ImLocalService::setIgnoredGroups(const std::string& username, std::vector<std::string> groupIds) {
+    if (auto it = accounts_.find(username); it != accounts_.end()) it->second.ignoredGroups = std::move(groupIds);
+}
+
+void ImLocalService::setPushOptions(const std::string& username, ImPushOptions options) {
+    if (auto it = accounts_.find(username); it != accounts_.end()) it->second.push = std::move(options);
+}
+
+void ImLocalService::sendBuddyRequest(const std::string& from, const std::string& to, const std::string& message) {
+    note("buddyRequest " + from + "->" + to);
+    if (auto l = listenerOf(to)) {
+        post([weak = std::weak_ptr<ImServiceListener>(l), from, message] {
+            if (auto l = weak.lock()) l->serviceBuddyRequest(from, message);
+        });
+    }
+}
+
+void ImLocalService::setReachable(bool reachable) {
+    reachable_ = reachable;
+    note(reachable ? "reachable" : "unreachable");
+    if (reachable) return;
+    for (auto& [token, s] : sessions_)
+        if (s.connected) dropConnection(s.account);
+}
+
+void ImLocalService::dropConnection(const std::string& username) {
+    auto it = accounts_.find(username);
+    if (it == accounts_.end() || it->second.liveToken.empty()) return;
+    auto s = sessions_.find(it->second.liveToken);
+    if (s == sessions_.end() || !s->second.connected) return;
+    s->second.connected = false;
+    note("dropConnection " + username);
+    finishCallsOf(username);
+    post([weak = s->second.listener] {
+        if (auto l = weak.lock()) l->serviceDidDropConnection();
+    });
+}
+
+bool ImLocalService::isOnline(const std::string& username) const {
+    auto it = accounts_.find(username);
+    if (it == accounts_.end() || it->second.liveToken.empty()) return false;
+    auto s = sessions_.find(it->second.liveToken);
+    return s != sessions_.end() && s->second.connected && !s->second.listener.expired();
+}
+
+void ImLocalService::failNextLogin(int code, std::string description) {
+    loginFailures_.push_back(imError(code, std::move(description)));
+}
+
+void ImLocalService::failNextSends(int count, int code) {
+    sendFailures_ = count;
+    sendFailureCode_ = code;
+}
+
+void ImLocalService::failNextCall(int code) { callFailure_ = code; }
+
+void ImLocalService::releaseHeldDownloads() {
+    auto held = std::move(heldDownloads_);
+    heldDownloads_.clear();
+    for (auto& d : held) d();
+}
+
+std::size_t ImLocalService::heldMessageCount(const std::string& username) const {
+    auto it = accounts_.find(username);
+    return it == accounts_.end() ? 0 : it->second.held.size();
+}
+
+std::optional<ImPushOptions> ImLocalService::pushOptions(const std::string& username) const {
+    auto it = accounts_.find(username);
+    if (it == accounts_.end()) return std::nullopt;
+    return it->second.push;
+}
+
+std::string ImLocalService::deviceToken(const std::string& username) const {
+    auto it = accounts_.find(username);
+    return it == accounts_.end() ? std::string() : it->second.deviceToken;
+}
+
+std::filesystem::path ImLocalService::storedFile(const std::string& remotePath) const {
+    auto name = storedName(remotePath);
+    return name.empty() ? std::filesystem::path() : folder_ / "files" / name;
+}
+
+// --- sessions ------------------------------------------------------------------------------
+
+ImLocalService::Session* ImLocalService::liveSession(const std::string& token) {
+    auto it = sessions_.find(token);
+    if (it == sessions_.end() || !it->second.connected || !reachable_) return nullptr;
+    return &it->second;
+}
+
+std::shared_ptr<ImServiceListener> ImLocalService::listenerOf(const std::string& account) {
+    auto it = accounts_.find(account);
+    if (it == accounts_.end() || it->second.liveToken.empty()) return nullptr;
+    auto s = sessions_.find(it->second.liveToken);
+    if (s == sessions_.end() || !s->second.connected) return nullptr;
+    return s->second.listener.lock();
+}
+
+std::vector<ImGroup> ImLocalService::groupsOf(const std::string& account) const {
+    std::vector<ImGroup> out;
+    for (auto& [id, g] : groups_)
+        if (std::find(g.members.begin(), g.members.end(), account) != g.members.end()) out.push_back(g.info);
+    return out;
+}
+
+void ImLocalService::endSession(const std::string& token, std::optional<ImSessionEnd> why) {
+    auto it = sessions_.find(token);
+    if (it == sessions_.end()) return;
+    Session s = it->second;
+    sessions_.erase(it);
+    if (auto a = accounts_.find(s.account); a != accounts_.end() && a->second.liveToken == token)
+        a->second.liveToken.clear();
+    finishCallsOf(s.account);
+    if (why) {
+        post([weak = s.listener, end = *why] {
+            if (auto l = weak.lock()) l->serviceDidEndSession(end);
+        });
+    }
+}
+
+void ImLocalService::login(const std::string& username, const std::string& secret, bool secretIsToken,
+                           std::weak_ptr<ImServiceListener> listener, Reply<ImLoginGrant> done) {
+    note("login " + username + (secretIsToken ? " (token)" : ""));
+    auto fail = [&](Error e) {
+        note(fmt::format("login {} failed {}", username, e.status));
+        post([done = std::move(done), e = std::move(e)] { done(e); });
+    };
+    if (!reachable_) return fail(imError(kImErrorConnectFailed));
+    if (!loginFailures_.empty()) {
+        Error e = loginFailures_.front();
+        loginFailures_.pop_front();
+        return fail(std::move(e));
+    }
+    auto account = accounts_.find(username);
+    if (!isImName(username) || account == accounts_.end()) return fail(imError(kImErrorAuthenticationFailed));
+    std::string token;
+    if (secretIsToken) {
+        auto s = sessions_.find(secret);
+        if (s == sessions_.end() || s->second.account != username) return fail(imError(kImErrorAuthenticationFailed));
+        token = secret;
+    } else if (account->second.password != secret) {
+        return fail(imError(kImErrorAuthenticationFailed));
+    }
+    // One device per account: the one logged in before is pushed out.
+    if (!account->second.liveToken.empty() && account->second.liveToken != token)
+        endSession(account->second.liveToken, ImSessionEnd::OtherDevice);
+    if (token.empty()) token = randomHex(16);
+    auto& session = sessions_[token];
+    session.account = username;
+    session.listener = std::move(listener);
+    session.connected = true;
+    account->second.liveToken = token;
+
+    ImLoginGrant grant;
+    grant.username = username;
+    grant.token = token;
+    grant.groups = groupsOf(username);
+    grant.ignoredGroupIds = account->second.ignoredGroups;
+    grant.pushOptions = account->second.push;
+    post([done = std::move(done), grant = std::move(grant)]() mutable { done(std::move(grant)); });
+    deliverHeld(username);
+}
+
+void ImLocalService::logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) {
+    auto it = sessions_.find(token);
+    if (it == sessions_.end()) {
+        note("logoff (no session)");
+        post([done = std::move(done)] { done(imError(kImErrorNotLoggedIn)); });
+        return;
+    }
+    std::string account = it->second.account;
+    note("logoff " + account + (unbindDeviceToken ? " unbind" : " keep-token"));
+    if (unbindDeviceToken)
+        if (auto a = accounts_.find(account); a != accounts_.end()) a->second.deviceToken.clear();
+    endSession(token, std::nullopt);
+    post([done = std::move(done)] { done(Result<void>()); });
+}
+
+// --- messages ------------------------------------------------------------------------------
+
+void ImLocalService::deliver(const std::string& account, ImEnvelope envelope) {
+    auto a = accounts_.find(account);
+    if (a == accounts_.end()) return;
+    if (listenerOf(account)) {
+        auto token = a->second.liveToken;
+        post([weak = weak_from_this(), account, token, envelope = std::move(envelope)]() mutable {
+            auto self = weak.lock();
+            if (!self) return;
+            auto s = self->sessions_.find(token);
+            auto l = s != self->sessions_.end() && s->second.connected ? s->second.listener.lock() : nullptr;
+            if (!l) {
+                // The device went away before it could take the message: keep it for later.
+                if (auto a = self->accounts_.find(account); a != self->accounts_.end())
+                    a->second.held.push_back(std::move(envelope));
+                return;
+            }
+            std::vector<ImEnvelope> one;
+            one.push_back(std::move(envelope));
+            l->serviceDidDeliver(std::move(one), false);
+        });
+    } else {
+        a->second.held.push_back(std::move(envelope));
+    }
+}
+
+void ImLocalService::deliverHeld(const std::string& account) {
+    auto a = accounts_.find(account);
+    if (a == accounts_.end() || a->second.held.empty()) return;
+    auto token = a->second.liveToken;
+    post([weak = weak_from_this(), account, token] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto a = self->accounts_.find(account);
+        auto s = self->sessions_.find(token);
+        if (a == self->accounts_.end() || a->second.held.empty() || s == self->sessions_.end() || !s->second.connected)
+            return;
+        auto l = s->second.listener.lock();
+        if (!l) return;
+        auto batch = std::move(a->second.held);
+        a->second.held.clear();
+        self->note(fmt::format("deliver {} held messages to {}", batch.size(), account));
+        l->serviceDidDeliver(std::move(batch), true);
+    });
+}
+
+void ImLocalService::submit(const std::string& token, ImEnvelope envelope, Reply<void> done) {
+    auto reply = [&](std::optional<Error> e) {
+        if (e) post([done = std::move(done), e = std::move(*e)] { done(e); });
+        else post([done = std::move(done)] { done(Result<void>()); });
+    };
+    Session* session = liveSession(token);
+    if (!session) {
+        note("send refused: not connected");
+        return reply(imError(sessions_.count(token) ? kImErrorNotConnected : kImErrorNotLoggedIn));
+    }
+    envelope.from = session->account;
+    note(fmt::format("send {}->{} {}", envelope.from, envelope.to, envelope.messageId));
+    if (sendFailures_ > 0) {
+        --sendFailures_;
+        note("send failed (injected)");
+        return reply(imError(sendFailureCode_));
+    }
+    if (!isImName(envelope.messageId) || !isImName(envelope.to) || !envelope.bodies.is_array())
+        return reply(imError(kImErrorInvalidArgument, "malformed message"));
+    if (envelope.isGroup) {
+        auto g = groups_.find(envelope.to);
+        if (g == groups_.end()) return reply(imError(kImErrorReceiverNotFound));
+        const auto& members = g->second.members;
+        if (std::find(members.begin(), members.end(), envelope.from) == members.end())
+            return reply(imError(kImErrorSendFailed, "not a member of the group"));
+        for (const auto& m : members)
+            if (m != envelope.from) deliver(m, envelope);
+    } else {
+        if (!accounts_.count(envelope.to)) return reply(imError(kImErrorReceiverNotFound));
+        std::string to = envelope.to;   // not envelope.to: the envelope is moved into the call
+        deliver(to, std::move(envelope));
+    }
+    reply(std::nullopt);
+}
+
+void ImLocalService::upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) {
+    Session* session = liveSession(token);
+    if (!session) {
+        post([done = std::move(done)] { done(imError(kImErrorNotConnected)); });
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder_ / "files", ec);
+    std::string name = randomHex(16) + plainExtension(file.filename().string());
+    auto target = folder_ / "files" / name;
+    std::filesystem::copy_file(file, target, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        note("upload failed " + session->account + ": " + ec.message());
+        post([done = std::move(done), msg = ec.message()] { done(imError(kImErrorAttachmentUpload, msg)); });
+        return;
+    }
+    note("upload " + session->account + " " + name);
+    post([done = std::move(done), remote = std::string(kRemotePrefix) + name] { done(remote); });
+}
+
+void ImLocalService::download(const std::string& token, const std::string& remotePath,
+                              const std::filesystem::path& destination, Reply<void> done) {
+    Session* session = liveSession(token);
+    if (!session) {
+        post([done = std::move(done)] { done(imError(kImErrorNotConnected)); });
+        return;
+    }
+    note("download " + session->account + " " + remotePath);
+    auto work = [weak = weak_from_this(), remotePath, destination, done = std::move(done)]() mutable {
+        auto self = weak.lock();
+        if (!self) return;
+        Result<void> r;
+        auto source = self->storedFile(remotePath);
+        std::error_code ec;
+        if (self->failDownloads_) {
+            r = imError(kImErrorAttachmentDownload, "download refused");
+        } else if (source.empty() || !std::filesystem::is_regular_file(source, ec)) {
+            r = imError(kImErrorAttachmentDownload, "no such file on the server");
+        } else {
+            std::filesystem::copy_file(source, destination, std::filesystem::copy_options::overwrite_existing, ec);
+            if (ec) r = imError(kImErrorAttachmentDownload, ec.message());
+        }
+        self->post([done = std::move(done), r = std::move(r)] { done(r); });
+    };
+    if (holdDownloads_) heldDownloads_.push_back(std::move(work));
+    else work();
+}
+
+void ImLocalService::updatePushOptions(const std::string& token, ImPushOptions options, Reply<void> done) {
+    auto it = sessions_.find(token);
+    if (it == sessions_.end()) {
+        post([done = std::move(done)] { done(imError(kImErrorNotLoggedIn)); });
+        return;
+    }
+    note("pushOptions " + it->second.account);
+    accounts_[it->second.account].push = std::move(options);
+    post([done = std::move(done)] { done(Result<void>()); });
+}
+
+void ImLocalService::bindDeviceToken(const std::string& token, const std::string& deviceToken, Reply<void> done) {
+    Session* session = liveSession(token);
+    if (!session) {
+        post([done = std::move(done)] { done(imError(kImErrorNotConnected)); });
+        return;
+    }
+    note("bindDeviceToken " + session->account);
+    accounts_[session->account].deviceToken = deviceToken;
+    post([done = std::move(done)] { done(Result<void>()); });
+}
+
+// --- calls ---------------------------------------------------------------------------------
+
+void ImLocalService::signal(const std::string& account, ImCallSignal s) {
+    auto l = listenerOf(account);
+    if (!l) return;
+    post([weak = std::weak_ptr<ImServiceListener>(l), s = std::move(s)] {
+        if (auto l = weak.lock()) l->serviceCallSignal(s);
+    });
+}
+
+bool ImLocalService::inCall(const std::string& account) const {
+    for (auto& [id, c] : calls_)
+        if (c.caller == account || c.callee == account) return true;
+    return false;
+}
+
+void ImLocalService::finishCall(const std::string& sessionId, int reason, const std::optional<Error>& error) {
+    auto it = calls_.find(sessionId);
+    if (it == calls_.end()) return;
+    Call c = it->second;
+    calls_.erase(it);
+    if (c.timeout) RunLoop::main().cancel(c.timeout);
+    note(fmt::format("call {} over reason {}", sessionId, reason));
+    int over = static_cast<int>(ImCallStatus::Over);
+    signal(c.caller, {sessionId, c.callee, true, over, reason, error});
+    signal(c.callee, {sessionId, c.caller, false, over, reason, error});
+}
+
+void ImLocalService::finishCallsOf(const std::string& account) {
+    std::vector<std::string> ids;
+    for (auto& [id, c] : calls_)
+        if (c.caller == account || c.callee == account) ids.push_back(id);
+    for (auto& id : ids) finishCall(id, static_cast<int>(ImCallReason::Offline), std::nullopt);
+}
+
+void ImLocalService::startCall(const std::string& token, const std::string& sessionId, const std::string& peer,
+                               Duration timeout) {
+    auto it = sessions_.find(token);
+    if (it == sessions_.end()) return;
+    std::string caller = it->second.account;
+    note(fmt::format("call {}->{} {}", caller, peer, sessionId));
+    auto failCaller = [&](int code) {
+        signal(caller, {sessionId, peer, true, static_cast<int>(ImCallStatus::Over),
+                        static_cast<int>(ImCallReason::None), imError(code)});
+    };
+    if (callFailure_) {
+        int code = *callFailure_;
+        callFailure_.reset();
+        return failCaller(code);
+    }
+    if (!liveSession(token) || !isImName(sessionId) || calls_.count(sessionId)) return failCaller(kImErrorCallFailed);
+    if (peer == caller || !isOnline(peer)) return failCaller(kImErrorCallPeerOffline);
+    if (inCall(peer)) {
+        signal(caller, {sessionId, peer, true, static_cast<int>(ImCallStatus::Over),
+                        static_cast<int>(ImCallReason::Busy), std::nullopt});
+        return;
+    }
+    Call c{caller, peer, false, 0};
+    c.timeout = RunLoop::main().schedule(timeout, [weak = weak_from_this(), sessionId] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto it = self->calls_.find(sessionId);
+        if (it == self->calls_.end() || it->second.answered) return;
+        it->second.timeout = 0;
+        self->finishCall(sessionId, static_cast<int>(ImCallReason::NoResponse), std::nullopt);
+    });
+    calls_[sessionId] = c;
+    signal(peer, {sessionId, caller, false, static_cast<int>(ImCallStatus::Incoming), 0, std::nullopt});
+    signal(caller, {sessionId, peer, true, static_cast<int>(ImCallStatus::Ringing), 0, std::nullopt});
+}
+
+void ImLocalService::answerCall(const std::string& token, const std::string& sessionId) {
+    auto s = sessions_.find(token);
+    auto it = calls_.find(sessionId);
+    if (s == sessions_.end() || it == calls_.end() || it->second.callee != s->second.account || it->second.answered)
+        return;
+    note("answer " + sessionId);
+    auto& c = it->second;
+    c.answered = true;
+    if (c.timeout) RunLoop::main().cancel(c.timeout);
+    c.timeout = 0;
+    int accepted = static_cast<int>(ImCallStatus::Accepted);
+    signal(c.caller, {sessionId, c.callee, true, accepted, 0, std::nullopt});
+    signal(c.callee, {sessionId, c.caller, false, accepted, 0, std::nullopt});
+}
+
+void ImLocalService::endCall(const std::string& token, const std::string& sessionId, int reason) {
+    auto s = sessions_.find(token);
+    auto it = calls_.find(sessionId);
+    if (s == sessions_.end() || it == calls_.end()) return;
+    if (it->second.caller != s->second.account && it->second.callee != s->second.account) return;
+    note(fmt::format("end {} by {} reason {}", sessionId, s->second.account, reason));
+    finishCall(sessionId, reason, std::nullopt);
+}
+
+}  // namespace platform::im

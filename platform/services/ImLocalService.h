@@ -1,0 +1,138 @@
+#pragma once
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/ImService.h"
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::im {
+
+// The IM service running inside this process: accounts, sessions (one device per account; a
+// new login pushes the old one out), routing between logged-in clients, messages held for
+// accounts that are offline until their next login, stored attachment files and voice calls.
+// Tests and the sandbox create one, set up accounts and groups, and hand it to ImClient.
+// Failures can be injected, and every operation is written to log(). Holds nothing on disk
+// but the attachment files under its folder. Main thread only.
+class ImLocalService final : public ImService, public std::enable_shared_from_this<ImLocalService> {
+public:
+    // Attachment files are kept in `folder`/files.
+    static std::shared_ptr<ImLocalService> create(std::filesystem::path folder);
+
+    ImLocalService(const ImLocalService&) = delete;
+    ImLocalService& operator=(const ImLocalService&) = delete;
+
+    // Accounts and groups. Names are plain tokens ([A-Za-z0-9_-], at most 64).
+    [[nodiscard]] Result<void> createAccount(const std::string& username, const std::string& password);
+    // The logged-in device of the account hears that it was removed.
+    void removeAccount(const std::string& username);
+    bool hasAccount(const std::string& username) const { return accounts_.count(username) != 0; }
+    [[nodiscard]] Result<void> createGroup(const ImGroup& group, const std::vector<std::string>& members);
+    // The member's device hears it left (reason 1: removed by the owner).
+    void removeFromGroup(const std::string& groupId, const std::string& member, int reason);
+    void setIgnoredGroups(const std::string& username, std::vector<std::string> groupIds);
+    void setPushOptions(const std::string& username, ImPushOptions options);
+    void sendBuddyRequest(const std::string& from, const std::string& to, const std::string& message);
+
+    // Connections. Unreachable: live connections drop and logins fail with 1003.
+    void setReachable(bool reachable);
+    void dropConnection(const std::string& username);
+    bool isOnline(const std::string& username) const;
+
+    // Injected failures, each used once, in order.
+    void failNextLogin(int code, std::string description = {});
+    void failNextSends(int count, int code = 1011);
+    void failNextCall(int code);
+    // Every download fails / waits until releaseHeldDownloads().
+    void setFailDownloads(bool fail) { failDownloads_ = fail; }
+    void setHoldDownloads(bool hold) { holdDownloads_ = hold; }
+    void releaseHeldDownloads();
+
+    // Inspection.
+    const std::vector<std::string>& log() const { return log_; }
+    void clearLog() { log_.clear(); }
+    std::size_t heldMessageCount(const std::string& username) const;
+    std::optional<ImPushOptions> pushOptions(const std::string& username) const;
+    std::string deviceToken(const std::string& username) const;
+    // The stored file behind a remote path (empty when the path is not one of ours).
+    std::filesystem::path storedFile(const std::string& remotePath) const;
+    std::size_t activeCallCount() const { return calls_.size(); }
+
+    // ImService.
+    void login(const std::string& username, const std::string& secret, bool secretIsToken,
+               std::weak_ptr<ImServiceListener> listener, Reply<ImLoginGrant> done) override;
+    void logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) override;
+    void submit(const std::string& token, ImEnvelope envelope, Reply<void> done) override;
+    void upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) override;
+    void download(const std::string& token, const std::string& remotePath, const std::filesystem::path& destination,
+                  Reply<void> done) override;
+    void updatePushOptions(const std::string& token, ImPushOptions options, Reply<void> done) override;
+    void bindDeviceToken(const std::string& token, const std::string& deviceToken, Reply<void> done) override;
+    void startCall(const std::string& token, const std::string& sessionId, const std::string& peer,
+                   Duration timeout) override;
+    void answerCall(const std::string& token, const std::string& sessionId) override;
+    void endCall(const std::string& token, const std::string& sessionId, int reason) override;
+
+private:
+    struct Account {
+        std::string password;
+        ImPushOptions push;
+        std::vector<std::string> ignoredGroups;
+        std::string liveToken;
+        std::vector<ImEnvelope> held;
+        std::string deviceToken;
+    };
+    struct Session {
+        std::string account;
+        std::weak_ptr<ImServiceListener> listener;
+        bool connected = false;
+    };
+    struct Group {
+        ImGroup info;
+        std::vector<std::string> members;
+    };
+    struct Call {
+        std::string caller;
+        std::string callee;
+        bool answered = false;
+        TimerId timeout = 0;
+    };
+
+    explicit ImLocalService(std::filesystem::path folder);
+    Session* liveSession(const std::string& token);
+    std::shared_ptr<ImServiceListener> listenerOf(const std::string& account);
+    void deliver(const std::string& account, ImEnvelope envelope);
+    void deliverHeld(const std::string& account);
+    void endSession(const std::string& token, std::optional<ImSessionEnd> why);
+    void signal(const std::string& account, ImCallSignal s);
+    void finishCall(const std::string& sessionId, int reason, const std::optional<Error>& error);
+    void finishCallsOf(const std::string& account);
+    bool inCall(const std::string& account) const;
+    std::vector<ImGroup> groupsOf(const std::string& account) const;
+    template <typename F>
+    void post(F&& f);
+    void note(std::string line) { log_.push_back(std::move(line)); }
+
+    std::filesystem::path folder_;
+    std::map<std::string, Account> accounts_;
+    std::unordered_map<std::string, Session> sessions_;
+    std::map<std::string, Group> groups_;
+    std::map<std::string, Call> calls_;
+    bool reachable_ = true;
+    std::deque<Error> loginFailures_;
+    int sendFailures_ = 0;
+    int sendFailureCode_ = 1011;
+    std::optional<int> callFailure_;
+    bool failDownloads_ = false;
+    bool holdDownloads_ = false;
+    std::vector<std::function<void()>> heldDownloads_;
+    std::vector<std::string> log_;
+};
+
+}  // namespace platform::im

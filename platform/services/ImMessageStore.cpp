@@ -1,0 +1,410 @@
+#include "platform/services/ImMessageStore.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace platform::im {
+
+namespace {
+
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS im_message(
+  seq INTEGER PRIMARY KEY,
+  msg_id TEXT NOT NULL UNIQUE,
+  chatter TEXT NOT NULL,
+  is_group INTEGER NOT NULL,
+  sender TEXT NOT NULL,
+  receiver TEXT NOT NULL,
+  group_sender TEXT NOT NULL,
+  ts INTEGER NOT NULL,
+  is_read INTEGER NOT NULL,
+  state INTEGER NOT NULL,
+  encrypted INTEGER NOT NULL,
+  bodies TEXT NOT NULL,
+  ext TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS im_message_page ON im_message(chatter, ts, seq);
+CREATE TABLE IF NOT EXISTS im_conversation(
+  chatter TEXT PRIMARY KEY,
+  is_group INTEGER NOT NULL);
+)";
+
+ImStoredMessage readRow(SQLite::Statement& s) {
+    ImStoredMessage m;
+    m.seq = s.getColumn(0).getInt64();
+    m.messageId = s.getColumn(1).getString();
+    m.chatter = s.getColumn(2).getString();
+    m.isGroup = s.getColumn(3).getInt() != 0;
+    m.sender = s.getColumn(4).getString();
+    m.receiver = s.getColumn(5).getString();
+    m.groupSender = s.getColumn(6).getString();
+    m.timestamp = s.getColumn(7).getInt64();
+    m.isRead = s.getColumn(8).getInt() != 0;
+    m.deliveryState = s.getColumn(9).getInt();
+    m.encrypted = s.getColumn(10).getInt() != 0;
+    m.bodies = s.getColumn(11).getString();
+    m.ext = s.getColumn(12).getString();
+    return m;
+}
+
+Error dbError(const std::string& what, const std::exception& e) {
+    return Error(ErrorCode::Database, what + ": " + e.what());
+}
+
+bool isDamage(const SQLite::Exception& e) {
+    int code = e.getErrorCode() & 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+}  // namespace
+
+struct ImMessageStore::Write {
+    enum Kind { Insert, State, Read, ReadAll, Bodies, Ext, Remove, RemoveOf, SaveConversation, RemoveConversation };
+    Kind kind = Insert;
+    ImStoredMessage message;   // Insert
+    std::string a;             // message id or chatter
+    std::string b;             // owner, JSON text
+    int n = 0;
+
+    static Write make(Kind kind, std::string a, std::string b = {}, int n = 0) {
+        Write w;
+        w.kind = kind;
+        w.a = std::move(a);
+        w.b = std::move(b);
+        w.n = n;
+        return w;
+    }
+};
+
+struct ImMessageStore::Impl {
+    explicit Impl(const std::filesystem::path& file)
+        : db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE) {}
+
+    // Prepared once, reset for each use.
+    SQLite::Statement& statement(std::unique_ptr<SQLite::Statement>& slot, const char* sql) {
+        if (!slot) slot = std::make_unique<SQLite::Statement>(db, sql);
+        slot->reset();
+        slot->clearBindings();
+        return *slot;
+    }
+
+    SQLite::Database db;
+    std::unique_ptr<SQLite::Statement> insert, state, read, readAll, bodies, ext, remove, removeOf, saveConv,
+        removeConv, page, latest, latestNotFrom, find;
+};
+
+namespace {
+Error closedError() { return Error(ErrorCode::Database, "message store is closed"); }
+}  // namespace
+
+ImMessageStore::ImMessageStore(std::filesystem::path file, std::unique_ptr<Impl> impl)
+    : file_(std::move(file)), impl_(std::move(impl)) {}
+
+ImMessageStore::~ImMessageStore() { close(); }
+
+Result<ImMessageStore::Opened> ImMessageStore::open(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) return Error(ErrorCode::IoError, "cannot create " + file.parent_path().string() + ": " + ec.message());
+
+    auto attempt = [&]() -> std::unique_ptr<Impl> {
+        auto impl = std::make_unique<Impl>(file);
+        impl->db.exec("PRAGMA journal_mode=WAL");
+        impl->db.exec("PRAGMA synchronous=NORMAL");
+        impl->db.exec(kSchema);
+        return impl;
+    };
+
+    Opened opened;
+    try {
+        std::unique_ptr<Impl> impl;
+        try {
+            impl = attempt();
+        } catch (const SQLite::Exception& e) {
+            if (!isDamage(e)) throw;
+            // Keep the damaged file for whoever wants to recover it; start afresh beside it.
+            for (int n = 1;; ++n) {
+                auto aside = std::filesystem::path(file.string() + ".damaged-" + std::to_string(n));
+                if (std::filesystem::exists(aside, ec)) continue;
+                std::filesystem::rename(file, aside, ec);
+                if (ec) return Error(ErrorCode::Database, "cannot set aside damaged store: " + ec.message());
+                for (const char* suffix : {"-wal", "-shm"})
+                    std::filesystem::remove(file.string() + suffix, ec);
+                opened.setAside = aside;
+                break;
+            }
+            logLine("im", fmt::format("message store {} is damaged ({}); kept as {}", file.filename().string(),
+                                      e.what(), opened.setAside.filename().string()));
+            impl = attempt();
+        }
+        opened.store = std::shared_ptr<ImMessageStore>(new ImMessageStore(file, std::move(impl)));
+        return opened;
+    } catch (const std::exception& e) {
+        return dbError("cannot open message store", e);
+    }
+}
+
+void ImMessageStore::enqueue(Write w) {
+    if (!impl_) return;
+    queue_.push_back(std::move(w));
+    if (queue_.size() >= 4096) {
+        if (auto r = flush(); !r) logLine("im", r.error().message);
+        return;
+    }
+    if (flushPosted_) return;
+    RunLoop* loop = RunLoop::mainIfAny();
+    if (!loop) {
+        if (auto r = flush(); !r) logLine("im", r.error().message);
+        return;
+    }
+    flushPosted_ = true;
+    loop->post([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->flushPosted_ = false;
+        if (auto r = self->flush(); !r) logLine("im", r.error().message);
+    });
+}
+
+void ImMessageStore::insert(ImStoredMessage message) {
+    Write w = Write::make(Write::Insert, {});
+    w.message = std::move(message);
+    enqueue(std::move(w));
+}
+void ImMessageStore::updateState(const std::string& id, int state) { enqueue(Write::make(Write::State, id, {}, state)); }
+void ImMessageStore::updateRead(const std::string& id, bool isRead) { enqueue(Write::make(Write::Read, id, {}, isRead ? 1 : 0)); }
+void ImMessageStore::updateReadAll(const std::string& chatter, const std::string& owner, bool isRead) {
+    enqueue(Write::make(Write::ReadAll, chatter, owner, isRead ? 1 : 0));
+}
+void ImMessageStore::updateBodies(const std::string& id, std::string json) { enqueue(Write::make(Write::Bodies, id, std::move(json))); }
+void ImMessageStore::updateExt(const std::string& id, std::string json) { enqueue(Write::make(Write::Ext, id, std::move(json))); }
+void ImMessageStore::removeMessage(const std::string& id) { enqueue(Write::make(Write::Remove, id)); }
+void ImMessageStore::removeMessagesOf(const std::string& chatter) { enqueue(Write::make(Write::RemoveOf, chatter)); }
+void ImMessageStore::saveConversation(const std::string& chatter, bool isGroup) {
+    enqueue(Write::make(Write::SaveConversation, chatter, {}, isGroup ? 1 : 0));
+}
+void ImMessageStore::removeConversation(const std::string& chatter) { enqueue(Write::make(Write::RemoveConversation, chatter)); }
+
+std::size_t ImMessageStore::queuedWrites() const { return queue_.size(); }
+
+Result<void> ImMessageStore::flush() {
+    if (!impl_) return closedError();
+    if (queue_.empty()) return {};
+    std::vector<Write> batch;
+    batch.swap(queue_);
+    auto& d = *impl_;
+    try {
+        SQLite::Transaction transaction(d.db);
+        for (auto& w : batch) {
+            switch (w.kind) {
+            case Write::Insert: {
+                auto& s = d.statement(d.insert,
+                    "INSERT OR IGNORE INTO im_message(msg_id, chatter, is_group, sender, receiver, group_sender, ts, "
+                    "is_read, state, encrypted, bodies, ext) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
+                const auto& m = w.message;
+                s.bindNoCopy(1, m.messageId);
+                s.bindNoCopy(2, m.chatter);
+                s.bind(3, m.isGroup ? 1 : 0);
+                s.bindNoCopy(4, m.sender);
+                s.bindNoCopy(5, m.receiver);
+                s.bindNoCopy(6, m.groupSender);
+                s.bind(7, static_cast<std::int64_t>(m.timestamp));
+                s.bind(8, m.isRead ? 1 : 0);
+                s.bind(9, m.deliveryState);
+                s.bind(10, m.encrypted ? 1 : 0);
+                s.bindNoCopy(11, m.bodies);
+                s.bindNoCopy(12, m.ext);
+                s.exec();
+                break;
+            }
+            case Write::State: {
+                auto& s = d.statement(d.state, "UPDATE im_message SET state=? WHERE msg_id=?");
+                s.bind(1, w.n);
+                s.bindNoCopy(2, w.a);
+                s.exec();
+                break;
+            }
+            case Write::Read: {
+                auto& s = d.statement(d.read, "UPDATE im_message SET is_read=? WHERE msg_id=?");
+                s.bind(1, w.n);
+                s.bindNoCopy(2, w.a);
+                s.exec();
+                break;
+            }
+            case Write::ReadAll: {
+                auto& s = d.statement(d.readAll,
+                                      "UPDATE im_message SET is_read=? WHERE chatter=? AND sender<>? AND is_read<>?");
+                s.bind(1, w.n);
+                s.bindNoCopy(2, w.a);
+                s.bindNoCopy(3, w.b);
+                s.bind(4, w.n);
+                s.exec();
+                break;
+            }
+            case Write::Bodies: {
+                auto& s = d.statement(d.bodies, "UPDATE im_message SET bodies=? WHERE msg_id=?");
+                s.bindNoCopy(1, w.b);
+                s.bindNoCopy(2, w.a);
+                s.exec();
+                break;
+            }
+            case Write::Ext: {
+                auto& s = d.statement(d.ext, "UPDATE im_message SET ext=? WHERE msg_id=?");
+                s.bindNoCopy(1, w.b);
+                s.bindNoCopy(2, w.a);
+                s.exec();
+                break;
+            }
+            case Write::Remove: {
+                auto& s = d.statement(d.remove, "DELETE FROM im_message WHERE msg_id=?");
+                s.bindNoCopy(1, w.a);
+                s.exec();
+                break;
+            }
+            case Write::RemoveOf: {
+                auto& s = d.statement(d.removeOf, "DELETE FROM im_message WHERE chatter=?");
+                s.bindNoCopy(1, w.a);
+                s.exec();
+                break;
+            }
+            case Write::SaveConversation: {
+                auto& s = d.statement(d.saveConv, "INSERT OR IGNORE INTO im_conversation(chatter, is_group) VALUES(?,?)");
+                s.bindNoCopy(1, w.a);
+                s.bind(2, w.n);
+                s.exec();
+                break;
+            }
+            case Write::RemoveConversation: {
+                auto& s = d.statement(d.removeConv, "DELETE FROM im_conversation WHERE chatter=?");
+                s.bindNoCopy(1, w.a);
+                s.exec();
+                break;
+            }
+            }
+        }
+        transaction.commit();
+        return {};
+    } catch (const std::exception& e) {
+        return dbError(fmt::format("writing {} changes failed", batch.size()), e);
+    }
+}
+
+Result<std::vector<ImStoredMessage>> ImMessageStore::page(const std::string& chatter, int count, std::int64_t beforeMs) {
+    TSR_TRY(flush());
+    std::vector<ImStoredMessage> out;
+    if (count <= 0) return out;
+    try {
+        auto& s = impl_->statement(impl_->page,
+            "SELECT seq, msg_id, chatter, is_group, sender, receiver, group_sender, ts, is_read, state, encrypted, "
+            "bodies, ext FROM im_message WHERE chatter=? AND ts<=? ORDER BY ts DESC, seq DESC LIMIT ?");
+        s.bindNoCopy(1, chatter);
+        s.bind(2, static_cast<std::int64_t>(beforeMs));
+        s.bind(3, count);
+        while (s.executeStep()) out.push_back(readRow(s));
+        std::reverse(out.begin(), out.end());
+        return out;
+    } catch (const std::exception& e) {
+        return dbError("reading messages failed", e);
+    }
+}
+
+Result<std::optional<ImStoredMessage>> ImMessageStore::latest(const std::string& chatter, const std::string* notFrom) {
+    TSR_TRY(flush());
+    try {
+        SQLite::Statement* s;
+        if (notFrom) {
+            s = &impl_->statement(impl_->latestNotFrom,
+                "SELECT seq, msg_id, chatter, is_group, sender, receiver, group_sender, ts, is_read, state, encrypted, "
+                "bodies, ext FROM im_message WHERE chatter=? AND sender<>? ORDER BY ts DESC, seq DESC LIMIT 1");
+            s->bindNoCopy(1, chatter);
+            s->bindNoCopy(2, *notFrom);
+        } else {
+            s = &impl_->statement(impl_->latest,
+                "SELECT seq, msg_id, chatter, is_group, sender, receiver, group_sender, ts, is_read, state, encrypted, "
+                "bodies, ext FROM im_message WHERE chatter=? ORDER BY ts DESC, seq DESC LIMIT 1");
+            s->bindNoCopy(1, chatter);
+        }
+        if (s->executeStep()) return std::optional<ImStoredMessage>(readRow(*s));
+        return std::optional<ImStoredMessage>();
+    } catch (const std::exception& e) {
+        return dbError("reading the latest message failed", e);
+    }
+}
+
+Result<std::optional<ImStoredMessage>> ImMessageStore::find(const std::string& messageId) {
+    TSR_TRY(flush());
+    try {
+        auto& s = impl_->statement(impl_->find,
+            "SELECT seq, msg_id, chatter, is_group, sender, receiver, group_sender, ts, is_read, state, encrypted, "
+            "bodies, ext FROM im_message WHERE msg_id=?");
+        s.bindNoCopy(1, messageId);
+        if (s.executeStep()) return std::optional<ImStoredMessage>(readRow(s));
+        return std::optional<ImStoredMessage>();
+    } catch (const std::exception& e) {
+        return dbError("reading a message failed", e);
+    }
+}
+
+Result<std::vector<std::pair<std::string, bool>>> ImMessageStore::conversations() {
+    TSR_TRY(flush());
+    std::vector<std::pair<std::string, bool>> out;
+    try {
+        SQLite::Statement s(impl_->db, "SELECT chatter, is_group FROM im_conversation");
+        while (s.executeStep()) out.emplace_back(s.getColumn(0).getString(), s.getColumn(1).getInt() != 0);
+        return out;
+    } catch (const std::exception& e) {
+        return dbError("reading conversations failed", e);
+    }
+}
+
+Result<std::map<std::string, int>> ImMessageStore::unreadCounts(const std::string& owner) {
+    TSR_TRY(flush());
+    std::map<std::string, int> out;
+    try {
+        SQLite::Statement s(impl_->db,
+                            "SELECT chatter, COUNT(*) FROM im_message WHERE is_read=0 AND sender<>? GROUP BY chatter");
+        s.bind(1, owner);
+        while (s.executeStep()) out[s.getColumn(0).getString()] = s.getColumn(1).getInt();
+        return out;
+    } catch (const std::exception& e) {
+        return dbError("counting unread messages failed", e);
+    }
+}
+
+Result<void> ImMessageStore::check() {
+    TSR_TRY(flush());
+    try {
+        SQLite::Statement s(impl_->db, "PRAGMA quick_check");
+        std::string first;
+        if (s.executeStep()) first = s.getColumn(0).getString();
+        if (first != "ok") return Error(ErrorCode::Database, "message store check failed: " + first);
+        return {};
+    } catch (const std::exception& e) {
+        return dbError("message store check failed", e);
+    }
+}
+
+Result<std::int64_t> ImMessageStore::messageCount() {
+    TSR_TRY(flush());
+    try {
+        SQLite::Statement s(impl_->db, "SELECT COUNT(*) FROM im_message");
+        s.executeStep();
+        return s.getColumn(0).getInt64();
+    } catch (const std::exception& e) {
+        return dbError("counting messages failed", e);
+    }
+}
+
+void ImMessageStore::close() {
+    if (!impl_) return;
+    if (auto r = flush(); !r) logLine("im", r.error().message);
+    impl_.reset();
+}
+
+}  // namespace platform::im

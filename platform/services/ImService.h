@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Result.h"
+#include "platform/services/ImGroup.h"
+#include "platform/services/ImPushOptions.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::im {
+
+// A message as it travels between a client and the service. `from` is set by the service from
+// the sender's session, never taken from the client.
+struct ImEnvelope {
+    std::string messageId;
+    std::string from;
+    std::string to;            // an account name, or the group id
+    bool isGroup = false;
+    std::int64_t timestamp = 0;
+    bool encrypted = false;
+    nlohmann::json bodies;     // array of bodies in wire form
+    nlohmann::json ext;        // object, or null
+};
+
+// What a successful login gives the client.
+struct ImLoginGrant {
+    std::string username;
+    std::string token;         // stands in for the password at automatic login
+    std::vector<ImGroup> groups;
+    std::vector<std::string> ignoredGroupIds;
+    ImPushOptions pushOptions;
+};
+
+// A call event for one side of a session.
+struct ImCallSignal {
+    std::string sessionId;
+    std::string peer;          // the other side's account name
+    bool isCaller = false;     // this side started the call
+    int status = 0;            // ImCallStatus
+    int reason = 0;            // ImCallReason
+    std::optional<Error> error;
+};
+
+enum class ImSessionEnd { OtherDevice, Removed };
+
+// What the service pushes to a connected client. Called on the main run loop.
+class ImServiceListener {
+public:
+    virtual ~ImServiceListener() = default;
+    virtual void serviceDidDeliver(std::vector<ImEnvelope> messages, bool offline) = 0;
+    virtual void serviceDidEndSession(ImSessionEnd why) = 0;
+    virtual void serviceDidDropConnection() = 0;
+    virtual void serviceCallSignal(const ImCallSignal& signal) = 0;
+    virtual void serviceBuddyRequest(const std::string& from, const std::string& message) = 0;
+    virtual void serviceGroupLeft(const ImGroup& group, int reason) = 0;
+};
+
+// The IM service as a client sees it: the seam between ImClient and whatever serves it (the
+// in-process ImLocalService now, a loopback transport to a hosted one later). Every call
+// answers through its callback on the main run loop, never inside the call. A session is
+// named by the token that login returned.
+class ImService {
+public:
+    virtual ~ImService() = default;
+
+    template <typename T>
+    using Reply = std::function<void(Result<T>)>;
+
+    // `secret` is the password, or the token of an earlier login when `secretIsToken`: a token
+    // resumes its session (after a dropped connection or a restart of the device). The listener
+    // is held weakly and receives what the service pushes while the session lasts; messages
+    // held for the account follow the reply.
+    virtual void login(const std::string& username, const std::string& secret, bool secretIsToken,
+                       std::weak_ptr<ImServiceListener> listener, Reply<ImLoginGrant> done) = 0;
+    virtual void logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) = 0;
+
+    virtual void submit(const std::string& token, ImEnvelope envelope, Reply<void> done) = 0;
+    // Stores a copy of a local file; answers the remote path to put in the body.
+    virtual void upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) = 0;
+    // Writes the stored file of `remotePath` to `destination`.
+    virtual void download(const std::string& token, const std::string& remotePath,
+                          const std::filesystem::path& destination, Reply<void> done) = 0;
+
+    virtual void updatePushOptions(const std::string& token, ImPushOptions options, Reply<void> done) = 0;
+    virtual void bindDeviceToken(const std::string& token, const std::string& deviceToken, Reply<void> done) = 0;
+
+    // Calls. The outcome of each arrives as ImCallSignals to both sides.
+    virtual void startCall(const std::string& token, const std::string& sessionId, const std::string& peer,
+                           Duration timeout) = 0;
+    virtual void answerCall(const std::string& token, const std::string& sessionId) = 0;
+    virtual void endCall(const std::string& token, const std::string& sessionId, int reason) = 0;
+};
+
+}  // namespace platform::im

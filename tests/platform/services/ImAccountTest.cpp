@@ -1,0 +1,319 @@
+#include "platform/services/ImError.h"
+#include "platform/testing/ImTestBed.h"
+#include "platform/testing/MainLoopTest.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace platform;
+using namespace platform::im;
+using platform::testing::ImTestBed;
+
+namespace {
+
+class ImAccountTest : public platform::testing::MainLoopTest {
+protected:
+    ImTestBed::Device& a() { return bed_.device("phoneA"); }
+
+    struct LoginOutcome {
+        bool answered = false;
+        nlohmann::json info;
+        std::optional<Error> error;
+    };
+    LoginOutcome login(ImTestBed::Device& d, const std::string& user, const std::string& password) {
+        LoginOutcome out;
+        d.chat().asyncLoginWithUsername(user, password, [&](const nlohmann::json& info, const std::optional<Error>& e) {
+            out.answered = true;
+            out.info = info;
+            out.error = e;
+        });
+        EXPECT_FALSE(out.answered) << "never inside the call";
+        bed_.settle();
+        return out;
+    }
+
+    ImTestBed bed_{home() / "im"};
+};
+
+TEST_F(ImAccountTest, LoginErrorCodesReachTheCaller) {
+    ASSERT_TRUE(bed_.service().createAccount("alice", "right"));
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string user;
+        std::string password;
+        int code;   // 0: success
+    };
+    const Case cases[] = {
+        {"wrong password", [] {}, "alice", "wrong", kImErrorAuthenticationFailed},
+        {"unknown account", [] {}, "nobody", "right", kImErrorAuthenticationFailed},
+        {"service unreachable", [&] { bed_.service().setReachable(false); }, "alice", "right", kImErrorConnectFailed},
+        {"service times out", [&] { bed_.service().failNextLogin(kImErrorConnectTimedOut); }, "alice", "right",
+         kImErrorConnectTimedOut},
+        {"refused with its own text", [&] { bed_.service().failNextLogin(kImErrorAuthenticationFailed, "账号被冻结"); },
+         "alice", "right", kImErrorAuthenticationFailed},
+        {"success", [] {}, "alice", "right", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bed_.service().setReachable(true);
+        c.arrange();
+        a().events->clear();
+        auto out = login(a(), c.user, c.password);
+        ASSERT_TRUE(out.answered);
+        if (c.code == 0) {
+            EXPECT_FALSE(out.error);
+            EXPECT_EQ(out.info, (nlohmann::json{{"username", "alice"}}));
+            EXPECT_TRUE(a().chat().isLoggedIn());
+            EXPECT_EQ(a().chat().loginInfo()["username"], "alice");
+            EXPECT_EQ(a().events->count("didLoginWithInfo ok"), 1u);
+            EXPECT_EQ(a().events->count("didConnectionStateChanged 0"), 1u);
+        } else {
+            ASSERT_TRUE(out.error);
+            EXPECT_EQ(out.error->status, c.code);
+            EXPECT_FALSE(out.error->message.empty());
+            EXPECT_TRUE(out.info.is_null());
+            EXPECT_FALSE(a().chat().isLoggedIn());
+            EXPECT_EQ(a().events->count("didLoginWithInfo " + std::to_string(c.code)), 1u);
+        }
+    }
+    // The refusal's own description is kept for the screen that shows it.
+    bed_.service().failNextLogin(kImErrorAuthenticationFailed, "账号被冻结");
+    auto other = login(bed_.device("phoneB"), "alice", "right");
+    ASSERT_TRUE(other.error);
+    EXPECT_EQ(other.error->message, "账号被冻结");
+
+    auto noService = ImClient::create(home() / "lonely");
+    std::optional<Error> error;
+    noService->chatManager().asyncLoginWithUsername("alice", "right", [&](auto&, const std::optional<Error>& e) { error = e; });
+    bed_.settle();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->status, kImErrorConnectFailed);
+}
+
+TEST_F(ImAccountTest, LogoffAnswersNotLoggedInWhenNobodyIs) {
+    std::optional<Error> error;
+    bool answered = false;
+    a().chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<Error>& e) {
+        answered = true;
+        error = e;
+    });
+    EXPECT_FALSE(answered);
+    bed_.settle();
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->status, kImErrorNotLoggedIn);
+}
+
+TEST_F(ImAccountTest, AutomaticLoginIsKeptAndUsedAtTheNextLaunch) {
+    ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    EXPECT_FALSE(a().chat().isAutoLoginEnabled());
+    a().chat().setIsAutoLoginEnabled(true);
+    bed_.sendText("phoneA", "alice", "note to self");
+    bed_.settle();
+
+    // The kept token stands in for the password: owner-only.
+    struct stat st {};
+    ASSERT_EQ(::stat((bed_.folderOf("phoneA") / "client.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600);
+
+    auto& restarted = bed_.restart("phoneA");
+    EXPECT_TRUE(restarted.chat().isAutoLoginEnabled());
+    EXPECT_FALSE(restarted.chat().isLoggedIn());
+    restarted.client->applicationDidFinishLaunchingWithOptions(nullptr);
+    // The account's own data is usable at once; the service confirms on a later turn.
+    EXPECT_TRUE(restarted.chat().isLoggedIn());
+    EXPECT_FALSE(restarted.chat().isConnected());
+    bed_.settle();
+    EXPECT_TRUE(restarted.chat().isConnected());
+    EXPECT_EQ(restarted.events->events().at(0), "willAutoLoginWithInfo ok");
+    EXPECT_EQ(restarted.events->count("didAutoLoginWithInfo ok"), 1u);
+    EXPECT_EQ(restarted.events->count("didLoginWithInfo ok"), 1u);
+    EXPECT_EQ(restarted.chat().conversationForChatter("alice", false)->loadNumbersOfMessages(5, INT64_MAX).size(), 1u);
+
+    // Log-off switches it off, and the next launch stays logged out.
+    restarted.chat().asyncLogoffWithUnbindDeviceToken(true, nullptr);
+    bed_.settle();
+    auto& again = bed_.restart("phoneA");
+    EXPECT_FALSE(again.chat().isAutoLoginEnabled());
+    again.client->applicationDidFinishLaunchingWithOptions(nullptr);
+    bed_.settle();
+    EXPECT_FALSE(again.chat().isLoggedIn());
+    EXPECT_TRUE(again.events->events().empty());
+}
+
+TEST_F(ImAccountTest, AutomaticLoginWithASessionEndedElsewhereLogsOut) {
+    ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    a().chat().setIsAutoLoginEnabled(true);
+    auto& restarted = bed_.restart("phoneA");   // the old session is still open at the service
+    ASSERT_TRUE(bed_.login("phoneB", "alice"));  // ...and now taken over by another device
+    restarted.client->applicationDidFinishLaunchingWithOptions(nullptr);
+    bed_.settle();
+    EXPECT_EQ(restarted.events->count("didAutoLoginWithInfo 1005"), 1u);
+    EXPECT_FALSE(restarted.chat().isLoggedIn());
+    EXPECT_FALSE(restarted.chat().isAutoLoginEnabled());
+}
+
+TEST_F(ImAccountTest, SecondDevicePushesTheFirstOut) {
+    ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    ASSERT_TRUE(bed_.login("phoneB", "alice"));
+    EXPECT_EQ(a().events->count("didLoginFromOtherDevice"), 1u);
+    EXPECT_FALSE(a().chat().isLoggedIn());
+    EXPECT_FALSE(a().chat().isConnected());
+
+    // What the client does next: log off (keeping the push token), which completes.
+    bool done = false;
+    a().chat().asyncLogoffWithUnbindDeviceToken(false, [&](auto&, const std::optional<Error>& e) { done = !e; });
+    bed_.settle();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(bed_.device("phoneB").chat().isConnected());
+    EXPECT_TRUE(bed_.service().isOnline("alice"));
+}
+
+TEST_F(ImAccountTest, RemovedAccountHearsIt) {
+    ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    bed_.service().removeAccount("alice");
+    bed_.settle();
+    EXPECT_EQ(a().events->count("didRemovedFromServer"), 1u);
+    EXPECT_FALSE(a().chat().isLoggedIn());
+}
+
+TEST_F(ImAccountTest, DroppedConnectionReconnectsOnItsOwn) {
+    ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    ASSERT_TRUE(bed_.login("phoneB", "bob"));
+    a().events->clear();
+
+    bed_.service().setReachable(false);
+    bed_.settle();
+    EXPECT_EQ(a().events->events(),
+              (std::vector<std::string>{"didConnectionStateChanged 1", "willAutoReconnect"}));
+    // Messages sent to the account meanwhile wait at the service.
+    bed_.service().setReachable(true);
+    bed_.sendText("phoneB", "alice", "are you there?");   // bob was dropped too: fails
+    bed_.settle();
+    EXPECT_EQ(bed_.device("phoneB").events->count("didSendMessage alice 1007"), 1u);
+
+    bed_.service().setReachable(false);
+    advance(2.0);   // first attempt: still unreachable
+    EXPECT_EQ(a().events->count("didAutoReconnectFinishedWithError 1003"), 1u);
+    EXPECT_EQ(a().events->count("willAutoReconnect"), 2u);
+
+    bed_.service().setReachable(true);
+    advance(4.0);   // the next attempt comes later
+    EXPECT_EQ(a().events->count("didAutoReconnectFinishedWithError ok"), 1u);
+    EXPECT_EQ(a().events->count("didConnectionStateChanged 0"), 1u);
+    EXPECT_TRUE(a().chat().isConnected());
+    EXPECT_TRUE(a().chat().isLoggedIn());
+}
+
+TEST_F(ImAccountTest, HandOversAreRecorded) {
+    auto& d = a();
+    d.client->registerSDKWithAppKey("org#app", "tessaroApnsProduction", {.enableConsoleLog = false});
+    d.client->setIsAutoFetchBuddyList(true);
+    d.client->setIsUseIp(true);
+    d.client->applicationDidEnterBackground();
+    d.client->applicationWillEnterForeground();
+    d.client->applicationDidFinishLaunching();
+    d.client->applicationDidBecomeActive();
+    d.client->applicationWillResignActive();
+    d.client->applicationDidReceiveMemoryWarning();
+    d.client->applicationWillTerminate();
+    d.client->applicationProtectedDataWillBecomeUnavailable();
+    d.client->applicationProtectedDataDidBecomeAvailable();
+    d.client->applicationDidRegisterForRemoteNotificationsWithDeviceToken(std::string(32, '\x7f'));
+    d.chat().playNewMessageSound();
+    d.chat().playVibration();
+    EXPECT_EQ(d.client->calls(), (std::vector<std::string>{
+                                     "registerSDK cert=tessaroApnsProduction consoleLog=off",
+                                     "autoFetchBuddyList=on",
+                                     "useIp=on",
+                                     "applicationDidEnterBackground",
+                                     "applicationWillEnterForeground",
+                                     "applicationDidFinishLaunching",
+                                     "applicationDidBecomeActive",
+                                     "applicationWillResignActive",
+                                     "applicationDidReceiveMemoryWarning",
+                                     "applicationWillTerminate",
+                                     "applicationProtectedDataWillBecomeUnavailable",
+                                     "applicationProtectedDataDidBecomeAvailable",
+                                     "deviceToken (32 bytes)",
+                                     "playNewMessageSound",
+                                     "playVibration",
+                                 }));
+    EXPECT_EQ(d.client->appKey(), "org#app");
+
+    // The token and the nickname reach the service once logged in.
+    d.chat().setApnsNickname("Alice");
+    ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    EXPECT_EQ(bed_.service().deviceToken("alice"), std::string(32, '\x7f'));
+    EXPECT_EQ(d.events->count("didBindDeviceWithError ok"), 1u);
+    EXPECT_EQ(bed_.service().pushOptions("alice")->nickname, "Alice");
+
+    // Unbinding at log-off takes the token off the account.
+    d.chat().asyncLogoffWithUnbindDeviceToken(true, nullptr);
+    bed_.settle();
+    EXPECT_EQ(bed_.service().deviceToken("alice"), "");
+}
+
+TEST_F(ImAccountTest, PushOptionsGroupsAndIgnoredGroupsComeWithTheLogin) {
+    ASSERT_TRUE(bed_.service().createAccount("alice", "secret"));
+    ASSERT_TRUE(bed_.service().createAccount("bob", "secret"));
+    ASSERT_TRUE(bed_.service().createGroup({"g1", "Hikers", true}, {"alice", "bob"}));
+    ASSERT_TRUE(bed_.service().createGroup({"g2", "Quiet", false}, {"alice"}));
+    bed_.service().setIgnoredGroups("alice", {"g2"});
+    bed_.service().setPushOptions("alice", {ImPushDisplayStyle::MessageSummary, ""});
+    ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    ASSERT_TRUE(bed_.login("phoneB", "bob"));
+
+    EXPECT_EQ(a().chat().pushOptions().displayStyle, ImPushDisplayStyle::MessageSummary);
+    EXPECT_EQ(a().chat().groupList(), (std::vector<ImGroup>{{"g1", "Hikers", true}, {"g2", "Quiet", false}}));
+    EXPECT_EQ(a().chat().ignoredGroupIds(), (std::vector<std::string>{"g2"}));
+    EXPECT_EQ(a().events->count("didUpdateGroupList 2 ok"), 1u);
+
+    // A group message reaches the other members, in the group's conversation.
+    auto m = ImMessage::create("g1", {ImMessageBody::text("hi all")});
+    m->setIsGroup(true);
+    bed_.device("phoneB").chat().asyncSendMessage(m);
+    bed_.settle();
+    ASSERT_EQ(a().events->received.size(), 1u);
+    auto got = a().events->received[0];
+    EXPECT_TRUE(got->isGroup());
+    EXPECT_EQ(got->conversationChatter(), "g1");
+    EXPECT_EQ(got->groupSenderName(), "bob");
+    EXPECT_TRUE(a().chat().conversationForChatter("g1", true)->isGroup());
+
+    bed_.service().removeFromGroup("g1", "alice", 1);
+    bed_.settle();
+    EXPECT_EQ(a().events->count("group g1 left reason 1 ok"), 1u);
+    EXPECT_EQ(a().chat().groupList().size(), 1u);
+
+    bed_.service().sendBuddyRequest("bob", "alice", "let's be friends");
+    bed_.settle();
+    EXPECT_EQ(a().events->count("didReceiveBuddyRequest bob let's be friends"), 1u);
+}
+
+TEST_F(ImAccountTest, DelegatesAreWeakAndRegisteredOnce) {
+    ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    ASSERT_TRUE(bed_.login("phoneB", "bob"));
+    auto extra = std::make_shared<platform::testing::ImTestRecorder>();
+    a().chat().addDelegate(extra);
+    a().chat().addDelegate(extra);
+    bed_.sendText("phoneB", "alice", "one");
+    bed_.settle();
+    EXPECT_EQ(extra->count("didReceiveMessage"), 1u);
+    EXPECT_EQ(a().events->count("didReceiveMessage"), 1u);
+
+    a().chat().removeDelegate(extra.get());
+    bed_.sendText("phoneB", "alice", "two");
+    bed_.settle();
+    EXPECT_EQ(extra->count("didReceiveMessage"), 1u);
+
+    a().chat().addDelegate(extra);
+    extra.reset();   // gone: nothing reaches it, nothing breaks
+    bed_.sendText("phoneB", "alice", "three");
+    bed_.settle();
+    EXPECT_EQ(a().events->count("didReceiveMessage"), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,422 @@
+#include "platform/services/ImAccount.h"
+#include "platform/services/ImError.h"
+#include "platform/testing/ImTestBed.h"
+#include "platform/testing/MainLoopTest.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace platform;
+using namespace platform::im;
+using platform::testing::ImTestBed;
+using platform::testing::textOf;
+
+namespace {
+
+class ImChatTest : public platform::testing::MainLoopTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(bed_.login("phoneA", "alice"));
+        ASSERT_TRUE(bed_.login("phoneB", "bob"));
+        a().events->clear();
+        b().events->clear();
+    }
+    ImTestBed::Device& a() { return bed_.device("phoneA"); }
+    ImTestBed::Device& b() { return bed_.device("phoneB"); }
+
+    std::filesystem::path writeFile(const std::string& name, const std::string& data) {
+        auto p = home() / name;
+        std::ofstream(p, std::ios::binary) << data;
+        return p;
+    }
+
+    std::vector<std::string> texts(const std::vector<std::shared_ptr<ImMessage>>& list) {
+        std::vector<std::string> out;
+        for (auto& m : list) out.push_back(textOf(*m));
+        return out;
+    }
+
+    ImTestBed bed_{home() / "im"};
+};
+
+TEST_F(ImChatTest, TextTravelsWithItsExtensionAndDeliveryStates) {
+    nlohmann::json ext = {{"userNickName", "Alice"}, {"userAvatar", "http://a/1.png"}};
+    std::optional<Error> completionError{Error()};
+    auto m = ImMessage::create("bob", {ImMessageBody::text("hello [em:1:]")});
+    m->setExt(ext);
+    auto returned = a().chat().asyncSendMessage(m, [&](const std::shared_ptr<ImMessage>& msg, const std::optional<Error>& e) {
+        EXPECT_EQ(msg, m);
+        EXPECT_EQ(msg->deliveryState(), ImDeliveryState::Delivered);   // set before the completion runs
+        completionError = e;
+    });
+
+    // Returned at once, stored in its conversation, delivering.
+    ASSERT_EQ(returned, m);
+    EXPECT_EQ(m->deliveryState(), ImDeliveryState::Delivering);
+    EXPECT_EQ(m->from(), "alice");
+    EXPECT_EQ(m->conversationChatter(), "bob");
+    EXPECT_GT(m->timestamp(), 0);
+    EXPECT_EQ(a().chat().conversationForChatter("bob", false)->latestMessage(), m);
+    EXPECT_TRUE(a().events->events().empty()) << "nothing is reported inside the call";
+
+    bed_.settle();
+
+    EXPECT_FALSE(completionError.has_value());
+    EXPECT_EQ(a().events->count("didSendMessage bob ok"), 1u);
+    EXPECT_EQ(a().events->count("didReceiveMessageId bob ok"), 1u);
+    ASSERT_EQ(b().events->received.size(), 1u);
+    auto got = b().events->received[0];
+    EXPECT_EQ(textOf(*got), "hello [em:1:]");
+    EXPECT_EQ(got->from(), "alice");
+    EXPECT_EQ(got->conversationChatter(), "alice");
+    EXPECT_EQ(got->timestamp(), m->timestamp());
+    EXPECT_EQ(got->ext(), ext);
+    EXPECT_FALSE(got->isRead());
+    EXPECT_FALSE(got->isGroup());
+    EXPECT_EQ(got->deliveryState(), ImDeliveryState::Delivered);
+    EXPECT_EQ(b().events->count("didUnreadMessagesCountChanged"), 1u);
+}
+
+TEST_F(ImChatTest, SendFailureIsReportedAndResendDeliversTheSameMessage) {
+    bed_.service().failNextSends(1);
+    auto m = bed_.sendText("phoneA", "bob", "first try");
+    bed_.settle();
+    EXPECT_EQ(m->deliveryState(), ImDeliveryState::Failed);
+    EXPECT_EQ(a().events->count("didSendMessage bob 1011"), 1u);
+    EXPECT_EQ(a().events->count("didReceiveMessageId bob 1011"), 1u);
+    EXPECT_TRUE(b().events->received.empty());
+
+    auto again = a().chat().asyncResendMessage(m);
+    EXPECT_EQ(again, m);
+    EXPECT_EQ(m->deliveryState(), ImDeliveryState::Delivering);
+    bed_.settle();
+    EXPECT_EQ(m->deliveryState(), ImDeliveryState::Delivered);
+    ASSERT_EQ(b().events->received.size(), 1u);
+    EXPECT_EQ(b().events->received[0]->messageId(), m->messageId());
+
+    // One stored row, in its final state, also after a restart.
+    bed_.restart("phoneA");
+    ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    auto page = a().chat().conversationForChatter("bob", false)->loadNumbersOfMessages(20, INT64_MAX);
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page[0]->deliveryState(), ImDeliveryState::Delivered);
+}
+
+TEST_F(ImChatTest, SendingWithoutAWorkingSessionFailsLater) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int code;
+    };
+    const Case cases[] = {
+        {"unknown receiver", [] {}, kImErrorReceiverNotFound},
+        {"connection down", [&] { bed_.service().setReachable(false); bed_.settle(); }, kImErrorNotConnected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        a().events->clear();
+        auto m = bed_.sendText("phoneA", c.code == kImErrorReceiverNotFound ? "nobody" : "bob", "x");
+        EXPECT_EQ(m->deliveryState(), ImDeliveryState::Delivering);
+        bed_.settle();
+        EXPECT_EQ(m->deliveryState(), ImDeliveryState::Failed);
+        EXPECT_EQ(a().events->count("didSendMessage"), 1u);
+        EXPECT_EQ(a().events->sent.back(), m);
+        EXPECT_EQ(a().events->count("didSendMessage " + m->conversationChatter() + " " + std::to_string(c.code)), 1u);
+    }
+
+    auto loggedOut = bed_.device("phoneC");
+    std::optional<Error> error;
+    auto m = loggedOut.chat().asyncSendMessage(ImMessage::create("bob", {ImMessageBody::text("x")}),
+                                               [&](auto&, const std::optional<Error>& e) { error = e; });
+    bed_.settle();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->status, kImErrorNotLoggedIn);
+    EXPECT_EQ(m->deliveryState(), ImDeliveryState::Failed);
+}
+
+TEST_F(ImChatTest, UnreadCountsFollowReceivingAndReading) {
+    for (int i = 0; i < 3; ++i) bed_.sendText("phoneA", "bob", "m" + std::to_string(i));
+    advance(1.0);
+    bed_.sendText("phoneB", "alice", "reply");
+    bed_.settle();
+
+    auto withAlice = b().chat().conversationForChatter("alice", false);
+    EXPECT_EQ(withAlice->unreadMessagesCount(), 3);
+    EXPECT_EQ(a().chat().conversationForChatter("bob", false)->unreadMessagesCount(), 1);
+    EXPECT_EQ(textOf(*withAlice->latestMessage()), "reply");
+    EXPECT_EQ(textOf(*withAlice->latestMessageFromOthers()), "m2");
+
+    b().events->clear();
+    EXPECT_TRUE(withAlice->markMessageAsRead(b().events->received.empty() ? withAlice->latestMessageFromOthers()
+                                                                          : b().events->received[0]));
+    EXPECT_EQ(withAlice->unreadMessagesCount(), 2);
+    EXPECT_TRUE(withAlice->markAllMessagesAsRead(true));
+    EXPECT_EQ(withAlice->unreadMessagesCount(), 0);
+    EXPECT_TRUE(b().events->events().empty()) << "reported on a later turn";
+    bed_.settle();
+    EXPECT_EQ(b().events->count("didUnreadMessagesCountChanged"), 1u) << "one report per turn";
+
+    // Read marks are stored.
+    bed_.restart("phoneB");
+    ASSERT_TRUE(bed_.login("phoneB", "bob"));
+    auto reopened = b().chat().conversationForChatter("alice", false);
+    EXPECT_EQ(reopened->unreadMessagesCount(), 0);
+    for (auto& m : reopened->loadNumbersOfMessages(10, INT64_MAX)) EXPECT_TRUE(m->isRead());
+}
+
+TEST_F(ImChatTest, HistoryPagesNewestBeforeATimeOldestFirstAcrossARestart) {
+    // 30 messages one second apart, the last two sharing a time stamp.
+    std::vector<std::int64_t> stamps;
+    for (int i = 0; i < 30; ++i) {
+        auto m = ImMessage::create("bob", {ImMessageBody::text("m" + std::to_string(i))});
+        if (i == 29) clock_.setWallNow(clock_.wallNow() - std::chrono::seconds(1));
+        a().chat().asyncSendMessage(m);
+        stamps.push_back(m->timestamp());
+        advance(1.0);
+    }
+    bed_.settle();
+    ASSERT_EQ(stamps[28], stamps[29]);
+
+    bed_.restart("phoneB");
+    ASSERT_TRUE(bed_.login("phoneB", "bob"));
+    auto c = b().chat().conversationForChatter("alice", false);
+
+    auto first = c->loadNumbersOfMessages(20, INT64_MAX);
+    ASSERT_EQ(first.size(), 20u);
+    EXPECT_EQ(textOf(*first.front()), "m10");
+    EXPECT_EQ(textOf(*first.back()), "m29");
+
+    // The chat pages by asking for everything shown plus 20 more.
+    auto second = c->loadNumbersOfMessages(40, INT64_MAX);
+    ASSERT_EQ(second.size(), 30u);
+    EXPECT_EQ(textOf(*second.front()), "m0");
+
+    // A bound is inclusive; equal times keep their arrival order.
+    auto upTo = c->loadNumbersOfMessages(3, stamps[28]);
+    EXPECT_EQ(texts(upTo), (std::vector<std::string>{"m27", "m28", "m29"}));
+    auto before = c->loadNumbersOfMessages(2, stamps[5] - 1);
+    EXPECT_EQ(texts(before), (std::vector<std::string>{"m3", "m4"}));
+    EXPECT_TRUE(c->loadNumbersOfMessages(5, stamps[0] - 1).empty());
+    EXPECT_TRUE(c->loadNumbersOfMessages(0, INT64_MAX).empty());
+
+    // One object per message while it is held.
+    EXPECT_EQ(c->loadNumbersOfMessages(1, INT64_MAX)[0], first.back());
+}
+
+TEST_F(ImChatTest, OfflineMessagesArriveAtTheNextLogin) {
+    bool loggedOff = false;
+    b().chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<Error>& e) { loggedOff = !e; });
+    bed_.settle();
+    ASSERT_TRUE(loggedOff);
+
+    bed_.sendText("phoneA", "bob", "while you were away");
+    bed_.sendText("phoneA", "bob", "and again");
+    auto cmd = ImMessage::create("bob", {ImMessageBody::command("refresh")});
+    a().chat().asyncSendMessage(cmd);
+    bed_.settle();
+    EXPECT_EQ(bed_.service().heldMessageCount("bob"), 3u);
+    EXPECT_EQ(a().events->count("didSendMessage bob ok"), 3u) << "the service took them";
+
+    b().events->clear();
+    ASSERT_TRUE(bed_.login("phoneB", "bob"));
+    EXPECT_EQ(b().events->count("didReceiveMessage"), 0u);
+    EXPECT_EQ(b().events->count("willReceiveOfflineMessages"), 1u);
+    EXPECT_EQ(b().events->count("didFinishedReceiveOfflineMessages 2"), 1u);
+    EXPECT_EQ(b().events->count("didFinishedReceiveOfflineCmdMessages 1"), 1u);
+    EXPECT_EQ(texts(b().events->offline), (std::vector<std::string>{"while you were away", "and again"}));
+    EXPECT_EQ(b().chat().conversationForChatter("alice", false)->unreadMessagesCount(), 2);
+    EXPECT_EQ(bed_.service().heldMessageCount("bob"), 0u);
+    // The login answered before the held messages came.
+    auto events = b().events->events();
+    auto login = std::find(events.begin(), events.end(), "didLoginWithInfo ok");
+    auto offline = std::find(events.begin(), events.end(), "willReceiveOfflineMessages");
+    EXPECT_LT(login, offline);
+}
+
+TEST_F(ImChatTest, CommandMessagesAreReportedButNotStored) {
+    a().chat().asyncSendMessage(ImMessage::create("bob", {ImMessageBody::command("poke")}));
+    bed_.settle();
+    EXPECT_EQ(b().events->count("didReceiveCmdMessage alice poke"), 1u);
+    EXPECT_EQ(b().events->count("didReceiveMessage"), 0u);
+    auto c = b().chat().conversationForChatter("alice", false);
+    EXPECT_TRUE(c->loadNumbersOfMessages(10, INT64_MAX).empty());
+    EXPECT_EQ(c->unreadMessagesCount(), 0);
+}
+
+TEST_F(ImChatTest, VoiceTravelsAndIsFetchedByTheReceiver) {
+    auto wav = writeFile("rec.wav", std::string("RIFF----WAVEfmt voice-bytes"));
+    auto m = ImMessage::create("bob", {ImMessageBody::voice(wav, 3, "audio.wav")});
+    a().chat().asyncSendMessage(m);
+    // The sender keeps its own copy in the account's folder.
+    auto local = std::filesystem::path(m->firstBody()->localPath());
+    EXPECT_NE(local, wav);
+    EXPECT_TRUE(std::filesystem::exists(local));
+    EXPECT_NE(local.string().find("phoneA"), std::string::npos);
+    bed_.settle();
+    ASSERT_EQ(m->deliveryState(), ImDeliveryState::Delivered);
+    EXPECT_FALSE(m->firstBody()->remotePath().empty());
+
+    ASSERT_EQ(b().events->received.size(), 1u);
+    auto got = b().events->received[0];
+    auto body = got->firstBody();
+    EXPECT_EQ(body->messageBodyType(), ImBodyType::Voice);
+    EXPECT_EQ(body->duration(), 3);
+    EXPECT_TRUE(body->localPath().empty());
+    EXPECT_EQ(body->attachmentDownloadStatus(), ImDownloadStatus::Pending);
+
+    b().chat().asyncFetchMessage(got);
+    EXPECT_EQ(body->attachmentDownloadStatus(), ImDownloadStatus::Downloading);
+    bed_.settle();
+    EXPECT_EQ(body->attachmentDownloadStatus(), ImDownloadStatus::Downloaded);
+    EXPECT_EQ(b().events->count("didMessageAttachmentsStatusChanged alice ok"), 1u);
+    std::ifstream in(body->localPath(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "RIFF----WAVEfmt voice-bytes");
+    EXPECT_NE(body->localPath().find("phoneB"), std::string::npos);
+
+    // The downloaded state and file survive a restart.
+    bed_.restart("phoneB");
+    ASSERT_TRUE(bed_.login("phoneB", "bob"));
+    auto again = b().chat().conversationForChatter("alice", false)->latestMessage();
+    EXPECT_EQ(again->firstBody()->attachmentDownloadStatus(), ImDownloadStatus::Downloaded);
+    EXPECT_EQ(again->firstBody()->localPath(), body->localPath());
+}
+
+TEST_F(ImChatTest, AttachmentDownloadFailuresAndHeldDownloads) {
+    auto wav = writeFile("rec.wav", "voice");
+    a().chat().asyncSendMessage(ImMessage::create("bob", {ImMessageBody::voice(wav, 1)}));
+    bed_.settle();
+    ASSERT_EQ(b().events->received.size(), 1u);
+    auto got = b().events->received[0];
+    auto body = got->firstBody();
+
+    // Held: the state stays "downloading" until the service lets it go.
+    bed_.service().setHoldDownloads(true);
+    int completions = 0;
+    std::optional<Error> error;
+    b().chat().asyncFetchMessage(got, [&](auto&, const std::optional<Error>& e) { ++completions, error = e; });
+    bed_.settle();
+    EXPECT_EQ(body->attachmentDownloadStatus(), ImDownloadStatus::Downloading);
+    EXPECT_EQ(completions, 0);
+
+    // Refused: failed, reported once, through the completion and the delegate.
+    bed_.service().setFailDownloads(true);
+    bed_.service().releaseHeldDownloads();
+    bed_.settle();
+    EXPECT_EQ(completions, 1);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->status, kImErrorAttachmentDownload);
+    EXPECT_EQ(body->attachmentDownloadStatus(), ImDownloadStatus::Failed);
+    EXPECT_TRUE(body->localPath().empty());
+    EXPECT_EQ(b().events->count("didMessageAttachmentsStatusChanged alice 1021"), 1u);
+
+    // The service lost the file: a failure, not a crash; nothing half-written is left.
+    bed_.service().setHoldDownloads(false);
+    bed_.service().setFailDownloads(false);
+    std::filesystem::remove(bed_.service().storedFile(body->remotePath()));
+    error.reset();
+    b().chat().asyncFetchMessage(got, [&](auto&, const std::optional<Error>& e) { error = e; });
+    bed_.settle();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(body->attachmentDownloadStatus(), ImDownloadStatus::Failed);
+    auto folder = bed_.folderOf("phoneB") / "bob" / "files" / "alice";
+    std::error_code ec;
+    for (auto& f : std::filesystem::directory_iterator(folder, ec)) ADD_FAILURE() << "left behind: " << f.path();
+}
+
+TEST_F(ImChatTest, AMissingAttachmentFileFailsTheSend) {
+    auto m = ImMessage::create("bob", {ImMessageBody::voice(home() / "gone.wav", 2)});
+    a().chat().asyncSendMessage(m);
+    bed_.settle();
+    EXPECT_EQ(m->deliveryState(), ImDeliveryState::Failed);
+    EXPECT_EQ(a().events->count("didSendMessage bob 1020"), 1u);
+    EXPECT_TRUE(b().events->received.empty());
+}
+
+TEST_F(ImChatTest, ExtensionSavedBackSurvivesARestart) {
+    auto wav = writeFile("rec.wav", "voice");
+    a().chat().asyncSendMessage(ImMessage::create("bob", {ImMessageBody::voice(wav, 1)}));
+    bed_.settle();
+    auto got = b().events->received.at(0);
+    EXPECT_TRUE(got->ext().is_null());
+    got->setExt({{"isPlayed", false}});
+    EXPECT_TRUE(got->updateMessageExtToDB());
+    got->setExt({{"isPlayed", true}});
+    EXPECT_TRUE(got->updateMessageExtToDB());
+
+    bed_.restart("phoneB");
+    ASSERT_TRUE(bed_.login("phoneB", "bob"));
+    auto again = b().chat().conversationForChatter("alice", false)->latestMessage();
+    EXPECT_EQ(again->ext(), (nlohmann::json{{"isPlayed", true}}));
+    // A message of an account that has logged off is no longer stored by anyone.
+    EXPECT_FALSE(got->updateMessageExtToDB());
+}
+
+TEST_F(ImChatTest, RemovingMessagesAndConversations) {
+    for (int i = 0; i < 3; ++i) bed_.sendText("phoneA", "bob", "m" + std::to_string(i));
+    bed_.sendText("phoneA", "carol-unknown", "lost");
+    bed_.settle();
+    auto c = b().chat().conversationForChatter("alice", false);
+    auto list = c->loadNumbersOfMessages(10, INT64_MAX);
+    ASSERT_EQ(list.size(), 3u);
+
+    EXPECT_TRUE(c->removeMessage(list[2]));
+    EXPECT_FALSE(c->removeMessage(list[2]));
+    EXPECT_EQ(textOf(*c->latestMessage()), "m1");
+    EXPECT_EQ(c->unreadMessagesCount(), 2);
+
+    EXPECT_TRUE(c->removeAllMessages());
+    EXPECT_EQ(c->latestMessage(), nullptr);
+    EXPECT_EQ(c->unreadMessagesCount(), 0);
+    EXPECT_TRUE(c->loadNumbersOfMessages(10, INT64_MAX).empty());
+
+    // A conversation made on demand exists (empty) until removed, with its messages.
+    auto empty = a().chat().conversationForChatter("dave", false);
+    EXPECT_EQ(empty, a().chat().conversationForChatter("dave", false));
+    EXPECT_EQ(a().chat().conversations().size(), 3u);   // bob, carol-unknown, dave
+    EXPECT_TRUE(a().chat().removeConversationsByChatters({"dave", "carol-unknown"}, true, false));
+    ASSERT_EQ(a().chat().conversations().size(), 1u);
+    EXPECT_EQ(a().chat().conversations()[0]->chatter(), "bob");
+    bed_.restart("phoneA");
+    ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    EXPECT_EQ(a().chat().conversations().size(), 1u);
+    EXPECT_EQ(a().chat().conversationForChatter("bob", false)->loadNumbersOfMessages(10, INT64_MAX).size(), 3u);
+    EXPECT_EQ(a().chat().conversationForChatter("../etc", false), nullptr);
+}
+
+TEST_F(ImChatTest, InsertedLocalRecordIsStoredNotSent) {
+    auto record = ImMessage::create("bob", {ImMessageBody::text("call ended")});
+    record->setIsRead(true);
+    EXPECT_TRUE(a().chat().insertMessageToDB(record, true));
+    EXPECT_FALSE(a().chat().insertMessageToDB(record, true));
+    bed_.settle();
+    EXPECT_TRUE(b().events->received.empty());
+    EXPECT_EQ(a().chat().conversationForChatter("bob", false)->latestMessage(), record);
+    EXPECT_EQ(record->from(), "alice");
+    EXPECT_EQ(a().events->count("didSendMessage"), 0u);
+}
+
+TEST_F(ImChatTest, APeerCannotPointAtFilesOnTheReceiversDevice) {
+    // A body crafted by a peer, claiming a local path on the receiving device.
+    ImEnvelope e;
+    e.messageId = "crafted1";
+    e.to = "bob";
+    e.timestamp = 1;
+    e.bodies = nlohmann::json::array({{{"type", 5}, {"name", "a.wav"}, {"local", "/etc/passwd"}, {"status", 1},
+                                       {"remote", "imfile://../../secret"}}});
+    bool done = false;
+    bed_.service().submit(a().chat().sessionToken(), e, [&](Result<void> r) { done = bool(r); });
+    bed_.settle();
+    ASSERT_TRUE(done);
+    auto got = b().events->received.at(0);
+    EXPECT_TRUE(got->firstBody()->localPath().empty());
+    EXPECT_EQ(got->firstBody()->attachmentDownloadStatus(), ImDownloadStatus::Pending);
+    std::optional<Error> error;
+    b().chat().asyncFetchMessage(got, [&](auto&, const std::optional<Error>& e) { error = e; });
+    bed_.settle();
+    ASSERT_TRUE(error) << "a remote path outside the service's store is refused";
+    EXPECT_EQ(got->firstBody()->attachmentDownloadStatus(), ImDownloadStatus::Failed);
+}
+
+}  // namespace
