@@ -1,9 +1,13 @@
 #include "core/TSRSystemInfoTool.h"
 
+#include "core/TSRStringTools.h"
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/AddressBook.h"
+#include "platform/services/RemoteImageLoader.h"
 
 #include <fmt/format.h>
 
@@ -152,7 +156,62 @@ std::string TSRSystemInfoTool::getPreferredLanguage() {
     return {};
 }
 
+namespace {
+
+std::string trimmed(const std::string& s) {
+    const char* ws = " \t\n\r\v\f";
+    const auto first = s.find_first_not_of(ws);
+    if (first == std::string::npos) return {};
+    const auto last = s.find_last_not_of(ws);
+    return s.substr(first, last - first + 1);
+}
+
+bool isMobileLabel(const std::string& label) {
+    return label == platform::services::kPhoneLabelMobile || label == platform::services::kPhoneLabelMain ||
+           label == platform::services::kPhoneLabelIPhone;
+}
+
+}  // namespace
+
 std::vector<TSRConnectionsElement> TSRSystemInfoTool::getAllContactsInAddressBook() {
-    // FIXME: read the platform address book once the services layer offers it.
-    return {};
+    std::vector<TSRConnectionsElement> result;
+    auto book = platform::services::AddressBook::create();
+    // The answer comes on a worker thread, so waiting here cannot hold up the one who answers.
+    if (!book->requestAccessAndWait()) return result;
+    auto people = book->people();
+    if (!people) {
+        platform::logLine("addressbook", people.error().message);
+        return result;
+    }
+    for (const auto& person : *people) {
+        const std::string first = person.firstName.value_or("");
+        const std::string last = person.lastName.value_or("");
+        std::optional<std::string> number;
+        for (const auto& phone : person.phones) {
+            if (!isMobileLabel(phone.label)) continue;
+            auto cleaned = TSRStringTools::processPhoneStr(phone.number);
+            if (TSRStringTools::validateMobile(cleaned)) {
+                number = cleaned;
+                break;
+            }
+        }
+        if (!number) continue;
+        if (first.empty() && last.empty()) continue;
+        const auto orBlank = [](const std::optional<std::string>& v) { return v && !v->empty() ? *v : std::string(" "); };
+        TSRConnectionsElement e;
+        e.contactName = trimmed(last + " " + first);
+        e.mobileNumber = number;
+        e.userIndustry = "";
+        e.userCompany = orBlank(person.organization);
+        e.userJob = orBlank(person.jobTitle);
+        result.push_back(std::move(e));
+    }
+    platform::UserDefaults::standard().setInteger("addressBook_connections_total_num",
+                                                  static_cast<long long>(result.size()));
+    return result;
+}
+
+void TSRSystemInfoTool::deleteUserAvatarInCacheWithUserAvatarUrl(const std::optional<std::string>& avatarUrl) {
+    if (!avatarUrl || avatarUrl->empty()) return;
+    platform::services::RemoteImageLoader::shared().removeImage(*avatarUrl);
 }

@@ -2,6 +2,7 @@
 
 #include "core/TSRConnectionsElement.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     // The file path of the bundle's "user_default_avatar.png".
     static std::string getUserDefaultAvatarUrl();
     static void setChatBackgroundImagePath(const std::string& path);
+    // Removes the image cached under the address from the remote-image loader's memory and
+    // disk caches; nothing for a missing or empty address.
+    static void deleteUserAvatarInCacheWithUserAvatarUrl(const std::optional<std::string>& avatarUrl);
 
     // Address book: the contacts with a valid mobile number, blocking until the user has
     // answered the permission request; empty when access is refused. Stores the count under

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/services/AddressBook.h"
 
 #include <filesystem>
 #include <fstream>
@@ -142,4 +143,49 @@ TEST(TSRUserElement, NewRecordsAndFactories) {
     e.userNickName = caller;
     caller += "改";
     EXPECT_EQ(e.userNickName, "名字");
+}
+
+namespace {
+
+class AddressBookTest : public SystemInfoToolTest {
+protected:
+    void writeBook(const std::string& vcards) {
+        const auto file = home() / "contacts.vcf";
+        std::ofstream(file) << vcards;
+        platform::settings::set("addressBook.vcardFile", file.string());
+    }
+    static std::string card(const std::string& body) { return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + body + "END:VCARD\r\n"; }
+};
+
+}  // namespace
+
+TEST_F(AddressBookTest, ContactsWithAValidMobileNumberBecomeConnections) {
+    writeBook(card("N:张;三;;;\r\nTEL;TYPE=HOME:13800000001\r\n") +                              // only a home number
+              card("N:李;四;;;\r\nTEL;TYPE=CELL:14700000000\r\nTEL;TYPE=MAIN:(138) 0000-0002\r\nORG:Acme\r\nTITLE:Boss\r\n") +
+              card("N:;Solo;;;\r\nTEL;TYPE=CELL:13800000003\r\n") +                               // first name only
+              card("N:;;;;\r\nTEL;TYPE=CELL:13800000004\r\n") +                                   // no names
+              card("N:Wang;Wu;;;\r\nTEL;TYPE=CELL:+86 138 0000 0005\r\n"));                       // prefix fails the test
+    platform::services::AddressBook::setPermissionAnswerer([] { return true; });
+    auto contacts = TSRSystemInfoTool::getAllContactsInAddressBook();
+    platform::services::AddressBook::setPermissionAnswerer(nullptr);
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts[0].contactName, "李 四");
+    EXPECT_EQ(contacts[0].mobileNumber, "13800000002");
+    EXPECT_EQ(contacts[0].userCompany, "Acme");
+    EXPECT_EQ(contacts[0].userJob, "Boss");
+    EXPECT_EQ(contacts[0].userIndustry, "");
+    EXPECT_EQ(contacts[0].userId, std::nullopt);
+    EXPECT_EQ(contacts[1].contactName, "Solo");
+    EXPECT_EQ(contacts[1].userCompany, " ");
+    EXPECT_EQ(contacts[1].userJob, " ");
+    EXPECT_EQ(defaults().integer("addressBook_connections_total_num"), 2);
+}
+
+TEST_F(AddressBookTest, RefusedAccessGivesNothingAndKeepsTheCount) {
+    writeBook(card("N:李;四;;;\r\nTEL;TYPE=CELL:13800000002\r\n"));
+    defaults().setInteger("addressBook_connections_total_num", 7);
+    platform::services::AddressBook::setPermissionAnswerer([] { return false; });
+    EXPECT_TRUE(TSRSystemInfoTool::getAllContactsInAddressBook().empty());
+    platform::services::AddressBook::setPermissionAnswerer(nullptr);
+    EXPECT_EQ(defaults().integer("addressBook_connections_total_num"), 7);
 }
