@@ -1,0 +1,98 @@
+#include "orchard/service/TSRSquareDataManager.h"
+
+#include "orchard/service/SquareJson.h"
+#include "orchard/service/TSRSquareDao.h"
+#include "orchard/service/TSRSquareHttpRequest.h"
+
+namespace {
+
+std::shared_ptr<TSRSquareDataManager>& instance() {
+    static std::shared_ptr<TSRSquareDataManager> shared;
+    return shared;
+}
+
+TSRSquareDao::GoodsList goodsOf(const nlohmann::json* entries) {
+    TSRSquareDao::GoodsList out;
+    if (!entries) return out;
+    for (const auto& entry : *entries) {
+        if (entry.is_object()) out.push_back(TSRGoodsElement::initWithGoodsElementDic(entry));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<TSRSquareDataManager> TSRSquareDataManager::shareInstance() {
+    auto& shared = instance();
+    if (!shared) {
+        shared.reset(new TSRSquareDataManager());
+        shared->start();
+    }
+    return shared;
+}
+
+void TSRSquareDataManager::clearInstance() { instance().reset(); }
+
+TSRSquareDataManager::TSRSquareDataManager()
+    : squareHttpRequest_(std::make_shared<TSRSquareHttpRequest>()),
+      myOrchardInfo_(std::make_shared<TSRUserOrchardInfo>()),
+      othersOrchardInfo_(std::make_shared<TSRUserOrchardInfo>()),
+      employeeMarketInfo_(std::make_shared<TSREmployeeMarketInfo>()) {
+    myOrchardInfo_->gardenBottleArray = std::make_shared<TSRGardenBottleList>();
+    othersOrchardInfo_->gardenBottleArray = std::make_shared<TSRGardenBottleList>();
+}
+
+TSRSquareDataManager::~TSRSquareDataManager() = default;
+
+void TSRSquareDataManager::start() {
+    squareHttpRequest_->setDelegate(std::static_pointer_cast<TSRSquareHttpRequestDelegate>(shared_from_this()));
+    // A login or a logout means another user may come: nothing of the last one stays shown.
+    std::weak_ptr<TSRSquareDataManager> weak = shared_from_this();
+    loginObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        "loginStateChange", [weak](const platform::Notification&) {
+            if (auto self = weak.lock()) self->resetSharedRecords();
+        });
+}
+
+void TSRSquareDataManager::resetSharedRecords() {
+    if (myOrchardInfo_) myOrchardInfo_->reset();
+    if (othersOrchardInfo_) othersOrchardInfo_->reset();
+    if (employeeMarketInfo_) employeeMarketInfo_->reset();
+}
+
+TSRHomePageAdsAndGoods TSRSquareDataManager::loadHomePageAdsAndGoodsWithLoadType(const std::string& loadType,
+                                                                                 bool refreshDataFlag) {
+    TSRHomePageAdsAndGoods cached{TSRSquareDao::getAllHomePageAdList(), TSRSquareDao::getAllHomePageGoodsList(), {}};
+    if (refreshDataFlag) {
+        const std::string minGoodsId = loadType == "1" ? std::string() : TSRSquareDao::getMinGoodsIdInGoodsList();
+        squareHttpRequest_->loadHomePageAdsAndGoodsWithLoadType(loadType, minGoodsId);
+    }
+    return cached;
+}
+
+bool TSRSquareDataManager::respondsTo(Method method) const {
+    return method == Method::loadHomePageAdsAndGoodsWithResultBody || method == Method::loadHomePageAdsAndGoodsFailed;
+}
+
+void TSRSquareDataManager::loadHomePageAdsAndGoodsWithResultBody(const nlohmann::json& body,
+                                                                 const std::string& loadType) {
+    if (!SquareJson::succeeded(body)) {
+        if (auto d = delegate()) d->loadHomePageAdsAndGoodsFailed();
+        return;
+    }
+    // One transaction for the whole page: a refresh that fails part way leaves the cache as
+    // it was, and goods already cached are replaced rather than doubled.
+    const bool firstPage = loadType == "1";
+    TSRSquareDao::refreshHomePageWithAdList(firstPage ? goodsOf(SquareJson::list(body, "adList")) : TSRSquareDao::GoodsList{},
+                                            goodsOf(SquareJson::list(body, "goodsList")), firstPage);
+    // The list always hears back, also when a page brought no goods (the end of the list), so
+    // that it can stop waiting.
+    if (auto d = delegate()) {
+        d->loadHomePageAdsAndGoodsWithResult({TSRSquareDao::getAllHomePageAdList(), TSRSquareDao::getAllHomePageGoodsList(),
+                                              SquareJson::text(body, "userUsableFruitNumber")});
+    }
+}
+
+void TSRSquareDataManager::loadHomePageAdsAndGoodsFailed() {
+    if (auto d = delegate()) d->loadHomePageAdsAndGoodsFailed();
+}

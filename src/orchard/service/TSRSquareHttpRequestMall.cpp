@@ -1,0 +1,178 @@
+// The mall, dream-list, reimbursement and merchant operations of TSRSquareHttpRequest.
+
+#include "orchard/service/SquareJson.h"
+#include "orchard/service/TSRSquareHttpRequest.h"
+
+#include "core/TSRSystemInfoTool.h"
+
+namespace {
+
+constexpr const char* kMall = "mall.php";
+constexpr const char* kFruit = "fruit.php";
+
+using Method = TSRSquareHttpRequestDelegate::Method;
+using Delegate = TSRSquareHttpRequestDelegate;
+
+// Pictures travel as "imageContent1", "imageContent2", ... in the order given.
+std::vector<platform::net::FilePart> pictureParts(const std::vector<std::string>& pictures) {
+    std::vector<platform::net::FilePart> parts;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const std::string name = "imageContent" + std::to_string(i + 1);
+        parts.push_back({name, name + ".jpg", "image/jpeg", pictures[i]});
+    }
+    return parts;
+}
+
+}  // namespace
+
+// Mall and dream list.
+
+void TSRSquareHttpRequest::loadHomePageAdsAndGoodsWithLoadType(const std::string& loadType,
+                                                               const std::string& minGoodsId) {
+    send(
+        kMall, "getindex", {{"userId", TSRSystemInfoTool::getUserId()}, {"minGoodsId", minGoodsId}},
+        Method::loadHomePageAdsAndGoodsWithResultBody,
+        [loadType](Delegate& d, const nlohmann::json& body) { d.loadHomePageAdsAndGoodsWithResultBody(body, loadType); },
+        Method::loadHomePageAdsAndGoodsFailed, &Delegate::loadHomePageAdsAndGoodsFailed);
+}
+
+void TSRSquareHttpRequest::loadGoodsDetailWithGoodsId(const std::string& goodsId) {
+    send(kMall, "getdetail", {{"goodsId", goodsId}}, Method::loadGoodsDetailWithResultBody,
+         &Delegate::loadGoodsDetailWithResultBody, Method::loadGoodsDetailFailed, &Delegate::loadGoodsDetailFailed);
+}
+
+void TSRSquareHttpRequest::buyGoodsWithUserId(const std::string& userId, const std::string& userNickName,
+                                              const std::string& goodsId, const std::string& paymentMode,
+                                              const std::string& goodsNumber, const std::string& totalPrice,
+                                              const std::string& receiveName, const std::string& receiveAddress,
+                                              const std::string& postCode, const std::string& remarkMessage) {
+    platform::net::Form fields = {{"userId", userId},
+                                  {"userNickName", userNickName},
+                                  {"goodsId", goodsId},
+                                  {"paymentMode", paymentMode},
+                                  {"goodsNumber", goodsNumber},
+                                  {"totalPrice", totalPrice},
+                                  {"foodsReceiverName", receiveName},
+                                  {"shippingAddress", receiveAddress},
+                                  {"zip", postCode}};
+    if (!remarkMessage.empty()) fields.emplace_back("message", remarkMessage);
+    send(kMall, "buy", std::move(fields), Method::buyGoodsWithResultBody, &Delegate::buyGoodsWithResultBody,
+         Method::buyGoodsFailed, &Delegate::buyGoodsFailed);
+}
+
+void TSRSquareHttpRequest::makeAWishToGoodsWithUserId(const std::string& userId, const std::string& goodsId) {
+    send(kMall, "wish", {{"userId", userId}, {"goodsId", goodsId}}, Method::makeAWishToGoodsWithResultBody,
+         &Delegate::makeAWishToGoodsWithResultBody, Method::makeAWishToGoodsFailed, &Delegate::makeAWishToGoodsFailed);
+}
+
+void TSRSquareHttpRequest::loadDreamListWithUserId(const std::string& userId, const std::string& targetUserId) {
+    send(kMall, "getwish", {{"userId", userId}, {"targetUserId", targetUserId}}, Method::loadDreamListWithResultBody,
+         &Delegate::loadDreamListWithResultBody, Method::loadDreamListFailed, &Delegate::loadDreamListFailed);
+}
+
+void TSRSquareHttpRequest::deleteWishWithUserId(const std::string& userId, const std::string& wishId) {
+    send(kMall, "wishdel", {{"userId", userId}, {"wishId", wishId}}, Method::deleteWishWithResultBody,
+         &Delegate::deleteWishWithResultBody, Method::deleteWishFailed, &Delegate::deleteWishFailed);
+}
+
+void TSRSquareHttpRequest::haveADreamWithUserId(const std::string& userId, const std::string& dreamContent) {
+    send(kMall, "dreamadd", {{"userId", userId}, {"dreamContent", dreamContent}}, Method::haveADreamWithResultBody,
+         &Delegate::haveADreamWithResultBody, Method::haveADreamFailed, &Delegate::haveADreamFailed);
+}
+
+void TSRSquareHttpRequest::updateDreamListSettingWithUserId(const std::string& userId,
+                                                            const std::string& visibleFlag) {
+    send(
+        kMall, "updatevisible", {{"userId", userId}, {"visibleFlag", visibleFlag}},
+        Method::updateDreamListSettingWithResultBody,
+        [visibleFlag](Delegate& d, const nlohmann::json& body) {
+            d.updateDreamListSettingWithResultBody(body, visibleFlag);
+        },
+        Method::updateDreamListSettingFailed, &Delegate::updateDreamListSettingFailed);
+}
+
+// Reimbursements and merchants. A reply without a body (the server's own error) reaches the
+// owner as the failure callback, like a failed transfer, so that no screen waits for good.
+
+void TSRSquareHttpRequest::loadMyconsumptionYouPayWithUserId(const std::string& userId, const std::string& verify,
+                                                             const std::string& page) {
+    sendWithFailureFallback(kFruit, "applylist", {{"userId", userId}, {"verify", verify}, {"page", page}},
+                            Method::loadMyconsumptionYouPayWithResultBody,
+                            &Delegate::loadMyconsumptionYouPayWithResultBody, Method::loadMyconsumptionYouPayFaild,
+                            &Delegate::loadMyconsumptionYouPayFaild);
+}
+
+void TSRSquareHttpRequest::cancelTheReimbursementInterfaceWithApplyId(const std::string& applyId) {
+    sendWithFailureFallback(kFruit, "cancelapply", {{"applyId", applyId}},
+                            Method::cancelTheReimbursementInterfaceWithResultBody,
+                            &Delegate::cancelTheReimbursementInterfaceWithResultBody,
+                            Method::cancelTheReimbursementInterfaceFaild,
+                            &Delegate::cancelTheReimbursementInterfaceFaild);
+}
+
+void TSRSquareHttpRequest::applyPayWithUserId(const std::string& userId, const std::string& userNickName,
+                                              const std::string& name, const std::string& area,
+                                              const std::string& industry, const std::string& price,
+                                              const std::string& applyprice, const std::vector<std::string>& picArray) {
+    sendMultipart(kFruit, "applypayment",
+                  {{"userId", userId},
+                   {"userNickName", userNickName},
+                   {"name", name},
+                   {"area", area},
+                   {"industry", industry},
+                   {"price", price},
+                   {"applyprice", applyprice}},
+                  pictureParts(picArray), Method::applyPayWithResultBody, &Delegate::applyPayWithResultBody,
+                  Method::applyPayFailed, &Delegate::applyPayFailed);
+}
+
+void TSRSquareHttpRequest::loadSurroundingShopsWithUid(const std::string& uid, const std::string& verify,
+                                                       const std::string& page) {
+    send(kMall, "storelist", {{"uid", uid}, {"verify", verify}, {"page", page}},
+         Method::loadSurroundingShopsWithResultBody, &Delegate::loadSurroundingShopsWithResultBody,
+         Method::loadSurroundingShopsFaild, &Delegate::loadSurroundingShopsFaild);
+}
+
+void TSRSquareHttpRequest::storeUploadWithUserId(const std::string& userId, const std::string& userNickName,
+                                                 const std::string& areaId, const std::string& cate,
+                                                 const std::string& name, const std::string& address,
+                                                 const std::string& telePhone, const std::string& intro,
+                                                 const std::vector<std::string>& picArray) {
+    // The category goes before the area in the form, whatever the order of the arguments.
+    sendMultipart(kMall, "storeupload",
+                  {{"uid", userId},
+                   {"username", userNickName},
+                   {"cate_id", cate},
+                   {"area_id", areaId},
+                   {"name", name},
+                   {"address", address},
+                   {"telephone", telePhone},
+                   {"intro", intro}},
+                  pictureParts(picArray), Method::storeUploadWithResultBody, &Delegate::storeUploadWithResultBody,
+                  Method::storeUploadFailed, &Delegate::storeUploadFailed);
+}
+
+void TSRSquareHttpRequest::getShopAreaList() {
+    // The tree is built only for an owner that takes it.
+    send(
+        kMall, "arealist", {}, Method::getShopAreaListWithResultBody,
+        [](Delegate& d, const nlohmann::json& body) {
+            std::optional<TSRShopsAreaTree> tree;
+            if (SquareJson::succeeded(body)) tree = TSRShopsAreaElement::treeFromList(SquareJson::list(body, "areaList"));
+            d.getShopAreaListWithResultBody(body, tree);
+        },
+        Method::getShopAreaListFailed, &Delegate::getShopAreaListFailed);
+}
+
+void TSRSquareHttpRequest::getShopCategoryList() {
+    send(
+        kMall, "catelist", {}, Method::getShopCategoryListWithResultBody,
+        [](Delegate& d, const nlohmann::json& body) {
+            std::optional<TSRShopsCategoryTree> tree;
+            if (SquareJson::succeeded(body)) {
+                tree = TSRShopsCategoryElement::treeFromList(SquareJson::list(body, "cateList"));
+            }
+            d.getShopCategoryListWithResultBody(body, tree);
+        },
+        Method::getShopCategoryListFailed, &Delegate::getShopCategoryListFailed);
+}

@@ -1,0 +1,177 @@
+// The employee market operations of TSRSquareHttpRequest ("employ.php").
+
+#include "orchard/service/SquareJson.h"
+#include "orchard/service/TSRSquareDataManager.h"
+#include "orchard/service/TSRSquareHttpRequest.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr const char* kEmploy = "employ.php";
+
+using Method = TSRSquareHttpRequestDelegate::Method;
+using Delegate = TSRSquareHttpRequestDelegate;
+
+std::shared_ptr<TSREmployeeMarketInfo> market() { return TSRSquareDataManager::shareInstance()->employeeMarketInfo(); }
+
+// A text's integer value as the server's clients read prices: leading white space, an optional
+// sign and the digits that follow; 0 without digits; clamped to the 32-bit range.
+std::int64_t integerValue(const std::optional<std::string>& text) {
+    if (!text) return 0;
+    const std::string& s = *text;
+    std::size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    std::int64_t value = 0;
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) {
+        value = std::min(kLimit, value * 10 + (s[i] - '0'));
+    }
+    value = negative ? -value : value;
+    return std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                    std::numeric_limits<std::int32_t>::max());
+}
+
+void setUsableFruit(const nlohmann::json& body) {
+    if (auto m = market()) m->userUsableFruitNumber = SquareJson::text(body, "userUsableFruitNumber");
+}
+
+}  // namespace
+
+void TSRSquareHttpRequest::loadLongtermEmployeeMarketInfoWithUserId(const std::string& userId) {
+    send(kEmploy, "getemployee", {{"userId", userId}}, Method::loadLongtermEmployeeMarketInfoWithResultBody,
+         &Delegate::loadLongtermEmployeeMarketInfoWithResultBody, Method::loadLongtermEmployeeMarketInfoFailed,
+         &Delegate::loadLongtermEmployeeMarketInfoFailed, [](const nlohmann::json& body) {
+             if (auto m = market()) m->fillFromMarketReply(body);
+         });
+}
+
+void TSRSquareHttpRequest::loadUserListToHireWithUserId(const std::string& userId) {
+    auto me = self();
+    postOperation(
+        kEmploy, apiCallForm("canhire", {{"userId", userId}}),
+        [me](const nlohmann::json& body) {
+            if (!SquareJson::succeeded(body)) {
+                me->callFailed(Method::loadUserListToHireFailed, &Delegate::loadUserListToHireFailed);
+                return;
+            }
+            TSREmployeeList list;
+            if (const nlohmann::json* entries = SquareJson::list(body, "userListToHire")) {
+                for (const auto& entry : *entries) list.push_back(TSREmployeeElement::candidateFromDictionary(entry));
+            }
+            if (auto d = me->listener(Method::loadUserListToHireWithEmployeeList)) {
+                d->loadUserListToHireWithEmployeeList(list);
+            }
+        },
+        [me] { me->callFailed(Method::loadUserListToHireFailed, &Delegate::loadUserListToHireFailed); });
+}
+
+void TSRSquareHttpRequest::hireWithUserId(const std::string& userId, const std::string& userNickName,
+                                          const std::shared_ptr<TSREmployeeElement>& employeeElement) {
+    // A form field cannot be empty of a value: a candidate without an id is not sent.
+    if (!employeeElement || !employeeElement->userId) {
+        failLater(Method::hireFailed, &Delegate::hireFailed);
+        return;
+    }
+    auto held = market();
+    const std::int64_t amount =
+        integerValue(employeeElement->sellingPriceOfSlave) + integerValue(held ? held->markUpOnHire : std::nullopt);
+    send(kEmploy, "employ",
+         {{"userId", userId},
+          {"userNickName", userNickName},
+          {"employeeUserId", *employeeElement->userId},
+          {"purchaseAmount", std::to_string(amount)}},
+         Method::hireWithResultBody, &Delegate::hireWithResultBody, Method::hireFailed, &Delegate::hireFailed,
+         [employeeElement](const nlohmann::json& body) {
+             if (auto m = market()) m->employeeList->push_back(employeeElement);   // the very record shown
+             setUsableFruit(body);
+         });
+}
+
+void TSRSquareHttpRequest::fireWithUserId(const std::string& userId, const std::string& userNickName,
+                                          const std::string& employeeUserId) {
+    send(kEmploy, "fire", {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}},
+         Method::fireWithResultBody, &Delegate::fireWithResultBody, Method::fireFailed, &Delegate::fireFailed,
+         [employeeUserId](const nlohmann::json& body) {
+             if (auto m = market()) {
+                 auto& list = *m->employeeList;
+                 for (auto it = list.begin(); it != list.end(); ++it) {
+                     if (*it && (*it)->userId == employeeUserId) {
+                         list.erase(it);
+                         break;
+                     }
+                 }
+             }
+             setUsableFruit(body);
+         });
+}
+
+void TSRSquareHttpRequest::appeaseWithUserId(const std::string& userId, const std::string& userNickName,
+                                             const std::string& employeeUserId, const std::string& actionType) {
+    send(
+        kEmploy, "pacify",
+        {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}, {"actionType", actionType}},
+        Method::appeaseWithResultBody,
+        [actionType](Delegate& d, const nlohmann::json& body) { d.appeaseWithResultBody(body, actionType); },
+        Method::appeaseFailed, &Delegate::appeaseFailed, setUsableFruit);
+}
+
+void TSRSquareHttpRequest::distributeWorkWithUserId(const std::string& userId, const std::string& userNickName,
+                                                    const std::string& employeeUserId, const std::string& actionType) {
+    send(
+        kEmploy, "work",
+        {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}, {"actionType", actionType}},
+        Method::distributeWorkWithResultBody,
+        [actionType](Delegate& d, const nlohmann::json& body) { d.distributeWorkWithResultBody(body, actionType); },
+        Method::distributeWorkFailed, &Delegate::distributeWorkFailed, setUsableFruit);
+}
+
+void TSRSquareHttpRequest::fawnOnBossWithUserId(const std::string& userId, const std::string& employeeUserId,
+                                                const std::string& employeeUserNickName,
+                                                const std::string& actionType) {
+    send(
+        kEmploy, "softsoap",
+        {{"userId", userId},
+         {"employeeUserId", employeeUserId},
+         {"employeeUserNickName", employeeUserNickName},
+         {"actionType", actionType}},
+        Method::fawnOnBossWithResultBody,
+        [actionType](Delegate& d, const nlohmann::json& body) { d.fawnOnBossWithResultBody(body, actionType); },
+        Method::fawnOnBossFailed, &Delegate::fawnOnBossFailed, [](const nlohmann::json& body) {
+            if (auto m = market()) m->bossInfo->bossFawnState = "1";
+            setUsableFruit(body);
+        });
+}
+
+void TSRSquareHttpRequest::buyFreedomWithUserId(const std::string& userId, const std::string& employeeUserId,
+                                                const std::string& employeeUserNickName) {
+    send(kEmploy, "redeem",
+         {{"userId", userId}, {"employeeUserId", employeeUserId}, {"employeeUserNickName", employeeUserNickName}},
+         Method::buyFreedomWithResultBody, &Delegate::buyFreedomWithResultBody, Method::buyFreedomFailed,
+         &Delegate::buyFreedomFailed, [](const nlohmann::json& body) {
+             if (auto m = market()) m->sellingPriceOfSlave = SquareJson::text(body, "sellingPriceOfSlave");
+             setUsableFruit(body);
+         });
+}
+
+void TSRSquareHttpRequest::toTakeCareOfOrchardWithUserId(const std::string& userId, const std::string& userNickName,
+                                                         const std::string& employeeUserId) {
+    send(kEmploy, "guard", {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}},
+         Method::toTakeCareOfOrchardWithResultBody, &Delegate::toTakeCareOfOrchardWithResultBody,
+         Method::toTakeCareOfOrchardFailed, &Delegate::toTakeCareOfOrchardFailed,
+         [employeeUserId](const nlohmann::json&) {
+             auto m = market();
+             if (!m) return;
+             for (auto& employee : *m->employeeList) {
+                 if (employee && employee->userId == employeeUserId) {
+                     employee->employeeState = "2";
+                     break;
+                 }
+             }
+         });
+}
