@@ -54,7 +54,7 @@ FontResolver::Resolved FontResolver::resolve(std::string_view fontName) {
     const std::string_view style = dash == std::string::npos ? std::string_view{} : std::string_view(name).substr(dash);
     Resolved r;
     r.bold = contains(style, "bold") || contains(style, "heavy") || contains(style, "black") ||
-             contains(style, "semibold") || contains(style, "medium");
+             contains(style, "semibold");
     r.italic = contains(style, "italic") || contains(style, "oblique");
 
     std::string_view families = kSans;

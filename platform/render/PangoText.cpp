@@ -108,11 +108,21 @@ std::string PangoText::keyOf(const TextSpec& spec) {
                   spec.width, spec.height, spec.lines, static_cast<int>(spec.wrap),
                   static_cast<int>(spec.truncation), static_cast<int>(spec.align), spec.lineSpacing);
     key.append(numbers);
-    if (spec.colors) {
-        for (const auto& c : *spec.colors) {
-            std::snprintf(numbers, sizeof numbers, "|%zu,%zu,%.3f,%.3f,%.3f,%.3f", c.location, c.length,
-                          c.color.r, c.color.g, c.color.b, c.color.a);
+    if (spec.runs) {
+        for (const auto& run : *spec.runs) {
+            std::snprintf(numbers, sizeof numbers, "|%zu,%zu,%.3f,%.3f,%.3f,%.3f,%d", run.location, run.length,
+                          run.color ? run.color->r : -1, run.color ? run.color->g : -1,
+                          run.color ? run.color->b : -1, run.color ? run.color->a : -1, run.background ? 1 : 0);
             key.append(numbers);
+            if (run.background) {
+                std::snprintf(numbers, sizeof numbers, ",%.3f,%.3f,%.3f,%.3f", run.background->r, run.background->g,
+                              run.background->b, run.background->a);
+                key.append(numbers);
+            }
+            std::snprintf(numbers, sizeof numbers, ",%.4f,%.4f,%.4f,", run.pointSize, run.attachmentWidth,
+                          run.attachmentHeight);
+            key.append(numbers);
+            key.append(run.fontName);
         }
     }
     return key;
@@ -148,21 +158,37 @@ PangoText::Prepared PangoText::build(const TextSpec& spec) {
     // Every line of a font gets the same height whichever fallback font its characters come
     // from, so a Chinese label and a Latin one of the same font line up and measure alike.
     pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(pangoUnits(lineHeightOf(spec.pointSize))));
-    if (spec.colors) {
-        for (const auto& range : *spec.colors) {
-            const std::size_t start = utf8OffsetOfUtf16(spec.text, range.location);
-            const std::size_t end = utf8OffsetOfUtf16(spec.text, range.location + range.length);
+    if (spec.runs) {
+        for (const auto& run : *spec.runs) {
+            const std::size_t start = utf8OffsetOfUtf16(spec.text, run.location);
+            const std::size_t end = utf8OffsetOfUtf16(spec.text, run.location + run.length);
             if (start >= end) continue;
-            PangoAttribute* fg = pango_attr_foreground_new(channel16(range.color.r), channel16(range.color.g),
-                                                           channel16(range.color.b));
-            fg->start_index = static_cast<guint>(start);
-            fg->end_index = static_cast<guint>(end);
-            pango_attr_list_insert(attrs, fg);
-            if (range.color.a < 1.0) {
-                PangoAttribute* alpha = pango_attr_foreground_alpha_new(channel16(range.color.a));
-                alpha->start_index = static_cast<guint>(start);
-                alpha->end_index = static_cast<guint>(end);
-                pango_attr_list_insert(attrs, alpha);
+            auto add = [&](PangoAttribute* attr) {
+                attr->start_index = static_cast<guint>(start);
+                attr->end_index = static_cast<guint>(end);
+                pango_attr_list_insert(attrs, attr);
+            };
+            if (run.color) {
+                add(pango_attr_foreground_new(channel16(run.color->r), channel16(run.color->g), channel16(run.color->b)));
+                if (run.color->a < 1.0) add(pango_attr_foreground_alpha_new(channel16(run.color->a)));
+            }
+            if (run.background && run.background->a > 0) {
+                add(pango_attr_background_new(channel16(run.background->r), channel16(run.background->g),
+                                              channel16(run.background->b)));
+                if (run.background->a < 1.0) add(pango_attr_background_alpha_new(channel16(run.background->a)));
+            }
+            if (!run.fontName.empty() || run.pointSize > 0) {
+                const double size = run.pointSize > 0 ? run.pointSize : spec.pointSize;
+                PangoFontDescription* runFont = describe(run.fontName.empty() ? spec.fontName : run.fontName, size);
+                add(pango_attr_font_desc_new(runFont));
+                pango_font_description_free(runFont);
+                add(pango_attr_line_height_new_absolute(pangoUnits(lineHeightOf(size))));
+            }
+            if (run.attachmentWidth > 0 && run.attachmentHeight > 0) {
+                // Sits on the baseline, as inline pictures do.
+                PangoRectangle ink{0, -pangoUnits(run.attachmentHeight), pangoUnits(run.attachmentWidth),
+                                   pangoUnits(run.attachmentHeight)};
+                add(pango_attr_shape_new(&ink, &ink));
             }
         }
     }
@@ -241,12 +267,36 @@ double PangoText::lineHeight(std::string_view fontName, double pointSize) {
     return prepare(spec).shownHeight;
 }
 
+void PangoText::placeAttachments(const Prepared& p, const TextSpec& spec, double x, double y,
+                                 std::vector<PlacedAttachment>& out) {
+    for (std::size_t i = 0; i < spec.runs->size(); ++i) {
+        const TextRun& run = (*spec.runs)[i];
+        if (run.attachmentWidth <= 0 || run.attachmentHeight <= 0) continue;
+        const std::size_t index = utf8OffsetOfUtf16(spec.text, run.location);
+        if (index >= spec.text.size()) continue;
+        int line = 0;
+        int xPos = 0;
+        pango_layout_index_to_line_x(p.layout, static_cast<int>(index), FALSE, &line, &xPos);
+        if (line >= p.shownLines) continue;
+        PangoRectangle pos;
+        pango_layout_index_to_pos(p.layout, static_cast<int>(index), &pos);
+        // The picture stands on its line's baseline.
+        PangoLayoutIter* iter = pango_layout_get_iter(p.layout);
+        for (int l = 0; l < line; ++l) pango_layout_iter_next_line(iter);
+        const double baseline = points(pango_layout_iter_get_baseline(iter));
+        pango_layout_iter_free(iter);
+        out.push_back({i, x + points(pos.x), y + baseline - run.attachmentHeight, run.attachmentWidth,
+                       run.attachmentHeight});
+    }
+}
+
 int PangoText::missingGlyphs(const TextSpec& spec) {
     if (spec.text.empty()) return 0;
     return pango_layout_get_unknown_glyphs_count(prepare(spec).layout);
 }
 
-void PangoText::draw(cairo_t* cr, const TextSpec& spec, double x, double y, TextRgba color) {
+void PangoText::draw(cairo_t* cr, const TextSpec& spec, double x, double y, TextRgba color,
+                     std::vector<PlacedAttachment>* attachments) {
     if (spec.text.empty()) return;
     const Prepared& p = prepare(spec);
     const bool unwrapped = spec.width > 0 && pango_layout_get_width(p.layout) < 0;
@@ -275,6 +325,7 @@ void PangoText::draw(cairo_t* cr, const TextSpec& spec, double x, double y, Text
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, p.layout);
     cairo_restore(cr);
+    if (attachments && spec.runs) placeAttachments(p, spec, x, y, *attachments);
 }
 
 }  // namespace platform::render

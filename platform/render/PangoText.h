@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,11 +26,19 @@ struct TextRgba {
     double r = 0, g = 0, b = 0, a = 1;
 };
 
-// A colour over a range of the text, in UTF-16 code units as the platform's ranges count.
-struct TextColorRange {
+// Attributes over a range of the text, in UTF-16 code units as the platform's ranges count.
+// Unset fields keep the spec's own.
+struct TextRun {
     std::size_t location = 0;
     std::size_t length = 0;
-    TextRgba color;
+    std::optional<TextRgba> color;
+    std::optional<TextRgba> background;
+    std::string fontName;     // empty: the spec's font
+    double pointSize = 0;     // 0: the spec's size
+    // An inline picture of this size (points) standing in for the range's one character;
+    // PangoText leaves room for it and tells the drawer where it went.
+    double attachmentWidth = 0;
+    double attachmentHeight = 0;
 };
 
 // What to lay out. Sizes are in points; the same layout draws at any scale.
@@ -44,7 +53,13 @@ struct TextSpec {
     TextTruncation truncation = TextTruncation::None;
     TextAlign align = TextAlign::Left;
     double lineSpacing = 0;  // extra points between lines
-    const std::vector<TextColorRange>* colors = nullptr;
+    const std::vector<TextRun>* runs = nullptr;
+};
+
+// Where an attachment run landed, in the user space of the draw call.
+struct PlacedAttachment {
+    std::size_t run = 0;  // index into the spec's runs
+    double x = 0, y = 0, width = 0, height = 0;
 };
 
 struct TextSize {
@@ -69,9 +84,10 @@ public:
     // of the lines shown (a height bound keeps the lines that fit, at least one).
     TextSize measure(const TextSpec& spec);
     // Draws with the top-left corner of the first line at (x, y) in the current user space,
-    // in `color` except where the spec's ranges say otherwise. Lines beyond the spec's limits
-    // are not drawn.
-    void draw(cairo_t* cr, const TextSpec& spec, double x, double y, TextRgba color);
+    // in `color` except where the spec's runs say otherwise. Lines beyond the spec's limits
+    // are not drawn. Attachments are left as empty room and listed, for the caller to draw.
+    void draw(cairo_t* cr, const TextSpec& spec, double x, double y, TextRgba color,
+              std::vector<PlacedAttachment>* attachments = nullptr);
 
     // The height of one line of the font, as a label of one line measures it.
     double lineHeight(std::string_view fontName, double pointSize);
@@ -97,6 +113,8 @@ private:
     const Prepared& prepare(const TextSpec& spec);
     Prepared build(const TextSpec& spec);
     static std::string keyOf(const TextSpec& spec);
+    static void placeAttachments(const Prepared& p, const TextSpec& spec, double x, double y,
+                                 std::vector<PlacedAttachment>& out);
 
     PangoFontMap* fontMap_ = nullptr;
     PangoContext* context_ = nullptr;

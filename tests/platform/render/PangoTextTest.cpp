@@ -24,7 +24,7 @@ TEST(FontResolver, MapsPlatformNamesToInstalledFamiliesWithCjkLast) {
         {".System-Bold", "Nimbus Sans", true},
         {"", "Nimbus Sans", false},
         {"Zapfino", "Zapfino", false},
-        {"STHeitiSC-Medium", "Noto Sans CJK SC", true},
+        {"STHeitiSC-Light", "Noto Sans CJK SC", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,9 +111,12 @@ TEST_F(PangoTextTest, DrawsColourRangesAtScaleTwo) {
     Canvas canvas(80, 30, 2);
     canvas.clear(1, 1, 1, 1);
     const std::string text = "████";  // full blocks: solid ink to sample
-    std::vector<TextColorRange> ranges{{2, 2, {0, 0, 1, 1}}};
+    std::vector<TextRun> runs(1);
+    runs[0].location = 2;
+    runs[0].length = 2;
+    runs[0].color = TextRgba{0, 0, 1, 1};
     TextSpec s = spec(text, 20);
-    s.colors = &ranges;
+    s.runs = &runs;
     const TextSize size = text_.measure(s);
     text_.draw(canvas.cairo(), s, 0, 0, {1, 0, 0, 1});
     const auto bm = canvas.bitmap();

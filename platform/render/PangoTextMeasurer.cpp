@@ -1,0 +1,23 @@
+#include "platform/render/PangoTextMeasurer.h"
+
+#include "platform/render/TextSpecBuilder.h"
+
+#include <memory>
+
+namespace platform::render {
+
+ui::Size PangoTextMeasurer::measure(const ui::AttributedString& text, const ui::Font& font, ui::Size bounds,
+                                    const ui::TextLayoutOptions& options) const {
+    if (text.empty()) return {};
+    TextSpecBuilder builder(text, font, bounds, options.lineBreak, options.numberOfLines, options.lineSpacing);
+    const TextSize size = text_.measure(builder.spec());
+    return {size.width, size.height};
+}
+
+double PangoTextMeasurer::lineHeight(const ui::Font& font) const {
+    return text_.lineHeight(font.name(), font.pointSize());
+}
+
+void installPangoTextMeasurer() { ui::TextMeasurer::install(std::make_shared<PangoTextMeasurer>()); }
+
+}  // namespace platform::render

@@ -1,0 +1,100 @@
+#include "platform/render/ScreenRenderer.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/render/CairoGraphicsContext.h"
+#include "platform/render/RenderSupport.h"
+#include "platform/render/ViewPainter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <ctime>
+
+namespace platform::render {
+
+ScreenRenderer::ScreenRenderer() { installRenderSupport(); }
+
+ScreenRenderer::~ScreenRenderer() = default;
+
+bool ScreenRenderer::needsRender() const { return !rendered_ || ui::displayGeneration() != renderedGeneration_; }
+
+const Canvas& ScreenRenderer::render() {
+    ui::Application& app = ui::Application::shared();
+    app.layoutIfNeeded();
+    const ui::Screen& screen = ui::Screen::main();
+    const ui::Rect bounds = screen.bounds();
+    if (!canvas_ || canvas_->scale() != screen.scale() ||
+        canvas_->pixelWidth() != static_cast<int>(std::ceil(bounds.width() * screen.scale() - 1e-6)) ||
+        canvas_->pixelHeight() != static_cast<int>(std::ceil(bounds.height() * screen.scale() - 1e-6))) {
+        canvas_ = std::make_unique<Canvas>(bounds.width(), bounds.height(), screen.scale());
+    }
+    // What no window covers is black, as on the device.
+    canvas_->clear(0, 0, 0, 1);
+    CairoGraphicsContext ctx(canvas_->cairo());
+    ViewPainter painter(ctx);
+    for (ui::Window* window : app.windows()) {
+        if (window->isHidden()) continue;
+        painter.paintView(*window);
+    }
+    if (drawsKeyboard_ && app.keyboard().visible) paintKeyboard(ctx);
+    if (drawsStatusBar_ && !app.isStatusBarHidden()) paintStatusBar(ctx);
+    for (ui::Window* window : app.windows()) window->markClean();
+    renderedGeneration_ = ui::displayGeneration();
+    rendered_ = true;
+    return *canvas_;
+}
+
+Result<void> ScreenRenderer::writePng(const std::filesystem::path& path) { return render().writePng(path); }
+
+void ScreenRenderer::paintStatusBar(CairoGraphicsContext& ctx) {
+    // The bar is transparent over the top 20 points; its text follows the status bar style.
+    const ui::Rect bar(0, 0, ui::Screen::main().bounds().width(), 20);
+    const bool light = ui::Application::shared().statusBarStyle() == ui::StatusBarStyle::LightContent;
+    const ui::Color ink = light ? ui::Color::white() : ui::Color::black();
+    std::time_t now = 0;
+    if (RunLoop* loop = RunLoop::mainIfAny()) {
+        now = static_cast<std::time_t>(unixSeconds(loop->clock().wallNow()));
+    }
+    std::tm local{};
+    localtime_r(&now, &local);
+    char time[16];
+    std::strftime(time, sizeof time, "%H:%M", &local);
+    const ui::Font font = ui::Font::boldSystemFont(12);
+    ctx.drawText(time, ui::Rect(0, 3, bar.width(), 16), font, ink, ui::TextAlignment::Center);
+    for (int i = 0; i < 5; ++i) ctx.fillEllipse(ui::Rect(6 + i * 6.5, 7.5, 5.5, 5.5), ink);
+    // Battery: outline, fill and the terminal nub.
+    const ui::Rect battery(bar.width() - 32, 6, 22, 9);
+    ctx.stroke(ui::Path::roundedRect(battery, 2), ink, 1, {});
+    ctx.fillRect(battery.insetBy(2, 2), ink);
+    ctx.fillRect(ui::Rect(battery.maxX() + 1, 8.5, 1.5, 4), ink);
+}
+
+void ScreenRenderer::paintKeyboard(CairoGraphicsContext& ctx) {
+    // Stands where the on-screen keyboard would, so screens that make room for it look right;
+    // the real typing comes from the desktop keyboard.
+    const ui::Rect frame = ui::Application::shared().keyboard().frame;
+    if (frame.isEmpty()) return;
+    ctx.fillRect(frame, ui::Color::rgb255(209, 213, 219));
+    const double gap = 6;
+    const double keyHeight = (frame.height() - 5 * 10) / 4;
+    const double keyWidth = (frame.width() - gap * 11) / 10;
+    auto key = [&](double x, double y, double w) {
+        ctx.fill(ui::Path::roundedRect(ui::Rect(x, y, w, keyHeight), 5), ui::Color::white());
+    };
+    const int rowKeys[3] = {10, 9, 7};
+    for (int row = 0; row < 3; ++row) {
+        const double y = frame.minY() + 10 + row * (keyHeight + 10);
+        const int keys = rowKeys[row];
+        double x = frame.minX() + (frame.width() - keys * (keyWidth + gap) + gap) / 2;
+        for (int k = 0; k < keys; ++k, x += keyWidth + gap) key(x, y, keyWidth);
+    }
+    // Bottom row: two function keys around the space bar.
+    const double y = frame.minY() + 10 + 3 * (keyHeight + 10);
+    const double side = keyWidth * 2 + gap;
+    key(frame.minX() + gap, y, side);
+    key(frame.minX() + 2 * gap + side, y, frame.width() - 4 * gap - 2 * side);
+    key(frame.maxX() - gap - side, y, side);
+}
+
+}  // namespace platform::render

@@ -1,0 +1,173 @@
+#include "platform/render/SdlHost.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+namespace platform::render {
+
+SdlHost::SdlHost() : SdlHost(Options{}) {}
+
+SdlHost::SdlHost(Options options) : options_(std::move(options)) {
+    if (options_.zoom <= 0) options_.zoom = 1;
+}
+
+SdlHost::~SdlHost() {
+    if (SDL_IsTextInputActive()) SDL_StopTextInput();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Result<void> SdlHost::open() {
+    // Candidate text from an input method is shown by the input method's own window.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return Error(ErrorCode::Unsupported, std::string("no display: ") + SDL_GetError());
+    }
+    sdlStarted_ = true;
+    const ui::Screen& screen = ui::Screen::main();
+    const int width = static_cast<int>(std::lround(screen.bounds().width() * screen.scale() * options_.zoom));
+    const int height = static_cast<int>(std::lround(screen.bounds().height() * screen.scale() * options_.zoom));
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return Error(ErrorCode::Unsupported, std::string("cannot open a window: ") + SDL_GetError());
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer_) return Error(ErrorCode::Unsupported, std::string("no renderer: ") + SDL_GetError());
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_StartTextInput();
+    return {};
+}
+
+void SdlHost::run() {
+    while (turn(std::chrono::milliseconds(8))) {
+    }
+}
+
+bool SdlHost::turn(Duration maxWait) {
+    if (closed_) return false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    if (closed_) return false;
+    RunLoop& loop = RunLoop::main();
+    loop.runOnce(maxWait);
+    if (loop.quitRequested()) return false;
+    if (exposed_ || renderer_.needsRender()) present();
+    return !closed_;
+}
+
+void SdlHost::present() {
+    exposed_ = false;
+    const Canvas& canvas = renderer_.render();
+    if (!texture_ || textureWidth_ != canvas.pixelWidth() || textureHeight_ != canvas.pixelHeight()) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        // Cairo's ARGB32 is the same native-endian 32-bit layout as SDL's ARGB8888.
+        texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     canvas.pixelWidth(), canvas.pixelHeight());
+        textureWidth_ = canvas.pixelWidth();
+        textureHeight_ = canvas.pixelHeight();
+        if (!texture_) {
+            logLine("ui", std::string("texture: ") + SDL_GetError());
+            return;
+        }
+    }
+    SDL_UpdateTexture(texture_, nullptr, canvas.data(), canvas.stride());
+    SDL_RenderClear(sdlRenderer_);
+    SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(sdlRenderer_);
+    ++frames_;
+}
+
+bool SdlHost::toScreen(int x, int y, double& px, double& py) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    const ui::Rect bounds = ui::Screen::main().bounds();
+    px = x * bounds.width() / w;
+    py = y * bounds.height() / h;
+    return true;
+}
+
+void SdlHost::wheelDrag(double dx, double dy) {
+    // The wheel drags the content under the pointer, as a short swipe would.
+    double x = 0, y = 0;
+    if (mouseDown_ || !toScreen(mouseX_, mouseY_, x, y)) return;
+    ui::Application& app = ui::Application::shared();
+    constexpr double kPointsPerNotch = 40;
+    app.touchBegan({x, y});
+    const int steps = 4;
+    for (int i = 1; i <= steps; ++i) app.touchMoved({x + dx * kPointsPerNotch * i / steps, y + dy * kPointsPerNotch * i / steps});
+    app.touchEnded({x + dx * kPointsPerNotch, y + dy * kPointsPerNotch});
+}
+
+void SdlHost::handle(const SDL_Event& event) {
+    ui::Application& app = ui::Application::shared();
+    double x = 0, y = 0;
+    switch (event.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                exposed_ = true;
+            } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                closed_ = true;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && toScreen(event.button.x, event.button.y, x, y)) {
+                mouseDown_ = true;
+                app.touchBegan({x, y});
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            mouseX_ = event.motion.x;
+            mouseY_ = event.motion.y;
+            if (mouseDown_ && toScreen(event.motion.x, event.motion.y, x, y)) app.touchMoved({x, y});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                if (toScreen(event.button.x, event.button.y, x, y)) app.touchEnded({x, y});
+                else app.touchCancelled();
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            wheelDrag(event.wheel.x * flip, event.wheel.y * flip);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            // Committed text: typed characters or what an input method composed (Chinese).
+            app.insertText(event.text.text);
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = event.key.keysym.sym;
+            const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
+            if (key == SDLK_BACKSPACE) {
+                app.deleteBackward();
+            } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+                app.pressReturn();
+            } else if (ctrl && key == SDLK_v) {
+                if (char* text = SDL_GetClipboardText()) {
+                    if (*text) app.insertText(text);
+                    SDL_free(text);
+                }
+            } else if (key == SDLK_ESCAPE) {
+                app.sendResignFirstResponder();
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace platform::render

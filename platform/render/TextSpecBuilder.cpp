@@ -1,0 +1,70 @@
+#include "platform/render/TextSpecBuilder.h"
+
+#include "platform/ui/Image.h"
+
+namespace platform::render {
+
+namespace {
+
+bool bounded(double v) { return v > 0 && v < 1e6; }
+
+}  // namespace
+
+TextRgba TextSpecBuilder::rgba(const ui::Color& color) {
+    return {color.redComponent(), color.greenComponent(), color.blueComponent(), color.alpha()};
+}
+
+TextSpecBuilder::TextSpecBuilder(const ui::AttributedString& text, const ui::Font& font, ui::Size bounds,
+                                 ui::LineBreakMode lineBreak, int numberOfLines, double lineSpacing,
+                                 ui::TextAlignment alignment) {
+    spec_.text = text.string();
+    spec_.fontName = font.name();
+    spec_.pointSize = font.pointSize();
+    spec_.width = bounded(bounds.width) ? bounds.width : 0;
+    spec_.height = bounded(bounds.height) ? bounds.height : 0;
+    spec_.lines = std::max(0, numberOfLines);
+    spec_.lineSpacing = lineSpacing;
+    switch (lineBreak) {
+        case ui::LineBreakMode::WordWrap: break;
+        case ui::LineBreakMode::CharWrap: spec_.wrap = TextWrap::Char; break;
+        case ui::LineBreakMode::Clip: spec_.truncation = TextTruncation::Clip; break;
+        case ui::LineBreakMode::TruncateHead: spec_.truncation = TextTruncation::Head; break;
+        case ui::LineBreakMode::TruncateTail: spec_.truncation = TextTruncation::Tail; break;
+        case ui::LineBreakMode::TruncateMiddle: spec_.truncation = TextTruncation::Middle; break;
+    }
+    switch (alignment) {
+        case ui::TextAlignment::Left:
+        case ui::TextAlignment::Natural: spec_.align = TextAlign::Left; break;
+        case ui::TextAlignment::Center: spec_.align = TextAlign::Center; break;
+        case ui::TextAlignment::Right: spec_.align = TextAlign::Right; break;
+        case ui::TextAlignment::Justified: spec_.align = TextAlign::Justified; break;
+    }
+    for (const auto& run : text.runs()) {
+        const ui::TextAttributes& a = run.attributes;
+        if (!a.foreground && !a.background && !a.font && !a.attachment && !a.lineSpacing) continue;
+        TextRun r;
+        r.location = run.range.location;
+        r.length = run.range.length;
+        if (a.foreground) r.color = rgba(*a.foreground);
+        if (a.background) r.background = rgba(*a.background);
+        if (a.font) {
+            r.fontName = a.font->name();
+            r.pointSize = a.font->pointSize();
+        }
+        if (a.lineSpacing && *a.lineSpacing > spec_.lineSpacing) spec_.lineSpacing = *a.lineSpacing;
+        if (a.attachment) {
+            ui::Size size = a.attachment->bounds.size;
+            if ((size.width <= 0 || size.height <= 0) && a.attachment->image) size = a.attachment->image->size();
+            r.attachmentWidth = size.width;
+            r.attachmentHeight = size.height;
+        }
+        runs_.push_back(std::move(r));
+        attachments_.push_back(a.attachment);
+    }
+    if (!runs_.empty()) spec_.runs = &runs_;
+}
+
+TextSpecBuilder::TextSpecBuilder(const ui::TextDrawing& d, ui::Size bounds)
+    : TextSpecBuilder(d.text, d.font, bounds, d.lineBreak, d.numberOfLines, d.lineSpacing, d.alignment) {}
+
+}  // namespace platform::render
