@@ -1,0 +1,456 @@
+#include "platform/testing/UiDriver.h"
+
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/Utf16.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
+namespace platform::testing {
+
+using namespace platform::ui;
+
+namespace {
+
+bool shown(const View* v) { return !v->isHidden() && v->alpha() >= 0.01; }
+
+void collect(View* v, std::vector<View*>& out) {
+    if (!shown(v)) return;
+    out.push_back(v);
+    for (auto& s : v->subviews()) collect(s.get(), out);
+}
+
+std::vector<Window*> windowsTopFirst() {
+    auto list = Application::shared().windows();
+    std::reverse(list.begin(), list.end());
+    std::vector<Window*> out;
+    for (Window* w : list)
+        if (shown(w)) out.push_back(w);
+    return out;
+}
+
+std::string quote(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+UiDriver::UiDriver(RunLoop& loop) : loop_(loop) {}
+
+void UiDriver::settle() {
+    for (int i = 0; i < 4; ++i) {
+        loop_.runUntilIdle();
+        Application::shared().layoutIfNeeded();
+    }
+    loop_.runUntilIdle();
+}
+
+void UiDriver::advance(double s) {
+    loop_.advance(s);
+    settle();
+}
+
+// Finding ------------------------------------------------------------------------------------
+
+std::vector<View*> UiDriver::visibleViews() const {
+    std::vector<View*> out;
+    for (Window* w : windowsTopFirst()) collect(w, out);
+    return out;
+}
+
+bool UiDriver::isVisible(const View* view) const {
+    if (!view) return false;
+    for (const View* v = view; v; v = v->superview())
+        if (!shown(v)) return false;
+    Window* w = view->window();
+    return w != nullptr;
+}
+
+View* UiDriver::find(const std::string& text) const {
+    for (View* v : visibleViews())
+        for (const auto& t : v->visibleTexts())
+            if (t == text) return v;
+    return nullptr;
+}
+
+View* UiDriver::findContaining(const std::string& fragment) const {
+    for (View* v : visibleViews())
+        for (const auto& t : v->visibleTexts())
+            if (t.find(fragment) != std::string::npos) return v;
+    return nullptr;
+}
+
+std::vector<View*> UiDriver::findAll(const std::string& text) const {
+    std::vector<View*> out;
+    for (View* v : visibleViews())
+        for (const auto& t : v->visibleTexts())
+            if (t == text) {
+                out.push_back(v);
+                break;
+            }
+    return out;
+}
+
+View* UiDriver::findById(const std::string& id) const {
+    for (View* v : visibleViews())
+        if (v->accessibilityIdentifier() == id) return v;
+    return nullptr;
+}
+
+View* UiDriver::findByTag(int tag) const {
+    for (View* v : visibleViews())
+        if (v->tag() == tag) return v;
+    return nullptr;
+}
+
+std::vector<View*> UiDriver::findByClass(const std::string& name) const {
+    std::vector<View*> out;
+    for (View* v : visibleViews())
+        if (v->className() == name) out.push_back(v);
+    return out;
+}
+
+std::vector<std::string> UiDriver::visibleTexts() const {
+    std::vector<std::string> out;
+    for (View* v : visibleViews())
+        for (auto& t : v->visibleTexts()) out.push_back(t);
+    return out;
+}
+
+// Touches --------------------------------------------------------------------------------------
+
+Point UiDriver::centerOf(const View* view) const {
+    Point p = view->convertPointToView(view->bounds().center(), nullptr);
+    if (Window* w = view->window()) p = w->layer()->toSuperlayer().apply(p);
+    return p;
+}
+
+namespace {
+bool landedOn(View* hit, View* target) {
+    if (!hit || !target) return false;
+    return hit == target || hit->isDescendantOf(target) || target->isDescendantOf(hit);
+}
+
+View* hitAt(Point screen) {
+    auto list = Application::shared().windows();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        Window* w = *it;
+        if (w->isHidden() || !w->isUserInteractionEnabled() || w->alpha() < 0.01) continue;
+        if (!w->frame().contains(screen)) continue;
+        return w->hitTest(w->layer()->toSuperlayer().inverted().apply(screen), nullptr);
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool UiDriver::tapAt(Point p) {
+    settle();
+    auto& app = Application::shared();
+    app.touchBegan(p);
+    app.touchEnded(p);
+    settle();
+    return true;
+}
+
+bool UiDriver::tap(View* view) {
+    if (!view || !isVisible(view)) return false;
+    settle();
+    Point p = centerOf(view);
+    bool ok = landedOn(hitAt(p), view);
+    tapAt(p);
+    return ok;
+}
+
+bool UiDriver::tap(const std::string& text) {
+    settle();
+    return tap(find(text));
+}
+
+bool UiDriver::tapId(const std::string& id) {
+    settle();
+    return tap(findById(id));
+}
+
+bool UiDriver::touchSequence(View* target, const std::vector<Point>& points, double seconds) {
+    if (!target || points.empty()) return false;
+    settle();
+    bool ok = landedOn(hitAt(points.front()), target);
+    auto& app = Application::shared();
+    app.touchBegan(points.front());
+    double step = points.size() > 1 ? seconds / (points.size() - 1) : seconds;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (step > 0) loop_.advance(step);
+        app.touchMoved(points[i]);
+    }
+    if (points.size() == 1 && seconds > 0) loop_.advance(seconds);
+    app.touchEnded(points.back());
+    settle();
+    return ok;
+}
+
+bool UiDriver::longPress(View* view, double seconds) {
+    if (!view || !isVisible(view)) return false;
+    return touchSequence(view, {centerOf(view)}, seconds);
+}
+
+bool UiDriver::swipe(View* view, Direction d, double distance) {
+    if (!view || !isVisible(view)) return false;
+    Point c = centerOf(view);
+    Point delta{};
+    switch (d) {
+    case Direction::Left: delta = {-distance, 0}; break;
+    case Direction::Right: delta = {distance, 0}; break;
+    case Direction::Up: delta = {0, -distance}; break;
+    case Direction::Down: delta = {0, distance}; break;
+    }
+    Point start{c.x - delta.x / 2, c.y - delta.y / 2};
+    std::vector<Point> pts;
+    for (int i = 0; i <= 6; ++i) pts.push_back({start.x + delta.x * i / 6, start.y + delta.y * i / 6});
+    return touchSequence(view, pts, 0.12);
+}
+
+bool UiDriver::drag(View* view, Point translation, double seconds) {
+    if (!view || !isVisible(view)) return false;
+    Point c = centerOf(view);
+    std::vector<Point> pts;
+    for (int i = 0; i <= 10; ++i) pts.push_back({c.x + translation.x * i / 10, c.y + translation.y * i / 10});
+    return touchSequence(view, pts, seconds);
+}
+
+bool UiDriver::touchUpOutside(View* view) {
+    if (!view || !isVisible(view)) return false;
+    Point c = centerOf(view);
+    double off = view->bounds().height() / 2 + 150;
+    return touchSequence(view, {c, {c.x, c.y + off / 2}, {c.x, c.y + off}}, 0.1);
+}
+
+// Text -------------------------------------------------------------------------------------------
+
+bool UiDriver::typeText(View* input, const std::string& text) {
+    if (!input) return false;
+    settle();
+    if (!input->isFirstResponder()) {
+        tap(input);
+        if (!input->isFirstResponder() && !input->becomeFirstResponder()) return false;
+        settle();
+    }
+    auto& app = Application::shared();
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t start = pos;
+        char32_t cp = nextCodePoint(text, pos);
+        // Han characters typed in a row arrive as one input-method commit.
+        if (cp >= 0x4E00 && cp <= 0x9FFF) {
+            std::size_t end = pos;
+            while (end < text.size()) {
+                std::size_t probe = end;
+                char32_t next = nextCodePoint(text, probe);
+                if (next < 0x4E00 || next > 0x9FFF) break;
+                end = probe;
+            }
+            pos = end;
+        }
+        app.insertText(text.substr(start, pos - start));
+        settle();
+    }
+    return true;
+}
+
+bool UiDriver::typeText(const std::string& key, const std::string& text) {
+    settle();
+    View* v = findById(key);
+    if (!v)
+        for (View* c : visibleViews())
+            if (auto* f = dynamic_cast<TextField*>(c); f && f->placeholder() == key) { v = c; break; }
+    return typeText(v, text);
+}
+
+bool UiDriver::paste(View* input, const std::string& text) {
+    if (!input) return false;
+    if (!input->isFirstResponder()) {
+        tap(input);
+        if (!input->isFirstResponder()) return false;
+    }
+    Application::shared().insertText(text);
+    settle();
+    return true;
+}
+
+void UiDriver::deleteBackward(int times) {
+    for (int i = 0; i < times; ++i) Application::shared().deleteBackward();
+    settle();
+}
+
+void UiDriver::pressReturn() {
+    Application::shared().pressReturn();
+    settle();
+}
+
+void UiDriver::dismissKeyboard() {
+    Application::shared().sendResignFirstResponder();
+    settle();
+}
+
+// Tables -----------------------------------------------------------------------------------------
+
+bool UiDriver::selectRow(TableView* table, IndexPath ip) {
+    if (!table) return false;
+    settle();
+    table->scrollToRowAtIndexPath(ip, TableViewScrollPosition::None, false);
+    settle();
+    TableViewCell* cell = table->cellForRowAtIndexPath(ip);
+    if (!cell) return false;
+    return tap(cell->contentView());
+}
+
+bool UiDriver::selectRow(const std::string& text) {
+    settle();
+    for (View* v : findAll(text)) {
+        for (View* p = v; p; p = p->superview())
+            if (auto* cell = dynamic_cast<TableViewCell*>(p)) return tap(cell->contentView());
+    }
+    return false;
+}
+
+std::vector<std::string> UiDriver::rowTexts(TableView* table) const {
+    std::vector<std::string> out;
+    if (!table) return out;
+    for (TableViewCell* cell : table->visibleCells()) {
+        std::vector<View*> views;
+        collect(cell, views);
+        std::string row;
+        for (View* v : views)
+            for (auto& t : v->visibleTexts()) row += (row.empty() ? "" : " | ") + t;
+        out.push_back(row);
+    }
+    return out;
+}
+
+// Alerts ------------------------------------------------------------------------------------------
+
+std::optional<UiDriver::AlertInfo> UiDriver::alert() const {
+    const_cast<UiDriver*>(this)->settle();
+    AlertView* a = AlertView::visibleAlert();
+    if (!a) return std::nullopt;
+    AlertInfo info{a->title(), a->message(), {}, a->tag()};
+    for (int i = 0; i < a->numberOfButtons(); ++i) info.buttons.push_back(a->buttonTitleAtIndex(i));
+    return info;
+}
+
+std::size_t UiDriver::queuedAlertCount() const { return AlertView::queuedAlerts().size(); }
+
+bool UiDriver::tapAlertButton(const std::string& title) {
+    settle();
+    AlertView* a = AlertView::visibleAlert();
+    if (!a) return false;
+    for (int i = 0; i < a->numberOfButtons(); ++i)
+        if (a->buttonTitleAtIndex(i) == title) return tap(a->buttonAt(i));
+    return false;
+}
+
+std::optional<UiDriver::AlertInfo> UiDriver::actionSheet() const {
+    const_cast<UiDriver*>(this)->settle();
+    ActionSheet* s = ActionSheet::visibleSheet();
+    if (!s) return std::nullopt;
+    AlertInfo info{s->title(), {}, {}, s->tag()};
+    for (int i = 0; i < s->numberOfButtons(); ++i) info.buttons.push_back(s->buttonTitleAtIndex(i));
+    return info;
+}
+
+bool UiDriver::tapActionSheetButton(const std::string& title) {
+    settle();
+    ActionSheet* s = ActionSheet::visibleSheet();
+    if (!s) return false;
+    for (int i = 0; i < s->numberOfButtons(); ++i)
+        if (s->buttonTitleAtIndex(i) == title) return tap(s->buttonAt(i));
+    return false;
+}
+
+// Message bar and HUD -------------------------------------------------------------------------------
+
+namespace {
+std::vector<std::string> textsUnder(const std::vector<View*>& all, const std::string& id, const std::string& cls) {
+    std::vector<std::string> out;
+    for (View* v : all) {
+        if (v->accessibilityIdentifier() != id && v->className() != cls &&
+            v->className().find("::" + cls) == std::string::npos)
+            continue;
+        std::vector<View*> inner;
+        collect(v, inner);
+        for (View* i : inner)
+            for (auto& t : i->visibleTexts()) out.push_back(t);
+    }
+    return out;
+}
+}  // namespace
+
+std::vector<std::string> UiDriver::messageBarTexts() const {
+    const_cast<UiDriver*>(this)->settle();
+    return textsUnder(visibleViews(), "messageBar", "MessageBar");
+}
+
+std::vector<std::string> UiDriver::hudTexts() const {
+    const_cast<UiDriver*>(this)->settle();
+    return textsUnder(visibleViews(), "progressHud", "ProgressHud");
+}
+
+// Navigation ---------------------------------------------------------------------------------------
+
+bool UiDriver::tapBack() { return tapId("navigationBackButton"); }
+
+Window* UiDriver::keyWindow() const { return Application::shared().keyWindow(); }
+
+ViewController* UiDriver::topViewController() const {
+    Window* w = keyWindow();
+    ViewController* vc = w ? w->rootViewController().get() : nullptr;
+    while (vc) {
+        if (ViewController* p = vc->ownPresentedViewController()) { vc = p; continue; }
+        if (auto* nav = dynamic_cast<NavigationController*>(vc)) {
+            if (ViewController* top = nav->topViewController()) { vc = top; continue; }
+            return nav;
+        }
+        if (auto* tab = dynamic_cast<TabBarController*>(vc)) {
+            if (ViewController* sel = tab->selectedViewController()) { vc = sel; continue; }
+            return tab;
+        }
+        return vc;
+    }
+    return nullptr;
+}
+
+// Dump ------------------------------------------------------------------------------------------------
+
+std::string UiDriver::dumpTree(const View* root) const {
+    std::ostringstream out;
+    std::function<void(const View*, int)> dump = [&](const View* v, int depth) {
+        if (!shown(v)) return;
+        out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << v->className();
+        if (!v->accessibilityIdentifier().empty()) out << " #" << v->accessibilityIdentifier();
+        if (v->tag() != 0) out << " tag=" << v->tag();
+        for (auto& t : v->visibleTexts()) out << " " << quote(t);
+        out << " " << toString(v->frame()) << v->debugDetails();
+        if (auto* w = dynamic_cast<const Window*>(v)) {
+            out << " level=" << w->windowLevel();
+            if (w->isKeyWindow()) out << " key";
+        }
+        out << "\n";
+        for (auto& s : v->subviews()) dump(s.get(), depth + 1);
+    };
+    if (root) {
+        dump(root, 0);
+    } else {
+        auto list = Application::shared().windows();
+        for (Window* w : list) dump(w, 0);
+    }
+    return out.str();
+}
+
+}  // namespace platform::testing

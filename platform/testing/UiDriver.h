@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/IndexPath.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+class AlertView;
+class ActionSheet;
+class TableView;
+class TextField;
+class View;
+class ViewController;
+class Window;
+}  // namespace platform::ui
+
+namespace platform::testing {
+
+// Drives the headless UI as a person would: finds views by what they show, by class, tag or
+// identifier (View::accessibilityIdentifier, which screens set to the field that holds the
+// view), taps through hit testing (so a covered button is not reached), types through the
+// first responder (so every edit passes the field's delegate as typing would), swipes,
+// selects table rows, presses alert and action-sheet buttons by title, reads alerts, the
+// message bar and the HUD, and dumps the visible tree. Every action ends by running what the
+// main loop has ready (never moving the clock). Main thread.
+class UiDriver {
+public:
+    enum class Direction { Left, Right, Up, Down };
+
+    explicit UiDriver(RunLoop& loop);
+
+    // Runs the posted work and the pending layout; the clock does not move.
+    void settle();
+    // Moves the virtual clock (animations and timers fire), then settles.
+    void advance(double seconds);
+
+    // Finding. Only views that can be seen count: not hidden (nor inside a hidden view), alpha
+    // at least 0.01, in a visible window. Windows are searched top first.
+    ui::View* find(const std::string& text) const;                 // exact text shown
+    ui::View* findContaining(const std::string& fragment) const;
+    std::vector<ui::View*> findAll(const std::string& text) const;
+    ui::View* findById(const std::string& identifier) const;
+    ui::View* findByTag(int tag) const;
+    std::vector<ui::View*> findByClass(const std::string& className) const;
+    template <class T>
+    T* first() const {
+        for (ui::View* v : visibleViews())
+            if (auto* t = dynamic_cast<T*>(v)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> all() const {
+        std::vector<T*> out;
+        for (ui::View* v : visibleViews())
+            if (auto* t = dynamic_cast<T*>(v)) out.push_back(t);
+        return out;
+    }
+    // Every text on screen, top window first, in tree order.
+    std::vector<std::string> visibleTexts() const;
+    bool isShowing(const std::string& text) const { return find(text) != nullptr; }
+    bool isVisible(const ui::View* view) const;
+
+    // Touches. True when the touch landed on the view (or inside it, or on the ancestor that
+    // takes its touches).
+    bool tap(ui::View* view);
+    bool tap(const std::string& text);
+    bool tapId(const std::string& identifier);
+    bool tapAt(ui::Point screenPoint);
+    bool longPress(ui::View* view, double seconds = 0.6);
+    bool swipe(ui::View* view, Direction direction, double distance = 120);
+    // A finger drag across the view over `seconds` (ten steps).
+    bool drag(ui::View* view, ui::Point translation, double seconds = 0.3);
+    // Finger down on the view, moved off it by 150 points, and released there.
+    bool touchUpOutside(ui::View* view);
+    // The screen point at the centre of the view.
+    ui::Point centerOf(const ui::View* view) const;
+
+    // Text. typeText() focuses the input by tapping it when it is not first responder, then
+    // types each character (a Chinese word is one insertion, as an input method commits it).
+    bool typeText(ui::View* input, const std::string& text);
+    bool typeText(const std::string& identifierOrPlaceholder, const std::string& text);
+    bool paste(ui::View* input, const std::string& text);
+    void deleteBackward(int times = 1);
+    void pressReturn();
+    // Resigns the first responder (the keyboard goes away).
+    void dismissKeyboard();
+
+    // Tables: scrolls the row into view, then taps it.
+    bool selectRow(ui::TableView* table, ui::IndexPath indexPath);
+    // Taps the visible row showing the text.
+    bool selectRow(const std::string& text);
+    // The texts shown by the visible rows, one string per row (its texts joined with " | ").
+    std::vector<std::string> rowTexts(ui::TableView* table) const;
+
+    // Alerts and action sheets.
+    struct AlertInfo {
+        std::string title;
+        std::string message;
+        std::vector<std::string> buttons;   // by button index
+        int tag = 0;
+    };
+    std::optional<AlertInfo> alert() const;
+    std::size_t queuedAlertCount() const;
+    bool tapAlertButton(const std::string& title);
+    std::optional<AlertInfo> actionSheet() const;
+    bool tapActionSheetButton(const std::string& title);
+
+    // The drop-down message bar and the progress HUD: the texts of views whose identifier is
+    // "messageBar" / "progressHud" (or whose class is MessageBar / ProgressHud).
+    std::vector<std::string> messageBarTexts() const;
+    std::vector<std::string> hudTexts() const;
+
+    // Navigation helpers.
+    bool tapBack();
+    ui::Window* keyWindow() const;
+    // The screen on top: through tab bar, navigation and presented controllers.
+    ui::ViewController* topViewController() const;
+
+    // The visible tree of every visible window (or of `root`), one view a line, indented by
+    // depth: class, #identifier, tag, "texts", frame and state.
+    std::string dumpTree(const ui::View* root = nullptr) const;
+
+private:
+    std::vector<ui::View*> visibleViews() const;
+    bool touchSequence(ui::View* target, const std::vector<ui::Point>& points, double seconds);
+
+    RunLoop& loop_;
+};
+
+}  // namespace platform::testing

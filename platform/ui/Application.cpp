@@ -1,0 +1,562 @@
+#include "platform/ui/Application.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NotificationNames.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace platform::ui {
+
+namespace {
+std::shared_ptr<Application> gShared;
+Application* gApp = nullptr;
+
+double nowSeconds() {
+    auto* loop = RunLoop::mainIfAny();
+    return loop ? toSeconds(loop->now().time_since_epoch()) : 0;
+}
+
+nlohmann::json rectJson(const Rect& r) {
+    return {{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
+}
+
+void memoryWarningTo(ViewController* vc) {
+    if (!vc) return;
+    vc->didReceiveMemoryWarning();
+    for (auto& c : vc->childViewControllers()) memoryWarningTo(c.get());
+    memoryWarningTo(vc->ownPresentedViewController());
+}
+}  // namespace
+
+struct Application::TouchTrack {
+    Touch touch;
+    Event event;
+    std::shared_ptr<View> view;
+    std::shared_ptr<View> window;
+    std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
+    bool delivered = false;       // the view got touchesBegan
+    bool delayed = false;         // touchesBegan held back by a recognizer
+    bool cancelled = false;       // the view's touches were cancelled by a recognizer
+    GestureRecognizer* winner = nullptr;
+};
+
+Application::Application() { gApp = this; }
+
+Application::~Application() {
+    if (gApp == this) gApp = nullptr;
+}
+
+Application& Application::shared() {
+    if (!gShared) gShared = std::make_shared<Application>();
+    return *gShared;
+}
+
+Application* Application::sharedIfAny() { return gApp; }
+
+void Application::reset() {
+    AlertView::resetQueue();
+    ActionSheet::resetAll();
+    Animator::shared().reset();
+    gShared.reset();
+    gApp = nullptr;
+    Image::clearCache();
+    Screen::main().reset();
+    TextMeasurer::install(nullptr);
+    NavigationBar::resetAppearance();
+    shared();
+}
+
+// Life cycle -------------------------------------------------------------------------------
+
+void Application::postLifeCycle(const char* name) { NotificationCenter::defaultCenter().post(name); }
+
+void Application::launch(const nlohmann::json& options) {
+    auto keep = delegate_;
+    if (keep) keep->applicationDidFinishLaunchingWithOptions(*this, options);
+    postLifeCycle(kApplicationDidFinishLaunchingNotification);
+    becomeActive();
+}
+
+void Application::resignActive() {
+    if (state_ != ApplicationState::Active) return;
+    auto keep = delegate_;
+    if (keep) keep->applicationWillResignActive(*this);
+    postLifeCycle(kApplicationWillResignActiveNotification);
+    state_ = ApplicationState::Inactive;
+}
+
+void Application::enterBackground() {
+    resignActive();
+    if (state_ != ApplicationState::Inactive) return;
+    state_ = ApplicationState::Background;
+    auto keep = delegate_;
+    if (keep) keep->applicationDidEnterBackground(*this);
+    postLifeCycle(kApplicationDidEnterBackgroundNotification);
+}
+
+void Application::enterForeground() {
+    if (state_ != ApplicationState::Background) return;
+    auto keep = delegate_;
+    if (keep) keep->applicationWillEnterForeground(*this);
+    postLifeCycle(kApplicationWillEnterForegroundNotification);
+    state_ = ApplicationState::Inactive;
+}
+
+void Application::becomeActive() {
+    enterForeground();
+    if (state_ != ApplicationState::Inactive) return;
+    state_ = ApplicationState::Active;
+    auto keep = delegate_;
+    if (keep) keep->applicationDidBecomeActive(*this);
+    postLifeCycle(kApplicationDidBecomeActiveNotification);
+}
+
+void Application::terminate() {
+    auto keep = delegate_;
+    if (keep) keep->applicationWillTerminate(*this);
+    postLifeCycle(kApplicationWillTerminateNotification);
+}
+
+void Application::receiveMemoryWarning() {
+    auto keep = delegate_;
+    if (keep) keep->applicationDidReceiveMemoryWarning(*this);
+    postLifeCycle(kApplicationDidReceiveMemoryWarningNotification);
+    for (Window* w : windows()) memoryWarningTo(w->rootViewController().get());
+}
+
+void Application::protectedDataWillBecomeUnavailable() {
+    auto keep = delegate_;
+    if (keep) keep->applicationProtectedDataWillBecomeUnavailable(*this);
+    postLifeCycle(kApplicationProtectedDataWillBecomeUnavailable);
+}
+
+void Application::protectedDataDidBecomeAvailable() {
+    auto keep = delegate_;
+    if (keep) keep->applicationProtectedDataDidBecomeAvailable(*this);
+    postLifeCycle(kApplicationProtectedDataDidBecomeAvailable);
+}
+
+// Windows --------------------------------------------------------------------------------------
+
+std::vector<Window*> Application::windows() const {
+    std::vector<Window*> out = windows_;
+    std::stable_sort(out.begin(), out.end(), [](Window* a, Window* b) {
+        if (a->windowLevel() != b->windowLevel()) return a->windowLevel() < b->windowLevel();
+        return a->orderSerial() < b->orderSerial();
+    });
+    return out;
+}
+
+void Application::registerWindow(Window* w) { windows_.push_back(w); }
+
+void Application::unregisterWindow(Window* w) {
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end());
+    if (keyWindow_ == w) keyWindow_ = nullptr;
+    if (touch_ && touch_->window.get() == w) touch_.reset();
+}
+
+void Application::setKeyWindow(Window* w) {
+    if (keyWindow_ == w) return;
+    Window* old = keyWindow_;
+    keyWindow_ = w;
+    if (old) {
+        old->resignKeyWindow();
+        NotificationCenter::defaultCenter().post(kWindowDidResignKeyNotification, old->sharedView());
+    }
+    if (w) {
+        w->becomeKeyWindow();
+        NotificationCenter::defaultCenter().post(kWindowDidBecomeKeyNotification, w->sharedView());
+    }
+}
+
+void Application::windowHidden(Window* w) {
+    if (keyWindow_ != w) return;
+    // The key status passes to the top visible window of normal level, as the platform does.
+    Window* next = nullptr;
+    for (Window* c : windows())
+        if (c != w && !c->isHidden()) next = c;
+    setKeyWindow(next);
+}
+
+Window* Application::windowAt(Point p) const {
+    auto list = windows();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        Window* w = *it;
+        if (w->isHidden() || !w->isUserInteractionEnabled() || w->alpha() < 0.01) continue;
+        if (w->frame().contains(p)) return w;
+    }
+    return nullptr;
+}
+
+// First responder and keyboard ----------------------------------------------------------------
+
+bool Application::makeFirstResponder(Responder* r) {
+    if (firstResponder_ == r) return true;
+    Responder* old = firstResponderToken_.expired() ? nullptr : firstResponder_;
+    bool oldWasInput = dynamic_cast<TextInput*>(old) != nullptr;
+    if (old) {
+        if (!old->canResignFirstResponder()) return false;
+        firstResponder_ = nullptr;
+        old->didResignFirstResponder();
+    }
+    firstResponder_ = r;
+    firstResponderToken_ = r->lifeToken();
+    r->didBecomeFirstResponder();
+    if (firstResponder_ != r) return false;
+    if (auto* v = dynamic_cast<View*>(r); v && dynamic_cast<TextInput*>(r)) showKeyboardFor(v);
+    else if (oldWasInput) hideKeyboard();
+    return true;
+}
+
+void Application::forceResign(Responder* r) {
+    if (!r || firstResponder_ != r) return;
+    firstResponder_ = nullptr;
+    firstResponderToken_.reset();
+    bool input = dynamic_cast<TextInput*>(r) != nullptr;
+    r->didResignFirstResponder();
+    if (input && !dynamic_cast<TextInput*>(firstResponder_)) hideKeyboard();
+}
+
+void Application::responderDestroyed(Responder* r) {
+    if (firstResponder_ == r) {
+        firstResponder_ = nullptr;
+        firstResponderToken_.reset();
+        hideKeyboard();
+    }
+    if (keyboard_.input == r) keyboard_.input = nullptr;
+}
+
+void Application::viewLeavingWindow(View* v) {
+    if (auto* fv = dynamic_cast<View*>(firstResponder_); fv && !firstResponderToken_.expired() && fv->isDescendantOf(v))
+        forceResign(firstResponder_);
+}
+
+bool Application::sendResignFirstResponder() {
+    if (!firstResponder_ || firstResponderToken_.expired()) return true;
+    return firstResponder_->resignFirstResponder();
+}
+
+void Application::insertText(const std::string& text) {
+    if (auto* ti = dynamic_cast<TextInput*>(firstResponder_)) ti->insertText(text);
+}
+
+void Application::deleteBackward() {
+    if (auto* ti = dynamic_cast<TextInput*>(firstResponder_)) ti->deleteBackward();
+}
+
+void Application::pressReturn() {
+    if (auto* ti = dynamic_cast<TextInput*>(firstResponder_)) ti->returnKeyPressed();
+}
+
+void Application::showKeyboardFor(View* input) {
+    Rect screen = Screen::main().bounds();
+    double h = KeyboardState::kHeight;
+    if (auto* ti = dynamic_cast<TextInput*>(input))
+        if (auto acc = ti->inputAccessoryView()) h += acc->frame().height();
+    Rect begin = keyboard_.visible ? keyboard_.frame : Rect{0, screen.height(), screen.width(), h};
+    Rect end{0, screen.height() - h, screen.width(), h};
+    keyboard_.visible = true;
+    keyboard_.frame = end;
+    keyboard_.input = input;
+    nlohmann::json info = {{kKeyboardFrameBeginKey, rectJson(begin)},
+                           {kKeyboardFrameEndKey, rectJson(end)},
+                           {kKeyboardAnimationDurationKey, KeyboardState::kAnimationDuration},
+                           {kKeyboardAnimationCurveKey, KeyboardState::kAnimationCurve}};
+    std::shared_ptr<void> object;
+    if (Window* w = input->window()) object = w->sharedView();
+    auto& nc = NotificationCenter::defaultCenter();
+    nc.post(kKeyboardWillChangeFrameNotification, object, info);
+    nc.post(kKeyboardWillShowNotification, object, info);
+    std::weak_ptr<bool> alive = alive_;
+    if (auto* loop = RunLoop::mainIfAny())
+        loop->schedule(seconds(KeyboardState::kAnimationDuration), [alive, object, info, this] {
+            if (alive.expired() || !keyboard_.visible) return;
+            NotificationCenter::defaultCenter().post(kKeyboardDidChangeFrameNotification, object, info);
+            NotificationCenter::defaultCenter().post(kKeyboardDidShowNotification, object, info);
+        });
+}
+
+void Application::hideKeyboard() {
+    if (!keyboard_.visible) return;
+    Rect screen = Screen::main().bounds();
+    Rect begin = keyboard_.frame;
+    Rect end{0, screen.height(), screen.width(), begin.height()};
+    std::shared_ptr<void> object;
+    if (keyboard_.input)
+        if (Window* w = keyboard_.input->window()) object = w->sharedView();
+    if (!object && keyWindow_) object = keyWindow_->sharedView();
+    keyboard_.visible = false;
+    keyboard_.frame = end;
+    keyboard_.input = nullptr;
+    nlohmann::json info = {{kKeyboardFrameBeginKey, rectJson(begin)},
+                           {kKeyboardFrameEndKey, rectJson(end)},
+                           {kKeyboardAnimationDurationKey, KeyboardState::kAnimationDuration},
+                           {kKeyboardAnimationCurveKey, KeyboardState::kAnimationCurve}};
+    auto& nc = NotificationCenter::defaultCenter();
+    nc.post(kKeyboardWillChangeFrameNotification, object, info);
+    nc.post(kKeyboardWillHideNotification, object, info);
+    std::weak_ptr<bool> alive = alive_;
+    if (auto* loop = RunLoop::mainIfAny())
+        loop->schedule(seconds(KeyboardState::kAnimationDuration), [alive, object, info, this] {
+            if (alive.expired() || keyboard_.visible) return;
+            NotificationCenter::defaultCenter().post(kKeyboardDidChangeFrameNotification, object, info);
+            NotificationCenter::defaultCenter().post(kKeyboardDidHideNotification, object, info);
+        });
+}
+
+void Application::keyboardInputChanged(View* input) {
+    if (keyboard_.visible && keyboard_.input == input) showKeyboardFor(input);
+}
+
+// Touches -----------------------------------------------------------------------------------
+
+bool Application::isTouching() const { return bool(touch_); }
+
+namespace {
+struct LastTap {
+    double time = -1;
+    Point where;
+    int count = 0;
+};
+LastTap gLastTap;
+}  // namespace
+
+void Application::touchBegan(Point p) {
+    if (touch_) touchCancelled();
+    Window* w = windowAt(p);
+    if (!w) return;
+    Point wp = w->layer()->toSuperlayer().inverted().apply(p);
+    double now = nowSeconds();
+    auto track = std::make_unique<TouchTrack>();
+    track->touch.phase = Touch::Phase::Began;
+    track->touch.windowLocation = track->touch.previousWindowLocation = wp;
+    track->touch.timestamp = now;
+    track->touch.window = w;
+    track->event.timestamp = now;
+    View* hit = w->hitTest(wp, &track->event);
+    if (!hit) return;
+    int taps = 1;
+    if (gLastTap.time >= 0 && now - gLastTap.time <= 0.35 && std::hypot(wp.x - gLastTap.where.x, wp.y - gLastTap.where.y) < 20)
+        taps = gLastTap.count + 1;
+    track->touch.tapCount = taps;
+    track->touch.view = hit;
+    track->view = hit->sharedView();
+    track->window = w->sharedView();
+    track->event.allTouches = {&track->touch};
+
+    // Controls keep their taps from recognizers attached above them.
+    const View* control = nullptr;
+    for (const View* v = hit; v; v = v->superview())
+        if (dynamic_cast<const Control*>(v)) { control = v; break; }
+    for (View* v = hit; v; v = v->superview()) {
+        bool aboveControl = control && v != control && control->isDescendantOf(v);
+        for (auto& r : v->gestureRecognizers()) {
+            if (!r->isEnabled()) continue;
+            if (aboveControl && dynamic_cast<TapGestureRecognizer*>(r.get())) continue;
+            if (auto d = r->delegate_.lock(); d && !d->gestureRecognizerShouldReceiveTouch(*r, track->touch)) continue;
+            r->reset();
+            track->recognizers.push_back(r);
+        }
+    }
+    touch_ = std::move(track);
+    TouchTrack& t = *touch_;
+    for (auto& r : std::vector(t.recognizers)) r->touchBegan(t.touch);
+    if (!touch_) return;
+    bool delay = std::any_of(t.recognizers.begin(), t.recognizers.end(), [](auto& r) {
+        return r->delaysTouchesBegan() && r->state() != GestureState::Failed;
+    });
+    if (delay) {
+        t.delayed = true;
+    } else if (!t.winner) {
+        t.delivered = true;
+        auto view = t.view;
+        view->touchesBegan(t.event.allTouches, t.event);
+    }
+}
+
+void Application::touchMoved(Point p) {
+    if (!touch_) return;
+    TouchTrack& t = *touch_;
+    auto keep = touch_.get();
+    Point wp = static_cast<Window*>(t.window.get())->layer()->toSuperlayer().inverted().apply(p);
+    t.touch.previousWindowLocation = t.touch.windowLocation;
+    t.touch.windowLocation = wp;
+    t.touch.phase = Touch::Phase::Moved;
+    t.touch.timestamp = t.event.timestamp = nowSeconds();
+    for (auto& r : std::vector(t.recognizers))
+        if (r->state() != GestureState::Failed && r->state() != GestureState::Cancelled &&
+            (!t.winner || t.winner == r.get()))
+            r->touchMoved(t.touch);
+    if (touch_.get() != keep) return;
+    if (t.delivered && !t.cancelled) {
+        auto view = t.view;
+        view->touchesMoved(t.event.allTouches, t.event);
+    }
+}
+
+void Application::touchEnded(Point p) {
+    if (!touch_) return;
+    TouchTrack* t = touch_.get();
+    Point wp = static_cast<Window*>(t->window.get())->layer()->toSuperlayer().inverted().apply(p);
+    t->touch.previousWindowLocation = t->touch.windowLocation;
+    t->touch.windowLocation = wp;
+    t->touch.phase = Touch::Phase::Ended;
+    t->touch.timestamp = t->event.timestamp = nowSeconds();
+    // The track stays current while recognizers finish: a tap recognised here cancels the
+    // view's touches through gestureRecognized().
+    for (auto& r : std::vector(t->recognizers))
+        if (r->state() != GestureState::Failed && r->state() != GestureState::Cancelled &&
+            (!t->winner || t->winner == r.get()))
+            r->touchEnded(t->touch);
+    if (touch_.get() != t) return;
+    auto track = std::move(touch_);
+    auto view = track->view;
+    bool swallowed = track->winner && track->winner->cancelsTouchesInView();
+    if (!swallowed && !track->cancelled) {
+        if (track->delayed) view->touchesBegan(track->event.allTouches, track->event);
+        view->touchesEnded(track->event.allTouches, track->event);
+    }
+    gLastTap = {track->touch.timestamp, track->touch.windowLocation, track->touch.tapCount};
+    for (auto& r : track->recognizers) r->reset();
+}
+
+void Application::touchCancelled() {
+    if (!touch_) return;
+    auto track = std::move(touch_);
+    touch_.reset();
+    track->touch.phase = Touch::Phase::Cancelled;
+    for (auto& r : track->recognizers) r->touchCancelled(track->touch);
+    if (track->delivered && !track->cancelled) track->view->touchesCancelled(track->event.allTouches, track->event);
+    for (auto& r : track->recognizers) r->reset();
+}
+
+void Application::gestureRecognized(GestureRecognizer* r) {
+    if (!touch_) return;
+    TouchTrack& t = *touch_;
+    auto it = std::find_if(t.recognizers.begin(), t.recognizers.end(), [&](auto& p) { return p.get() == r; });
+    if (it == t.recognizers.end() || t.winner) return;
+    t.winner = r;
+    for (auto& other : t.recognizers) {
+        if (other.get() == r) continue;
+        bool together = false;
+        if (auto d = r->delegate_.lock()) together = d->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(*r, *other);
+        if (!together && other->state_ == GestureState::Possible) other->state_ = GestureState::Failed;
+    }
+    if (r->cancelsTouchesInView() && t.delivered && !t.cancelled) {
+        t.cancelled = true;
+        t.touch.phase = Touch::Phase::Cancelled;
+        auto view = t.view;
+        view->touchesCancelled(t.event.allTouches, t.event);
+    }
+}
+
+// Layout -------------------------------------------------------------------------------------
+
+void Application::scheduleLayoutPass() {
+    if (layoutScheduled_) return;
+    auto* loop = RunLoop::mainIfAny();
+    if (!loop) return;
+    layoutScheduled_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    loop->post([alive] {
+        if (alive.expired()) return;
+        if (auto* app = Application::sharedIfAny()) app->layoutIfNeeded();
+    });
+}
+
+void Application::layoutIfNeeded() {
+    layoutScheduled_ = false;
+    for (Window* w : windows())
+        if (!w->isHidden()) w->layoutIfNeeded();
+}
+
+// URLs and notifications ------------------------------------------------------------------------
+
+bool Application::openURL(const std::string& url) {
+    openedURLs_.push_back(url);
+    if (openURLHandler_) return openURLHandler_(url);
+    return true;
+}
+
+bool Application::canOpenURL(const std::string& url) const { return url.find(':') != std::string::npos; }
+
+bool Application::handleIncomingURL(const std::string& url, const std::string& source, const nlohmann::json& annotation) {
+    auto keep = delegate_;
+    if (!keep) return false;
+    if (keep->respondsTo(ApplicationDelegate::Method::HandleOpenURL) &&
+        !keep->respondsTo(ApplicationDelegate::Method::OpenURLSourceApplicationAnnotation))
+        return keep->applicationHandleOpenURL(*this, url);
+    return keep->applicationOpenURLSourceApplicationAnnotation(*this, url, source, annotation);
+}
+
+void Application::registerForRemoteNotificationTypes(unsigned types) {
+    notificationTypes_ = types;
+    remoteRegistered_ = true;
+}
+
+void Application::registerForRemoteNotifications() { remoteRegistered_ = true; }
+
+void Application::registerUserNotificationSettings(unsigned types) {
+    notificationTypes_ = types;
+    auto keep = delegate_;
+    std::weak_ptr<bool> alive = alive_;
+    if (auto* loop = RunLoop::mainIfAny())
+        loop->post([alive, keep, types, this] {
+            if (!alive.expired() && keep) keep->applicationDidRegisterUserNotificationSettings(*this, types);
+        });
+}
+
+void Application::deliverDeviceToken(const std::string& token) {
+    auto keep = delegate_;
+    if (keep) keep->applicationDidRegisterForRemoteNotificationsWithDeviceToken(*this, token);
+}
+
+void Application::deliverRegistrationError(const Error& error) {
+    auto keep = delegate_;
+    if (keep) keep->applicationDidFailToRegisterForRemoteNotificationsWithError(*this, error);
+}
+
+void Application::deliverRemoteNotification(const nlohmann::json& userInfo) {
+    auto keep = delegate_;
+    if (!keep) return;
+    if (keep->respondsTo(ApplicationDelegate::Method::DidReceiveRemoteNotificationFetchCompletionHandler))
+        keep->applicationDidReceiveRemoteNotificationFetchCompletionHandler(*this, userInfo, [](int) {});
+    else
+        keep->applicationDidReceiveRemoteNotification(*this, userInfo);
+}
+
+void Application::presentLocalNotificationNow(const LocalNotification& n) {
+    presentedLocal_.push_back(n);
+    if (state_ == ApplicationState::Active)
+        if (auto keep = delegate_) keep->applicationDidReceiveLocalNotification(*this, n);
+}
+
+void Application::scheduleLocalNotification(const LocalNotification& n) {
+    if (n.fireDate <= 0) presentLocalNotificationNow(n);
+    else scheduledLocal_.push_back(n);
+}
+
+void Application::exit(int status) {
+    if (exitHandler_) exitHandler_(status);
+    else std::exit(status);
+}
+
+Responder* Application::nextResponder() const { return dynamic_cast<Responder*>(delegate_.get()); }
+
+}  // namespace platform::ui

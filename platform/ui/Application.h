@@ -1,0 +1,232 @@
+#pragma once
+
+#include "platform/foundation/Result.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Responder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+
+class Application;
+class GestureRecognizer;
+class View;
+class Window;
+
+enum class ApplicationState { Active, Inactive, Background };
+enum class StatusBarStyle { Default, LightContent };
+
+// A notification the application posts to the user (the platform's local notification).
+struct LocalNotification {
+    double fireDate = 0;           // Unix seconds; 0: now
+    std::string alertBody;
+    std::string alertAction;
+    std::string soundName;         // "" none; kDefaultSoundName the default sound
+    std::string timeZone;
+    int applicationIconBadgeNumber = 0;
+    nlohmann::json userInfo;
+
+    static constexpr const char* kDefaultSoundName = "UILocalNotificationDefaultSoundName";
+};
+
+// The application delegate's protocol (life cycle, URLs, notifications). Empty defaults;
+// respondsTo() lists what an implementer overrides where the platform branches on it (the
+// URL-open variants).
+class ApplicationDelegate {
+public:
+    enum class Method { OpenURLSourceApplicationAnnotation, HandleOpenURL, DidReceiveRemoteNotificationFetchCompletionHandler };
+
+    virtual ~ApplicationDelegate() = default;
+    virtual bool respondsTo(Method) const { return false; }
+
+    virtual bool applicationDidFinishLaunchingWithOptions(Application&, const nlohmann::json& launchOptions) { return true; }
+    virtual void applicationWillResignActive(Application&) {}
+    virtual void applicationDidEnterBackground(Application&) {}
+    virtual void applicationWillEnterForeground(Application&) {}
+    virtual void applicationDidBecomeActive(Application&) {}
+    virtual void applicationWillTerminate(Application&) {}
+    virtual void applicationDidReceiveMemoryWarning(Application&) {}
+    virtual void applicationProtectedDataWillBecomeUnavailable(Application&) {}
+    virtual void applicationProtectedDataDidBecomeAvailable(Application&) {}
+    virtual bool applicationOpenURLSourceApplicationAnnotation(Application&, const std::string& url,
+                                                               const std::string& sourceApplication,
+                                                               const nlohmann::json& annotation) { return false; }
+    virtual bool applicationHandleOpenURL(Application&, const std::string& url) { return false; }
+    virtual void applicationDidRegisterForRemoteNotificationsWithDeviceToken(Application&, const std::string& token) {}
+    virtual void applicationDidFailToRegisterForRemoteNotificationsWithError(Application&, const Error&) {}
+    virtual void applicationDidReceiveRemoteNotification(Application&, const nlohmann::json& userInfo) {}
+    virtual void applicationDidReceiveRemoteNotificationFetchCompletionHandler(
+        Application&, const nlohmann::json& userInfo, std::function<void(int result)> completion) {}
+    virtual void applicationDidReceiveLocalNotification(Application&, const LocalNotification&) {}
+    virtual void applicationDidRegisterUserNotificationSettings(Application&, unsigned types) {}
+};
+
+// The on-screen keyboard as the view system models it: shown while a text input is first
+// responder, 216 points high (plus the input's accessory view) at the bottom of the screen.
+struct KeyboardState {
+    bool visible = false;
+    Rect frame;                  // screen coordinates; off-screen when hidden
+    View* input = nullptr;       // the text input it serves
+    static constexpr double kHeight = 216;
+    static constexpr double kAnimationDuration = 0.25;
+    static constexpr int kAnimationCurve = 7;
+};
+
+// The process's application object: windows and the key window, the first responder and the
+// keyboard, touch delivery (hit testing, gesture recognisers, the responder chain), the
+// coalesced layout pass, application state and its life-cycle notifications, the icon badge,
+// URL opening, remote and local notifications, status bar flags and process exit. Tests and
+// the host drive the life cycle and touches through it. Main thread.
+class Application : public Responder {
+public:
+    Application();
+    ~Application() override;
+
+    static Application& shared();
+    static Application* sharedIfAny();
+    // Tests: drops the application (windows it tracks, first responder, alerts, keyboard,
+    // animations, image cache, screen mode, text measurer) and starts a fresh one.
+    static void reset();
+
+    void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
+    const std::shared_ptr<ApplicationDelegate>& delegate() const { return delegate_; }
+
+    // Life cycle. launch() calls the delegate's didFinishLaunching, posts the notification
+    // and becomes active.
+    void launch(const nlohmann::json& launchOptions = nullptr);
+    ApplicationState state() const { return state_; }
+    void resignActive();        // Active -> Inactive
+    void enterBackground();     // -> Background (resigning active first)
+    void enterForeground();     // Background -> Inactive
+    void becomeActive();        // -> Active (entering the foreground first)
+    void terminate();
+    void receiveMemoryWarning();
+    void protectedDataWillBecomeUnavailable();
+    void protectedDataDidBecomeAvailable();
+
+    // Windows, back to front (by level, then by when they were shown).
+    std::vector<Window*> windows() const;
+    Window* keyWindow() const { return keyWindow_; }
+    std::uint64_t nextWindowSerial() { return ++windowSerial_; }
+
+    // First responder and keyboard.
+    Responder* firstResponder() const { return firstResponder_; }
+    const KeyboardState& keyboard() const { return keyboard_; }
+    // The platform's sendAction(resignFirstResponder) to nil: the first responder resigns.
+    bool sendResignFirstResponder();
+    // Text from the host's keyboard, to the first responder when it is a text input.
+    void insertText(const std::string& text);
+    void deleteBackward();
+    void pressReturn();
+
+    // Touches in screen coordinates. The driver and the host use these; a touch goes to
+    // the top window at that point that takes touches.
+    void touchBegan(Point screenPoint);
+    void touchMoved(Point screenPoint);
+    void touchEnded(Point screenPoint);
+    void touchCancelled();
+    bool isTouching() const;
+
+    // Layout: runs the pending layout of every window now (the host calls it before drawing).
+    void layoutIfNeeded();
+    void scheduleLayoutPass();
+
+    // Badge, status bar, idle timer.
+    long applicationIconBadgeNumber() const { return badge_; }
+    void setApplicationIconBadgeNumber(long n) { badge_ = n; }
+    bool isStatusBarHidden() const { return statusBarHidden_; }
+    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+    void setStatusBarStyle(StatusBarStyle style) { statusBarStyle_ = style; }
+    bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+    void setIdleTimerDisabled(bool d) { idleTimerDisabled_ = d; }
+    bool isNetworkActivityIndicatorVisible() const { return networkIndicator_; }
+    void setNetworkActivityIndicatorVisible(bool v) { networkIndicator_ = v; }
+
+    // Opening URLs in other applications: recorded, and passed to the handler when one is set
+    // (its answer is returned; true without one).
+    bool openURL(const std::string& url);
+    bool canOpenURL(const std::string& url) const;
+    const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+    void setOpenURLHandler(std::function<bool(const std::string&)> handler) { openURLHandler_ = std::move(handler); }
+    // Another application opens ours with a URL: the delegate's open-URL callback runs.
+    bool handleIncomingURL(const std::string& url, const std::string& sourceApplication = {},
+                           const nlohmann::json& annotation = nullptr);
+
+    // Remote notifications: registration is recorded; tests deliver tokens and payloads.
+    void registerForRemoteNotificationTypes(unsigned types);
+    void registerForRemoteNotifications();
+    void registerUserNotificationSettings(unsigned types);
+    unsigned registeredNotificationTypes() const { return notificationTypes_; }
+    bool isRegisteredForRemoteNotifications() const { return remoteRegistered_; }
+    void deliverDeviceToken(const std::string& token);
+    void deliverRegistrationError(const Error& error);
+    void deliverRemoteNotification(const nlohmann::json& userInfo);
+
+    // Local notifications: presented ones are recorded (and delivered to the delegate when the
+    // application is active, as the platform does).
+    void presentLocalNotificationNow(const LocalNotification& n);
+    void scheduleLocalNotification(const LocalNotification& n);
+    void cancelAllLocalNotifications() { scheduledLocal_.clear(); }
+    const std::vector<LocalNotification>& presentedLocalNotifications() const { return presentedLocal_; }
+    const std::vector<LocalNotification>& scheduledLocalNotifications() const { return scheduledLocal_; }
+
+    // Process exit: runs the handler (tests record it); std::exit without one.
+    void exit(int status);
+    void setExitHandler(std::function<void(int)> handler) { exitHandler_ = std::move(handler); }
+
+    Responder* nextResponder() const override;
+
+    // Internal plumbing for views, windows and text inputs.
+    void registerWindow(Window* w);
+    void unregisterWindow(Window* w);
+    void setKeyWindow(Window* w);
+    void windowHidden(Window* w);
+    bool makeFirstResponder(Responder* r);
+    void forceResign(Responder* r);
+    void responderDestroyed(Responder* r);
+    void viewLeavingWindow(View* v);
+    void gestureRecognized(GestureRecognizer* recognizer);
+    // A text input that is first responder changed its keyboard needs (accessory view).
+    void keyboardInputChanged(View* input);
+
+private:
+    struct TouchTrack;
+    void postLifeCycle(const char* name);
+    void showKeyboardFor(View* input);
+    void hideKeyboard();
+    Window* windowAt(Point screenPoint) const;
+    void deliverToView(int phase);
+
+    std::shared_ptr<ApplicationDelegate> delegate_;
+    ApplicationState state_ = ApplicationState::Inactive;
+    std::vector<Window*> windows_;
+    Window* keyWindow_ = nullptr;
+    std::uint64_t windowSerial_ = 0;
+    Responder* firstResponder_ = nullptr;
+    std::weak_ptr<void> firstResponderToken_;
+    KeyboardState keyboard_;
+    bool layoutScheduled_ = false;
+    std::unique_ptr<TouchTrack> touch_;
+    long badge_ = 0;
+    bool statusBarHidden_ = false;
+    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+    bool idleTimerDisabled_ = false;
+    bool networkIndicator_ = false;
+    std::vector<std::string> openedURLs_;
+    std::function<bool(const std::string&)> openURLHandler_;
+    unsigned notificationTypes_ = 0;
+    bool remoteRegistered_ = false;
+    std::vector<LocalNotification> presentedLocal_;
+    std::vector<LocalNotification> scheduledLocal_;
+    std::function<void(int)> exitHandler_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+
+class Image;
+
+// An inline picture in text (an emoji face in a text view): stands in the text as U+FFFC,
+// one UTF-16 unit long.
+struct TextAttachment {
+    std::shared_ptr<const Image> image;
+    Rect bounds;        // zero: the image's own size on the baseline
+    std::string tag;    // what the attachment stands for (e.g. "[em:3:]"), for the owner's use
+};
+
+struct TextAttributes {
+    std::optional<Color> foreground;
+    std::optional<Color> background;
+    std::optional<Font> font;
+    std::optional<double> lineSpacing;
+    std::shared_ptr<TextAttachment> attachment;
+
+    friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
+    // Fields set in `over` replace those here.
+    void merge(const TextAttributes& over);
+};
+
+// Text with attributes over UTF-16 ranges, as the platform's attributed strings: colours
+// and fonts for parts of a label's text, attachments in a text view. Value type.
+class AttributedString {
+public:
+    struct Run {
+        Range range;
+        TextAttributes attributes;
+    };
+
+    AttributedString() = default;
+    explicit AttributedString(std::string text, TextAttributes attributes = {});
+    static AttributedString withAttachment(std::shared_ptr<TextAttachment> attachment);
+
+    const std::string& string() const { return text_; }
+    std::size_t length() const { return length_; }
+    bool empty() const { return text_.empty(); }
+
+    // Merges `attributes` over the range (clamped).
+    void addAttributes(Range range, const TextAttributes& attributes);
+    void setForeground(Range range, const Color& color);
+    void setFont(Range range, const Font& font);
+    // Replaces the range's attributes entirely.
+    void setAttributes(Range range, const TextAttributes& attributes);
+    TextAttributes attributesAt(std::size_t index) const;
+    // Maximal runs of equal attributes, in order, covering the text.
+    const std::vector<Run>& runs() const { return runs_; }
+    std::vector<std::shared_ptr<TextAttachment>> attachments() const;
+
+    // New text takes the attributes of the first replaced unit, or of the unit before an
+    // empty range (the platform's typing attributes).
+    void replace(Range range, const std::string& text);
+    void replace(Range range, const AttributedString& text);
+    void append(const AttributedString& text) { replace(Range{length_, 0}, text); }
+    AttributedString substring(Range range) const;
+
+    friend bool operator==(const AttributedString& a, const AttributedString& b) {
+        return a.text_ == b.text_ && a.runsEqual(b);
+    }
+
+private:
+    void split(std::size_t at);
+    void coalesce();
+    bool runsEqual(const AttributedString& o) const;
+
+    std::string text_;
+    std::size_t length_ = 0;
+    std::vector<Run> runs_;   // non-overlapping, covering [0, length_)
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,168 @@
+#include "platform/ui/FixedMetricsTextMeasurer.h"
+
+#include "platform/ui/Utf16.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::ui {
+
+namespace {
+
+constexpr double kUnbounded = 1e6;
+
+struct Glyph {
+    char32_t cp;
+    double width;
+    double size;
+    std::size_t byte;   // offset in the UTF-8 text
+    std::size_t bytes;  // length in bytes
+};
+
+bool isWide(char32_t cp) { return cp >= 0x2E80; }
+bool isSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
+
+struct Line {
+    std::size_t begin = 0, end = 0;   // glyph indexes
+    double width = 0;                 // without trailing spaces
+    double height = 0;
+};
+
+std::vector<Line> breakLines(const std::vector<Glyph>& g, double defaultSize, double width, LineBreakMode mode,
+                             bool singleLine) {
+    std::vector<Line> lines;
+    bool bounded = width > 0 && width < kUnbounded && !singleLine;
+    std::size_t n = g.size();
+    std::size_t para = 0;
+    auto finish = [&](std::size_t b, std::size_t e) {
+        Line l{b, e, 0, defaultSize * 1.2};
+        double w = 0, trimmed = 0;
+        double maxSize = 0;
+        for (std::size_t k = b; k < e; ++k) {
+            w += g[k].width;
+            if (!isSpace(g[k].cp)) trimmed = w;
+            maxSize = std::max(maxSize, g[k].size);
+        }
+        l.width = trimmed;
+        if (maxSize > 0) l.height = maxSize * 1.2;
+        lines.push_back(l);
+    };
+    while (para <= n) {
+        std::size_t paraEnd = para;
+        while (paraEnd < n && g[paraEnd].cp != '\n') ++paraEnd;
+        if (!bounded) {
+            finish(para, paraEnd);
+        } else if (para == paraEnd) {
+            finish(para, para);
+        } else {
+            std::size_t i = para;
+            while (i < paraEnd) {
+                std::size_t start = i, j = i, lastBreak = 0;
+                bool haveBreak = false;
+                double w = 0;
+                while (j < paraEnd) {
+                    const Glyph& c = g[j];
+                    if (isSpace(c.cp)) {
+                        w += c.width;
+                        ++j;
+                        lastBreak = j;
+                        haveBreak = true;
+                        continue;
+                    }
+                    if (w + c.width > width + 1e-9) {
+                        if (mode != LineBreakMode::CharWrap && haveBreak && lastBreak > start) j = lastBreak;
+                        else if (j == start) j = start + 1;
+                        break;
+                    }
+                    w += c.width;
+                    ++j;
+                    if (isWide(c.cp) || (j < paraEnd && isWide(g[j].cp))) {
+                        lastBreak = j;
+                        haveBreak = true;
+                    }
+                }
+                finish(start, j);
+                i = j;
+            }
+        }
+        if (paraEnd >= n) break;
+        para = paraEnd + 1;
+    }
+    return lines;
+}
+
+std::vector<Glyph> glyphsOf(const AttributedString& text, const Font& font) {
+    std::vector<Glyph> out;
+    const std::string& s = text.string();
+    std::size_t pos = 0, unit = 0;
+    const auto& runs = text.runs();
+    std::size_t run = 0;
+    while (pos < s.size()) {
+        std::size_t start = pos;
+        char32_t cp = nextCodePoint(s, pos);
+        while (run < runs.size() && runs[run].range.end() <= unit) ++run;
+        double size = font.pointSize();
+        const TextAttachment* attachment = nullptr;
+        if (run < runs.size() && rangeContains(runs[run].range, unit)) {
+            if (runs[run].attributes.font) size = runs[run].attributes.font->pointSize();
+            attachment = runs[run].attributes.attachment.get();
+        }
+        double w = FixedMetricsTextMeasurer::advance(cp, size);
+        if (attachment && attachment->bounds.size.width > 0) w = attachment->bounds.size.width;
+        out.push_back({cp, w, size, start, pos - start});
+        unit += cp >= 0x10000 ? 2 : 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+double FixedMetricsTextMeasurer::advance(char32_t cp, double pointSize) {
+    if (cp == '\n' || cp == '\r') return 0;
+    return isWide(cp) ? pointSize : pointSize / 2;
+}
+
+Size FixedMetricsTextMeasurer::measure(const AttributedString& text, const Font& font, Size bounds,
+                                       const TextLayoutOptions& options) const {
+    if (text.empty()) return {0, 0};
+    auto g = glyphsOf(text, font);
+    bool truncating = options.lineBreak != LineBreakMode::WordWrap && options.lineBreak != LineBreakMode::CharWrap;
+    bool single = truncating && options.numberOfLines == 1;
+    auto lines = breakLines(g, font.pointSize(), bounds.width, options.lineBreak, single);
+    std::size_t shown = lines.size();
+    if (options.numberOfLines > 0) shown = std::min<std::size_t>(shown, options.numberOfLines);
+    if (bounds.height > 0 && bounds.height < kUnbounded) {
+        std::size_t fit = 0;
+        double h = 0;
+        for (std::size_t i = 0; i < shown; ++i) {
+            double next = h + (i ? options.lineSpacing : 0) + lines[i].height;
+            if (next > bounds.height + 1e-9) break;
+            h = next;
+            ++fit;
+        }
+        shown = std::max<std::size_t>(1, fit);
+    }
+    double w = 0, h = 0;
+    for (std::size_t i = 0; i < shown; ++i) {
+        w = std::max(w, lines[i].width);
+        h += lines[i].height + (i ? options.lineSpacing : 0);
+    }
+    bool boundedWidth = bounds.width > 0 && bounds.width < kUnbounded;
+    if (boundedWidth && (single || shown < lines.size())) w = std::min(w, bounds.width);
+    return {w, h};
+}
+
+std::vector<std::string> FixedMetricsTextMeasurer::lines(const std::string& text, const Font& font, double width,
+                                                         LineBreakMode mode) const {
+    AttributedString a(text);
+    auto g = glyphsOf(a, font);
+    std::vector<std::string> out;
+    for (const auto& l : breakLines(g, font.pointSize(), width, mode, false)) {
+        if (l.begin == l.end) { out.emplace_back(); continue; }
+        std::size_t b = g[l.begin].byte, e = g[l.end - 1].byte + g[l.end - 1].bytes;
+        out.push_back(text.substr(b, e - b));
+    }
+    return out;
+}
+
+}  // namespace platform::ui

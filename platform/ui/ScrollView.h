@@ -1,0 +1,154 @@
+#pragma once
+
+#include "platform/ui/View.h"
+#include "platform/ui/WeakRef.h"
+
+#include <memory>
+
+namespace platform::ui {
+
+class ScrollView;
+
+class ScrollViewDelegate {
+public:
+    virtual ~ScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(ScrollView&) {}
+    virtual void scrollViewWillBeginDragging(ScrollView&) {}
+    // Velocity in points per millisecond (content direction); the target may be changed.
+    virtual void scrollViewWillEndDragging(ScrollView&, Point velocity, Point& targetContentOffset) {}
+    virtual void scrollViewDidEndDragging(ScrollView&, bool willDecelerate) {}
+    virtual void scrollViewWillBeginDecelerating(ScrollView&) {}
+    virtual void scrollViewDidEndDecelerating(ScrollView&) {}
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
+    virtual std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) { return nullptr; }
+    virtual void scrollViewDidZoom(ScrollView&) {}
+    virtual bool scrollViewShouldScrollToTop(ScrollView&) { return true; }
+    virtual void scrollViewDidScrollToTop(ScrollView&) {}
+};
+
+// A view that shows part of a larger content area: the content offset is its bounds origin.
+// A finger dragging it scrolls (rubber-banding past the edges when it bounces), a release
+// with speed decelerates to a target (whole pages when paging) on the main loop's clock, and
+// the delegate hears every step. Touches are not passed on to the next responder. Animated
+// offset changes set the offset at once and report the end of the animation 0.3 s later.
+// Main thread.
+class ScrollView : public View {
+public:
+    static constexpr double kScrollAnimationDuration = 0.3;
+    static constexpr double kDecelerationDuration = 0.5;
+
+    explicit ScrollView(const Rect& frame = {});
+
+    Size contentSize() const { return contentSize_; }
+    void setContentSize(Size size);
+    Point contentOffset() const { return bounds().origin; }
+    void setContentOffset(Point offset, bool animated = false);
+    EdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(const EdgeInsets& insets);
+    EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
+    void setScrollIndicatorInsets(const EdgeInsets& i) { indicatorInsets_ = i; }
+    // Makes the rectangle (content coordinates) visible with the least scrolling.
+    void scrollRectToVisible(const Rect& rect, bool animated);
+
+    bool isPagingEnabled() const { return paging_; }
+    void setPagingEnabled(bool p) { paging_ = p; }
+    bool bounces() const { return bounces_; }
+    void setBounces(bool b) { bounces_ = b; }
+    bool alwaysBounceVertical() const { return bounceV_; }
+    void setAlwaysBounceVertical(bool b) { bounceV_ = b; }
+    bool alwaysBounceHorizontal() const { return bounceH_; }
+    void setAlwaysBounceHorizontal(bool b) { bounceH_ = b; }
+    bool showsHorizontalScrollIndicator() const { return showsH_; }
+    void setShowsHorizontalScrollIndicator(bool s) { showsH_ = s; }
+    bool showsVerticalScrollIndicator() const { return showsV_; }
+    void setShowsVerticalScrollIndicator(bool s) { showsV_ = s; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool e) { scrollEnabled_ = e; }
+    bool scrollsToTop() const { return scrollsToTop_; }
+    void setScrollsToTop(bool s) { scrollsToTop_ = s; }
+    bool isDirectionalLockEnabled() const { return directionalLock_; }
+    void setDirectionalLockEnabled(bool d) { directionalLock_ = d; }
+    bool delaysContentTouches() const { return delaysContentTouches_; }
+    void setDelaysContentTouches(bool d) { delaysContentTouches_ = d; }
+    bool canCancelContentTouches() const { return canCancel_; }
+    void setCanCancelContentTouches(bool c) { canCancel_ = c; }
+    double decelerationRate() const { return decelerationRate_; }
+    void setDecelerationRate(double r) { decelerationRate_ = r; }
+
+    double zoomScale() const { return zoomScale_; }
+    void setZoomScale(double scale, bool animated = false);
+    double minimumZoomScale() const { return minZoom_; }
+    void setMinimumZoomScale(double s) { minZoom_ = s; }
+    double maximumZoomScale() const { return maxZoom_; }
+    void setMaximumZoomScale(double s) { maxZoom_ = s; }
+
+    bool isDragging() const { return dragging_; }
+    bool isDecelerating() const { return decelerating_; }
+    bool isTracking() const { return tracking_; }
+
+    void setDelegate(WeakRef<ScrollViewDelegate> d) { delegate_ = std::move(d); }
+    ScrollViewDelegate* delegate() const { return delegate_.get(); }
+
+    // A whole drag as a finger would make it: the content follows `translation` (finger
+    // movement; up is negative y), then the finger lifts with `velocity` (points per
+    // millisecond of content movement; zero: released at rest).
+    void simulateDrag(Point translation, Point velocity);
+    // The scroll-to-top tap on the status bar.
+    void scrollToTop();
+
+    // The offsets the content may rest at.
+    Point minimumContentOffset() const;
+    Point maximumContentOffset() const;
+
+    void touchesBegan(const Touches& touches, const Event& event) override;
+    void touchesMoved(const Touches& touches, const Event& event) override;
+    void touchesEnded(const Touches& touches, const Event& event) override;
+    void touchesCancelled(const Touches& touches, const Event& event) override;
+    void drawRect(GraphicsContext& context, const Rect& rect) override;
+    std::string debugDetails() const override;
+
+protected:
+    // Called after every change of the content offset (before the delegate hears of it).
+    virtual void contentOffsetDidChange() {}
+    void notifyScroll();
+    void beginDrag();
+    void dragTo(Point offset);
+    void endDrag(Point velocity);
+    bool scrollsHorizontally() const;
+    bool scrollsVertically() const;
+
+private:
+    Point clamp(Point offset) const;
+    Point rubberBand(Point offset) const;
+
+    Size contentSize_;
+    EdgeInsets contentInset_;
+    EdgeInsets indicatorInsets_;
+    bool paging_ = false;
+    bool bounces_ = true;
+    bool bounceV_ = false;
+    bool bounceH_ = false;
+    bool showsH_ = true;
+    bool showsV_ = true;
+    bool scrollEnabled_ = true;
+    bool scrollsToTop_ = true;
+    bool directionalLock_ = false;
+    bool delaysContentTouches_ = true;
+    bool canCancel_ = true;
+    double decelerationRate_ = 0.998;
+    double zoomScale_ = 1;
+    double minZoom_ = 1;
+    double maxZoom_ = 1;
+    bool dragging_ = false;
+    bool decelerating_ = false;
+    bool tracking_ = false;
+    Point touchStart_;
+    Point offsetStart_;
+    Point lastMove_;
+    double lastMoveTime_ = 0;
+    Point velocity_;
+    std::uint64_t motionSerial_ = 0;
+    WeakRef<ScrollViewDelegate> delegate_;
+};
+
+}  // namespace platform::ui

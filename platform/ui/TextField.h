@@ -1,0 +1,173 @@
+#pragma once
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/WeakRef.h"
+
+#include <memory>
+#include <string>
+
+namespace platform::ui {
+
+class Image;
+class TextField;
+
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
+    virtual void textFieldDidBeginEditing(TextField&) {}
+    virtual bool textFieldShouldEndEditing(TextField&) { return true; }
+    virtual void textFieldDidEndEditing(TextField&) {}
+    // A user edit: `range` (UTF-16 units) of the current text is to become `replacement`.
+    // false refuses the edit (the delegate may set the text itself).
+    virtual bool textFieldShouldChangeCharactersInRange(TextField&, Range range, const std::string& replacement) {
+        return true;
+    }
+    virtual bool textFieldShouldClear(TextField&) { return true; }
+    virtual bool textFieldShouldReturn(TextField&) { return true; }
+};
+
+enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
+
+// One line of editable text. A tap makes it first responder (asking the delegate), which shows
+// the keyboard and starts editing: begin/end editing reach the delegate, the editing events
+// and the begin/end/did-change notifications (object: this field). Typed text goes through the
+// delegate's shouldChange with UTF-16 ranges before it lands; text set from code changes
+// nothing else and sends no event. A clear button, a left and a right view show by their
+// modes. Main thread.
+class TextField : public Control, public TextInput {
+public:
+    explicit TextField(const Rect& frame = {});
+
+    const std::string& text() const { return text_; }
+    // From code: no delegate call, no event, no notification; the caret goes to the end.
+    void setText(std::string text);
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(std::string p) { placeholder_ = std::move(p); setNeedsDisplay(); }
+    const std::optional<Color>& placeholderColor() const { return placeholderColor_; }
+    void setPlaceholderColor(std::optional<Color> c) { placeholderColor_ = std::move(c); setNeedsDisplay(); }
+    const Font& font() const { return font_; }
+    void setFont(const Font& f) { font_ = f; setNeedsDisplay(); }
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& c) { textColor_ = c; setNeedsDisplay(); }
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment a) { alignment_ = a; setNeedsDisplay(); }
+    TextBorderStyle borderStyle() const { return border_; }
+    void setBorderStyle(TextBorderStyle s) { border_ = s; setNeedsLayout(); setNeedsDisplay(); }
+    const std::shared_ptr<const Image>& background() const { return background_; }
+    void setBackground(std::shared_ptr<const Image> i) { background_ = std::move(i); setNeedsDisplay(); }
+    const std::shared_ptr<const Image>& disabledBackground() const { return disabledBackground_; }
+    void setDisabledBackground(std::shared_ptr<const Image> i) { disabledBackground_ = std::move(i); setNeedsDisplay(); }
+    TextFieldViewMode clearButtonMode() const { return clearMode_; }
+    void setClearButtonMode(TextFieldViewMode m) { clearMode_ = m; setNeedsLayout(); }
+    const std::shared_ptr<View>& leftView() const { return leftView_; }
+    void setLeftView(std::shared_ptr<View> v);
+    TextFieldViewMode leftViewMode() const { return leftMode_; }
+    void setLeftViewMode(TextFieldViewMode m) { leftMode_ = m; setNeedsLayout(); }
+    const std::shared_ptr<View>& rightView() const { return rightView_; }
+    void setRightView(std::shared_ptr<View> v);
+    TextFieldViewMode rightViewMode() const { return rightMode_; }
+    void setRightViewMode(TextFieldViewMode m) { rightMode_ = m; setNeedsLayout(); }
+    void setKeyboardType(KeyboardType k) { keyboard_ = k; }
+    KeyboardType keyboardType() const override { return keyboard_; }
+    ReturnKeyType returnKeyType() const { return returnKey_; }
+    void setReturnKeyType(ReturnKeyType r) { returnKey_ = r; }
+    bool isSecureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool s) { secure_ = s; setNeedsDisplay(); }
+    bool clearsOnBeginEditing() const { return clearsOnBegin_; }
+    void setClearsOnBeginEditing(bool c) { clearsOnBegin_ = c; }
+    bool enablesReturnKeyAutomatically() const { return autoReturn_; }
+    void setEnablesReturnKeyAutomatically(bool a) { autoReturn_ = a; }
+    int autocapitalizationType() const { return autocapitalization_; }
+    void setAutocapitalizationType(int t) { autocapitalization_ = t; }
+    int autocorrectionType() const { return autocorrection_; }
+    void setAutocorrectionType(int t) { autocorrection_ = t; }
+    bool adjustsFontSizeToFitWidth() const { return adjustsFont_; }
+    void setAdjustsFontSizeToFitWidth(bool a) { adjustsFont_ = a; }
+    const std::shared_ptr<View>& inputView() const { return inputView_; }
+    void setInputView(std::shared_ptr<View> v) { inputView_ = std::move(v); }
+    std::shared_ptr<View> inputAccessoryView() const override { return accessory_; }
+    void setInputAccessoryView(std::shared_ptr<View> v);
+
+    void setDelegate(WeakRef<TextFieldDelegate> d) { delegate_ = std::move(d); }
+    TextFieldDelegate* delegate() const { return delegate_.get(); }
+
+    bool isEditing() const { return editing_; }
+    // The selection (a caret when empty), UTF-16 units.
+    Range selectedRange() const { return selection_; }
+    void setSelectedRange(Range r);
+    Button* clearButton() const { return clearButton_.get(); }
+
+    // Typing (TextInput): edits go through the delegate.
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void returnKeyPressed() override;
+    bool hasText() const override { return !text_.empty(); }
+    // A user edit of `range` (as typing or pasting would make it); false when refused.
+    bool replaceRange(Range range, const std::string& text);
+    // The clear button's action.
+    void clear();
+
+    // Layout hooks.
+    virtual Rect borderRectForBounds(const Rect& bounds) const;
+    virtual Rect textRectForBounds(const Rect& bounds) const;
+    virtual Rect placeholderRectForBounds(const Rect& bounds) const;
+    virtual Rect editingRectForBounds(const Rect& bounds) const;
+    virtual Rect clearButtonRectForBounds(const Rect& bounds) const;
+    virtual Rect leftViewRectForBounds(const Rect& bounds) const;
+    virtual Rect rightViewRectForBounds(const Rect& bounds) const;
+
+    bool canBecomeFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool canResignFirstResponder() const override;
+
+    void touchesEnded(const Touches& touches, const Event& event) override;
+    void layoutSubviews() override;
+    void drawRect(GraphicsContext& context, const Rect& rect) override;
+    std::vector<std::string> visibleTexts() const override;
+    std::string debugDetails() const override;
+    // What the field shows for its text (bullets when secure).
+    std::string displayText() const;
+
+protected:
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder() override;
+
+private:
+    bool modeShows(TextFieldViewMode mode) const;
+    void postNotification(const char* name);
+
+    std::string text_;
+    std::string placeholder_;
+    std::optional<Color> placeholderColor_;
+    Font font_ = Font::systemFont(17);
+    Color textColor_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::Left;
+    TextBorderStyle border_ = TextBorderStyle::None;
+    std::shared_ptr<const Image> background_;
+    std::shared_ptr<const Image> disabledBackground_;
+    TextFieldViewMode clearMode_ = TextFieldViewMode::Never;
+    std::shared_ptr<View> leftView_;
+    TextFieldViewMode leftMode_ = TextFieldViewMode::Never;
+    std::shared_ptr<View> rightView_;
+    TextFieldViewMode rightMode_ = TextFieldViewMode::Never;
+    KeyboardType keyboard_ = KeyboardType::Default;
+    ReturnKeyType returnKey_ = ReturnKeyType::Default;
+    bool secure_ = false;
+    bool clearsOnBegin_ = false;
+    bool autoReturn_ = false;
+    int autocapitalization_ = 0;
+    int autocorrection_ = 0;
+    bool adjustsFont_ = false;
+    std::shared_ptr<View> inputView_;
+    std::shared_ptr<View> accessory_;
+    WeakRef<TextFieldDelegate> delegate_;
+    bool editing_ = false;
+    Range selection_;
+    std::shared_ptr<Button> clearButton_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,34 @@
+#include "platform/ui/TextMeasurer.h"
+
+#include "platform/ui/FixedMetricsTextMeasurer.h"
+
+#include <cmath>
+
+namespace platform::ui {
+
+namespace {
+std::shared_ptr<const TextMeasurer>& installedMeasurer() {
+    static std::shared_ptr<const TextMeasurer> m = std::make_shared<FixedMetricsTextMeasurer>();
+    return m;
+}
+}  // namespace
+
+const TextMeasurer& TextMeasurer::current() { return *installedMeasurer(); }
+
+void TextMeasurer::install(std::shared_ptr<const TextMeasurer> measurer) {
+    installedMeasurer() = measurer ? std::move(measurer) : std::make_shared<FixedMetricsTextMeasurer>();
+}
+
+Size measureText(const std::string& text, const Font& font, Size bounds, LineBreakMode mode, double lineSpacing) {
+    TextLayoutOptions o;
+    o.lineBreak = mode;
+    o.lineSpacing = lineSpacing;
+    return TextMeasurer::current().measure(AttributedString(text), font, bounds, o);
+}
+
+Size sizeWithFont(const std::string& text, const Font& font, Size bounds, LineBreakMode mode) {
+    Size s = measureText(text, font, bounds, mode);
+    return {std::ceil(s.width), std::ceil(s.height)};
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,204 @@
+#include "platform/testing/UiTest.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewController.h"
+
+#include <string>
+#include <vector>
+
+using namespace platform::ui;
+using platform::testing::UiTest;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Records its life-cycle calls as "name.call".
+class Screen : public ViewController {
+public:
+    // The log is shared: screens still held by the window outlive the test body.
+    Screen(std::string name, std::shared_ptr<Log> log) : name_(std::move(name)), log_(std::move(log)) {}
+    ~Screen() override { log_->push_back(name_ + ".destroyed"); }
+    void viewDidLoad() override { log_->push_back(name_ + ".viewDidLoad"); }
+    void viewWillAppear(bool) override { log_->push_back(name_ + ".willAppear"); }
+    void viewDidAppear(bool) override { log_->push_back(name_ + ".didAppear"); }
+    void viewWillDisappear(bool) override { log_->push_back(name_ + ".willDisappear"); }
+    void viewDidDisappear(bool) override { log_->push_back(name_ + ".didDisappear"); }
+
+private:
+    std::string name_;
+    std::shared_ptr<Log> log_;
+};
+
+class ViewControllerTest : public UiTest {
+protected:
+    std::shared_ptr<Screen> screen(const std::string& name) { return std::make_shared<Screen>(name, log_); }
+    Log take() {
+        Log l = std::move(*log_);
+        log_->clear();
+        return l;
+    }
+    std::shared_ptr<Log> log_ = std::make_shared<Log>();
+};
+
+TEST_F(ViewControllerTest, PushAndPopCallAppearanceInThePlatformOrder) {
+    auto a = screen("A");
+    auto nav = std::make_shared<NavigationController>(a);
+    show(nav);
+    EXPECT_EQ(take(), (Log{"A.viewDidLoad", "A.willAppear", "A.didAppear"}));
+
+    auto b = screen("B");
+    nav->pushViewController(b, true);
+    EXPECT_EQ(take(), (Log{"B.viewDidLoad", "A.willDisappear", "B.willAppear"}));
+    advance(ViewController::kTransitionDuration);
+    EXPECT_EQ(take(), (Log{"A.didDisappear", "B.didAppear"}));
+
+    b.reset();
+    nav->popViewController(true);
+    EXPECT_EQ(take(), (Log{"B.willDisappear", "A.willAppear"}));
+    advance(ViewController::kTransitionDuration);
+    // The popped screen lives until its transition is over.
+    EXPECT_EQ(take(), (Log{"B.didDisappear", "A.didAppear", "B.destroyed"}));
+}
+
+TEST_F(ViewControllerTest, UnanimatedPushIsCompleteAtOnceAndPopToSkipsTheMiddle) {
+    auto nav = std::make_shared<NavigationController>(screen("A"));
+    show(nav);
+    nav->pushViewController(screen("B"), false);
+    nav->pushViewController(screen("C"), false);
+    take();
+    auto a = nav->viewControllers().front().get();
+    auto popped = nav->popToViewController(a, false);
+    EXPECT_EQ(popped.size(), 2u);
+    popped.clear();
+    EXPECT_EQ(take(), (Log{"C.willDisappear", "A.willAppear", "C.didDisappear", "A.didAppear", "B.destroyed",
+                           "C.destroyed"}));
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(ViewControllerTest, PushDuringATransitionFinishesTheRunningOneFirst) {
+    auto nav = std::make_shared<NavigationController>(screen("A"));
+    show(nav);
+    take();
+    nav->pushViewController(screen("B"), true);
+    nav->pushViewController(screen("C"), true);
+    advance(1);
+    EXPECT_EQ(take(), (Log{"B.viewDidLoad", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear",
+                           "C.viewDidLoad", "B.willDisappear", "C.willAppear", "B.didDisappear", "C.didAppear"}));
+}
+
+TEST_F(ViewControllerTest, ModalPresentationAndDismissal) {
+    auto a = screen("A");
+    show(a);
+    take();
+    int completions = 0;
+    auto b = screen("B");
+    a->presentViewController(b, true, [&] { ++completions; });
+    EXPECT_EQ(take(), (Log{"B.viewDidLoad", "A.willDisappear", "B.willAppear"}));
+    // A second presentation while one is shown does nothing, not even its completion.
+    a->presentViewController(screen("X"), false, [&] { completions += 100; });
+    advance(ViewController::kTransitionDuration);
+    EXPECT_EQ(take(), (Log{"X.destroyed", "B.didAppear", "A.didDisappear"}));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(a->presentedViewController(), b.get());
+    EXPECT_EQ(b->presentingViewController(), a.get());
+    EXPECT_EQ(a->view()->window(), nullptr);
+
+    // The presented screen dismisses itself through its presenter.
+    b->dismissViewController(false, [&] { ++completions; });
+    EXPECT_EQ(take(), (Log{"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}));
+    EXPECT_EQ(completions, 1);
+    runUntilIdle();
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_EQ(a->view()->window(), window_.get());
+}
+
+TEST_F(ViewControllerTest, PresentingFromAScreenOutsideTheWindowDoesNothing) {
+    auto a = screen("A");
+    show(a);
+    auto detached = screen("D");
+    detached->presentViewController(screen("B"), false);
+    EXPECT_EQ(detached->presentedViewController(), nullptr);
+}
+
+TEST_F(ViewControllerTest, ChildOfANavigationStackPresentsThroughItsContainer) {
+    auto a = screen("A");
+    auto nav = std::make_shared<NavigationController>(a);
+    show(nav);
+    take();
+    a->presentViewController(screen("B"), false);
+    EXPECT_EQ(nav->presentedViewController(), a->presentedViewController());
+    EXPECT_EQ(take(), (Log{"B.viewDidLoad", "A.willDisappear", "B.willAppear", "B.didAppear", "A.didDisappear"}));
+}
+
+TEST_F(ViewControllerTest, TabSwitchAppearanceAndNavigationInsideTabs) {
+    auto nav1 = std::make_shared<NavigationController>(screen("A"));
+    auto nav2 = std::make_shared<NavigationController>(screen("B"));
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({nav1, nav2});
+    show(tabs);
+    EXPECT_EQ(take(), (Log{"A.viewDidLoad", "A.willAppear", "A.didAppear"}));
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(take(), (Log{"A.willDisappear", "B.viewDidLoad", "B.willAppear", "A.didDisappear", "B.didAppear"}));
+    // A push on the hidden tab's stack loads nothing and calls nothing until the tab shows.
+    nav1->pushViewController(screen("C"), false);
+    EXPECT_EQ(take(), Log{});
+    tabs->setSelectedIndex(0);
+    EXPECT_EQ(take(), (Log{"B.willDisappear", "C.viewDidLoad", "C.willAppear", "B.didDisappear", "C.didAppear"}));
+}
+
+TEST_F(ViewControllerTest, TabBarHidesWhileAScreenThatAsksForItIsOnTheStack) {
+    auto root = screen("A");
+    auto nav = std::make_shared<NavigationController>(root);
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({nav});
+    show(tabs);
+    EXPECT_TRUE(tabs->isTabBarVisibleFor(nav.get()));
+    auto detail = screen("B");
+    detail->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(detail, false);
+    EXPECT_FALSE(tabs->isTabBarVisibleFor(nav.get()));
+    EXPECT_LT(tabs->tabBar()->frame().x(), 0);
+    nav->pushViewController(screen("C"), false);
+    EXPECT_FALSE(tabs->isTabBarVisibleFor(nav.get()));
+    nav->popToRootViewController(false);
+    EXPECT_TRUE(tabs->isTabBarVisibleFor(nav.get()));
+    EXPECT_EQ(tabs->tabBar()->frame().x(), 0);
+}
+
+TEST_F(ViewControllerTest, ContentFrameFollowsExtendedLayoutEdgesAndBarTranslucency) {
+    auto under = screen("A");
+    auto below = screen("B");
+    below->setEdgesForExtendedLayout(RectEdge::Left | RectEdge::Bottom | RectEdge::Right);
+    auto nav = std::make_shared<NavigationController>(under);
+    show(nav);
+    EXPECT_EQ(under->view()->frame(), (Rect{0, 0, 320, 568}));
+    nav->pushViewController(below, false);
+    driver_.settle();
+    EXPECT_EQ(below->view()->frame(), (Rect{0, 64, 320, 504}));
+    // An opaque bar keeps even an all-edges screen below it.
+    nav->popViewController(false);
+    nav->navigationBar()->setTranslucent(false);
+    driver_.settle();
+    EXPECT_EQ(under->view()->frame(), (Rect{0, 64, 320, 504}));
+}
+
+TEST_F(ViewControllerTest, BackButtonPopsAndShowsThePreviousTitle) {
+    auto a = screen("A");
+    a->setTitle("账户登录");
+    auto nav = std::make_shared<NavigationController>(a);
+    show(nav);
+    auto b = screen("B");
+    b->setTitle("新用户注册");
+    nav->pushViewController(b, false);
+    driver_.settle();
+    EXPECT_TRUE(driver_.isShowing("新用户注册"));
+    EXPECT_TRUE(driver_.findContaining("账户登录"));
+    ASSERT_TRUE(driver_.tapBack());
+    advance(1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(driver_.topViewController(), a.get());
+}
+
+}  // namespace
