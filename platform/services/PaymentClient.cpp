@@ -1,0 +1,237 @@
+#include "platform/services/PaymentClient.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/net/HttpClient.h"
+
+#include <cctype>
+#include <memory>
+#include <vector>
+
+namespace platform::services {
+
+namespace {
+
+std::unique_ptr<PaymentClient>& sharedSlot() {
+    static std::unique_ptr<PaymentClient> client;
+    return client;
+}
+
+// The order text is key="value" pairs joined by "&"; values are verbatim and may hold "&",
+// "?" and "=" themselves (a notify URL), so the quotes decide where a value ends.
+std::optional<std::vector<std::pair<std::string, std::string>>> parseOrder(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t eq = text.find('=', i);
+        if (eq == std::string::npos || eq == i) return std::nullopt;
+        std::string key = text.substr(i, eq - i);
+        if (eq + 1 >= text.size() || text[eq + 1] != '"') return std::nullopt;
+        std::size_t close = text.find('"', eq + 2);
+        if (close == std::string::npos) return std::nullopt;
+        fields.emplace_back(std::move(key), text.substr(eq + 2, close - eq - 2));
+        i = close + 1;
+        if (i < text.size()) {
+            if (text[i] != '&') return std::nullopt;
+            ++i;
+        }
+    }
+    if (fields.empty()) return std::nullopt;
+    return fields;
+}
+
+std::string field(const std::vector<std::pair<std::string, std::string>>& fields, const std::string& key) {
+    for (const auto& [k, v] : fields) {
+        if (k == key) return v;
+    }
+    return {};
+}
+
+bool validScheme(const std::string& scheme) {
+    if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) return false;
+    for (char c : scheme) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+    }
+    return true;
+}
+
+bool validFee(const std::string& fee) {
+    if (fee.empty()) return false;
+    bool digit = false, dot = false, nonZero = false;
+    for (char c : fee) {
+        if (c == '.') {
+            if (dot) return false;
+            dot = true;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            digit = true;
+            if (c != '0') nonZero = true;
+        } else {
+            return false;
+        }
+    }
+    return digit && nonZero;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecode(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
+            out.push_back(char(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2])));
+            i += 2;
+        } else if (s[i] == '+') {
+            out.push_back(' ');
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+PaymentClient& PaymentClient::shared() {
+    auto& slot = sharedSlot();
+    if (!slot) slot.reset(new PaymentClient());
+    return *slot;
+}
+
+void PaymentClient::resetShared() { sharedSlot().reset(); }
+
+void PaymentClient::pay(const std::string& orderString, const std::string& appScheme, ResultCallback completion) {
+    // Callers may be on a global queue; the confirmation step belongs to the main thread.
+    RunLoop::main().post([orderString, appScheme, completion = std::move(completion)]() mutable {
+        PaymentClient::shared().accept(std::move(orderString), std::move(appScheme), std::move(completion));
+    });
+}
+
+void PaymentClient::accept(std::string orderString, std::string appScheme, ResultCallback completion) {
+    if (pending_) cancelPending();
+    Order order;
+    order.appScheme = std::move(appScheme);
+    order.completion = std::move(completion);
+    order.shown.id = nextId_++;
+
+    // The payment app refuses an order it cannot read or that carries no signature.
+    std::string unsignedPart = orderString;
+    if (auto at = orderString.find("&sign=\""); at != std::string::npos) unsignedPart = orderString.substr(0, at);
+    auto fields = parseOrder(unsignedPart);
+    auto all = parseOrder(orderString);
+    bool readable = fields && all && !field(*all, "sign").empty() && !field(*fields, "out_trade_no").empty() &&
+                    validFee(field(*fields, "total_fee"));
+    logLine("payment", "order #" + std::to_string(order.shown.id) + " handed to the payment app");
+    if (!readable) {
+        deliver(std::move(order), {{"resultStatus", kStatusFailed}, {"result", ""}, {"memo", "order refused"}});
+        return;
+    }
+    order.unsignedOrder = std::move(unsignedPart);
+    order.shown.subject = field(*fields, "subject");
+    order.shown.totalFee = field(*fields, "total_fee");
+    order.shown.tradeNo = field(*fields, "out_trade_no");
+    pending_ = std::move(order);
+    if (onConfirmation) onConfirmation(pending_->shown);
+
+    std::string automatic = settings::string("payment.confirmation", "ask");
+    if (automatic == "pay" || automatic == "cancel" || automatic == "fail") {
+        std::uint64_t id = pending_->shown.id;
+        RunLoop::main().post([id, automatic] {
+            auto& client = PaymentClient::shared();
+            if (!client.pending_ || client.pending_->shown.id != id) return;
+            if (automatic == "pay") client.confirmPending();
+            else if (automatic == "cancel") client.cancelPending();
+            else client.failPending();
+        });
+    }
+}
+
+std::optional<PaymentClient::PendingOrder> PaymentClient::pendingOrder() const {
+    if (!pending_) return std::nullopt;
+    return pending_->shown;
+}
+
+void PaymentClient::confirmPending() { answer(kStatusPaid); }
+void PaymentClient::cancelPending() { answer(kStatusCancelled); }
+void PaymentClient::failPending() { answer(kStatusFailed); }
+
+void PaymentClient::answer(const char* status) {
+    if (!pending_) return;
+    Order order = std::move(*pending_);
+    pending_.reset();
+    bool paid = std::string(status) == kStatusPaid;
+    nlohmann::json result = {{"resultStatus", status},
+                             {"result", paid ? order.unsignedOrder + "&success=\"true\"" : std::string()},
+                             {"memo", paid ? "" : (std::string(status) == kStatusCancelled ? "cancelled" : "failed")}};
+    deliver(std::move(order), std::move(result));
+}
+
+void PaymentClient::deliver(Order order, nlohmann::json result) {
+    std::uint64_t id = order.shown.id;
+    if (openUrl_ && validScheme(order.appScheme)) {
+        // Back to the application as the payment app does it: through its URL scheme.
+        std::string url = order.appScheme + "://safepay/?order=" + std::to_string(id);
+        for (const char* key : {"resultStatus", "result", "memo"}) {
+            url += std::string("&") + key + "=" + net::urlEncode(result.value(key, ""));
+        }
+        awaitingReturn_[id] = true;
+        logLine("payment", "order #" + std::to_string(id) + " answered through the application URL");
+        auto hook = openUrl_;
+        RunLoop::main().post([hook, url] { hook(url); });
+        return;
+    }
+    logLine("payment", "order #" + std::to_string(id) + " answered in place");
+    if (order.completion) {
+        RunLoop::main().post([done = std::move(order.completion), result = std::move(result)] { done(result); });
+    }
+}
+
+bool PaymentClient::processReturn(const std::string& url, const ResultCallback& standby) {
+    auto schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos) return false;
+    std::string rest = url.substr(schemeEnd + 3);
+    auto hostEnd = rest.find_first_of("/?#");
+    std::string host = rest.substr(0, hostEnd);
+    if (host != "safepay") return false;
+    std::string query;
+    if (auto q = rest.find('?'); q != std::string::npos) {
+        query = rest.substr(q + 1);
+        if (auto hash = query.find('#'); hash != std::string::npos) query.resize(hash);
+    }
+    nlohmann::json result = nlohmann::json::object();
+    std::string orderId;
+    std::size_t i = 0;
+    while (i <= query.size() && !query.empty()) {
+        std::size_t amp = query.find('&', i);
+        std::string pair = query.substr(i, amp == std::string::npos ? std::string::npos : amp - i);
+        auto eq = pair.find('=');
+        std::string key = percentDecode(pair.substr(0, eq));
+        std::string value = eq == std::string::npos ? std::string() : percentDecode(pair.substr(eq + 1));
+        if (key == "order") orderId = value;
+        else if (key == "resultStatus" || key == "result" || key == "memo") result[key] = value;
+        if (amp == std::string::npos) break;
+        i = amp + 1;
+    }
+    std::uint64_t id = 0;
+    for (char c : orderId) {
+        if (!std::isdigit(static_cast<unsigned char>(c)) || id > 1'000'000'000'000ull) return false;
+        id = id * 10 + std::uint64_t(c - '0');
+    }
+    auto it = awaitingReturn_.find(id);
+    if (orderId.empty() || it == awaitingReturn_.end() || !result.contains("resultStatus")) {
+        logLine("payment", "return URL for no outstanding order ignored");
+        return false;
+    }
+    awaitingReturn_.erase(it);
+    if (!result.contains("result")) result["result"] = "";
+    if (!result.contains("memo")) result["memo"] = "";
+    if (standby) standby(result);
+    return true;
+}
+
+}  // namespace platform::services

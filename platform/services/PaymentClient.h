@@ -1,0 +1,83 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace platform::services {
+
+// The payment app's client. pay() takes a signed order to the payment app; here a confirmation
+// step stands in for that app (the window's UI or a test answers it, or the setting
+// "payment.confirmation" = "pay" / "cancel" / "fail" answers on the next turn; "ask", the
+// default, waits). Like the real app it then opens the application again through the
+// application's URL hook with "<scheme>://safepay/?..." carrying the result, and the
+// application hands that URL to processReturn(), which calls its standby callback with the
+// result dictionary. Only when no URL hook is installed, or the scheme cannot be opened, does
+// the result go to pay()'s completion instead: each order's result reaches exactly one of the
+// two callbacks, once. A return URL for an order this client did not hand over (or already
+// answered) is ignored.
+//
+// The result dictionary holds text values: "resultStatus" ("9000" paid, "6001" cancelled by the
+// user, "4000" failed), "result" (for a paid order, the order's fields followed by
+// success="true"; otherwise empty) and "memo". Neither the order nor the result is ever logged.
+//
+// pay() may be called from any thread; everything else, and every callback, runs on the main
+// thread.
+class PaymentClient {
+public:
+    static PaymentClient& shared();
+    static void resetShared();   // tests
+
+    using ResultCallback = std::function<void(const nlohmann::json& resultDictionary)>;
+
+    static constexpr const char* kStatusPaid = "9000";
+    static constexpr const char* kStatusCancelled = "6001";
+    static constexpr const char* kStatusFailed = "4000";
+
+    void pay(const std::string& orderString, const std::string& appScheme, ResultCallback completion);
+    // Reads a return URL (host exactly "safepay"). True when it answered an outstanding order
+    // and `standby` ran (before this returns).
+    bool processReturn(const std::string& url, const ResultCallback& standby);
+
+    // How the payment app opens the application (the application's URL handler).
+    void setOpenApplicationUrl(std::function<void(const std::string& url)> hook) { openUrl_ = std::move(hook); }
+
+    // What the confirmation step shows: never the whole order.
+    struct PendingOrder {
+        std::uint64_t id = 0;
+        std::string subject;
+        std::string totalFee;
+        std::string tradeNo;
+    };
+    // The window's UI shows the confirmation through this hook.
+    std::function<void(const PendingOrder&)> onConfirmation;
+    std::optional<PendingOrder> pendingOrder() const;
+    // The confirmation step's answers.
+    void confirmPending();
+    void cancelPending();
+    void failPending();
+
+private:
+    struct Order {
+        PendingOrder shown;
+        std::string unsignedOrder;
+        std::string appScheme;
+        ResultCallback completion;
+    };
+
+    PaymentClient() = default;
+    void accept(std::string orderString, std::string appScheme, ResultCallback completion);
+    void answer(const char* status);
+    void deliver(Order order, nlohmann::json result);
+
+    std::function<void(const std::string&)> openUrl_;
+    std::uint64_t nextId_ = 1;
+    std::optional<Order> pending_;
+    std::map<std::uint64_t, bool> awaitingReturn_;   // orders whose result went out by URL
+};
+
+}  // namespace platform::services

@@ -1,0 +1,112 @@
+#include "platform/services/PhotoLibraryPicker.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+
+namespace platform::services {
+
+namespace {
+std::shared_ptr<PhotoLibraryPicker> gPresented;
+}  // namespace
+
+std::function<void(const std::shared_ptr<PhotoLibraryPicker>&)> PhotoLibraryPicker::onPresent;
+
+bool PhotoLibraryPicker::isSourceTypeAvailable(PickerSourceType source) {
+    if (source == PickerSourceType::Camera) {
+        auto v = settings::value("camera.available");
+        if (v.is_boolean()) return v.get<bool>();
+        if (v.is_string()) return v == "true" || v == "YES" || v == "1";
+        return false;
+    }
+    return PhotoLibrary::shared()->albums(kPhotoAlbumSavedPhotos).has_value();
+}
+
+std::vector<std::string> PhotoLibraryPicker::availableMediaTypes(PickerSourceType source) {
+    if (!isSourceTypeAvailable(source)) return {};
+    return {kPickerMediaTypeImage, kPickerMediaTypeMovie};
+}
+
+std::shared_ptr<PhotoLibraryPicker> PhotoLibraryPicker::create() {
+    return std::shared_ptr<PhotoLibraryPicker>(new PhotoLibraryPicker());
+}
+
+bool PhotoLibraryPicker::present() {
+    if (presented_) return true;
+    if (!isSourceTypeAvailable(source_)) {
+        logLine("photos", "picker source not available");
+        return false;
+    }
+    if (gPresented && gPresented.get() != this) gPresented->cancel();
+    presented_ = true;
+    gPresented = shared_from_this();
+    if (onPresent) onPresent(gPresented);
+    return true;
+}
+
+void PhotoLibraryPicker::pickImage(media::Bitmap image, nlohmann::json metadata) {
+    if (!presented_) return;
+    if (image.empty()) {
+        finish(std::nullopt);
+        return;
+    }
+    PickedMedia media;
+    media.mediaType = kPickerMediaTypeImage;
+    if (allowsEditing_) media.editedImage = image;
+    media.originalImage = std::move(image);
+    media.metadata = std::move(metadata);
+    finish(std::move(media));
+}
+
+void PhotoLibraryPicker::pickAsset(const PhotoAsset& asset) {
+    if (!presented_) return;
+    PickedMedia media;
+    media.assetUrl = asset.url;
+    if (asset.type == PhotoAssetType::Video) {
+        media.mediaType = kPickerMediaTypeMovie;
+        media.mediaUrl = asset.file;
+    } else {
+        auto image = asset.fullResolutionImage();
+        if (!image) {
+            logLine("photos", "picked photo unreadable: " + image.error().message);
+            finish(std::nullopt);
+            return;
+        }
+        media.mediaType = kPickerMediaTypeImage;
+        if (allowsEditing_) media.editedImage = *image;
+        media.originalImage = std::move(*image);
+    }
+    finish(std::move(media));
+}
+
+void PhotoLibraryPicker::pickMovie(std::filesystem::path movie) {
+    if (!presented_) return;
+    PickedMedia media;
+    media.mediaType = kPickerMediaTypeMovie;
+    media.mediaUrl = std::move(movie);
+    finish(std::move(media));
+}
+
+void PhotoLibraryPicker::cancel() { finish(std::nullopt); }
+
+void PhotoLibraryPicker::finish(std::optional<PickedMedia> media) {
+    if (!presented_) return;
+    presented_ = false;
+    auto self = shared_from_this();
+    if (gPresented == self) gPresented.reset();
+    RunLoop::main().post([self, media = std::move(media)] {
+        auto delegate = self->delegate_.lock();
+        if (!delegate) return;
+        if (media) delegate->imagePickerDidFinishPickingMediaWithInfo(*self, *media);
+        else delegate->imagePickerDidCancel(*self);
+    });
+}
+
+std::shared_ptr<PhotoLibraryPicker> PhotoLibraryPicker::presentedPicker() { return gPresented; }
+
+void PhotoLibraryPicker::resetForTests() {
+    gPresented.reset();
+    onPresent = nullptr;
+}
+
+}  // namespace platform::services

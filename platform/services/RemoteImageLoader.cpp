@@ -1,0 +1,301 @@
+#include "platform/services/RemoteImageLoader.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <cstdio>
+#include <system_error>
+
+namespace platform::services {
+
+namespace {
+
+std::shared_ptr<RemoteImageLoader>& sharedSlot() {
+    static std::shared_ptr<RemoteImageLoader> loader;
+    return loader;
+}
+
+// File names come from a hash of the URL; the key file beside each one tells a collision apart.
+std::string hashName(const std::string& key) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : key) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char buffer[17];
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(h));
+    return buffer;
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// A number from the settings, given as a number or (from the environment) as text.
+std::optional<double> settingNumber(const std::string& key) {
+    auto v = settings::value(key);
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) {
+        const auto& text = v.get_ref<const std::string&>();
+        char* end = nullptr;
+        double d = std::strtod(text.c_str(), &end);
+        if (!text.empty() && end && *end == '\0' && std::isfinite(d)) return d;
+    }
+    return std::nullopt;
+}
+
+Result<RemoteImageLoader::Image> decodeBytes(const std::string& bytes) {
+    auto bitmap = media::decodeImage(bytes);
+    if (!bitmap) return bitmap.error();
+    return RemoteImageLoader::Image(std::make_shared<const media::Bitmap>(std::move(*bitmap)));
+}
+
+}  // namespace
+
+RemoteImageLoader& RemoteImageLoader::shared() {
+    auto& slot = sharedSlot();
+    if (!slot) slot.reset(new RemoteImageLoader());
+    return *slot;
+}
+
+void RemoteImageLoader::resetShared() {
+    auto& slot = sharedSlot();
+    if (slot) slot->cancelAll();
+    slot.reset();
+}
+
+RemoteImageLoader::RemoteImageLoader() : http_(net::HttpClient::create()) {}
+
+std::filesystem::path RemoteImageLoader::diskFolder() const { return paths::caches() / "RemoteImages"; }
+std::filesystem::path RemoteImageLoader::diskFile(const std::string& key) const { return diskFolder() / (hashName(key) + ".img"); }
+std::filesystem::path RemoteImageLoader::keyFile(const std::string& key) const { return diskFolder() / (hashName(key) + ".key"); }
+
+void RemoteImageLoader::remember(const std::string& key, Image image) {
+    std::size_t limit = 64u * 1024 * 1024;
+    if (auto v = settingNumber("remoteImage.memoryLimit"); v && *v >= 0) limit = std::size_t(*v);
+    if (auto it = memory_.find(key); it != memory_.end()) {
+        memoryCost_ -= it->second.cost;
+        recent_.erase(it->second.recent);
+        memory_.erase(it);
+    }
+    std::size_t cost = image->rgba.size();
+    recent_.push_front(key);
+    memory_[key] = MemoryEntry{std::move(image), cost, recent_.begin()};
+    memoryCost_ += cost;
+    while (memoryCost_ > limit && recent_.size() > 1) {
+        auto victim = memory_.find(recent_.back());
+        memoryCost_ -= victim->second.cost;
+        memory_.erase(victim);
+        recent_.pop_back();
+    }
+}
+
+RemoteImageLoader::Image RemoteImageLoader::imageFromMemoryCache(const std::string& key) {
+    auto it = memory_.find(key);
+    if (it == memory_.end()) return nullptr;
+    recent_.splice(recent_.begin(), recent_, it->second.recent);
+    return it->second.image;
+}
+
+RemoteImageLoader::Image RemoteImageLoader::imageFromDiskCache(const std::string& key) {
+    if (auto hit = imageFromMemoryCache(key)) return hit;
+    auto storedKey = files::read(keyFile(key));
+    if (!storedKey || *storedKey != key) return nullptr;
+    auto bytes = files::read(diskFile(key));
+    if (!bytes) return nullptr;
+    auto image = decodeBytes(*bytes);
+    if (!image) {
+        // A damaged entry is dropped so the next load downloads again.
+        (void)files::remove(diskFile(key));
+        (void)files::remove(keyFile(key));
+        return nullptr;
+    }
+    remember(key, *image);
+    return *image;
+}
+
+void RemoteImageLoader::later(LoadId id, Completion completion, Result<Image> result, ImageCacheType type) {
+    std::weak_ptr<RemoteImageLoader> weak = weak_from_this();
+    RunLoop::main().post([weak, id, completion = std::move(completion), result = std::move(result), type] {
+        auto self = weak.lock();
+        if (!self || self->loads_.erase(id) == 0) return;
+        if (completion) completion(result, type);
+    });
+}
+
+RemoteImageLoader::LoadId RemoteImageLoader::load(const std::string& url, Completion completion) {
+    LoadId id = nextId_++;
+    if (auto hit = imageFromMemoryCache(url)) {
+        if (completion) completion(hit, ImageCacheType::Memory);
+        return id;
+    }
+    loads_[id] = url;
+    if (startsWith(url, "file://")) {
+        auto bytes = files::read(url.substr(7));
+        Result<Image> image = bytes ? decodeBytes(*bytes) : Result<Image>(bytes.error());
+        if (image) remember(url, *image);
+        later(id, std::move(completion), std::move(image), ImageCacheType::None);
+        return id;
+    }
+    if (!startsWith(url, "http://") && !startsWith(url, "https://")) {
+        later(id, std::move(completion), Error(ErrorCode::InvalidArgument, "not an image URL"), ImageCacheType::None);
+        return id;
+    }
+    if (auto hit = imageFromDiskCache(url)) {
+        later(id, std::move(completion), hit, ImageCacheType::Disk);
+        return id;
+    }
+    auto& download = downloads_[url];
+    download.waiters.push_back(Waiter{id, std::move(completion)});
+    if (download.serial == 0) startDownload(url);
+    return id;
+}
+
+void RemoteImageLoader::startDownload(const std::string& url) {
+    auto& download = downloads_[url];
+    download.serial = nextSerial_++;
+    std::uint64_t serial = download.serial;
+    if (auto made = files::createDirectories(diskFolder()); !made) {
+        std::weak_ptr<RemoteImageLoader> weak = weak_from_this();
+        RunLoop::main().post([weak, url, serial, error = made.error()] {
+            if (auto self = weak.lock()) self->downloaded(url, serial, error);
+        });
+        return;
+    }
+    std::weak_ptr<RemoteImageLoader> weak = weak_from_this();
+    auto destination = diskFile(url);
+    download.request = http_->download(
+        url, destination,
+        [weak, url, serial](const std::filesystem::path& file) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto bytes = files::read(file);
+            Result<Image> image = bytes ? decodeBytes(*bytes) : Result<Image>(bytes.error());
+            if (!image) {
+                (void)files::remove(file);
+                self->downloaded(url, serial, image.error());
+                return;
+            }
+            if (!files::writeAtomically(self->keyFile(url), url)) {
+                (void)files::remove(file);
+            }
+            self->remember(url, *image);
+            self->downloaded(url, serial, *image);
+        },
+        [weak, url, serial](const Error& error) {
+            if (auto self = weak.lock()) self->downloaded(url, serial, error);
+        });
+}
+
+void RemoteImageLoader::downloaded(const std::string& url, std::uint64_t serial, Result<Image> result) {
+    auto it = downloads_.find(url);
+    // A cancelled download (or one replaced by a newer one) has nobody to tell.
+    if (it == downloads_.end() || it->second.serial != serial) return;
+    auto waiters = std::move(it->second.waiters);
+    downloads_.erase(it);
+    if (!result) logLine("images", "image not loaded: " + result.error().message);
+    for (auto& waiter : waiters) {
+        if (loads_.erase(waiter.id) == 0) continue;
+        if (waiter.completion) waiter.completion(result, ImageCacheType::None);
+    }
+}
+
+void RemoteImageLoader::cancel(LoadId id) {
+    auto it = loads_.find(id);
+    if (it == loads_.end()) return;
+    std::string url = it->second;
+    loads_.erase(it);
+    auto download = downloads_.find(url);
+    if (download == downloads_.end()) return;
+    std::erase_if(download->second.waiters, [id](const Waiter& w) { return w.id == id; });
+    if (download->second.waiters.empty()) {
+        auto request = download->second.request;
+        downloads_.erase(download);
+        if (request) http_->cancel(request);
+    }
+}
+
+void RemoteImageLoader::setImage(const void* target, const std::string& url, Image placeholder,
+                                 std::function<void(Image)> apply, Completion completion) {
+    cancelFor(target);
+    if (placeholder && apply) apply(placeholder);
+    std::uint64_t serial = nextSerial_++;
+    bindings_[target] = Binding{serial, 0};
+    std::weak_ptr<RemoteImageLoader> weak = weak_from_this();
+    LoadId id = load(url, [weak, target, serial, apply = std::move(apply), completion = std::move(completion)](
+                              Result<Image> result, ImageCacheType type) {
+        auto self = weak.lock();
+        bool current = false;
+        if (self) {
+            auto it = self->bindings_.find(target);
+            if (it != self->bindings_.end() && it->second.serial == serial) {
+                current = true;
+                self->bindings_.erase(it);
+            }
+        }
+        if (current && result && apply) apply(*result);
+        if (completion) completion(result, type);
+    });
+    if (auto it = bindings_.find(target); it != bindings_.end() && it->second.serial == serial) it->second.load = id;
+}
+
+void RemoteImageLoader::cancelFor(const void* target) {
+    auto it = bindings_.find(target);
+    if (it == bindings_.end()) return;
+    LoadId id = it->second.load;
+    bindings_.erase(it);
+    if (id) cancel(id);
+}
+
+void RemoteImageLoader::removeImage(const std::string& key) {
+    if (auto it = memory_.find(key); it != memory_.end()) {
+        memoryCost_ -= it->second.cost;
+        recent_.erase(it->second.recent);
+        memory_.erase(it);
+    }
+    (void)files::remove(diskFile(key));
+    (void)files::remove(keyFile(key));
+}
+
+void RemoteImageLoader::clearMemory() {
+    memory_.clear();
+    recent_.clear();
+    memoryCost_ = 0;
+}
+
+void RemoteImageLoader::clearDisk() {
+    (void)files::remove(diskFolder());
+    (void)files::createDirectories(diskFolder());
+}
+
+void RemoteImageLoader::cleanDisk() {
+    double days = 7;
+    if (auto v = settingNumber("remoteImage.maxAgeDays"); v && *v >= 0) days = *v;
+    auto now = std::chrono::file_clock::from_sys(std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+        RunLoop::main().clock().wallNow()));
+    auto oldest = now - std::chrono::duration_cast<std::chrono::file_clock::duration>(std::chrono::duration<double>(days * 86400));
+    auto names = files::list(diskFolder());
+    if (!names) return;
+    for (const auto& name : *names) {
+        std::error_code ec;
+        auto file = diskFolder() / name;
+        auto written = std::filesystem::last_write_time(file, ec);
+        if (!ec && written < oldest) (void)files::remove(file);
+    }
+}
+
+void RemoteImageLoader::cancelAll() {
+    auto downloads = std::move(downloads_);
+    downloads_.clear();
+    loads_.clear();
+    bindings_.clear();
+    for (auto& [url, download] : downloads) {
+        if (download.request) http_->cancel(download.request);
+    }
+}
+
+}  // namespace platform::services
