@@ -90,7 +90,7 @@ void ImAccount::removeConversation(const std::string& chatter, bool deleteMessag
     if (hadUnread && onUnreadChanged) onUnreadChanged();
 }
 
-ImStoredMessage ImAccount::row(const ImMessage& m) {
+ImStoredMessage ImAccount::row(const ImMessage& m, const std::string* bodiesText, const std::string* extText) {
     ImStoredMessage r;
     r.messageId = m.messageId();
     r.chatter = m.conversationChatter();
@@ -102,21 +102,31 @@ ImStoredMessage ImAccount::row(const ImMessage& m) {
     r.isRead = m.isRead();
     r.deliveryState = static_cast<int>(m.deliveryState());
     r.encrypted = m.requireEncryption();
-    r.bodies = m.bodiesJson(false).dump();
-    if (m.ext().is_object()) r.ext = m.ext().dump();
+    r.bodies = bodiesText ? *bodiesText : m.bodiesJson(false).dump();
+    if (extText) r.ext = *extText;
+    else if (m.ext().is_object()) r.ext = m.ext().dump();
     return r;
 }
 
-void ImAccount::add(const std::shared_ptr<ImMessage>& message) {
+void ImAccount::add(const std::shared_ptr<ImMessage>& message, const std::string* bodiesText,
+                    const std::string* extText) {
     if (!store_) return;
-    knownIds_.insert(message->messageId());
+    // Enough to catch a message coming back (a note to oneself) without growing forever.
+    constexpr std::size_t kKnownIds = 8192;
+    if (knownIds_.insert(message->messageId()).second) {
+        knownOrder_.push_back(message->messageId());
+        if (knownOrder_.size() > kKnownIds) {
+            knownIds_.erase(knownOrder_.front());
+            knownOrder_.pop_front();
+        }
+    }
     message->attach(weak_from_this());
     live_[message->messageId()] = message;
     if (live_.size() > pruneAt_) {
         for (auto it = live_.begin(); it != live_.end();) it = it->second.expired() ? live_.erase(it) : std::next(it);
         pruneAt_ = std::max<std::size_t>(1024, live_.size() * 2);
     }
-    store_->insert(row(*message));
+    store_->insert(row(*message, bodiesText, extText));
 
     conversationFor(message->conversationChatter(), message->isGroup());
     auto& state = conversations_[message->conversationChatter()];

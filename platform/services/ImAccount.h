@@ -5,6 +5,7 @@
 #include "platform/services/ImMessage.h"
 #include "platform/services/ImMessageStore.h"
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -44,10 +45,12 @@ public:
     std::vector<std::shared_ptr<ImConversation>> conversations() const;
     void removeConversation(const std::string& chatter, bool deleteMessages);
 
-    // Messages seen by this device in this session (sent, received or inserted).
+    // Messages this device has seen lately (sent, received or inserted).
     bool knows(const std::string& messageId) const { return knownIds_.count(messageId) != 0; }
-    // Stores a new message in its conversation (made when missing).
-    void add(const std::shared_ptr<ImMessage>& message);
+    // Stores a new message in its conversation (made when missing). The JSON texts of its bodies
+    // (store form) and extension may be given when the caller has them already.
+    void add(const std::shared_ptr<ImMessage>& message, const std::string* bodiesText = nullptr,
+             const std::string* extText = nullptr);
     void saveState(const ImMessage& message);
     void saveBodies(const ImMessage& message);
     bool saveExt(const ImMessage& message);
@@ -85,7 +88,7 @@ private:
     std::shared_ptr<ImMessage> adopt(const ImStoredMessage& row);
     void forget(const ImMessage& message);
     void removeFiles(const ImMessage& message);
-    static ImStoredMessage row(const ImMessage& message);
+    static ImStoredMessage row(const ImMessage& message, const std::string* bodiesText, const std::string* extText);
 
     std::filesystem::path folder_;
     std::string username_;
@@ -95,6 +98,7 @@ private:
     std::unordered_map<std::string, std::weak_ptr<ImMessage>> live_;
     std::size_t pruneAt_ = 1024;
     std::unordered_set<std::string> knownIds_;
+    std::deque<std::string> knownOrder_;   // oldest first; bounds knownIds_
     int damagedRows_ = 0;
 };
 

@@ -135,12 +135,13 @@ private:
     void postConversationListChanged();
 
     // Messages (ImChatManagerMessages.cpp).
-    void transmit(const std::shared_ptr<ImMessage>& message, ImMessageCompletion completion);
-    void uploadNext(const std::shared_ptr<ImMessage>& message, std::size_t index, ImMessageCompletion completion);
-    void submit(const std::shared_ptr<ImMessage>& message, ImMessageCompletion completion);
-    void finishSend(const std::shared_ptr<ImMessage>& message, std::optional<Error> error,
-                    ImMessageCompletion completion);
-    void failSendLater(const std::shared_ptr<ImMessage>& message, Error error, ImMessageCompletion completion);
+    struct Outgoing;
+    std::shared_ptr<Outgoing> outgoing(std::shared_ptr<ImMessage> message, ImMessageCompletion completion);
+    void transmit(const std::shared_ptr<Outgoing>& out);
+    void uploadNext(const std::shared_ptr<Outgoing>& out, std::size_t slot);
+    void submit(const std::shared_ptr<Outgoing>& out);
+    void finishSend(const std::shared_ptr<Outgoing>& out, std::optional<Error> error);
+    void failSendLater(const std::shared_ptr<Outgoing>& out, Error error);
     [[nodiscard]] Result<void> keepAttachments(ImMessage& message);
     void fetch(const std::shared_ptr<ImMessage>& message, bool thumbnail, ImMessageCompletion completion);
     void receive(std::vector<ImEnvelope> envelopes, bool offline);

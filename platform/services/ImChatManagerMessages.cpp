@@ -44,12 +44,15 @@ std::pair<int, int> thumbnailPixels(int width, int height, int side) {
 // --- sending -------------------------------------------------------------------------------
 
 Result<void> ImChatManager::keepAttachments(ImMessage& message) {
-    const auto folder = account_->filesFolder(message.conversationChatter());
+    std::filesystem::path folder;
     std::error_code ec;
     for (std::size_t i = 0; i < message.messageBodies().size(); ++i) {
         auto& body = *message.messageBodies()[i];
         if (!body.hasAttachment()) continue;
-        std::filesystem::create_directories(folder, ec);
+        if (folder.empty()) {
+            folder = account_->filesFolder(message.conversationChatter());
+            std::filesystem::create_directories(folder, ec);
+        }
         const std::string stem = fmt::format("{}-{}", message.messageId(), i);
 
         if (auto picture = body.pendingPicture()) {
@@ -93,28 +96,54 @@ Result<void> ImChatManager::keepAttachments(ImMessage& message) {
     return {};
 }
 
+// A message on its way out: what the completion needs, and the JSON texts made once.
+struct ImChatManager::Outgoing {
+    std::shared_ptr<ImMessage> message;
+    ImMessageCompletion completion;
+    std::string ext;          // the extension's JSON text ("" for none)
+    std::string wireBodies;   // the bodies' wire JSON text, once the attachments are uploaded
+};
+
+std::shared_ptr<ImChatManager::Outgoing> ImChatManager::outgoing(std::shared_ptr<ImMessage> message,
+                                                               ImMessageCompletion completion) {
+    auto out = std::make_shared<Outgoing>();
+    if (message->ext().is_object()) out->ext = message->ext().dump();
+    out->message = std::move(message);
+    out->completion = std::move(completion);
+    return out;
+}
+
 std::shared_ptr<ImMessage> ImChatManager::asyncSendMessage(std::shared_ptr<ImMessage> message,
                                                            ImMessageCompletion completion) {
     if (!message) return nullptr;
     if (account_ && message->isAttachedTo(account_.get())) return asyncResendMessage(std::move(message), std::move(completion));
     message->setDeliveryState(ImDeliveryState::Delivering);
+    auto out = outgoing(message, std::move(completion));
     if (!isLoggedIn()) {
         message->stampOutgoing(std::string(), nowMs());
-        failSendLater(message, imError(kImErrorNotLoggedIn), std::move(completion));
+        failSendLater(out, imError(kImErrorNotLoggedIn));
         return message;
     }
     message->stampOutgoing(username(), nowMs());
     if (!isImName(message->to()) || message->messageBodies().empty()) {
-        failSendLater(message, imError(kImErrorInvalidArgument, "no receiver or no body"), std::move(completion));
+        failSendLater(out, imError(kImErrorInvalidArgument, "no receiver or no body"));
         return message;
     }
     auto kept = keepAttachments(*message);
-    account_->add(message);
+    bool attachments = std::any_of(message->messageBodies().begin(), message->messageBodies().end(),
+                                   [](const auto& b) { return b->hasAttachment(); });
+    if (!attachments) {
+        // Without attachments the stored and the wire forms are the same text.
+        out->wireBodies = message->bodiesJson(true).dump();
+        account_->add(message, &out->wireBodies, &out->ext);
+    } else {
+        account_->add(message, nullptr, &out->ext);
+    }
     if (!kept) {
-        failSendLater(message, kept.error(), std::move(completion));
+        failSendLater(out, kept.error());
         return message;
     }
-    transmit(message, std::move(completion));
+    transmit(out);
     return message;
 }
 
@@ -124,37 +153,37 @@ std::shared_ptr<ImMessage> ImChatManager::asyncResendMessage(std::shared_ptr<ImM
     if (!account_ || !message->isAttachedTo(account_.get())) return asyncSendMessage(std::move(message), std::move(completion));
     message->setDeliveryState(ImDeliveryState::Delivering);
     account_->saveState(*message);
+    auto out = outgoing(message, std::move(completion));
     if (!isLoggedIn()) {
-        failSendLater(message, imError(kImErrorNotLoggedIn), std::move(completion));
+        failSendLater(out, imError(kImErrorNotLoggedIn));
         return message;
     }
     for (const auto& body : message->messageBodies()) {
         if (body->hasAttachment() && (body->localPath().empty() || !std::filesystem::exists(body->localPath()))) {
-            failSendLater(message, imError(kImErrorAttachmentUpload, "the attachment's file is missing"),
-                          std::move(completion));
+            failSendLater(out, imError(kImErrorAttachmentUpload, "the attachment's file is missing"));
             return message;
         }
     }
-    transmit(message, std::move(completion));
+    transmit(out);
     return message;
 }
 
-void ImChatManager::failSendLater(const std::shared_ptr<ImMessage>& message, Error error, ImMessageCompletion completion) {
-    post([weak = weak_from_this(), message, error = std::move(error), completion = std::move(completion)]() mutable {
-        weak.lock()->finishSend(message, std::move(error), std::move(completion));
+void ImChatManager::failSendLater(const std::shared_ptr<Outgoing>& out, Error error) {
+    post([weak = weak_from_this(), out, error = std::move(error)]() mutable {
+        weak.lock()->finishSend(out, std::move(error));
     });
 }
 
-void ImChatManager::transmit(const std::shared_ptr<ImMessage>& message, ImMessageCompletion completion) {
-    if (!client_.service()) return failSendLater(message, imError(kImErrorConnectFailed), std::move(completion));
-    if (!connected_) return failSendLater(message, imError(kImErrorNotConnected), std::move(completion));
-    uploadNext(message, 0, std::move(completion));
+void ImChatManager::transmit(const std::shared_ptr<Outgoing>& out) {
+    if (!client_.service()) return failSendLater(out, imError(kImErrorConnectFailed));
+    if (!connected_) return failSendLater(out, imError(kImErrorNotConnected));
+    uploadNext(out, 0);
 }
 
 // Uploads the attachments still without a remote path, one after the other, then submits.
 // Slot 2i is body i's file, 2i+1 its thumbnail.
-void ImChatManager::uploadNext(const std::shared_ptr<ImMessage>& message, std::size_t slot,
-                               ImMessageCompletion completion) {
+void ImChatManager::uploadNext(const std::shared_ptr<Outgoing>& out, std::size_t slot) {
+    const auto& message = out->message;
     const auto& bodies = message->messageBodies();
     for (; slot < bodies.size() * 2; ++slot) {
         auto& body = *bodies[slot / 2];
@@ -170,50 +199,50 @@ void ImChatManager::uploadNext(const std::shared_ptr<ImMessage>& message, std::s
             continue;
         }
         auto service = client_.service();
-        if (!service || !connected_) return failSendLater(message, imError(kImErrorNotConnected), std::move(completion));
+        if (!service || !connected_) return failSendLater(out, imError(kImErrorNotConnected));
         std::filesystem::path file = thumb ? body.thumbnailLocalPath() : body.localPath();
-        service->upload(token_, file,
-                        [weak = weak_from_this(), message, slot, thumb, completion = std::move(completion)](
-                            Result<std::string> remote) mutable {
-                            auto self = weak.lock();
-                            if (!self) return;
-                            if (!remote) return self->finishSend(message, remote.error(), std::move(completion));
-                            auto& body = *message->messageBodies()[slot / 2];
-                            if (thumb) body.setThumbnailRemotePath(*remote);
-                            else body.setRemotePath(*remote);
-                            if (auto account = message->account()) account->saveBodies(*message);
-                            self->uploadNext(message, slot + 1, std::move(completion));
-                        });
+        service->upload(token_, file, [weak = weak_from_this(), out, slot, thumb](Result<std::string> remote) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (!remote) return self->finishSend(out, remote.error());
+            auto& body = *out->message->messageBodies()[slot / 2];
+            if (thumb) body.setThumbnailRemotePath(*remote);
+            else body.setRemotePath(*remote);
+            if (auto account = out->message->account()) account->saveBodies(*out->message);
+            self->uploadNext(out, slot + 1);
+        });
         return;
     }
-    submit(message, std::move(completion));
+    submit(out);
 }
 
-void ImChatManager::submit(const std::shared_ptr<ImMessage>& message, ImMessageCompletion completion) {
+void ImChatManager::submit(const std::shared_ptr<Outgoing>& out) {
     auto service = client_.service();
-    if (!service || !connected_) return failSendLater(message, imError(kImErrorNotConnected), std::move(completion));
+    if (!service || !connected_) return failSendLater(out, imError(kImErrorNotConnected));
+    const auto& message = *out->message;
+    if (out->wireBodies.empty()) out->wireBodies = message.bodiesJson(true).dump();
     ImEnvelope envelope;
-    envelope.messageId = message->messageId();
-    envelope.to = message->to();
-    envelope.isGroup = message->isGroup();
-    envelope.timestamp = message->timestamp();
-    envelope.encrypted = message->requireEncryption();
-    envelope.bodies = message->bodiesJson(true);
-    envelope.ext = message->ext();
-    service->submit(token_, std::move(envelope),
-                    [weak = weak_from_this(), message, completion = std::move(completion)](Result<void> r) mutable {
-                        if (auto self = weak.lock())
-                            self->finishSend(message, r ? std::nullopt : std::optional<Error>(r.error()),
-                                             std::move(completion));
-                    });
+    envelope.messageId = message.messageId();
+    envelope.to = message.to();
+    envelope.isGroup = message.isGroup();
+    envelope.timestamp = message.timestamp();
+    envelope.encrypted = message.requireEncryption();
+    envelope.bodies = out->wireBodies;
+    envelope.ext = out->ext;
+    service->submit(token_, std::move(envelope), [weak = weak_from_this(), out](Result<void> r) {
+        if (auto self = weak.lock()) self->finishSend(out, r ? std::nullopt : std::optional<Error>(r.error()));
+    });
 }
 
-void ImChatManager::finishSend(const std::shared_ptr<ImMessage>& message, std::optional<Error> error,
-                               ImMessageCompletion completion) {
+void ImChatManager::finishSend(const std::shared_ptr<Outgoing>& out, std::optional<Error> error) {
+    const auto& message = out->message;
     message->setDeliveryState(error ? ImDeliveryState::Failed : ImDeliveryState::Delivered);
     if (auto account = message->account()) account->saveState(*message);
     if (error) client_.record(fmt::format("send failed {} {}", message->messageId(), error->status));
-    if (completion) completion(message, error);
+    if (out->completion) {
+        auto completion = std::move(out->completion);
+        completion(message, error);
+    }
     notify([&](ImChatManagerDelegate& d) { d.didSendMessage(message, error); });
     notify([&](ImChatManagerDelegate& d) {
         d.didReceiveMessageId(message->messageId(), message->conversationChatter(), error);
@@ -245,9 +274,11 @@ void ImChatManager::receive(std::vector<ImEnvelope> envelopes, bool offline) {
     for (auto& e : envelopes) {
         if (!isImName(e.messageId) || !isImName(e.from) || !isImName(e.to) || account_->knows(e.messageId)) continue;
         std::vector<std::shared_ptr<ImMessageBody>> bodies;
-        bool damaged = !e.bodies.is_array();
+        auto bodiesJson = nlohmann::json::parse(e.bodies, nullptr, false);
+        bool damaged = !bodiesJson.is_array();
+        bool attachments = false;
         if (!damaged) {
-            for (const auto& j : e.bodies) {
+            for (const auto& j : bodiesJson) {
                 auto body = ImMessageBody::fromJson(j);
                 if (!body) {
                     damaged = true;
@@ -258,6 +289,7 @@ void ImChatManager::receive(std::vector<ImEnvelope> envelopes, bool offline) {
                 b.setLocalPath({});
                 b.setThumbnailLocalPath({});
                 if (b.hasAttachment()) {
+                    attachments = true;
                     b.setAttachmentDownloadStatus(ImDownloadStatus::Pending);
                     b.setThumbnailDownloadStatus(ImDownloadStatus::Pending);
                 }
@@ -279,13 +311,20 @@ void ImChatManager::receive(std::vector<ImEnvelope> envelopes, bool offline) {
         f.isGroup = e.isGroup;
         f.requireEncryption = e.encrypted;
         f.deliveryState = ImDeliveryState::Delivered;
-        if (e.ext.is_object()) f.ext = std::move(e.ext);
+        if (!e.ext.empty()) {
+            f.ext = nlohmann::json::parse(e.ext, nullptr, false);
+            if (!f.ext.is_object()) {
+                logLine("im", "dropped a malformed message " + f.messageId);
+                continue;
+            }
+        }
         auto message = ImMessage::make(std::move(f), std::move(bodies));
         if (message->firstBody()->messageBodyType() == ImBodyType::Command) {
             commands.push_back(std::move(message));
             continue;
         }
-        account_->add(message);
+        // Without attachments the received text is the stored form already.
+        account_->add(message, attachments ? nullptr : &e.bodies, e.ext.empty() ? nullptr : &e.ext);
         messages.push_back(std::move(message));
     }
     if (offline) {

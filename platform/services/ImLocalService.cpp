@@ -39,6 +39,12 @@ void ImLocalService::post(F&& f) {
     RunLoop::main().post(std::forward<F>(f));
 }
 
+void ImLocalService::note(std::string line) {
+    // A hosted service runs for long: keep the log from growing without end.
+    if (log_.size() >= 20'000) log_.erase(log_.begin(), log_.begin() + 10'000);
+    log_.push_back(std::move(line));
+}
+
 // --- set-up and tools ---------------------------------------------------------------------
 
 Result<void> ImLocalService::createAccount(const std::string& username, const std::string& password) {
@@ -327,7 +333,7 @@ void ImLocalService::submit(const std::string& token, ImEnvelope envelope, Reply
         note("send failed (injected)");
         return reply(imError(sendFailureCode_));
     }
-    if (!isImName(envelope.messageId) || !isImName(envelope.to) || !envelope.bodies.is_array())
+    if (!isImName(envelope.messageId) || !isImName(envelope.to) || envelope.bodies.empty())
         return reply(imError(kImErrorInvalidArgument, "malformed message"));
     if (envelope.isGroup) {
         auto g = groups_.find(envelope.to);

@@ -54,7 +54,7 @@ public:
     void setHoldDownloads(bool hold) { holdDownloads_ = hold; }
     void releaseHeldDownloads();
 
-    // Inspection.
+    // Inspection. The log keeps the latest operations (at least 10,000).
     const std::vector<std::string>& log() const { return log_; }
     void clearLog() { log_.clear(); }
     std::size_t heldMessageCount(const std::string& username) const;
@@ -117,7 +117,7 @@ private:
     std::vector<ImGroup> groupsOf(const std::string& account) const;
     template <typename F>
     void post(F&& f);
-    void note(std::string line) { log_.push_back(std::move(line)); }
+    void note(std::string line);
 
     std::filesystem::path folder_;
     std::map<std::string, Account> accounts_;

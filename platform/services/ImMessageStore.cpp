@@ -83,8 +83,9 @@ struct ImMessageStore::Write {
 };
 
 struct ImMessageStore::Impl {
+    // The store is used from the main thread only: SQLite's own locking would be pure cost.
     explicit Impl(const std::filesystem::path& file)
-        : db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE) {}
+        : db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX) {}
 
     // Prepared once, reset for each use.
     SQLite::Statement& statement(std::unique_ptr<SQLite::Statement>& slot, const char* sql) {
@@ -152,24 +153,32 @@ Result<ImMessageStore::Opened> ImMessageStore::open(const std::filesystem::path&
 
 void ImMessageStore::enqueue(Write w) {
     if (!impl_) return;
+    if (w.kind == Write::Insert) queuedInserts_[w.message.messageId] = queue_.size();
     queue_.push_back(std::move(w));
-    if (queue_.size() >= 4096) {
+    if (queue_.size() >= kMaxQueuedWrites) {
         if (auto r = flush(); !r) logLine("im", r.error().message);
         return;
     }
-    if (flushPosted_) return;
+    if (flushScheduled_) return;
     RunLoop* loop = RunLoop::mainIfAny();
     if (!loop) {
         if (auto r = flush(); !r) logLine("im", r.error().message);
         return;
     }
-    flushPosted_ = true;
-    loop->post([weak = weak_from_this()] {
+    // A timer due now fires once the loop has run what is already posted: the whole burst of
+    // messages then goes into one transaction.
+    flushScheduled_ = true;
+    loop->schedule(Duration::zero(), [weak = weak_from_this()] {
         auto self = weak.lock();
         if (!self) return;
-        self->flushPosted_ = false;
+        self->flushScheduled_ = false;
         if (auto r = self->flush(); !r) logLine("im", r.error().message);
     });
+}
+
+ImStoredMessage* ImMessageStore::queuedInsert(const std::string& messageId) {
+    auto it = queuedInserts_.find(messageId);
+    return it == queuedInserts_.end() ? nullptr : &queue_[it->second].message;
 }
 
 void ImMessageStore::insert(ImStoredMessage message) {
@@ -177,13 +186,27 @@ void ImMessageStore::insert(ImStoredMessage message) {
     w.message = std::move(message);
     enqueue(std::move(w));
 }
-void ImMessageStore::updateState(const std::string& id, int state) { enqueue(Write::make(Write::State, id, {}, state)); }
-void ImMessageStore::updateRead(const std::string& id, bool isRead) { enqueue(Write::make(Write::Read, id, {}, isRead ? 1 : 0)); }
+
+// An update of a message whose insert is still queued goes into the insert.
+void ImMessageStore::updateState(const std::string& id, int state) {
+    if (auto* m = queuedInsert(id)) m->deliveryState = state;
+    else enqueue(Write::make(Write::State, id, {}, state));
+}
+void ImMessageStore::updateRead(const std::string& id, bool isRead) {
+    if (auto* m = queuedInsert(id)) m->isRead = isRead;
+    else enqueue(Write::make(Write::Read, id, {}, isRead ? 1 : 0));
+}
 void ImMessageStore::updateReadAll(const std::string& chatter, const std::string& owner, bool isRead) {
     enqueue(Write::make(Write::ReadAll, chatter, owner, isRead ? 1 : 0));
 }
-void ImMessageStore::updateBodies(const std::string& id, std::string json) { enqueue(Write::make(Write::Bodies, id, std::move(json))); }
-void ImMessageStore::updateExt(const std::string& id, std::string json) { enqueue(Write::make(Write::Ext, id, std::move(json))); }
+void ImMessageStore::updateBodies(const std::string& id, std::string json) {
+    if (auto* m = queuedInsert(id)) m->bodies = std::move(json);
+    else enqueue(Write::make(Write::Bodies, id, std::move(json)));
+}
+void ImMessageStore::updateExt(const std::string& id, std::string json) {
+    if (auto* m = queuedInsert(id)) m->ext = std::move(json);
+    else enqueue(Write::make(Write::Ext, id, std::move(json)));
+}
 void ImMessageStore::removeMessage(const std::string& id) { enqueue(Write::make(Write::Remove, id)); }
 void ImMessageStore::removeMessagesOf(const std::string& chatter) { enqueue(Write::make(Write::RemoveOf, chatter)); }
 void ImMessageStore::saveConversation(const std::string& chatter, bool isGroup) {
@@ -198,6 +221,16 @@ Result<void> ImMessageStore::flush() {
     if (queue_.empty()) return {};
     std::vector<Write> batch;
     batch.swap(queue_);
+    queuedInserts_.clear();
+    // Hand the buffer back afterwards so that its capacity serves the next burst.
+    struct GiveBack {
+        std::vector<Write>& batch;
+        std::vector<Write>& queue;
+        ~GiveBack() {
+            batch.clear();
+            if (queue.empty()) queue.swap(batch);
+        }
+    } giveBack{batch, queue_};
     auto& d = *impl_;
     try {
         SQLite::Transaction transaction(d.db);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,8 +33,9 @@ struct ImStoredMessage {
 };
 
 // The SQLite store of one account's messages and conversations on this device. Writes are
-// queued and written in one transaction on the next run-loop turn (or before any read, or by
-// flush()), so a burst of messages costs one commit. Reads see every queued write.
+// queued and written in one transaction once the run loop has run what is posted (or before any
+// read, or by flush()), so a burst of messages costs one commit; an update of a message whose
+// insert is still queued goes into the insert. Reads see every queued write.
 // Main thread only.
 class ImMessageStore final : public std::enable_shared_from_this<ImMessageStore> {
 public:
@@ -90,11 +92,15 @@ private:
     struct Write;
     ImMessageStore(std::filesystem::path file, std::unique_ptr<Impl> impl);
     void enqueue(Write w);
+    ImStoredMessage* queuedInsert(const std::string& messageId);
+
+    static constexpr std::size_t kMaxQueuedWrites = 16384;
 
     std::filesystem::path file_;
     std::unique_ptr<Impl> impl_;
     std::vector<Write> queue_;
-    bool flushPosted_ = false;
+    std::unordered_map<std::string, std::size_t> queuedInserts_;   // message id -> place in queue_
+    bool flushScheduled_ = false;
 };
 
 }  // namespace platform::im

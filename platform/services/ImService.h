@@ -26,8 +26,8 @@ struct ImEnvelope {
     bool isGroup = false;
     std::int64_t timestamp = 0;
     bool encrypted = false;
-    nlohmann::json bodies;     // array of bodies in wire form
-    nlohmann::json ext;        // object, or null
+    std::string bodies;        // JSON text: the array of bodies in wire form
+    std::string ext;           // JSON text of the extension object; empty for none
 };
 
 // What a successful login gives the client.

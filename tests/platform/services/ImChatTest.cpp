@@ -404,7 +404,8 @@ TEST_F(ImChatTest, APeerCannotPointAtFilesOnTheReceiversDevice) {
     e.to = "bob";
     e.timestamp = 1;
     e.bodies = nlohmann::json::array({{{"type", 5}, {"name", "a.wav"}, {"local", "/etc/passwd"}, {"status", 1},
-                                       {"remote", "imfile://../../secret"}}});
+                                       {"remote", "imfile://../../secret"}}})
+                   .dump();
     bool done = false;
     bed_.service().submit(a().chat().sessionToken(), e, [&](Result<void> r) { done = bool(r); });
     bed_.settle();
