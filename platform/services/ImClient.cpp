@@ -1,12 +1,11 @@
 #include "platform/services/ImClient.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/services/ImCallManager.h"
 #include "platform/services/ImChatManager.h"
 
 #include <fmt/format.h>
-
-#include <cstdlib>
 
 namespace platform::im {
 
@@ -17,11 +16,7 @@ std::shared_ptr<ImClient>& sharedSlot() {
     return client;
 }
 
-std::filesystem::path defaultFolder() {
-    if (const char* home = std::getenv("TESSARO_HOME"); home && *home) return std::filesystem::path(home) / "Library" / "im";
-    const char* user = std::getenv("HOME");
-    return std::filesystem::path(user ? user : ".") / ".local" / "share" / "tessaro" / "Library" / "im";
-}
+std::filesystem::path defaultFolder() { return paths::library() / "im"; }
 
 }  // namespace
 

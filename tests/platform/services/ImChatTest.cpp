@@ -1,3 +1,4 @@
+#include "platform/media/ImageCodec.h"
 #include "platform/services/ImAccount.h"
 #include "platform/services/ImError.h"
 #include "platform/testing/ImTestBed.h"
@@ -281,6 +282,67 @@ TEST_F(ImChatTest, VoiceTravelsAndIsFetchedByTheReceiver) {
     auto again = b().chat().conversationForChatter("alice", false)->latestMessage();
     EXPECT_EQ(again->firstBody()->attachmentDownloadStatus(), ImDownloadStatus::Downloaded);
     EXPECT_EQ(again->firstBody()->localPath(), body->localPath());
+}
+
+TEST_F(ImChatTest, PictureIsEncodedWithItsQualityAndTheReceiverFetchesThumbnailThenPicture) {
+    media::Bitmap picture;
+    picture.width = 640;
+    picture.height = 480;
+    picture.rgba.resize(std::size_t(640) * 480 * 4);
+    for (std::size_t i = 0; i < picture.rgba.size(); ++i) picture.rgba[i] = std::uint8_t((i * 7) / 13);
+    struct Options : ImImageOptions {
+        double compressionQuality() const override { return 0.3; }
+    };
+    auto m = ImMessage::create("bob", {ImMessageBody::image(picture, "image.jpg", std::make_shared<Options>())});
+    a().chat().asyncSendMessage(m);
+
+    auto sent = m->firstBody();
+    auto readFile = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(readFile(sent->localPath()), *media::encodeJpeg(picture, 0.3));
+    EXPECT_EQ(sent->size(), (ImSize{640, 480}));
+    EXPECT_EQ(sent->thumbnailSize(), (ImSize{200, 150}));
+    auto thumb = media::decodeImageFile(sent->thumbnailLocalPath());
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->width, 200);
+    bed_.settle();
+    ASSERT_EQ(m->deliveryState(), ImDeliveryState::Delivered);
+
+    auto got = b().events->received.at(0);
+    auto body = got->firstBody();
+    EXPECT_EQ(body->messageBodyType(), ImBodyType::Image);
+    EXPECT_EQ(body->displayName(), "image.jpg");
+    EXPECT_EQ(body->size(), (ImSize{640, 480}));
+    EXPECT_EQ(body->thumbnailDownloadStatus(), ImDownloadStatus::Pending);
+    EXPECT_EQ(body->attachmentDownloadStatus(), ImDownloadStatus::Pending);
+
+    int calls = 0;
+    b().chat().asyncFetchMessageThumbnail(got, [&](auto&, const std::optional<Error>& e) {
+        ++calls;
+        EXPECT_FALSE(e);
+    });
+    bed_.settle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(body->thumbnailDownloadStatus(), ImDownloadStatus::Downloaded);
+    EXPECT_EQ(body->attachmentDownloadStatus(), ImDownloadStatus::Pending);
+    EXPECT_EQ(readFile(body->thumbnailLocalPath()), readFile(sent->thumbnailLocalPath()));
+
+    b().chat().asyncFetchMessage(got, [&](auto&, const std::optional<Error>& e) {
+        ++calls;
+        EXPECT_FALSE(e);
+    });
+    bed_.settle();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(body->attachmentDownloadStatus(), ImDownloadStatus::Downloaded);
+    EXPECT_EQ(readFile(body->localPath()), readFile(sent->localPath()));
+
+    // The sender's own picture is here already: fetching it answers at once, successfully.
+    std::optional<Error> own{Error()};
+    a().chat().asyncFetchMessage(m, [&](auto&, const std::optional<Error>& e) { own = e; });
+    bed_.settle();
+    EXPECT_FALSE(own);
 }
 
 TEST_F(ImChatTest, AttachmentDownloadFailuresAndHeldDownloads) {
