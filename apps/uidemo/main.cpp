@@ -1,7 +1,7 @@
 // A small program that shows the view layer working in a desktop window: a tab bar with two
 // tabs, a navigation stack over a twelve-row table of names and pictures, a detail screen
 // with a text field, and an alert. With --snapshot FILE it draws the screen into a PNG
-// without a display.
+// without a display (--dump also prints the view tree).
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -204,7 +204,7 @@ void dump(const View& v, int depth) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: uidemo [--snapshot FILE.png] [--show alert|detail] [--zoom Z]\n");
+    std::fprintf(stderr, "usage: uidemo [--snapshot FILE.png [--dump]] [--show alert|detail] [--zoom Z]\n");
     return 2;
 }
 
@@ -214,11 +214,13 @@ int main(int argc, char** argv) {
     std::string snapshot;
     std::string show;
     double zoom = 1;
+    bool dumpTree = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--snapshot" && i + 1 < argc) snapshot = argv[++i];
         else if (arg == "--show" && i + 1 < argc) show = argv[++i];
         else if (arg == "--zoom" && i + 1 < argc) zoom = std::atof(argv[++i]);
+        else if (arg == "--dump") dumpTree = true;
         else return usage();
     }
 
@@ -247,7 +249,7 @@ int main(int argc, char** argv) {
 
     if (!snapshot.empty()) {
         render::ScreenRenderer renderer;
-        if (std::getenv("UIDEMO_DUMP")) dump(*demo.window, 0);
+        if (dumpTree) dump(*demo.window, 0);
         // Let transitions that run on the clock settle before the picture is taken.
         loop.runUntil([] { return false; }, std::chrono::milliseconds(600));
         auto written = renderer.writePng(snapshot);

@@ -1,0 +1,120 @@
+#include "platform/media/ImageCodec.h"
+#include "platform/render/CairoGraphicsContext.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/RenderSupport.h"
+#include "platform/render/ScreenRenderer.h"
+#include "platform/testing/MainLoopTest.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace platform::render {
+namespace {
+
+using ui::Color;
+using ui::Rect;
+
+class ScreenRendererTest : public testing::MainLoopTest {
+protected:
+    ScreenRendererTest() {
+        ui::Application::reset();
+        installRenderSupport();
+    }
+    ~ScreenRendererTest() override { ui::Application::reset(); }
+
+    std::shared_ptr<ui::Window> showWindow(Color background) {
+        auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+        auto root = std::make_shared<ui::ViewController>();
+        root->view()->setBackgroundColor(background);
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        runUntilIdle();
+        return window;
+    }
+};
+
+const std::uint8_t* pixel(const media::Bitmap& bm, int x, int y) {
+    return &bm.rgba[(static_cast<std::size_t>(y) * bm.width + x) * 4];
+}
+
+TEST_F(ScreenRendererTest, SnapshotIsTheWholeScreenAtItsScaleWithTheStatusBarOnTop) {
+    auto window = showWindow(Color::white());
+    ScreenRenderer renderer;
+    const auto path = home() / "screen.png";
+    ASSERT_TRUE(renderer.writePng(path));
+    auto decoded = media::decodeImageFile(path);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 640);
+    EXPECT_EQ(decoded->height, 1136);
+    EXPECT_EQ(pixel(*decoded, 320, 600)[0], 255);
+    // Some dark ink in the status bar (the time), none below it.
+    int ink = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 640; ++x) ink += pixel(*decoded, x, y)[0] < 128;
+    EXPECT_GT(ink, 50);
+
+    ui::Application::shared().setStatusBarHidden(true);
+    EXPECT_EQ(pixel(renderer.render().bitmap(), 320, 20)[0], 255);
+}
+
+TEST_F(ScreenRendererTest, RendersAgainOnlyAfterAVisibleChangeAndStacksWindowsByLevel) {
+    auto window = showWindow(Color::rgb(1, 0, 0));
+    ScreenRenderer renderer;
+    EXPECT_TRUE(renderer.needsRender());
+    renderer.render();
+    EXPECT_FALSE(renderer.needsRender());
+
+    auto alert = std::make_shared<ui::Window>(Rect(0, 200, 320, 100));
+    alert->setWindowLevel(ui::Window::kLevelAlert);
+    alert->setBackgroundColor(Color::rgb(0, 0, 1));
+    alert->makeKeyAndVisible();
+    runUntilIdle();
+    EXPECT_TRUE(renderer.needsRender());
+    const auto bm = renderer.render().bitmap();
+    EXPECT_EQ(pixel(bm, 320, 500)[2], 255);  // the alert window over the key one
+    EXPECT_EQ(pixel(bm, 320, 500)[0], 0);
+    EXPECT_EQ(pixel(bm, 320, 800)[0], 255);
+}
+
+// Compares shapes, a gradient and text drawn through the Cairo context with a stored picture.
+// RENDER_GOLDEN_UPDATE=1 rewrites the picture (on purpose only: look at it first).
+TEST(RenderGolden, PrimitivesAndTextMatchTheStoredPicture) {
+    installRenderSupport();
+    Canvas canvas(120, 60, 2);
+    canvas.clear(1, 1, 1, 1);
+    CairoGraphicsContext ctx(canvas.cairo());
+    ctx.fill(ui::Path::roundedRect(Rect(4, 4, 52, 24), 6), Color::rgb255(255, 76, 0));
+    ctx.stroke(ui::Path::ellipse(Rect(64, 4, 24, 24)), Color::systemTint(), 2, {});
+    ctx.save();
+    ctx.clipToRect(Rect(92, 4, 24, 24));
+    ctx.drawLinearGradient({{Color::rgb(0, 0.6, 0.3), Color::white()}, {}}, {92, 4}, {116, 28});
+    ctx.restore();
+    ctx.drawText("特萨罗 Tessaro", Rect(4, 32, 112, 24), ui::Font::boldSystemFont(15), Color::black(),
+                 ui::TextAlignment::Center);
+    const media::Bitmap got = canvas.bitmap();
+
+    const std::filesystem::path golden =
+        std::filesystem::path(__FILE__).parent_path() / "golden" / "primitives.png";
+    if (std::getenv("RENDER_GOLDEN_UPDATE")) {
+        std::filesystem::create_directories(golden.parent_path());
+        std::ofstream(golden, std::ios::binary) << *media::encodePng(got);
+    }
+    auto want = media::decodeImageFile(golden);
+    ASSERT_TRUE(want) << "missing " << golden;
+    ASSERT_EQ(want->width, got.width);
+    ASSERT_EQ(want->height, got.height);
+    // Anti-aliasing may move a little between library versions; shapes and text may not.
+    int differing = 0;
+    for (std::size_t i = 0; i < got.rgba.size(); ++i) differing += std::abs(got.rgba[i] - want->rgba[i]) > 48;
+    EXPECT_LT(differing, static_cast<int>(got.rgba.size() / 100));
+}
+
+}  // namespace
+}  // namespace platform::render
