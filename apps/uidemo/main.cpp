@@ -193,7 +193,10 @@ Demo buildDemo() {
     // their children change while they show; until they do so on appearing, hand the children
     // over again once the window shows.
     d.tabs->setViewControllers({d.peopleNav, meNav});
-    for (const auto& nav : {d.peopleNav, meNav}) nav->setViewControllers(nav->viewControllers());
+    for (const auto& nav : {d.peopleNav, meNav}) {
+        nav->view();
+        nav->setViewControllers(nav->viewControllers());
+    }
     return d;
 }
 
