@@ -5,6 +5,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -167,6 +169,30 @@ bool UiDriver::tap(View* view) {
     bool ok = landedOn(hitAt(p), view);
     tapAt(p);
     return ok;
+}
+
+bool UiDriver::tapIn(View* view, Point local) {
+    if (!view || !isVisible(view)) return false;
+    settle();
+    Point p = view->convertPointToView(local, nullptr);
+    if (Window* w = view->window()) p = w->layer()->toSuperlayer().apply(p);
+    bool ok = landedOn(hitAt(p), view);
+    tapAt(p);
+    return ok;
+}
+
+bool UiDriver::tapSegment(SegmentedControl* control, int segment) {
+    if (!control || segment < 0 || segment >= control->numberOfSegments()) return false;
+    return tapIn(control, control->frameForSegment(segment).center());
+}
+
+bool UiDriver::pickRow(PickerView* picker, int row, int component) {
+    if (!picker || !isVisible(picker)) return false;
+    settle();
+    if (row < 0 || row >= picker->numberOfRowsInComponent(component)) return false;
+    picker->pickRow(row, component);
+    settle();
+    return true;
 }
 
 bool UiDriver::tap(const std::string& text) {

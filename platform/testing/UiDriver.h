@@ -10,6 +10,8 @@
 
 namespace platform::ui {
 class AlertView;
+class PickerView;
+class SegmentedControl;
 class ActionSheet;
 class TableView;
 class TextField;
@@ -76,6 +78,11 @@ public:
     bool drag(ui::View* view, ui::Point translation, double seconds = 0.3);
     // Finger down on the view, moved off it by 150 points, and released there.
     bool touchUpOutside(ui::View* view);
+    // A tap at a point in the view's own coordinates.
+    bool tapIn(ui::View* view, ui::Point local);
+    bool tapSegment(ui::SegmentedControl* control, int segment);
+    // Turns a picker wheel to the row as a finger would (the delegate hears of it).
+    bool pickRow(ui::PickerView* picker, int row, int component);
     // The screen point at the centre of the view.
     ui::Point centerOf(const ui::View* view) const;
 

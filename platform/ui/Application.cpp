@@ -9,6 +9,10 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/MenuController.h"
+#include "platform/ui/MessageBar.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/PopupPresenter.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NotificationNames.h"
 #include "platform/ui/Screen.h"
@@ -72,6 +76,10 @@ Application* Application::sharedIfAny() { return gApp; }
 void Application::reset() {
     AlertView::resetQueue();
     ActionSheet::resetAll();
+    MessageBarManager::shared().reset();
+    MenuController::shared().reset();
+    PopupPresenter::reset();
+    Pasteboard::general().clear();
     Animator::shared().reset();
     gShared.reset();
     gApp = nullptr;

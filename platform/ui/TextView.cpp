@@ -1,0 +1,205 @@
+#include "platform/ui/TextView.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NotificationNames.h"
+#include "platform/ui/Utf16.h"
+
+#include <cmath>
+
+namespace platform::ui {
+
+TextView::TextView(const Rect& frame) : ScrollView(frame) {
+    setBackgroundColor(Color::white());
+    setAlwaysBounceVertical(false);
+}
+
+TextAttributes TextView::typingAttributes() const {
+    TextAttributes a;
+    a.font = font_;
+    a.foreground = textColor_;
+    return a;
+}
+
+void TextView::setText(std::string text) {
+    storage_ = AttributedString(std::move(text), typingAttributes());
+    selection_ = {storage_.length(), 0};
+    updateContentSize();
+    setNeedsDisplay();
+}
+
+void TextView::setAttributedText(AttributedString text) {
+    storage_ = std::move(text);
+    selection_ = {storage_.length(), 0};
+    updateContentSize();
+    setNeedsDisplay();
+}
+
+void TextView::setFont(const Font& f) {
+    font_ = f;
+    storage_.setFont({0, storage_.length()}, f);
+    updateContentSize();
+    setNeedsDisplay();
+}
+
+void TextView::setTextColor(const Color& c) {
+    textColor_ = c;
+    storage_.setForeground({0, storage_.length()}, c);
+    setNeedsDisplay();
+}
+
+void TextView::setEditable(bool e) {
+    editable_ = e;
+    if (!e && isFirstResponder()) resignFirstResponder();
+}
+
+void TextView::setSelectedRange(Range r) {
+    std::size_t len = storage_.length();
+    r.location = std::min(r.location, len);
+    r.length = std::min(r.length, len - r.location);
+    selection_ = r;
+    if (auto d = textDelegate_.lock()) d->textViewDidChangeSelection(*this);
+    setNeedsDisplay();
+}
+
+void TextView::setInputAccessoryView(std::shared_ptr<View> v) {
+    accessory_ = std::move(v);
+    if (editing_) Application::shared().keyboardInputChanged(this);
+}
+
+void TextView::setDelegate(WeakRef<TextViewDelegate> d) {
+    textDelegate_ = std::move(d);
+    ScrollView::setDelegate(WeakRef<ScrollViewDelegate>(textDelegate_));
+}
+
+bool TextView::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder() || !window()) return false;
+    if (auto d = textDelegate_.lock(); d && !d->textViewShouldBeginEditing(*this)) return false;
+    return ScrollView::becomeFirstResponder();
+}
+
+bool TextView::canResignFirstResponder() const {
+    if (auto d = textDelegate_.lock(); d && !d->textViewShouldEndEditing(const_cast<TextView&>(*this))) return false;
+    return true;
+}
+
+void TextView::didBecomeFirstResponder() {
+    auto keep = shared_from_this();
+    editing_ = true;
+    setNeedsDisplay();
+    if (auto d = textDelegate_.lock()) d->textViewDidBeginEditing(*this);
+    NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification,
+                                             std::static_pointer_cast<View>(shared_from_this()));
+}
+
+void TextView::didResignFirstResponder() {
+    auto keep = shared_from_this();
+    editing_ = false;
+    setNeedsDisplay();
+    if (auto d = textDelegate_.lock()) d->textViewDidEndEditing(*this);
+    NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification,
+                                             std::static_pointer_cast<View>(shared_from_this()));
+}
+
+bool TextView::replaceRange(Range range, const std::string& text) {
+    return replaceRange(range, AttributedString(text, typingAttributes()));
+}
+
+bool TextView::replaceRange(Range range, const AttributedString& text) {
+    auto keep = shared_from_this();
+    std::size_t len = storage_.length();
+    range.location = std::min(range.location, len);
+    range.length = std::min(range.length, len - range.location);
+    if (auto d = textDelegate_.lock(); d && !d->textViewShouldChangeTextInRange(*this, range, text.string())) return false;
+    storage_.replace(range, text);
+    selection_ = {range.location + text.length(), 0};
+    changed();
+    return true;
+}
+
+void TextView::changed() {
+    updateContentSize();
+    setNeedsDisplay();
+    if (auto d = textDelegate_.lock()) d->textViewDidChange(*this);
+    NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification,
+                                             std::static_pointer_cast<View>(shared_from_this()));
+}
+
+void TextView::insertText(const std::string& text) {
+    if (!editable_) return;
+    replaceRange(selection_, text);
+}
+
+void TextView::deleteBackward() {
+    if (!editable_) return;
+    if (selection_.length > 0) {
+        replaceRange(selection_, std::string());
+        return;
+    }
+    if (selection_.location == 0) return;
+    replaceRange(previousCharacterRange(storage_.string(), selection_.location), std::string());
+}
+
+Size TextView::sizeThatFits(Size size) const {
+    double width = size.width > 0 ? size.width : bounds().width();
+    double inner = std::max(0.0, width - containerInset_.left - containerInset_.right - 2 * kLinePadding);
+    TextLayoutOptions o;
+    o.lineBreak = LineBreakMode::WordWrap;
+    o.lineSpacing = lineSpacing_;
+    Size s = storage_.empty() ? Size{0, font_.lineHeight()}
+                              : TextMeasurer::current().measure(storage_, font_, {inner, 0}, o);
+    return {width, std::ceil(s.height + containerInset_.top + containerInset_.bottom)};
+}
+
+void TextView::updateContentSize() {
+    Size s = sizeThatFits({bounds().width(), 0});
+    setContentSize({bounds().width(), s.height});
+}
+
+void TextView::layoutSubviews() { updateContentSize(); }
+
+void TextView::drawRect(GraphicsContext& ctx, const Rect& rect) {
+    Rect content{containerInset_.left + kLinePadding, containerInset_.top,
+                 std::max(0.0, bounds().width() - containerInset_.left - containerInset_.right - 2 * kLinePadding),
+                 std::max(0.0, contentSize().height - containerInset_.top - containerInset_.bottom)};
+    if (!storage_.empty()) {
+        TextDrawing d;
+        d.text = storage_;
+        d.font = font_;
+        d.color = textColor_;
+        d.alignment = alignment_;
+        d.lineSpacing = lineSpacing_;
+        ctx.drawText(d, content);
+    }
+    if (editing_ && selection_.length == 0) {
+        // The caret at the end of the line that holds it (measured by the text before it).
+        AttributedString before = storage_.substring({0, selection_.location});
+        TextLayoutOptions o;
+        o.lineSpacing = lineSpacing_;
+        Size s = before.empty() ? Size{0, font_.lineHeight()}
+                                : TextMeasurer::current().measure(before, font_, {content.width(), 0}, o);
+        double lh = font_.lineHeight();
+        std::string text = before.string();
+        std::size_t nl = text.rfind('\n');
+        std::string lastLine = nl == std::string::npos ? text : text.substr(nl + 1);
+        double x = content.x() + std::fmod(measureText(lastLine, font_).width, std::max(1.0, content.width()));
+        double y = content.y() + std::max(0.0, s.height - lh);
+        if (!text.empty() && text.back() == '\n') { x = content.x(); y = content.y() + s.height + lineSpacing_; }
+        ctx.fillRect({x, y, 2, lh}, tintColor());
+    }
+    ScrollView::drawRect(ctx, rect);
+}
+
+void TextView::touchesEnded(const Touches& touches, const Event& event) {
+    bool wasDragging = isDragging();
+    ScrollView::touchesEnded(touches, event);
+    if (!wasDragging && editable_ && !isFirstResponder()) becomeFirstResponder();
+}
+
+std::vector<std::string> TextView::visibleTexts() const {
+    if (storage_.empty()) return {};
+    return {storage_.string()};
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,144 @@
+#include "platform/testing/UiTest.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Utf16.h"
+
+#include <string>
+#include <vector>
+
+using namespace platform::ui;
+using platform::testing::UiTest;
+
+namespace {
+
+class ControlsTest : public UiTest {
+protected:
+    void SetUp() override {
+        root_ = std::make_shared<View>(Rect{0, 0, 320, 568});
+        showView(root_);
+    }
+    template <class T>
+    std::shared_ptr<T> add(std::shared_ptr<T> v) {
+        root_->addSubview(v);
+        driver_.settle();
+        return v;
+    }
+    std::shared_ptr<View> root_;
+    int changes_ = 0;
+};
+
+TEST_F(ControlsTest, SegmentedControlSendsValueChangedOnlyForANewSegment) {
+    auto seg = add(std::make_shared<SegmentedControl>(std::vector<std::string>{"全部", "关注"}, Rect{60, 10, 200, 29}));
+    seg->setSelectedSegmentIndex(0);
+    seg->addAction([&](Control&) { ++changes_; }, ControlEvent::ValueChanged);
+    driver_.tapSegment(seg.get(), 0);
+    EXPECT_EQ(changes_, 0);
+    ASSERT_TRUE(driver_.tap("关注"));
+    EXPECT_EQ(changes_, 1);
+    EXPECT_EQ(seg->selectedSegmentIndex(), 1);
+    seg->setEnabledForSegmentAtIndex(false, 0);
+    driver_.tapSegment(seg.get(), 0);
+    EXPECT_EQ(seg->selectedSegmentIndex(), 1);
+}
+
+TEST_F(ControlsTest, SwitchPageControlAndProgress) {
+    auto sw = add(std::make_shared<Switch>(Rect{10, 10, 0, 0}));
+    EXPECT_EQ(sw->frame().size, (Size{51, 31}));
+    sw->addAction([&](Control&) { ++changes_; }, ControlEvent::ValueChanged);
+    driver_.tap(sw.get());
+    EXPECT_TRUE(sw->isOn());
+    EXPECT_EQ(changes_, 1);
+
+    auto dots = add(std::make_shared<PageControl>(Rect{0, 100, 320, 37}));
+    dots->setNumberOfPages(3);
+    dots->setCurrentPage(7);
+    EXPECT_EQ(dots->currentPage(), 2);
+    driver_.tapIn(dots.get(), {10, 18});
+    EXPECT_EQ(dots->currentPage(), 1);
+
+    auto bar = std::make_shared<ProgressView>();
+    bar->setProgress(1.7);
+    EXPECT_EQ(bar->progress(), 1.0);
+    bar->setProgress(-1);
+    EXPECT_EQ(bar->progress(), 0.0);
+}
+
+class Provinces : public View, public PickerViewDataSource, public PickerViewDelegate {
+public:
+    using View::View;
+    std::vector<std::string> selected;
+    int numberOfComponentsInPickerView(PickerView&) override { return 2; }
+    int pickerViewNumberOfRowsInComponent(PickerView&, int c) override { return c == 0 ? 30 : 5; }
+    std::optional<std::string> pickerViewTitleForRowForComponent(PickerView&, int row, int c) override {
+        return (c == 0 ? "省" : "市") + std::to_string(row);
+    }
+    std::optional<double> pickerViewRowHeightForComponent(PickerView&, int) override { return 30; }
+    void pickerViewDidSelectRowInComponent(PickerView& p, int row, int c) override {
+        selected.push_back(std::to_string(c) + ":" + std::to_string(row));
+        if (c == 0) p.selectRow(0, 1, false);
+    }
+};
+
+TEST_F(ControlsTest, PickerShowsRowsAroundTheSelectionAndReportsUserPicks) {
+    auto model = add(std::make_shared<Provinces>(Rect{0, 0, 320, 568}));
+    auto picker = std::make_shared<PickerView>(Rect{0, 352, 320, 216});
+    picker->setDataSource(model.get());
+    picker->setDelegate(model.get());
+    model->addSubview(picker);
+    driver_.settle();
+    EXPECT_TRUE(driver_.isShowing("省0"));
+    EXPECT_EQ(picker->rowSizeForComponent(0), (Size{160, 30}));
+    picker->selectRow(3, 1, false);
+    EXPECT_TRUE(model->selected.empty());
+    ASSERT_TRUE(driver_.pickRow(picker.get(), 12, 0));
+    EXPECT_EQ(model->selected, (std::vector<std::string>{"0:12"}));
+    EXPECT_EQ(picker->selectedRowInComponent(1), 0);
+    EXPECT_TRUE(driver_.isShowing("省12"));
+    // A drag of two rows upwards turns the wheel two rows on.
+    driver_.drag(picker->viewForRowForComponent(12, 0), {0, -60});
+    EXPECT_EQ(model->selected.back(), "0:14");
+}
+
+class Editor : public View, public TextViewDelegate {
+public:
+    using View::View;
+    std::vector<std::string> asked;
+    int changes = 0;
+    bool textViewShouldChangeTextInRange(TextView&, Range r, const std::string& t) override {
+        asked.push_back(std::to_string(r.location) + "," + std::to_string(r.length) + ":" + t);
+        return t != "\n";   // return sends, it does not break the line
+    }
+    void textViewDidChange(TextView&) override { ++changes; }
+};
+
+TEST_F(ControlsTest, TextViewEditsThroughItsDelegateAndGrowsWithItsText) {
+    auto editor = add(std::make_shared<Editor>(Rect{0, 0, 320, 568}));
+    auto tv = std::make_shared<TextView>(Rect{10, 10, 200, 36});
+    tv->setFont(Font::systemFont(16));
+    tv->setDelegate(editor.get());
+    editor->addSubview(tv);
+    driver_.settle();
+    double oneLine = tv->contentSize().height;
+    EXPECT_EQ(oneLine, std::ceil(16 * 1.2 + 16));
+    driver_.typeText(tv.get(), "好");
+    driver_.pressReturn();
+    EXPECT_EQ(tv->text(), "好");
+    // An inline picture is one character.
+    auto face = std::make_shared<TextAttachment>();
+    face->tag = "[em:3:]";
+    tv->replaceRange(tv->selectedRange(), AttributedString::withAttachment(face));
+    EXPECT_EQ(tv->attributedText().length(), 2u);
+    EXPECT_EQ(editor->asked, (std::vector<std::string>{"0,0:好", "1,0:\n", "1,0:\xEF\xBF\xBC"}));
+    driver_.deleteBackward();
+    EXPECT_EQ(tv->text(), "好");
+    EXPECT_EQ(editor->changes, 3);
+    tv->setText(std::string(40, 'x'));
+    EXPECT_GT(tv->contentSize().height, oneLine);
+    EXPECT_EQ(editor->changes, 3);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "platform/testing/UiTest.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+
+#include <string>
+#include <vector>
+
+using namespace platform::ui;
+using platform::testing::UiDriver;
+using platform::testing::UiTest;
+
+namespace {
+
+// A screen's view that records the touches that reach it through the responder chain.
+class TouchLog : public View {
+public:
+    using View::View;
+    std::vector<std::string> touches;
+    void touchesBegan(const Touches&, const Event&) override { touches.push_back("began"); }
+    void touchesEnded(const Touches&, const Event&) override { touches.push_back("ended"); }
+    void touchesCancelled(const Touches&, const Event&) override { touches.push_back("cancelled"); }
+};
+
+class Refuser : public GestureRecognizerDelegate {
+public:
+    Rect panel;
+    bool gestureRecognizerShouldBegin(GestureRecognizer& g) override { return !panel.contains(g.locationInView(g.view())); }
+};
+
+class GestureTest : public UiTest {
+protected:
+    void SetUp() override {
+        root_ = std::make_shared<TouchLog>(Rect{0, 0, 320, 568});
+        showView(root_);
+    }
+    std::shared_ptr<TouchLog> root_;
+    std::vector<std::string> fired_;
+};
+
+TEST_F(GestureTest, TouchesNoControlTakesReachTheViewThroughTheChain) {
+    auto label = std::make_shared<View>(Rect{10, 10, 100, 20});
+    label->setUserInteractionEnabled(false);
+    auto plain = std::make_shared<View>(Rect{10, 100, 100, 100});
+    root_->addSubview(label);
+    root_->addSubview(plain);
+    driver_.tap(label.get());
+    driver_.tap(plain.get());
+    EXPECT_EQ(root_->touches, (std::vector<std::string>{"began", "ended", "began", "ended"}));
+}
+
+TEST_F(GestureTest, ARecognisedTapCancelsTheViewsTouchesButAButtonKeepsItsTap) {
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->addAction([&](GestureRecognizer&) { fired_.push_back("tap"); });
+    root_->addGestureRecognizer(tap);
+    auto button = std::make_shared<Button>(Rect{100, 100, 80, 40});
+    button->addAction([&](Control&) { fired_.push_back("button"); }, ControlEvent::TouchUpInside);
+    root_->addSubview(button);
+
+    driver_.tapAt({10, 300});
+    EXPECT_EQ(fired_, (std::vector<std::string>{"tap"}));
+    EXPECT_EQ(root_->touches, (std::vector<std::string>{"began", "cancelled"}));
+    driver_.tap(button.get());
+    EXPECT_EQ(fired_, (std::vector<std::string>{"tap", "button"}));
+}
+
+TEST_F(GestureTest, DelegateCanRefuseByLocationAndDelaysTouchesBeganHoldsThemBack) {
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    auto refuser = std::make_shared<Refuser>();
+    refuser->panel = {0, 300, 320, 268};
+    tap->setDelegate(refuser);
+    tap->setDelaysTouchesBegan(true);
+    tap->addAction([&](GestureRecognizer&) { fired_.push_back("close"); });
+    root_->addGestureRecognizer(tap);
+    driver_.tapAt({100, 400});   // inside the panel: the recognizer refuses
+    EXPECT_TRUE(fired_.empty());
+    EXPECT_EQ(root_->touches, (std::vector<std::string>{"began", "ended"}));
+    root_->touches.clear();
+    driver_.tapAt({100, 100});
+    EXPECT_EQ(fired_, (std::vector<std::string>{"close"}));
+    EXPECT_TRUE(root_->touches.empty());
+}
+
+TEST_F(GestureTest, SwipeRecognisesOnlyItsDirection) {
+    auto swipe = std::make_shared<SwipeGestureRecognizer>();
+    swipe->setDirection(SwipeGestureRecognizer::Right);
+    swipe->addAction([&](GestureRecognizer& g) {
+        if (g.state() == GestureState::Ended) fired_.push_back("back");
+    });
+    root_->addGestureRecognizer(swipe);
+    driver_.swipe(root_.get(), UiDriver::Direction::Left);
+    EXPECT_TRUE(fired_.empty());
+    driver_.swipe(root_.get(), UiDriver::Direction::Right);
+    EXPECT_EQ(fired_, (std::vector<std::string>{"back"}));
+}
+
+TEST_F(GestureTest, LongPressBeginsOnTheClock) {
+    auto press = std::make_shared<LongPressGestureRecognizer>();
+    press->addAction([&](GestureRecognizer& g) {
+        fired_.push_back(g.state() == GestureState::Began ? "began" : g.state() == GestureState::Ended ? "ended" : "other");
+    });
+    root_->addGestureRecognizer(press);
+    driver_.longPress(root_.get(), 0.3);
+    EXPECT_TRUE(fired_.empty());
+    driver_.longPress(root_.get(), 0.6);
+    EXPECT_EQ(fired_, (std::vector<std::string>{"began", "ended"}));
+}
+
+TEST_F(GestureTest, PanReportsTranslation) {
+    auto pan = std::make_shared<PanGestureRecognizer>();
+    Point last;
+    pan->addAction([&](GestureRecognizer& g) { last = static_cast<PanGestureRecognizer&>(g).translationInView(nullptr); });
+    root_->addGestureRecognizer(pan);
+    driver_.drag(root_.get(), {0, 80});
+    EXPECT_EQ(last, (Point{0, 80}));
+}
+
+TEST_F(GestureTest, FullScreenCoverSwallowsEveryTap) {
+    auto button = std::make_shared<Button>(Rect{100, 100, 80, 40});
+    button->addAction([&](Control&) { fired_.push_back("button"); }, ControlEvent::TouchUpInside);
+    root_->addSubview(button);
+    auto cover = std::make_shared<View>(Rect{0, 0, 320, 568});
+    cover->setBackgroundColor(Color::clear());
+    root_->addSubview(cover);
+    EXPECT_FALSE(driver_.tap(button.get()));
+    EXPECT_TRUE(fired_.empty());
+}
+
+}  // namespace
