@@ -183,6 +183,18 @@ std::shared_ptr<Image> Image::named(const std::string& requested) {
     return image;
 }
 
+std::shared_ptr<Image> Image::namedPreferringVariant(const std::string& name, const std::string& suffix) {
+    std::string base = name;
+    std::string ext;
+    fs::path asPath(name);
+    if (isImageExtension(asPath.extension().string())) {
+        ext = asPath.extension().string();
+        base = name.substr(0, name.size() - ext.size());
+    }
+    if (existsNamed(base + suffix + ext)) return named(base + suffix + ext);
+    return named(name);
+}
+
 bool Image::existsNamed(const std::string& requested) {
     std::string name = requested;
     fs::path asPath(requested);
