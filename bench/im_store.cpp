@@ -13,6 +13,7 @@
 #include "platform/testing/MainLoopTest.h"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <memory>
 #include <random>
@@ -51,7 +52,7 @@ void BM_LoadChatPage(benchmark::State& state) {
         store->saveConversation("carol", false);
         for (int i = 0; i < kStoredMessages; ++i) {
             ImStoredMessage m;
-            m.messageId = "m" + std::to_string(i);
+            m.messageId = fmt::format("m{}", i);
             // Most of the store is one conversation; a tenth is another one in between.
             m.chatter = i % 10 == 0 ? "carol" : "bob";
             m.sender = i % 2 ? "alice" : m.chatter;
@@ -59,7 +60,7 @@ void BM_LoadChatPage(benchmark::State& state) {
             m.timestamp = start + std::int64_t(i) * 1000;
             m.isRead = true;
             m.deliveryState = 2;
-            m.bodies = R"([{"type":1,"text":"message number )" + std::to_string(i) + R"( with some words in it"}])";
+            m.bodies = fmt::format(R"([{{"type":1,"text":"message number {} with some words in it"}}])", i);
             m.ext = R"({"userNickName":"Bob","userAvatar":"http://example.invalid/avatar/1.jpg"})";
             store->insert(std::move(m));
         }
@@ -108,7 +109,7 @@ void BM_SendTextEndToEnd(benchmark::State& state) {
     for (auto _ : state) {
         std::shared_ptr<ImMessage> last;
         for (int i = 0; i < kSent; ++i) {
-            auto m = ImMessage::create("bob", {ImMessageBody::text("hello number " + std::to_string(i))});
+            auto m = ImMessage::create("bob", {ImMessageBody::text(fmt::format("hello number {}", i))});
             m->setExt({{"userNickName", "Alice"}, {"userAvatar", "http://example.invalid/a.jpg"}});
             last = alice->chatManager().asyncSendMessage(m);
         }

@@ -177,8 +177,11 @@ std::shared_ptr<ImMessage> ImAccount::adopt(const ImStoredMessage& r) {
     }
     ImMessage::Fields f;
     if (!r.ext.empty()) {
-        f.ext = nlohmann::json::parse(r.ext, nullptr, false);
-        if (f.ext.is_discarded() || !f.ext.is_object()) return fail("extension is not a JSON object");
+        // Checked here, decoded when first read.
+        auto first = r.ext.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos || r.ext[first] != '{' || !nlohmann::json::accept(r.ext))
+            return fail("extension is not a JSON object");
+        f.extText = r.ext;
     }
     f.messageId = r.messageId;
     f.from = r.sender;

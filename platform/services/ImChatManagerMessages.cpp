@@ -312,11 +312,13 @@ void ImChatManager::receive(std::vector<ImEnvelope> envelopes, bool offline) {
         f.requireEncryption = e.encrypted;
         f.deliveryState = ImDeliveryState::Delivered;
         if (!e.ext.empty()) {
-            f.ext = nlohmann::json::parse(e.ext, nullptr, false);
-            if (!f.ext.is_object()) {
+            // Checked now, decoded when first read: most extensions are stored and never read.
+            auto first = e.ext.find_first_not_of(" \t\r\n");
+            if (first == std::string::npos || e.ext[first] != '{' || !nlohmann::json::accept(e.ext)) {
                 logLine("im", "dropped a malformed message " + f.messageId);
                 continue;
             }
+            f.extText = e.ext;
         }
         auto message = ImMessage::make(std::move(f), std::move(bodies));
         if (message->firstBody()->messageBodyType() == ImBodyType::Command) {

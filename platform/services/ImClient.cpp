@@ -47,6 +47,8 @@ void ImClient::setService(std::shared_ptr<ImService> service) { service_ = std::
 
 void ImClient::record(std::string line) {
     if (consoleLog_) logLine("im", line);
+    // Kept for tests and diagnosis; a long session drops the oldest half now and then.
+    if (calls_.size() >= 2000) calls_.erase(calls_.begin(), calls_.begin() + 1000);
     calls_.push_back(std::move(line));
 }
 

@@ -73,7 +73,7 @@ public:
     const std::string& deviceToken() const { return deviceToken_; }
 
     // What the client was handed and did, one line each, for tests ("applicationDidEnterBackground",
-    // "playNewMessageSound", ...). Secrets never appear here.
+    // "playNewMessageSound", ...); the latest 1,000 at least. Secrets never appear here.
     const std::vector<std::string>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
     void record(std::string line);

@@ -32,8 +32,19 @@ std::shared_ptr<ImMessage> ImMessage::make(Fields f, std::vector<std::shared_ptr
     m->requireEncryption_ = f.requireEncryption;
     m->deliveryState_ = f.deliveryState;
     m->ext_ = std::move(f.ext);
+    if (m->ext_.is_null() && !f.extText.empty()) {
+        m->extText_ = std::move(f.extText);
+        m->extPending_ = true;
+    }
     m->bodies_ = std::move(bodies);
     return m;
+}
+
+void ImMessage::decodeExt() const {
+    extPending_ = false;
+    ext_ = nlohmann::json::parse(extText_, nullptr, false);
+    if (!ext_.is_object()) ext_ = nullptr;
+    extText_.clear();
 }
 
 void ImMessage::stampOutgoing(const std::string& from, std::int64_t nowMs) {

@@ -50,11 +50,18 @@ public:
     // The first body, or null for a message without bodies.
     std::shared_ptr<ImMessageBody> firstBody() const { return bodies_.empty() ? nullptr : bodies_.front(); }
     // A JSON object, or null when the message has no extension.
-    const nlohmann::json& ext() const { return ext_; }
+    const nlohmann::json& ext() const {
+        if (extPending_) decodeExt();
+        return ext_;
+    }
 
     // Writable as the platform's message is. These change this object only; the client stores
     // what it changes itself (sending, reading, downloads), and updateMessageExtToDB the ext.
-    void setExt(nlohmann::json ext) { ext_ = std::move(ext); }
+    void setExt(nlohmann::json ext) {
+        ext_ = std::move(ext);
+        extPending_ = false;
+        extText_.clear();
+    }
     void setIsGroup(bool g) { isGroup_ = g; }
     void setRequireEncryption(bool e) { requireEncryption_ = e; }
     void setDeliveryState(ImDeliveryState s) { deliveryState_ = s; }
@@ -80,6 +87,8 @@ public:
         bool requireEncryption = false;
         ImDeliveryState deliveryState = ImDeliveryState::Pending;
         nlohmann::json ext;
+        // Or the extension as checked JSON text of an object, decoded when first read.
+        std::string extText;
     };
     static std::shared_ptr<ImMessage> make(Fields fields, std::vector<std::shared_ptr<ImMessageBody>> bodies);
     // Client side: stamping a message as it is sent, and linking it to its store.
@@ -104,7 +113,11 @@ private:
     bool requireEncryption_ = false;
     ImDeliveryState deliveryState_ = ImDeliveryState::Pending;
     std::vector<std::shared_ptr<ImMessageBody>> bodies_;
-    nlohmann::json ext_;
+    void decodeExt() const;
+
+    mutable nlohmann::json ext_;
+    mutable std::string extText_;
+    mutable bool extPending_ = false;
     std::weak_ptr<ImAccount> account_;
 };
 
