@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
 
 #include <SDL.h>
 
@@ -78,11 +79,26 @@ void SdlHost::present() {
             return;
         }
     }
+    placeInputMethod();
     SDL_UpdateTexture(texture_, nullptr, canvas.data(), canvas.stride());
     SDL_RenderClear(sdlRenderer_);
     SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(sdlRenderer_);
     ++frames_;
+}
+
+void SdlHost::placeInputMethod() {
+    // An input method shows its candidates next to the field being typed into.
+    const ui::KeyboardState& keyboard = ui::Application::shared().keyboard();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const ui::Rect bounds = ui::Screen::main().bounds();
+    if (!keyboard.visible || !keyboard.input || w <= 0 || bounds.width() <= 0) return;
+    const ui::Rect r = keyboard.input->convertRectToView(keyboard.input->bounds(), nullptr);
+    const double k = w / bounds.width();
+    SDL_Rect rect{static_cast<int>(r.x() * k), static_cast<int>(r.y() * k), static_cast<int>(r.width() * k),
+                  static_cast<int>(r.height() * k)};
+    SDL_SetTextInputRect(&rect);
 }
 
 bool SdlHost::toScreen(int x, int y, double& px, double& py) const {

@@ -48,6 +48,7 @@ public:
 private:
     void handle(const SDL_Event& event);
     void present();
+    void placeInputMethod();
     // Screen points of a window position.
     bool toScreen(int x, int y, double& px, double& py) const;
     void wheelDrag(double dy, double dx);
