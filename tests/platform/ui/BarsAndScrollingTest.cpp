@@ -1,0 +1,154 @@
+#include "platform/testing/UiTest.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBarController.h"
+
+#include <string>
+#include <vector>
+
+using namespace platform::ui;
+using platform::testing::UiTest;
+
+namespace {
+
+class Scrolls : public View, public ScrollViewDelegate {
+public:
+    using View::View;
+    std::vector<std::string> calls;
+    std::optional<Point> overrideTarget;
+    void scrollViewWillBeginDragging(ScrollView&) override { calls.push_back("beginDrag"); }
+    void scrollViewWillEndDragging(ScrollView&, Point v, Point& target) override {
+        calls.push_back(v.x == 0 && v.y == 0 ? "endDrag at rest" : "endDrag moving");
+        if (overrideTarget) target = *overrideTarget;
+    }
+    void scrollViewDidEndDragging(ScrollView&, bool decelerate) override {
+        calls.push_back(decelerate ? "decelerate" : "stop");
+    }
+    void scrollViewDidEndDecelerating(ScrollView& s) override {
+        calls.push_back("stopped at " + std::to_string(static_cast<int>(s.contentOffset().x)));
+    }
+    void scrollViewDidEndScrollingAnimation(ScrollView&) override { calls.push_back("animation done"); }
+};
+
+class BarsAndScrollingTest : public UiTest {};
+
+TEST_F(BarsAndScrollingTest, PagingSnapsToPagesAfterDeceleratingOnTheClock) {
+    auto root = std::make_shared<Scrolls>(Rect{0, 0, 320, 568});
+    auto pages = std::make_shared<ScrollView>(Rect{0, 0, 320, 150});
+    pages->setContentSize({320 * 4, 150});
+    pages->setPagingEnabled(true);
+    pages->setDelegate(root.get());
+    root->addSubview(pages);
+    showView(root);
+    pages->simulateDrag({-100, 0}, {0.5, 0});
+    EXPECT_EQ(root->calls, (std::vector<std::string>{"beginDrag", "endDrag moving", "decelerate"}));
+    advance(ScrollView::kScrollAnimationDuration);
+    EXPECT_EQ(root->calls.back(), "stopped at 320");
+    // Released at rest short of half a page: it settles back on its page.
+    root->calls.clear();
+    pages->simulateDrag({-100, 0}, {0, 0});
+    EXPECT_EQ(root->calls, (std::vector<std::string>{"beginDrag", "endDrag at rest", "decelerate"}));
+    advance(1);
+    EXPECT_EQ(pages->contentOffset().x, 320);
+    // The delegate may pick the target.
+    root->calls.clear();
+    root->overrideTarget = Point{960, 0};
+    pages->simulateDrag({-10, 0}, {0, 0});
+    advance(1);
+    EXPECT_EQ(root->calls.back(), "stopped at 960");
+    pages->setContentOffset({0, 0}, true);
+    EXPECT_EQ(pages->contentOffset().x, 0);
+    advance(ScrollView::kScrollAnimationDuration);
+    EXPECT_EQ(root->calls.back(), "animation done");
+}
+
+TEST_F(BarsAndScrollingTest, FingerDragScrollsAndRubberBandsPastTheEdge) {
+    auto list = std::make_shared<ScrollView>(Rect{0, 0, 320, 568});
+    list->setContentSize({320, 2000});
+    showView(list);
+    driver_.drag(list.get(), {0, -300}, 0.3);
+    EXPECT_EQ(list->contentOffset().y, 300);
+    advance(1);
+    EXPECT_GT(list->contentOffset().y, 300);   // it was moving when released
+    list->setContentOffset({0, 0});
+    list->simulateDrag({0, 100}, {0, 0});
+    EXPECT_EQ(list->contentOffset().y, -50);   // half the pull past the top
+    advance(1);
+    EXPECT_EQ(list->contentOffset().y, 0);
+}
+
+class Target : public ViewController {
+public:
+    int backs = 0;
+    int adds = 0;
+    void back() { ++backs; }
+    void add() { ++adds; }
+};
+
+TEST_F(BarsAndScrollingTest, NavigationBarPlacesItemsFromTheEdgesAndAReplacedBackItemCallsItsOwnAction) {
+    auto root = std::make_shared<Target>();
+    auto nav = std::make_shared<NavigationController>(root);
+    show(nav);
+    auto detail = std::make_shared<Target>();
+    auto more = std::make_shared<Button>(Rect{0, 0, 30, 30});
+    auto divider = std::make_shared<View>(Rect{0, 0, 1, 20});
+    detail->navigationItem().setRightBarButtonItems({BarButtonItem::withCustomView(more), BarButtonItem::withCustomView(divider)});
+    detail->navigationItem().setLeftBarButtonItem(
+        BarButtonItem::withTitle("返回", BarButtonItemStyle::Plain, detail.get(), &Target::back));
+    nav->pushViewController(detail, false);
+    driver_.settle();
+    // The first right item sits at the right edge, the next one to its left.
+    EXPECT_EQ(more->frame().maxX(), 320 - NavigationBar::kEdgeMargin);
+    EXPECT_EQ(divider->frame().maxX(), more->frame().minX() - NavigationBar::kItemSpacing);
+    EXPECT_EQ(driver_.findById("navigationBackButton"), nullptr);
+    ASSERT_TRUE(driver_.tap("返回"));
+    EXPECT_EQ(detail->backs, 1);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    // Bar tint and translucency belong to the shared bar and stay for later screens.
+    nav->navigationBar()->setBarTintColor(Color::rgb255(253, 100, 36));
+    nav->popViewController(false);
+    nav->pushViewController(std::make_shared<Target>(), false);
+    EXPECT_EQ(nav->navigationBar()->barTintColor(), Color::rgb255(253, 100, 36));
+}
+
+class Tabs : public TabBarControllerDelegate {
+public:
+    bool allow = true;
+    std::vector<std::string> asked;
+    bool tabBarControllerShouldSelectViewController(TabBarController&, ViewController& vc) override {
+        asked.push_back(vc.title());
+        return allow;
+    }
+};
+
+TEST_F(BarsAndScrollingTest, TabTapsAskTheDelegateAndBadgesAreObservable) {
+    auto messages = std::make_shared<ViewController>();
+    messages->setTitle("萨罗信");
+    auto me = std::make_shared<ViewController>();
+    me->setTitle("我");
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({messages, me});
+    auto delegate = std::make_shared<Tabs>();
+    tabs->setDelegate(delegate);
+    show(tabs);
+    std::vector<std::string> changes;
+    auto token = messages->tabBarItem()->observe([&](const std::string& key) { changes.push_back(key); });
+    messages->tabBarItem()->setBadgeValue("3");
+    EXPECT_EQ(changes, (std::vector<std::string>{"badgeValue"}));
+    EXPECT_TRUE(driver_.isShowing("3"));
+    delegate->allow = false;
+    ASSERT_TRUE(driver_.tap("我"));
+    EXPECT_EQ(tabs->selectedIndex(), 0u);
+    delegate->allow = true;
+    ASSERT_TRUE(driver_.tap("我"));
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+    EXPECT_EQ(delegate->asked, (std::vector<std::string>{"我", "我"}));
+    // A program switch asks nobody.
+    tabs->setSelectedIndex(0);
+    EXPECT_EQ(delegate->asked.size(), 2u);
+    messages->tabBarItem()->setBadgeValue(std::nullopt);
+    EXPECT_FALSE(driver_.isShowing("3"));
+}
+
+}  // namespace
