@@ -101,7 +101,8 @@ void ImChatManager::loadState() {
     if (!in) return;
     auto j = nlohmann::json::parse(in, nullptr, false);
     if (!j.is_object()) return;
-    autoLogin_ = j.value("autoLogin", false);
+    auto flag = j.find("autoLogin");
+    autoLogin_ = flag != j.end() && flag->is_boolean() && flag->get<bool>();
     auto text = [&](const char* key) {
         auto it = j.find(key);
         return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+
 using namespace platform;
 using namespace platform::im;
 using platform::testing::ImTestBed;
@@ -141,6 +143,29 @@ TEST_F(ImAccountTest, AutomaticLoginIsKeptAndUsedAtTheNextLaunch) {
     bed_.settle();
     EXPECT_FALSE(again.chat().isLoggedIn());
     EXPECT_TRUE(again.events->events().empty());
+}
+
+TEST_F(ImAccountTest, KeptStateThatIsDamagedMeansLoggedOut) {
+    ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    a().chat().setIsAutoLoginEnabled(true);
+    bed_.restart("phoneA");
+    for (const char* text : {"{\"autoLogin\": \"yes\", \"username\": 7}", "not json at all",
+                             "{\"autoLogin\": true, \"username\": \"../x\", \"token\": \"t\"}"}) {
+        SCOPED_TRACE(text);
+        std::ofstream(bed_.folderOf("phoneA") / "client.json", std::ios::trunc) << text;
+        auto& d = bed_.restart("phoneA");
+        d.client->applicationDidFinishLaunchingWithOptions(nullptr);
+        bed_.settle();
+        EXPECT_FALSE(d.chat().isLoggedIn());
+        EXPECT_TRUE(d.events->events().empty());
+    }
+}
+
+TEST_F(ImAccountTest, SharedClientKeepsItsDataUnderTheInstallation) {
+    ImClient::resetShared();
+    EXPECT_EQ(ImClient::shared().folder(), home() / "Library" / "im");
+    EXPECT_EQ(&ImClient::shared(), &ImClient::shared());
+    ImClient::resetShared();
 }
 
 TEST_F(ImAccountTest, AutomaticLoginWithASessionEndedElsewhereLogsOut) {
