@@ -4,6 +4,9 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 
 #include <cstdlib>
 
@@ -33,15 +36,56 @@ bool TSRBaseHttpRequest::isPromptUpdate() { return promptShown(); }
 
 void TSRBaseHttpRequest::setIsPromptUpdate(bool shown) { promptShown() = shown; }
 
-TSRBaseHttpRequest::Platform& TSRBaseHttpRequest::platformHooks() {
-    static Platform hooks{
-        nullptr,
-        nullptr,
-        nullptr,
-        [](int status) { std::exit(status); },
+namespace {
+
+// The prompt as an alert whose answer goes back to the request that showed it; the alert's
+// handler keeps the request alive until the user has answered.
+void showAlertPrompt(std::shared_ptr<TSRBaseHttpRequest> request) {
+    auto alert = platform::ui::AlertView::create("客户端需要升级", "", nullptr, std::string("退出程序"), {"升级"});
+    alert->setOnButton([request](platform::ui::AlertView&, int index) { request->alertViewClickedButtonAtIndex(index); });
+    alert->show();
+}
+
+// The key window curls away and shrinks to nothing; the process ends when that stops.
+void animateWindowAway(std::shared_ptr<TSRBaseHttpRequest> request) {
+    auto* app = platform::ui::Application::sharedIfAny();
+    platform::ui::Window* window = app ? app->keyWindow() : nullptr;
+    if (!window) {
+        request->animationFinished("exitApplication", true, nullptr);
+        return;
+    }
+    platform::ui::View::beginAnimations("exitApplication");
+    platform::ui::View::setAnimationDuration(0.5);
+    platform::ui::View::setAnimationDidStop([request](const std::string& name, bool finished) {
+        request->animationFinished(name, finished, nullptr);
+    });
+    platform::ui::View::setAnimationTransition(platform::ui::AnimationTransition::CurlDown, window, false);
+    window->setBounds(platform::ui::Rect(0, 0, 0, 0));
+    platform::ui::View::commitAnimations();
+}
+
+TSRBaseHttpRequest::Platform defaultHooks() {
+    return {
+        showAlertPrompt,
+        [](const std::string& url) {
+            if (auto* app = platform::ui::Application::sharedIfAny()) app->openURL(url);
+        },
+        animateWindowAway,
+        [](int status) {
+            if (auto* app = platform::ui::Application::sharedIfAny()) app->exit(status);
+            else std::exit(status);
+        },
     };
+}
+
+}  // namespace
+
+TSRBaseHttpRequest::Platform& TSRBaseHttpRequest::platformHooks() {
+    static Platform hooks = defaultHooks();
     return hooks;
 }
+
+void TSRBaseHttpRequest::resetPlatformHooks() { platformHooks() = defaultHooks(); }
 
 const nlohmann::json* TSRBaseHttpRequest::parseResponseBody(const nlohmann::json& reply) {
     if (reply.is_null() || reply.is_discarded()) return nullptr;

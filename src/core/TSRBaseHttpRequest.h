@@ -47,9 +47,10 @@ public:
     static bool isPromptUpdate();
     static void setIsPromptUpdate(bool shown);
 
-    // How the prompt and its effects reach the platform. The UI installs the alert-based
-    // presenter; tests install their own. The presenter keeps the request alive until the
-    // user has answered and then calls alertViewClickedButtonAtIndex.
+    // How the prompt and its effects reach the platform: by default an alert, the
+    // application's URL opener, a curl of the key window and the application's exit; tests
+    // install their own. The presenter keeps the request alive until the user has answered
+    // and then calls alertViewClickedButtonAtIndex.
     struct Platform {
         std::function<void(std::shared_ptr<TSRBaseHttpRequest> request)> showUpgradePrompt;
         std::function<void(const std::string& url)> openUrl;
@@ -58,6 +59,8 @@ public:
         std::function<void(int status)> exitProcess;
     };
     static Platform& platformHooks();
+    // Back to the alert, the application's URL opener and its exit.
+    static void resetPlatformHooks();
 
 protected:
     using BodyHandler = std::function<void(const nlohmann::json& body)>;

@@ -3,6 +3,8 @@
 #include "core/DataMyExtensions.h"
 #include "core/StringMyExtensions.h"
 
+#include "platform/ui/Image.h"
+
 #include <openssl/evp.h>
 
 #include <cstdio>
@@ -81,3 +83,9 @@ std::vector<std::string> TSRStringTools::getAllEmojiImageNames() {
 std::string StringMyExtensions::md5(std::string_view text) { return TSRStringTools::md5(text); }
 
 std::string DataMyExtensions::md5(std::string_view bytes) { return md5Hex(bytes); }
+
+std::vector<std::shared_ptr<platform::ui::Image>> TSRStringTools::getAllEmojiImages() {
+    std::vector<std::shared_ptr<platform::ui::Image>> images;
+    for (const auto& name : getAllEmojiImageNames()) images.push_back(platform::ui::Image::named(name));
+    return images;
+}

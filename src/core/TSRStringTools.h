@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,10 @@
 // Stateless text helpers shared by the account forms, the address-book read and the chat:
 // the MD5 of a password, the mobile-number test and clean-up, and the custom emoji tags.
 // Any thread.
+namespace platform::ui {
+class Image;
+}
+
 class TSRStringTools {
 public:
     // MD5 of the text's UTF-8 bytes up to the first zero byte, as 32 lower-case hex digits.
@@ -21,4 +26,6 @@ public:
     // The image names of the 30 custom emoji, "tessaro_expression_1" first, index for index
     // with the tags.
     static std::vector<std::string> getAllEmojiImageNames();
+    // The 30 emoji images from the bundle, in the tags' order.
+    static std::vector<std::shared_ptr<platform::ui::Image>> getAllEmojiImages();
 };

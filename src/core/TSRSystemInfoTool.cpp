@@ -1,5 +1,6 @@
 #include "core/TSRSystemInfoTool.h"
 
+#include "core/TSRFileManagerTools.h"
 #include "core/TSRStringTools.h"
 
 #include "platform/foundation/Log.h"
@@ -7,6 +8,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/AddressBook.h"
+#include "platform/ui/Image.h"
 #include "platform/services/RemoteImageLoader.h"
 
 #include <fmt/format.h>
@@ -80,6 +82,25 @@ std::string TSRSystemInfoTool::getUserDefaultAvatarUrl() {
 
 void TSRSystemInfoTool::setChatBackgroundImagePath(const std::string& path) {
     platform::UserDefaults::standard().setString(kChatBackground, path);
+}
+
+std::shared_ptr<platform::ui::Image> TSRSystemInfoTool::getUserAvatarImage() {
+    if (auto path = TSRFileManagerTools::pathForCurrentLoginUserAvatar()) {
+        if (auto image = platform::ui::Image::fromFile(*path, 1)) return image;
+    }
+    return platform::ui::Image::named("user_default_avatar.png");
+}
+
+std::shared_ptr<platform::ui::Image> TSRSystemInfoTool::getUserDefaultAvatarImage() {
+    static std::shared_ptr<platform::ui::Image> image = platform::ui::Image::named("user_default_avatar.png");
+    return image;
+}
+
+std::shared_ptr<platform::ui::Image> TSRSystemInfoTool::getChatBackgroundImage() {
+    if (auto path = platform::UserDefaults::standard().string(kChatBackground)) {
+        if (auto image = platform::ui::Image::fromFile(*path, 1)) return image;
+    }
+    return platform::ui::Image::named("chat_bg_default.jpg");
 }
 
 int TSRSystemInfoTool::getCurrentNetworkStatus() {

@@ -2,6 +2,7 @@
 
 #include "core/TSRConnectionsElement.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@
 // (fallback: the "im.defaultPassword" setting), "login_userNickName" ("tessaro"),
 // "login_userVIPState" ("0"), "login_userAvatar" (the "site.noAvatarUrl" setting),
 // "shortInviteUrl"<userId>, "userChatBgImage". A stored empty text is returned as stored.
+namespace platform::ui {
+class Image;
+}
+
 class TSRSystemInfoTool {
 public:
     // Session.
@@ -38,6 +43,13 @@ public:
     // The file path of the bundle's "user_default_avatar.png".
     static std::string getUserDefaultAvatarUrl();
     static void setChatBackgroundImagePath(const std::string& path);
+    // The own avatar file of the session user (the user's folder is made when missing), else
+    // the bundle image "user_default_avatar.png".
+    static std::shared_ptr<platform::ui::Image> getUserAvatarImage();
+    // "user_default_avatar.png", loaded once and kept.
+    static std::shared_ptr<platform::ui::Image> getUserDefaultAvatarImage();
+    // The image at the stored "userChatBgImage" path, else the bundle image "chat_bg_default.jpg".
+    static std::shared_ptr<platform::ui::Image> getChatBackgroundImage();
     // Removes the image cached under the address from the remote-image loader's memory and
     // disk caches; nothing for a missing or empty address.
     static void deleteUserAvatarInCacheWithUserAvatarUrl(const std::optional<std::string>& avatarUrl);

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-namespace platform::media {
-struct Bitmap;
+namespace platform::ui {
+class Image;
 }
 
 // The record of one user as the client shows it anywhere (cards, lists, chats, gardens,
@@ -45,7 +45,7 @@ struct TSRUserElement {
     Text followMeCount = "0";
     Text iFollowCount = "0";
     // A new avatar chosen in the profile form, uploaded by the profile update.
-    std::shared_ptr<const platform::media::Bitmap> avatarFile;
+    std::shared_ptr<const platform::ui::Image> avatarFile;
     Text mobileNumberVisibleFlag = "";
     Text likeTime = "";
     Text visitTime = "";

@@ -30,7 +30,7 @@ protected:
         TSRSqdbConnection::userChatInfoDBClose();
         TSRFriendStore::setShared(nullptr);
         TSRBaseHttpRequest::setIsPromptUpdate(false);
-        TSRBaseHttpRequest::platformHooks() = {};
+        TSRBaseHttpRequest::resetPlatformHooks();
         TSRBaseHttpRequest::platformHooks().exitProcess = [](int) {};
         platform::settings::clearOverrides();
         platform::UserDefaults::resetStandard();
