@@ -1,0 +1,402 @@
+#include "friends/TSRSaroletDao.h"
+
+#include "core/TSRSqdbConnection.h"
+#include "core/TSRSystemInfoTool.h"
+
+#include "platform/foundation/Log.h"
+
+namespace {
+
+constexpr const char* kSelectFriend = "select * from tsr_friend_list where userId=:userId and loginUserId=:loginUserId";
+constexpr const char* kListOrder = " order by userVIPState desc,userNickName asc";
+constexpr const char* kAnonymous = "匿名";
+// The name under which a failed statement of the database layer is reported to the user.
+constexpr const char* kDatabaseErrorName = "SQLiteException";
+
+TSRSaroletDao::ErrorAlertPresenter& errorPresenter() {
+    static TSRSaroletDao::ErrorAlertPresenter presenter;
+    return presenter;
+}
+
+void showDatabaseError(const std::string& reason) {
+    platform::logLine("db", std::string(kDatabaseErrorName) + ": " + reason);
+    if (auto& p = errorPresenter()) p(kDatabaseErrorName, reason, "ok");
+}
+
+std::shared_ptr<TSRDatabaseQueue> mainQueue() { return TSRSqdbConnection::setup(); }
+std::shared_ptr<TSRDatabaseQueue> chatInfoQueue() { return TSRSqdbConnection::userChatInfoDBSetup(); }
+
+// The nine friend fields of a fresh record, from the current row.
+std::shared_ptr<TSRUserElement> recordFromRow(const TSRResultSet& row) {
+    auto e = std::make_shared<TSRUserElement>();
+    e->userId = row.stringForColumn("userId");
+    e->userAvatar = row.stringForColumn("userAvatar");
+    e->userNickName = row.stringForColumn("userNickName");
+    e->userNote = row.stringForColumn("userNote");
+    e->userVIPState = row.stringForColumn("userVIPState");
+    e->userIndustry = row.stringForColumn("userIndustry");
+    e->userCompany = row.stringForColumn("userCompany");
+    e->userJob = row.stringForColumn("userJob");
+    e->relationType = row.stringForColumn("relationType");
+    if (!e->userNickName || e->userNickName->empty()) e->userNickName = kAnonymous;
+    return e;
+}
+
+TSRSaroletDao::UserList readList(const std::string& sql, const SqlDictionary& parameters) {
+    TSRSaroletDao::UserList list;
+    mainQueue()->inTransaction([&](TSRDatabase& db, bool&) {
+        auto rows = db.executeQuery(sql, parameters);
+        if (!rows) return;
+        while (rows->next()) list.push_back(recordFromRow(*rows));
+    });
+    return list;
+}
+
+// One write in its own transaction, rolled back when it fails.
+bool write(const std::shared_ptr<TSRDatabaseQueue>& queue, const std::function<bool(TSRDatabase&)>& statement,
+           bool alertOnError = false) {
+    bool result = false;
+    std::string error;
+    queue->inTransaction([&](TSRDatabase& db, bool& rollback) {
+        result = statement(db);
+        if (!result) {
+            rollback = true;
+            error = db.lastErrorMessage();
+        }
+    });
+    if (!result && alertOnError && !error.empty()) showDatabaseError(error);
+    return result;
+}
+
+std::string login() { return TSRSystemInfoTool::getUserId(); }
+
+void logWrite(const char* operation, bool ok) {
+    platform::logLine("db", std::string(operation) + (ok ? " succeed" : " failed"));
+}
+
+}  // namespace
+
+void TSRSaroletDao::setErrorAlertPresenter(ErrorAlertPresenter presenter) { errorPresenter() = std::move(presenter); }
+
+// Statements on a held database handle.
+
+bool TSRSaroletDao::InDatabase::addFriend(TSRDatabase& db, const std::string& loginUserId, const TSRUserElement& e,
+                                          const std::string& relationType) {
+    if (!e.userId) return false;
+    {
+        auto rows = db.executeQuery(kSelectFriend, {{"userId", *e.userId}, {"loginUserId", loginUserId}});
+        if (!rows || rows->next()) return false;
+    }
+    return db.executeUpdate(
+        "INSERT INTO tsr_friend_list(loginUserId,userId,userAvatar,userNickName,userNote,userVIPState,userIndustry,"
+        "userCompany,userJob,relationType) VALUES (:loginUserId,:userId,:userAvatar,:userNickName,:userNote,"
+        ":userVIPState,:userIndustry,:userCompany,:userJob,:relationType)",
+        {{"loginUserId", loginUserId},
+         {"userId", e.userId},
+         {"userAvatar", e.userAvatar},
+         {"userNickName", e.userNickName},
+         {"userNote", e.userNote.value_or("")},
+         {"userVIPState", e.userVIPState},
+         {"userIndustry", e.userIndustry},
+         {"userCompany", e.userCompany},
+         {"userJob", e.userJob},
+         {"relationType", relationType}});
+}
+
+std::shared_ptr<TSRUserElement> TSRSaroletDao::InDatabase::getFriend(TSRDatabase& db, const std::string& loginUserId,
+                                                                     const std::string& userId) {
+    auto rows = db.executeQuery(kSelectFriend, {{"userId", userId}, {"loginUserId", loginUserId}});
+    if (!rows || !rows->next()) return nullptr;
+    return recordFromRow(*rows);
+}
+
+bool TSRSaroletDao::InDatabase::changeRelation(TSRDatabase& db, const std::string& loginUserId,
+                                               const std::string& userId, const std::string& relationType) {
+    return db.executeUpdate(
+        "update tsr_friend_list set relationType =:relationType where userId=:userId and loginUserId=:loginUserId",
+        {{"relationType", relationType}, {"userId", userId}, {"loginUserId", loginUserId}});
+}
+
+bool TSRSaroletDao::InDatabase::deleteFriend(TSRDatabase& db, const std::string& loginUserId,
+                                             const std::string& userId) {
+    return db.executeUpdate("delete from tsr_friend_list where userId=:userId and loginUserId=:loginUserId",
+                            {{"userId", userId}, {"loginUserId", loginUserId}});
+}
+
+bool TSRSaroletDao::InDatabase::updateState(TSRDatabase& db, const std::string& loginUserId, TSRUserElement& e) {
+    if (!e.userNote) e.userNote = "";
+    if (!e.userId) return false;
+    return db.executeUpdate(
+        "update tsr_friend_list set userAvatar=:userAvatar,userNickName=:userNickName,userNote=:userNote,"
+        "userVIPState=:userVIPState,userIndustry=:userIndustry,userCompany=:userCompany,userJob=:userJob "
+        "where userId=:userId and loginUserId=:loginUserId",
+        {{"userAvatar", e.userAvatar},
+         {"userNickName", e.userNickName},
+         {"userNote", e.userNote},
+         {"userVIPState", e.userVIPState},
+         {"userIndustry", e.userIndustry},
+         {"userCompany", e.userCompany},
+         {"userJob", e.userJob},
+         {"userId", e.userId},
+         {"loginUserId", loginUserId}});
+}
+
+TSRSaroletDao::Text TSRSaroletDao::InDatabase::recentAccessTime(TSRDatabase& db, const std::string& loginUserId) {
+    auto rows = db.executeQuery("select * from tsr_friend_list_recentAccessTime where loginUserId=:loginUserId",
+                                {{"loginUserId", loginUserId}});
+    if (!rows || !rows->next()) return std::nullopt;
+    return rows->stringForColumn("oldestTime");
+}
+
+bool TSRSaroletDao::InDatabase::addRecentAccessTime(TSRDatabase& db, const std::string& loginUserId,
+                                                    const std::string& time) {
+    return db.executeUpdate(
+        "INSERT INTO tsr_friend_list_recentAccessTime(loginUserId,oldestTime) VALUES (:loginUserId,:oldestTime)",
+        {{"loginUserId", loginUserId}, {"oldestTime", time}});
+}
+
+bool TSRSaroletDao::InDatabase::updateRecentAccessTime(TSRDatabase& db, const std::string& loginUserId,
+                                                       const std::string& time) {
+    return db.executeUpdate(
+        "update tsr_friend_list_recentAccessTime set  oldestTime=:oldestTime where  loginUserId=:loginUserId",
+        {{"oldestTime", time}, {"loginUserId", loginUserId}});
+}
+
+// Friend rows.
+
+bool TSRSaroletDao::addFriendToFriendList(const TSRUserElement* element, const Text& relationType) {
+    if (!element || !relationType) return false;
+    const std::string user = login();
+    return write(mainQueue(), [&](TSRDatabase& db) { return InDatabase::addFriend(db, user, *element, *relationType); });
+}
+
+std::shared_ptr<TSRUserElement> TSRSaroletDao::getFriendWithUserId(const Text& userId) {
+    if (!userId) return nullptr;
+    std::shared_ptr<TSRUserElement> result;
+    const std::string user = login();
+    mainQueue()->inTransaction([&](TSRDatabase& db, bool&) { result = InDatabase::getFriend(db, user, *userId); });
+    return result;
+}
+
+bool TSRSaroletDao::changeFriendRelationTypeWithUserId(const Text& userId, const Text& relationType) {
+    if (!userId || !relationType) return false;
+    const std::string user = login();
+    return write(
+        mainQueue(), [&](TSRDatabase& db) { return InDatabase::changeRelation(db, user, *userId, *relationType); },
+        true);
+}
+
+bool TSRSaroletDao::deleteFriendFromFriendListWithUserId(const Text& userId) {
+    if (!userId) return false;
+    const std::string user = login();
+    return write(
+        mainQueue(), [&](TSRDatabase& db) { return InDatabase::deleteFriend(db, user, *userId); }, true);
+}
+
+TSRSaroletDao::UserList TSRSaroletDao::getAllFriendsWithRelationType(const Text& relationType) {
+    if (!relationType) return {};
+    return readList(std::string("select * from tsr_friend_list where relationType=:relationType and "
+                                "loginUserId=:loginUserId") +
+                        kListOrder,
+                    {{"relationType", *relationType}, {"loginUserId", login()}});
+}
+
+TSRSaroletDao::UserList TSRSaroletDao::getAllFriendAndFans() {
+    return readList(std::string("select * from tsr_friend_list where (relationType='1' or  relationType='3') and "
+                                "loginUserId=:loginUserId") +
+                        kListOrder,
+                    {{"loginUserId", login()}});
+}
+
+TSRSaroletDao::UserList TSRSaroletDao::getAllFriends() {
+    return readList(std::string("select * from tsr_friend_list where loginUserId=:loginUserId") + kListOrder,
+                    {{"loginUserId", login()}});
+}
+
+bool TSRSaroletDao::updateNoteForTargetUserId(const Text& userId, const Text& note) {
+    if (!userId || !note) return false;
+    const std::string user = login();
+    return write(mainQueue(), [&](TSRDatabase& db) {
+        return db.executeUpdate(
+            "update tsr_friend_list set userNote =:userNote where userId=:userId and loginUserId=:loginUserId",
+            {{"userNote", *note}, {"userId", *userId}, {"loginUserId", user}});
+    });
+}
+
+bool TSRSaroletDao::updateStateForUserElement(TSRUserElement* element) {
+    if (!element) return false;
+    const std::string user = login();
+    return write(mainQueue(), [&](TSRDatabase& db) { return InDatabase::updateState(db, user, *element); });
+}
+
+bool TSRSaroletDao::updateStateForUserElementV2(TSRUserElement* e) {
+    if (!e) return false;
+    if (!e->userNote) e->userNote = "";
+    // Writing an unknown relation would turn a friend into a stranger.
+    if (!e->userId || !e->relationType) return false;
+    const std::string user = login();
+    return write(mainQueue(), [&](TSRDatabase& db) {
+        return db.executeUpdate(
+            "update tsr_friend_list set userNickName=:userNickName,userNote=:userNote,userVIPState=:userVIPState,"
+            "userIndustry=:userIndustry,userCompany=:userCompany,userJob=:userJob,relationType=:relationType "
+            "where userId=:userId and loginUserId=:loginUserId",
+            {{"userNickName", e->userNickName},
+             {"userNote", e->userNote},
+             {"userVIPState", e->userVIPState},
+             {"userIndustry", e->userIndustry},
+             {"userCompany", e->userCompany},
+             {"userJob", e->userJob},
+             {"relationType", e->relationType},
+             {"userId", e->userId},
+             {"loginUserId", user}});
+    });
+}
+
+TSRSaroletDao::Text TSRSaroletDao::getUserNickNameWithTargetUserId(const Text& userId) {
+    Text result;
+    if (userId) {
+        const std::string user = login();
+        mainQueue()->inTransaction([&](TSRDatabase& db, bool&) {
+            auto rows = db.executeQuery(
+                "select userNickName from tsr_friend_list where userId=:userId and loginUserId=:loginUserId",
+                {{"userId", *userId}, {"loginUserId", user}});
+            if (rows && rows->next()) result = rows->stringForColumn("userNickName");
+        });
+    }
+    platform::logLine("db", "getUserNickNameWithTargetUserId:" + result.value_or("(null)"));
+    return result;
+}
+
+TSRSaroletDao::Text TSRSaroletDao::getUserNoteWithTargetUserId(const Text& userId) {
+    Text result = "";
+    if (!userId) return result;
+    const std::string user = login();
+    mainQueue()->inTransaction([&](TSRDatabase& db, bool&) {
+        auto rows =
+            db.executeQuery("select userNote from tsr_friend_list where userId=:userId and loginUserId=:loginUserId",
+                            {{"userId", *userId}, {"loginUserId", user}});
+        if (rows && rows->next()) result = rows->stringForColumn("userNote");
+    });
+    return result;
+}
+
+TSRSaroletDao::Text TSRSaroletDao::getUserDisplayNameWithTargetUserId(const Text& userId) {
+    return getUserNickNameWithTargetUserId(userId);
+}
+
+TSRSaroletDao::Text TSRSaroletDao::getTotalFriendsNumberWithRelationType(const Text& relationType) {
+    Text result = "0";
+    if (!relationType) return result;
+    const std::string user = login();
+    mainQueue()->inTransaction([&](TSRDatabase& db, bool&) {
+        auto rows = db.executeQuery(
+            "select count(*) as totalNumber from tsr_friend_list   where relationType=:relationType and "
+            "loginUserId=:loginUserId",
+            {{"relationType", *relationType}, {"loginUserId", user}});
+        if (rows && rows->next()) result = std::to_string(rows->longLongIntForColumn("totalNumber"));
+    });
+    return result;
+}
+
+// Watermark.
+
+bool TSRSaroletDao::addFriendListRecentAccessTime(const Text& oldestTime) {
+    if (!oldestTime) return false;
+    const std::string user = login();
+    const bool ok =
+        write(mainQueue(), [&](TSRDatabase& db) { return InDatabase::addRecentAccessTime(db, user, *oldestTime); });
+    logWrite("add addFriendListRecentAccessTime", ok);
+    return ok;
+}
+
+bool TSRSaroletDao::updateFriendListRecentAccessTime(const Text& oldestTime) {
+    if (!oldestTime) return false;
+    const std::string user = login();
+    return write(mainQueue(),
+                 [&](TSRDatabase& db) { return InDatabase::updateRecentAccessTime(db, user, *oldestTime); });
+}
+
+TSRSaroletDao::Text TSRSaroletDao::getFriendListRecentAccessTime() {
+    Text result;
+    const std::string user = login();
+    mainQueue()->inTransaction([&](TSRDatabase& db, bool&) { result = InDatabase::recentAccessTime(db, user); });
+    return result;
+}
+
+// Unread counters.
+
+bool TSRSaroletDao::isExistNotReadedMsgNumberOfTargetUserId(const Text& userId) {
+    bool result = false;
+    if (!userId) return result;
+    const std::string user = login();
+    chatInfoQueue()->inTransaction([&](TSRDatabase& db, bool&) {
+        auto rows = db.executeQuery(
+            "select * from tsr_sarolet_notReadedMsgNumber where userId=:userId and loginUserId=:loginUserId",
+            {{"userId", *userId}, {"loginUserId", user}});
+        result = rows && rows->next();
+    });
+    return result;
+}
+
+int TSRSaroletDao::getNotReadedMsgNumberOfTargetUserId(const Text& userId) {
+    int result = 0;
+    if (!userId) return result;
+    const std::string user = login();
+    chatInfoQueue()->inTransaction([&](TSRDatabase& db, bool&) {
+        auto rows = db.executeQuery(
+            "select msgNumber from tsr_sarolet_notReadedMsgNumber where userId=:userId and loginUserId=:loginUserId",
+            {{"userId", *userId}, {"loginUserId", user}});
+        if (rows && rows->next()) result = rows->intForColumn("msgNumber");
+    });
+    return result;
+}
+
+int TSRSaroletDao::getTotalNotReadedMsgNumber() {
+    int result = 0;
+    const std::string user = login();
+    chatInfoQueue()->inTransaction([&](TSRDatabase& db, bool&) {
+        auto rows = db.executeQuery(
+            "select sum(msgNumber) as totalMsgNumber from tsr_sarolet_notReadedMsgNumber where loginUserId=:loginUserId",
+            {{"loginUserId", user}});
+        if (rows && rows->next()) result = rows->intForColumn("totalMsgNumber");
+    });
+    return result;
+}
+
+bool TSRSaroletDao::addNotReadedMsgNumberOfTargetUserId(const Text& userId) {
+    if (!userId) return false;
+    const std::string user = login();
+    const bool ok = write(chatInfoQueue(), [&](TSRDatabase& db) {
+        return db.executeUpdate(
+            "INSERT INTO tsr_sarolet_notReadedMsgNumber(loginUserId,userId,msgNumber) VALUES "
+            "(:loginUserId,:userId,:msgNumber)",
+            {{"loginUserId", user}, {"userId", *userId}, {"msgNumber", "1"}});
+    });
+    logWrite("addNotReadedMsgNumberOfTargetUserId", ok);
+    return ok;
+}
+
+bool TSRSaroletDao::updateNotReadedMsgNumberOfTargetUserId(const Text& userId) {
+    if (!userId) return false;
+    const std::string user = login();
+    const bool ok = write(chatInfoQueue(), [&](TSRDatabase& db) {
+        return db.executeUpdate(
+            "update tsr_sarolet_notReadedMsgNumber set msgNumber=msgNumber+1 where userId=:userId and "
+            "loginUserId=:loginUserId",
+            {{"userId", *userId}, {"loginUserId", user}});
+    });
+    logWrite("updateNotReadedMsgNumberOfTargetUserId", ok);
+    return ok;
+}
+
+bool TSRSaroletDao::resetNotReadedMsgNumberOfTargetUserId(const Text& userId) {
+    if (!userId) return false;
+    const std::string user = login();
+    const bool ok = write(chatInfoQueue(), [&](TSRDatabase& db) {
+        return db.executeUpdate(
+            "update tsr_sarolet_notReadedMsgNumber set msgNumber=0 where userId=:userId and loginUserId=:loginUserId",
+            {{"userId", *userId}, {"loginUserId", user}});
+    });
+    logWrite("resetNotReadedMsgNumberOfTargetUserId", ok);
+    return ok;
+}

@@ -1,0 +1,157 @@
+#include "friends/TSRSaroletHttpRequest.h"
+
+#include "core/TSRFileManagerTools.h"
+#include "core/TSRUserElement.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/AnalyticsClient.h"
+
+namespace {
+
+constexpr const char* kScript = "member.php";
+
+// A server record id becomes a folder name, so only a plain decimal id is taken.
+bool isDecimalId(const std::optional<std::string>& id) {
+    if (!id || id->empty() || id->size() > 20) return false;
+    for (char c : *id) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool TSRSaroletHttpRequest::delegateResponds(Method m, std::shared_ptr<Delegate>& out) const {
+    out = delegate_.lock();
+    return out && out->respondsTo(m);
+}
+
+void TSRSaroletHttpRequest::userSearch(const std::string& keyword, const std::string& field) {
+    auto self = std::static_pointer_cast<TSRSaroletHttpRequest>(shared_from_this());
+    postOperation(
+        kScript, apiCallForm("searchall", {{"keyword", keyword}, {"field", field}}),
+        [self](const nlohmann::json& body) {
+            std::shared_ptr<Delegate> d;
+            if (self->delegateResponds(Method::UserSearchWithResultBody, d)) d->userSearchWithResultBody(body);
+        },
+        [self] {
+            std::shared_ptr<Delegate> d;
+            if (self->delegateResponds(Method::UserSearchWithFailed, d)) d->userSearchWithFailed();
+        });
+}
+
+void TSRSaroletHttpRequest::loadFriendListWithUserId(const std::string& userId, const std::string& oldestTime) {
+    auto self = std::static_pointer_cast<TSRSaroletHttpRequest>(shared_from_this());
+    postOperation(
+        kScript, apiCallForm("getfriend", {{"userId", userId}, {"oldestTime", oldestTime}}),
+        [self, userId](const nlohmann::json& body) {
+            self->friendListReplyUserId_ = userId;
+            std::shared_ptr<Delegate> d;
+            if (self->delegateResponds(Method::LoadFriendListWithResultBody, d)) d->loadFriendListWithResultBody(body);
+            self->friendListReplyUserId_.clear();
+        },
+        [self, userId] {
+            self->friendListReplyUserId_ = userId;
+            std::shared_ptr<Delegate> d;
+            if (self->delegateResponds(Method::LoadFriendListFailed, d)) d->loadFriendListFailed();
+            self->friendListReplyUserId_.clear();
+        });
+}
+
+void TSRSaroletHttpRequest::publishChatMessage(const std::shared_ptr<TSRUserChatInfoElement>& element) {
+    auto self = std::static_pointer_cast<TSRSaroletHttpRequest>(shared_from_this());
+    if (!element) {
+        platform::RunLoop::main().post([self] { self->publishFailed(); });
+        return;
+    }
+    const auto& e = *element;
+    platform::net::Form form = apiCallForm("conversation", {{"fromUserId", e.fromUserId.value_or("")},
+                                                            {"fromUserNickName", e.fromUserNickName.value_or("")},
+                                                            {"toUserId", e.toUserId.value_or("")},
+                                                            {"messageType", e.messageType.value_or("")},
+                                                            {"messageContentType", e.messageContentType.value_or("")},
+                                                            {"messageContent", e.messageContent.value_or("")}});
+    std::vector<platform::net::FilePart> files;
+    if (e.messageContentFileData) {
+        if (e.messageContentType == "2") {
+            files.push_back({"messageContentFile", "messageContentFile.jpg", "image/jpeg", *e.messageContentFileData});
+        } else if (e.messageContentType == "3") {
+            // The voice goes up as AMR; the WAV data only stays on the device.
+            if (!e.messageContentFileAmrVoiceData) {
+                platform::logLine("net", "conversation: a voice record without AMR data is not sent");
+                platform::RunLoop::main().post([self] { self->publishFailed(); });
+                return;
+            }
+            files.push_back(
+                {"messageContentFile", "messageContentFile.amr", "audio/basic", *e.messageContentFileAmrVoiceData});
+        }
+    }
+    manager()->postMultipart(
+        kScript, form, files,
+        [self, element](const platform::net::HttpResponse&, const nlohmann::json& reply) {
+            // The reply carries personal data; only its codes are logged.
+            platform::logLine("net", "Success: standardCode " + jsonText(reply, "standardCode").value_or("(none)"));
+            const nlohmann::json* body = self->parseResponseBody(reply);
+            if (!body) {
+                self->publishFailed();
+                return;
+            }
+            if (jsonText(*body, "resultCode") != "0") {
+                std::shared_ptr<Delegate> d;
+                if (self->delegateResponds(Method::PublishChatMessageRefusedWithResultBody, d)) {
+                    d->publishChatMessageRefusedWithResultBody(*body);
+                } else {
+                    self->publishFailed();
+                }
+                return;
+            }
+            self->completePublish(element, *body);
+        },
+        [self](const platform::Error& error) {
+            platform::logLine("net", "error: " + error.message);
+            self->publishFailed();
+        });
+}
+
+void TSRSaroletHttpRequest::completePublish(const std::shared_ptr<TSRUserChatInfoElement>& element,
+                                            const nlohmann::json& body) {
+    auto& e = *element;
+    const auto chatId = jsonText(body, "chatId");
+    const bool withFile = e.messageContentType == "2" || e.messageContentType == "3";
+    if (withFile && !isDecimalId(chatId)) {
+        platform::logLine("net", "conversation: the reply's chatId is not a plain id; nothing is stored");
+        publishFailed();
+        return;
+    }
+
+    platform::services::AnalyticsClient::shared().event("tsr_sarolet_chat_publishMessage");
+    e.chatId = chatId;
+    e.messagePubTime = jsonText(body, "pubTime");
+    if (withFile) {
+        const bool voice = e.messageContentType == "3";
+        if (voice) e.messageContent = "noUsedFiled|" + e.messageContent.value_or("");
+        const std::string fileName = *chatId + (voice ? ".wav" : ".jpg");
+        auto path = TSRFileManagerTools::pathForChatId(*chatId, fileName);
+        if (path) {
+            if (e.messageContentFileData) {
+                if (auto written = platform::files::writeAtomically(*path, *e.messageContentFileData); !written) {
+                    platform::logLine("net", "conversation: the record's file was not written: " +
+                                                 written.error().message);
+                }
+            }
+            e.messageContentFileName = *path;
+        }
+    } else {
+        e.messageContentFileName = "";
+    }
+
+    std::shared_ptr<Delegate> d;
+    if (delegateResponds(Method::PublishChatMessageWithResultBody, d)) d->publishChatMessageWithResultBody(body, element);
+}
+
+void TSRSaroletHttpRequest::publishFailed() {
+    std::shared_ptr<Delegate> d;
+    if (delegateResponds(Method::PublishChatMessageFailed, d)) d->publishChatMessageFailed();
+}

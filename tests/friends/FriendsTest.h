@@ -1,0 +1,69 @@
+#pragma once
+
+#include "../core/CoreTest.h"
+
+#include "core/TSRSystemInfoTool.h"
+#include "core/TSRUserElement.h"
+#include "friends/TSRSaroletDao.h"
+#include "friends/TSRSaroletDataManager.h"
+
+#include "platform/foundation/Settings.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/testing/FixtureServer.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A core test for the friends subsystem: the session user "100", no friends data manager left
+// over from another test, no error presenter, and a loopback server as the application server.
+class FriendsTest : public CoreTest {
+protected:
+    FriendsTest() {
+        resetFriends();
+        TSRSystemInfoTool::setCurrentLoginUserId("100");
+        EXPECT_TRUE(server_.start());
+        platform::settings::set("api.baseUrl", server_.url("/api/"));
+    }
+    ~FriendsTest() override {
+        server_.stop();
+        resetFriends();
+    }
+
+    static void resetFriends() {
+        TSRSaroletDataManager::clearInstance();
+        TSRSaroletDao::setErrorAlertPresenter(nullptr);
+        platform::services::AnalyticsClient::resetShared();
+    }
+
+    static std::string envelope(const nlohmann::json& body) {
+        return nlohmann::json{{"standardCode", "0"}, {"standardMsg", ""}, {"resultBody", body}}.dump();
+    }
+
+    bool waitFor(const std::function<bool()>& done) { return loop_.runUntil(done, std::chrono::seconds(5)); }
+
+    // A friend record as the store would be given it.
+    static TSRUserElement user(const std::string& id, const std::string& nick = "", const std::string& vip = "0") {
+        TSRUserElement e;
+        e.userId = id;
+        e.userNickName = nick.empty() ? "nick" + id : nick;
+        e.userVIPState = vip;
+        return e;
+    }
+
+    static std::vector<std::string> ids(const TSRSaroletDao::UserList& list) {
+        std::vector<std::string> out;
+        for (const auto& e : list) out.push_back(e->userId.value_or("?"));
+        return out;
+    }
+
+    static std::optional<std::string> relationOf(const std::string& id) {
+        auto row = TSRSaroletDao::getFriendWithUserId(id);
+        if (!row) return std::nullopt;
+        return row->relationType;
+    }
+
+    platform::testing::FixtureServer server_;
+};

@@ -1,0 +1,351 @@
+#include "FriendsTest.h"
+
+#include "friends/TSRSaroletHttpRequest.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+
+using platform::testing::FixtureFilePart;
+using platform::testing::FixtureReply;
+using nlohmann::json;
+
+namespace {
+
+class Probe : public TSRSaroletHttpRequestDelegate {
+public:
+    std::vector<std::string> calls;
+    json lastBody;
+    std::shared_ptr<TSRUserChatInfoElement> published;
+    bool takesRefusals = false;
+
+    bool respondsTo(Method m) const override {
+        return m != Method::PublishChatMessageRefusedWithResultBody || takesRefusals;
+    }
+    bool done() const { return !calls.empty(); }
+
+    void loadFriendListWithResultBody(const json& b) override { body("loadFriendListWithResultBody", b); }
+    void loadFriendListFailed() override { calls.push_back("loadFriendListFailed"); }
+    void userSearchWithResultBody(const json& b) override { body("userSearchWithResultBody", b); }
+    void userSearchWithFailed() override { calls.push_back("userSearchWithFailed"); }
+    void publishChatMessageWithResultBody(const json& b, const std::shared_ptr<TSRUserChatInfoElement>& e) override {
+        published = e;
+        body("publishChatMessageWithResultBody", b);
+    }
+    void publishChatMessageFailed() override { calls.push_back("publishChatMessageFailed"); }
+    void publishChatMessageRefusedWithResultBody(const json& b) override {
+        body("publishChatMessageRefusedWithResultBody", b);
+    }
+
+private:
+    void body(const char* name, const json& b) {
+        calls.push_back(name);
+        lastBody = b;
+    }
+};
+
+std::shared_ptr<TSRUserChatInfoElement> giftRecord() {
+    auto e = std::make_shared<TSRUserChatInfoElement>();
+    e->fromUserId = "100";
+    e->fromUserNickName = "我";
+    e->fromUserAvatar = "";
+    e->toUserId = "200";
+    e->toUserNickName = "你";
+    e->messageType = "6";
+    e->messageContentType = "1";
+    e->messageContent = "5|";
+    e->messageMode = "1";
+    return e;
+}
+
+class SaroletHttpRequestTest : public FriendsTest {
+protected:
+    std::shared_ptr<Probe> probe_ = std::make_shared<Probe>();
+    std::shared_ptr<TSRSaroletHttpRequest> request_ = [this] {
+        auto r = std::make_shared<TSRSaroletHttpRequest>();
+        r->setDelegate(probe_);
+        return r;
+    }();
+
+    void answer(const std::string& mod, FixtureReply reply) { server_.replyOnce("/api/member.php", mod, reply); }
+    void answerBody(const std::string& mod, const json& body) { answer(mod, FixtureReply::json(envelope(body))); }
+
+    void waitForProbe() { ASSERT_TRUE(waitFor([&] { return probe_->done(); })); }
+    void waitForIdle() {
+        ASSERT_TRUE(waitFor([&] { return request_->manager()->pendingCount() == 0; }));
+        runUntilIdle();
+    }
+};
+
+TEST_F(SaroletHttpRequestTest, SearchSendsTheKeywordAsTyped) {
+    answerBody("searchall", {{"resultCode", "0"}, {"userList", json::array()}});
+    request_->userSearch(" 138 0000&x=1 ", "mobile");
+    waitForProbe();
+    auto r = server_.lastRequest();
+    EXPECT_EQ(r->path, "/api/member.php");
+    EXPECT_EQ(r->fields, (platform::testing::FixtureFields{{"mod", "searchall"},
+                                                           {"keyword", " 138 0000&x=1 "},
+                                                           {"field", "mobile"},
+                                                           {"clientType", "1"},
+                                                           {"clientVersion", TSRSystemInfoTool::getClientVersion()}}));
+}
+
+TEST_F(SaroletHttpRequestTest, FriendListSendsTheUserAndWatermark) {
+    answerBody("getfriend", {{"resultCode", "0"}});
+    request_->loadFriendListWithUserId("100", "");
+    waitForProbe();
+    auto r = server_.lastRequest();
+    EXPECT_EQ(r->fields, (platform::testing::FixtureFields{{"mod", "getfriend"},
+                                                           {"userId", "100"},
+                                                           {"oldestTime", ""},
+                                                           {"clientType", "1"},
+                                                           {"clientVersion", TSRSystemInfoTool::getClientVersion()}}));
+}
+
+struct ReplyCase {
+    const char* name;
+    FixtureReply reply;
+    const char* search;
+    const char* friends;
+};
+
+TEST_F(SaroletHttpRequestTest, SearchAndFriendListRepliesReachTheRightCallback) {
+    const ReplyCase cases[] = {
+        {"success", FixtureReply::json(envelope({{"resultCode", "0"}})), "userSearchWithResultBody",
+         "loadFriendListWithResultBody"},
+        {"refused in the body", FixtureReply::json(envelope({{"resultCode", "1"}})), "userSearchWithResultBody",
+         "loadFriendListWithResultBody"},
+        {"envelope error", FixtureReply::json(R"({"standardCode":"3","standardMsg":"boom"})"), "userSearchWithFailed",
+         "loadFriendListFailed"},
+        {"no resultBody", FixtureReply::json(R"({"standardCode":"0"})"), "userSearchWithFailed", "loadFriendListFailed"},
+        {"http 500", FixtureReply::withStatus(500), "userSearchWithFailed", "loadFriendListFailed"},
+        {"not json", FixtureReply::text("<html>", "text/html"), "userSearchWithFailed", "loadFriendListFailed"},
+        {"truncated", FixtureReply::cutShort(R"({"standardCode":"0","res)", 200), "userSearchWithFailed",
+         "loadFriendListFailed"},
+        {"connection dropped", FixtureReply::dropConnection(), "userSearchWithFailed", "loadFriendListFailed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe_->calls.clear();
+        answer("searchall", c.reply);
+        request_->userSearch("k", "uid");
+        waitForProbe();
+        EXPECT_EQ(probe_->calls, std::vector<std::string>{c.search});
+
+        probe_->calls.clear();
+        answer("getfriend", c.reply);
+        request_->loadFriendListWithUserId("100", "1");
+        waitForProbe();
+        EXPECT_EQ(probe_->calls, std::vector<std::string>{c.friends});
+    }
+}
+
+TEST_F(SaroletHttpRequestTest, AnUpgradeEnvelopePromptsOnceAndFailsTheSearch) {
+    int prompts = 0;
+    TSRBaseHttpRequest::platformHooks().showUpgradePrompt = [&](std::shared_ptr<TSRBaseHttpRequest>) { ++prompts; };
+    server_.setReply("/api/member.php", FixtureReply::json(R"({"standardCode":"1","standardMsg":"u"})"));
+    request_->userSearch("k", "uid");
+    request_->userSearch("k", "uid");
+    ASSERT_TRUE(waitFor([&] { return probe_->calls.size() == 2; }));
+    EXPECT_EQ(probe_->calls, (std::vector<std::string>{"userSearchWithFailed", "userSearchWithFailed"}));
+    EXPECT_EQ(prompts, 1);
+}
+
+TEST_F(SaroletHttpRequestTest, RepliesReachOnlyAPresentListeningOwner) {
+    answerBody("searchall", {{"resultCode", "0"}});
+    request_->userSearch("k", "uid");
+    request_->setDelegate({});
+    waitForIdle();
+    EXPECT_TRUE(probe_->calls.empty());
+
+    // An owner that has gone gets nothing, and nothing else needs to hold the request.
+    auto owner = std::make_shared<Probe>();
+    auto request = std::make_shared<TSRSaroletHttpRequest>();
+    request->setDelegate(owner);
+    auto client = request->manager();
+    answerBody("searchall", {{"resultCode", "0"}});
+    request->userSearch("k", "uid");
+    request.reset();
+    owner.reset();
+    ASSERT_TRUE(waitFor([&] { return client->pendingCount() == 0; }));
+    runUntilIdle();
+
+    // An owner that implements nothing is left alone.
+    class Silent : public TSRSaroletHttpRequestDelegate {
+    public:
+        void userSearchWithResultBody(const json&) override { ADD_FAILURE() << "not implemented, must not be called"; }
+    };
+    auto silent = std::make_shared<Silent>();
+    request_->setDelegate(silent);
+    answerBody("searchall", {{"resultCode", "0"}});
+    request_->userSearch("k", "uid");
+    waitForIdle();
+}
+
+TEST_F(SaroletHttpRequestTest, PublishPostsTheRecordsFieldsAsMultipart) {
+    answerBody("conversation", {{"resultCode", "0"}, {"chatId", "42"}, {"pubTime", "1400000000"}});
+    request_->publishChatMessage(giftRecord());
+    waitForProbe();
+    auto r = server_.lastRequest();
+    EXPECT_NE(r->contentType.find("multipart/form-data"), std::string::npos);
+    EXPECT_EQ(r->fields, (platform::testing::FixtureFields{{"mod", "conversation"},
+                                                           {"fromUserId", "100"},
+                                                           {"fromUserNickName", "我"},
+                                                           {"toUserId", "200"},
+                                                           {"messageType", "6"},
+                                                           {"messageContentType", "1"},
+                                                           {"messageContent", "5|"},
+                                                           {"clientType", "1"},
+                                                           {"clientVersion", TSRSystemInfoTool::getClientVersion()}}));
+    EXPECT_TRUE(r->files.empty());
+}
+
+struct FilePartCase {
+    const char* name;
+    const char* contentType;
+    std::optional<std::string> fileData;
+    std::optional<std::string> amrData;
+    std::vector<FixtureFilePart> expected;
+};
+
+TEST_F(SaroletHttpRequestTest, TheFilePartFollowsTheContentKindAndData) {
+    const FilePartCase cases[] = {
+        {"text with data", "1", "bytes", std::nullopt, {}},
+        {"image", "2", "jpeg-bytes", std::nullopt,
+         {{"messageContentFile", "messageContentFile.jpg", "image/jpeg", "jpeg-bytes"}}},
+        {"image without data", "2", std::nullopt, std::nullopt, {}},
+        {"voice goes up as AMR", "3", "wav-bytes", "#!AMR\nxx",
+         {{"messageContentFile", "messageContentFile.amr", "audio/basic", "#!AMR\nxx"}}},
+        {"voice with AMR data only", "3", std::nullopt, "#!AMR\nxx", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe_->calls.clear();
+        answerBody("conversation", {{"resultCode", "9"}});
+        auto e = giftRecord();
+        e->messageContentType = c.contentType;
+        e->messageContentFileData = c.fileData;
+        e->messageContentFileAmrVoiceData = c.amrData;
+        request_->publishChatMessage(e);
+        waitForProbe();
+        EXPECT_EQ(server_.lastRequest()->files, c.expected);
+    }
+}
+
+TEST_F(SaroletHttpRequestTest, AVoiceWithoutAmrDataIsNotSent) {
+    auto e = giftRecord();
+    e->messageContentType = "3";
+    e->messageContentFileData = "wav";
+    request_->publishChatMessage(e);
+    waitForProbe();
+    EXPECT_EQ(probe_->calls, std::vector<std::string>{"publishChatMessageFailed"});
+    EXPECT_EQ(server_.requestCount(), 0u);
+}
+
+TEST_F(SaroletHttpRequestTest, AnAcceptedPublishCompletesTheSameRecord) {
+    platform::LogCapture log;
+    answerBody("conversation", {{"resultCode", "0"}, {"chatId", "42"}, {"pubTime", "1400000000"}, {"secret", "x"}});
+    auto e = giftRecord();
+    request_->publishChatMessage(e);
+    waitForProbe();
+    EXPECT_EQ(probe_->calls, std::vector<std::string>{"publishChatMessageWithResultBody"});
+    EXPECT_EQ(probe_->published, e);
+    EXPECT_EQ(e->chatId, "42");
+    EXPECT_EQ(e->messagePubTime, "1400000000");
+    EXPECT_EQ(e->messageContentFileName, "");
+    EXPECT_EQ(e->messageContent, "5|");
+    EXPECT_EQ(platform::services::AnalyticsClient::shared().eventIds(),
+              std::vector<std::string>{"tsr_sarolet_chat_publishMessage"});
+    EXPECT_TRUE(log.contains("Success"));
+    EXPECT_FALSE(log.contains("secret"));
+}
+
+TEST_F(SaroletHttpRequestTest, AnAcceptedImageOrVoiceIsStoredInItsChatFolder) {
+    struct Case {
+        const char* type;
+        const char* fileName;
+        const char* content;
+    } cases[] = {{"2", "77.jpg", "caption"}, {"3", "77.wav", "noUsedFiled|caption"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        probe_->calls.clear();
+        answerBody("conversation", {{"resultCode", "0"}, {"chatId", "77"}, {"pubTime", "1"}});
+        auto e = giftRecord();
+        e->messageContentType = c.type;
+        e->messageContent = "caption";
+        e->messageContentFileData = std::string("local-bytes-") + c.type;
+        e->messageContentFileAmrVoiceData = "#!AMR\n";
+        request_->publishChatMessage(e);
+        waitForProbe();
+        const auto expected = platform::paths::documents() / "userChat" / "77" / c.fileName;
+        EXPECT_EQ(e->messageContentFileName, expected.string());
+        EXPECT_EQ(e->messageContent, c.content);
+        EXPECT_EQ(platform::files::read(expected).value(), *e->messageContentFileData);
+    }
+}
+
+TEST_F(SaroletHttpRequestTest, ARefusedPublishLeavesTheRecordAsItWas) {
+    answerBody("conversation", {{"resultCode", "2"}, {"chatId", "42"}, {"pubTime", "1"}});
+    auto e = giftRecord();
+    request_->publishChatMessage(e);
+    waitForProbe();
+    EXPECT_EQ(probe_->calls, std::vector<std::string>{"publishChatMessageFailed"});
+    EXPECT_EQ(e->chatId, std::nullopt);
+    EXPECT_EQ(e->messagePubTime, std::nullopt);
+    EXPECT_TRUE(platform::services::AnalyticsClient::shared().eventIds().empty());
+
+    // An owner that takes refusals gets the body instead.
+    probe_->calls.clear();
+    probe_->takesRefusals = true;
+    answerBody("conversation", {{"resultCode", "5"}});
+    request_->publishChatMessage(e);
+    waitForProbe();
+    EXPECT_EQ(probe_->calls, std::vector<std::string>{"publishChatMessageRefusedWithResultBody"});
+    EXPECT_EQ(probe_->lastBody["resultCode"], "5");
+}
+
+TEST_F(SaroletHttpRequestTest, APublishWithoutABodyOrConnectionFails) {
+    const FixtureReply replies[] = {FixtureReply::json(R"({"standardCode":"2","standardMsg":"x"})"),
+                                    FixtureReply::withStatus(502), FixtureReply::dropConnection()};
+    for (const auto& reply : replies) {
+        probe_->calls.clear();
+        answer("conversation", reply);
+        request_->publishChatMessage(giftRecord());
+        waitForProbe();
+        EXPECT_EQ(probe_->calls, std::vector<std::string>{"publishChatMessageFailed"});
+    }
+}
+
+TEST_F(SaroletHttpRequestTest, AChatIdThatIsNotAPlainIdNeverBecomesAPath) {
+    for (const char* chatId : {"../../escape", "7/8", "", "12a"}) {
+        SCOPED_TRACE(chatId);
+        probe_->calls.clear();
+        answerBody("conversation", {{"resultCode", "0"}, {"chatId", chatId}, {"pubTime", "1"}});
+        auto e = giftRecord();
+        e->messageContentType = "2";
+        e->messageContentFileData = "jpeg";
+        request_->publishChatMessage(e);
+        waitForProbe();
+        EXPECT_EQ(probe_->calls, std::vector<std::string>{"publishChatMessageFailed"});
+        EXPECT_EQ(e->chatId, std::nullopt);
+        EXPECT_EQ(e->messageContentFileName, std::nullopt);
+    }
+    EXPECT_FALSE(platform::files::exists(platform::paths::documents() / "userChat"));
+    EXPECT_FALSE(platform::files::exists(platform::paths::home() / "escape"));
+}
+
+TEST_F(SaroletHttpRequestTest, APublishCompletesTheRecordEvenWhenTheOwnerHasGone) {
+    answerBody("conversation", {{"resultCode", "0"}, {"chatId", "5"}, {"pubTime", "9"}});
+    auto e = giftRecord();
+    e->messageContentType = "2";
+    e->messageContentFileData = "jpeg";
+    auto client = request_->manager();
+    request_->publishChatMessage(e);
+    probe_.reset();
+    request_.reset();
+    ASSERT_TRUE(waitFor([&] { return client->pendingCount() == 0; }));
+    runUntilIdle();
+    EXPECT_EQ(e->chatId, "5");
+    EXPECT_TRUE(platform::files::exists(platform::paths::documents() / "userChat" / "5" / "5.jpg"));
+}
+
+}  // namespace
