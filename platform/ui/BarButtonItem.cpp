@@ -25,19 +25,27 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withCustomView(std::shared_ptr<Vie
     return item;
 }
 
+namespace {
+// The platform's titles for its system items, in Chinese as the client runs.
+std::string systemTitle(BarButtonSystemItem system) {
+    switch (system) {
+    case BarButtonSystemItem::Done: return std::string("完成");
+    case BarButtonSystemItem::Cancel: return std::string("取消");
+    case BarButtonSystemItem::Edit: return std::string("编辑");
+    case BarButtonSystemItem::Save: return std::string("存储");
+    case BarButtonSystemItem::Add: return std::string(1, '+');
+    case BarButtonSystemItem::Undo: return std::string("撤销");
+    case BarButtonSystemItem::Redo: return std::string("重做");
+    default: return {};
+    }
+}
+}  // namespace
+
 std::shared_ptr<BarButtonItem> BarButtonItem::withSystemItem(BarButtonSystemItem system) {
     auto item = std::make_shared<BarButtonItem>();
     item->system_ = system;
-    switch (system) {
-    case BarButtonSystemItem::Done: item->title_ = "完成"; item->style_ = BarButtonItemStyle::Done; break;
-    case BarButtonSystemItem::Cancel: item->title_ = "取消"; break;
-    case BarButtonSystemItem::Edit: item->title_ = "编辑"; break;
-    case BarButtonSystemItem::Save: item->title_ = "存储"; item->style_ = BarButtonItemStyle::Done; break;
-    case BarButtonSystemItem::Add: item->title_ = "+"; break;
-    case BarButtonSystemItem::Undo: item->title_ = "撤销"; break;
-    case BarButtonSystemItem::Redo: item->title_ = "重做"; break;
-    default: break;
-    }
+    item->title_ = systemTitle(system);
+    if (system == BarButtonSystemItem::Done || system == BarButtonSystemItem::Save) item->style_ = BarButtonItemStyle::Done;
     return item;
 }
 

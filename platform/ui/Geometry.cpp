@@ -11,11 +11,10 @@ std::string num(double v) {
 }
 }  // namespace
 
-std::string toString(const Point& p) { return "{" + num(p.x) + ", " + num(p.y) + "}"; }
-std::string toString(const Size& s) { return "{" + num(s.width) + ", " + num(s.height) + "}"; }
+std::string toString(const Point& p) { return fmt::format("{{{}, {}}}", num(p.x), num(p.y)); }
+std::string toString(const Size& s) { return fmt::format("{{{}, {}}}", num(s.width), num(s.height)); }
 std::string toString(const Rect& r) {
-    return "{" + num(r.origin.x) + ", " + num(r.origin.y) + ", " + num(r.size.width) + ", " +
-           num(r.size.height) + "}";
+    return fmt::format("{{{}, {}, {}, {}}}", num(r.origin.x), num(r.origin.y), num(r.size.width), num(r.size.height));
 }
 
 }  // namespace platform::ui

@@ -15,7 +15,11 @@ struct IndexPath {
     int item() const { return row; }
 
     friend auto operator<=>(const IndexPath&, const IndexPath&) = default;
-    std::string toString() const { return "[" + std::to_string(section) + ", " + std::to_string(row) + "]"; }
+    std::string toString() const {
+        std::string s = "[";
+        s.append(std::to_string(section)).append(", ").append(std::to_string(row)).append("]");
+        return s;
+    }
 };
 
 }  // namespace platform::ui
