@@ -18,6 +18,6 @@ std::shared_ptr<TSREmployeeElement> TSREmployeeElement::candidateFromDictionary(
     e->userNickName = SquareJson::text(entry, "userNickName");
     e->userAvatar = SquareJson::text(entry, "userAvatar");
     e->sellingPriceOfSlave = SquareJson::text(entry, "sellingPriceOfSlave");
-    e->employeeState = "0";
+    e->employeeState = std::string("0");
     return e;
 }

@@ -143,7 +143,7 @@ void TSRSquareHttpRequest::fawnOnBossWithUserId(const std::string& userId, const
         Method::fawnOnBossWithResultBody,
         [actionType](Delegate& d, const nlohmann::json& body) { d.fawnOnBossWithResultBody(body, actionType); },
         Method::fawnOnBossFailed, &Delegate::fawnOnBossFailed, [](const nlohmann::json& body) {
-            if (auto m = market()) m->bossInfo->bossFawnState = "1";
+            if (auto m = market()) m->bossInfo->bossFawnState = std::string("1");
             setUsableFruit(body);
         });
 }
@@ -169,7 +169,7 @@ void TSRSquareHttpRequest::toTakeCareOfOrchardWithUserId(const std::string& user
              if (!m) return;
              for (auto& employee : *m->employeeList) {
                  if (employee && employee->userId == employeeUserId) {
-                     employee->employeeState = "2";
+                     employee->employeeState = std::string("2");
                      break;
                  }
              }

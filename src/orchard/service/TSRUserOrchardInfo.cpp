@@ -32,8 +32,8 @@ std::shared_ptr<TSRGardenBottleElement> whiteBottle(const std::optional<std::str
     auto bottle = std::make_shared<TSRGardenBottleElement>();
     const bool plain = vipState == std::optional<std::string>("0");
     bottle->bottleType = plain ? "-1" : "0";
-    bottle->bottleNumber = "1";
-    bottle->bottleSingleOutput = "0";
+    bottle->bottleNumber = std::string("1");
+    bottle->bottleSingleOutput = std::string("0");
     if (withLooks) {
         bottle->bottleImage = plain ? "square_garden_bottle0" : "square_garden_bottle1";
         bottle->bottleName = plain ? "白水瓶" : "白色圣水瓶";
