@@ -1,5 +1,7 @@
 #include "platform/testing/UiTest.h"
+#include "platform/ui/DynamicAnimator.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/SegmentedControl.h"
@@ -139,6 +141,65 @@ TEST_F(ControlsTest, TextViewEditsThroughItsDelegateAndGrowsWithItsText) {
     tv->setText(std::string(40, 'x'));
     EXPECT_GT(tv->contentSize().height, oneLine);
     EXPECT_EQ(editor->changes, 3);
+}
+
+}  // namespace
+
+namespace {
+
+class Finder : public ViewController, public TableViewDataSource, public SearchDisplayDelegate {
+public:
+    std::vector<std::string> names{"李雷", "韩梅梅", "Lily"};
+    std::string query;
+    int tableViewNumberOfRowsInSection(TableView&, int) override {
+        int n = 0;
+        for (auto& s : names)
+            if (s.find(query) != std::string::npos) ++n;
+        return n;
+    }
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& t, const IndexPath& ip) override {
+        auto cell = std::make_shared<TableViewCell>();
+        int k = 0;
+        for (auto& s : names)
+            if (s.find(query) != std::string::npos && k++ == ip.row) cell->textLabel()->setText(s);
+        return cell;
+    }
+    bool searchDisplayControllerShouldReloadTableForSearchString(SearchDisplayController&, const std::string& s) override {
+        query = s;
+        return true;
+    }
+};
+
+TEST_F(ControlsTest, SearchDisplayShowsResultsForTypedTextAndCancelEndsTheSearch) {
+    auto finder = std::make_shared<Finder>();
+    show(finder);
+    auto bar = std::make_shared<SearchBar>(Rect{0, 64, 320, 44});
+    finder->view()->addSubview(bar);
+    SearchDisplayController search(bar, finder.get());
+    search.setDelegate(finder.get());
+    search.setSearchResultsDataSource(finder.get());
+    // The text field is the last subview of the bar's first subview.
+    EXPECT_EQ(bar->subviews().front()->subviews().back().get(), bar->searchField());
+    driver_.typeText(bar->searchField(), "梅");
+    EXPECT_TRUE(search.isActive());
+    EXPECT_TRUE(driver_.isShowing("韩梅梅"));
+    EXPECT_FALSE(driver_.isShowing("李雷"));
+    ASSERT_TRUE(driver_.tap(bar->cancelButton()));
+    EXPECT_FALSE(search.isActive());
+    EXPECT_EQ(bar->text(), "");
+    EXPECT_EQ(search.searchResultsTableView()->superview(), nullptr);
+    EXPECT_FALSE(Application::shared().keyboard().visible);
+}
+
+TEST_F(ControlsTest, SnapBehaviourSettlesTheItemAtItsPoint) {
+    auto item = add(std::make_shared<View>(Rect{0, 0, 40, 40}));
+    DynamicAnimator animator(root_.get());
+    auto snap = std::make_shared<SnapBehavior>(item, Point{160, 300});
+    snap->setDamping(0.6);
+    animator.addBehavior(snap);
+    EXPECT_EQ(item->center(), (Point{160, 300}));
+    animator.removeBehavior(snap.get());
+    EXPECT_TRUE(animator.behaviors().empty());
 }
 
 }  // namespace
