@@ -4,6 +4,7 @@
 #include "platform/services/ImAccount.h"
 #include "platform/services/ImCallManager.h"
 #include "platform/services/ImClient.h"
+#include "platform/services/ImDeviceManager.h"
 #include "platform/services/ImError.h"
 #include "platform/services/ImNames.h"
 
@@ -488,6 +489,21 @@ void ImChatManager::playVibration() {
     client_.record("playVibration");
     if (onVibrate) onVibrate();
 }
+
+// --- voice ---------------------------------------------------------------------------------
+
+Result<void> ImChatManager::startRecordingAudio() { return client_.deviceManager().startRecordingAudio(); }
+void ImChatManager::asyncStopRecordingAudio(ImVoiceCompletion completion) {
+    client_.deviceManager().asyncStopRecordingAudio(std::move(completion));
+}
+void ImChatManager::asyncCancelRecordingAudio(std::function<void()> completion) {
+    client_.deviceManager().asyncCancelRecordingAudio(std::move(completion));
+}
+void ImChatManager::asyncPlayAudio(const std::shared_ptr<ImMessageBody>& voice, ImPlaybackCompletion completion) {
+    client_.deviceManager().asyncPlayAudio(voice, std::move(completion));
+}
+void ImChatManager::stopPlayingAudio() { client_.deviceManager().stopPlayingAudio(); }
+bool ImChatManager::isPlayingAudio() const { return client_.deviceManager().isPlayingAudio(); }
 
 // --- conversations -------------------------------------------------------------------------
 

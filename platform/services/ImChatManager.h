@@ -5,6 +5,7 @@
 #include "platform/services/ImChatManagerDelegate.h"
 #include "platform/services/ImConversation.h"
 #include "platform/services/ImDelegateList.h"
+#include "platform/services/ImDeviceManager.h"
 #include "platform/services/ImGroup.h"
 #include "platform/services/ImMessage.h"
 #include "platform/services/ImPushOptions.h"
@@ -100,6 +101,14 @@ public:
     // didMessageAttachmentsStatusChanged.
     void asyncFetchMessageThumbnail(const std::shared_ptr<ImMessage>& message, ImMessageCompletion completion);
     void asyncFetchMessage(const std::shared_ptr<ImMessage>& message, ImMessageCompletion completion = {});
+
+    // --- voice: the device manager's work, reached here as the chat calls it ---
+    [[nodiscard]] Result<void> startRecordingAudio();
+    void asyncStopRecordingAudio(ImVoiceCompletion completion);
+    void asyncCancelRecordingAudio(std::function<void()> completion = {});
+    void asyncPlayAudio(const std::shared_ptr<ImMessageBody>& voice, ImPlaybackCompletion completion);
+    void stopPlayingAudio();
+    bool isPlayingAudio() const;
 
     // --- for ImClient and ImCallManager ---
     void startAutoLogin();

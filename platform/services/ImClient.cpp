@@ -4,6 +4,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/services/ImCallManager.h"
 #include "platform/services/ImChatManager.h"
+#include "platform/services/ImDeviceManager.h"
 
 #include <fmt/format.h>
 
@@ -41,6 +42,7 @@ ImClient::~ImClient() = default;
 void ImClient::makeManagers() {
     chat_ = std::make_shared<ImChatManager>(*this);
     call_ = std::make_shared<ImCallManager>(*this);
+    device_ = std::make_shared<ImDeviceManager>(*this);
 }
 
 void ImClient::setService(std::shared_ptr<ImService> service) { service_ = std::move(service); }

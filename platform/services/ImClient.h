@@ -15,6 +15,7 @@ namespace platform::im {
 
 class ImChatManager;
 class ImCallManager;
+class ImDeviceManager;
 
 struct ImRegisterOptions {
     bool enableConsoleLog = true;
@@ -22,7 +23,8 @@ struct ImRegisterOptions {
 
 // The instant-messaging client of this device: registration with the application key, the
 // service it talks to, the application's launch and life-cycle events and device token, and
-// its two managers (chat: account, conversations, messages; call: voice calls).
+// its managers (chat: account, conversations, messages; call: voice calls; device: recording,
+// playback, output route and proximity sensor).
 //
 // The application uses shared(); tests make several with create(), one per simulated device,
 // each keeping its data in its own folder (the shared one in $TESSARO_HOME/Library/im). A
@@ -54,6 +56,7 @@ public:
 
     ImChatManager& chatManager() { return *chat_; }
     ImCallManager& callManager() { return *call_; }
+    ImDeviceManager& deviceManager() { return *device_; }
 
     // The application's launch: starts the automatic login when it is on.
     void applicationDidFinishLaunchingWithOptions(const nlohmann::json& launchOptions);
@@ -90,6 +93,7 @@ private:
     std::shared_ptr<ImService> service_;
     std::shared_ptr<ImChatManager> chat_;
     std::shared_ptr<ImCallManager> call_;
+    std::shared_ptr<ImDeviceManager> device_;
     std::string appKey_;
     std::string apnsCertName_;
     bool consoleLog_ = true;

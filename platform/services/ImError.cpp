@@ -19,6 +19,10 @@ const char* imErrorDescription(int code) {
     case kImErrorCallFailed: return "The call could not be set up";
     case kImErrorCallPeerOffline: return "The user is not online";
     case kImErrorCallBusy: return "A call is already in progress";
+    case kImErrorRecordingTooShort: return "Recording time is too short";
+    case kImErrorRecordingNotBegun: return "Recording has not yet begun";
+    case kImErrorRecordingFailed: return "Recording failure";
+    case kImErrorPlaybackFailed: return "Playback failure";
     default: return "";
     }
 }
@@ -36,7 +40,11 @@ Error imError(int code, std::string description) {
     case kImErrorInvalidArgument: kind = ErrorCode::InvalidArgument; break;
     case kImErrorReceiverNotFound: kind = ErrorCode::NotFound; break;
     case kImErrorAttachmentUpload:
-    case kImErrorAttachmentDownload: kind = ErrorCode::IoError; break;
+    case kImErrorAttachmentDownload:
+    case kImErrorRecordingFailed:
+    case kImErrorPlaybackFailed: kind = ErrorCode::IoError; break;
+    case kImErrorRecordingTooShort:
+    case kImErrorRecordingNotBegun: kind = ErrorCode::InvalidArgument; break;
     case kImErrorDatabase: kind = ErrorCode::Database; break;
     default: break;
     }

@@ -9,8 +9,6 @@ namespace platform::im {
 // The instant-messaging client's numeric error codes. An IM error is a platform::Error whose
 // `status` holds one of these and whose `message` is the description shown to users where a
 // screen shows it. Callers branch on `status`.
-//
-// 1031, 1032 and 1045 are kept free: they are the voice recorder's codes.
 enum ImErrorCode : int {
     kImErrorNotLoggedIn = 1002,           // an operation that needs a logged-in account
     kImErrorConnectFailed = 1003,         // the service could not be reached
@@ -27,6 +25,10 @@ enum ImErrorCode : int {
     kImErrorCallFailed = 1050,            // the call could not be set up
     kImErrorCallPeerOffline = 1051,       // the peer of a call is not online
     kImErrorCallBusy = 1052,              // this device is already in a call
+    kImErrorRecordingTooShort = 1031,     // a recording under the minimum length
+    kImErrorRecordingNotBegun = 1032,     // stopped with no recording in progress
+    kImErrorRecordingFailed = 1045,       // the recording could not start or be kept
+    kImErrorPlaybackFailed = 1060,        // a voice could not be played
 };
 
 // Builds the Error for `code`; an empty description takes the code's standard text.

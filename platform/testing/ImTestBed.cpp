@@ -16,6 +16,7 @@ ImTestBed::Device& ImTestBed::device(const std::string& name) {
     d.events = std::make_shared<ImTestRecorder>();
     d.client->chatManager().addDelegate(d.events);
     d.client->callManager().addDelegate(d.events);
+    d.client->deviceManager().addDelegate(d.events);
     return devices_.emplace(name, std::move(d)).first->second;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/services/ImCallManager.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
+#include "platform/services/ImDeviceManager.h"
 #include "platform/services/ImLocalService.h"
 #include "platform/testing/ImTestRecorder.h"
 
@@ -14,8 +15,8 @@
 namespace platform::testing {
 
 // An in-process IM service and the devices of a test: each device is an ImClient in its own
-// folder under `root`, attached to the service, with an ImTestRecorder registered with both of
-// its managers. Needs the main run loop of the test (MainLoopTest).
+// folder under `root`, attached to the service, with an ImTestRecorder registered with its
+// managers. Needs the main run loop of the test (MainLoopTest).
 class ImTestBed {
 public:
     explicit ImTestBed(std::filesystem::path root);
@@ -30,6 +31,7 @@ public:
         std::shared_ptr<ImTestRecorder> events;
         im::ImChatManager& chat() const { return client->chatManager(); }
         im::ImCallManager& calls() const { return client->callManager(); }
+        im::ImDeviceManager& audio() const { return client->deviceManager(); }
     };
     // Made on first use.
     Device& device(const std::string& name);

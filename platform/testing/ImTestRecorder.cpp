@@ -82,6 +82,8 @@ void ImTestRecorder::didUpdateGroupList(const std::vector<im::ImGroup>& groups, 
 void ImTestRecorder::group(const im::ImGroup& g, int reason, const std::optional<Error>& e) {
     add(fmt::format("group {} left reason {} {}", g.groupId, reason, outcome(e)));
 }
+void ImTestRecorder::proximitySensorChanged(bool near) { add(fmt::format("proximitySensorChanged {}", near ? 1 : 0)); }
+void ImTestRecorder::didInterruptionRecordAudio() { add("didInterruptionRecordAudio"); }
 void ImTestRecorder::callSessionStatusChanged(const std::shared_ptr<im::ImCallSession>& session, im::ImCallReason reason,
                                               const std::optional<Error>& e) {
     lastSession = session;

@@ -2,6 +2,7 @@
 
 #include "platform/services/ImCallManagerDelegate.h"
 #include "platform/services/ImChatManagerDelegate.h"
+#include "platform/services/ImDeviceManagerDelegate.h"
 
 #include <memory>
 #include <string>
@@ -9,10 +10,12 @@
 
 namespace platform::testing {
 
-// A chat and call delegate that writes down what it hears, one line per event
+// A chat, call and device delegate that writes down what it hears, one line per event
 // ("didReceiveMessage bob hello", "callSessionStatusChanged 5 reason 0"), and keeps the messages
-// and sessions it was given. Register it with both managers of a client.
-class ImTestRecorder final : public im::ImChatManagerDelegate, public im::ImCallManagerDelegate {
+// and sessions it was given. Register it with the managers of a client.
+class ImTestRecorder final : public im::ImChatManagerDelegate,
+                             public im::ImCallManagerDelegate,
+                             public im::ImDeviceManagerDelegate {
 public:
     const std::vector<std::string>& events() const { return events_; }
     void clear();
@@ -50,6 +53,9 @@ public:
     void didReceiveBuddyRequest(const std::string& username, const std::string& message) override;
     void didUpdateGroupList(const std::vector<im::ImGroup>& groups, const std::optional<Error>& error) override;
     void group(const im::ImGroup& group, int reason, const std::optional<Error>& error) override;
+    // Device.
+    void proximitySensorChanged(bool isCloseToUser) override;
+    void didInterruptionRecordAudio() override;
     // Call.
     void callSessionStatusChanged(const std::shared_ptr<im::ImCallSession>& session, im::ImCallReason reason,
                                   const std::optional<Error>& error) override;
