@@ -128,6 +128,6 @@ void BM_SendTextEndToEnd(benchmark::State& state) {
     state.counters["stored_by_receiver"] = double(stored(*bob));
     if (stored(*alice) != sent || stored(*bob) != sent) state.SkipWithError("messages missing from a store");
 }
-BENCHMARK(BM_SendTextEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SendTextEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
