@@ -28,12 +28,12 @@ public:
     NavigationController();
     explicit NavigationController(std::shared_ptr<ViewController> root);
 
-    void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
+    virtual void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
     // nullptr when only the root is left.
-    std::shared_ptr<ViewController> popViewController(bool animated);
+    virtual std::shared_ptr<ViewController> popViewController(bool animated);
     // The screens popped (empty when `controller` is not on the stack or already on top).
-    std::vector<std::shared_ptr<ViewController>> popToViewController(const ViewController* controller, bool animated);
-    std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
+    virtual std::vector<std::shared_ptr<ViewController>> popToViewController(const ViewController* controller, bool animated);
+    virtual std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return childViewControllers(); }
     void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated = false);
     ViewController* topViewController() const;

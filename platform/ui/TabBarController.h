@@ -29,7 +29,7 @@ public:
     void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated = false);
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return childViewControllers(); }
     std::size_t selectedIndex() const { return selected_; }
-    void setSelectedIndex(std::size_t index);
+    virtual void setSelectedIndex(std::size_t index);
     ViewController* selectedViewController() const;
     void setSelectedViewController(const ViewController* controller);
     TabBar* tabBar();

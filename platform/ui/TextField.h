@@ -44,7 +44,7 @@ public:
 
     const std::string& text() const { return text_; }
     // From code: no delegate call, no event, no notification; the caret goes to the end.
-    void setText(std::string text);
+    virtual void setText(std::string text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string p) { placeholder_ = std::move(p); setNeedsDisplay(); }
     const std::optional<Color>& placeholderColor() const { return placeholderColor_; }

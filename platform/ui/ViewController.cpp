@@ -309,6 +309,23 @@ void ViewController::finishDismissal() {
     pendingCompletion_ = nullptr;
 }
 
+void ViewController::dropPresentations() {
+    std::vector<std::shared_ptr<ViewController>> chain;
+    for (auto p = presented_; p; p = p->presented_) chain.push_back(p);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        auto& c = *it;
+        c->beginAppearanceTransition(false, false);
+        if (c->view_) c->view_->removeFromSuperview();
+        c->endAppearanceTransition();
+        if (c->presenting_) c->presenting_->presented_.reset();
+        c->presenting_ = nullptr;
+        c->beingPresented_ = c->beingDismissed_ = false;
+    }
+    presented_.reset();
+    transitioning_ = false;
+    pendingCompletion_ = nullptr;
+}
+
 Responder* ViewController::nextResponder() const {
     if (view_)
         if (View* s = view_->superview()) {

@@ -105,11 +105,11 @@ public:
     // Modal presentation. Presenting while this screen (or its container) already presents
     // one, while a presentation is in progress, or while its view is not in a window does
     // nothing. The completion runs on a later turn once the transition is over.
-    void presentViewController(std::shared_ptr<ViewController> controller, bool animated,
-                               std::function<void()> completion = {});
+    virtual void presentViewController(std::shared_ptr<ViewController> controller, bool animated,
+                                       std::function<void()> completion = {});
     // Dismisses what this screen presents, or, when it presents nothing, this screen itself
     // (asking its presenter).
-    void dismissViewController(bool animated, std::function<void()> completion = {});
+    virtual void dismissViewController(bool animated, std::function<void()> completion = {});
     ViewController* presentedViewController() const;
     ViewController* presentingViewController() const;
     // What this exact controller presents (no walk up its containers).
@@ -135,6 +135,10 @@ public:
 
     // The rectangle a child's view gets in this container (containers override).
     virtual Rect frameForChild(const ViewController* child) const;
+
+    // Takes down everything this screen presents, without transitions (the window is getting
+    // a new root).
+    void dropPresentations();
 
 protected:
     friend class NavigationController;

@@ -69,6 +69,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     auto old = root_;
     bool visible = !isHidden();
     if (old) {
+        old->dropPresentations();
         if (visible) old->beginAppearanceTransition(false, false);
         if (old->isViewLoaded()) old->view()->removeFromSuperview();
         if (visible) old->endAppearanceTransition();

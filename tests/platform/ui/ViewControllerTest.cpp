@@ -1,6 +1,7 @@
 #include "platform/testing/UiTest.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TableViewController.h"
 #include "platform/ui/ViewController.h"
 
 #include <string>
@@ -199,6 +200,47 @@ TEST_F(ViewControllerTest, BackButtonPopsAndShowsThePreviousTitle) {
     advance(1);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_EQ(driver_.topViewController(), a.get());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewControllerTest, ReplacingTheWindowRootTakesDownWhatTheOldRootPresented) {
+    auto login = screen("Login");
+    show(login);
+    login->presentViewController(screen("Modal"), false);
+    take();
+    window_->setRootViewController(screen("Tabs"));
+    // The login screen was covered, so it has nothing more to hear.
+    EXPECT_EQ(take(), (Log{"Modal.willDisappear", "Modal.didDisappear", "Modal.destroyed", "Tabs.viewDidLoad",
+                           "Tabs.willAppear", "Tabs.didAppear"}));
+    EXPECT_EQ(window_->subviews().size(), 1u);
+}
+
+class Names : public TableViewController {
+public:
+    int tableViewNumberOfRowsInSection(TableView&, int) override { return 3; }
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& t, const IndexPath& ip) override {
+        auto cell = t.dequeueReusableCellWithIdentifier("cell");
+        if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "cell");
+        cell->textLabel()->setText("name" + std::to_string(ip.row));
+        return cell;
+    }
+    std::vector<int> picked;
+    void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& ip) override { picked.push_back(ip.row); }
+};
+
+TEST_F(ViewControllerTest, TableScreenServesItsOwnTableAndClearsTheSelectionWhenItReturns) {
+    auto names = std::make_shared<Names>();
+    auto nav = std::make_shared<NavigationController>(names);
+    show(nav);
+    ASSERT_TRUE(driver_.selectRow("name1"));
+    EXPECT_EQ(names->picked, (std::vector<int>{1}));
+    EXPECT_EQ(names->tableView()->indexPathForSelectedRow(), (IndexPath{0, 1}));
+    nav->pushViewController(screen("Detail"), false);
+    nav->popViewController(false);
+    EXPECT_FALSE(names->tableView()->indexPathForSelectedRow());
 }
 
 }  // namespace
