@@ -17,6 +17,7 @@ void TSRTextField::build(bool withIcon) {
     const double h = frame().height();
     height_ = h;
     iconContainer_ = std::make_shared<platform::ui::View>(Rect(0, 1, h - 1, h - 2));
+    containerRight_ = h - 1;
     if (withIcon) {
         auto icon = std::make_shared<platform::ui::ImageView>(Rect(h / 4, h / 7, h / 2, h / 1.6));
         icon->setImage(platform::ui::Image::named(iconName_.front()));
@@ -73,8 +74,7 @@ Rect TSRTextField::leftViewRectForBounds(const Rect& bounds) const {
 }
 
 Rect TSRTextField::textRectForBounds(const Rect& bounds) const {
-    const auto& left = leftView();
-    const double inset = (left ? left->frame().x() + left->frame().width() : 0) + 2;
+    const double inset = containerRight_ + 2;
     return Rect(bounds.x() + inset, bounds.y(), bounds.width() - 2 * inset, bounds.height());
 }
 

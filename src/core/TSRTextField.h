@@ -32,6 +32,7 @@ private:
     void build(bool withIcon);
 
     double height_ = 0;
+    double containerRight_ = 0;   // the icon container's x plus its width, as made
     std::shared_ptr<platform::ui::View> iconContainer_;
     std::shared_ptr<platform::ui::Image> backgroundImage_;
     std::vector<std::string> iconName_;

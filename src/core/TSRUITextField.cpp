@@ -35,6 +35,7 @@ std::shared_ptr<TSRUITextField> TSRUITextField::initWithFrame(const Rect& frame,
         const double h = frame.height();
         f->height_ = h;
         f->iconContainer_ = std::make_shared<platform::ui::View>(Rect(0, 1, h - 1, h - 2));
+        f->containerRight_ = h - 1;
         auto icon = std::make_shared<platform::ui::ImageView>(Rect(h / 4, h / 7, h / 1.5, h / 1.5));
         icon->setImage(platform::ui::Image::named(*Icon));
         f->iconContainer_->addSubview(icon);
@@ -79,10 +80,7 @@ void TSRUITextField::endEditing() {
     iconContainer_->addSubview(icon);
 }
 
-double TSRUITextField::textInset() const {
-    const auto& left = leftView();
-    return (left ? left->frame().x() + left->frame().width() : 0) + 4;
-}
+double TSRUITextField::textInset() const { return containerRight_ + 4; }
 
 Rect TSRUITextField::leftViewRectForBounds(const Rect& bounds) const {
     return TextField::leftViewRectForBounds(bounds).offsetBy(1, 0);

@@ -41,6 +41,8 @@ private:
     double textInset() const;
 
     double height_ = 0;
+    // Where the icon container ends as made (its x plus its width); 0 without icons.
+    double containerRight_ = 0;
     std::shared_ptr<platform::ui::View> iconContainer_;
     std::shared_ptr<platform::ui::Image> backgroundImage_;
     std::vector<std::string> iconArray_;

@@ -7,37 +7,54 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/testing/MainLoopTest.h"
+#include "platform/testing/UiTest.h"
 
 #include <unicode/timezone.h>
 
-// A main-loop test with the client's process-wide state reset: a fresh defaults store and
-// Documents folder under the fixture's home, no open database queues, no setting overrides,
-// the device zone pinned to China Standard Time.
+// The client's process-wide state back to a fresh start: no open database queues, the
+// built-in friend store, no upgrade prompt shown, no setting overrides, a defaults store
+// re-read from the current home.
+inline void resetCoreState() {
+    TSRSqdbConnection::close();
+    TSRSqdbConnection::userChatInfoDBClose();
+    TSRFriendStore::setShared(nullptr);
+    TSRBaseHttpRequest::setIsPromptUpdate(false);
+    TSRBaseHttpRequest::resetPlatformHooks();
+    TSRBaseHttpRequest::platformHooks().exitProcess = [](int) {};
+    platform::settings::clearOverrides();
+    platform::UserDefaults::resetStandard();
+}
+
+// Pins the device zone to China Standard Time for its lifetime.
+class PinnedZone {
+public:
+    PinnedZone() : previous_(icu::TimeZone::createDefault()) {
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("Asia/Shanghai"));
+    }
+    ~PinnedZone() { icu::TimeZone::adoptDefault(previous_.release()); }
+
+private:
+    std::unique_ptr<icu::TimeZone> previous_;
+};
+
+// A main-loop test with a fresh home and the client's state reset.
 class CoreTest : public platform::testing::MainLoopTest {
 protected:
-    CoreTest() {
-        previousZone_.reset(icu::TimeZone::createDefault());
-        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("Asia/Shanghai"));
-        resetState();
-    }
-    ~CoreTest() override {
-        resetState();
-        icu::TimeZone::adoptDefault(previousZone_.release());
-    }
-
-    static void resetState() {
-        TSRSqdbConnection::close();
-        TSRSqdbConnection::userChatInfoDBClose();
-        TSRFriendStore::setShared(nullptr);
-        TSRBaseHttpRequest::setIsPromptUpdate(false);
-        TSRBaseHttpRequest::resetPlatformHooks();
-        TSRBaseHttpRequest::platformHooks().exitProcess = [](int) {};
-        platform::settings::clearOverrides();
-        platform::UserDefaults::resetStandard();
-    }
-
+    CoreTest() { resetCoreState(); }
+    ~CoreTest() override { resetCoreState(); }
     platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
 private:
-    std::unique_ptr<icu::TimeZone> previousZone_;
+    PinnedZone zone_;
+};
+
+// The same for screens: a fresh application, key window and UI driver as well.
+class CoreUiTest : public platform::testing::UiTest {
+protected:
+    CoreUiTest() { resetCoreState(); }
+    ~CoreUiTest() override { resetCoreState(); }
+    platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+
+private:
+    PinnedZone zone_;
 };
