@@ -1,6 +1,8 @@
 #include "RequestTestSupport.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
 
 using platform::testing::FixtureReply;
 
@@ -149,4 +151,46 @@ TEST_F(BaseHttpRequestTest, ARequestNobodyHoldsStillCompletes) {
     EXPECT_EQ(probe->calls, std::vector<std::string>{"likeWithResultBody"});
     runUntilIdle();
     EXPECT_TRUE(weak.expired());
+}
+
+namespace {
+
+class UpgradePromptTest : public CoreUiTest {};
+
+}  // namespace
+
+TEST_F(UpgradePromptTest, TheAlertOpensTheInstallLinkOrLeavesTheApplication) {
+    platform::settings::set("app.installUrl", "https://site.test/install");
+    std::vector<std::string> opened;
+    int exitedWith = -1;
+    auto& app = platform::ui::Application::shared();
+    app.setOpenURLHandler([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    app.setExitHandler([&](int status) { exitedWith = status; });
+    TSRBaseHttpRequest::resetPlatformHooks();
+    show(std::make_shared<platform::ui::ViewController>());
+
+    const auto reply = nlohmann::json{{"standardCode", "1"}, {"standardMsg", "https://download.test/new"}};
+    auto first = std::make_shared<TSRUserProfileHttpRequest>();
+    EXPECT_EQ(first->parseResponseBody(reply), nullptr);
+    EXPECT_EQ(std::make_shared<TSRUserProfileHttpRequest>()->parseResponseBody(reply), nullptr);
+    first.reset();   // the alert keeps the request that showed it
+    auto alert = driver_.alert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "客户端需要升级");
+    EXPECT_EQ(driver_.queuedAlertCount(), 0u);
+    ASSERT_TRUE(driver_.tapAlertButton("升级"));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://site.test/install"});
+    EXPECT_EQ(exitedWith, -1);
+
+    // Another run's prompt: leaving curls the window away, then the process ends.
+    TSRBaseHttpRequest::setIsPromptUpdate(false);
+    EXPECT_EQ(std::make_shared<TSRUserProfileHttpRequest>()->parseResponseBody(reply), nullptr);
+    driver_.settle();
+    ASSERT_TRUE(driver_.tapAlertButton("退出程序"));
+    EXPECT_EQ(exitedWith, -1);
+    driver_.advance(0.5);
+    EXPECT_EQ(exitedWith, 0);
 }
