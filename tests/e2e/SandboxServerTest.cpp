@@ -1,0 +1,198 @@
+#include "tests/app/AppTestSupport.h"
+
+#include "tools/sandbox/SandboxServer.h"
+
+#include "core/TSRStringTools.h"
+#include "core/TSRSystemInfoTool.h"
+
+#include "platform/services/ImChatManager.h"
+#include "platform/services/ImClient.h"
+#include "platform/services/ImLocalService.h"
+#include "platform/ui/Image.h"
+
+namespace {
+
+struct Owner : MeProbe {
+    void sendValidateNumByTessaroServerWithResultBody(const nlohmann::json& b) override { body("checkuid", b); }
+    void checkMobileAndVerifyWithResultBody(const nlohmann::json& b) override { body("checkuidandverify", b); }
+    void pwdChangeWithResultBody(const nlohmann::json& b) override { body("editpwd", b); }
+    void rebindMobileNumberWithResultBody(const nlohmann::json& b) override { body("updatemobile", b); }
+    void appFeedBackWithResultBody(const nlohmann::json& b) override { body("feedback", b); }
+    void appFeedBackFailed() override { calls.push_back("feedbackFailed"); }
+    void loadAnnouncementWithResultBody(const nlohmann::json& b) override { body("announcement", b); }
+    void signInWithResultBody(const nlohmann::json& b) override { body("signin", b); }
+
+private:
+    void body(const char* name, const nlohmann::json& b) {
+        calls.push_back(name);
+        lastBody = b;
+    }
+};
+
+class SandboxServerTest : public CoreTest {
+protected:
+    SandboxServerTest() { open(); }
+    ~SandboxServerTest() override {
+        sandbox_.reset();
+        platform::im::ImClient::resetShared();
+    }
+
+    void open() {
+        sandbox_.reset();
+        auto s = sandbox::SandboxServer::start({home() / "sandbox", {}, true});
+        ASSERT_TRUE(s) << s.error().message;
+        sandbox_ = std::move(*s);
+        sandbox_->configureClient();
+    }
+
+    // Runs one operation and returns the body its owner got ("" call name when it failed).
+    std::shared_ptr<Owner> call(const std::function<void(TSRMeHttpRequest&)>& op) {
+        auto owner = std::make_shared<Owner>();
+        auto request = std::make_shared<TSRMeHttpRequest>();
+        request->setDelegate(owner);
+        op(*request);
+        EXPECT_TRUE(loop_.runUntil([&] { return owner->done(); }, std::chrono::seconds(5)));
+        return owner;
+    }
+
+    std::string code(const std::shared_ptr<Owner>& o) { return o->lastBody.value("resultCode", "(none)"); }
+
+    std::unique_ptr<sandbox::SandboxServer> sandbox_;
+};
+
+}  // namespace
+
+TEST_F(SandboxServerTest, ARegisteredMemberLogsInToTheServerAndTheImService) {
+    const std::string mobile = "15912345678";
+    EXPECT_EQ(code(call([&](auto& r) { r.sendValidateNumByTessaroServer(mobile); })), "0");
+    const auto smsCode = sandbox_->lastCodeTo(mobile);
+    ASSERT_TRUE(smsCode);
+
+    auto reg = call([&](auto& r) { r.registWithUserId("", mobile, "secret1", "新人", *smsCode); });
+    ASSERT_EQ(code(reg), "0");
+    const std::string id = reg->lastBody["newTessaroId"];
+    const std::string ePwd = reg->lastBody["ePwd"];
+    EXPECT_FALSE(id.empty());
+
+    auto login = call([&](auto& r) { r.loginWithUserAccount(mobile, "secret1"); });
+    ASSERT_EQ(code(login), "0");
+    EXPECT_EQ(TSRSystemInfoTool::getUserId(), id);
+    EXPECT_EQ(TSRSystemInfoTool::getUserEPwd(), ePwd);
+
+    runUntilIdle();
+    std::optional<platform::Error> imError;
+    bool done = false;
+    platform::im::ImClient::shared().chatManager().asyncLoginWithUsername(
+        id, ePwd, [&](const nlohmann::json&, const std::optional<platform::Error>& e) {
+            imError = e;
+            done = true;
+        });
+    ASSERT_TRUE(loop_.runUntil([&] { return done; }, std::chrono::seconds(5)));
+    EXPECT_FALSE(imError) << imError->message;
+
+    EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount(id, "wrong!"); })), "1");
+}
+
+TEST_F(SandboxServerTest, RegistrationRefusalsFollowTheServerCodes) {
+    const std::string mobile = "13912345678";
+    call([&](auto& r) { r.sendValidateNumByTessaroServer(mobile); });
+    const std::string good = *sandbox_->lastCodeTo(mobile);
+    struct Case {
+        const char* name;
+        std::string inviter, mobile, password, code;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"unknown inviter", "999", mobile, "secret1", good, "1"},
+        {"short password", "", mobile, "abc", good, "2"},
+        {"invalid number", "", "12345", "secret1", good, "4"},
+        {"number taken", "", sandbox::SandboxServer::kDemoMobile, "secret1", good, "5"},
+        {"wrong code", "", mobile, "secret1", good == "000000" ? "111111" : "000000", "8"},
+        {"known inviter", sandbox::SandboxServer::kDemoUserId, mobile, "secret1", good, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(code(call([&](auto& r) { r.registWithUserId(c.inviter, c.mobile, c.password, "n", c.code); })),
+                  c.expected);
+    }
+    EXPECT_EQ(code(call([&](auto& r) { r.sendValidateNumByTessaroServer("abc"); })), "1");
+}
+
+TEST_F(SandboxServerTest, ASavedProfileIsReadBackWithItsAvatar) {
+    TSRSystemInfoTool::setCurrentLoginUserId(sandbox::SandboxServer::kDemoUserId);
+    TSRUserElement e;
+    e.userId = sandbox::SandboxServer::kDemoUserId;
+    e.userNickName = "改过的名字";
+    e.userCity = "杭州";
+    platform::media::Bitmap bitmap;
+    bitmap.width = bitmap.height = 2;
+    bitmap.rgba.assign(16, 90);
+    e.avatarFile = platform::ui::Image::fromBitmap(std::move(bitmap));
+    auto saved = call([&](auto& r) { r.updateUserProfileWithUserElement(e); });
+    ASSERT_EQ(code(saved), "0");
+
+    open();   // a restart of the sandbox keeps it
+    auto client = platform::net::HttpClient::create(sandbox_->url("/api/"));
+    nlohmann::json body;
+    client->postForm("member.php",
+                     {{"mod", "getinfo"}, {"userId", "1"}, {"targetUserId", sandbox::SandboxServer::kDemoUserId}},
+                     [&](const auto&, const nlohmann::json& reply) { body = reply["resultBody"]; },
+                     [&](const platform::Error&) { body = "failed"; });
+    ASSERT_TRUE(loop_.runUntil([&] { return !body.is_null(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(body["userNickName"], "改过的名字");
+    EXPECT_EQ(body["userCity"], "杭州");
+    EXPECT_EQ(body["mobileNumber"], sandbox::SandboxServer::kDemoMobile);
+    const std::string avatar = body["userAvatar"];
+    EXPECT_EQ(avatar, sandbox_->url("/avatars/100200.jpg"));
+}
+
+TEST_F(SandboxServerTest, PasswordRecoveryAndRebindingChangeTheMember) {
+    const std::string demo = sandbox::SandboxServer::kDemoMobile;
+    call([&](auto& r) { r.sendValidateNumByTessaroServer(demo); });
+    const std::string sms = *sandbox_->lastCodeTo(demo);
+    EXPECT_EQ(code(call([&](auto& r) { r.checkWithMobile(demo, "0"); })), "1");
+    auto check = call([&](auto& r) { r.checkWithMobile(demo, sms); });
+    ASSERT_EQ(code(check), "0");
+    EXPECT_EQ(check->lastBody["uid"], sandbox::SandboxServer::kDemoUserId);
+    EXPECT_EQ(code(call([&](auto& r) { r.pwdChangeWithOldPwd("", "newpass", "100200", demo, sms); })), "0");
+    EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount("100200", "newpass"); })), "0");
+    EXPECT_EQ(code(call([&](auto& r) { r.pwdChangeWithOldPwd("wrong", "another1", "100200", "", ""); })), "3");
+    EXPECT_EQ(code(call([&](auto& r) { r.pwdChangeWithOldPwd("newpass", "x", "100200", "", ""); })), "1");
+
+    EXPECT_EQ(code(call([&](auto& r) { r.rebindMobileNumberWithUserId("100200", "1"); })), "1");
+    EXPECT_EQ(code(call([&](auto& r) { r.rebindMobileNumberWithUserId("100200", "18800001111"); })), "0");
+    EXPECT_EQ(code(call([&](auto& r) { r.rebindMobileNumberWithUserId("100200", "18800001111"); })), "2");
+    EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount("18800001111", "newpass"); })), "0");
+}
+
+TEST_F(SandboxServerTest, FixturesScriptedRepliesAndFailures) {
+    auto announce = call([](auto& r) { r.loadTessaroAnnounce(); });
+    ASSERT_EQ(code(announce), "0");
+    EXPECT_EQ(announce->lastBody["announcement"].size(), 1u);
+
+    sandbox_->replyNext("friend", "signin", {{"resultCode", "2"}});
+    EXPECT_EQ(code(call([](auto& r) { r.signInWithUserId("1"); })), "2");
+    EXPECT_EQ(code(call([](auto& r) { r.signInWithUserId("1"); })), "0");   // back to the fixture
+
+    sandbox_->failNext("member", "feedback");
+    EXPECT_EQ(call([](auto& r) { r.appFeedBackWithUserId("1", "x"); })->calls,
+              std::vector<std::string>{"feedbackFailed"});
+
+    int prompts = 0;
+    TSRBaseHttpRequest::platformHooks().showUpgradePrompt = [&](std::shared_ptr<TSRBaseHttpRequest>) { ++prompts; };
+    sandbox_->replyNext("member", "feedback", {{"standardCode", "1"}, {"standardMsg", "http://x"}});
+    EXPECT_EQ(call([](auto& r) { r.appFeedBackWithUserId("1", "x"); })->calls,
+              std::vector<std::string>{"feedbackFailed"});
+    EXPECT_EQ(prompts, 1);
+}
+
+TEST_F(SandboxServerTest, TheGatewayKeepsWhatTheClientTexted) {
+    auto owner = std::make_shared<Owner>();
+    auto request = std::make_shared<TSRMeHttpRequest>();
+    request->setDelegate(owner);
+    const std::string sent = request->sendSmsAuthCodeToMobileNumber("18612345678");
+    ASSERT_TRUE(loop_.runUntil([&] { return owner->done(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(owner->smsCode, "2");
+    EXPECT_EQ(sandbox_->lastCodeTo("18612345678"), sent);
+    EXPECT_EQ(sandbox_->textsTo("18612345678"), std::vector<std::string>{TSRMeHttpRequest::verificationText(sent)});
+}

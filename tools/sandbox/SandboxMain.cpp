@@ -1,0 +1,87 @@
+// tessaro-sandbox: the loopback stand-in for the application server, the SMS gateway and the
+// URL shortener, as a program of its own. It prints the API base URL to give the client
+// (TESSARO_API_BASEURL) and every text message it is asked to send, and runs until stopped.
+
+#include "tools/sandbox/SandboxServer.h"
+
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+
+void stop(int) { gStop = 1; }
+
+void usage() {
+    std::puts(
+        "usage: tessaro-sandbox [--folder DIR] [--fixtures DIR] [--no-demo]\n"
+        "\n"
+        "Serves the client's outside services on 127.0.0.1 (a free port) until interrupted:\n"
+        "  /api/<script>.php          the application server, answered by \"mod\"\n"
+        "  /sms/webservice/sms.php    the SMS gateway (texts are printed here)\n"
+        "  /short/create.php          the URL shortener\n"
+        "\n"
+        "  --folder DIR     where members are kept (default: $TESSARO_HOME/sandbox)\n"
+        "  --fixtures DIR   fixture replies <script>/<mod>.json (default: resources/sandbox)\n"
+        "  --no-demo        do not make the demo member in a new folder\n"
+        "\n"
+        "Point a client at it with TESSARO_API_BASEURL=<the printed API address>.\n"
+        "The demo member logs in as 100200 (or 13800138000) with the password 123456.");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sandbox::SandboxServer::Options options;
+    options.folder = platform::paths::home() / "sandbox";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else if (a == "--folder" && i + 1 < argc) {
+            options.folder = argv[++i];
+        } else if (a == "--fixtures" && i + 1 < argc) {
+            options.fixtures = argv[++i];
+        } else if (a == "--no-demo") {
+            options.demoMember = false;
+        } else {
+            std::fprintf(stderr, "tessaro-sandbox: unknown argument %s (see --help)\n", a.c_str());
+            return 2;
+        }
+    }
+
+    platform::SystemClock clock;
+    platform::RunLoop loop(clock);
+    platform::MainLoopScope scope(loop);
+    std::signal(SIGINT, stop);
+    std::signal(SIGTERM, stop);
+
+    auto server = sandbox::SandboxServer::start(options);
+    if (!server) {
+        std::fprintf(stderr, "tessaro-sandbox: %s\n", server.error().message.c_str());
+        return 1;
+    }
+    std::printf("tessaro-sandbox: API at %s (members in %s)\n", (*server)->url("/api/").c_str(),
+                options.folder.string().c_str());
+    std::fflush(stdout);
+
+    std::size_t printed = 0;
+    while (!gStop && !loop.quitRequested()) {
+        loop.runOnce(std::chrono::milliseconds(200));
+        // Print what the gateway was asked to send since the last turn.
+        const auto requests = (*server)->server().requestsTo("/sms/webservice/sms.php");
+        for (; printed < requests.size(); ++printed) {
+            std::printf("SMS to %s: %s\n", requests[printed].field("mobile").c_str(),
+                        requests[printed].field("content").c_str());
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}

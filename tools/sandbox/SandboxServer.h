@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/foundation/Result.h"
+#include "platform/testing/FixtureServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::im {
+class ImLocalService;
+}
+
+namespace sandbox {
+
+// A stand-in for every outside service the client talks to, on loopback: the application
+// server's API ("/api/<script>.php", answered by "mod"), the SMS gateway, the URL shortener,
+// uploaded avatars and the instant-messaging service (in process).
+//
+// The account operations keep just enough state for the flows to work: a registered member
+// can log in (with the code texted by "checkuid"), a saved profile is read back, passwords and
+// the bound number can be changed. Members are kept in <folder>/state.json. Every other
+// operation is answered from the fixture reply <fixtures>/<script>/<mod>.json (a whole reply
+// envelope), and one without a fixture gets an empty success ({"resultCode":"0"}). Replies can
+// be scripted per operation, ahead of all that (replyNext, failNext).
+//
+// HTTP requests are served on the fixture server's threads; the member table is locked. The
+// instant-messaging service belongs to the main run loop: start() must run there, and IM
+// accounts of new members are made by tasks posted to it.
+class SandboxServer {
+public:
+    struct Options {
+        std::filesystem::path folder;     // state.json, avatars, IM attachment files
+        std::filesystem::path fixtures;   // default: <resources>/sandbox
+        bool demoMember = true;           // make the demo member when the state is new
+    };
+
+    // The demo member every new sandbox starts with.
+    static constexpr const char* kDemoUserId = "100200";
+    static constexpr const char* kDemoMobile = "13800138000";
+    static constexpr const char* kDemoPassword = "123456";
+    static constexpr const char* kDemoNickName = "特萨体验号";
+
+    [[nodiscard]] static platform::Result<std::unique_ptr<SandboxServer>> start(Options options);
+    ~SandboxServer();
+    SandboxServer(const SandboxServer&) = delete;
+    SandboxServer& operator=(const SandboxServer&) = delete;
+
+    // "http://127.0.0.1:<port>" followed by `path`.
+    std::string url(const std::string& path = "/") const;
+    // Points this process's client at the sandbox: the API, SMS gateway, shortener, site and
+    // install settings, and the shared IM client's service.
+    void configureClient();
+
+    platform::testing::FixtureServer& server() { return server_; }
+    const std::shared_ptr<platform::im::ImLocalService>& imService() const { return im_; }
+
+    // The next reply of one operation ("member", "login"): `reply` is a whole envelope when
+    // it holds "standardCode", else the "resultBody" of a successful one.
+    void replyNext(const std::string& script, const std::string& mod, const nlohmann::json& reply);
+    // The next request of that operation gets an HTTP 500.
+    void failNext(const std::string& script, const std::string& mod);
+
+    // Members. Main thread (the IM account is made at once).
+    [[nodiscard]] platform::Result<std::string> addMember(const std::string& mobile, const std::string& password,
+                                                          const std::string& nickName,
+                                                          const std::string& userId = {});
+    std::optional<nlohmann::json> member(const std::string& userId) const;
+    // The instant-messaging password of a member (what the login reply calls "ePwd").
+    std::optional<std::string> imPassword(const std::string& userId) const;
+    // Texts the gateway was given for a number, oldest first; and the last verification code
+    // sent to it (by the server's "checkuid" or the client's own gateway request).
+    std::vector<std::string> textsTo(const std::string& mobile) const;
+    std::optional<std::string> lastCodeTo(const std::string& mobile) const;
+
+private:
+    explicit SandboxServer(Options options);
+    std::optional<platform::testing::FixtureReply> handle(const platform::testing::FixtureRequest& request);
+    std::optional<nlohmann::json> handleMember(const platform::testing::FixtureRequest& request);
+    std::optional<platform::testing::FixtureReply> fixtureReply(const std::string& script, const std::string& mod) const;
+    platform::testing::FixtureReply gatewayReply(const platform::testing::FixtureRequest& request);
+
+    // Callers hold mutex_.
+    nlohmann::json* findMember(const std::string& userId);
+    nlohmann::json* findMemberByMobile(const std::string& mobile);
+    std::string newMemberLocked(const std::string& mobile, const std::string& password, const std::string& nickName,
+                                const std::string& userId);
+    nlohmann::json profileOf(const nlohmann::json& member) const;
+    void saveLocked();
+    void createImAccount(const std::string& userId, const std::string& password);
+
+    Options options_;
+    platform::testing::FixtureServer server_;
+    std::shared_ptr<platform::im::ImLocalService> im_;
+    mutable std::mutex mutex_;
+    nlohmann::json state_;   // {"nextId": n, "members": {id: {...}}}
+    std::map<std::string, std::vector<std::string>> inbox_;
+    std::map<std::string, std::string> codes_;
+    bool configuredClient_ = false;
+};
+
+}  // namespace sandbox
