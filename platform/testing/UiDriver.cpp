@@ -15,6 +15,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <sstream>
 
@@ -404,11 +405,17 @@ bool UiDriver::tapActionSheetButton(const std::string& title) {
 
 namespace {
 std::vector<std::string> textsUnder(const std::vector<View*>& all, const std::string& id, const std::string& cls) {
+    auto endsWith = [](const std::string& s, const std::string& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    std::string upper = cls;
+    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::vector<std::string> out;
     for (View* v : all) {
-        if (v->accessibilityIdentifier() != id && v->className() != cls &&
-            v->className().find("::" + cls) == std::string::npos)
-            continue;
+        std::string name = v->className();
+        std::string nameUpper = name;
+        for (auto& c : nameUpper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (v->accessibilityIdentifier() != id && !endsWith(nameUpper, upper)) continue;
         std::vector<View*> inner;
         collect(v, inner);
         for (View* i : inner)

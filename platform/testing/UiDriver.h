@@ -117,7 +117,8 @@ public:
     bool tapActionSheetButton(const std::string& title);
 
     // The drop-down message bar and the progress HUD: the texts of views whose identifier is
-    // "messageBar" / "progressHud" (or whose class is MessageBar / ProgressHud).
+    // "messageBar" / "progressHud", or whose class name ends in MessageBar / ProgressHud (any
+    // case), and of everything inside them.
     std::vector<std::string> messageBarTexts() const;
     std::vector<std::string> hudTexts() const;
 
