@@ -71,7 +71,7 @@ TSRHomePageAdsAndGoods TSRSquareDataManager::loadHomePageAdsAndGoodsWithLoadType
 }
 
 bool TSRSquareDataManager::respondsTo(Method method) const {
-    return method == Method::loadHomePageAdsAndGoodsWithResultBody || method == Method::loadHomePageAdsAndGoodsFailed;
+    return method == Method::LoadHomePageAdsAndGoodsWithResultBody || method == Method::LoadHomePageAdsAndGoodsFailed;
 }
 
 void TSRSquareDataManager::loadHomePageAdsAndGoodsWithResultBody(const nlohmann::json& body,

@@ -89,8 +89,8 @@ void TSRSquareHttpRequest::sendWithFailureFallback(const std::string& script, co
 
 void TSRSquareHttpRequest::loadOrchardInfoWithUserId(const std::string& userId, const std::string& targetUserId) {
     send(kFruit, "getorchard", {{"userId", userId}, {"targetUserId", targetUserId}},
-         Method::loadOrchardInfoWithResultBody, &Delegate::loadOrchardInfoWithResultBody,
-         Method::loadOrchardInfoFailed, &Delegate::loadOrchardInfoFailed,
+         Method::LoadOrchardInfoWithResultBody, &Delegate::loadOrchardInfoWithResultBody,
+         Method::LoadOrchardInfoFailed, &Delegate::loadOrchardInfoFailed,
          [userId, targetUserId](const nlohmann::json& body) {
              auto manager = TSRSquareDataManager::shareInstance();
              if (userId == targetUserId) {
@@ -102,8 +102,8 @@ void TSRSquareHttpRequest::loadOrchardInfoWithUserId(const std::string& userId, 
 }
 
 void TSRSquareHttpRequest::pickingFruitWithUserId(const std::string& userId) {
-    send(kFruit, "pick", {{"userId", userId}}, Method::pickingFruitWithResultBody,
-         &Delegate::pickingFruitWithResultBody, Method::pickingFruitFailed, &Delegate::pickingFruitFailed,
+    send(kFruit, "pick", {{"userId", userId}}, Method::PickingFruitWithResultBody,
+         &Delegate::pickingFruitWithResultBody, Method::PickingFruitFailed, &Delegate::pickingFruitFailed,
          [](const nlohmann::json& body) {
              if (auto own = ownOrchard()) {
                  own->latestMaturityTime = SquareJson::text(body, "latestMaturityTime");
@@ -113,8 +113,8 @@ void TSRSquareHttpRequest::pickingFruitWithUserId(const std::string& userId) {
 }
 
 void TSRSquareHttpRequest::stoleFruitWithUserId(const std::string& userId, const std::string& targetUserId) {
-    send(kFruit, "steal", {{"userId", userId}, {"targetUserId", targetUserId}}, Method::stoleFruitWithResultBody,
-         &Delegate::stoleFruitWithResultBody, Method::stoleFruitFailed, &Delegate::stoleFruitFailed,
+    send(kFruit, "steal", {{"userId", userId}, {"targetUserId", targetUserId}}, Method::StoleFruitWithResultBody,
+         &Delegate::stoleFruitWithResultBody, Method::StoleFruitFailed, &Delegate::stoleFruitFailed,
          [](const nlohmann::json& body) {
              if (auto own = ownOrchard()) {
                  own->userTotalGainsFruitNumber = SquareJson::text(body, "userTotalGainsFruitNumber");
@@ -125,7 +125,7 @@ void TSRSquareHttpRequest::stoleFruitWithUserId(const std::string& userId, const
 void TSRSquareHttpRequest::wateringWithUserId(const std::string& userId, const std::string& bottleType,
                                               const std::string& bottleQuantity) {
     send(kFruit, "water", {{"userId", userId}, {"bottleType", bottleType}, {"bottleQuantity", bottleQuantity}},
-         Method::wateringWithResultBody, &Delegate::wateringWithResultBody, Method::wateringFailed,
+         Method::WateringWithResultBody, &Delegate::wateringWithResultBody, Method::WateringFailed,
          &Delegate::wateringFailed, [](const nlohmann::json& body) {
              if (auto own = ownOrchard()) {
                  own->userTotalGainsFruitNumber = SquareJson::text(body, "userTotalGainsFruitNumber");
@@ -138,7 +138,7 @@ void TSRSquareHttpRequest::wateringWithUserId(const std::string& userId, const s
 void TSRSquareHttpRequest::helpToWaterWithUserId(const std::string& userId, const std::string& userNickName,
                                                  const std::string& targetUserId) {
     send(kFruit, "helpwater", {{"userId", userId}, {"userNickName", userNickName}, {"targetUserId", targetUserId}},
-         Method::helpToWaterWithResultBody, &Delegate::helpToWaterWithResultBody, Method::helpToWaterFailed,
+         Method::HelpToWaterWithResultBody, &Delegate::helpToWaterWithResultBody, Method::HelpToWaterFailed,
          &Delegate::helpToWaterFailed);
 }
 
@@ -146,11 +146,11 @@ void TSRSquareHttpRequest::spreadManureWithUserId(const std::string& userId, con
                                                   const std::string& manureNumber) {
     send(
         kFruit, "fertilize", {{"userId", userId}, {"manureType", manureType}, {"manureNumber", manureNumber}},
-        Method::spreadManureWithResultBody,
+        Method::SpreadManureWithResultBody,
         [manureType, manureNumber](Delegate& d, const nlohmann::json& body) {
             d.spreadManureWithResultBody(body, manureType, manureNumber);
         },
-        Method::spreadManureFailed, &Delegate::spreadManureFailed, [](const nlohmann::json& body) {
+        Method::SpreadManureFailed, &Delegate::spreadManureFailed, [](const nlohmann::json& body) {
             if (auto own = ownOrchard()) {
                 own->userTotalGainsFruitNumber = SquareJson::text(body, "userTotalGainsFruitNumber");
                 own->userTotalGrowthValue = SquareJson::text(body, "userTotalGrowthValue");
@@ -169,8 +169,8 @@ void TSRSquareHttpRequest::buySupperManureWithUserId(const std::string& userId, 
           {"buyer", buyer},
           {"moneyAmount", moneyAmount},
           {"status", status}},
-         Method::buySupperManureWithResultBody, &Delegate::buySupperManureWithResultBody,
-         Method::buySupperManureFailed, &Delegate::buySupperManureFailed, [](const nlohmann::json& body) {
+         Method::BuySupperManureWithResultBody, &Delegate::buySupperManureWithResultBody,
+         Method::BuySupperManureFailed, &Delegate::buySupperManureFailed, [](const nlohmann::json& body) {
              if (auto own = ownOrchard()) {
                  own->userSupperManureNumber = SquareJson::text(body, "userSupperManureNumber");
              }
@@ -178,15 +178,15 @@ void TSRSquareHttpRequest::buySupperManureWithUserId(const std::string& userId, 
 }
 
 void TSRSquareHttpRequest::loadFruitBasketInfoWithUserId(const std::string& userId) {
-    send(kFruit, "fruitplate", {{"userId", userId}}, Method::loadFruitBasketInfoWithResultBody,
-         &Delegate::loadFruitBasketInfoWithResultBody, Method::loadFruitBasketInfoFailed,
+    send(kFruit, "fruitplate", {{"userId", userId}}, Method::LoadFruitBasketInfoWithResultBody,
+         &Delegate::loadFruitBasketInfoWithResultBody, Method::LoadFruitBasketInfoFailed,
          &Delegate::loadFruitBasketInfoFailed);
 }
 
 // Gardens by ripeness.
 
 void TSRSquareHttpRequest::loadGardenMatureListWithPage(const std::string& page) {
-    send(kFruit, "getmanurelist", {{"page", page}}, Method::loadGardenMatureListWithResultBody,
-         &Delegate::loadGardenMatureListWithResultBody, Method::loadGardenMatureListFailed,
+    send(kFruit, "getmanurelist", {{"page", page}}, Method::LoadGardenMatureListWithResultBody,
+         &Delegate::loadGardenMatureListWithResultBody, Method::LoadGardenMatureListFailed,
          &Delegate::loadGardenMatureListFailed);
 }

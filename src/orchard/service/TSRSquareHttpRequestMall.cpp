@@ -31,14 +31,14 @@ void TSRSquareHttpRequest::loadHomePageAdsAndGoodsWithLoadType(const std::string
                                                                const std::string& minGoodsId) {
     send(
         kMall, "getindex", {{"userId", TSRSystemInfoTool::getUserId()}, {"minGoodsId", minGoodsId}},
-        Method::loadHomePageAdsAndGoodsWithResultBody,
+        Method::LoadHomePageAdsAndGoodsWithResultBody,
         [loadType](Delegate& d, const nlohmann::json& body) { d.loadHomePageAdsAndGoodsWithResultBody(body, loadType); },
-        Method::loadHomePageAdsAndGoodsFailed, &Delegate::loadHomePageAdsAndGoodsFailed);
+        Method::LoadHomePageAdsAndGoodsFailed, &Delegate::loadHomePageAdsAndGoodsFailed);
 }
 
 void TSRSquareHttpRequest::loadGoodsDetailWithGoodsId(const std::string& goodsId) {
-    send(kMall, "getdetail", {{"goodsId", goodsId}}, Method::loadGoodsDetailWithResultBody,
-         &Delegate::loadGoodsDetailWithResultBody, Method::loadGoodsDetailFailed, &Delegate::loadGoodsDetailFailed);
+    send(kMall, "getdetail", {{"goodsId", goodsId}}, Method::LoadGoodsDetailWithResultBody,
+         &Delegate::loadGoodsDetailWithResultBody, Method::LoadGoodsDetailFailed, &Delegate::loadGoodsDetailFailed);
 }
 
 void TSRSquareHttpRequest::buyGoodsWithUserId(const std::string& userId, const std::string& userNickName,
@@ -56,39 +56,39 @@ void TSRSquareHttpRequest::buyGoodsWithUserId(const std::string& userId, const s
                                   {"shippingAddress", receiveAddress},
                                   {"zip", postCode}};
     if (!remarkMessage.empty()) fields.emplace_back("message", remarkMessage);
-    send(kMall, "buy", std::move(fields), Method::buyGoodsWithResultBody, &Delegate::buyGoodsWithResultBody,
-         Method::buyGoodsFailed, &Delegate::buyGoodsFailed);
+    send(kMall, "buy", std::move(fields), Method::BuyGoodsWithResultBody, &Delegate::buyGoodsWithResultBody,
+         Method::BuyGoodsFailed, &Delegate::buyGoodsFailed);
 }
 
 void TSRSquareHttpRequest::makeAWishToGoodsWithUserId(const std::string& userId, const std::string& goodsId) {
-    send(kMall, "wish", {{"userId", userId}, {"goodsId", goodsId}}, Method::makeAWishToGoodsWithResultBody,
-         &Delegate::makeAWishToGoodsWithResultBody, Method::makeAWishToGoodsFailed, &Delegate::makeAWishToGoodsFailed);
+    send(kMall, "wish", {{"userId", userId}, {"goodsId", goodsId}}, Method::MakeAWishToGoodsWithResultBody,
+         &Delegate::makeAWishToGoodsWithResultBody, Method::MakeAWishToGoodsFailed, &Delegate::makeAWishToGoodsFailed);
 }
 
 void TSRSquareHttpRequest::loadDreamListWithUserId(const std::string& userId, const std::string& targetUserId) {
-    send(kMall, "getwish", {{"userId", userId}, {"targetUserId", targetUserId}}, Method::loadDreamListWithResultBody,
-         &Delegate::loadDreamListWithResultBody, Method::loadDreamListFailed, &Delegate::loadDreamListFailed);
+    send(kMall, "getwish", {{"userId", userId}, {"targetUserId", targetUserId}}, Method::LoadDreamListWithResultBody,
+         &Delegate::loadDreamListWithResultBody, Method::LoadDreamListFailed, &Delegate::loadDreamListFailed);
 }
 
 void TSRSquareHttpRequest::deleteWishWithUserId(const std::string& userId, const std::string& wishId) {
-    send(kMall, "wishdel", {{"userId", userId}, {"wishId", wishId}}, Method::deleteWishWithResultBody,
-         &Delegate::deleteWishWithResultBody, Method::deleteWishFailed, &Delegate::deleteWishFailed);
+    send(kMall, "wishdel", {{"userId", userId}, {"wishId", wishId}}, Method::DeleteWishWithResultBody,
+         &Delegate::deleteWishWithResultBody, Method::DeleteWishFailed, &Delegate::deleteWishFailed);
 }
 
 void TSRSquareHttpRequest::haveADreamWithUserId(const std::string& userId, const std::string& dreamContent) {
-    send(kMall, "dreamadd", {{"userId", userId}, {"dreamContent", dreamContent}}, Method::haveADreamWithResultBody,
-         &Delegate::haveADreamWithResultBody, Method::haveADreamFailed, &Delegate::haveADreamFailed);
+    send(kMall, "dreamadd", {{"userId", userId}, {"dreamContent", dreamContent}}, Method::HaveADreamWithResultBody,
+         &Delegate::haveADreamWithResultBody, Method::HaveADreamFailed, &Delegate::haveADreamFailed);
 }
 
 void TSRSquareHttpRequest::updateDreamListSettingWithUserId(const std::string& userId,
                                                             const std::string& visibleFlag) {
     send(
         kMall, "updatevisible", {{"userId", userId}, {"visibleFlag", visibleFlag}},
-        Method::updateDreamListSettingWithResultBody,
+        Method::UpdateDreamListSettingWithResultBody,
         [visibleFlag](Delegate& d, const nlohmann::json& body) {
             d.updateDreamListSettingWithResultBody(body, visibleFlag);
         },
-        Method::updateDreamListSettingFailed, &Delegate::updateDreamListSettingFailed);
+        Method::UpdateDreamListSettingFailed, &Delegate::updateDreamListSettingFailed);
 }
 
 // Reimbursements and merchants. A reply without a body (the server's own error) reaches the
@@ -97,16 +97,16 @@ void TSRSquareHttpRequest::updateDreamListSettingWithUserId(const std::string& u
 void TSRSquareHttpRequest::loadMyconsumptionYouPayWithUserId(const std::string& userId, const std::string& verify,
                                                              const std::string& page) {
     sendWithFailureFallback(kFruit, "applylist", {{"userId", userId}, {"verify", verify}, {"page", page}},
-                            Method::loadMyconsumptionYouPayWithResultBody,
-                            &Delegate::loadMyconsumptionYouPayWithResultBody, Method::loadMyconsumptionYouPayFaild,
+                            Method::LoadMyconsumptionYouPayWithResultBody,
+                            &Delegate::loadMyconsumptionYouPayWithResultBody, Method::LoadMyconsumptionYouPayFaild,
                             &Delegate::loadMyconsumptionYouPayFaild);
 }
 
 void TSRSquareHttpRequest::cancelTheReimbursementInterfaceWithApplyId(const std::string& applyId) {
     sendWithFailureFallback(kFruit, "cancelapply", {{"applyId", applyId}},
-                            Method::cancelTheReimbursementInterfaceWithResultBody,
+                            Method::CancelTheReimbursementInterfaceWithResultBody,
                             &Delegate::cancelTheReimbursementInterfaceWithResultBody,
-                            Method::cancelTheReimbursementInterfaceFaild,
+                            Method::CancelTheReimbursementInterfaceFaild,
                             &Delegate::cancelTheReimbursementInterfaceFaild);
 }
 
@@ -122,15 +122,15 @@ void TSRSquareHttpRequest::applyPayWithUserId(const std::string& userId, const s
                    {"industry", industry},
                    {"price", price},
                    {"applyprice", applyprice}},
-                  pictureParts(picArray), Method::applyPayWithResultBody, &Delegate::applyPayWithResultBody,
-                  Method::applyPayFailed, &Delegate::applyPayFailed);
+                  pictureParts(picArray), Method::ApplyPayWithResultBody, &Delegate::applyPayWithResultBody,
+                  Method::ApplyPayFailed, &Delegate::applyPayFailed);
 }
 
 void TSRSquareHttpRequest::loadSurroundingShopsWithUid(const std::string& uid, const std::string& verify,
                                                        const std::string& page) {
     send(kMall, "storelist", {{"uid", uid}, {"verify", verify}, {"page", page}},
-         Method::loadSurroundingShopsWithResultBody, &Delegate::loadSurroundingShopsWithResultBody,
-         Method::loadSurroundingShopsFaild, &Delegate::loadSurroundingShopsFaild);
+         Method::LoadSurroundingShopsWithResultBody, &Delegate::loadSurroundingShopsWithResultBody,
+         Method::LoadSurroundingShopsFaild, &Delegate::loadSurroundingShopsFaild);
 }
 
 void TSRSquareHttpRequest::storeUploadWithUserId(const std::string& userId, const std::string& userNickName,
@@ -148,25 +148,25 @@ void TSRSquareHttpRequest::storeUploadWithUserId(const std::string& userId, cons
                    {"address", address},
                    {"telephone", telePhone},
                    {"intro", intro}},
-                  pictureParts(picArray), Method::storeUploadWithResultBody, &Delegate::storeUploadWithResultBody,
-                  Method::storeUploadFailed, &Delegate::storeUploadFailed);
+                  pictureParts(picArray), Method::StoreUploadWithResultBody, &Delegate::storeUploadWithResultBody,
+                  Method::StoreUploadFailed, &Delegate::storeUploadFailed);
 }
 
 void TSRSquareHttpRequest::getShopAreaList() {
     // The tree is built only for an owner that takes it.
     send(
-        kMall, "arealist", {}, Method::getShopAreaListWithResultBody,
+        kMall, "arealist", {}, Method::GetShopAreaListWithResultBody,
         [](Delegate& d, const nlohmann::json& body) {
             std::optional<TSRShopsAreaTree> tree;
             if (SquareJson::succeeded(body)) tree = TSRShopsAreaElement::treeFromList(SquareJson::list(body, "areaList"));
             d.getShopAreaListWithResultBody(body, tree);
         },
-        Method::getShopAreaListFailed, &Delegate::getShopAreaListFailed);
+        Method::GetShopAreaListFailed, &Delegate::getShopAreaListFailed);
 }
 
 void TSRSquareHttpRequest::getShopCategoryList() {
     send(
-        kMall, "catelist", {}, Method::getShopCategoryListWithResultBody,
+        kMall, "catelist", {}, Method::GetShopCategoryListWithResultBody,
         [](Delegate& d, const nlohmann::json& body) {
             std::optional<TSRShopsCategoryTree> tree;
             if (SquareJson::succeeded(body)) {
@@ -174,5 +174,5 @@ void TSRSquareHttpRequest::getShopCategoryList() {
             }
             d.getShopCategoryListWithResultBody(body, tree);
         },
-        Method::getShopCategoryListFailed, &Delegate::getShopCategoryListFailed);
+        Method::GetShopCategoryListFailed, &Delegate::getShopCategoryListFailed);
 }

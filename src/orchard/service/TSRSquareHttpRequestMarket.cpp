@@ -44,8 +44,8 @@ void setUsableFruit(const nlohmann::json& body) {
 }  // namespace
 
 void TSRSquareHttpRequest::loadLongtermEmployeeMarketInfoWithUserId(const std::string& userId) {
-    send(kEmploy, "getemployee", {{"userId", userId}}, Method::loadLongtermEmployeeMarketInfoWithResultBody,
-         &Delegate::loadLongtermEmployeeMarketInfoWithResultBody, Method::loadLongtermEmployeeMarketInfoFailed,
+    send(kEmploy, "getemployee", {{"userId", userId}}, Method::LoadLongtermEmployeeMarketInfoWithResultBody,
+         &Delegate::loadLongtermEmployeeMarketInfoWithResultBody, Method::LoadLongtermEmployeeMarketInfoFailed,
          &Delegate::loadLongtermEmployeeMarketInfoFailed, [](const nlohmann::json& body) {
              if (auto m = market()) m->fillFromMarketReply(body);
          });
@@ -57,25 +57,25 @@ void TSRSquareHttpRequest::loadUserListToHireWithUserId(const std::string& userI
         kEmploy, apiCallForm("canhire", {{"userId", userId}}),
         [me](const nlohmann::json& body) {
             if (!SquareJson::succeeded(body)) {
-                me->callFailed(Method::loadUserListToHireFailed, &Delegate::loadUserListToHireFailed);
+                me->callFailed(Method::LoadUserListToHireFailed, &Delegate::loadUserListToHireFailed);
                 return;
             }
             TSREmployeeList list;
             if (const nlohmann::json* entries = SquareJson::list(body, "userListToHire")) {
                 for (const auto& entry : *entries) list.push_back(TSREmployeeElement::candidateFromDictionary(entry));
             }
-            if (auto d = me->listener(Method::loadUserListToHireWithEmployeeList)) {
+            if (auto d = me->listener(Method::LoadUserListToHireWithEmployeeList)) {
                 d->loadUserListToHireWithEmployeeList(list);
             }
         },
-        [me] { me->callFailed(Method::loadUserListToHireFailed, &Delegate::loadUserListToHireFailed); });
+        [me] { me->callFailed(Method::LoadUserListToHireFailed, &Delegate::loadUserListToHireFailed); });
 }
 
 void TSRSquareHttpRequest::hireWithUserId(const std::string& userId, const std::string& userNickName,
                                           const std::shared_ptr<TSREmployeeElement>& employeeElement) {
     // A form field cannot be empty of a value: a candidate without an id is not sent.
     if (!employeeElement || !employeeElement->userId) {
-        failLater(Method::hireFailed, &Delegate::hireFailed);
+        failLater(Method::HireFailed, &Delegate::hireFailed);
         return;
     }
     auto held = market();
@@ -86,7 +86,7 @@ void TSRSquareHttpRequest::hireWithUserId(const std::string& userId, const std::
           {"userNickName", userNickName},
           {"employeeUserId", *employeeElement->userId},
           {"purchaseAmount", std::to_string(amount)}},
-         Method::hireWithResultBody, &Delegate::hireWithResultBody, Method::hireFailed, &Delegate::hireFailed,
+         Method::HireWithResultBody, &Delegate::hireWithResultBody, Method::HireFailed, &Delegate::hireFailed,
          [employeeElement](const nlohmann::json& body) {
              if (auto m = market()) m->employeeList->push_back(employeeElement);   // the very record shown
              setUsableFruit(body);
@@ -96,7 +96,7 @@ void TSRSquareHttpRequest::hireWithUserId(const std::string& userId, const std::
 void TSRSquareHttpRequest::fireWithUserId(const std::string& userId, const std::string& userNickName,
                                           const std::string& employeeUserId) {
     send(kEmploy, "fire", {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}},
-         Method::fireWithResultBody, &Delegate::fireWithResultBody, Method::fireFailed, &Delegate::fireFailed,
+         Method::FireWithResultBody, &Delegate::fireWithResultBody, Method::FireFailed, &Delegate::fireFailed,
          [employeeUserId](const nlohmann::json& body) {
              if (auto m = market()) {
                  auto& list = *m->employeeList;
@@ -116,9 +116,9 @@ void TSRSquareHttpRequest::appeaseWithUserId(const std::string& userId, const st
     send(
         kEmploy, "pacify",
         {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}, {"actionType", actionType}},
-        Method::appeaseWithResultBody,
+        Method::AppeaseWithResultBody,
         [actionType](Delegate& d, const nlohmann::json& body) { d.appeaseWithResultBody(body, actionType); },
-        Method::appeaseFailed, &Delegate::appeaseFailed, setUsableFruit);
+        Method::AppeaseFailed, &Delegate::appeaseFailed, setUsableFruit);
 }
 
 void TSRSquareHttpRequest::distributeWorkWithUserId(const std::string& userId, const std::string& userNickName,
@@ -126,9 +126,9 @@ void TSRSquareHttpRequest::distributeWorkWithUserId(const std::string& userId, c
     send(
         kEmploy, "work",
         {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}, {"actionType", actionType}},
-        Method::distributeWorkWithResultBody,
+        Method::DistributeWorkWithResultBody,
         [actionType](Delegate& d, const nlohmann::json& body) { d.distributeWorkWithResultBody(body, actionType); },
-        Method::distributeWorkFailed, &Delegate::distributeWorkFailed, setUsableFruit);
+        Method::DistributeWorkFailed, &Delegate::distributeWorkFailed, setUsableFruit);
 }
 
 void TSRSquareHttpRequest::fawnOnBossWithUserId(const std::string& userId, const std::string& employeeUserId,
@@ -140,9 +140,9 @@ void TSRSquareHttpRequest::fawnOnBossWithUserId(const std::string& userId, const
          {"employeeUserId", employeeUserId},
          {"employeeUserNickName", employeeUserNickName},
          {"actionType", actionType}},
-        Method::fawnOnBossWithResultBody,
+        Method::FawnOnBossWithResultBody,
         [actionType](Delegate& d, const nlohmann::json& body) { d.fawnOnBossWithResultBody(body, actionType); },
-        Method::fawnOnBossFailed, &Delegate::fawnOnBossFailed, [](const nlohmann::json& body) {
+        Method::FawnOnBossFailed, &Delegate::fawnOnBossFailed, [](const nlohmann::json& body) {
             if (auto m = market()) m->bossInfo->bossFawnState = std::string("1");
             setUsableFruit(body);
         });
@@ -152,7 +152,7 @@ void TSRSquareHttpRequest::buyFreedomWithUserId(const std::string& userId, const
                                                 const std::string& employeeUserNickName) {
     send(kEmploy, "redeem",
          {{"userId", userId}, {"employeeUserId", employeeUserId}, {"employeeUserNickName", employeeUserNickName}},
-         Method::buyFreedomWithResultBody, &Delegate::buyFreedomWithResultBody, Method::buyFreedomFailed,
+         Method::BuyFreedomWithResultBody, &Delegate::buyFreedomWithResultBody, Method::BuyFreedomFailed,
          &Delegate::buyFreedomFailed, [](const nlohmann::json& body) {
              if (auto m = market()) m->sellingPriceOfSlave = SquareJson::text(body, "sellingPriceOfSlave");
              setUsableFruit(body);
@@ -162,8 +162,8 @@ void TSRSquareHttpRequest::buyFreedomWithUserId(const std::string& userId, const
 void TSRSquareHttpRequest::toTakeCareOfOrchardWithUserId(const std::string& userId, const std::string& userNickName,
                                                          const std::string& employeeUserId) {
     send(kEmploy, "guard", {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}},
-         Method::toTakeCareOfOrchardWithResultBody, &Delegate::toTakeCareOfOrchardWithResultBody,
-         Method::toTakeCareOfOrchardFailed, &Delegate::toTakeCareOfOrchardFailed,
+         Method::ToTakeCareOfOrchardWithResultBody, &Delegate::toTakeCareOfOrchardWithResultBody,
+         Method::ToTakeCareOfOrchardFailed, &Delegate::toTakeCareOfOrchardFailed,
          [employeeUserId](const nlohmann::json&) {
              auto m = market();
              if (!m) return;

@@ -38,7 +38,7 @@ void TSRSquareHttpRequest::hangWishBottleWithUserId(const std::string& userId, c
             // The AMR conversion is what goes up: without it there is no voice to send.
             if (!wishAmrFile || wishAmrFile->empty()) {
                 logLine("hangWishBottle: the voice has no AMR data");
-                failLater(Method::hangWishBottleFailed, &Delegate::hangWishBottleFailed);
+                failLater(Method::HangWishBottleFailed, &Delegate::hangWishBottleFailed);
                 return;
             }
             files.push_back({"wishFile", "wishFile.amr", "audio/amr", *wishAmrFile});
@@ -55,7 +55,7 @@ void TSRSquareHttpRequest::hangWishBottleWithUserId(const std::string& userId, c
         [me, userId, targetUserId, contentType, wishContent, wishFile](const nlohmann::json& body) {
             me->hangReplied(body, userId, targetUserId, contentType, wishContent, wishFile);
         },
-        [me] { me->callFailed(Method::hangWishBottleFailed, &Delegate::hangWishBottleFailed); });
+        [me] { me->callFailed(Method::HangWishBottleFailed, &Delegate::hangWishBottleFailed); });
 }
 
 void TSRSquareHttpRequest::hangReplied(const nlohmann::json& body, const std::string& userId,
@@ -85,7 +85,7 @@ void TSRSquareHttpRequest::hangReplied(const nlohmann::json& body, const std::st
         }
         TSRSquareDao::addWishBottleWithElement(bottle.get());
     }
-    if (auto d = listener(Method::hangWishBottleWithResultBody)) d->hangWishBottleWithResultBody(body);
+    if (auto d = listener(Method::HangWishBottleWithResultBody)) d->hangWishBottleWithResultBody(body);
 }
 
 void TSRSquareHttpRequest::shakeWishBottleWithUserId(const std::string& userId, const std::string& targetId) {
@@ -93,7 +93,7 @@ void TSRSquareHttpRequest::shakeWishBottleWithUserId(const std::string& userId, 
     postOperation(
         kMall, apiCallForm("shake", {{"userId", userId}, {"targetUserId", targetId}}),
         [me](const nlohmann::json& body) { me->shakeReplied(body); },
-        [me] { me->callFailed(Method::shakeWishBottleFailed, &Delegate::shakeWishBottleFailed); });
+        [me] { me->callFailed(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed); });
 }
 
 void TSRSquareHttpRequest::shakeReplied(const nlohmann::json& body) {
@@ -125,7 +125,7 @@ void TSRSquareHttpRequest::shakeReplied(const nlohmann::json& body) {
     const std::string stem = fileName.substr(0, fileName.find('.'));
     auto fail = [this](const std::string& why) {
         logLine("shakeWishBottle: " + why);
-        callFailed(Method::shakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
+        callFailed(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
     };
     if (!isHttpUrl(address)) return fail("the voice address is not an http(s) address");
     if (!bottle->wishBottleId) return fail("the bottle has no id");
@@ -149,7 +149,7 @@ void TSRSquareHttpRequest::shakeReplied(const nlohmann::json& body) {
         },
         [me](const platform::Error& error) {
             logLine("shakeWishBottle: the voice download failed: " + error.message);
-            me->callFailed(Method::shakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
+            me->callFailed(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
         });
 }
 
@@ -162,7 +162,7 @@ void TSRSquareHttpRequest::finishVoiceBottle(const nlohmann::json& body,
         // this bottle fetches it again instead of failing for good.
         if (auto removed = platform::files::remove(amrPath); !removed) logLine(removed.error().message);
         logLine("shakeWishBottle: the voice could not be converted");
-        callFailed(Method::shakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
+        callFailed(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
         return;
     }
     TSRSquareDao::addWishBottleWithElement(bottle.get());
@@ -171,7 +171,7 @@ void TSRSquareHttpRequest::finishVoiceBottle(const nlohmann::json& body,
 
 void TSRSquareHttpRequest::deliverShaken(const nlohmann::json& body,
                                          const std::shared_ptr<TSRWishBottleElement>& bottle) {
-    if (auto d = listener(Method::shakeWishBottleWithResultBodyWithWishBottleElement)) {
+    if (auto d = listener(Method::ShakeWishBottleWithResultBodyWithWishBottleElement)) {
         d->shakeWishBottleWithResultBodyWithWishBottleElement(body, bottle);
     }
 }
@@ -181,6 +181,6 @@ void TSRSquareHttpRequest::deleteWishBottleWithUserId(const std::string& userId,
     bottle.wishBottleId = wishBottleId;
     TSRSquareDao::deleteWishBottleWithElement(&bottle);
     send(kMall, "delhandle", {{"userId", userId}, {"wishBottleId", wishBottleId}},
-         Method::deleteWishBottleWithResultBody, &Delegate::deleteWishBottleWithResultBody,
-         Method::deleteWishBottleFailed, &Delegate::deleteWishBottleFailed);
+         Method::DeleteWishBottleWithResultBody, &Delegate::deleteWishBottleWithResultBody,
+         Method::DeleteWishBottleFailed, &Delegate::deleteWishBottleFailed);
 }

@@ -223,7 +223,7 @@ TEST_F(TSRSquareHttpRequestTest, EveryOperationReportsAServerErrorAndAFailedTran
 TEST_F(TSRSquareHttpRequestTest, CallbacksTheOwnerDoesNotImplementAreNotCalled) {
     server_.setReply("/api/fruit.php", FixtureReply::withStatus(503));
     auto probe = std::make_shared<SquareProbe>();
-    probe->answered = {TSRSquareHttpRequestDelegate::Method::pickingFruitWithResultBody};
+    probe->answered = {TSRSquareHttpRequestDelegate::Method::PickingFruitWithResultBody};
     auto request = makeRequest(probe);
     request->pickingFruitWithUserId("100");
     ASSERT_TRUE(waitForRequests(1));
@@ -418,8 +418,8 @@ TEST_F(TSRSquareHttpRequestTest, ReimbursementListsFallBackToTheFailureCallback)
     server_.setReply("/api/fruit.php", reply({{"resultCode", "0"}}));
     server_.setReply("/api/mall.php", reply({{"resultCode", "0"}}));
     auto probe = std::make_shared<SquareProbe>();
-    probe->unanswered = {Method::loadMyconsumptionYouPayWithResultBody, Method::cancelTheReimbursementInterfaceWithResultBody,
-                         Method::loadSurroundingShopsWithResultBody};
+    probe->unanswered = {Method::LoadMyconsumptionYouPayWithResultBody, Method::CancelTheReimbursementInterfaceWithResultBody,
+                         Method::LoadSurroundingShopsWithResultBody};
     auto request = makeRequest(probe);
     request->loadMyconsumptionYouPayWithUserId("100", "0", "1");
     ASSERT_TRUE(waitFor([&] { return probe->calls.size() == 1; }));
