@@ -8,6 +8,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Utf16.h"
+#include "platform/ui/WebView.h"
 
 #include <string>
 #include <vector>
@@ -200,6 +201,37 @@ TEST_F(ControlsTest, SnapBehaviourSettlesTheItemAtItsPoint) {
     EXPECT_EQ(item->center(), (Point{160, 300}));
     animator.removeBehavior(snap.get());
     EXPECT_TRUE(animator.behaviors().empty());
+}
+
+}  // namespace
+
+namespace {
+
+class Oauth : public WebViewDelegate {
+public:
+    std::vector<std::string> events;
+    bool webViewShouldStartLoadWithRequestNavigationType(WebView&, const std::string& url, WebViewNavigationType) override {
+        events.push_back("should " + url);
+        return url.find("code=") == std::string::npos;   // the code is taken, the page not loaded
+    }
+    void webViewDidStartLoad(WebView&) override { events.push_back("start"); }
+    void webViewDidFinishLoad(WebView&) override { events.push_back("finish"); }
+    void webViewDidFailLoadWithError(WebView&, const platform::Error&) override { events.push_back("fail"); }
+};
+
+TEST_F(ControlsTest, WebViewReportsNavigationsToItsDelegate) {
+    auto web = add(std::make_shared<WebView>(Rect{0, 0, 320, 568}));
+    auto oauth = std::make_shared<Oauth>();
+    web->setDelegate(oauth);
+    web->loadRequest("https://example.invalid/authorize");
+    runUntilIdle();
+    EXPECT_FALSE(web->navigate("https://example.invalid/callback?code=42"));
+    web->failNextLoad(platform::Error(platform::ErrorCode::Unreachable));
+    web->reload();
+    runUntilIdle();
+    EXPECT_EQ(oauth->events, (std::vector<std::string>{"should https://example.invalid/authorize", "start", "finish",
+                                                      "should https://example.invalid/callback?code=42",
+                                                      "should https://example.invalid/authorize", "start", "fail"}));
 }
 
 }  // namespace
