@@ -26,18 +26,35 @@ void showDatabaseError(const std::string& reason) {
 std::shared_ptr<TSRDatabaseQueue> mainQueue() { return TSRSqdbConnection::setup(); }
 std::shared_ptr<TSRDatabaseQueue> chatInfoQueue() { return TSRSqdbConnection::userChatInfoDBSetup(); }
 
+// Positions of the nine friend columns in a "select *" of the friend table, looked up once per
+// query rather than once per field of every row.
+struct FriendColumns {
+    int userId, userAvatar, userNickName, userNote, userVIPState, userIndustry, userCompany, userJob, relationType;
+    explicit FriendColumns(const TSRResultSet& rows)
+        : userId(rows.columnIndexForName("userId")), userAvatar(rows.columnIndexForName("userAvatar")),
+          userNickName(rows.columnIndexForName("userNickName")), userNote(rows.columnIndexForName("userNote")),
+          userVIPState(rows.columnIndexForName("userVIPState")), userIndustry(rows.columnIndexForName("userIndustry")),
+          userCompany(rows.columnIndexForName("userCompany")), userJob(rows.columnIndexForName("userJob")),
+          relationType(rows.columnIndexForName("relationType")) {}
+};
+
+std::optional<std::string> column(const TSRResultSet& row, int index) {
+    if (index < 0) return std::nullopt;
+    return row.stringForColumnIndex(index);
+}
+
 // The nine friend fields of a fresh record, from the current row.
-std::shared_ptr<TSRUserElement> recordFromRow(const TSRResultSet& row) {
+std::shared_ptr<TSRUserElement> recordFromRow(const TSRResultSet& row, const FriendColumns& c) {
     auto e = std::make_shared<TSRUserElement>();
-    e->userId = row.stringForColumn("userId");
-    e->userAvatar = row.stringForColumn("userAvatar");
-    e->userNickName = row.stringForColumn("userNickName");
-    e->userNote = row.stringForColumn("userNote");
-    e->userVIPState = row.stringForColumn("userVIPState");
-    e->userIndustry = row.stringForColumn("userIndustry");
-    e->userCompany = row.stringForColumn("userCompany");
-    e->userJob = row.stringForColumn("userJob");
-    e->relationType = row.stringForColumn("relationType");
+    e->userId = column(row, c.userId);
+    e->userAvatar = column(row, c.userAvatar);
+    e->userNickName = column(row, c.userNickName);
+    e->userNote = column(row, c.userNote);
+    e->userVIPState = column(row, c.userVIPState);
+    e->userIndustry = column(row, c.userIndustry);
+    e->userCompany = column(row, c.userCompany);
+    e->userJob = column(row, c.userJob);
+    e->relationType = column(row, c.relationType);
     if (!e->userNickName || e->userNickName->empty()) e->userNickName = kAnonymous;
     return e;
 }
@@ -47,7 +64,8 @@ TSRSaroletDao::UserList readList(const std::string& sql, const SqlDictionary& pa
     mainQueue()->inTransaction([&](TSRDatabase& db, bool&) {
         auto rows = db.executeQuery(sql, parameters);
         if (!rows) return;
-        while (rows->next()) list.push_back(recordFromRow(*rows));
+        const FriendColumns columns(*rows);
+        while (rows->next()) list.push_back(recordFromRow(*rows, columns));
     });
     return list;
 }
@@ -83,31 +101,25 @@ void TSRSaroletDao::setErrorAlertPresenter(ErrorAlertPresenter presenter) { erro
 bool TSRSaroletDao::InDatabase::addFriend(TSRDatabase& db, const std::string& loginUserId, const TSRUserElement& e,
                                           const std::string& relationType) {
     if (!e.userId) return false;
+    // The synchronisation inserts thousands of rows at a time: the parameters are bound by
+    // position (in the order the statements name them) to spare building a dictionary per row.
     {
-        auto rows = db.executeQuery(kSelectFriend, {{"userId", *e.userId}, {"loginUserId", loginUserId}});
+        auto rows = db.executeQueryWithArguments(kSelectFriend, {*e.userId, loginUserId});
         if (!rows || rows->next()) return false;
     }
-    return db.executeUpdate(
+    return db.executeUpdateWithArguments(
         "INSERT INTO tsr_friend_list(loginUserId,userId,userAvatar,userNickName,userNote,userVIPState,userIndustry,"
         "userCompany,userJob,relationType) VALUES (:loginUserId,:userId,:userAvatar,:userNickName,:userNote,"
         ":userVIPState,:userIndustry,:userCompany,:userJob,:relationType)",
-        {{"loginUserId", loginUserId},
-         {"userId", e.userId},
-         {"userAvatar", e.userAvatar},
-         {"userNickName", e.userNickName},
-         {"userNote", e.userNote.value_or("")},
-         {"userVIPState", e.userVIPState},
-         {"userIndustry", e.userIndustry},
-         {"userCompany", e.userCompany},
-         {"userJob", e.userJob},
-         {"relationType", relationType}});
+        {loginUserId, e.userId, e.userAvatar, e.userNickName, e.userNote.value_or(""), e.userVIPState, e.userIndustry,
+         e.userCompany, e.userJob, relationType});
 }
 
 std::shared_ptr<TSRUserElement> TSRSaroletDao::InDatabase::getFriend(TSRDatabase& db, const std::string& loginUserId,
                                                                      const std::string& userId) {
     auto rows = db.executeQuery(kSelectFriend, {{"userId", userId}, {"loginUserId", loginUserId}});
     if (!rows || !rows->next()) return nullptr;
-    return recordFromRow(*rows);
+    return recordFromRow(*rows, FriendColumns(*rows));
 }
 
 bool TSRSaroletDao::InDatabase::changeRelation(TSRDatabase& db, const std::string& loginUserId,
