@@ -1,6 +1,7 @@
 // The user-profile store against a bare SQLite loop: 1,000 profiles written and read back,
 // the store running each operation as its own transaction on the database queue, the bare
-// loop doing the same rows with prepared statements inside one transaction.
+// loop doing the same rows with prepared statements inside one transaction (and, to show what
+// the transactions alone cost, with one transaction per row). Same file settings for all.
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRUserProfileDao.h"
 
@@ -91,7 +92,8 @@ void BM_ProfileStore(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kProfiles);
 }
 
-void BM_BareSqlite(benchmark::State& state) {
+// The bare loop, in one transaction (perOperation false) or one per row as the store does.
+void bareLoop(benchmark::State& state, bool perOperation) {
     environment();
     const auto profiles = makeProfiles();
     const auto path = platform::paths::home() / "bare.sqlite";
@@ -100,6 +102,8 @@ void BM_BareSqlite(benchmark::State& state) {
     SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
     db.exec("PRAGMA journal_mode=WAL");
     db.exec("PRAGMA synchronous=NORMAL");
+    db.exec("PRAGMA locking_mode=EXCLUSIVE");
+    db.exec("PRAGMA wal_autocheckpoint=8000");
     std::string cols, values;
     for (const char* c : kColumns) {
         cols += std::string(c) + ",";
@@ -109,8 +113,12 @@ void BM_BareSqlite(benchmark::State& state) {
                                      ":loginUserId)");
     SQLite::Statement select(db, "select * from tsr_user_baseInfo where loginUserId=:loginUserId and userId=:userId");
     for (auto _ : state) {
-        SQLite::Transaction tx(db);
+        auto tx = std::make_unique<SQLite::Transaction>(db);
         for (const auto& p : profiles) {
+            if (perOperation) {
+                tx->commit();
+                tx = std::make_unique<SQLite::Transaction>(db);
+            }
             for (const char* c : kColumns) {
                 const char* key = std::string_view(c) == "userNote" ? "bkname" : c;
                 insert.bind(std::string(":") + c, p[key].get_ref<const std::string&>());
@@ -120,6 +128,10 @@ void BM_BareSqlite(benchmark::State& state) {
             insert.reset();
         }
         for (const auto& p : profiles) {
+            if (perOperation) {
+                tx->commit();
+                tx = std::make_unique<SQLite::Transaction>(db);
+            }
             select.bind(":loginUserId", "100001");
             select.bind(":userId", p["userId"].get_ref<const std::string&>());
             if (!select.executeStep()) state.SkipWithError("read failed");
@@ -129,7 +141,7 @@ void BM_BareSqlite(benchmark::State& state) {
             benchmark::DoNotOptimize(row);
             select.reset();
         }
-        tx.commit();
+        tx->commit();
         state.PauseTiming();
         db.exec("delete from tsr_user_baseInfo");
         state.ResumeTiming();
@@ -137,7 +149,11 @@ void BM_BareSqlite(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kProfiles);
 }
 
+void BM_BareSqlite(benchmark::State& state) { bareLoop(state, false); }
+void BM_BareSqlitePerOperation(benchmark::State& state) { bareLoop(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_ProfileStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSqlitePerOperation)->Unit(benchmark::kMillisecond);

@@ -57,8 +57,11 @@ std::string TSRUIColorTools::ToHex(int value) {
 }
 
 std::string TSRUIColorTools::changeUIColorToRGB(const platform::ui::Color& color) {
-    return "#" + ToHex(static_cast<int>(color.redComponent() * 255)) + ToHex(static_cast<int>(color.greenComponent() * 255)) +
-           ToHex(static_cast<int>(color.blueComponent() * 255));
+    std::string out(1, '#');
+    out += ToHex(static_cast<int>(color.redComponent() * 255));
+    out += ToHex(static_cast<int>(color.greenComponent() * 255));
+    out += ToHex(static_cast<int>(color.blueComponent() * 255));
+    return out;
 }
 
 std::string TSRUIColorTools::hexFromUIColor(const platform::ui::Color& color) {
