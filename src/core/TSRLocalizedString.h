@@ -2,9 +2,9 @@
 
 #include <string>
 
-// Texts of the application's string tables: resources/strings/<table>.json, one flat JSON
-// object of key to text per table ("Localizable" is the default table). A key missing from
-// its table (or a missing table) gives the key itself. Tables are read once. Main thread.
+// Texts of the application's string tables (resources/strings/<table>.strings.json), the
+// default table being "Localizable"; a key missing from its table gives the key itself.
+// A thin name over the platform's string tables. Any thread.
 class TSRLocalizedString {
 public:
     static std::string localized(const std::string& key, const std::string& table = "Localizable");

@@ -1,10 +1,10 @@
 #include "core/TSRTimeTools.h"
 
 #include "core/DateYH.h"
-#include "core/TSRLocalizedString.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <fmt/format.h>
@@ -92,7 +92,7 @@ long long ageOf(long long seconds) {
 }
 
 std::string countWithKey(long long n, const char* key) {
-    return std::to_string(n) + TSRLocalizedString::localized(key, "InfoPlist");
+    return std::to_string(n) + platform::StringTables::localized(key, platform::StringTables::kInfoPlistTable);
 }
 
 }  // namespace
