@@ -102,7 +102,6 @@ void bareLoop(benchmark::State& state, bool perOperation) {
     SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
     db.exec("PRAGMA journal_mode=WAL");
     db.exec("PRAGMA synchronous=NORMAL");
-    db.exec("PRAGMA locking_mode=EXCLUSIVE");
     db.exec("PRAGMA wal_autocheckpoint=8000");
     std::string cols, values;
     for (const char* c : kColumns) {

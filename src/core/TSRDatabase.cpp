@@ -38,11 +38,10 @@ bool TSRDatabase::open() {
         // Each store operation is its own transaction: write-ahead logging keeps a commit
         // from costing a disk flush while staying consistent after a crash, and a larger
         // checkpoint interval flushes the log into the file less often (the log is cut back
-        // to a few megabytes after each checkpoint). The process is the only user of its
-        // files, so the connection keeps its locks.
+        // to a few megabytes after each checkpoint). Other connections (tools, tests) may
+        // still read the file while the queue holds it open.
         db_->tryExec("PRAGMA journal_mode=WAL");
         db_->tryExec("PRAGMA synchronous=NORMAL");
-        db_->tryExec("PRAGMA locking_mode=EXCLUSIVE");
         db_->tryExec("PRAGMA wal_autocheckpoint=8000");
         db_->tryExec("PRAGMA journal_size_limit=4194304");
         lastError_.clear();
