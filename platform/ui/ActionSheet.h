@@ -15,6 +15,7 @@ namespace platform::ui {
 
 class ActionSheet;
 
+// Hears an action sheet's button taps and its showing and dismissal (empty defaults).
 class ActionSheetDelegate {
 public:
     virtual ~ActionSheetDelegate() = default;

@@ -16,6 +16,7 @@ namespace platform::ui {
 class AlertView;
 class TextField;
 
+// Hears an alert's button taps and its showing and dismissal (empty defaults).
 class AlertViewDelegate {
 public:
     virtual ~AlertViewDelegate() = default;

@@ -21,6 +21,7 @@ struct TextAttachment {
     std::string tag;    // what the attachment stands for (e.g. "[em:3:]"), for the owner's use
 };
 
+// What applies to a run of text; unset fields fall back to the label's or view's own.
 struct TextAttributes {
     std::optional<Color> foreground;
     std::optional<Color> background;

@@ -21,11 +21,13 @@ class CollectionView;
 inline constexpr const char* kCollectionElementKindSectionHeader = "UICollectionElementKindSectionHeader";
 inline constexpr const char* kCollectionElementKindSectionFooter = "UICollectionElementKindSectionFooter";
 
+// Where scrolling to an item puts it (bits).
 struct CollectionViewScrollPosition {
     static constexpr unsigned None = 0, Top = 1, CenteredVertically = 2, Bottom = 4, Left = 8,
                               CenteredHorizontally = 16, Right = 32;
 };
 
+// Supplies a collection view's counts, cells and supplementary views.
 class CollectionViewDataSource {
 public:
     virtual ~CollectionViewDataSource() = default;
@@ -38,6 +40,7 @@ public:
     }
 };
 
+// Hears and steers highlighting, selection and display of items (and the scrolling).
 class CollectionViewDelegate : public virtual ScrollViewDelegate {
 public:
     virtual bool collectionViewShouldHighlightItemAtIndexPath(CollectionView&, const IndexPath&) { return true; }

@@ -22,6 +22,7 @@ struct Point {
     Point operator-(const Point& o) const { return {x - o.x, y - o.y}; }
 };
 
+// A width and a height in points.
 struct Size {
     double width = 0;
     double height = 0;
@@ -29,6 +30,7 @@ struct Size {
     friend bool operator==(const Size&, const Size&) = default;
 };
 
+// Distances in from each edge of a rectangle.
 struct EdgeInsets {
     double top = 0;
     double left = 0;
@@ -38,6 +40,7 @@ struct EdgeInsets {
     friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
 };
 
+// An origin and a size; edges are read standardised (a negative size counts backwards).
 struct Rect {
     Point origin;
     Size size;

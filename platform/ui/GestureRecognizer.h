@@ -15,6 +15,7 @@ class View;
 
 enum class GestureState { Possible, Began, Changed, Ended, Cancelled, Failed };
 
+// Lets its owner refuse a gesture (by where it happens) or a touch, or allow two at once.
 class GestureRecognizerDelegate {
 public:
     virtual ~GestureRecognizerDelegate() = default;

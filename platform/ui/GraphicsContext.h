@@ -23,6 +23,7 @@ enum class ContentMode {
 // Where `content` of that size lands in `bounds` under `mode`.
 Rect contentRect(ContentMode mode, Size content, const Rect& bounds);
 
+// Colours at locations from 0 to 1.
 struct Gradient {
     std::vector<Color> colors;
     std::vector<double> locations;   // empty: evenly spread

@@ -11,6 +11,7 @@ namespace platform::ui {
 
 class View;
 
+// One entry of the edit menu: its title and what a tap on it does.
 struct MenuItem {
     std::string title;
     std::function<void()> action;

@@ -11,6 +11,7 @@ namespace platform::ui {
 
 class NavigationController;
 
+// Hears when a navigation controller is about to show, and has shown, a screen.
 class NavigationControllerDelegate {
 public:
     virtual ~NavigationControllerDelegate() = default;

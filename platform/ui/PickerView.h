@@ -12,6 +12,7 @@ namespace platform::ui {
 
 class PickerView;
 
+// Supplies a picker's components and their row counts.
 class PickerViewDataSource {
 public:
     virtual ~PickerViewDataSource() = default;
@@ -19,6 +20,7 @@ public:
     virtual int pickerViewNumberOfRowsInComponent(PickerView&, int component) = 0;
 };
 
+// Supplies row titles or views and sizes, and hears the user's picks.
 class PickerViewDelegate {
 public:
     virtual ~PickerViewDelegate() = default;

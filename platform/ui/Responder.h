@@ -31,6 +31,7 @@ struct Touch {
 
 using Touches = std::vector<Touch*>;
 
+// The touches of one moment, as responders receive them.
 struct Event {
     double timestamp = 0;
     Touches allTouches;

@@ -9,6 +9,7 @@ namespace platform::ui {
 
 class ScrollView;
 
+// Hears a scroll view's movement: scrolling, dragging, deceleration and zooming.
 class ScrollViewDelegate {
 public:
     virtual ~ScrollViewDelegate() = default;

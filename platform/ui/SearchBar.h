@@ -14,6 +14,7 @@ namespace platform::ui {
 class Image;
 class SearchBar;
 
+// Hears a search bar's editing, text changes and its search and cancel buttons.
 class SearchBarDelegate {
 public:
     virtual ~SearchBarDelegate() = default;

@@ -12,6 +12,7 @@ namespace platform::ui {
 class SearchDisplayController;
 class ViewController;
 
+// Hears a search starting and ending, and decides when results reload.
 class SearchDisplayDelegate {
 public:
     virtual ~SearchDisplayDelegate() = default;

@@ -11,6 +11,7 @@ namespace platform::ui {
 
 class TabBarController;
 
+// Decides whether a tapped tab may be selected and hears when one was.
 class TabBarControllerDelegate {
 public:
     virtual ~TabBarControllerDelegate() = default;

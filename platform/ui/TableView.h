@@ -25,6 +25,7 @@ enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle, Automatic = 100 };
 enum class TableViewCellEditingStyle { None, Delete, Insert };
 
+// Supplies a table's sections, rows, cells, titles and index, and commits edits.
 class TableViewDataSource {
 public:
     // Where the table branches on whether a method is implemented.
@@ -45,6 +46,7 @@ public:
     virtual void tableViewCommitEditingStyleForRowAtIndexPath(TableView&, TableViewCellEditingStyle, const IndexPath&) {}
 };
 
+// Supplies heights and header views, and hears and steers selection, display and editing.
 class TableViewDelegate : public virtual ScrollViewDelegate {
 public:
     // nullopt: the table's rowHeight / default header and footer heights.

@@ -13,6 +13,7 @@ namespace platform::ui {
 class Image;
 class TextField;
 
+// Steers and hears a text field's editing: begin, each change, clear, return, end.
 class TextFieldDelegate {
 public:
     virtual ~TextFieldDelegate() = default;

@@ -12,6 +12,7 @@ namespace platform::ui {
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 enum class TextAlignment { Left, Center, Right, Justified, Natural };
 
+// How text breaks into lines when measured.
 struct TextLayoutOptions {
     LineBreakMode lineBreak = LineBreakMode::WordWrap;
     int numberOfLines = 0;      // 0: as many as needed

@@ -13,6 +13,7 @@ namespace platform::ui {
 
 class TextView;
 
+// Steers and hears a text view's editing (and its scrolling).
 class TextViewDelegate : public virtual ScrollViewDelegate {
 public:
     virtual bool textViewShouldBeginEditing(TextView&) { return true; }

@@ -21,6 +21,7 @@ struct RectEdge {
     static constexpr unsigned None = 0, Top = 1, Left = 2, Bottom = 4, Right = 8, All = 15;
 };
 
+// Orientations a screen supports (bits).
 struct InterfaceOrientationMask {
     static constexpr unsigned Portrait = 1 << 1, PortraitUpsideDown = 1 << 2, LandscapeLeft = 1 << 4,
                               LandscapeRight = 1 << 3, Landscape = LandscapeLeft | LandscapeRight,

@@ -14,6 +14,7 @@ class WebView;
 
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
+// Decides which navigations a web view follows and hears how loads end.
 class WebViewDelegate {
 public:
     virtual ~WebViewDelegate() = default;
