@@ -14,8 +14,9 @@ struct Animator::Anim {
 };
 
 Animator& Animator::shared() {
-    static Animator a;
-    return a;
+    // Never destroyed: layers held by other statics may go at exit in any order.
+    static auto* a = new Animator;
+    return *a;
 }
 
 void Animator::begin(Params params) {
