@@ -23,10 +23,13 @@ function(tsr_test name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
-  # Tests run from the top of the build tree: with ccache's base folder, __FILE__ is relative
-  # to it. TSR_SOURCE_DIR names the checkout for tests that read committed data files.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-                       PROPERTIES ENVIRONMENT "TESSARO_RESOURCES=${TSR_RESOURCES_DIR};TSR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # One CTest entry per binary: a process per test would spend most of the suite's time
+  # starting sanitizer-instrumented processes. Tests run from the top of the build tree (with
+  # ccache's base folder, __FILE__ is relative to it); TSR_SOURCE_DIR names the checkout for
+  # tests that read committed data files.
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES
+                       ENVIRONMENT "TESSARO_RESOURCES=${TSR_RESOURCES_DIR};TSR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # tsr_module(NAME DIR): a static library of the .cpp files in DIR (an empty one while the
