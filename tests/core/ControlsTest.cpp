@@ -6,6 +6,9 @@
 #include "core/TSRBaseViewController.h"
 #include "core/TSRBaseViewController2.h"
 #include "core/TSRStepper.h"
+#include "core/TSRFileManagerTools.h"
+#include "core/TSRStringTools.h"
+#include "core/TSRSystemInfoTool.h"
 #include "core/TSRTextField.h"
 #include "core/TSRUIColorTools.h"
 #include "core/TSRUIImageTools.h"
@@ -268,4 +271,30 @@ TEST_F(ControlsTest, FrameComponents) {
     ViewXD::setCenterY(v, 100);
     EXPECT_EQ(ViewXD::y(v), 95);
     EXPECT_EQ(ViewXD::centerX(v), 20);
+}
+
+TEST_F(ControlsTest, SessionImagesFallBackToTheBundle) {
+    auto fallback = TSRSystemInfoTool::getUserAvatarImage();
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback, TSRSystemInfoTool::getUserDefaultAvatarImage());
+    EXPECT_TRUE(TSRSystemInfoTool::getChatBackgroundImage());
+
+    // The own avatar file once it is there; an unreadable background file falls back.
+    const auto avatarPath = *TSRFileManagerTools::pathForCurrentLoginUserAvatar();
+    std::ofstream(avatarPath) << pngOfSize(8, 8);
+    auto own = TSRSystemInfoTool::getUserAvatarImage();
+    EXPECT_NE(own, fallback);
+    EXPECT_EQ(own->size().width, 8);
+    const auto bad = home() / "not-an-image.jpg";
+    std::ofstream(bad) << "nope";
+    TSRSystemInfoTool::setChatBackgroundImagePath(bad.string());
+    EXPECT_EQ(defaults().string("userChatBgImage"), bad.string());
+    EXPECT_EQ(TSRSystemInfoTool::getChatBackgroundImage(), platform::ui::Image::named("chat_bg_default.jpg"));
+
+    TSRSystemInfoTool::deleteUserAvatarInCacheWithUserAvatarUrl(std::string());   // nothing to remove
+    TSRSystemInfoTool::deleteUserAvatarInCacheWithUserAvatarUrl(std::nullopt);
+
+    const auto emoji = TSRStringTools::getAllEmojiImages();
+    ASSERT_EQ(emoji.size(), 30u);
+    for (const auto& image : emoji) EXPECT_TRUE(image && !image->isPlaceholder());
 }
