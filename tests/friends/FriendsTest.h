@@ -5,11 +5,16 @@
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserElement.h"
 #include "friends/TSRSaroletDao.h"
+#include "friends/QzAlertViewQueue.h"
 #include "friends/TSRSaroletDataManager.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/services/ImClient.h"
+#include "platform/services/RemoteImageLoader.h"
 #include "platform/testing/FixtureServer.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/MessageBar.h"
 
 #include <chrono>
 #include <functional>
@@ -17,17 +22,19 @@
 #include <string>
 #include <vector>
 
-// A core test for the friends subsystem: the session user "100", no friends data manager left
-// over from another test, no error presenter, and a loopback server as the application server.
-class FriendsTest : public CoreTest {
+// A core test for the friends subsystem: the session user "100", no friends data manager or
+// dialog left over from another test, no error presenter, and a loopback server as the
+// application server. `Base` is CoreTest, or CoreUiTest for screens.
+template <class Base>
+class FriendsFixture : public Base {
 protected:
-    FriendsTest() {
+    FriendsFixture() {
         resetFriends();
         TSRSystemInfoTool::setCurrentLoginUserId("100");
         EXPECT_TRUE(server_.start());
         platform::settings::set("api.baseUrl", server_.url("/api/"));
     }
-    ~FriendsTest() override {
+    ~FriendsFixture() override {
         server_.stop();
         resetFriends();
     }
@@ -36,13 +43,18 @@ protected:
         TSRSaroletDataManager::clearInstance();
         TSRSaroletDao::setErrorAlertPresenter(nullptr);
         platform::services::AnalyticsClient::resetShared();
+        QzAlertViewQueue::reset();
+        platform::ui::AlertView::resetQueue();
+        platform::ui::MessageBarManager::shared().reset();
+        platform::services::RemoteImageLoader::resetShared();
+        platform::im::ImClient::resetShared();
     }
 
     static std::string envelope(const nlohmann::json& body) {
         return nlohmann::json{{"standardCode", "0"}, {"standardMsg", ""}, {"resultBody", body}}.dump();
     }
 
-    bool waitFor(const std::function<bool()>& done) { return loop_.runUntil(done, std::chrono::seconds(5)); }
+    bool waitFor(const std::function<bool()>& done) { return this->loop_.runUntil(done, std::chrono::seconds(5)); }
 
     // A friend record as the store would be given it.
     static TSRUserElement user(const std::string& id, const std::string& nick = "", const std::string& vip = "0") {
@@ -67,3 +79,6 @@ protected:
 
     platform::testing::FixtureServer server_;
 };
+
+using FriendsTest = FriendsFixture<CoreTest>;
+using FriendsUiTest = FriendsFixture<CoreUiTest>;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/TSRUserElement.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The sections of an indexed friend list and its search, free of any screen. A friend falls
+// under the upper-cased pinyin initial of its nickname's first character (a Latin letter under
+// itself, anything else under a key of its own: "1", "#", ...); keys are sorted by code point,
+// so "#" and the digits come before "A". Building the sections names an empty nickname "匿名"
+// in the record itself. The search matches the note when there is one, else the nickname, and
+// a Chinese name also by its pinyin when the typed text holds no Chinese; letter case is
+// ignored. Main thread.
+class TSRFriendIndex {
+public:
+    using UserList = std::vector<std::shared_ptr<TSRUserElement>>;
+
+    TSRFriendIndex() = default;
+    // Sections of `users`, each in the order of `users`.
+    explicit TSRFriendIndex(const UserList& users);
+
+    // allNameFirstCharArray and firstCharDic.
+    const std::vector<std::string>& keys() const { return keys_; }
+    const UserList& usersInSection(std::size_t section) const;
+    const std::map<std::string, UserList>& sections() const { return sections_; }
+    // The position of a section key, nullopt when no section has it.
+    std::optional<int> sectionOfKey(const std::string& key) const;
+
+    static std::string sectionKeyOf(const std::optional<std::string>& nickName);
+    // The hits among `users` for `text`, in the order of `users` (none for an empty text).
+    static UserList search(const UserList& users, const std::string& text);
+    // The name a row shows and the search matches: the note when present and not empty, else
+    // the nickname.
+    static std::optional<std::string> displayName(const TSRUserElement& user);
+
+    // Index-bar titles: "★", "A".."Z", "#" for the pickers; "A".."Z" for the messages tab.
+    static const std::vector<std::string>& pickerIndexTitles();
+    static const std::vector<std::string>& letterIndexTitles();
+
+private:
+    std::vector<std::string> keys_;
+    std::map<std::string, UserList> sections_;
+    std::vector<const UserList*> ordered_;
+};

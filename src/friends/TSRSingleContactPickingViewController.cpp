@@ -1,0 +1,223 @@
+#include "friends/TSRSingleContactPickingViewController.h"
+
+#include "core/TSRSystemInfoTool.h"
+#include "friends/QzAlertView.h"
+
+#include "platform/foundation/Format.h"
+#include "platform/services/ImClient.h"
+#include "platform/services/ImChatManager.h"
+#include "platform/services/ImMessage.h"
+#include "platform/services/ImMessageBody.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/MessageBar.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+
+// What the server's refusal codes of a fruit gift mean to the user.
+std::string refusalText(const std::optional<std::string>& code) {
+    if (code == "1") return "只有会员才能赠送特萨罗，请充值购买会员！";
+    if (code == "2") return "赠送的特萨罗个数不能为空！";
+    if (code == "3") return "赠送/索要单笔个数不能超过500特萨罗！";
+    if (code == "4") return "每天赠送不能超过100000特萨罗！";
+    if (code == "5") return "您的可用特萨罗数量不足，请及时充值！";
+    return "服务器处理异常";
+}
+
+}  // namespace
+
+std::shared_ptr<TSRSingleContactPickingViewController> TSRSingleContactPickingViewController::self() {
+    return std::dynamic_pointer_cast<TSRSingleContactPickingViewController>(sharedController());
+}
+
+void TSRSingleContactPickingViewController::viewDidLoad() {
+    TSRIndexedFriendListViewController::viewDidLoad();
+    if (auto* nav = navigationController()) {
+        if (auto* bar = nav->navigationBar()) {
+            bar->setBarTintColor(platform::ui::Color::rgb(1.0, 76.0 / 255, 0));
+            bar->setTranslucent(true);
+        }
+    }
+    if (displayTitle()) setTitle(*displayTitle());
+    buildList();
+
+    auto me = self();
+    chatRequest_ = std::make_shared<TSRSaroletHttpRequest>();
+    chatRequest_->setDelegate(std::static_pointer_cast<TSRSaroletHttpRequestDelegate>(me));
+    fruitRequest_ = std::make_shared<TSRSquareHttpRequest>();
+    fruitRequest_->setDelegate(std::static_pointer_cast<TSRSquareHttpRequestDelegate>(me));
+    fruitRequest_->loadFruitBasketInfoWithUserId(TSRSystemInfoTool::getUserId());
+}
+
+void TSRSingleContactPickingViewController::finishPickingAction() {
+    if (auto d = delegate_.lock()) d->finishPickingWishTargetUserList(*pickedUserIdList());
+    if (shouldReturnAfterPicking()) {
+        if (auto* nav = navigationController()) nav->popViewController(true);
+    }
+}
+
+// Choosing a friend ------------------------------------------------------------------------------
+
+void TSRSingleContactPickingViewController::didChooseUser(platform::ui::TableView& table,
+                                                          const platform::ui::IndexPath& indexPath,
+                                                          const std::shared_ptr<TSRUserElement>& user) {
+    targetUserId_ = user->userId;
+    targetUserNickName_ = user->userNickName;
+    targetUserAvatar_ = user->userAvatar;
+    fruitNumberCount_ = "1";
+    // The dialog's own fields must not switch the list into search mode.
+    if (isMainList(table)) setReactionsSuspended(true);
+
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    auto resumeIfCancelled = [weak](bool cancelled) {
+        auto screen = std::dynamic_pointer_cast<TSRSingleContactPickingViewController>(weak.lock());
+        if (screen && cancelled) screen->resumeReactions();
+    };
+    auto resume = [weak](bool) {
+        if (auto screen = std::dynamic_pointer_cast<TSRSingleContactPickingViewController>(weak.lock())) {
+            screen->resumeReactions();
+        }
+    };
+    std::shared_ptr<QzAlertView> dialog;
+    if (shouldReturnAfterPicking()) {
+        // A confirmed gift goes on to the second confirmation, whose closing resumes.
+        dialog = QzAlertView::showAlertWithTitle(std::string("确定给对方赠送特萨罗么？"), std::string("-"),
+                                                 std::string("+"), fruitNumberCount_, std::nullopt,
+                                                 std::string("取消"), std::string("确认"), nullptr,
+                                                 resumeIfCancelled);
+    } else {
+        dialog = QzAlertView::showAlertWithAskForTitle(std::string("确定向对方索要特萨罗么？"), std::string("-"),
+                                                       std::string("+"), fruitNumberCount_, std::nullopt,
+                                                       std::string("取消"), std::string("确认"), nullptr, resume);
+    }
+    dialog->setDelegate(static_cast<QzAlertViewDelegate*>(this));
+    table.reloadRowsAtIndexPaths({indexPath}, platform::ui::TableViewRowAnimation::None);
+}
+
+void TSRSingleContactPickingViewController::showPrompt(const std::string& message,
+                                                      std::function<void(bool cancelled)> closed) {
+    QzAlertView::showAlertWithTitle1(std::nullopt, message, std::string("取消"), std::string("确定"), nullptr,
+                                     std::move(closed));
+}
+
+// The amount dialog -----------------------------------------------------------------------------
+
+void TSRSingleContactPickingViewController::subFruitCount(int step) {
+    fruitNumberCount_ = std::to_string(QzAlertView::intValue(fruitNumberCount_) - step);
+}
+
+void TSRSingleContactPickingViewController::addFruitCount(int step) {
+    fruitNumberCount_ = std::to_string(QzAlertView::intValue(fruitNumberCount_) + step);
+}
+
+void TSRSingleContactPickingViewController::donateTessaro(const std::string& count, const std::string& saySomething) {
+    presentOrPluseNumStr_ = count;
+    leaveMessageStr_ = saySomething;
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    auto again = QzAlertView::showAlertWithTitle1(std::nullopt, std::string("请再次确认"), std::string("取消"),
+                                                  std::string("确认"), nullptr, [weak](bool) {
+                                                      auto screen = std::dynamic_pointer_cast<
+                                                          TSRSingleContactPickingViewController>(weak.lock());
+                                                      if (screen) screen->resumeReactions();
+                                                  });
+    again->setDelegate(static_cast<QzAlertViewDelegate*>(this));
+}
+
+void TSRSingleContactPickingViewController::confirmDonateTessaro() {
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    auto resumeWhen = [weak](bool onConfirmToo) {
+        return [weak, onConfirmToo](bool cancelled) {
+            auto screen = std::dynamic_pointer_cast<TSRSingleContactPickingViewController>(weak.lock());
+            if (screen && (cancelled || onConfirmToo)) screen->resumeReactions();
+        };
+    };
+    if (TSRSystemInfoTool::getUserVIPState() == "0") {
+        showPrompt("不好意思，您还不是会员，不能赠送特萨罗，请充值购买会员！", resumeWhen(true));
+        return;
+    }
+    // The amount dialog keeps the count within its limits; a count from anywhere else is
+    // checked again before anything is sent.
+    if (!QzAlertView::isAcceptableCount(presentOrPluseNumStr_)) {
+        showPrompt("请输入1到500之间的特萨罗个数！", resumeWhen(true));
+        return;
+    }
+    const int count = QzAlertView::intValue(presentOrPluseNumStr_);
+    const int usable = QzAlertView::intValue(useableNumberStr_.value_or(""));
+    if (count >= usable) {
+        showPrompt("您的可用特萨罗数量不足，请及时充值！", resumeWhen(false));
+        return;
+    }
+    auto gift = std::make_shared<TSRUserChatInfoElement>();
+    gift->fromUserId = TSRSystemInfoTool::getUserId();
+    gift->fromUserNickName = TSRSystemInfoTool::getUserNickName();
+    gift->fromUserAvatar = "";
+    gift->toUserId = targetUserId_;
+    gift->toUserNickName = targetUserNickName_;
+    gift->toUserAvatar = targetUserAvatar_;
+    gift->messageType = "6";
+    gift->messageContentType = "1";
+    gift->messageContent = presentOrPluseNumStr_ + "|" + leaveMessageStr_;
+    gift->messageContentFileData.reset();
+    gift->messageMode = "1";
+    chatRequest_->publishChatMessage(gift);
+}
+
+void TSRSingleContactPickingViewController::askForTessaro(const std::string& count, const std::string&) {
+    if (!QzAlertView::isAcceptableCount(count) || !targetUserId_) return;
+    auto message = platform::im::ImMessage::create(
+        *targetUserId_, {platform::im::ImMessageBody::text("江湖救急,赠送给我" + count + "个特萨吧!")});
+    message->setIsGroup(false);
+    message->setRequireEncryption(false);
+    message->setExt({{"userNickName", TSRSystemInfoTool::getUserNickName()},
+                     {"userAvatar", TSRSystemInfoTool::getUserAvatarUrl()},
+                     {"othersUserNickName", targetUserNickName_.value_or("")},
+                     {"othersUserAvatar", targetUserAvatar_.value_or("")}});
+    // The reply prompt shows even when the user has left the screen meanwhile.
+    auto screen = self();
+    platform::im::ImClient::shared().chatManager().asyncSendMessage(
+        message, [screen](const std::shared_ptr<platform::im::ImMessage>&, const std::optional<platform::Error>& error) {
+            screen->showPrompt(error ? "发送失败" : "发送成功", [screen](bool) { screen->resumeReactions(); });
+        });
+}
+
+// Replies ---------------------------------------------------------------------------------------
+
+bool TSRSingleContactPickingViewController::respondsTo(TSRSaroletHttpRequestDelegate::Method m) const {
+    using M = TSRSaroletHttpRequestDelegate::Method;
+    return m == M::PublishChatMessageWithResultBody || m == M::PublishChatMessageFailed ||
+           m == M::PublishChatMessageRefusedWithResultBody;
+}
+
+void TSRSingleContactPickingViewController::publishChatMessageWithResultBody(
+    const nlohmann::json& body, const std::shared_ptr<TSRUserChatInfoElement>& element) {
+    if (element && element->messageType == "6") {
+        const int deducted = QzAlertView::intValue(jsonText(body, "lovevalue").value_or("")) +
+                             QzAlertView::intValue(jsonText(body, "tax").value_or(""));
+        platform::ui::AlertView::create("", "扣除交税捐赠、爱心捐赠" + std::to_string(deducted) + "个特萨", nullptr,
+                                        std::string("取消"), {"确认"})
+            ->show();
+    }
+    if (contactTableView()) contactTableView()->reloadData();
+}
+
+void TSRSingleContactPickingViewController::publishChatMessageFailed() {
+    platform::ui::MessageBarManager::shared().showMessage("提示", "消息发送失败，请检查网络!",
+                                                          platform::ui::MessageBarStyle::Error);
+}
+
+void TSRSingleContactPickingViewController::publishChatMessageRefusedWithResultBody(const nlohmann::json& body) {
+    platform::ui::MessageBarManager::shared().showMessage("提示", refusalText(jsonText(body, "resultCode")),
+                                                          platform::ui::MessageBarStyle::Error);
+}
+
+bool TSRSingleContactPickingViewController::respondsTo(TSRSquareHttpRequestDelegate::Method m) const {
+    using M = TSRSquareHttpRequestDelegate::Method;
+    return m == M::LoadFruitBasketInfoWithResultBody || m == M::LoadFruitBasketInfoFailed;
+}
+
+void TSRSingleContactPickingViewController::loadFruitBasketInfoWithResultBody(const nlohmann::json& body) {
+    if (jsonText(body, "resultCode") == "0") useableNumberStr_ = jsonText(body, "userUsableFruitNumber");
+}
+
+void TSRSingleContactPickingViewController::loadFruitBasketInfoFailed() {}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "friends/QzAlertViewDelegate.h"
+#include "friends/TSRIndexedFriendListViewController.h"
+#include "friends/TSRSaroletHttpRequest.h"
+#include "friends/TSRSingleContactPickingViewControllerDelegate.h"
+#include "orchard/service/TSRSquareHttpRequest.h"
+
+#include "platform/ui/WeakRef.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// The fruit gift and ask picker: the indexed friend list on which the user picks one friend to
+// give fruit to (gift mode, shouldReturnAfterPicking on) or to ask fruit from (ask mode). A
+// gift is confirmed in the amount dialog and once more, checked against the user's VIP state
+// and usable fruit (read once, when the screen loads) and sent to the server as a fruit-gift
+// chat-info record; an ask goes to the friend as an instant text message. The screen stays
+// after either. Made with std::make_shared; the opener sets displayTitle, userList and
+// shouldReturnAfterPicking, then pushes it. Main thread.
+class TSRSingleContactPickingViewController : public TSRIndexedFriendListViewController,
+                                              public QzAlertViewDelegate,
+                                              public TSRSaroletHttpRequestDelegate,
+                                              public TSRSquareHttpRequestDelegate {
+public:
+    TSRSingleContactPickingViewController() = default;
+
+    TSRSingleContactPickingViewControllerDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(platform::ui::WeakRef<TSRSingleContactPickingViewControllerDelegate> d) {
+        delegate_ = std::move(d);
+    }
+
+    const std::shared_ptr<TSRSaroletHttpRequest>& chatRequest() const { return chatRequest_; }
+    const std::shared_ptr<TSRSquareHttpRequest>& fruitRequest() const { return fruitRequest_; }
+    const std::optional<std::string>& useableNumberStr() const { return useableNumberStr_; }
+    const std::optional<std::string>& targetUserId() const { return targetUserId_; }
+    const std::optional<std::string>& targetUserNickName() const { return targetUserNickName_; }
+    const std::optional<std::string>& targetUserAvatar() const { return targetUserAvatar_; }
+    const std::string& fruitNumberCount() const { return fruitNumberCount_; }
+    const std::string& presentOrPluseNumStr() const { return presentOrPluseNumStr_; }
+    const std::string& leaveMessageStr() const { return leaveMessageStr_; }
+    // Whether edits of the search field and keyboard notifications are ignored right now.
+    bool reactionsAreSuspended() const { return reactionsSuspended(); }
+
+    void viewDidLoad() override;
+    // Would hand the picks to the delegate and leave in gift mode; nothing calls it.
+    void finishPickingAction();
+
+    // QzAlertViewDelegate.
+    void subFruitCount(int step) override;
+    void addFruitCount(int step) override;
+    void donateTessaro(const std::string& count, const std::string& saySomething) override;
+    void askForTessaro(const std::string& count, const std::string& saySomething) override;
+    void confirmDonateTessaro() override;
+
+    // TSRSaroletHttpRequestDelegate.
+    bool respondsTo(TSRSaroletHttpRequestDelegate::Method m) const override;
+    void publishChatMessageWithResultBody(const nlohmann::json& body,
+                                          const std::shared_ptr<TSRUserChatInfoElement>& element) override;
+    void publishChatMessageFailed() override;
+    void publishChatMessageRefusedWithResultBody(const nlohmann::json& body) override;
+
+    // TSRSquareHttpRequestDelegate.
+    bool respondsTo(TSRSquareHttpRequestDelegate::Method m) const override;
+    void loadFruitBasketInfoWithResultBody(const nlohmann::json& body) override;
+    void loadFruitBasketInfoFailed() override;
+
+protected:
+    double contactTableHeightReduction() const override { return 102; }
+    void didChooseUser(platform::ui::TableView& table, const platform::ui::IndexPath& indexPath,
+                       const std::shared_ptr<TSRUserElement>& user) override;
+
+private:
+    // A plain prompt (the confirm-again layout, no title, "取消" and "确定", no delegate); its
+    // closing runs `closed` with whether it was cancelled.
+    void showPrompt(const std::string& message, std::function<void(bool cancelled)> closed);
+    void resumeReactions() { setReactionsSuspended(false); }
+    std::shared_ptr<TSRSingleContactPickingViewController> self();
+
+    platform::ui::WeakRef<TSRSingleContactPickingViewControllerDelegate> delegate_;
+    std::shared_ptr<TSRSaroletHttpRequest> chatRequest_;
+    std::shared_ptr<TSRSquareHttpRequest> fruitRequest_;
+    std::optional<std::string> useableNumberStr_;
+    std::optional<std::string> targetUserId_;
+    std::optional<std::string> targetUserNickName_;
+    std::optional<std::string> targetUserAvatar_;
+    std::string fruitNumberCount_;
+    std::string presentOrPluseNumStr_;
+    std::string leaveMessageStr_;
+    std::optional<std::string> loveValueStr_;
+    std::optional<std::string> taxStr_;
+};
