@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/MessageBar.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+class TSRUITextField;
+
+namespace platform::ui {
+class BarButtonItem;
+}
+
+// What the account screens share: their standard buttons and back item, the drop-down
+// message bar and alerts titled "提示", the HUD over the topmost window, the screen's size and
+// mode, the two readings of a reply's "resultCode", and the instant-messaging login that ends
+// both login screens. Main thread.
+namespace AccountUi {
+
+platform::ui::Size screenSize();
+// Whether the main screen's current mode measures `width` x `height` pixels.
+bool isScreenMode(int width, int height);
+
+// A button on the stretched "按钮未选中" / "按钮选中选中" backgrounds.
+std::shared_ptr<platform::ui::Button> standardButton(const platform::ui::Rect& frame, const std::string& title,
+                                                     const platform::ui::Font& font);
+// The small back item ("导航栏返回图标") of the account screens.
+std::shared_ptr<platform::ui::BarButtonItem> backItem(std::function<void()> action);
+
+// The "确定" item of the binding screens' navigation bars: a 30 x 25 button, bold 14.
+std::shared_ptr<platform::ui::BarButtonItem> confirmItem(std::function<void()> action);
+// The orange of the binding screens (red 1.0, green 0.40353, blue 0.0).
+platform::ui::Color bindingOrange();
+
+void showBar(const std::string& description,
+             platform::ui::MessageBarStyle style = platform::ui::MessageBarStyle::Error);
+// An alert titled "提示" with the message and the one button "确定".
+void alert(const std::string& message);
+
+// A dimming HUD with the text over the topmost window, and its removal.
+void showWindowHud(const std::string& text);
+void hideWindowHud();
+
+// "resultCode" as text, when it is text (or a number, in decimal).
+std::optional<std::string> resultCodeText(const nlohmann::json& body);
+// "resultCode" read as an integer the way intValue reads a text: nullopt when it is missing or
+// does not start with a number.
+std::optional<long long> resultCodeNumber(const nlohmann::json& body);
+
+// A secure password field of the password screens (icons "35-35_85" / "35-35_51"), full width.
+std::shared_ptr<TSRUITextField> passwordField(double y, const char* placeholder, const char* identifier);
+// The message bar text and style of an "editpwd" reply; nullopt for a code that shows nothing.
+std::optional<std::pair<const char*, platform::ui::MessageBarStyle>> editpwdMessage(const nlohmann::json& body);
+
+// The second stage of a login: the instant-messaging login with the session that the member
+// login has just stored. On success automatic login goes on, "loginStateChange" is posted with
+// YES and the client's local data is imported; otherwise an untitled alert says why.
+void loginToInstantMessaging();
+// The text shown when the instant-messaging login fails with `code`.
+std::string imLoginErrorText(int code, const std::string& description);
+
+}  // namespace AccountUi

@@ -1,0 +1,173 @@
+// The application delegate's payment return and push hand-over: a paid order that comes back
+// from the payment app is booked on the server; the push client gets what the platform
+// delivers.
+
+#include "app/AppDelegate.h"
+
+#include "app/TSRMeHttpRequest.h"
+#include "core/TSRSystemInfoTool.h"
+#include "core/TSRUserProfileHttpRequest.h"
+#include "orchard/service/TSRSquareHttpRequest.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "platform/services/PaymentClient.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/AlertView.h"
+
+namespace {
+
+constexpr int kPaid = 9000;
+constexpr int kNewData = 0;   // the platform's "new data" background-fetch result
+
+void tell(const std::string& message) { platform::ui::AlertView::create("提示", message, nullptr, "确定")->show(); }
+
+}  // namespace
+
+bool AppDelegate::respondsTo(platform::ui::ApplicationDelegate::Method m) const {
+    using M = platform::ui::ApplicationDelegate::Method;
+    return m == M::OpenURLSourceApplicationAnnotation || m == M::DidReceiveRemoteNotificationFetchCompletionHandler;
+}
+
+bool AppDelegate::respondsTo(TSRMeHttpRequestDelegate::Method m) const {
+    using M = TSRMeHttpRequestDelegate::Method;
+    return m == M::BuyVIPServiceWithResultBody || m == M::BuyVIPServiceFailed;
+}
+
+bool AppDelegate::respondsTo(TSRSquareHttpRequestDelegate::Method m) const {
+    using M = TSRSquareHttpRequestDelegate::Method;
+    return m == M::BuySupperManureWithResultBody || m == M::BuySupperManureFailed;
+}
+
+std::string AppDelegate::hostOfUrl(const std::string& url) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos) return {};
+    std::string authority = url.substr(scheme + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+    return authority.substr(0, authority.find(':'));
+}
+
+bool AppDelegate::applicationOpenURLSourceApplicationAnnotation(platform::ui::Application&, const std::string& url,
+                                                                const std::string&, const nlohmann::json&) {
+    if (hostOfUrl(url) == "safepay") {
+        auto self = sharedAs<AppDelegate>();
+        platform::services::PaymentClient::shared().processReturn(
+            url, [self](const nlohmann::json& result) { self->paymentResult(result); });
+    }
+    return true;
+}
+
+void AppDelegate::paymentResult(const nlohmann::json& result) {
+    // The result itself is never logged.
+    platform::logLine("app", "the payment app returned");
+    const auto status = jsonText(result, "resultStatus");
+    const auto text = jsonText(result, "result");
+    pendingPayment_.status = status;
+    const bool paid = status && platform::text::intValue(*status) == kPaid && text &&
+                      text->find("success=\"true\"") != std::string::npos;
+    if (!paid) return;
+    const auto& p = pendingPayment_;
+    auto v = [](const std::optional<std::string>& s) { return s.value_or(""); };
+    const std::string buyType = v(p.buyType);
+    if (buyType == "1") {
+        booking_ = Booking{buyType, {v(p.targetUserId), v(p.vipType), v(p.paymentMode), v(p.buyer), v(p.moneyAmount), v(p.status)}, 0};
+    } else if (buyType == "2") {
+        booking_ = Booking{buyType, {v(p.manureNumber), v(p.paymentMode), v(p.buyer), v(p.moneyAmount), v(p.status)}, 0};
+    } else {
+        return;   // a fruit purchase is booked by the server itself
+    }
+    sendBooking(buyType, 0);
+}
+
+void AppDelegate::sendBooking(const std::string& buyType, int attempt) {
+    if (!booking_ || booking_->buyType != buyType) return;
+    booking_->attempt = attempt;
+    const auto& f = booking_->fields;
+    const std::string userId = TSRSystemInfoTool::getUserId();
+    auto self = sharedAs<AppDelegate>();
+    // Each request lives until its reply; nothing else keeps it.
+    auto me = std::make_shared<TSRMeHttpRequest>();
+    me->setDelegate(std::static_pointer_cast<TSRMeHttpRequestDelegate>(self));
+    auto square = std::make_shared<TSRSquareHttpRequest>();
+    square->setDelegate(std::static_pointer_cast<TSRSquareHttpRequestDelegate>(self));
+    if (buyType == "1") me->buyVIPServiceWithUserId(userId, f[0], f[1], f[2], f[3], f[4], f[5]);
+    else square->buySupperManureWithUserId(userId, f[0], f[1], f[2], f[3], f[4]);
+}
+
+void AppDelegate::bookingFailed(const std::string& buyType) {
+    if (!booking_ || booking_->buyType != buyType) return;
+    const int attempt = booking_->attempt;
+    if (attempt + 1 < kBookingAttempts) {
+        // The money has been paid: the booking is sent again rather than lost.
+        auto self = sharedAs<AppDelegate>();
+        platform::performAfterDelay(kBookingRetryDelays[attempt],
+                                    [self, buyType, attempt] { self->sendBooking(buyType, attempt + 1); });
+        return;
+    }
+    booking_.reset();
+    tell("购买结果提交失败，请联系客服");
+}
+
+void AppDelegate::buyVIPServiceWithResultBody(const nlohmann::json& body) {
+    if (booking_ && booking_->buyType == "1") booking_.reset();
+    const auto code = jsonText(body, "resultCode");
+    const int value = code ? platform::text::intValue(*code) : 0;
+    if (value == 0) {
+        const std::string userId = TSRSystemInfoTool::getUserId();
+        std::make_shared<TSRUserProfileHttpRequest>()->loadUserProfileWithUserId(userId, userId, "1");
+        tell("支付成功");
+    } else if (value == 1) {
+        tell("特萨数不足 请充值");
+    }
+}
+
+void AppDelegate::buyVIPServiceFailed() {
+    platform::logLine("app", "购买VIP服务失败");
+    bookingFailed("1");
+}
+
+void AppDelegate::buySupperManureWithResultBody(const nlohmann::json& body) {
+    if (booking_ && booking_->buyType == "2") booking_.reset();
+    const auto code = jsonText(body, "resultCode");
+    if (code == "0") {
+        platform::logLine("app", "购买超级肥料回调成功");
+        tell("支付成功");
+    } else if (code == "1") {
+        tell("特萨数不足 请充值");
+    } else {
+        platform::logLine("app", "服务器处理异常");
+    }
+}
+
+void AppDelegate::buySupperManureFailed() {
+    platform::logLine("app", "购买超级肥料回调失败");
+    bookingFailed("2");
+}
+
+void AppDelegate::initPushvaneConfigWithDic(const nlohmann::json& launchOptions) {
+    auto& push = platform::services::PushClient::shared();
+    push.registerForRemoteNotificationTypes(platform::services::kPushTypeBadge | platform::services::kPushTypeSound |
+                                                platform::services::kPushTypeAlert,
+                                            nullptr);
+    push.setupWithOption(launchOptions);
+}
+
+void AppDelegate::applicationDidReceiveRemoteNotificationFetchCompletionHandler(
+    platform::ui::Application&, const nlohmann::json& userInfo, std::function<void(int)> completion) {
+    platform::services::PushClient::shared().handleRemoteNotification(userInfo);
+    if (completion) completion(kNewData);
+}
+
+void AppDelegate::applicationDidReceiveLocalNotification(platform::ui::Application&,
+                                                         const platform::ui::LocalNotification& notification) {
+    platform::services::LocalNotification n;
+    n.fireDate = notification.fireDate;
+    n.alertBody = notification.alertBody;
+    n.alertAction = notification.alertAction;
+    n.timeZone = notification.timeZone;
+    n.soundName = notification.soundName;
+    n.userInfo = notification.userInfo;
+    platform::services::PushClient::shared().showLocalNotificationAtFront(n, nullptr);
+}

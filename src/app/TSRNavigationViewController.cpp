@@ -1,0 +1,17 @@
+#include "app/TSRNavigationViewController.h"
+
+#include "core/BarButtonItemQv.h"
+
+#include "platform/ui/NavigationItem.h"
+
+void TSRNavigationViewController::pushViewController(std::shared_ptr<platform::ui::ViewController> controller,
+                                                     bool animated) {
+    if (controller && !viewControllers().empty()) {
+        controller->setHidesBottomBarWhenPushed(true);
+        controller->navigationItem().setLeftBarButtonItem(BarButtonItemQv::itemWithIcon(
+            "navigationBar_backBtn_normal", "navigationBar_backBtn_selected", [this] { back(); }));
+    }
+    NavigationController::pushViewController(std::move(controller), animated);
+}
+
+void TSRNavigationViewController::back() { popViewController(true); }

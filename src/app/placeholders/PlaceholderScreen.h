@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <string>
+
+// What a tab root shows until its own feature is built: a grey line in the middle of the view.
+// Main thread.
+inline void addPlaceholderNote(platform::ui::View& view, const std::string& text) {
+    auto label = std::make_shared<platform::ui::Label>(
+        platform::ui::Rect(0, view.bounds().height() / 2 - 40, view.bounds().width(), 20));
+    label->setText(text);
+    label->setTextAlignment(platform::ui::TextAlignment::Center);
+    label->setTextColor(platform::ui::Color::lightGray());
+    label->setFont(platform::ui::Font::systemFont(14));
+    label->setAutoresizingMask(platform::ui::Autoresizing::FlexibleWidth | platform::ui::Autoresizing::FlexibleMargins);
+    view.addSubview(label);
+}

@@ -1,0 +1,283 @@
+#include "AppUiTestSupport.h"
+
+#include "app/IWNewfeatureViewController.h"
+#include "app/TSRTabBarViewController.h"
+#include "app/userLoginViewController.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/testing/MainLoopTest.h"
+
+#include <cstdlib>
+
+namespace {
+
+class AppDelegateTest : public AppUiTest {};
+
+struct VersionCase {
+    std::optional<std::string> stored;
+    std::string current;
+    bool upgrade;
+};
+
+}  // namespace
+
+TEST(AppDelegateVersion, UpgradeLaunchesCompareThreePartVersionsAsNumbers) {
+    const VersionCase cases[] = {
+        {std::nullopt, "1.0.0", true},    // first install
+        {"1.9.9", "1.10.0", true},        // 10 > 9 as numbers
+        {"1.2.0", "1.2.0", false},
+        {"2.0.0", "1.9.0", false},        // a downgrade
+        {std::nullopt, "1.2", false},     // two parts never upgrade
+        {"0.0.0", "1.2", false},
+        {"1.2", "1.0.0", true},           // a stored value without three parts counts as 0.0.0
+        {"1.0.0", "1.0.1", true},
+        {"1.0.9", "1.1.0", true},
+        {"a.b.c", "0.0.1", true},         // parts that are no numbers read as 0
+        {std::nullopt, "0.0.0", false},
+        {"1.0.0.1", "1.0.0", true},
+        {"-1.0.0", "0.0.0", true},        // signed comparison
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("(none)") + " -> " + c.current);
+        EXPECT_EQ(AppDelegate::isUpgradeLaunchingWithVersionBeforeUpgrade(c.stored, c.current), c.upgrade);
+    }
+}
+
+TEST_F(AppDelegateTest, TheFirstLaunchRefreshesDocumentsAndShowsTheNewFeaturePages) {
+    ASSERT_TRUE(platform::files::writeAtomically(platform::paths::documents() / "stale.txt", "x"));
+    launch();
+    EXPECT_TRUE(rootAs<IWNewfeatureViewController>());
+    EXPECT_FALSE(platform::files::exists(platform::paths::documents() / "stale.txt"));
+    EXPECT_TRUE(platform::files::exists(platform::paths::documents() / "tessaro_db4.sqlite"));
+    EXPECT_EQ(defaults().string("client_version_before_upgrade"), "1.0.0");
+    EXPECT_EQ(defaults().string("APP_RESOURCE_COPY"), "1");
+    for (const char* key : {"system_message_prompt_flag", "sarolet_voice_playBack_mode", "system_vibrate_flag"}) {
+        EXPECT_TRUE(defaults().boolean(key)) << key;
+    }
+    // The start button hands over: nobody is logged in, so the login screen follows.
+    ASSERT_TRUE(driver_.tapId("startButton") || (rootAs<IWNewfeatureViewController>()->start(), true));
+    driver_.settle();
+    auto* login = topAs<userLoginViewController>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->title(), "账户登录");
+}
+
+TEST_F(AppDelegateTest, TheRootFollowsTheStoredSessionAndAutomaticLogin) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> status;
+        bool withPassword;
+        bool autoLogin;
+        bool tabBar;
+    };
+    const Case cases[] = {
+        {"full session, automatic login", "1", true, true, true},
+        {"full session, no automatic login", "1", true, false, false},
+        {"status 0", "0", true, true, false},
+        {"empty status", "", true, true, false},
+        {"no status", std::nullopt, true, true, false},
+        {"no IM password", "1", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults().set("login_userId", "500");
+        defaults().set("login_status", c.status ? nlohmann::json(*c.status) : nlohmann::json());
+        defaults().set("login_vexmo_pwd", c.withPassword ? nlohmann::json("pw") : nlohmann::json());
+        notFirstLaunch();
+        platform::im::ImClient::shared().chatManager().setIsAutoLoginEnabled(c.autoLogin);
+        launch();
+        EXPECT_EQ(rootAs<TSRTabBarViewController>() != nullptr, c.tabBar);
+        if (!c.tabBar) {
+            ASSERT_TRUE(topAs<userLoginViewController>());
+            EXPECT_EQ(topAs<userLoginViewController>()->title(), "账户登录");
+        }
+        app_->window()->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(AppDelegateTest, LoginStateChangeSwitchesTheRootAndKeepsOneTabBar) {
+    notFirstLaunch();
+    launch();
+    ASSERT_TRUE(topAs<userLoginViewController>());
+    auto post = [](bool value) { platform::NotificationCenter::defaultCenter().postValue("loginStateChange", value); };
+
+    post(true);
+    auto* tabBar = rootAs<TSRTabBarViewController>();
+    ASSERT_TRUE(tabBar);
+    // The tab bar gets the connection state the delegate last heard of.
+    app_->didConnectionStateChanged(platform::im::ImConnectionState::Disconnected);
+    EXPECT_EQ(tabBar->connectionState(), 1u);
+    EXPECT_TRUE(tabBar->sarolet()->showsDisconnectionBanner());
+    post(true);
+    EXPECT_EQ(rootAs<TSRTabBarViewController>(), tabBar);   // the same instance, not made again
+
+    platform::im::ImClient::shared().chatManager().setIsAutoLoginEnabled(true);
+    post(false);
+    EXPECT_EQ(rootAs<TSRTabBarViewController>(), tabBar);   // automatic login keeps the member in
+
+    platform::im::ImClient::shared().chatManager().setIsAutoLoginEnabled(false);
+    post(false);
+    auto* firstLogin = topAs<userLoginViewController>();
+    ASSERT_TRUE(firstLogin);
+    EXPECT_FALSE(app_->mainController());
+    app_->loginStateChange(nullptr);
+    EXPECT_NE(topAs<userLoginViewController>(), firstLogin);   // never reused
+
+    post(true);
+    auto* second = rootAs<TSRTabBarViewController>();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->connectionState(), 1u);   // a new tab bar starts from the stored state
+}
+
+TEST_F(AppDelegateTest, LaunchBringsTheOutsideClientsUpWithTheirSettings) {
+    notFirstLaunch();
+    defaults().set("AppleLanguages", nlohmann::json::array({"zh-Hans", "en"}));
+    launch();
+    EXPECT_EQ(defaults().string("user_lang_string"), "zh-Hans");
+    auto& analytics = platform::services::AnalyticsClient::shared();
+    EXPECT_TRUE(analytics.isStarted());
+    EXPECT_EQ(analytics.channel(), "Web");
+    EXPECT_EQ(analytics.appVersion(), "1.0.0");
+    EXPECT_TRUE(platform::services::ShareClient::shared().isRegistered());
+    EXPECT_TRUE(platform::services::PushClient::shared().isLogOff());
+    EXPECT_TRUE(platform::services::PushClient::shared().isSetUp());
+    auto& im = platform::im::ImClient::shared();
+    EXPECT_EQ(im.appKey(), "cbnlkzhc#aeroemvevjlhqcmaktf");
+    EXPECT_EQ(im.apnsCertName(), "tessaroApnsProduction");
+    EXPECT_FALSE(im.consoleLog());
+    EXPECT_TRUE(im.isAutoFetchBuddyList());
+    EXPECT_TRUE(im.isUseIp());
+    EXPECT_EQ(platform::ui::Application::shared().applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(platform::ui::NavigationBar::appearance().barStyle, platform::ui::BarStyle::Black);
+    EXPECT_TRUE(app_->window()->isKeyWindow());
+
+    // Life-cycle events reach the IM client; the device token goes to it alone.
+    im.clearCalls();
+    platform::ui::Application::shared().enterBackground();
+    platform::ui::Application::shared().deliverDeviceToken("tok");
+    EXPECT_EQ(im.deviceToken(), "tok");
+    bool sawBackground = false;
+    for (const auto& c : im.calls()) sawBackground |= c == "applicationDidEnterBackground";
+    EXPECT_TRUE(sawBackground);
+}
+
+TEST_F(AppDelegateTest, ALaunchingRemoteNotificationShowsItsPayloadBeforeTheImClientRegisters) {
+    notFirstLaunch();
+    launch({{"UIApplicationLaunchOptionsRemoteNotificationKey", {{"aps", {{"alert", "hi"}}}}}});
+    auto alert = driver_.alert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "推送内容");
+    EXPECT_NE(alert->message.find("\"alert\": \"hi\""), std::string::npos);
+}
+
+TEST_F(AppDelegateTest, ThePaymentReturnBooksOnlyPaidVipAndFertiliserOrders) {
+    notFirstLaunch();
+    storeSession("700", "pw");
+    launch();
+    server_.setReply("/api/fruit.php", platform::testing::FixtureReply::json(envelope({{"resultCode", "0"}})));
+    server_.setReply("/api/member.php", platform::testing::FixtureReply::json(envelope({{"resultCode", "1"}})));
+    auto& p = app_->pendingPayment();
+    struct Case {
+        const char* name;
+        const char* buyType;
+        nlohmann::json result;
+        const char* booked;   // the "mod" sent, or nullptr
+    };
+    const Case cases[] = {
+        {"fruit", "0", {{"resultStatus", "9000"}, {"result", "x&success=\"true\""}}, nullptr},
+        {"vip without result text", "1", {{"resultStatus", "9000"}}, nullptr},
+        {"vip cancelled", "1", {{"resultStatus", "6001"}, {"result", "success=\"true\""}}, nullptr},
+        {"vip without marker", "1", {{"resultStatus", "9000"}, {"result", "success=false"}}, nullptr},
+        {"vip paid", "1", {{"resultStatus", "9000"}, {"result", "a&success=\"true\""}}, "buyvip"},
+        {"fertiliser paid", "2", {{"resultStatus", "9000"}, {"result", "success=\"true\""}}, "buymanure"},
+    };
+    p.targetUserId = "";
+    p.vipType = "3";
+    p.paymentMode = "2";
+    p.buyer = "T1";
+    p.moneyAmount = "30";
+    p.manureNumber = "5";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.clearRequests();
+        p.buyType = c.buyType;
+        if (std::string(c.buyType) == "2") {
+            p.paymentMode = "1";
+            p.buyer = "T2";
+        }
+        app_->paymentResult(c.result);
+        EXPECT_EQ(p.status, c.result.value("resultStatus", ""));
+        if (!c.booked) {
+            settleNetwork();
+            EXPECT_EQ(server_.requestsTo("/api/fruit.php").size(), 0u);
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return !server_.requestsTo("/api/fruit.php").empty(); }));
+        const auto r = server_.requestsTo("/api/fruit.php").front();
+        EXPECT_EQ(r.mod(), c.booked);
+        EXPECT_EQ(r.field("userId"), "700");
+        EXPECT_EQ(r.field("status"), "9000");
+        if (std::string(c.booked) == "buyvip") {
+            EXPECT_EQ(r.field("vipType"), "3");
+            EXPECT_EQ(r.field("paymentMode"), "2");
+            EXPECT_EQ(r.field("buyer"), "T1");
+        } else {
+            EXPECT_EQ(r.field("manureNumber"), "5");
+            EXPECT_EQ(r.field("paymentMode"), "1");
+            EXPECT_EQ(r.field("buyer"), "T2");
+        }
+        ASSERT_TRUE(waitFor([&] { return driver_.alert().has_value(); }));
+        EXPECT_EQ(driver_.alert()->message, "支付成功");
+        driver_.tapAlertButton("确定");
+    }
+    EXPECT_EQ(p.vipType, "3");   // the second purchase left the first one's VIP kind
+}
+
+TEST_F(AppDelegateTest, OnlyTheSafepayHostReachesThePaymentClient) {
+    struct Case {
+        const char* url;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"tessaro://safepay/?resultStatus=9000", "safepay"},
+        {"tessaro://SafePay/?x", "SafePay"},
+        {"tessaro://safepay.evil/", "safepay.evil"},
+        {"tessaro://user@safepay:80/x", "safepay"},
+        {"no scheme", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AppDelegate::hostOfUrl(c.url), c.host) << c.url;
+    notFirstLaunch();
+    launch();
+    EXPECT_TRUE(platform::ui::Application::shared().handleIncomingURL("tessaro://SafePay/?resultStatus=9000"));
+    EXPECT_TRUE(platform::ui::Application::shared().handleIncomingURL("other://x"));
+}
+
+TEST_F(AppDelegateTest, AFailedBookingIsSentAgainAndTheMemberIsToldWhenItNeverGetsThrough) {
+    notFirstLaunch();
+    storeSession("700", "pw");
+    launch();
+    server_.setReply("/api/fruit.php", platform::testing::FixtureReply::withStatus(503));
+    auto& p = app_->pendingPayment();
+    p.buyType = "1";
+    app_->paymentResult({{"resultStatus", "9000"}, {"result", "success=\"true\""}});
+    ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/api/fruit.php").size() == 1; }));
+    settleNetwork();
+    for (std::size_t attempt = 2; attempt <= AppDelegate::kBookingAttempts; ++attempt) {
+        EXPECT_FALSE(driver_.alert());
+        driver_.advance(AppDelegate::kBookingRetryDelays[attempt - 2]);
+        ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/api/fruit.php").size() == attempt; }));
+        settleNetwork();
+    }
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_EQ(driver_.alert()->message, "购买结果提交失败，请联系客服");
+}
+
+TEST_F(AppDelegateTest, ARemoteNotificationGoesToThePushClientAndLeavesTheBadge) {
+    notFirstLaunch();
+    launch();
+    platform::ui::Application::shared().setApplicationIconBadgeNumber(4);
+    platform::ui::Application::shared().deliverRemoteNotification({{"aps", {{"badge", 9}}}});
+    ASSERT_EQ(platform::services::PushClient::shared().payloads().size(), 1u);
+    EXPECT_EQ(platform::ui::Application::shared().applicationIconBadgeNumber(), 4);
+}

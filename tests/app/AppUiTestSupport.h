@@ -1,0 +1,127 @@
+#pragma once
+
+#include "tests/core/CoreTest.h"
+
+#include "app/AppDelegate.h"
+
+#include "friends/TSRSaroletDataManager.h"
+
+#include "platform/foundation/Settings.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/services/ImChatManager.h"
+#include "platform/services/ImClient.h"
+#include "platform/services/ImLocalService.h"
+#include "platform/services/PaymentClient.h"
+#include "platform/services/PushClient.h"
+#include "platform/services/RemoteImageLoader.h"
+#include "platform/services/ShareClient.h"
+#include "platform/testing/FixtureServer.h"
+#include "platform/testing/ImTestBed.h"
+#include "platform/ui/MessageBar.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The outside clients and the client's process-wide singletons back to a fresh start.
+inline void resetAppState() {
+    platform::services::PushClient::resetShared();
+    platform::services::AnalyticsClient::resetShared();
+    platform::services::ShareClient::resetShared();
+    platform::services::PaymentClient::resetShared();
+    platform::services::RemoteImageLoader::resetShared();
+    platform::im::ImClient::resetShared();
+    TSRSaroletDataManager::clearInstance();
+    platform::ui::MessageBarManager::shared().reset();
+    platform::ui::NavigationBar::resetAppearance();
+}
+
+// A screen test of the application: a loopback server for the API, the SMS gateway and the
+// shortener, an in-process IM service the shared IM client talks to (with other devices for
+// the test to drive), and helpers to launch the application delegate.
+class AppUiTest : public CoreUiTest {
+protected:
+    AppUiTest() : bed_(home() / "im-bed") {
+        resetAppState();
+        EXPECT_TRUE(server_.start());
+        platform::settings::set("api.baseUrl", server_.url("/api/"));
+        platform::settings::set("shortener.baseUrl", server_.url("/short/"));
+        platform::settings::set("sms.baseUrl", server_.url("/gw/"));
+        platform::ui::MessageBarManager::shared().reset();
+        platform::im::ImClient::shared().setService(bed_.servicePtr());
+    }
+    ~AppUiTest() override {
+        if (app_ && app_->window()) app_->window()->setRootViewController(nullptr);
+        platform::ui::Application::shared().setDelegate(nullptr);
+        app_.reset();
+        server_.stop();
+        resetAppState();
+    }
+
+    static std::string envelope(const nlohmann::json& body) {
+        return nlohmann::json{{"standardCode", "0"}, {"standardMsg", ""}, {"resultBody", body}}.dump();
+    }
+    void reply(const std::string& script, const std::string& mod, const nlohmann::json& body) {
+        server_.replyOnce("/api/" + script + ".php", mod, platform::testing::FixtureReply::json(envelope(body)));
+    }
+
+    std::shared_ptr<AppDelegate> launch(const nlohmann::json& options = nullptr) {
+        app_ = AppDelegate::create();
+        platform::ui::Application::shared().setDelegate(app_);
+        platform::ui::Application::shared().launch(options);
+        driver_.settle();
+        return app_;
+    }
+    platform::ui::ViewController* root() const { return app_ ? app_->window()->rootViewController().get() : nullptr; }
+    template <class T>
+    T* rootAs() const { return dynamic_cast<T*>(root()); }
+    // The screen on top of the root navigation controller.
+    template <class T>
+    T* topAs() const {
+        auto* nav = rootAs<platform::ui::NavigationController>();
+        return nav ? dynamic_cast<T*>(nav->topViewController()) : nullptr;
+    }
+
+    // Runs the loop until `done` holds, waiting for replies from the loopback server.
+    bool waitFor(const std::function<bool()>& done) {
+        const bool ok = loop_.runUntil(done, std::chrono::seconds(5));
+        driver_.settle();
+        return ok;
+    }
+    // Waits until the server has seen `count` requests and their replies have been handled.
+    bool waitForRequests(std::size_t count) {
+        return waitFor([&] { return server_.requestCount() >= count; }) && settleNetwork();
+    }
+    bool settleNetwork() {
+        // The reply of the last request may still be on its way to the main loop.
+        for (int i = 0; i < 50; ++i) loop_.runUntil([] { return false; }, std::chrono::milliseconds(2));
+        driver_.settle();
+        return true;
+    }
+
+    std::vector<std::string> barTexts() const {
+        std::vector<std::string> out;
+        for (const auto& m : platform::ui::MessageBarManager::shared().shownMessages()) out.push_back(m.description);
+        return out;
+    }
+    std::string lastBar() const {
+        const auto& shown = platform::ui::MessageBarManager::shared().shownMessages();
+        return shown.empty() ? std::string() : shown.back().description;
+    }
+
+    // The session a member login stores.
+    void storeSession(const std::string& userId, const std::string& ePwd) {
+        defaults().setString("login_userId", userId);
+        defaults().setString("recent_login_userId", userId);
+        defaults().setString("login_status", "1");
+        defaults().setString("login_vexmo_pwd", ePwd);
+    }
+    // The installed version has run before, so the launch is no upgrade.
+    void notFirstLaunch() { defaults().setString("client_version_before_upgrade", "1.0.0"); }
+
+    platform::testing::FixtureServer server_;
+    platform::testing::ImTestBed bed_;
+    std::shared_ptr<AppDelegate> app_;
+};
