@@ -186,17 +186,10 @@ Demo buildDemo() {
     meNav->setTabBarItem(std::make_shared<TabBarItem>("我", tabIcon(false)));
     d.peopleNav->tabBarItem()->setBadgeValue("3");
     d.tabs = std::make_shared<TabBarController>();
+    d.tabs->setViewControllers({d.peopleNav, meNav});
     d.window = std::make_shared<Window>(Screen::main().bounds());
     d.window->setRootViewController(d.tabs);
     d.window->makeKeyAndVisible();
-    // FIXME: the tab bar and navigation controllers put their screens' views in place only when
-    // their children change while they show; until they do so on appearing, hand the children
-    // over again once the window shows.
-    d.tabs->setViewControllers({d.peopleNav, meNav});
-    for (const auto& nav : {d.peopleNav, meNav}) {
-        nav->view();
-        nav->setViewControllers(nav->viewControllers());
-    }
     return d;
 }
 

@@ -242,12 +242,13 @@ void Application::forceResign(Responder* r) {
 }
 
 void Application::responderDestroyed(Responder* r) {
+    // Only the address is compared: the object is no longer what it was.
+    if (keyboard_.input == r) keyboard_.input = nullptr;
     if (firstResponder_ == r) {
         firstResponder_ = nullptr;
         firstResponderToken_.reset();
         hideKeyboard();
     }
-    if (keyboard_.input == r) keyboard_.input = nullptr;
 }
 
 void Application::viewLeavingWindow(View* v) {
@@ -287,7 +288,9 @@ void Application::showKeyboardFor(View* input) {
                            {kKeyboardAnimationDurationKey, KeyboardState::kAnimationDuration},
                            {kKeyboardAnimationCurveKey, KeyboardState::kAnimationCurve}};
     std::shared_ptr<void> object;
-    if (Window* w = input->window()) object = w->sharedView();
+    if (Window* w = input->window()) object = w->weak_from_this().lock();
+    // Remembered for the hide: by then the input may be half destroyed.
+    keyboardWindow_ = object;
     auto& nc = NotificationCenter::defaultCenter();
     nc.post(kKeyboardWillChangeFrameNotification, object, info);
     nc.post(kKeyboardWillShowNotification, object, info);
@@ -305,10 +308,10 @@ void Application::hideKeyboard() {
     Rect screen = Screen::main().bounds();
     Rect begin = keyboard_.frame;
     Rect end{0, screen.height(), screen.width(), begin.height()};
-    std::shared_ptr<void> object;
-    if (keyboard_.input)
-        if (Window* w = keyboard_.input->window()) object = w->sharedView();
-    if (!object && keyWindow_) object = keyWindow_->sharedView();
+    // The input is not asked for its window: hiding also happens while it is being destroyed.
+    std::shared_ptr<void> object = keyboardWindow_.lock();
+    if (!object && keyWindow_) object = keyWindow_->weak_from_this().lock();
+    keyboardWindow_.reset();
     keyboard_.visible = false;
     keyboard_.frame = end;
     keyboard_.input = nullptr;

@@ -212,6 +212,7 @@ private:
     Responder* firstResponder_ = nullptr;
     std::weak_ptr<void> firstResponderToken_;
     KeyboardState keyboard_;
+    std::weak_ptr<void> keyboardWindow_;   // the window of the input the keyboard serves
     bool layoutScheduled_ = false;
     std::unique_ptr<TouchTrack> touch_;
     long badge_ = 0;

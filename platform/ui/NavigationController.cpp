@@ -84,12 +84,10 @@ void NavigationController::installTopView() {
     ViewController* top = topViewController();
     if (!top) return;
     auto& v = top->view();
-    if (v->superview() != view().get()) {
-        v->setFrame(frameForChild(top));
-        view()->insertSubviewBelow(v, bar_.get());
-    } else {
-        v->setFrame(frameForChild(top));
-    }
+    v->setFrame(frameForChild(top));
+    if (v->superview() != view().get()) view()->insertSubviewBelow(v, bar_.get());
+    // A container on top puts its own visible screen in place too.
+    top->prepareToAppear();
 }
 
 void NavigationController::updateBar() {

@@ -114,6 +114,8 @@ void TabBarController::installSelectedView() {
     v->setFrame(frameForChild(vc));
     v->setAutoresizingMask(Autoresizing::FlexibleSize);
     if (v->superview() != view().get()) view()->insertSubviewBelow(v, tabBar_.get());
+    // The selected screen may be a navigation stack: its top goes in place too.
+    vc->prepareToAppear();
 }
 
 std::vector<ViewController*> TabBarController::childrenForAppearance() const {

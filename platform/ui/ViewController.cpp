@@ -211,6 +211,9 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> vc, b
     v->setFrame(window->bounds());
     v->setAutoresizingMask(Autoresizing::FlexibleSize);
     window->addSubview(v);
+    // A presented container shows its screen from the start: that screen's view loads before
+    // the presenter hears it is going away, as a presented screen's own view does.
+    vc->prepareToAppear();
     bool covers = coversPresenter(vc->presentationStyle_);
     if (covers) host->beginAppearanceTransition(false, animated);
     vc->beginAppearanceTransition(true, animated);

@@ -141,4 +141,28 @@ TEST_F(TextFieldTest, SecureFieldShowsBulletsAndPlaceholderShowsWhenEmpty) {
     EXPECT_EQ(driver_.find("请填写密码"), nullptr);
 }
 
+// A window torn down while one of its fields edits destroys the field as first responder:
+// the keyboard goes away without asking the half-destroyed field anything.
+TEST_F(TextFieldTest, KeyboardHidesWhenTheEditingFieldIsDestroyedWithItsWindow) {
+    auto popup = std::make_shared<Window>(Rect{0, 0, 320, 568});
+    popup->makeKeyAndVisible();
+    auto field = std::make_shared<TextField>(Rect{15, 100, 290, 30});
+    popup->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    ASSERT_TRUE(Application::shared().keyboard().visible);
+    advance(KeyboardState::kAnimationDuration);
+    int hides = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver(kKeyboardWillHideNotification,
+                                                                 [&](const Notification&) { ++hides; });
+    field.reset();
+    popup.reset();
+    EXPECT_EQ(hides, 1);
+    EXPECT_FALSE(Application::shared().keyboard().visible);
+    EXPECT_EQ(Application::shared().keyboard().input, nullptr);
+    EXPECT_EQ(Application::shared().firstResponder(), nullptr);
+    // The next field to edit brings the keyboard back as usual.
+    ASSERT_TRUE(driver_.tap(field_.get()));
+    EXPECT_TRUE(Application::shared().keyboard().visible);
+}
+
 }  // namespace
