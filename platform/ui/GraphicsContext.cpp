@@ -100,6 +100,13 @@ void RecordingContext::drawImage(const Image& image, const Rect& rect) {
     c.rect = rect;
     commands_.push_back(std::move(c));
 }
+void RecordingContext::drawImageTinted(const Image& image, const Rect& rect, const Color& tint) {
+    auto c = make(Kind::Image);
+    c.image = image.shared_from_this();
+    c.tint = tint;
+    c.rect = rect;
+    commands_.push_back(std::move(c));
+}
 void RecordingContext::drawText(const TextDrawing& text, const Rect& rect) {
     auto c = make(Kind::Text);
     c.text = text;
@@ -138,7 +145,10 @@ void RecordingContext::replay(GraphicsContext& t) const {
         switch (c.kind) {
         case Kind::Fill: t.fill(c.path, c.color); break;
         case Kind::Stroke: t.stroke(c.path, c.color, c.lineWidth, c.dash); break;
-        case Kind::Image: if (c.image) t.drawImage(*c.image, c.rect); break;
+        case Kind::Image:
+            if (c.image && c.tint) t.drawImageTinted(*c.image, c.rect, *c.tint);
+            else if (c.image) t.drawImage(*c.image, c.rect);
+            break;
         case Kind::Text: t.drawText(c.text, c.rect); break;
         case Kind::LinearGradient: t.drawLinearGradient(c.gradient, c.p0, c.p1); break;
         case Kind::RadialGradient: t.drawRadialGradient(c.gradient, c.p0, c.r0, c.p1, c.r1); break;

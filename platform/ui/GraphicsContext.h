@@ -8,6 +8,7 @@
 #include "platform/ui/TextMeasurer.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::ui {
@@ -65,6 +66,9 @@ public:
                         const std::vector<double>& dash = {}) = 0;
     // Draws the whole image into `rect`, honouring its cap insets (stretched or tiled middle).
     virtual void drawImage(const Image& image, const Rect& rect) = 0;
+    // Draws the image as a mask filled with `tint` (template images: tab and bar icons). A
+    // context that cannot mask draws the image as it is.
+    virtual void drawImageTinted(const Image& image, const Rect& rect, const Color& tint) { drawImage(image, rect); }
     virtual void drawText(const TextDrawing& text, const Rect& rect) = 0;
     // Fill the current clip with the gradient.
     virtual void drawLinearGradient(const Gradient& g, Point start, Point end) = 0;
@@ -106,6 +110,7 @@ public:
         double lineWidth = 0;
         std::vector<double> dash;
         std::shared_ptr<const Image> image;   // Image (kept alive)
+        std::optional<Color> tint;   // Image drawn as a mask in this colour
         Rect rect;                   // Image, Text, Clear (user space)
         TextDrawing text;
         Gradient gradient;
@@ -121,6 +126,7 @@ public:
     void fill(const Path& path, const Color& color) override;
     void stroke(const Path& path, const Color& color, double lineWidth, const std::vector<double>& dash) override;
     void drawImage(const Image& image, const Rect& rect) override;
+    void drawImageTinted(const Image& image, const Rect& rect, const Color& tint) override;
     void drawText(const TextDrawing& text, const Rect& rect) override;
     void drawLinearGradient(const Gradient& g, Point start, Point end) override;
     void drawRadialGradient(const Gradient& g, Point c0, double r0, Point c1, double r1) override;

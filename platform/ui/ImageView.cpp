@@ -102,7 +102,20 @@ Size ImageView::sizeThatFits(Size) const {
 void ImageView::drawRect(GraphicsContext& ctx, const Rect&) {
     auto img = displayedImage();
     if (!img) return;
-    ctx.drawImage(*img, bounds(), contentMode());
+    if (img->renderingMode() != Image::RenderingMode::AlwaysTemplate) {
+        ctx.drawImage(*img, bounds(), contentMode());
+        return;
+    }
+    // A template image is a shape: it shows in the view's tint colour.
+    const Rect b = bounds();
+    const Rect r = contentRect(contentMode(), img->size(), b);
+    const bool overflows = !b.contains(r);
+    if (overflows) {
+        ctx.save();
+        ctx.clipToRect(b);
+    }
+    ctx.drawImageTinted(*img, r, tintColor());
+    if (overflows) ctx.restore();
 }
 
 std::string ImageView::debugDetails() const {

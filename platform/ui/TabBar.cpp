@@ -31,6 +31,11 @@ void TabBar::setSelectedIndex(std::size_t index) {
     setNeedsDisplay();
 }
 
+void TabBar::setSelectedImageTintColor(std::optional<Color> c) {
+    selectedTint_ = std::move(c);
+    for (auto& b : buttons_) b->refresh();
+}
+
 void TabBar::layoutSubviews() {
     if (buttons_.empty()) return;
     Rect b = bounds();

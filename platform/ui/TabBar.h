@@ -29,7 +29,7 @@ public:
     const std::optional<Color>& barTintColor() const { return barTint_; }
     void setBarTintColor(std::optional<Color> c) { barTint_ = std::move(c); setNeedsDisplay(); }
     const std::optional<Color>& selectedImageTintColor() const { return selectedTint_; }
-    void setSelectedImageTintColor(std::optional<Color> c) { selectedTint_ = std::move(c); setNeedsDisplay(); }
+    void setSelectedImageTintColor(std::optional<Color> c);
     const std::shared_ptr<const Image>& backgroundImage() const { return backgroundImage_; }
     void setBackgroundImage(std::shared_ptr<const Image> i) { backgroundImage_ = std::move(i); setNeedsDisplay(); }
     const std::shared_ptr<const Image>& selectionIndicatorImage() const { return selectionIndicator_; }

@@ -1,6 +1,7 @@
 #include "platform/ui/TabBarButton.h"
 
 #include "platform/ui/Image.h"
+#include "platform/ui/TabBar.h"
 
 namespace platform::ui {
 
@@ -24,12 +25,26 @@ TabBarButton::TabBarButton(std::shared_ptr<TabBarItem> item) : item_(std::move(i
     refresh();
 }
 
+Color TabBarButton::unselectedColor() { return Color::grey(0.57); }
+
 void TabBarButton::refresh() {
     bool sel = isSelected();
-    auto img = sel && item_->selectedImage() ? item_->selectedImage() : item_->image();
-    image_->setImage(img);
+    std::shared_ptr<const Image> img = sel && item_->selectedImage() ? item_->selectedImage() : item_->image();
+    // The bar shows its icons as shapes in its own colours unless an image asks to be drawn
+    // as it is.
+    if (img && img->renderingMode() == Image::RenderingMode::Automatic) {
+        if (templateSource_ != img) {
+            templateSource_ = img;
+            template_ = img->withRenderingMode(Image::RenderingMode::AlwaysTemplate);
+        }
+        img = template_;
+    }
+    if (image_->image() != img) image_->setImage(img);
+    std::optional<Color> selectedTint;
+    if (auto* bar = dynamic_cast<TabBar*>(superview())) selectedTint = bar->selectedImageTintColor();
+    image_->setTintColor(sel ? selectedTint.value_or(tintColor()) : unselectedColor());
     title_->setText(item_->title());
-    title_->setTextColor(sel ? tintColor() : Color::grey(0.57));
+    title_->setTextColor(sel ? tintColor() : unselectedColor());
     const auto& badge = item_->badgeValue();
     badge_->setHidden(!badge.has_value());
     badge_->setText(badge.value_or(std::string()));

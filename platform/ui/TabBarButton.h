@@ -10,7 +10,9 @@
 namespace platform::ui {
 
 // One tab in a tab bar: the item's image (selected image when selected), its title under it
-// and a red badge with the badge value. A control, so a custom tab bar can find and hide the
+// and a red badge with the badge value. Images drawn in their original rendering mode show as
+// they are; others are shapes in the bar's selected image tint (else its tint) when selected
+// and grey otherwise. A control, so a custom tab bar can find and hide the
 // standard tabs among its subviews. Main thread.
 class TabBarButton : public Control {
 public:
@@ -20,8 +22,12 @@ public:
     void refresh();
     Label* badgeLabel() const { return badge_.get(); }
 
+    // The colour of an unselected tab's icon and title.
+    static Color unselectedColor();
+
     void layoutSubviews() override;
     void tintColorDidChange() override { refresh(); }
+    void didMoveToSuperview() override { refresh(); }
 
 protected:
     void stateDidChange() override { refresh(); }
@@ -29,6 +35,8 @@ protected:
 private:
     std::shared_ptr<TabBarItem> item_;
     std::shared_ptr<ImageView> image_;
+    std::shared_ptr<const Image> templateSource_;   // the item image last shown as a shape
+    std::shared_ptr<const Image> template_;
     std::shared_ptr<Label> title_;
     std::shared_ptr<Label> badge_;
     ObserverToken observation_;
