@@ -3,6 +3,7 @@
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/services/RemoteImageLoader.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -27,6 +28,20 @@ void TSRFriendRowTools::loadAvatar(platform::ui::ImageView& view, const std::opt
     loader.setImage(&view, *url, nullptr, [weak](platform::services::RemoteImageLoader::Image image) {
         auto target = std::dynamic_pointer_cast<platform::ui::ImageView>(weak.lock());
         if (target && image) target->setImage(platform::ui::Image::fromBitmap(*image));
+    });
+}
+
+void TSRFriendRowTools::loadAvatar(platform::ui::Button& button, const std::optional<std::string>& url) {
+    auto& loader = platform::services::RemoteImageLoader::shared();
+    button.setBackgroundImage(TSRSystemInfoTool::getUserDefaultAvatarImage());
+    if (!url || !isLoadableAddress(*url)) {
+        loader.cancelFor(&button);
+        return;
+    }
+    std::weak_ptr<platform::ui::Responder> weak = button.weak_from_this();
+    loader.setImage(&button, *url, nullptr, [weak](platform::services::RemoteImageLoader::Image image) {
+        auto target = std::dynamic_pointer_cast<platform::ui::Button>(weak.lock());
+        if (target && image) target->setBackgroundImage(platform::ui::Image::fromBitmap(*image));
     });
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 namespace platform::ui {
+class Button;
 class ImageView;
 class Label;
 class View;
@@ -23,6 +24,8 @@ public:
     // Shows the default avatar, then the image at `url` once loaded (an http(s) or file
     // address; anything else keeps the default).
     static void loadAvatar(platform::ui::ImageView& view, const std::optional<std::string>& url);
+    // The same for an avatar shown as a button's background image.
+    static void loadAvatar(platform::ui::Button& button, const std::optional<std::string>& url);
     // Name label as the friend rows fill it (system font 17).
     static void fillName(platform::ui::Label& label, const TSRUserElement& user);
     // "1_month_vip_icon.png" .. "120_month_vip_icon.png" for "1".."5", else nullopt.
