@@ -73,8 +73,19 @@ Rect NavigationController::frameForChild(const ViewController* child) const {
 void NavigationController::layoutContent() {
     if (!isViewLoaded()) return;
     if (bar_) bar_->setFrame({0, 20, view()->bounds().width(), NavigationBar::kHeight});
-    if (ViewController* top = topViewController(); top && top->isViewLoaded() && top->view()->superview() == view().get())
+    if (ViewController* top = topViewController(); top && top->isViewLoaded() && top->view()->superview() == view().get()) {
         top->view()->setFrame(frameForChild(top));
+        reportBarsCoverage(top);
+    }
+}
+
+void NavigationController::reportBarsCoverage(ViewController* child) {
+    const Rect f = child->view()->frame();
+    double top = 0, bottom = 0;
+    if (!barHidden_ && bar_) top = bar_->frame().maxY() - f.minY();
+    if (TabBarController* tbc = tabBarController(); tbc && tbc->isTabBarVisibleFor(this))
+        bottom = f.maxY() - (view()->bounds().height() - TabBar::kHeight);
+    child->setBarsCoverage(top, bottom);
 }
 
 void NavigationController::viewWillLayoutSubviews() { layoutContent(); }
@@ -86,6 +97,7 @@ void NavigationController::installTopView() {
     auto& v = top->view();
     v->setFrame(frameForChild(top));
     if (v->superview() != view().get()) view()->insertSubviewBelow(v, bar_.get());
+    reportBarsCoverage(top);
     // A container on top puts its own visible screen in place too.
     top->prepareToAppear();
 }

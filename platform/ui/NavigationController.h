@@ -71,6 +71,7 @@ private:
     void completeTransition();
     void updateBar();
     void installTopView();
+    void reportBarsCoverage(ViewController* child);
     bool isShowing() const;
 
     std::shared_ptr<NavigationBar> bar_;

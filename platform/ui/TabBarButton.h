@@ -27,7 +27,6 @@ public:
 
     void layoutSubviews() override;
     void tintColorDidChange() override { refresh(); }
-    void didMoveToSuperview() override { refresh(); }
 
 protected:
     void stateDidChange() override { refresh(); }

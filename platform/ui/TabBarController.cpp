@@ -114,6 +114,7 @@ void TabBarController::installSelectedView() {
     v->setFrame(frameForChild(vc));
     v->setAutoresizingMask(Autoresizing::FlexibleSize);
     if (v->superview() != view().get()) view()->insertSubviewBelow(v, tabBar_.get());
+    reportBarsCoverage(vc);
     // The selected screen may be a navigation stack: its top goes in place too.
     vc->prepareToAppear();
 }
@@ -157,8 +158,18 @@ Rect TabBarController::frameForChild(const ViewController* child) const {
 
 void TabBarController::viewWillLayoutSubviews() {
     updateTabBarVisibility();
-    if (ViewController* vc = selectedViewController(); vc && vc->isViewLoaded() && vc->view()->superview() == view().get())
+    if (ViewController* vc = selectedViewController(); vc && vc->isViewLoaded() && vc->view()->superview() == view().get()) {
         vc->view()->setFrame(frameForChild(vc));
+        reportBarsCoverage(vc);
+    }
+}
+
+void TabBarController::reportBarsCoverage(ViewController* child) {
+    // A navigation stack reports for its own screens, with its bar and this tab bar.
+    if (dynamic_cast<NavigationController*>(child)) return;
+    double bottom = 0;
+    if (isTabBarVisibleFor(child)) bottom = child->view()->frame().maxY() - (view()->bounds().height() - TabBar::kHeight);
+    child->setBarsCoverage(0, bottom);
 }
 
 }  // namespace platform::ui

@@ -51,6 +51,7 @@ protected:
 private:
     void userSelected(std::size_t index);
     void installSelectedView();
+    void reportBarsCoverage(ViewController* child);
     bool hiddenByPush() const;
 
     std::shared_ptr<TabBar> tabBar_;

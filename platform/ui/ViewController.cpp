@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
@@ -109,6 +110,34 @@ ViewController* ViewController::rootAncestor() const {
 
 Rect ViewController::frameForChild(const ViewController*) const {
     return view_ ? view_->bounds() : Screen::main().bounds();
+}
+
+void ViewController::setBarsCoverage(double top, double bottom) {
+    if (!adjustsInsets_ || !view_) return;
+    // A container's first subview is its child's view: the child is inset on its own.
+    if (dynamic_cast<NavigationController*>(this) || dynamic_cast<TabBarController*>(this)) return;
+    auto* scroll = dynamic_cast<ScrollView*>(view_.get());
+    if (!scroll && !view_->subviews().empty()) scroll = dynamic_cast<ScrollView*>(view_->subviews().front().get());
+    if (!scroll) return;
+    if (insetScrollView_.lock().get() != scroll) {
+        // A new first scroll view starts from its own insets.
+        insetScrollView_ = scroll->weak_from_this();
+        insetsAdded_ = {};
+    }
+    const EdgeInsets wanted{std::max(0.0, top), 0, std::max(0.0, bottom), 0};
+    if (wanted == insetsAdded_) return;
+    const double dTop = wanted.top - insetsAdded_.top, dBottom = wanted.bottom - insetsAdded_.bottom;
+    insetsAdded_ = wanted;
+    EdgeInsets content = scroll->contentInset();
+    const bool atTop = scroll->contentOffset().y == -content.top;
+    content.top += dTop;
+    content.bottom += dBottom;
+    scroll->setContentInset(content);
+    EdgeInsets indicators = scroll->scrollIndicatorInsets();
+    indicators.top += dTop;
+    indicators.bottom += dBottom;
+    scroll->setScrollIndicatorInsets(indicators);
+    if (atTop) scroll->setContentOffset({scroll->contentOffset().x, -content.top});
 }
 
 // Appearance -------------------------------------------------------------------------------

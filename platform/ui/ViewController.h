@@ -79,6 +79,10 @@ public:
     void setEdgesForExtendedLayout(unsigned edges) { edges_ = edges; }
     bool extendedLayoutIncludesOpaqueBars() const { return includesOpaqueBars_; }
     void setExtendedLayoutIncludesOpaqueBars(bool b) { includesOpaqueBars_ = b; }
+    // While set (the default), a navigation or tab bar controller insets this screen's first
+    // scroll view (its view, or else the view's first subview) by how far the bars cover the
+    // screen: content and scroll indicator insets grow by the covered amount and content at
+    // its top edge moves to the new top (an offset of minus the inset).
     bool automaticallyAdjustsScrollViewInsets() const { return adjustsInsets_; }
     void setAutomaticallyAdjustsScrollViewInsets(bool b) { adjustsInsets_ = b; }
     virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
@@ -149,6 +153,9 @@ protected:
     void setParent(ViewController* parent) { parent_ = parent; }
     // Containers put their visible child's view in place here, just before they appear.
     virtual void prepareToAppear() {}
+    // Containers report how far their bars cover this screen's view (points from its top and
+    // bottom edges) whenever they place it.
+    void setBarsCoverage(double top, double bottom);
     ViewController* rootAncestor() const;
     std::shared_ptr<ViewController> sharedController() {
         return std::static_pointer_cast<ViewController>(shared_from_this());
@@ -183,6 +190,8 @@ private:
     Appearance appearance_ = Appearance::Disappeared;
     bool appearanceAnimated_ = false;
     std::vector<std::weak_ptr<ViewController>> forwarded_;
+    std::weak_ptr<Responder> insetScrollView_;   // the scroll view the insets were added to
+    EdgeInsets insetsAdded_;
     std::uint64_t transitionSerial_ = 0;
 };
 
