@@ -41,7 +41,6 @@ protected:
         server_.replyOnce("/api/member.php", "searchall", FixtureReply::json(envelope(body)));
         type(text);
         ASSERT_TRUE(driver_.tap(screen_->searchBtn().get()));
-        EXPECT_FALSE(screen_->searchBtn()->isEnabled());
         ASSERT_TRUE(waitFor([&] { return screen_->searchBtn()->isEnabled(); }));
         // Let a drop-down message go, so that it does not cover the navigation bar.
         driver_.advance(4);
@@ -179,6 +178,17 @@ TEST_F(UserSearchTest, EditingHidesTheResultsAndClearingEmptiesThem) {
     driver_.deleteBackward(2);
     EXPECT_TRUE(screen_->contactSearchResultArray().empty());
     EXPECT_TRUE(screen_->searchBtn()->isHidden());
+}
+
+TEST_F(UserSearchTest, TheSearchButtonWaitsForTheReply) {
+    server_.replyOnce("/api/member.php", "searchall", FixtureReply::neverAnswer());
+    type("a");
+    ASSERT_TRUE(driver_.tap(screen_->searchBtn().get()));
+    EXPECT_FALSE(screen_->searchBtn()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+    server_.releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return screen_->searchBtn()->isEnabled(); }));
+    EXPECT_EQ(messages(), std::vector<std::string>{"提示/请检查网络"});
 }
 
 TEST_F(UserSearchTest, AReplyMissedWhileCoveredLeavesTheSearchButtonUsable) {
