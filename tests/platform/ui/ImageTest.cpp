@@ -61,6 +61,59 @@ TEST_F(ImageTest, NamedLookupPrefersTwiceScaleFilesAndReturnsOneObjectPerName) {
     EXPECT_EQ(Image::named("connections_level9"), nullptr);
 }
 
+TEST_F(ImageTest, NamedLookupAcrossScalesAndFileTypes) {
+    auto writeJpeg = [&](const fs::path& p, int w, int h) {
+        media::Bitmap b;
+        b.width = w;
+        b.height = h;
+        b.rgba.assign(static_cast<std::size_t>(w) * h * 4, 255);
+        auto jpeg = media::encodeJpeg(b, 0.8);
+        ASSERT_TRUE(jpeg);
+        std::ofstream(p, std::ios::binary) << *jpeg;
+    };
+    writePng(root_ / "images" / "btn.png", 30, 20);
+    writePng(root_ / "images" / "btn@2x.png", 60, 40);
+    writeJpeg(root_ / "images" / "chat_bg.jpg", 32, 48);
+    writeJpeg(root_ / "images" / "photo@2x.jpg", 64, 64);
+    writePng(root_ / "images" / "both.png", 10, 10);
+    writeJpeg(root_ / "images" / "both.jpg", 12, 12);
+    writePng(root_ / "images" / "tab" / "导航栏返回图标@2x.png", 24, 44);
+    struct Case {
+        const char* requested;
+        const char* file;   // nullptr: no image
+        double scale;
+        Size size;
+    };
+    const Case cases[] = {
+        {"btn", "btn@2x.png", 2, {30, 20}},
+        {"btn.png", "btn@2x.png", 2, {30, 20}},
+        {"btn@2x.png", "btn@2x.png", 2, {30, 20}},
+        {"btn@2x", "btn@2x.png", 2, {30, 20}},
+        {"chat_bg", "chat_bg.jpg", 1, {32, 48}},
+        {"chat_bg.jpg", "chat_bg.jpg", 1, {32, 48}},
+        {"photo", "photo@2x.jpg", 2, {32, 32}},
+        {"photo.jpg", "photo@2x.jpg", 2, {32, 32}},
+        {"both", "both.png", 1, {10, 10}},
+        {"both.jpg", "both.jpg", 1, {12, 12}},
+        {"导航栏返回图标", "导航栏返回图标@2x.png", 2, {12, 22}},
+        {"missing.png", nullptr, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.requested);
+        auto img = Image::named(c.requested);
+        if (!c.file) {
+            EXPECT_FALSE(img);
+            continue;
+        }
+        ASSERT_TRUE(img);
+        EXPECT_FALSE(img->isPlaceholder());
+        EXPECT_EQ(img->path().filename().string(), c.file);
+        EXPECT_EQ(img->scale(), c.scale);
+        EXPECT_EQ(img->size(), c.size);
+        EXPECT_EQ(img->bitmap().width, static_cast<int>(c.size.width * c.scale));
+    }
+}
+
 TEST_F(ImageTest, VariantLookupAndStretchableCaps) {
     writePng(root_ / "images" / "btn.png", 25, 19);
     writePng(root_ / "images" / "btn_os7.png", 25, 19);
