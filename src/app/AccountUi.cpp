@@ -41,7 +41,10 @@ std::shared_ptr<platform::ui::Button> standardButton(const platform::ui::Rect& f
 }
 
 std::shared_ptr<platform::ui::BarButtonItem> backItem(std::function<void()> action) {
-    return BarButtonItemQv::itemWithIconSmall("导航栏返回图标", "导航栏返回图标点击时", std::move(action));
+    auto item = BarButtonItemQv::itemWithIconSmall("导航栏返回图标", "导航栏返回图标点击时", std::move(action));
+    // Named as the platform's own back button, which it stands in for.
+    if (item->customView()) item->customView()->setAccessibilityIdentifier("navigationBackButton");
+    return item;
 }
 
 std::shared_ptr<platform::ui::BarButtonItem> confirmItem(std::function<void()> action) {
@@ -81,7 +84,7 @@ void showWindowHud(const std::string& text) {
 }
 
 void hideWindowHud() {
-    if (auto* window = topWindow()) platform::ui::ProgressHud::hideHudForView(window, true);
+    if (auto* window = topWindow()) platform::ui::ProgressHud::hideHudForView(window, false);
 }
 
 std::optional<std::string> resultCodeText(const nlohmann::json& body) {

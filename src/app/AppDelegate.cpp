@@ -74,6 +74,8 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::ui::Applica
     auto& bar = platform::ui::NavigationBar::appearance();
     bar.barTintColor = platform::ui::Color::rgb(1.0, 76.0 / 255, 0.0, 1.0);
     bar.barStyle = platform::ui::BarStyle::Black;
+    // Screens lay themselves out from the top of the screen, under the bar.
+    bar.translucent = true;
     NavigationBarAddBackgroundColor::install();
 
     auto& analytics = platform::services::AnalyticsClient::shared();

@@ -58,6 +58,7 @@ void RegViewController::viewDidLoad() {
                                               kCodeButtonTitle, Font("Helvetica-Bold", 12));
     l_timeButton_->setTitleColor(Color::white(), ControlState::Normal);
     l_timeButton_->titleLabel()->setNumberOfLines(0);
+    l_timeButton_->titleLabel()->setLineBreakMode(platform::ui::LineBreakMode::WordWrap);
     l_timeButton_->titleLabel()->setTextAlignment(platform::ui::TextAlignment::Center);
     l_timeButton_->setAccessibilityIdentifier("l_timeButton");
     l_timeButton_->addTarget(this, &RegViewController::startTime, ControlEvent::TouchUpInside);

@@ -39,6 +39,7 @@ void TSRForgetPassWordViewController::viewDidLoad() {
     getCodeButton_ = AccountUi::standardButton(Rect(0.75 * W, 105, 55, 30), "获取      验证码    ",
                                                Font("Helvetica-Bold", 12));
     getCodeButton_->titleLabel()->setNumberOfLines(0);
+    getCodeButton_->titleLabel()->setLineBreakMode(platform::ui::LineBreakMode::WordWrap);
     getCodeButton_->titleLabel()->setTextAlignment(platform::ui::TextAlignment::Center);
     getCodeButton_->setAccessibilityIdentifier("getCodeButton");
     getCodeButton_->addTarget(this, &TSRForgetPassWordViewController::getCodeClickEvent, ControlEvent::TouchUpInside);

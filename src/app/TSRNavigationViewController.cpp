@@ -2,14 +2,17 @@
 
 #include "core/BarButtonItemQv.h"
 
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 
 void TSRNavigationViewController::pushViewController(std::shared_ptr<platform::ui::ViewController> controller,
                                                      bool animated) {
     if (controller && !viewControllers().empty()) {
         controller->setHidesBottomBarWhenPushed(true);
-        controller->navigationItem().setLeftBarButtonItem(BarButtonItemQv::itemWithIcon(
-            "navigationBar_backBtn_normal", "navigationBar_backBtn_selected", [this] { back(); }));
+        auto item = BarButtonItemQv::itemWithIcon("navigationBar_backBtn_normal", "navigationBar_backBtn_selected",
+                                                  [this] { back(); });
+        if (item->customView()) item->customView()->setAccessibilityIdentifier("navigationBackButton");
+        controller->navigationItem().setLeftBarButtonItem(item);
     }
     NavigationController::pushViewController(std::move(controller), animated);
 }

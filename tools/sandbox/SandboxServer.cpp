@@ -228,8 +228,8 @@ std::vector<std::string> SandboxServer::textsTo(const std::string& mobile) const
 
 std::optional<std::string> SandboxServer::lastCodeTo(const std::string& mobile) const {
     std::lock_guard l(mutex_);
-    auto it = codes_.find(mobile);
-    if (it == codes_.end()) return std::nullopt;
+    auto it = sentCodes_.find(mobile);
+    if (it == sentCodes_.end()) return std::nullopt;
     return it->second;
 }
 
@@ -311,7 +311,7 @@ FixtureReply SandboxServer::gatewayReply(const FixtureRequest& request) {
         const std::string open = "【", close = "】";
         auto a = content.find(open);
         auto b = a == std::string::npos ? a : content.find(close, a);
-        if (b != std::string::npos) codes_[mobile] = content.substr(a + open.size(), b - a - open.size());
+        if (b != std::string::npos) sentCodes_[mobile] = content.substr(a + open.size(), b - a - open.size());
     }
     return FixtureReply::text("<?xml version=\"1.0\" encoding=\"utf-8\"?><SubmitResult><code>2</code>"
                               "<msg>提交成功</msg></SubmitResult>",
@@ -334,6 +334,7 @@ std::optional<nlohmann::json> SandboxServer::handleMember(const FixtureRequest& 
         if (!isMobile(mobile)) return code("1");
         const std::string c = randomDigits(6);
         codes_[mobile] = c;
+        sentCodes_[mobile] = c;
         inbox_[mobile].push_back("您的验证码是" + c + "。");
         return code("0");
     }

@@ -101,7 +101,8 @@ private:
     mutable std::mutex mutex_;
     nlohmann::json state_;   // {"nextId": n, "members": {id: {...}}}
     std::map<std::string, std::vector<std::string>> inbox_;
-    std::map<std::string, std::string> codes_;
+    std::map<std::string, std::string> codes_;       // codes the server still accepts ("checkuid")
+    std::map<std::string, std::string> sentCodes_;   // the last code texted to each number
     bool configuredClient_ = false;
 };
 

@@ -1,0 +1,44 @@
+// tessaro-driver SCENARIO...: runs scenario files on the headless client against the embedded
+// sandbox and prints a transcript; the exit status is 0 only when every step of every file
+// held. The scenario language is described in tools/driver/ScenarioRunner.h and the README.
+
+#include "tools/driver/ScenarioRunner.h"
+
+#include "platform/foundation/Log.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string_view>
+
+int main(int argc, char** argv) {
+    bool quiet = true;
+    std::vector<std::filesystem::path> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::puts("usage: tessaro-driver [--log] SCENARIO...\n"
+                      "Runs each scenario on the headless client (virtual clock, fresh home, embedded sandbox)\n"
+                      "and prints a transcript; exit status 0 only when every step held.\n"
+                      "  --log   also print the client's log lines\n"
+                      "The commands are listed in the README (section \"Scenarios\").");
+            return 0;
+        }
+        if (a == "--log") quiet = false;
+        else files.emplace_back(argv[i]);
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "tessaro-driver: no scenario given (see --help)\n");
+        return 2;
+    }
+    if (quiet) platform::Log::setSink([](std::string_view, std::string_view) {});
+    bool allHeld = true;
+    for (const auto& file : files) {
+        std::cout << "== " << file.string() << "\n";
+        driver::ScenarioRunner runner(std::cout, file.parent_path());
+        const bool held = runner.ready() && runner.runFile(file);
+        std::cout << (held ? "PASSED " : "FAILED ") << file.string() << " (" << runner.stepsRun() << " steps)\n";
+        allHeld = allHeld && held;
+    }
+    return allHeld ? 0 : 1;
+}
