@@ -1,0 +1,41 @@
+#include "friends/TSRConversationText.h"
+
+#include "core/DateYH.h"
+#include "core/TSRTimeTools.h"
+
+#include "platform/foundation/Dates.h"
+
+#include <chrono>
+
+namespace {
+
+TSRConversationText::TimeFormatter& timeFormatter() {
+    static TSRConversationText::TimeFormatter formatter;
+    return formatter;
+}
+
+TSRConversationText::EmojiConverter& emojiConverter() {
+    static TSRConversationText::EmojiConverter converter;
+    return converter;
+}
+
+}  // namespace
+
+void TSRConversationText::setTimeFormatter(TimeFormatter formatter) { timeFormatter() = std::move(formatter); }
+
+void TSRConversationText::setEmojiConverter(EmojiConverter converter) { emojiConverter() = std::move(converter); }
+
+std::string TSRConversationText::formattedTimeFromTimeInterval(std::int64_t milliseconds) {
+    if (auto& f = timeFormatter()) return f(milliseconds);
+    const long long seconds = milliseconds / 1000;
+    const platform::SystemTime when{std::chrono::seconds(seconds)};
+    if (DateYH::isToday(when)) return TSRTimeTools::getHoursAndMinuteStrFromTimeStamp(seconds);
+    if (DateYH::isYesterday(when)) return "昨天";
+    static const platform::DateFormatter kDay("yy-MM-dd");
+    return kDay.format(when);
+}
+
+std::string TSRConversationText::convertToSystemEmoticons(const std::string& text) {
+    if (auto& c = emojiConverter()) return c(text);
+    return text;
+}
