@@ -10,10 +10,10 @@
 namespace platform::ui {
 
 // One tab in a tab bar: the item's image (selected image when selected), its title under it
-// and a red badge with the badge value. Images drawn in their original rendering mode show as
-// they are; others are shapes in the bar's selected image tint (else its tint) when selected
-// and grey otherwise. A control, so a custom tab bar can find and hide the
-// standard tabs among its subviews. Main thread.
+// and a red badge with the badge value. Images in the original rendering mode show as they
+// are; others are shapes in the bar's selected image tint (else its tint) when selected and
+// grey otherwise. A control, so a custom tab bar can find and hide the standard tabs among
+// its subviews. Main thread.
 class TabBarButton : public Control {
 public:
     explicit TabBarButton(std::shared_ptr<TabBarItem> item);
