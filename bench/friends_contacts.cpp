@@ -1,0 +1,121 @@
+// Opening a list of 10,000 friends with its pinyin sections and index: the stored friends of
+// one relation read from the friend store, sectioned, and the list screen pushed, laid out and
+// drawn to its first frame (Pango text, Cairo drawing, headless). Also the search over them.
+#include "core/TSRSqdbConnection.h"
+#include "core/TSRSystemInfoTool.h"
+#include "friends/TSRFriendIndex.h"
+#include "friends/TSRMultipleContactPickingViewController.h"
+#include "friends/TSRSaroletDao.h"
+#include "friends/TSRSaroletDataManager.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/render/RenderSupport.h"
+#include "platform/render/ScreenRenderer.h"
+#include "platform/testing/MainLoopTest.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kFriends = 10000;
+const std::string kLogin = "100";
+
+// Names spread over many initials: Chinese surnames, Latin names and a few digits.
+std::string nameOf(int i) {
+    static const char* const kStarts[] = {"阿", "白", "陈", "丁", "方", "高", "黄", "金", "李", "马", "宁",
+                                          "欧", "潘", "钱", "孙", "唐", "王", "谢", "杨", "张", "Lucky",
+                                          "Tom", "anna", "7号", "#"};
+    return std::string(kStarts[i % 25]) + std::to_string(i);
+}
+
+struct Environment {
+    platform::testing::TempDir home;
+    platform::SystemClock clock;
+    platform::RunLoop loop{clock};
+    platform::MainLoopScope scope{loop};
+    std::shared_ptr<platform::ui::Window> window;
+
+    Environment() {
+        ::setenv("TESSARO_HOME", home.path().c_str(), 1);
+        platform::Log::setSink([](std::string_view, std::string_view) {});
+        platform::UserDefaults::resetStandard();
+        TSRSystemInfoTool::setCurrentLoginUserId(kLogin);
+        platform::ui::Application::reset();
+        platform::render::installRenderSupport();
+        window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
+        fillStore();
+    }
+    ~Environment() {
+        window->setRootViewController(nullptr);
+        window.reset();
+        platform::ui::Application::reset();
+        loop.runUntilIdle();
+        TSRSaroletDataManager::clearInstance();
+        TSRSqdbConnection::close();
+        TSRSqdbConnection::userChatInfoDBClose();
+        platform::Log::resetSink();
+    }
+
+    static void fillStore() {
+        nlohmann::json mutual = nlohmann::json::array();
+        for (int i = 0; i < kFriends; ++i) {
+            const std::string id = std::to_string(200000 + i);
+            mutual.push_back({{"userId", id},
+                              {"userAvatar", ""},
+                              {"userNickName", nameOf(i)},
+                              {"userNote", i % 10 == 0 ? "备注" + std::to_string(i) : ""},
+                              {"vipState", std::to_string(i % 6)},
+                              {"userIndustry", ""},
+                              {"userCompany", ""},
+                              {"userJob", ""}});
+        }
+        TSRSaroletDataManager::shareInstance()->mergeFriendListBody(
+            {{"resultCode", "0"}, {"currentTime", "1"}, {"mutualConcernList", mutual}}, kLogin);
+    }
+};
+
+void BM_OpenIndexedListOfTenThousandFriends(benchmark::State& state) {
+    Environment env;
+    platform::render::ScreenRenderer renderer;
+    for (auto _ : state) {
+        auto list = TSRSaroletDataManager::shareInstance()->loadFriendListWithRelationType("1", false);
+        auto picker = std::make_shared<TSRMultipleContactPickingViewController>();
+        picker->setUserList(std::move(list));
+        auto nav = std::make_shared<platform::ui::NavigationController>(picker);
+        env.window->setRootViewController(nav);
+        env.window->makeKeyAndVisible();
+        benchmark::DoNotOptimize(renderer.render());
+        state.PauseTiming();
+        if (picker->allNameFirstCharArray().size() < 20) state.SkipWithError("sections missing");
+        env.window->setRootViewController(nullptr);
+        env.loop.runUntilIdle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenIndexedListOfTenThousandFriends)->Unit(benchmark::kMillisecond);
+
+void BM_SectionTenThousandFriends(benchmark::State& state) {
+    Environment env;
+    const auto list = TSRSaroletDao::getAllFriendsWithRelationType(std::string("1"));
+    for (auto _ : state) benchmark::DoNotOptimize(TSRFriendIndex(list));
+}
+BENCHMARK(BM_SectionTenThousandFriends)->Unit(benchmark::kMillisecond);
+
+void BM_SearchTenThousandFriendsByPinyin(benchmark::State& state) {
+    Environment env;
+    const auto list = TSRSaroletDao::getAllFriendsWithRelationType(std::string("1"));
+    for (auto _ : state) benchmark::DoNotOptimize(TSRFriendIndex::search(list, "wang"));
+}
+BENCHMARK(BM_SearchTenThousandFriendsByPinyin)->Unit(benchmark::kMillisecond);
+
+}  // namespace
