@@ -106,8 +106,12 @@ protected:
         for (const auto& m : platform::ui::MessageBarManager::shared().shownMessages()) out.push_back(m.description);
         return out;
     }
-    std::string lastBar() const {
-        const auto& shown = platform::ui::MessageBarManager::shared().shownMessages();
+    // The last message bar asked for; bars show one after another, so the clock moves on
+    // until the waiting ones have shown.
+    std::string lastBar() {
+        auto& bars = platform::ui::MessageBarManager::shared();
+        for (int i = 0; i < 20 && bars.waitingCount() > 0; ++i) driver_.advance(3.5);
+        const auto& shown = bars.shownMessages();
         return shown.empty() ? std::string() : shown.back().description;
     }
 
