@@ -106,13 +106,15 @@ protected:
         for (const auto& m : platform::ui::MessageBarManager::shared().shownMessages()) out.push_back(m.description);
         return out;
     }
-    // The last message bar asked for; bars show one after another, so the clock moves on
-    // until the waiting ones have shown.
+    // The last message bar asked for. Bars show one after another over the navigation bar, so
+    // the clock moves on until every one has shown and gone.
     std::string lastBar() {
         auto& bars = platform::ui::MessageBarManager::shared();
         for (int i = 0; i < 20 && bars.waitingCount() > 0; ++i) driver_.advance(3.5);
         const auto& shown = bars.shownMessages();
-        return shown.empty() ? std::string() : shown.back().description;
+        std::string last = shown.empty() ? std::string() : shown.back().description;
+        for (int i = 0; i < 4 && bars.visibleBar(); ++i) driver_.advance(1);
+        return last;
     }
 
     // The session a member login stores.
