@@ -66,6 +66,7 @@ void openInBrowser(const std::string& url) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto processStart = std::chrono::steady_clock::now();
     bool sandbox = false, headless = false;
     std::string snapshotDir, home, screen;
     double zoom = 0.75, seconds = 3;
@@ -160,7 +161,8 @@ int main(int argc, char** argv) {
         const std::string name = top ? top->className() : std::string("none");
         if (name == lastScreen) continue;
         lastScreen = name;
-        std::printf("tessaro: screen %s\n", name.c_str());
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+        std::printf("tessaro: screen %s (%.0f ms after start)\n", name.c_str(), ms);
         if (snapshotDir.empty()) continue;
         std::error_code ec;
         std::filesystem::create_directories(snapshotDir, ec);
