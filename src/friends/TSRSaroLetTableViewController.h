@@ -198,6 +198,11 @@ private:
     int currentSelectedFriendType_ = 0;
     UserList dataSouceArray_;
     UserList allFriendUserList_;
+    // The friend table's generation and user when allFriendUserList_ was read: while both are
+    // unchanged, the first relation load takes its people from that list instead of reading
+    // the store a second time.
+    std::optional<std::uint64_t> allFriendsGeneration_;
+    std::string allFriendsUser_;
     TSRFriendIndex index_;
     UserList contactSearchResultArray_;
     std::shared_ptr<platform::ui::TableView> contactTableView_;

@@ -13,6 +13,11 @@ constexpr const char* kAnonymous = "匿名";
 // The name under which a failed statement of the database layer is reported to the user.
 constexpr const char* kDatabaseErrorName = "SQLiteException";
 
+std::uint64_t& generation() {
+    static std::uint64_t value = 0;
+    return value;
+}
+
 TSRSaroletDao::ErrorAlertPresenter& errorPresenter() {
     static TSRSaroletDao::ErrorAlertPresenter presenter;
     return presenter;
@@ -96,10 +101,13 @@ void logWrite(const char* operation, bool ok) {
 
 void TSRSaroletDao::setErrorAlertPresenter(ErrorAlertPresenter presenter) { errorPresenter() = std::move(presenter); }
 
+std::uint64_t TSRSaroletDao::friendListGeneration() { return generation(); }
+
 // Statements on a held database handle.
 
 bool TSRSaroletDao::InDatabase::addFriend(TSRDatabase& db, const std::string& loginUserId, const TSRUserElement& e,
                                           const std::string& relationType) {
+    ++generation();
     if (!e.userId) return false;
     // The synchronisation inserts thousands of rows at a time: the parameters are bound by
     // position (in the order the statements name them) to spare building a dictionary per row.
@@ -124,6 +132,7 @@ std::shared_ptr<TSRUserElement> TSRSaroletDao::InDatabase::getFriend(TSRDatabase
 
 bool TSRSaroletDao::InDatabase::changeRelation(TSRDatabase& db, const std::string& loginUserId,
                                                const std::string& userId, const std::string& relationType) {
+    ++generation();
     return db.executeUpdate(
         "update tsr_friend_list set relationType =:relationType where userId=:userId and loginUserId=:loginUserId",
         {{"relationType", relationType}, {"userId", userId}, {"loginUserId", loginUserId}});
@@ -131,11 +140,13 @@ bool TSRSaroletDao::InDatabase::changeRelation(TSRDatabase& db, const std::strin
 
 bool TSRSaroletDao::InDatabase::deleteFriend(TSRDatabase& db, const std::string& loginUserId,
                                              const std::string& userId) {
+    ++generation();
     return db.executeUpdate("delete from tsr_friend_list where userId=:userId and loginUserId=:loginUserId",
                             {{"userId", userId}, {"loginUserId", loginUserId}});
 }
 
 bool TSRSaroletDao::InDatabase::updateState(TSRDatabase& db, const std::string& loginUserId, TSRUserElement& e) {
+    ++generation();
     if (!e.userNote) e.userNote = "";
     if (!e.userId) return false;
     return db.executeUpdate(
@@ -226,6 +237,7 @@ TSRSaroletDao::UserList TSRSaroletDao::getAllFriends() {
 }
 
 bool TSRSaroletDao::updateNoteForTargetUserId(const Text& userId, const Text& note) {
+    ++generation();
     if (!userId || !note) return false;
     const std::string user = login();
     return write(mainQueue(), [&](TSRDatabase& db) {
@@ -242,6 +254,7 @@ bool TSRSaroletDao::updateStateForUserElement(TSRUserElement* element) {
 }
 
 bool TSRSaroletDao::updateStateForUserElementV2(TSRUserElement* e) {
+    ++generation();
     if (!e) return false;
     if (!e->userNote) e->userNote = "";
     // Writing an unknown relation would turn a friend into a stranger.

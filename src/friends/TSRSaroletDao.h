@@ -2,6 +2,7 @@
 
 #include "core/TSRUserElement.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,6 +69,10 @@ public:
     static bool addNotReadedMsgNumberOfTargetUserId(const Text& userId);
     static bool updateNotReadedMsgNumberOfTargetUserId(const Text& userId);
     static bool resetNotReadedMsgNumberOfTargetUserId(const Text& userId);
+
+    // A counter that every write to the friend table moves on (attempted writes count too), so
+    // that a caller holding rows it read can tell whether they may have changed since.
+    static std::uint64_t friendListGeneration();
 
     // How a database error of a relation change or a delete reaches the user: an alert titled
     // with the error's name, its reason as message and the single button "ok". The UI installs

@@ -66,11 +66,14 @@ TSRSaroletDataManager::UserList TSRSaroletDataManager::loadFriendListWithRelatio
                                                                                       bool refresh) {
     currentRelationType_ = relationType;
     UserList stored = TSRSaroletDao::getAllFriendsWithRelationType(relationType);
-    if (refresh) {
-        const auto watermark = TSRSaroletDao::getFriendListRecentAccessTime();
-        saroletHttpRequest_->loadFriendListWithUserId(TSRSystemInfoTool::getUserId(), watermark.value_or(""));
-    }
+    if (refresh) refreshFriendListWithRelationType(relationType);
     return stored;
+}
+
+void TSRSaroletDataManager::refreshFriendListWithRelationType(const std::string& relationType) {
+    currentRelationType_ = relationType;
+    const auto watermark = TSRSaroletDao::getFriendListRecentAccessTime();
+    saroletHttpRequest_->loadFriendListWithUserId(TSRSystemInfoTool::getUserId(), watermark.value_or(""));
 }
 
 TSRSaroletDataManager::UserList TSRSaroletDataManager::getAllFriendUserList() { return TSRSaroletDao::getAllFriends(); }

@@ -29,6 +29,10 @@ public:
     // The stored friends of the relation ("1" mutual, "2" followed by the user, "3" fans) as
     // they are now; with `refresh` a synchronisation starts, whose reply is merged later.
     UserList loadFriendListWithRelationType(const std::string& relationType, bool refresh);
+    // The synchronisation part of a load alone: makes the relation the current one and asks for
+    // the changes since the watermark, without reading the stored rows (for a caller that has
+    // just read them).
+    void refreshFriendListWithRelationType(const std::string& relationType);
     UserList getAllFriendUserList();
     UserList getFriendUserList();
     UserList getFriendAndFansUserList();
