@@ -7,7 +7,8 @@
 // (with its error alert for failed relation changes and deletes). Main thread.
 class TSRSaroletFriendStore : public TSRFriendStore {
 public:
-    // Makes this the store behind TSRFriendStore::shared(); idempotent.
+    // Makes this the store behind TSRFriendStore::shared() and lets the store's database errors
+    // show their alert; idempotent.
     static void install();
 
     std::shared_ptr<TSRUserElement> getFriendWithUserId(const std::string& userId) override;

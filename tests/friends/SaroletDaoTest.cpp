@@ -1,6 +1,7 @@
 #include "FriendsTest.h"
 
 #include "core/TSRSqdbConnection.h"
+#include "friends/TSRSaroletFriendStore.h"
 
 #include "platform/foundation/Log.h"
 
@@ -252,6 +253,21 @@ TEST_F(SaroletDaoTest, AgreesWithAModelUnderRandomOperations) {
             TSRSystemInfoTool::setCurrentLoginUserId(login);
         }
     }
+}
+
+TEST_F(SaroletDaoTest, TheProfileRequestsWriteThroughThisStore) {
+    TSRSaroletFriendStore::install();
+    auto& store = TSRFriendStore::shared();
+    const auto before = TSRSaroletDao::friendListGeneration();
+    ASSERT_TRUE(store.addFriendToFriendList(user("5", "甲"), "2"));
+    EXPECT_GT(TSRSaroletDao::friendListGeneration(), before);
+    EXPECT_EQ(relationOf("5"), "2");
+    ASSERT_TRUE(store.changeFriendRelationTypeWithUserId("5", "1"));
+    EXPECT_EQ(TSRSaroletDao::getAllFriendsWithRelationType(std::string("1")).size(), 1u);
+    ASSERT_TRUE(store.updateNoteForTargetUserId("5", "老同学"));
+    EXPECT_EQ(store.getFriendWithUserId("5")->userNote, "老同学");
+    ASSERT_TRUE(store.deleteFriendFromFriendListWithUserId("5"));
+    EXPECT_FALSE(store.getFriendWithUserId("5"));
 }
 
 TEST_F(SaroletDaoTest, UnreadCountersCountPerPeer) {
