@@ -20,6 +20,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -279,7 +280,11 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         act();
         return true;
     }
-    if (!launched_) return detail = "  launch first", false;
+    static const char* const kNeedsClient[] = {"tap", "tap-id", "type", "swipe", "back", "alert-button",
+                                               "expect-text", "expect-no-text", "dump", "snapshot"};
+    if (!launched_ && std::find(std::begin(kNeedsClient), std::end(kNeedsClient), command) != std::end(kNeedsClient)) {
+        return detail = "  launch first", false;
+    }
 
     if (command == "tap") {
         const bool ok = ui_.tap(textArgument(rest));
