@@ -1,5 +1,7 @@
 #include "AppUiTestSupport.h"
 
+#include "app/AppStrings.h"
+
 #include "app/LoginViewController.h"
 #include "app/userLoginViewController.h"
 
@@ -96,8 +98,8 @@ TEST_F(LoginScreensTest, TheAccountScreenRefusesEmptyFieldsAndAllChineseAccounts
     EXPECT_EQ(lastBar(), "账号密码不可为空");
     accountLogin("张三", "pw");
     ASSERT_TRUE(driver_.alert());
-    EXPECT_EQ(driver_.alert()->title, "login.nameNotSupportZh");
-    driver_.tapAlertButton("ok");
+    EXPECT_EQ(driver_.alert()->title, AppStrings::text("login.nameNotSupportZh"));
+    driver_.tapAlertButton(AppStrings::text("ok"));
     settleNetwork();
     EXPECT_EQ(server_.requestCount(), 0u);
 
@@ -151,7 +153,7 @@ TEST_F(LoginScreensTest, InstantMessagingFailuresShowWhyAndKeepTheMemberOut) {
         ASSERT_TRUE(driver_.tap("登录"));
         ASSERT_TRUE(waitFor([&] { return driver_.alert().has_value(); }));
         EXPECT_EQ(driver_.alert()->title, "");
-        EXPECT_EQ(driver_.alert()->message, c.shown);
+        EXPECT_EQ(driver_.alert()->message, c.code == 1005 ? std::string(c.shown) : AppStrings::text(c.shown));
         driver_.tapAlertButton("OK");
     }
     EXPECT_TRUE(switches_.empty());

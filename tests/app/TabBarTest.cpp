@@ -1,5 +1,7 @@
 #include "AppUiTestSupport.h"
 
+#include "app/AppStrings.h"
+
 #include "app/IWBadgeButton.h"
 #include "app/IWTabBar.h"
 #include "app/IWTabBarButton.h"
@@ -138,8 +140,8 @@ TEST_F(TabBarTest, MessagesInTheBackgroundBecomeLocalNotifications) {
     app.enterBackground();
     peerSends("ann", "你好");
     ASSERT_EQ(app.scheduledLocalNotifications().size(), 1u);
-    EXPECT_EQ(app.scheduledLocalNotifications()[0].alertBody, "receiveMessage");   // the banner style
-    EXPECT_EQ(app.scheduledLocalNotifications()[0].alertAction, "open");
+    EXPECT_EQ(app.scheduledLocalNotifications()[0].alertBody, AppStrings::text("receiveMessage"));   // the banner style
+    EXPECT_EQ(app.scheduledLocalNotifications()[0].alertAction, AppStrings::text("open"));
 
     platform::im::ImPushOptions summary;
     summary.displayStyle = platform::im::ImPushDisplayStyle::MessageSummary;
@@ -202,8 +204,8 @@ TEST_F(TabBarTest, ALoginOnAnotherDeviceEndsTheSessionWithOneAlertAndOneSwitch) 
     EXPECT_EQ(switches, 1);
     EXPECT_EQ(value, false);
     ASSERT_TRUE(driver_.alert());
-    EXPECT_EQ(driver_.alert()->title, "prompt");
-    EXPECT_EQ(driver_.alert()->message, "loginAtOtherDevice");
+    EXPECT_EQ(driver_.alert()->title, AppStrings::text("prompt"));
+    EXPECT_EQ(driver_.alert()->message, AppStrings::text("loginAtOtherDevice"));
     EXPECT_EQ(driver_.queuedAlertCount(), 0u);
     // The device that was pushed out no longer has the account's push token bound.
     EXPECT_EQ(bed_.service().deviceToken("me"), "");
