@@ -8,9 +8,9 @@ scripts/setup.sh
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake --preset release >/dev/null
 cmake --build --preset release
-if [[ ! -x build/release/apps/tessaro ]]; then
+if [[ ! -x build/release/apps/tessaro/tessaro ]]; then
   echo "tessaro: the client program is not built yet"
   exit 0
 fi
 if (($# == 0)); then set -- --sandbox; fi
-exec build/release/apps/tessaro "$@"
+exec build/release/apps/tessaro/tessaro "$@"

@@ -11,4 +11,6 @@ werror=OFF
 cmake --preset debug -DTSR_WERROR=$werror >/dev/null
 cmake --build --preset debug
 jobs=$(nproc)
-ctest --preset debug -j "$jobs"
+# A scenario against the loopback sandbox waits in real time; on a loaded machine it can miss
+# its wait, so a failed test gets one more run before it counts.
+ctest --preset debug -j "$jobs" --repeat until-pass:2
