@@ -89,7 +89,7 @@ namespace text {
 
 namespace {
 
-struct Spec {
+struct Conversion {
     std::string flags;
     int width = -1;
     int precision = -1;
@@ -97,18 +97,18 @@ struct Spec {
     char conversion = 0;
 };
 
-std::string printfOne(const std::string& spec, auto value) {
+std::string printfOne(const std::string& pattern, auto value) {
     char small[128];
-    int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+    int n = std::snprintf(small, sizeof small, pattern.c_str(), value);
     if (n < 0) return {};
     if (std::size_t(n) < sizeof small) return std::string(small, std::size_t(n));
     std::string big(std::size_t(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    std::snprintf(big.data(), big.size(), pattern.c_str(), value);
     big.resize(std::size_t(n));
     return big;
 }
 
-std::string numericSpec(const Spec& s, const char* length, char conversion) {
+std::string numericPattern(const Conversion& s, const char* length, char conversion) {
     std::string out = "%";
     out += s.flags;
     if (s.width >= 0) out += std::to_string(s.width);
@@ -122,7 +122,7 @@ std::string numericSpec(const Spec& s, const char* length, char conversion) {
 }
 
 // Width for text conversions counts UTF-16 units, like the platform's own.
-std::string padded(std::string text, const Spec& s) {
+std::string padded(std::string text, const Conversion& s) {
     if (s.width < 0) return text;
     const std::size_t len = length(text);
     if (len >= std::size_t(s.width)) return text;
@@ -164,7 +164,7 @@ std::string format(std::string_view fmt, const std::vector<FormatArg>& args) {
             i = j;
             continue;
         }
-        Spec s;
+        Conversion s;
         int position = 0;
         // "%2$@": a position is digits followed by '$'.
         {
@@ -220,7 +220,7 @@ std::string format(std::string_view fmt, const std::vector<FormatArg>& args) {
                 if (s.length.empty()) v = static_cast<int>(v);
                 else if (s.length == "h") v = static_cast<short>(v);
                 else if (s.length == "hh") v = static_cast<signed char>(v);
-                out += printfOne(numericSpec(s, "ll", 'd'), v);
+                out += printfOne(numericPattern(s, "ll", 'd'), v);
                 break;
             }
             case 'u':
@@ -231,7 +231,7 @@ std::string format(std::string_view fmt, const std::vector<FormatArg>& args) {
                 if (s.length.empty()) v = static_cast<unsigned int>(v);
                 else if (s.length == "h") v = static_cast<unsigned short>(v);
                 else if (s.length == "hh") v = static_cast<unsigned char>(v);
-                out += printfOne(numericSpec(s, "ll", s.conversion), v);
+                out += printfOne(numericPattern(s, "ll", s.conversion), v);
                 break;
             }
             case 'f':
@@ -242,7 +242,7 @@ std::string format(std::string_view fmt, const std::vector<FormatArg>& args) {
             case 'G':
             case 'a':
             case 'A':
-                out += printfOne(numericSpec(s, "", s.conversion), take(position).asReal());
+                out += printfOne(numericPattern(s, "", s.conversion), take(position).asReal());
                 break;
             case 'c':
                 out += padded(latin1Byte(static_cast<unsigned char>(take(position).asSigned())), s);
