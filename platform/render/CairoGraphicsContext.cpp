@@ -1,7 +1,7 @@
 #include "platform/render/CairoGraphicsContext.h"
 
 #include "platform/render/ImageSurfaceCache.h"
-#include "platform/render/TextSpecBuilder.h"
+#include "platform/render/TextRunBuilder.h"
 #include "platform/ui/Image.h"
 
 #include <cairo.h>

@@ -1,6 +1,6 @@
 #include "platform/render/PangoTextMeasurer.h"
 
-#include "platform/render/TextSpecBuilder.h"
+#include "platform/render/TextRunBuilder.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "platform/render/TextSpecBuilder.h"
+#include "platform/render/TextRunBuilder.h"
 
 #include "platform/ui/Image.h"
 
