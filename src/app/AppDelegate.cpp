@@ -2,6 +2,7 @@
 
 #include "app/IWNewfeatureViewController.h"
 #include "app/NavigationBarAddBackgroundColor.h"
+#include "app/placeholders/ChatViewController.h"
 #include "app/userLoginViewController.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
@@ -62,6 +63,7 @@ unsigned AppDelegate::supportedInterfaceOrientationsForWindow() const {
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::ui::Application& application,
                                                            const nlohmann::json& launchOptions) {
     application.setStatusBarHidden(false);
+    installFriendsScreenMakers();
     platform::services::PushClient::shared().setLogOff(true);
 
     auto& defaults = platform::UserDefaults::standard();

@@ -8,7 +8,7 @@
 #include "app/placeholders/TSRMeViewController.h"
 #include "app/placeholders/TSRMeetViewController.h"
 #include "app/placeholders/TSRPayMyconsumptionYouPayViewController.h"
-#include "app/placeholders/TSRSaroLetTableViewController.h"
+#include "friends/TSRSaroLetTableViewController.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -52,6 +52,7 @@ public:
     void networkChanged(unsigned connectionState);
     // NO shows the banner, YES removes it.
     void isConnect(bool connected);
+    // Whether the banner is (or, once the view loads, will be) the conversations' header.
     bool showsDisconnectionBanner() const;
     int refreshCount() const { return refreshes_; }
 

@@ -2,6 +2,7 @@
 
 #include "core/TSRSystemInfoTool.h"
 #include "friends/QzAlertView.h"
+#include "friends/TSRSaroletDao.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/services/ImClient.h"
@@ -29,6 +30,14 @@ std::string refusalText(const std::optional<std::string>& code) {
 
 std::shared_ptr<TSRSingleContactPickingViewController> TSRSingleContactPickingViewController::self() {
     return std::dynamic_pointer_cast<TSRSingleContactPickingViewController>(sharedController());
+}
+
+std::shared_ptr<TSRSingleContactPickingViewController> TSRSingleContactPickingViewController::forFruit(bool gift) {
+    auto picker = std::make_shared<TSRSingleContactPickingViewController>();
+    picker->setDisplayTitle(std::string(gift ? "赠送特萨罗" : "索要特萨罗"));
+    picker->setShouldReturnAfterPicking(gift);
+    picker->setUserList(TSRSaroletDao::getAllFriends());
+    return picker;
 }
 
 void TSRSingleContactPickingViewController::viewDidLoad() {

@@ -25,6 +25,9 @@ class TSRSingleContactPickingViewController : public TSRIndexedFriendListViewCon
                                               public TSRSquareHttpRequestDelegate {
 public:
     TSRSingleContactPickingViewController() = default;
+    // The picker as the fruit basket opens it: gift mode titled "赠送特萨罗" or ask mode titled
+    // "索要特萨罗", offering every friend of the store.
+    static std::shared_ptr<TSRSingleContactPickingViewController> forFruit(bool gift);
 
     TSRSingleContactPickingViewControllerDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(platform::ui::WeakRef<TSRSingleContactPickingViewControllerDelegate> d) {

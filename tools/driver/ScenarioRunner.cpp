@@ -1,6 +1,7 @@
 #include "tools/driver/ScenarioRunner.h"
 
 #include "app/AppDelegate.h"
+#include "friends/TSRSingleContactPickingViewController.h"
 
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Log.h"
@@ -13,8 +14,10 @@
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImLocalService.h"
+#include "platform/services/ImMessage.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
@@ -104,6 +107,7 @@ ScenarioRunner::~ScenarioRunner() {
     // Countdowns keep their screens until they run out (a minute at most): let them.
     loop_.advance(120.0);
     extraClients_.clear();
+    imDevices_.clear();
     platform::im::ImClient::resetShared();
     platform::ui::Application::reset();
     loop_.runUntilIdle();
@@ -250,6 +254,7 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
             auto [id, password] = splitWord(args);
             auto made = im.createAccount(id, password);
             if (!made) return detail = "  " + made.error().message, false;
+            imPasswords_[id] = password;
             return true;
         }
         if (verb == "fail-login") {
@@ -257,21 +262,53 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
             im.failNextLogin(std::atoi(code.c_str()), textArgument(text));
             return true;
         }
-        if (verb == "login-elsewhere") {
-            const std::string id = trim(args);
+        // Logs a device of another account in; null when the account or its password is unknown
+        // or the login fails.
+        auto loginDevice = [&](const std::string& id,
+                               const std::string& folder) -> std::shared_ptr<platform::im::ImClient> {
             auto password = host_.sandbox()->imPassword(id);
-            if (!password) return detail = "  no such member", false;
-            auto other = platform::im::ImClient::create(home_ / "other-device" / id);
-            other->setService(host_.sandbox()->imService());
-            bool done = false;
-            other->chatManager().asyncLoginWithUsername(id, *password,
-                                                        [&done](const nlohmann::json&, const auto&) { done = true; });
+            if (!password && imPasswords_.count(id)) password = imPasswords_[id];
+            if (!password) return nullptr;
+            auto device = platform::im::ImClient::create(home_ / folder / id);
+            device->setService(host_.sandbox()->imService());
+            bool done = false, ok = false;
+            device->chatManager().asyncLoginWithUsername(
+                id, *password, [&](const nlohmann::json&, const std::optional<platform::Error>& error) {
+                    done = true;
+                    ok = !error;
+                });
             loop_.runUntil([&] { return done; }, std::chrono::seconds(5));
+            return ok ? device : nullptr;
+        };
+        if (verb == "login-elsewhere") {
+            auto other = loginDevice(trim(args), "other-device");
+            if (!other) return detail = "  no such member, or its login failed", false;
             extraClients_.push_back(other);
             settle();
-            return done;
+            return true;
         }
-        return detail = "  im account|fail-login|login-elsewhere", false;
+        if (verb == "send") {
+            auto [from, afterFrom] = splitWord(args);
+            auto [to, afterTo] = splitWord(afterFrom);
+            // The text runs to the extension, a JSON object closing the line, when there is one.
+            std::string text = afterTo;
+            nlohmann::json ext = nullptr;
+            if (const auto brace = afterTo.find(" {"); brace != std::string::npos && afterTo.back() == '}') {
+                ext = nlohmann::json::parse(afterTo.substr(brace + 1), nullptr, false);
+                if (ext.is_discarded()) return detail = "  the extension is not JSON", false;
+                text = trim(afterTo.substr(0, brace));
+            }
+            if (from.empty() || to.empty() || text.empty()) return detail = "  im send FROM TO TEXT [EXT-JSON]", false;
+            auto& device = imDevices_[from];
+            if (!device) device = loginDevice(from, "peer-device");
+            if (!device) return imDevices_.erase(from), detail = "  cannot log " + from + " in", false;
+            auto message = platform::im::ImMessage::create(to, {platform::im::ImMessageBody::text(textArgument(text))});
+            message->setExt(std::move(ext));
+            device->chatManager().asyncSendMessage(message);
+            settle();
+            return true;
+        }
+        return detail = "  im account|fail-login|login-elsewhere|send", false;
     }
     if (command == "launch") {
         if (launched_) return detail = "  already launched", false;
@@ -281,11 +318,22 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         return true;
     }
     static const char* const kNeedsClient[] = {"tap", "tap-id", "type", "swipe", "back", "alert-button",
-                                               "expect-text", "expect-no-text", "dump", "snapshot"};
+                                               "expect-text", "expect-no-text", "dump", "snapshot", "open"};
     if (!launched_ && std::find(std::begin(kNeedsClient), std::end(kNeedsClient), command) != std::end(kNeedsClient)) {
         return detail = "  launch first", false;
     }
 
+    if (command == "open") {
+        // Screens whose usual way in belongs to a part of the client not yet built.
+        const std::string what = trim(rest);
+        if (what != "fruit-gift" && what != "fruit-ask") return detail = "  open fruit-gift|fruit-ask", false;
+        auto* top = ui_.topViewController();
+        auto* nav = top ? top->navigationController() : nullptr;
+        if (!nav) return detail = "  no navigation stack on top", false;
+        nav->pushViewController(TSRSingleContactPickingViewController::forFruit(what == "fruit-gift"), true);
+        act();
+        return true;
+    }
     if (command == "tap") {
         const bool ok = ui_.tap(textArgument(rest));
         act();

@@ -7,10 +7,15 @@
 #include "platform/testing/UiDriver.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace platform::im {
+class ImClient;
+}
 
 namespace driver {
 
@@ -33,7 +38,10 @@ namespace driver {
 //   im account ID PASSWORD        an account on the IM service
 //   im fail-login CODE TEXT       the next IM login fails with that code and description
 //   im login-elsewhere ID         another device logs in to the account (this one is pushed out)
+//   im send FROM TO TEXT [JSON]   a text message from another account (a sandbox member or
+//                                 an "im account"), with the extension object when given
 //   launch                        starts the client
+//   open fruit-gift|fruit-ask     pushes the fruit gift / ask picker with every stored friend
 //   tap TEXT | tap-id ID          taps what shows the text / the view with that id or class
 //   type ID TEXT                  types into the field with that id (or placeholder), over
 //                                 what it holds;
@@ -90,6 +98,10 @@ private:
     int steps_ = 0;
     std::uint64_t turns_ = 0;
     std::vector<std::shared_ptr<void>> extraClients_;
+    // Other accounts' devices, logged in to the sandbox's IM service for "im send", and the
+    // passwords of accounts the scenario made.
+    std::map<std::string, std::shared_ptr<platform::im::ImClient>> imDevices_;
+    std::map<std::string, std::string> imPasswords_;
 };
 
 }  // namespace driver

@@ -377,7 +377,8 @@ void TSRSaroLetTableViewController::networkChanged(unsigned connectionState) { s
 void TSRSaroLetTableViewController::isConnect(bool connected) { setBanner(!connected); }
 
 bool TSRSaroLetTableViewController::showsDisconnectionBanner() const {
-    return tableView_ && tableView_->tableHeaderView() && tableView_->tableHeaderView() == networkStateView_;
+    if (!tableView_) return bannerWanted_;
+    return tableView_->tableHeaderView() && tableView_->tableHeaderView() == networkStateView_;
 }
 
 // Navigation bar ---------------------------------------------------------------------------------
