@@ -1,10 +1,13 @@
 // Opening a list of 10,000 friends with its pinyin sections and index: the stored friends of
 // one relation read from the friend store, sectioned, and the list screen pushed, laid out and
-// drawn to its first frame (Pango text, Cairo drawing, headless). Also the search over them.
+// drawn to its first frame (Pango text, Cairo drawing, headless); the same for the messages tab
+// with "通讯录" chosen (its appearance reads the relation from the store and sections it). Also
+// the search over them.
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"
 #include "friends/TSRFriendIndex.h"
 #include "friends/TSRMultipleContactPickingViewController.h"
+#include "friends/TSRSaroLetTableViewController.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletDataManager.h"
 
@@ -103,6 +106,26 @@ void BM_OpenIndexedListOfTenThousandFriends(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenIndexedListOfTenThousandFriends)->Unit(benchmark::kMillisecond);
+
+void BM_OpenContactsOfTenThousandFriends(benchmark::State& state) {
+    Environment env;
+    platform::render::ScreenRenderer renderer;
+    for (auto _ : state) {
+        auto tab = std::make_shared<TSRSaroLetTableViewController>();
+        auto nav = std::make_shared<platform::ui::NavigationController>(tab);
+        env.window->setRootViewController(nav);
+        env.window->makeKeyAndVisible();
+        tab->saroletSegmentedControl()->setSelectedSegmentIndex(1);
+        tab->segmentSelected(*tab->saroletSegmentedControl());
+        benchmark::DoNotOptimize(renderer.render());
+        state.PauseTiming();
+        if (tab->allNameFirstCharArray().size() < 20) state.SkipWithError("sections missing");
+        env.window->setRootViewController(nullptr);
+        env.loop.runUntilIdle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenContactsOfTenThousandFriends)->Unit(benchmark::kMillisecond);
 
 void BM_SectionTenThousandFriends(benchmark::State& state) {
     Environment env;

@@ -76,15 +76,7 @@ void TSRIndexedFriendListViewController::buildList() {
     setUpTable(*contactTableView_, this, this);
     root.addSubview(contactTableView_);
 
-    indexCharacterLabel_ = std::make_shared<platform::ui::Label>(Rect(135, bounds.height() / 2, 50, 50));
-    indexCharacterLabel_->setHidden(true);
-    indexCharacterLabel_->setBackgroundColor(Color::lightGray());
-    indexCharacterLabel_->setTextColor(Color::white());
-    indexCharacterLabel_->setFont(platform::ui::Font::boldSystemFont(40));
-    indexCharacterLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
-    indexCharacterLabel_->layer()->setCornerRadius(5);
-    indexCharacterLabel_->setClipsToBounds(true);
-    indexCharacterLabel_->setAccessibilityIdentifier("indexCharacterLabel");
+    indexCharacterLabel_ = TSRFriendRowTools::makeIndexCharacterLabel(bounds);
     root.addSubview(indexCharacterLabel_);
 }
 
@@ -184,13 +176,7 @@ void TSRIndexedFriendListViewController::indexCharacterDismiss() {
 // Tables ----------------------------------------------------------------------------------------
 
 std::shared_ptr<TSRUserElement> TSRIndexedFriendListViewController::userAt(TableView& table, const IndexPath& ip) const {
-    if (isMainList(table)) {
-        const auto& section = index_.usersInSection(static_cast<std::size_t>(ip.section));
-        return ip.row < static_cast<int>(section.size()) ? section[static_cast<std::size_t>(ip.row)] : nullptr;
-    }
-    return ip.row < static_cast<int>(contactSearchResultArray_.size())
-               ? contactSearchResultArray_[static_cast<std::size_t>(ip.row)]
-               : nullptr;
+    return TSRFriendRowTools::userAt(index_, contactSearchResultArray_, isMainList(table), ip);
 }
 
 int TSRIndexedFriendListViewController::numberOfSectionsInTableView(TableView& table) {
@@ -216,22 +202,19 @@ std::shared_ptr<platform::ui::TableViewCell> TSRIndexedFriendListViewController:
     }
     auto user = userAt(table, indexPath);
     if (!user) return cell;
-    TSRFriendRowTools::loadAvatar(*cell->headImageView(), user->userAvatar);
-    TSRFriendRowTools::fillName(*cell->nickNameLabel(), *user);
+    TSRFriendRowTools::fillRow(*cell->headImageView(), *cell->nickNameLabel(), *cell->vipFlagImageView(), *user);
     const bool picked = user->userId && std::find(pickedUserIdList_->begin(), pickedUserIdList_->end(),
                                                   *user->userId) != pickedUserIdList_->end();
     const char* box = main ? (picked ? "multi_select_checked.png" : "multi_select_unChecked.png")
                            : (picked ? "checkBox_checked.png" : "checkBox_normal.png");
     cell->selectedStateBtn()->setBackgroundImage(platform::ui::Image::named(box));
-    const auto vip = TSRFriendRowTools::vipIconName(user->userVIPState);
-    cell->vipFlagImageView()->setImage(vip ? platform::ui::Image::named(*vip) : nullptr);
     return cell;
 }
 
 std::optional<std::string> TSRIndexedFriendListViewController::tableViewTitleForHeaderInSection(TableView& table,
                                                                                                 int section) {
-    if (!isMainList(table) || section < 0 || section >= static_cast<int>(index_.keys().size())) return std::nullopt;
-    return index_.keys()[static_cast<std::size_t>(section)];
+    if (!isMainList(table)) return std::nullopt;
+    return TSRFriendRowTools::sectionTitle(index_, section);
 }
 
 std::vector<std::string> TSRIndexedFriendListViewController::sectionIndexTitlesForTableView(TableView& table) {
@@ -242,31 +225,14 @@ std::vector<std::string> TSRIndexedFriendListViewController::sectionIndexTitlesF
 int TSRIndexedFriendListViewController::tableViewSectionForSectionIndexTitleAtIndex(TableView& table,
                                                                                     const std::string& title, int) {
     if (!isMainList(table)) return 0;
-    indexCharacterLabel_->setText(title);
-    indexCharacterLabel_->setHidden(false);
-    // Earlier touches keep their timers: the letter hides a second after the first of a run.
-    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
-    platform::performAfterDelay(1.0, [weak] {
-        if (auto self = std::dynamic_pointer_cast<TSRIndexedFriendListViewController>(weak.lock())) {
-            self->indexCharacterDismiss();
-        }
-    });
-    if (auto section = index_.sectionOfKey(title)) return *section;
-    const auto visible = table.indexPathsForVisibleRows();
-    return visible.empty() ? 0 : visible.front().section;
+    return TSRFriendRowTools::sectionForIndexTitle(index_, table, title, indexCharacterLabel_);
 }
 
 std::shared_ptr<platform::ui::View> TSRIndexedFriendListViewController::tableViewViewForHeaderInSection(TableView& table,
                                                                                                        int section) {
     if (!isMainList(table)) return nullptr;
-    auto header = std::make_shared<platform::ui::View>(Rect(0, 0, view()->bounds().width(), 20));
-    header->setBackgroundColor(Color::white());
-    auto label = std::make_shared<platform::ui::Label>(Rect(10, 3.5, 30, 20));
-    label->setText(tableViewTitleForHeaderInSection(table, section).value_or(""));
-    label->setTextColor(Color::black());
-    label->setFont(platform::ui::Font::named("GeezaPro", 15));
-    header->addSubview(label);
-    return header;
+    return TSRFriendRowTools::sectionHeaderView(view()->bounds().width(),
+                                                tableViewTitleForHeaderInSection(table, section).value_or(""));
 }
 
 std::optional<double> TSRIndexedFriendListViewController::tableViewHeightForHeaderInSection(TableView& table, int) {

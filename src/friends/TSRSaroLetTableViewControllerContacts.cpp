@@ -93,15 +93,7 @@ void TSRSaroLetTableViewController::buildContactFace() {
     root.addSubview(contactSearchResultTableView_);
     root.addSubview(contactTableView_);
 
-    indexCharacterLabel_ = std::make_shared<platform::ui::Label>(Rect(135, bounds.height() / 2, 50, 50));
-    indexCharacterLabel_->setHidden(true);
-    indexCharacterLabel_->setBackgroundColor(Color::lightGray());
-    indexCharacterLabel_->setTextColor(Color::white());
-    indexCharacterLabel_->setFont(platform::ui::Font::boldSystemFont(40));
-    indexCharacterLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
-    indexCharacterLabel_->layer()->setCornerRadius(5);
-    indexCharacterLabel_->setClipsToBounds(true);
-    indexCharacterLabel_->setAccessibilityIdentifier("indexCharacterLabel");
+    indexCharacterLabel_ = TSRFriendRowTools::makeIndexCharacterLabel(bounds);
     root.addSubview(indexCharacterLabel_);
 }
 
@@ -229,13 +221,7 @@ void TSRSaroLetTableViewController::indexCharacterDismiss() { indexCharacterLabe
 // Tables -----------------------------------------------------------------------------------------
 
 std::shared_ptr<TSRUserElement> TSRSaroLetTableViewController::contactAt(TableView& table, const IndexPath& ip) const {
-    if (isContactTable(table)) {
-        const auto& section = index_.usersInSection(static_cast<std::size_t>(ip.section));
-        return ip.row < static_cast<int>(section.size()) ? section[static_cast<std::size_t>(ip.row)] : nullptr;
-    }
-    return ip.row < static_cast<int>(contactSearchResultArray_.size())
-               ? contactSearchResultArray_[static_cast<std::size_t>(ip.row)]
-               : nullptr;
+    return TSRFriendRowTools::userAt(index_, contactSearchResultArray_, isContactTable(table), ip);
 }
 
 bool TSRSaroLetTableViewController::respondsTo(platform::ui::TableViewDataSource::Method m) const {
@@ -271,17 +257,14 @@ std::shared_ptr<platform::ui::TableViewCell> TSRSaroLetTableViewController::cont
     }
     auto user = contactAt(table, indexPath);
     if (!user) return cell;
-    TSRFriendRowTools::loadAvatar(*cell->headImageView(), user->userAvatar);
-    TSRFriendRowTools::fillName(*cell->nickNameLabel(), *user);
-    const auto vip = TSRFriendRowTools::vipIconName(user->userVIPState);
-    cell->vipFlagImageView()->setImage(vip ? platform::ui::Image::named(*vip) : nullptr);
+    TSRFriendRowTools::fillRow(*cell->headImageView(), *cell->nickNameLabel(), *cell->vipFlagImageView(), *user);
     return cell;
 }
 
 std::optional<std::string> TSRSaroLetTableViewController::tableViewTitleForHeaderInSection(TableView& table,
                                                                                            int section) {
-    if (!isContactTable(table) || section < 0 || section >= static_cast<int>(index_.keys().size())) return std::nullopt;
-    return index_.keys()[static_cast<std::size_t>(section)];
+    if (!isContactTable(table)) return std::nullopt;
+    return TSRFriendRowTools::sectionTitle(index_, section);
 }
 
 std::vector<std::string> TSRSaroLetTableViewController::sectionIndexTitlesForTableView(TableView& table) {
@@ -292,17 +275,7 @@ std::vector<std::string> TSRSaroLetTableViewController::sectionIndexTitlesForTab
 int TSRSaroLetTableViewController::tableViewSectionForSectionIndexTitleAtIndex(TableView& table,
                                                                                const std::string& title, int) {
     if (!isContactTable(table)) return 0;
-    indexCharacterLabel_->setText(title);
-    indexCharacterLabel_->setHidden(false);
-    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
-    platform::performAfterDelay(1.0, [weak] {
-        if (auto self = std::dynamic_pointer_cast<TSRSaroLetTableViewController>(weak.lock())) {
-            self->indexCharacterDismiss();
-        }
-    });
-    if (auto section = index_.sectionOfKey(title)) return *section;
-    const auto visible = table.indexPathsForVisibleRows();
-    return visible.empty() ? 0 : visible.front().section;
+    return TSRFriendRowTools::sectionForIndexTitle(index_, table, title, indexCharacterLabel_);
 }
 
 bool TSRSaroLetTableViewController::tableViewCanEditRowAtIndexPath(TableView& table, const IndexPath&) {
@@ -331,14 +304,8 @@ std::optional<double> TSRSaroLetTableViewController::tableViewHeightForHeaderInS
 std::shared_ptr<platform::ui::View> TSRSaroLetTableViewController::tableViewViewForHeaderInSection(TableView& table,
                                                                                                   int section) {
     if (!isContactTable(table)) return nullptr;
-    auto header = std::make_shared<platform::ui::View>(Rect(0, 0, view()->bounds().width(), 20));
-    header->setBackgroundColor(Color::white());
-    auto label = std::make_shared<platform::ui::Label>(Rect(10, 3.5, 30, 20));
-    label->setText(tableViewTitleForHeaderInSection(table, section).value_or(""));
-    label->setTextColor(Color::black());
-    label->setFont(platform::ui::Font::named("GeezaPro", 15));
-    header->addSubview(label);
-    return header;
+    return TSRFriendRowTools::sectionHeaderView(view()->bounds().width(),
+                                                tableViewTitleForHeaderInSection(table, section).value_or(""));
 }
 
 void TSRSaroLetTableViewController::tableViewWillDisplayCellForRowAtIndexPath(TableView&,
