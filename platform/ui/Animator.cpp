@@ -126,9 +126,13 @@ std::vector<Animator::Record> Animator::inFlight() const {
 }
 
 void Animator::reset() {
-    for (auto& a : inFlight_) a->done = true;
+    // A dropped animation can take the last hold on views whose layers then report their end
+    // here: the lists are emptied before any animation goes.
+    auto flying = std::move(inFlight_);
+    auto open = std::move(open_);
     inFlight_.clear();
     open_.clear();
+    for (auto& a : flying) a->done = true;
     enabled_ = 1;
     disabledDepth_ = 0;
 }

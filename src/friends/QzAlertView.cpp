@@ -5,7 +5,6 @@
 #include "friends/QzAlertViewQueue.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
@@ -416,8 +415,7 @@ void QzAlertView::dismissFromButton(Sender sender) {
 
 void QzAlertView::close() {
     closing_ = true;
-    // The queue holds the dialog until the fade ends; the fade itself holds it weakly, and the
-    // last hold is let go on a later turn, never inside the animation machinery.
+    // The queue holds the dialog until the fade ends; the fade itself holds it weakly.
     std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
     View* panel = alertView_.get();
     View::animate(0.2, [panel] { panel->setAlpha(0); },
@@ -426,7 +424,6 @@ void QzAlertView::close() {
                       if (!self) return;
                       QzAlertViewQueue::sharedInstance().remove(self.get());
                       self->removeFromSuperview();
-                      if (auto* loop = platform::RunLoop::mainIfAny()) loop->post([self] {});
                   });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,46 @@ TEST_F(AnimationTest, LayerAnimationStopsFinishedOrNot) {
     view_->removeFromSuperview();
     runUntilIdle();
     EXPECT_EQ(log_.back(), "transform.rotation.z stopped");
+}
+
+TEST_F(AnimationTest, ACompletionMayHoldTheLastReferenceToTheViewsItAnimates) {
+    // The completion is the only owner of a panel with a child, both animated, kept off screen.
+    // Each way the animation ends drops the panel inside the animation machinery.
+    struct Case {
+        const char* how;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"runs to its end", [&] { advance(1.0); }},
+        {"is interrupted by a new animation", [] {}},
+        {"is dropped by a reset", [] { Animator::shared().reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto panel = std::make_shared<View>(Rect{0, 0, 50, 50});
+        auto child = std::make_shared<View>(Rect{0, 0, 10, 10});
+        panel->addSubview(child);
+        View* raw = panel.get();
+        View* rawChild = child.get();
+        child.reset();
+        bool ran = false;
+        View::animate(0.5, [raw, rawChild] {
+            raw->setAlpha(0);
+            rawChild->setFrame({5, 5, 10, 10});
+        }, [&ran, held = panel](bool) mutable {
+            ran = true;
+            held.reset();
+        });
+        panel.reset();
+        ASSERT_EQ(Animator::shared().inFlight().size(), 1u);
+        if (std::string(c.how) == "is interrupted by a new animation") {
+            View::animate(0.5, [raw] { raw->setAlpha(1); });
+        }
+        c.end();
+        runUntilIdle();
+        advance(1.0);
+        EXPECT_TRUE(ran || std::string(c.how) == "is dropped by a reset");
+    }
 }
 
 }  // namespace
