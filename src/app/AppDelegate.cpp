@@ -203,6 +203,8 @@ bool AppDelegate::compareFolerAndCopy(const std::string& folder, const std::opti
     auto entries = platform::files::list(source);
     if (!entries || entries->empty()) return false;
     for (const auto& name : *entries) {
+        // Hidden files belong to the checkout the bundle is built from, not to the seed.
+        if (name.empty() || name.front() == '.') continue;
         const std::string sourceItem = source + "/" + name;
         const std::string destinationItem = destination + "/" + name;
         bool isFolder = false;

@@ -36,6 +36,7 @@ TEST_F(SeedRefreshTest, DocumentsAreEmptiedAndRefilledFromTheSeedFolder) {
     const auto seed = bundle_.path() / "Documents";
     put(seed / "db.sqlite", "seed db");
     put(seed / "myFolder" / "avatar.jpg", "seed avatar");
+    put(seed / ".gitignore", "*.sqlite");   // the checkout's own file, not data
     const auto docs = platform::paths::documents();
     put(docs / "db.sqlite", "user db");
     put(docs / "userChat" / "1" / "v.amr", "voice");
@@ -45,6 +46,7 @@ TEST_F(SeedRefreshTest, DocumentsAreEmptiedAndRefilledFromTheSeedFolder) {
     EXPECT_EQ(read(docs / "db.sqlite"), "seed db");
     EXPECT_EQ(read(docs / "myFolder" / "avatar.jpg"), "seed avatar");
     EXPECT_FALSE(platform::files::exists(docs / "userChat"));
+    EXPECT_FALSE(platform::files::exists(docs / ".gitignore"));
     EXPECT_EQ(defaults().string("APP_RESOURCE_COPY"), "1");
 }
 
