@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
 
     driver::ClientHost client;
     if (sandbox || !driver::ClientHost::serverConfigured()) {
-        auto started = client.startSandbox(platform::paths::home() / "sandbox");
+        auto started = client.startSandbox(platform::paths::home() / "sandbox", true);
         if (!started) {
             std::fprintf(stderr, "tessaro: the sandbox did not start: %s\n", started.error().message.c_str());
             return 1;

@@ -107,6 +107,18 @@ void ImLocalService::sendBuddyRequest(const std::string& from, const std::string
     }
 }
 
+Result<void> ImLocalService::sendAs(const std::string& from, ImEnvelope envelope) {
+    if (!accounts_.count(from)) return imError(kImErrorNotLoggedIn, "no such sender");
+    if (envelope.isGroup || !isImName(envelope.messageId) || !isImName(envelope.to) || envelope.bodies.empty())
+        return imError(kImErrorInvalidArgument, "malformed message");
+    if (!accounts_.count(envelope.to)) return imError(kImErrorReceiverNotFound);
+    envelope.from = from;
+    note(fmt::format("send {}->{} {}", envelope.from, envelope.to, envelope.messageId));
+    std::string to = envelope.to;
+    deliver(to, std::move(envelope));
+    return {};
+}
+
 void ImLocalService::setReachable(bool reachable) {
     reachable_ = reachable;
     note(reachable ? "reachable" : "unreachable");

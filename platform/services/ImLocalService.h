@@ -39,6 +39,9 @@ public:
     void setIgnoredGroups(const std::string& username, std::vector<std::string> groupIds);
     void setPushOptions(const std::string& username, ImPushOptions options);
     void sendBuddyRequest(const std::string& from, const std::string& to, const std::string& message);
+    // A one-to-one message the service sends on behalf of one of its own accounts (a system or
+    // demo sender), delivered at once or held for the next login like a submitted one.
+    [[nodiscard]] Result<void> sendAs(const std::string& from, ImEnvelope envelope);
 
     // Connections. Unreachable: live connections drop and logins fail with 1003.
     void setReachable(bool reachable);

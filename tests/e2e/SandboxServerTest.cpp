@@ -7,8 +7,12 @@
 
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
+#include "platform/services/ImConversation.h"
 #include "platform/services/ImLocalService.h"
+#include "platform/services/ImMessage.h"
 #include "platform/ui/Image.h"
+
+#include <map>
 
 namespace {
 
@@ -37,9 +41,9 @@ protected:
         platform::im::ImClient::resetShared();
     }
 
-    void open() {
+    void open(bool demoConversations = false, const char* folder = "sandbox") {
         sandbox_.reset();
-        auto s = sandbox::SandboxServer::start({home() / "sandbox", {}, true});
+        auto s = sandbox::SandboxServer::start({home() / folder, {}, true, demoConversations});
         ASSERT_TRUE(s) << s.error().message;
         sandbox_ = std::move(*s);
         sandbox_->configureClient();
@@ -91,6 +95,36 @@ TEST_F(SandboxServerTest, ARegisteredMemberLogsInToTheServerAndTheImService) {
     EXPECT_FALSE(imError) << imError->message;
 
     EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount(id, "wrong!"); })), "1");
+}
+
+TEST_F(SandboxServerTest, ANewDemoMemberFindsItsGreetingsOnceAtItsFirstLogin) {
+    open(true, "greeting");
+    auto imLogin = [&] {
+        bool done = false;
+        auto& chat = platform::im::ImClient::shared().chatManager();
+        chat.asyncLoginWithUsername(sandbox::SandboxServer::kDemoUserId, *sandbox_->imPassword("100200"),
+                                    [&](const nlohmann::json&, const std::optional<platform::Error>&) { done = true; });
+        EXPECT_TRUE(loop_.runUntil([&] { return done; }, std::chrono::seconds(5)));
+        runUntilIdle();
+    };
+    auto unread = [] {
+        std::map<std::string, int> counts;
+        for (const auto& c : platform::im::ImClient::shared().chatManager().conversations())
+            counts[c->chatter()] = c->unreadMessagesCount();
+        return counts;
+    };
+    const std::map<std::string, int> greeted{{"100002", 2}, {"100003", 1}, {"admin", 1}};
+    imLogin();
+    EXPECT_EQ(unread(), greeted);
+    auto latest = platform::im::ImClient::shared().chatManager().conversationForChatter("100002", false)->latestMessage();
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->ext().value("userNickName", ""), "果园老王");
+
+    // A sandbox that starts again on its saved state greets nobody a second time.
+    platform::im::ImClient::resetShared();
+    open(true, "greeting");
+    imLogin();
+    EXPECT_EQ(unread(), greeted);
 }
 
 TEST_F(SandboxServerTest, RegistrationRefusalsFollowTheServerCodes) {

@@ -20,9 +20,10 @@ bool ClientHost::serverConfigured() {
     return !api.empty() && api.find(".example") == std::string::npos;
 }
 
-platform::Result<void> ClientHost::startSandbox(const std::filesystem::path& folder) {
+platform::Result<void> ClientHost::startSandbox(const std::filesystem::path& folder, bool demoConversations) {
     sandbox::SandboxServer::Options options;
     options.folder = folder;
+    options.demoConversations = demoConversations;
     auto started = sandbox::SandboxServer::start(options);
     if (!started) return started.error();
     sandbox_ = std::move(*started);

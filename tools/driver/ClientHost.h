@@ -30,8 +30,10 @@ public:
     // True when the settings name an API server other than the bundled placeholder.
     static bool serverConfigured();
 
-    // Starts the sandbox in `folder` and points the client at it.
-    [[nodiscard]] platform::Result<void> startSandbox(const std::filesystem::path& folder);
+    // Starts the sandbox in `folder` and points the client at it; with `demoConversations` a new
+    // demo member finds messages waiting.
+    [[nodiscard]] platform::Result<void> startSandbox(const std::filesystem::path& folder,
+                                                      bool demoConversations = false);
     sandbox::SandboxServer* sandbox() const { return sandbox_.get(); }
 
     // `openExternal` gets the http(s) addresses the client asks the system to open.

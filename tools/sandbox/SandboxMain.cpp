@@ -40,6 +40,7 @@ void usage() {
 int main(int argc, char** argv) {
     sandbox::SandboxServer::Options options;
     options.folder = platform::paths::home() / "sandbox";
+    options.demoConversations = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
             options.fixtures = argv[++i];
         } else if (a == "--no-demo") {
             options.demoMember = false;
+            options.demoConversations = false;
         } else {
             std::fprintf(stderr, "tessaro-sandbox: unknown argument %s (see --help)\n", a.c_str());
             return 2;

@@ -7,10 +7,13 @@
 #include "platform/foundation/Settings.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImLocalService.h"
+#include "platform/services/ImMessage.h"
+#include "platform/services/ImMessageBody.h"
 
 #include <openssl/rand.h>
 
 #include <array>
+#include <chrono>
 #include <string_view>
 
 namespace sandbox {
@@ -122,6 +125,7 @@ platform::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(Options op
         if (auto added = s->addMember(kDemoMobile, kDemoPassword, kDemoNickName, kDemoUserId); !added) {
             return added.error();
         }
+        if (s->options_.demoConversations) s->greetDemoMember();
     }
 
     s->server_.setFallback([raw = s.get()](const FixtureRequest& r) { return raw->handle(r); });
@@ -245,6 +249,47 @@ void SandboxServer::saveLocked() {
     if (auto r = platform::files::writeAtomically(options_.folder / "state.json", state_.dump(2)); !r) {
         platform::logLine("sandbox", "state not saved: " + r.error().message);
     }
+}
+
+void SandboxServer::greetDemoMember() {
+    struct Greeting {
+        const char* from;
+        const char* nickName;   // what the sender's client puts in the extension
+        const char* text;
+        int minutesAgo;
+    };
+    static const Greeting kGreetings[] = {
+        {"admin", nullptr, "欢迎来到特萨罗！种下第一棵果树，和好友一起收获吧。", 90},
+        {"100003", "桃花岛主", "桃花开了，欢迎来岛上做客", 30},
+        {"100002", "果园老王", "今晚一起浇水吗？", 12},
+        {"100002", "果园老王", "我的果树结果了，来摘几个吧", 5},
+    };
+    auto greet = [weak = std::weak_ptr<platform::im::ImLocalService>(im_)] {
+        auto im = weak.lock();
+        if (!im) return;
+        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             platform::RunLoop::main().clock().wallNow().time_since_epoch())
+                             .count();
+        for (const auto& g : kGreetings) {
+            if (!im->hasAccount(g.from)) (void)im->createAccount(g.from, randomHex(16));
+            platform::im::ImEnvelope envelope;
+            envelope.messageId = platform::im::ImMessage::newMessageId();
+            envelope.to = kDemoUserId;
+            envelope.timestamp = now - g.minutesAgo * 60'000LL;
+            envelope.bodies =
+                platform::im::ImMessage::create(kDemoUserId, {platform::im::ImMessageBody::text(g.text)})
+                    ->bodiesJson(true)
+                    .dump();
+            if (g.nickName) envelope.ext = nlohmann::json{{"userNickName", g.nickName}, {"userAvatar", ""}}.dump();
+            if (auto sent = im->sendAs(g.from, std::move(envelope)); !sent) {
+                platform::logLine("sandbox", "greeting not sent: " + sent.error().message);
+            }
+        }
+    };
+    // After the member's own account, which is made the same way.
+    auto* loop = platform::RunLoop::mainIfAny();
+    if (loop && !loop->isLoopThread()) loop->post(greet);
+    else greet();
 }
 
 void SandboxServer::createImAccount(const std::string& userId, const std::string& password) {

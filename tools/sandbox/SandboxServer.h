@@ -39,6 +39,9 @@ public:
         std::filesystem::path folder;     // state.json, avatars, IM attachment files
         std::filesystem::path fixtures;   // default: <resources>/sandbox
         bool demoMember = true;           // make the demo member when the state is new
+        // Greet a new demo member with a few messages from friends and from the system account
+        // "admin", held by the IM service until the member logs in.
+        bool demoConversations = false;
     };
 
     // The demo member every new sandbox starts with.
@@ -94,6 +97,7 @@ private:
     nlohmann::json profileOf(const nlohmann::json& member) const;
     void saveLocked();
     void createImAccount(const std::string& userId, const std::string& password);
+    void greetDemoMember();
 
     Options options_;
     platform::testing::FixtureServer server_;
