@@ -48,6 +48,11 @@ void TSRSystemInfoTool::setCurrentLoginUserId(const std::string& userId) {
 
 std::string TSRSystemInfoTool::getUserId() { return stored(kLoginUserId, "100001"); }
 
+bool TSRSystemInfoTool::hasLoginUserId() {
+    const auto id = platform::UserDefaults::standard().string(kLoginUserId);
+    return id && !id->empty();
+}
+
 std::string TSRSystemInfoTool::getUserNickName() { return stored(kLoginNickName, "tessaro"); }
 
 std::string TSRSystemInfoTool::getUserVIPState() { return stored(kLoginVIPState, "0"); }

@@ -26,6 +26,8 @@ public:
     // Stores the id under "login_userId" and "recent_login_userId" and writes the store at once.
     static void setCurrentLoginUserId(const std::string& userId);
     static std::string getUserId();
+    // Whether a user id is stored at all (getUserId answers its fallback otherwise).
+    static bool hasLoginUserId();
     static std::string getUserNickName();
     static std::string getUserVIPState();
     static std::string getUserAvatarUrl();

@@ -72,6 +72,11 @@ TSRSaroletDataManager::UserList TSRSaroletDataManager::loadFriendListWithRelatio
 
 void TSRSaroletDataManager::refreshFriendListWithRelationType(const std::string& relationType) {
     currentRelationType_ = relationType;
+    // Without a session there is nobody whose friends to fetch: the fallback id is nobody's.
+    if (!TSRSystemInfoTool::hasLoginUserId()) {
+        platform::logLine("friends", "no user is logged in; the friend list is not synchronised");
+        return;
+    }
     const auto watermark = TSRSaroletDao::getFriendListRecentAccessTime();
     saroletHttpRequest_->loadFriendListWithUserId(TSRSystemInfoTool::getUserId(), watermark.value_or(""));
 }

@@ -256,6 +256,14 @@ TEST_F(SaroletDataManagerTest, AReplyForAUserWhoLoggedOutIsDropped) {
     EXPECT_EQ(TSRSaroletDao::getFriendListRecentAccessTime(), std::nullopt);
 }
 
+TEST_F(SaroletDataManagerTest, WithoutASessionNothingIsAskedOrStored) {
+    platform::UserDefaults::standard().remove("login_userId");
+    EXPECT_TRUE(manager_->loadFriendListWithRelationType("1", true).empty());
+    waitForIdleClient();
+    EXPECT_EQ(server_.requestCount(), 0u);
+    EXPECT_TRUE(probe_->calls.empty());
+}
+
 TEST_F(SaroletDataManagerTest, WithoutAListeningDelegateTheMergeStillRuns) {
     probe_->answers = false;
     server_.replyOnce("/api/member.php", "getfriend",
