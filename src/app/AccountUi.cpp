@@ -111,6 +111,29 @@ std::string imLoginErrorText(int code, const std::string& description) {
     }
 }
 
+std::shared_ptr<platform::ui::Button> registerButton(const platform::ui::Point& origin) {
+    using platform::ui::Color;
+    using platform::ui::ControlState;
+    auto b = std::make_shared<platform::ui::Button>(platform::ui::Rect(origin.x, origin.y, 70, 30));
+    b->setBackgroundImage(ImageQv::resizedImageWithName("注册按钮未选中"), ControlState::Normal);
+    b->setBackgroundImage(ImageQv::resizedImageWithName("注册按钮选中"), ControlState::Highlighted);
+    b->setTitle("注册");
+    b->setTitleColor(Color::black(), ControlState::Normal);
+    b->setTitleColor(Color::white(), ControlState::Highlighted);
+    b->titleLabel()->setFont(platform::ui::Font("Helvetica-Bold", 13));
+    return b;
+}
+
+std::shared_ptr<platform::ui::Button> forgetPasswordButton(const platform::ui::Rect& loginFrame,
+                                                           const platform::ui::Font& font) {
+    auto b = std::make_shared<platform::ui::Button>(
+        platform::ui::Rect(screenSize().width - 85, loginFrame.y() + loginFrame.height() - 5, 70, 40));
+    b->setTitle("忘记密码？");
+    b->setTitleColor(platform::ui::Color::gray(), platform::ui::ControlState::Normal);
+    b->titleLabel()->setFont(font);
+    return b;
+}
+
 std::shared_ptr<TSRUITextField> passwordField(double y, const char* placeholder, const char* identifier) {
     auto f = TSRUITextField::initWithFrame(platform::ui::Rect(15, y, screenSize().width - 30, 30), "35-35_85", "35-35_51");
     f->setClearButtonMode(platform::ui::TextFieldViewMode::Always);

@@ -32,6 +32,11 @@ bool isScreenMode(int width, int height);
 // A button on the stretched "按钮未选中" / "按钮选中选中" backgrounds.
 std::shared_ptr<platform::ui::Button> standardButton(const platform::ui::Rect& frame, const std::string& title,
                                                      const platform::ui::Font& font);
+// The login screens' "注册" button (70 x 30 at `origin`, "注册按钮未选中" / "注册按钮选中").
+std::shared_ptr<platform::ui::Button> registerButton(const platform::ui::Point& origin);
+// The login screens' grey "忘记密码？" link, 70 x 40, right-aligned under `loginFrame`.
+std::shared_ptr<platform::ui::Button> forgetPasswordButton(const platform::ui::Rect& loginFrame,
+                                                           const platform::ui::Font& font);
 // The small back item ("导航栏返回图标") of the account screens.
 std::shared_ptr<platform::ui::BarButtonItem> backItem(std::function<void()> action);
 

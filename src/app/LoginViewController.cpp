@@ -27,29 +27,16 @@ void LoginViewController::viewDidLoad() {
     loginButton->addTarget(this, &LoginViewController::login, ControlEvent::TouchUpInside);
     view()->addSubview(loginButton);
 
-    auto regButton = std::make_shared<platform::ui::Button>(Rect(W / 2 - 35, H - 144, 70, 30));
-    regButton->setBackgroundImage(ImageQv::resizedImageWithName("注册按钮未选中"), ControlState::Normal);
-    regButton->setBackgroundImage(ImageQv::resizedImageWithName("注册按钮选中"), ControlState::Highlighted);
-    regButton->setTitle("注册");
-    regButton->setTitleColor(Color::black(), ControlState::Normal);
-    regButton->setTitleColor(Color::white(), ControlState::Highlighted);
-    regButton->titleLabel()->setFont(Font("Helvetica-Bold", 13));
+    auto regButton = AccountUi::registerButton({W / 2 - 35, H - 144});
     regButton->addTarget(this, &LoginViewController::reg, ControlEvent::TouchUpInside);
     view()->addSubview(regButton);
 
     const auto lf = loginButton->frame();
-    auto forget = std::make_shared<platform::ui::Button>(Rect(W - 85, lf.y() + lf.height() - 5, 70, 40));
-    forget->setTitle("忘记密码？");
-    forget->setTitleColor(Color::gray(), ControlState::Normal);
-    forget->titleLabel()->setFont(Font::boldSystemFont(13));
+    auto forget = AccountUi::forgetPasswordButton(lf, Font::boldSystemFont(13));
     forget->addTarget(this, &LoginViewController::forgetPassword, ControlEvent::TouchUpInside);
     view()->addSubview(forget);
 
-    pwdField_ = TSRUITextField::initWithFrame(Rect(15, lf.y() - 50, W - 30, 30), "35-35_85", "35-35_51");
-    pwdField_->setClearButtonMode(platform::ui::TextFieldViewMode::Always);
-    pwdField_->setSecureTextEntry(true);
-    pwdField_->setPlaceholder("请填写密码");
-    pwdField_->setAccessibilityIdentifier("pwdField");
+    pwdField_ = AccountUi::passwordField(lf.y() - 50, "请填写密码", "pwdField");
     view()->addSubview(pwdField_);
 
     userField_ = TSRUITextField::initWithFrame(Rect(15, pwdField_->frame().y() - 50, W - 30, 30), "35-35_86", "35-35_52");

@@ -31,30 +31,17 @@ void userLoginViewController::viewDidLoad() {
     loginButton->addTarget(this, &userLoginViewController::login, ControlEvent::TouchUpInside);
     view()->addSubview(loginButton);
 
-    auto regButton = std::make_shared<platform::ui::Button>(Rect(W / 2 - 35, H - 80, 70, 30));
-    regButton->setBackgroundImage(ImageQv::resizedImageWithName("注册按钮未选中"), ControlState::Normal);
-    regButton->setBackgroundImage(ImageQv::resizedImageWithName("注册按钮选中"), ControlState::Highlighted);
-    regButton->setTitle("注册");
-    regButton->setTitleColor(Color::black(), ControlState::Normal);
-    regButton->setTitleColor(Color::white(), ControlState::Highlighted);
-    regButton->titleLabel()->setFont(Font("Helvetica-Bold", 13));
+    auto regButton = AccountUi::registerButton({W / 2 - 35, H - 80});
     regButton->addTarget(this, &userLoginViewController::reg, ControlEvent::TouchUpInside);
     view()->addSubview(regButton);
 
     const auto lf = loginButton->frame();
-    auto forget = std::make_shared<platform::ui::Button>(Rect(W - 85, lf.y() + lf.height() - 5, 70, 40));
-    forget->setTitle("忘记密码？");
-    forget->setTitleColor(Color::gray(), ControlState::Normal);
-    forget->titleLabel()->setFont(Font::systemFont(13));
+    auto forget = AccountUi::forgetPasswordButton(lf, Font::systemFont(13));
     forget->addTarget(this, &userLoginViewController::forgetPassWordClickEvent, ControlEvent::TouchUpInside);
     view()->addSubview(forget);
 
-    pwdField_ = TSRUITextField::initWithFrame(Rect(15, lf.y() - 45, W - 30, 30), "35-35_85", "35-35_51");
-    pwdField_->setClearButtonMode(platform::ui::TextFieldViewMode::Always);
-    pwdField_->setSecureTextEntry(true);
-    pwdField_->setPlaceholder("请填写密码");
+    pwdField_ = AccountUi::passwordField(lf.y() - 45, "请填写密码", "pwdField");
     pwdField_->setFont(Font::systemFont(16));
-    pwdField_->setAccessibilityIdentifier("pwdField");
     view()->addSubview(pwdField_);
 
     auto avatar = std::make_shared<platform::ui::ImageView>(Rect(W / 2 - 40, pwdField_->frame().y() - 140, 80, 80));
