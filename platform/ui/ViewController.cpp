@@ -246,18 +246,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> vc, b
     bool covers = coversPresenter(vc->presentationStyle_);
     if (covers) host->beginAppearanceTransition(false, animated);
     vc->beginAppearanceTransition(true, animated);
-    host->pendingCompletion_ = std::move(completion);
-    if (animated) {
-        std::uint64_t serial = ++host->transitionSerial_;
-        std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(host->shared_from_this());
-        if (auto* loop = RunLoop::mainIfAny())
-            loop->schedule(seconds(kTransitionDuration), [weak, serial] {
-                auto h = weak.lock();
-                if (h && h->transitioning_ && h->transitionSerial_ == serial) h->finishPresentation();
-            });
-    } else {
-        host->finishPresentation();
-    }
+    host->finishModalTransition(animated, std::move(completion), &ViewController::finishPresentation);
 }
 
 void ViewController::finishPresentation() {
@@ -312,18 +301,24 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     }
     vc->beginAppearanceTransition(false, animated);
     if (covers) host->beginAppearanceTransition(true, animated);
-    host->pendingCompletion_ = std::move(completion);
-    if (animated) {
-        std::uint64_t serial = ++host->transitionSerial_;
-        std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(host->shared_from_this());
-        if (auto* loop = RunLoop::mainIfAny())
-            loop->schedule(seconds(kTransitionDuration), [weak, serial] {
-                auto h = weak.lock();
-                if (h && h->transitioning_ && h->transitionSerial_ == serial) h->finishDismissal();
-            });
-    } else {
-        host->finishDismissal();
+    host->finishModalTransition(animated, std::move(completion), &ViewController::finishDismissal);
+}
+
+void ViewController::finishModalTransition(bool animated, std::function<void()> completion,
+                                           void (ViewController::*finish)()) {
+    pendingCompletion_ = std::move(completion);
+    if (!animated) {
+        (this->*finish)();
+        return;
     }
+    // A later transition of this host outdates this one's end.
+    std::uint64_t serial = ++transitionSerial_;
+    std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(shared_from_this());
+    if (auto* loop = RunLoop::mainIfAny())
+        loop->schedule(seconds(kTransitionDuration), [weak, serial, finish] {
+            auto h = weak.lock();
+            if (h && h->transitioning_ && h->transitionSerial_ == serial) (h.get()->*finish)();
+        });
 }
 
 void ViewController::finishDismissal() {

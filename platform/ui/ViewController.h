@@ -164,6 +164,8 @@ protected:
 private:
     void finishPresentation();
     void finishDismissal();
+    // Ends a present or dismiss now, or after the transition time when animated.
+    void finishModalTransition(bool animated, std::function<void()> completion, void (ViewController::*finish)());
 
     std::shared_ptr<View> view_;
     std::string title_;
