@@ -48,7 +48,7 @@ TSRGardenBottleList& ensureList(std::shared_ptr<TSRGardenBottleList>& list) {
 
 }  // namespace
 
-void TSRUserOrchardInfo::fillOwnOrchard(const nlohmann::json& body, const std::string& targetUserId) {
+void TSRUserOrchardInfo::fillCommonFields(const nlohmann::json& body, const std::string& targetUserId) {
     using SquareJson::text;
     userId = targetUserId;
     userNickName = text(body, "userNickName");
@@ -59,13 +59,18 @@ void TSRUserOrchardInfo::fillOwnOrchard(const nlohmann::json& body, const std::s
     userTotalGainsFruitNumber = text(body, "userTotalGainsFruitNumber");
     treeGrowthType = text(body, "treeGrowthType");
     commonManureGrowth = text(body, "commonManureGrowth");
-    spreadManureGrowth = text(body, "spreadManureGrowth");
     totalMatureFruitNumber = text(body, "totalMatureFruitNumber");
+    realGrowthType = text(body, "realGrowthType");
+    currentGardenerUserId = text(body, "currentGardenerUserId");
+}
+
+void TSRUserOrchardInfo::fillOwnOrchard(const nlohmann::json& body, const std::string& targetUserId) {
+    using SquareJson::text;
+    fillCommonFields(body, targetUserId);
+    spreadManureGrowth = text(body, "spreadManureGrowth");
     alreadyStealFruitNumber = text(body, "alreadyStealFruitNumber");
     nextLevel = text(body, "nextLevel");
-    realGrowthType = text(body, "realGrowthType");
     userUsableFruitNumber = text(body, "userUsableFruitNumber");
-    currentGardenerUserId = text(body, "currentGardenerUserId");
 
     auto& bottles = ensureList(gardenBottleArray);
     bottles.clear();
@@ -83,19 +88,7 @@ void TSRUserOrchardInfo::fillOwnOrchard(const nlohmann::json& body, const std::s
 }
 
 void TSRUserOrchardInfo::fillOthersOrchard(const nlohmann::json& body, const std::string& targetUserId) {
-    using SquareJson::text;
-    userId = targetUserId;
-    userNickName = text(body, "userNickName");
-    userAvatar = text(body, "userAvatar");
-    userVIPState = text(body, "userVIPState");
-    latestMaturityTime = text(body, "latestMaturityTime");
-    userTotalGrowthValue = text(body, "userTotalGrowthValue");
-    userTotalGainsFruitNumber = text(body, "userTotalGainsFruitNumber");
-    treeGrowthType = text(body, "treeGrowthType");
-    commonManureGrowth = text(body, "commonManureGrowth");
-    totalMatureFruitNumber = text(body, "totalMatureFruitNumber");
-    realGrowthType = text(body, "realGrowthType");
-    currentGardenerUserId = text(body, "currentGardenerUserId");
+    fillCommonFields(body, targetUserId);
 
     // The visited garden picks the white bottle's picture itself.
     auto& bottles = ensureList(gardenBottleArray);

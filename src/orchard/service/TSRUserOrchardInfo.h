@@ -45,4 +45,8 @@ struct TSRUserOrchardInfo {
 
     // Back to the state of a new record; an existing bottle list object is emptied, not dropped.
     void reset();
+
+private:
+    // The fields both kinds of orchard reply carry.
+    void fillCommonFields(const nlohmann::json& body, const std::string& targetUserId);
 };
