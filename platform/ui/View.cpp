@@ -340,19 +340,24 @@ AffineTransform View::transformToWindow() const {
     return toRoot(this, root);
 }
 
-Point View::convertPointToView(Point p, const View* view) const {
+namespace {
+// From `from`'s coordinates to `to`'s (to its window's when `to` is null).
+AffineTransform between(const View* from, const View* to) {
     const View* rootA = nullptr;
-    AffineTransform a = toRoot(this, rootA);
-    if (!view) return a.apply(p);
+    AffineTransform a = toRoot(from, rootA);
+    if (!to) return a;
     const View* rootB = nullptr;
-    AffineTransform b = toRoot(view, rootB);
+    AffineTransform b = toRoot(to, rootB);
     if (rootA != rootB) {
         // Different windows: go through screen coordinates.
         a = a.concat(rootA->layer()->toSuperlayer());
         b = b.concat(rootB->layer()->toSuperlayer());
     }
-    return b.inverted().apply(a.apply(p));
+    return a.concat(b.inverted());
 }
+}  // namespace
+
+Point View::convertPointToView(Point p, const View* view) const { return between(this, view).apply(p); }
 
 Point View::convertPointFromView(Point p, const View* view) const {
     if (!view) {
@@ -362,18 +367,7 @@ Point View::convertPointFromView(Point p, const View* view) const {
     return view->convertPointToView(p, this);
 }
 
-Rect View::convertRectToView(const Rect& r, const View* view) const {
-    const View* rootA = nullptr;
-    AffineTransform a = toRoot(this, rootA);
-    if (!view) return a.apply(r);
-    const View* rootB = nullptr;
-    AffineTransform b = toRoot(view, rootB);
-    if (rootA != rootB) {
-        a = a.concat(rootA->layer()->toSuperlayer());
-        b = b.concat(rootB->layer()->toSuperlayer());
-    }
-    return a.concat(b.inverted()).apply(r);
-}
+Rect View::convertRectToView(const Rect& r, const View* view) const { return between(this, view).apply(r); }
 
 Rect View::convertRectFromView(const Rect& r, const View* view) const {
     if (!view) {
