@@ -6,6 +6,7 @@
 #include "platform/services/ImDeviceManager.h"
 #include "platform/services/ImLocalService.h"
 #include "platform/testing/ImTestRecorder.h"
+#include "platform/testing/MainLoopTest.h"
 
 #include <filesystem>
 #include <map>
@@ -53,6 +54,22 @@ private:
     std::filesystem::path root_;
     std::shared_ptr<im::ImLocalService> service_;
     std::map<std::string, Device> devices_;
+};
+
+// A test with two devices on one in-process service: "phoneA" logged in as "alice" and
+// "phoneB" as "bob", their recorded events cleared.
+class ImTwoDeviceTest : public MainLoopTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(bed_.login("phoneA", "alice"));
+        ASSERT_TRUE(bed_.login("phoneB", "bob"));
+        a().events->clear();
+        b().events->clear();
+    }
+    ImTestBed::Device& a() { return bed_.device("phoneA"); }
+    ImTestBed::Device& b() { return bed_.device("phoneB"); }
+
+    ImTestBed bed_{home() / "im"};
 };
 
 }  // namespace platform::testing

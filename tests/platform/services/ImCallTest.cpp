@@ -10,25 +10,14 @@ using platform::testing::ImTestBed;
 
 namespace {
 
-class ImCallTest : public platform::testing::MainLoopTest {
+class ImCallTest : public platform::testing::ImTwoDeviceTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(bed_.login("phoneA", "alice"));
-        ASSERT_TRUE(bed_.login("phoneB", "bob"));
-        a().events->clear();
-        b().events->clear();
-    }
-    ImTestBed::Device& a() { return bed_.device("phoneA"); }
-    ImTestBed::Device& b() { return bed_.device("phoneB"); }
-
     std::shared_ptr<ImCallSession> call() {
         auto session = a().calls().asyncMakeVoiceCall("bob", 50);
         EXPECT_TRUE(session);
         bed_.settle();
         return session ? *session : nullptr;
     }
-
-    ImTestBed bed_{home() / "im"};
 };
 
 TEST_F(ImCallTest, AnsweredCallThenHungUpByTheCaller) {

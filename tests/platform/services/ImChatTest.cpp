@@ -15,17 +15,8 @@ using platform::testing::textOf;
 
 namespace {
 
-class ImChatTest : public platform::testing::MainLoopTest {
+class ImChatTest : public platform::testing::ImTwoDeviceTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(bed_.login("phoneA", "alice"));
-        ASSERT_TRUE(bed_.login("phoneB", "bob"));
-        a().events->clear();
-        b().events->clear();
-    }
-    ImTestBed::Device& a() { return bed_.device("phoneA"); }
-    ImTestBed::Device& b() { return bed_.device("phoneB"); }
-
     std::filesystem::path writeFile(const std::string& name, const std::string& data) {
         auto p = home() / name;
         std::ofstream(p, std::ios::binary) << data;
@@ -37,8 +28,6 @@ protected:
         for (auto& m : list) out.push_back(textOf(*m));
         return out;
     }
-
-    ImTestBed bed_{home() / "im"};
 };
 
 TEST_F(ImChatTest, TextTravelsWithItsExtensionAndDeliveryStates) {

@@ -13,23 +13,19 @@ using platform::testing::ImTestBed;
 
 namespace {
 
-class ImVoiceTest : public platform::testing::MainLoopTest {
+class ImVoiceTest : public platform::testing::ImTwoDeviceTest {
 protected:
     ImVoiceTest() { media::AudioSession::resetShared(); }
     ~ImVoiceTest() override { media::AudioSession::resetShared(); }
 
     void SetUp() override {
-        ASSERT_TRUE(bed_.login("phoneA", "alice"));
-        ASSERT_TRUE(bed_.login("phoneB", "bob"));
+        ImTwoDeviceTest::SetUp();
         // The microphone hears a steady tone at half of full scale.
         media::AudioClip tone;
         for (int i = 0; i < 8000 * 3; ++i) tone.samples.push_back((i / 10) % 2 ? 16384 : -16384);
         ASSERT_TRUE(media::writeWavFile(home() / "mic.wav", tone));
         media::AudioSession::shared().setFileInput(home() / "mic.wav");
     }
-    ImTestBed::Device& a() { return bed_.device("phoneA"); }
-    ImTestBed::Device& b() { return bed_.device("phoneB"); }
-
     struct Stopped {
         bool answered = false;
         std::shared_ptr<ImMessageBody> voice;
@@ -48,8 +44,6 @@ protected:
         runUntilIdle();
         return out;
     }
-
-    ImTestBed bed_{home() / "im"};
 };
 
 TEST_F(ImVoiceTest, RecordedVoiceIsSentFetchedAndPlayedOnce) {
