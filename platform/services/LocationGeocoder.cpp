@@ -15,16 +15,6 @@ namespace platform::services {
 
 namespace {
 
-double distanceMetres(Coordinate a, Coordinate b) {
-    constexpr double kEarthRadius = 6371000.0;
-    constexpr double kRad = M_PI / 180.0;
-    double dLat = (b.latitude - a.latitude) * kRad;
-    double dLon = (b.longitude - a.longitude) * kRad;
-    double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
-               std::cos(a.latitude * kRad) * std::cos(b.latitude * kRad) * std::sin(dLon / 2) * std::sin(dLon / 2);
-    return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
-}
-
 std::string text(const nlohmann::json& o, const char* key) {
     auto it = o.find(key);
     return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();

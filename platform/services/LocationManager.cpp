@@ -27,6 +27,8 @@ std::optional<double> settingNumber(const std::string& key) {
     return std::nullopt;
 }
 
+}  // namespace
+
 double distanceMetres(Coordinate a, Coordinate b) {
     constexpr double kEarthRadius = 6371000.0;
     constexpr double kRad = M_PI / 180.0;
@@ -36,8 +38,6 @@ double distanceMetres(Coordinate a, Coordinate b) {
                std::cos(a.latitude * kRad) * std::cos(b.latitude * kRad) * std::sin(dLon / 2) * std::sin(dLon / 2);
     return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
 }
-
-}  // namespace
 
 std::shared_ptr<LocationManager> LocationManager::create() {
     return std::shared_ptr<LocationManager>(new LocationManager());

@@ -13,6 +13,9 @@ struct Coordinate {
     double longitude = 0;
 };
 
+// The great-circle distance between two coordinates, in metres.
+double distanceMetres(Coordinate a, Coordinate b);
+
 struct Location {
     Coordinate coordinate;
     double horizontalAccuracy = 10;   // metres
