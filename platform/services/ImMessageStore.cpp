@@ -95,6 +95,19 @@ struct ImMessageStore::Impl {
         return *slot;
     }
 
+    // Runs the statement of `slot` with the values bound in order: texts without a copy (they
+    // outlive the call), numbers as integers.
+    template <class... Values>
+    void exec(std::unique_ptr<SQLite::Statement>& slot, const char* sql, const Values&... values) {
+        auto& s = statement(slot, sql);
+        int index = 0;
+        (bindValue(s, ++index, values), ...);
+        s.exec();
+    }
+    static void bindValue(SQLite::Statement& s, int index, const std::string& text) { s.bindNoCopy(index, text); }
+    static void bindValue(SQLite::Statement& s, int index, std::int64_t n) { s.bind(index, n); }
+    static void bindValue(SQLite::Statement& s, int index, int n) { s.bind(index, n); }
+
     SQLite::Database db;
     std::unique_ptr<SQLite::Statement> insert, state, read, readAll, bodies, ext, remove, removeOf, saveConv,
         removeConv, page, latest, latestNotFrom, find;
@@ -237,88 +250,31 @@ Result<void> ImMessageStore::flush() {
         for (auto& w : batch) {
             switch (w.kind) {
             case Write::Insert: {
-                auto& s = d.statement(d.insert,
-                    "INSERT OR IGNORE INTO im_message(msg_id, chatter, is_group, sender, receiver, group_sender, ts, "
-                    "is_read, state, encrypted, bodies, ext) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
                 const auto& m = w.message;
-                s.bindNoCopy(1, m.messageId);
-                s.bindNoCopy(2, m.chatter);
-                s.bind(3, m.isGroup ? 1 : 0);
-                s.bindNoCopy(4, m.sender);
-                s.bindNoCopy(5, m.receiver);
-                s.bindNoCopy(6, m.groupSender);
-                s.bind(7, static_cast<std::int64_t>(m.timestamp));
-                s.bind(8, m.isRead ? 1 : 0);
-                s.bind(9, m.deliveryState);
-                s.bind(10, m.encrypted ? 1 : 0);
-                s.bindNoCopy(11, m.bodies);
-                s.bindNoCopy(12, m.ext);
-                s.exec();
+                d.exec(d.insert,
+                       "INSERT OR IGNORE INTO im_message(msg_id, chatter, is_group, sender, receiver, group_sender, "
+                       "ts, is_read, state, encrypted, bodies, ext) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)",
+                       m.messageId, m.chatter, m.isGroup ? 1 : 0, m.sender, m.receiver, m.groupSender,
+                       static_cast<std::int64_t>(m.timestamp), m.isRead ? 1 : 0, m.deliveryState,
+                       m.encrypted ? 1 : 0, m.bodies, m.ext);
                 break;
             }
-            case Write::State: {
-                auto& s = d.statement(d.state, "UPDATE im_message SET state=? WHERE msg_id=?");
-                s.bind(1, w.n);
-                s.bindNoCopy(2, w.a);
-                s.exec();
+            case Write::State: d.exec(d.state, "UPDATE im_message SET state=? WHERE msg_id=?", w.n, w.a); break;
+            case Write::Read: d.exec(d.read, "UPDATE im_message SET is_read=? WHERE msg_id=?", w.n, w.a); break;
+            case Write::ReadAll:
+                d.exec(d.readAll, "UPDATE im_message SET is_read=? WHERE chatter=? AND sender<>? AND is_read<>?", w.n,
+                       w.a, w.b, w.n);
                 break;
-            }
-            case Write::Read: {
-                auto& s = d.statement(d.read, "UPDATE im_message SET is_read=? WHERE msg_id=?");
-                s.bind(1, w.n);
-                s.bindNoCopy(2, w.a);
-                s.exec();
+            case Write::Bodies: d.exec(d.bodies, "UPDATE im_message SET bodies=? WHERE msg_id=?", w.b, w.a); break;
+            case Write::Ext: d.exec(d.ext, "UPDATE im_message SET ext=? WHERE msg_id=?", w.b, w.a); break;
+            case Write::Remove: d.exec(d.remove, "DELETE FROM im_message WHERE msg_id=?", w.a); break;
+            case Write::RemoveOf: d.exec(d.removeOf, "DELETE FROM im_message WHERE chatter=?", w.a); break;
+            case Write::SaveConversation:
+                d.exec(d.saveConv, "INSERT OR IGNORE INTO im_conversation(chatter, is_group) VALUES(?,?)", w.a, w.n);
                 break;
-            }
-            case Write::ReadAll: {
-                auto& s = d.statement(d.readAll,
-                                      "UPDATE im_message SET is_read=? WHERE chatter=? AND sender<>? AND is_read<>?");
-                s.bind(1, w.n);
-                s.bindNoCopy(2, w.a);
-                s.bindNoCopy(3, w.b);
-                s.bind(4, w.n);
-                s.exec();
+            case Write::RemoveConversation:
+                d.exec(d.removeConv, "DELETE FROM im_conversation WHERE chatter=?", w.a);
                 break;
-            }
-            case Write::Bodies: {
-                auto& s = d.statement(d.bodies, "UPDATE im_message SET bodies=? WHERE msg_id=?");
-                s.bindNoCopy(1, w.b);
-                s.bindNoCopy(2, w.a);
-                s.exec();
-                break;
-            }
-            case Write::Ext: {
-                auto& s = d.statement(d.ext, "UPDATE im_message SET ext=? WHERE msg_id=?");
-                s.bindNoCopy(1, w.b);
-                s.bindNoCopy(2, w.a);
-                s.exec();
-                break;
-            }
-            case Write::Remove: {
-                auto& s = d.statement(d.remove, "DELETE FROM im_message WHERE msg_id=?");
-                s.bindNoCopy(1, w.a);
-                s.exec();
-                break;
-            }
-            case Write::RemoveOf: {
-                auto& s = d.statement(d.removeOf, "DELETE FROM im_message WHERE chatter=?");
-                s.bindNoCopy(1, w.a);
-                s.exec();
-                break;
-            }
-            case Write::SaveConversation: {
-                auto& s = d.statement(d.saveConv, "INSERT OR IGNORE INTO im_conversation(chatter, is_group) VALUES(?,?)");
-                s.bindNoCopy(1, w.a);
-                s.bind(2, w.n);
-                s.exec();
-                break;
-            }
-            case Write::RemoveConversation: {
-                auto& s = d.statement(d.removeConv, "DELETE FROM im_conversation WHERE chatter=?");
-                s.bindNoCopy(1, w.a);
-                s.exec();
-                break;
-            }
             }
         }
         transaction.commit();
