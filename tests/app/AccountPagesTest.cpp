@@ -199,8 +199,8 @@ TEST_F(AccountPagesTest, RebindingUsesCodesMadeOnThePhoneAndReturnsToTheMeTab) {
     driver_.typeText("validateNumTextField", step2->validateNumberStr());
     reply("member", "updatemobile", {{"resultCode", "2"}});
     ASSERT_TRUE(driver_.tap("确定"));
-    ASSERT_TRUE(waitFor([&] { return server_.lastRequest()->mod() == "updatemobile"; }));
-    EXPECT_EQ(lastBar(), "手机号码已存在");
+    // The bar shows once the reply is back, which is after the server has the request.
+    ASSERT_TRUE(waitFor([&] { return lastBar() == "手机号码已存在"; })) << lastBar();
     EXPECT_EQ(server_.lastRequest()->field("userId"), "100200");
     EXPECT_EQ(server_.lastRequest()->field("mobileNumber"), "18600001111");
     EXPECT_FALSE(server_.lastRequest()->hasField("verifycode"));
