@@ -18,6 +18,8 @@ namespace platform::net {
 namespace {
 
 std::atomic<RequestId> gNextRequestId{1};
+// Requests of every client started and not yet ended (main thread).
+std::size_t gRequestsInFlight = 0;
 
 constexpr std::string_view kAcceptedJsonTypes[] = {
     "application/json", "text/json", "text/javascript", "text/plain", "text/html",
@@ -159,6 +161,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         for (auto& [id, p] : pending) {
             if (p.transfer) CurlEngine::shared().cancel(p.transfer);
         }
+        gRequestsInFlight -= pending.size();
     }
 
     RequestId start(std::shared_ptr<CurlTransfer> transfer, Duration timeout, Deliver deliver, Failure fail) {
@@ -183,6 +186,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         TimerId timer = loop.schedule(delay, [self = shared_from_this(), id, guard] { self->timeOut(id); });
 
         pending.emplace(id, Pending{transfer, &loop, std::move(link), timer, std::move(deliver), std::move(fail)});
+        ++gRequestsInFlight;
         CurlEngine::shared().start(std::move(transfer));
         return id;
     }
@@ -193,11 +197,13 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         const RequestId id = gNextRequestId++;
         RunLoop& loop = RunLoop::main();
         pending.emplace(id, Pending{nullptr, &loop, nullptr, 0, nullptr, std::move(fail)});
+        ++gRequestsInFlight;
         loop.post([self = shared_from_this(), id, error = std::move(error)] {
             auto it = self->pending.find(id);
             if (it == self->pending.end()) return;
             Pending p = std::move(it->second);
             self->pending.erase(it);
+            --gRequestsInFlight;
             if (p.fail) p.fail(error);
         });
         return id;
@@ -214,6 +220,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         if (it == pending.end()) return std::nullopt;
         Pending p = std::move(it->second);
         pending.erase(it);
+        --gRequestsInFlight;
         return p;
     }
 
@@ -413,6 +420,8 @@ void HttpClient::cancelAll() {
 }
 
 std::size_t HttpClient::pendingCount() const { return impl_ ? impl_->pending.size() : 0; }
+
+std::size_t HttpClient::requestsInFlight() { return gRequestsInFlight; }
 
 std::string urlEncode(std::string_view s) {
     static constexpr char kHex[] = "0123456789ABCDEF";

@@ -87,6 +87,8 @@ public:
     void cancel(RequestId id);
     void cancelAll();
     std::size_t pendingCount() const;
+    // Requests of all clients that have started and not yet ended (main thread).
+    static std::size_t requestsInFlight();
 
     // The full URL for a path: the path resolved against the base URL as a folder
     // ("http://h/api" and "http://h/api/" both give "http://h/api/member.php" for "member.php");

@@ -9,6 +9,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpClient.h"
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/services/ImChatManager.h"
@@ -160,7 +161,9 @@ void ScenarioRunner::settle() {
         const auto requests = sandbox ? sandbox->server().requestCount() : 0;
         loop_.runUntil([] { return false; }, std::chrono::milliseconds(10));
         ui_.settle();
-        const bool active = turns_ != turns || (sandbox && sandbox->server().requestCount() != requests);
+        // A reply on its way back counts as activity: the client is not settled before it lands.
+        const bool active = turns_ != turns || (sandbox && sandbox->server().requestCount() != requests) ||
+                            platform::net::HttpClient::requestsInFlight() > 0;
         quiet = active ? 0 : quiet + 1;
     }
 }

@@ -456,11 +456,14 @@ TEST_F(HttpClientTest, CancelAnswersWithCancelledOnALaterTurnAndOnlyOnce) {
     RequestId id3 = client_->postForm("slow.php", {{"mod", "3"}}, jsonInto(three), failInto(three));
     ASSERT_TRUE(loop_.runUntil([&] { return server_.heldCount() == 3; }, 5s));
 
+    EXPECT_EQ(HttpClient::requestsInFlight(), 3u);
     client_->cancel(id3);
     EXPECT_FALSE(three->done());   // never from inside cancel()
     EXPECT_EQ(client_->pendingCount(), 2u);
+    EXPECT_EQ(HttpClient::requestsInFlight(), 2u);
     client_->cancelAll();
     EXPECT_EQ(client_->pendingCount(), 0u);
+    EXPECT_EQ(HttpClient::requestsInFlight(), 0u);
     runUntilIdle();
     for (const auto& p : {one, two, three}) {
         ASSERT_EQ(p->failCalls, 1);
@@ -507,8 +510,10 @@ TEST_F(HttpClientTest, ADroppedClientStillCompletesAndThenReleasesTheCaptures) {
     }
     owner.reset();
     EXPECT_FALSE(watch.expired());   // the pending request keeps it
+    EXPECT_EQ(HttpClient::requestsInFlight(), 1u);   // counted across clients, dropped ones too
 
     ASSERT_TRUE(waitFor(p));
+    EXPECT_EQ(HttpClient::requestsInFlight(), 0u);
     EXPECT_EQ(p->okCalls, 1);
     EXPECT_EQ(p->json["ok"], true);
     EXPECT_TRUE(watch.expired());
