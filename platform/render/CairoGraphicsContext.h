@@ -35,7 +35,7 @@ public:
     using ui::GraphicsContext::drawText;
 
     // Draws an image as a mask filled with `tint` (template images: tab and bar icons).
-    void drawImageTinted(const ui::Image& image, const ui::Rect& rect, const ui::Color& tint);
+    void drawImageTinted(const ui::Image& image, const ui::Rect& rect, const ui::Color& tint) override;
 
     cairo_t* cairo() const { return cr_; }
     double alpha() const { return alpha_; }
