@@ -195,7 +195,8 @@ TEST_F(UserSearchTest, AReplyMissedWhileCoveredLeavesTheSearchButtonUsable) {
     server_.replyOnce("/api/member.php", "searchall",
                       FixtureReply::json(envelope({{"resultCode", "0"}, {"userList", {foundUser("11", "甲")}}})));
     type("a");
-    ASSERT_TRUE(driver_.tap(screen_->searchBtn().get()));
+    // The search starts and the screen is covered in one turn, before the reply can land.
+    screen_->searchBtn()->sendActionsForControlEvents(platform::ui::ControlEvent::TouchUpInside);
     nav_->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
     driver_.settle();
     ASSERT_TRUE(waitFor([&] { return screen_->saroletHttpRequest()->manager()->pendingCount() == 0; }));
