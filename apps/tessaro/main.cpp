@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("tessaro: sandbox at %s\n", client.sandbox()->url("/api/").c_str());
+    } else {
+        client.connectRemoteIm();
     }
     client.installHooks(headless ? [](const std::string& url) { std::printf("tessaro: would open %s\n", url.c_str()); }
                                  : openInBrowser);

@@ -7,6 +7,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
+#include "platform/services/ImRemoteService.h"
 #include "platform/services/PaymentClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -18,6 +19,18 @@ ClientHost::~ClientHost() { shutDown(); }
 bool ClientHost::serverConfigured() {
     const std::string api = platform::settings::string("api.baseUrl");
     return !api.empty() && api.find(".example") == std::string::npos;
+}
+
+void ClientHost::connectRemoteIm() {
+    std::string im = platform::settings::string("im.baseUrl");
+    if (im.empty()) {
+        im = platform::settings::string("api.baseUrl");
+        if (!im.empty() && im.back() != '/') im += '/';
+        const auto api = im.rfind("/api/");
+        if (api != std::string::npos && api + 5 == im.size()) im.replace(api, 5, "/im/");
+        else im += "im/";
+    }
+    platform::im::ImClient::shared().setService(platform::im::ImRemoteService::create(im));
 }
 
 platform::Result<void> ClientHost::startSandbox(const std::filesystem::path& folder, bool demoConversations) {

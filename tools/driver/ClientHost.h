@@ -36,6 +36,11 @@ public:
                                                       bool demoConversations = false);
     sandbox::SandboxServer* sandbox() const { return sandbox_.get(); }
 
+    // Points the shared IM client at the IM service of the configured server: the setting
+    // "im.baseUrl", else the API address with its last folder "api/" read as "im/" (where a
+    // stand-alone sandbox serves it).
+    void connectRemoteIm();
+
     // `openExternal` gets the http(s) addresses the client asks the system to open.
     void installHooks(std::function<void(const std::string& url)> openExternal);
     const std::shared_ptr<AppDelegate>& launch(const nlohmann::json& launchOptions = nullptr);

@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tessaro-sandbox: %s\n", server.error().message.c_str());
         return 1;
     }
-    std::printf("tessaro-sandbox: API at %s (members in %s)\n", (*server)->url("/api/").c_str(),
-                options.folder.string().c_str());
+    std::printf("tessaro-sandbox: API at %s, IM at %s (members in %s)\n", (*server)->url("/api/").c_str(),
+                (*server)->imUrl().c_str(), options.folder.string().c_str());
     std::fflush(stdout);
 
     std::size_t printed = 0;

@@ -1,5 +1,7 @@
 #include "tools/sandbox/SandboxServer.h"
 
+#include "tools/sandbox/ImGateway.h"
+
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -94,6 +96,8 @@ const char* const kEditable[] = {"userNickName", "userRealName", "mobileNumberVi
 SandboxServer::SandboxServer(Options options) : options_(std::move(options)) {}
 
 SandboxServer::~SandboxServer() {
+    // Polls held open by clients elsewhere end first, so that the server can stop.
+    if (gateway_) gateway_->shutdown();
     server_.stop();
     if (configuredClient_ && platform::im::ImClient::shared().service() == im_) {
         platform::im::ImClient::shared().setService(nullptr);
@@ -118,6 +122,7 @@ platform::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(Options op
     }
 
     s->im_ = platform::im::ImLocalService::create(s->options_.folder / "im");
+    s->gateway_ = std::make_unique<ImGateway>(s->im_, s->options_.folder / "im-transfer");
     for (const auto& [id, member] : s->state_["members"].items()) {
         s->createImAccount(id, member.value("ePwd", ""));
     }
@@ -317,6 +322,7 @@ std::optional<FixtureReply> SandboxServer::handle(const FixtureRequest& request)
         if (auto reply = fixtureReply(script, mod)) return reply;
         return FixtureReply::json(envelopeOf(code("0")));
     }
+    if (path.rfind("/im/", 0) == 0) return gateway_->handle(path.substr(4), request);
     if (path == "/sms/webservice/sms.php") return gatewayReply(request);
     if (path == "/short/create.php") {
         return FixtureReply::json(nlohmann::json{{"tinyurl", url("/s/" + randomHex(4))}}.dump());

@@ -19,9 +19,12 @@ class ImLocalService;
 
 namespace sandbox {
 
+class ImGateway;
+
 // A stand-in for every outside service the client talks to, on loopback: the application
 // server's API ("/api/<script>.php", answered by "mod"), the SMS gateway, the URL shortener,
-// uploaded avatars and the instant-messaging service (in process).
+// uploaded avatars and the instant-messaging service (in process, and at "/im/" for clients in
+// other processes).
 //
 // The account operations keep just enough state for the flows to work: a registered member
 // can log in (with the code texted by "checkuid"), a saved profile is read back, passwords and
@@ -62,6 +65,8 @@ public:
     void configureClient();
 
     platform::testing::FixtureServer& server() { return server_; }
+    // The folder other processes reach the IM service at ("http://127.0.0.1:<port>/im/").
+    std::string imUrl() const { return url("/im/"); }
     const std::shared_ptr<platform::im::ImLocalService>& imService() const { return im_; }
 
     // The next reply of one operation ("member", "login"): `reply` is a whole envelope when
@@ -102,6 +107,7 @@ private:
     Options options_;
     platform::testing::FixtureServer server_;
     std::shared_ptr<platform::im::ImLocalService> im_;
+    std::unique_ptr<ImGateway> gateway_;
     mutable std::mutex mutex_;
     nlohmann::json state_;   // {"nextId": n, "members": {id: {...}}}
     std::map<std::string, std::vector<std::string>> inbox_;

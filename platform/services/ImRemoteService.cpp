@@ -1,0 +1,229 @@
+#include "platform/services/ImRemoteService.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/ImError.h"
+#include "platform/services/ImWire.h"
+
+#include <chrono>
+
+namespace platform::im {
+
+namespace {
+
+// Longer than the gateway holds a poll (20 s), so that a quiet session is not taken for a lost one.
+constexpr auto kPollTimeout = std::chrono::seconds(45);
+
+// A call that could not reach the service, as the IM client reports it.
+Error transportError(const Error& e, bool login) {
+    if (e.code == ErrorCode::TimedOut) return imError(kImErrorConnectTimedOut);
+    return imError(login ? kImErrorConnectFailed : kImErrorNotConnected, e.message);
+}
+
+template <typename T>
+void answerLater(const ImService::Reply<T>& done, Result<T> result) {
+    if (!done) return;
+    RunLoop::main().post([done, result = std::move(result)]() mutable { done(std::move(result)); });
+}
+
+}  // namespace
+
+std::shared_ptr<ImRemoteService> ImRemoteService::create(std::string baseUrl) {
+    return std::shared_ptr<ImRemoteService>(new ImRemoteService(std::move(baseUrl)));
+}
+
+ImRemoteService::ImRemoteService(std::string baseUrl) : http_(net::HttpClient::create(std::move(baseUrl))) {}
+
+void ImRemoteService::call(const std::string& operation, net::Form form,
+                           std::function<void(const nlohmann::json&)> ok, std::function<void(const Error&)> fail) {
+    http_->postForm(
+        operation, form,
+        [ok, fail](const net::HttpResponse&, const nlohmann::json& reply) {
+            if (!reply.is_object()) return fail(imError(kImErrorSendFailed, "malformed reply"));
+            if (auto e = reply.find("error"); e != reply.end()) return fail(wire::errorFrom(*e));
+            ok(reply);
+        },
+        [fail](const Error& e) { fail(Error(e.code, e.message, -1)); });
+}
+
+void ImRemoteService::login(const std::string& username, const std::string& secret, bool secretIsToken,
+                            std::weak_ptr<ImServiceListener> listener, Reply<ImLoginGrant> done) {
+    std::weak_ptr<ImRemoteService> weak = weak_from_this();
+    call(
+        "login", {{"username", username}, {"secret", secret}, {"isToken", secretIsToken ? "1" : "0"}},
+        [weak, listener, done](const nlohmann::json& reply) {
+            auto grant = wire::grantFrom(reply.value("grant", nlohmann::json()));
+            if (!grant) return done(imError(kImErrorAuthenticationFailed, "malformed grant"));
+            if (auto self = weak.lock()) self->startPolling(grant->token, listener);
+            done(std::move(*grant));
+        },
+        [done](const Error& e) { done(e.status == -1 ? transportError(e, true) : e); });
+}
+
+void ImRemoteService::logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) {
+    stopPolling(token);
+    call(
+        "logoff", {{"token", token}, {"unbind", unbindDeviceToken ? "1" : "0"}},
+        [done](const nlohmann::json&) { done(Result<void>()); },
+        [done](const Error& e) { done(e.status == -1 ? transportError(e, false) : e); });
+}
+
+void ImRemoteService::submit(const std::string& token, ImEnvelope envelope, Reply<void> done) {
+    call(
+        "submit", {{"token", token}, {"envelope", wire::toJson(envelope).dump()}},
+        [done](const nlohmann::json&) { done(Result<void>()); },
+        [done](const Error& e) { done(e.status == -1 ? transportError(e, false) : e); });
+}
+
+void ImRemoteService::upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) {
+    auto bytes = files::read(file);
+    if (!bytes) return answerLater<std::string>(done, imError(kImErrorAttachmentUpload, bytes.error().message));
+    http_->postMultipart(
+        "upload", {{"token", token}},
+        {{"file", file.filename().string(), "application/octet-stream", std::move(*bytes)}},
+        [done](const net::HttpResponse&, const nlohmann::json& reply) {
+            if (auto e = reply.find("error"); e != reply.end()) return done(wire::errorFrom(*e));
+            auto path = reply.find("path");
+            if (path == reply.end() || !path->is_string()) return done(imError(kImErrorAttachmentUpload));
+            done(path->get<std::string>());
+        },
+        [done](const Error& e) { done(imError(kImErrorAttachmentUpload, e.message)); });
+}
+
+void ImRemoteService::download(const std::string& token, const std::string& remotePath,
+                               const std::filesystem::path& destination, Reply<void> done) {
+    const std::string url =
+        "download?token=" + net::urlEncode(token) + "&path=" + net::urlEncode(remotePath);
+    http_->download(
+        url, destination, [done](const std::filesystem::path&) { done(Result<void>()); },
+        [done](const Error& e) { done(imError(kImErrorAttachmentDownload, e.message)); });
+}
+
+void ImRemoteService::updatePushOptions(const std::string& token, ImPushOptions options, Reply<void> done) {
+    call(
+        "pushOptions", {{"token", token}, {"options", wire::toJson(options).dump()}},
+        [done](const nlohmann::json&) { done(Result<void>()); },
+        [done](const Error& e) { done(e.status == -1 ? transportError(e, false) : e); });
+}
+
+void ImRemoteService::bindDeviceToken(const std::string& token, const std::string& deviceToken, Reply<void> done) {
+    call(
+        "deviceToken", {{"token", token}, {"deviceToken", deviceToken}},
+        [done](const nlohmann::json&) { done(Result<void>()); },
+        [done](const Error& e) { done(e.status == -1 ? transportError(e, false) : e); });
+}
+
+void ImRemoteService::startCall(const std::string& token, const std::string& sessionId, const std::string& peer,
+                                Duration timeout) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
+    // The outcome comes back as call signals through the session's events.
+    call("callStart", {{"token", token}, {"sessionId", sessionId}, {"peer", peer}, {"timeoutMs", std::to_string(ms)}},
+         [](const nlohmann::json&) {}, [](const Error& e) { logLine("im", "call start not delivered: " + e.message); });
+}
+
+void ImRemoteService::answerCall(const std::string& token, const std::string& sessionId) {
+    call("callAnswer", {{"token", token}, {"sessionId", sessionId}}, [](const nlohmann::json&) {},
+         [](const Error& e) { logLine("im", "call answer not delivered: " + e.message); });
+}
+
+void ImRemoteService::endCall(const std::string& token, const std::string& sessionId, int reason) {
+    call("callEnd", {{"token", token}, {"sessionId", sessionId}, {"reason", std::to_string(reason)}},
+         [](const nlohmann::json&) {}, [](const Error& e) { logLine("im", "call end not delivered: " + e.message); });
+}
+
+// Events ------------------------------------------------------------------------------------
+
+void ImRemoteService::startPolling(const std::string& token, std::weak_ptr<ImServiceListener> listener) {
+    auto [it, fresh] = polls_.try_emplace(token);
+    it->second.listener = std::move(listener);
+    if (fresh) poll(token);
+}
+
+void ImRemoteService::stopPolling(const std::string& token) {
+    auto it = polls_.find(token);
+    if (it == polls_.end()) return;
+    const auto request = it->second.request;
+    polls_.erase(it);
+    if (request) http_->cancel(request);
+}
+
+void ImRemoteService::poll(const std::string& token) {
+    auto it = polls_.find(token);
+    if (it == polls_.end()) return;
+    std::weak_ptr<ImRemoteService> weak = weak_from_this();
+    const auto saved = http_->timeout();
+    http_->setTimeout(kPollTimeout);
+    it->second.request = http_->postForm(
+        "events", {{"token", token}, {"after", std::to_string(it->second.next)}},
+        [weak, token](const net::HttpResponse&, const nlohmann::json& reply) {
+            auto self = weak.lock();
+            if (!self || !self->polls_.count(token)) return;
+            self->polls_[token].request = 0;
+            if (reply.contains("error")) {
+                // The service no longer knows the session: it is over for this device.
+                auto listener = self->polls_[token].listener.lock();
+                self->polls_.erase(token);
+                if (listener) listener->serviceDidDropConnection();
+                return;
+            }
+            self->dispatch(token, reply);
+        },
+        [weak, token](const Error& e) {
+            auto self = weak.lock();
+            if (!self || e.code == ErrorCode::Cancelled) return;
+            auto it = self->polls_.find(token);
+            if (it == self->polls_.end()) return;
+            auto listener = it->second.listener.lock();
+            self->polls_.erase(it);
+            logLine("im", "lost the IM service: " + e.message);
+            if (listener) listener->serviceDidDropConnection();
+        });
+    http_->setTimeout(saved);
+}
+
+void ImRemoteService::dispatch(const std::string& token, const nlohmann::json& reply) {
+    auto it = polls_.find(token);
+    if (it == polls_.end()) return;
+    if (auto next = reply.find("next"); next != reply.end() && next->is_number_unsigned()) {
+        it->second.next = next->get<std::uint64_t>();
+    }
+    auto listener = it->second.listener.lock();
+    bool ended = false;
+    const auto events = reply.find("events");
+    if (events != reply.end() && events->is_array()) {
+        for (const auto& event : *events) {
+            const std::string kind = event.value("kind", "");
+            if (!listener) break;
+            if (kind == "deliver") {
+                std::vector<ImEnvelope> messages;
+                for (const auto& m : event.value("messages", nlohmann::json::array())) {
+                    if (auto e = wire::envelopeFrom(m)) messages.push_back(std::move(*e));
+                }
+                listener->serviceDidDeliver(std::move(messages), event.value("offline", false));
+            } else if (kind == "endSession") {
+                ended = true;
+                listener->serviceDidEndSession(event.value("why", "") == "removed" ? ImSessionEnd::Removed
+                                                                                     : ImSessionEnd::OtherDevice);
+            } else if (kind == "drop") {
+                ended = true;
+                listener->serviceDidDropConnection();
+            } else if (kind == "call") {
+                if (auto s = wire::callSignalFrom(event.value("signal", nlohmann::json()))) listener->serviceCallSignal(*s);
+            } else if (kind == "buddy") {
+                listener->serviceBuddyRequest(event.value("from", ""), event.value("message", ""));
+            } else if (kind == "groupLeft") {
+                if (auto g = wire::groupFrom(event.value("group", nlohmann::json())))
+                    listener->serviceGroupLeft(*g, event.value("reason", 0));
+            }
+        }
+    }
+    // A listener call may have logged off or dropped this very session.
+    if (ended || !listener) {
+        polls_.erase(token);
+        return;
+    }
+    if (polls_.count(token)) poll(token);
+}
+
+}  // namespace platform::im

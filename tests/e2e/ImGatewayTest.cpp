@@ -1,0 +1,130 @@
+#include "tools/sandbox/ImGateway.h"
+#include "tools/sandbox/SandboxServer.h"
+
+#include "platform/services/ImCallManager.h"
+#include "platform/services/ImChatManager.h"
+#include "platform/services/ImClient.h"
+#include "platform/services/ImError.h"
+#include "platform/services/ImLocalService.h"
+#include "platform/services/ImMessage.h"
+#include "platform/services/ImMessageBody.h"
+#include "platform/services/ImRemoteService.h"
+#include "platform/testing/ImTestRecorder.h"
+#include "platform/testing/MainLoopTest.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+
+using namespace std::chrono_literals;
+using platform::testing::ImTestRecorder;
+using platform::testing::textOf;
+namespace im = platform::im;
+
+namespace {
+
+// Devices in this process that reach the sandbox's IM service only through its HTTP gateway,
+// as clients in other processes do.
+class ImGatewayTest : public platform::testing::MainLoopTest {
+protected:
+    struct Device {
+        std::shared_ptr<im::ImClient> client;
+        std::shared_ptr<im::ImRemoteService> service;
+        std::shared_ptr<ImTestRecorder> events = std::make_shared<ImTestRecorder>();
+        im::ImChatManager& chat() const { return client->chatManager(); }
+    };
+
+    ImGatewayTest() {
+        auto s = sandbox::SandboxServer::start({home() / "sandbox", {}, false, false});
+        EXPECT_TRUE(s) << s.error().message;
+        sandbox_ = std::move(*s);
+        for (const char* account : {"alice", "bob"}) EXPECT_TRUE(sandbox_->imService()->createAccount(account, "pw"));
+    }
+    ~ImGatewayTest() override {
+        devices_.clear();
+        sandbox_.reset();
+        runUntilIdle();
+    }
+
+    Device& device(const std::string& name) {
+        auto& d = devices_[name];
+        if (!d.client) {
+            d.client = im::ImClient::create(home() / "devices" / name);
+            d.service = im::ImRemoteService::create(sandbox_->imUrl());
+            d.client->setService(d.service);
+            d.chat().addDelegate(d.events);
+            d.client->callManager().addDelegate(d.events);
+        }
+        return d;
+    }
+
+    std::optional<platform::Error> login(const std::string& name, const std::string& account,
+                                         const std::string& password = "pw") {
+        bool done = false;
+        std::optional<platform::Error> error;
+        device(name).chat().asyncLoginWithUsername(account, password, [&](const nlohmann::json&, const auto& e) {
+            error = e;
+            done = true;
+        });
+        EXPECT_TRUE(loop_.runUntil([&] { return done; }, 5s));
+        return error;
+    }
+
+    bool waitFor(const std::function<bool()>& condition) { return loop_.runUntil(condition, 10s); }
+
+    std::unique_ptr<sandbox::SandboxServer> sandbox_;
+    std::map<std::string, Device> devices_;
+};
+
+}  // namespace
+
+TEST_F(ImGatewayTest, MessagesTravelBetweenDevicesAndWaitForAnAbsentOne) {
+    EXPECT_FALSE(login("phoneA", "alice"));
+    EXPECT_FALSE(login("phoneB", "bob"));
+    auto message = im::ImMessage::create("bob", {im::ImMessageBody::text("你好，鲍勃")});
+    message->setExt({{"userNickName", "爱丽丝"}});
+    device("phoneA").chat().asyncSendMessage(message);
+    ASSERT_TRUE(waitFor([&] { return device("phoneB").events->received.size() == 1; }));
+    const auto& got = *device("phoneB").events->received.front();
+    EXPECT_EQ(got.from(), "alice");
+    EXPECT_EQ(textOf(got), "你好，鲍勃");
+    EXPECT_EQ(got.ext().value("userNickName", ""), "爱丽丝");
+    ASSERT_TRUE(waitFor([&] { return device("phoneA").events->count("didSendMessage bob ok") == 1; }));
+
+    // Bob logs off; what Alice sends meanwhile waits at the service and reaches his next login.
+    bool off = false;
+    device("phoneB").chat().asyncLogoffWithUnbindDeviceToken(false, [&](const auto&, const auto&) { off = true; });
+    ASSERT_TRUE(waitFor([&] { return off; }));
+    EXPECT_EQ(device("phoneB").service->pollingSessions(), 0u);
+    device("phoneA").chat().asyncSendMessage(im::ImMessage::create("bob", {im::ImMessageBody::text("在吗？")}));
+    ASSERT_TRUE(waitFor([&] { return sandbox_->imService()->heldMessageCount("bob") == 1; }));
+    EXPECT_FALSE(login("phoneB", "bob"));
+    ASSERT_TRUE(waitFor([&] { return device("phoneB").chat().conversationForChatter("alice", false)->unreadMessagesCount() == 2; }));
+}
+
+TEST_F(ImGatewayTest, RefusalsComeBackWithTheServicesCodes) {
+    EXPECT_EQ(login("phoneA", "alice", "wrong")->status, im::kImErrorAuthenticationFailed);
+    EXPECT_FALSE(login("phoneA", "alice"));
+    device("phoneA").chat().asyncSendMessage(im::ImMessage::create("nobody", {im::ImMessageBody::text("?")}));
+    ASSERT_TRUE(waitFor([&] { return device("phoneA").events->count("didSendMessage nobody") == 1; }));
+    EXPECT_EQ(device("phoneA").events->eventsStartingWith("didSendMessage nobody").front(),
+              "didSendMessage nobody " + std::to_string(im::kImErrorReceiverNotFound));
+}
+
+TEST_F(ImGatewayTest, ALoginOnAnotherDeviceEndsTheFirstOnesSession) {
+    EXPECT_FALSE(login("phoneB", "bob"));
+    EXPECT_FALSE(login("tablet", "bob"));
+    ASSERT_TRUE(waitFor([&] { return device("phoneB").events->count("didLoginFromOtherDevice") == 1; }));
+    EXPECT_EQ(device("phoneB").service->pollingSessions(), 0u);
+    EXPECT_EQ(device("tablet").service->pollingSessions(), 1u);
+}
+
+TEST_F(ImGatewayTest, AGoneServiceIsAConnectionDropThenRefusedLogins) {
+    EXPECT_FALSE(login("phoneA", "alice"));
+    device("phoneB");
+    sandbox_.reset();   // wakes the held poll, then the server goes
+    ASSERT_TRUE(waitFor([&] { return device("phoneA").events->count("didConnectionStateChanged 1") == 1; }));
+    EXPECT_EQ(device("phoneA").service->pollingSessions(), 0u);
+    EXPECT_EQ(login("phoneB", "bob")->status, im::kImErrorConnectFailed);
+}

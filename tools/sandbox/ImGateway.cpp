@@ -1,0 +1,258 @@
+#include "tools/sandbox/ImGateway.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/ImError.h"
+#include "platform/services/ImLocalService.h"
+#include "platform/services/ImWire.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
+
+namespace sandbox {
+
+using platform::testing::FixtureReply;
+using platform::testing::FixtureRequest;
+namespace im = platform::im;
+namespace wire = platform::im::wire;
+
+namespace {
+
+nlohmann::json errorReply(const platform::Error& e) { return {{"error", wire::toJson(e)}}; }
+nlohmann::json errorReply(int code, std::string message = {}) { return errorReply(im::imError(code, std::move(message))); }
+
+FixtureReply jsonReply(const nlohmann::json& j) { return FixtureReply::json(j.dump()); }
+
+// Answers a reply of the service: {} on success, the error otherwise.
+std::function<void(platform::Result<void>)> voidAnswer(const std::function<void(nlohmann::json)>& answer) {
+    return [answer](platform::Result<void> r) { answer(r ? nlohmann::json::object() : errorReply(r.error())); };
+}
+
+std::atomic<unsigned> gScratchSerial{0};
+
+}  // namespace
+
+// One session's listener: what the service pushes waits here, numbered, until a poll takes it.
+class ImGateway::Session final : public im::ImServiceListener {
+public:
+    void push(nlohmann::json event) {
+        std::lock_guard l(m_);
+        event["seq"] = ++last_;
+        queue_.push_back(std::move(event));
+        cv_.notify_all();
+    }
+    void close() {
+        std::lock_guard l(m_);
+        closed_ = true;
+        cv_.notify_all();
+    }
+    // The events after `after`, waiting up to the poll time for the first; `ended` tells
+    // whether one of them ends the session.
+    nlohmann::json collect(std::uint64_t after, bool& ended) {
+        std::unique_lock l(m_);
+        while (!queue_.empty() && queue_.front().value("seq", std::uint64_t{0}) <= after) queue_.pop_front();
+        cv_.wait_for(l, std::chrono::seconds(kPollSeconds), [&] { return closed_ || !queue_.empty(); });
+        nlohmann::json events = nlohmann::json::array();
+        ended = false;
+        for (const auto& e : queue_) {
+            const std::string kind = e.value("kind", "");
+            ended = ended || kind == "endSession" || kind == "drop";
+            events.push_back(e);
+        }
+        return {{"events", events}, {"next", queue_.empty() ? after : last_}};
+    }
+
+    void serviceDidDeliver(std::vector<im::ImEnvelope> messages, bool offline) override {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& m : messages) list.push_back(wire::toJson(m));
+        push({{"kind", "deliver"}, {"messages", list}, {"offline", offline}});
+    }
+    void serviceDidEndSession(im::ImSessionEnd why) override {
+        push({{"kind", "endSession"}, {"why", why == im::ImSessionEnd::Removed ? "removed" : "otherDevice"}});
+    }
+    void serviceDidDropConnection() override { push({{"kind", "drop"}}); }
+    void serviceCallSignal(const im::ImCallSignal& signal) override {
+        push({{"kind", "call"}, {"signal", wire::toJson(signal)}});
+    }
+    void serviceBuddyRequest(const std::string& from, const std::string& message) override {
+        push({{"kind", "buddy"}, {"from", from}, {"message", message}});
+    }
+    void serviceGroupLeft(const im::ImGroup& group, int reason) override {
+        push({{"kind", "groupLeft"}, {"group", wire::toJson(group)}, {"reason", reason}});
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<nlohmann::json> queue_;
+    std::uint64_t last_ = 0;
+    bool closed_ = false;
+};
+
+ImGateway::ImGateway(std::shared_ptr<im::ImLocalService> service, std::filesystem::path scratch)
+    : service_(std::move(service)), scratch_(std::move(scratch)) {
+    (void)platform::files::createDirectories(scratch_);
+}
+
+ImGateway::~ImGateway() { shutdown(); }
+
+void ImGateway::shutdown() {
+    std::map<std::string, std::shared_ptr<Session>> sessions;
+    {
+        std::lock_guard l(mutex_);
+        closed_ = true;
+        sessions.swap(sessions_);
+    }
+    for (auto& [token, s] : sessions) s->close();
+}
+
+std::shared_ptr<ImGateway::Session> ImGateway::sessionOf(const std::string& token) {
+    std::lock_guard l(mutex_);
+    auto it = sessions_.find(token);
+    return it == sessions_.end() ? nullptr : it->second;
+}
+
+nlohmann::json ImGateway::onMain(std::function<void(std::function<void(nlohmann::json)> answer)> op) {
+    auto* loop = platform::RunLoop::mainIfAny();
+    if (!loop || loop->isLoopThread()) return errorReply(im::kImErrorConnectFailed, "the service is not running");
+    auto promise = std::make_shared<std::promise<nlohmann::json>>();
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    auto result = promise->get_future();
+    loop->post([op = std::move(op), promise, answered] {
+        op([promise, answered](nlohmann::json j) {
+            if (!answered->exchange(true)) promise->set_value(std::move(j));
+        });
+    });
+    // Waits in short steps, so that a shutdown does not wait for an answer that cannot come.
+    for (int step = 0; step < 150; ++step) {
+        if (result.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready) return result.get();
+        std::lock_guard l(mutex_);
+        if (closed_) break;
+    }
+    return errorReply(im::kImErrorConnectTimedOut, "the service did not answer");
+}
+
+FixtureReply ImGateway::handle(const std::string& operation, const FixtureRequest& r) {
+    {
+        std::lock_guard l(mutex_);
+        if (closed_) return jsonReply(errorReply(im::kImErrorConnectFailed, "the service is shutting down"));
+    }
+    const std::string token = r.field("token");
+    auto service = service_;
+    if (operation == "login") return jsonReply(login(r));
+    if (operation == "events") return events(r);
+    if (operation == "download") return download(r);
+    if (operation == "upload") return jsonReply(upload(r));
+    if (operation == "logoff") {
+        const bool unbind = r.field("unbind") == "1";
+        auto reply = onMain([service, token, unbind](auto answer) { service->logoff(token, unbind, voidAnswer(answer)); });
+        if (auto s = sessionOf(token)) {
+            s->close();
+            std::lock_guard l(mutex_);
+            sessions_.erase(token);
+        }
+        return jsonReply(reply);
+    }
+    if (operation == "submit") {
+        auto envelope = wire::envelopeFrom(nlohmann::json::parse(r.field("envelope"), nullptr, false));
+        if (!envelope) return jsonReply(errorReply(im::kImErrorInvalidArgument, "malformed message"));
+        return jsonReply(onMain([service, token, e = std::move(*envelope)](auto answer) mutable {
+            service->submit(token, std::move(e), voidAnswer(answer));
+        }));
+    }
+    if (operation == "pushOptions") {
+        auto options = wire::pushOptionsFrom(nlohmann::json::parse(r.field("options"), nullptr, false));
+        if (!options) return jsonReply(errorReply(im::kImErrorInvalidArgument, "malformed push options"));
+        return jsonReply(onMain([service, token, o = std::move(*options)](auto answer) {
+            service->updatePushOptions(token, o, voidAnswer(answer));
+        }));
+    }
+    if (operation == "deviceToken") {
+        return jsonReply(onMain([service, token, device = r.field("deviceToken")](auto answer) {
+            service->bindDeviceToken(token, device, voidAnswer(answer));
+        }));
+    }
+    if (operation == "callStart" || operation == "callAnswer" || operation == "callEnd") {
+        const std::string sessionId = r.field("sessionId");
+        const std::string peer = r.field("peer");
+        const long long timeoutMs = std::atoll(r.field("timeoutMs").c_str());
+        const int reason = std::atoi(r.field("reason").c_str());
+        // The outcome reaches both sides as call signals.
+        return jsonReply(onMain([service, token, operation, sessionId, peer, timeoutMs, reason](auto answer) {
+            if (operation == "callStart") service->startCall(token, sessionId, peer, std::chrono::milliseconds(timeoutMs));
+            else if (operation == "callAnswer") service->answerCall(token, sessionId);
+            else service->endCall(token, sessionId, reason);
+            answer(nlohmann::json::object());
+        }));
+    }
+    return FixtureReply::withStatus(404);
+}
+
+nlohmann::json ImGateway::login(const FixtureRequest& r) {
+    const std::string username = r.field("username");
+    const std::string secret = r.field("secret");
+    const bool isToken = r.field("isToken") == "1";
+    // A resumed session keeps its queue, so that nothing pushed in between is lost.
+    auto session = isToken ? sessionOf(secret) : nullptr;
+    if (!session) session = std::make_shared<Session>();
+    auto reply = onMain([service = service_, username, secret, isToken, session](auto answer) {
+        service->login(username, secret, isToken, session, [answer](platform::Result<im::ImLoginGrant> grant) {
+            answer(grant ? nlohmann::json{{"grant", wire::toJson(*grant)}} : errorReply(grant.error()));
+        });
+    });
+    if (reply.contains("grant")) {
+        std::lock_guard l(mutex_);
+        sessions_[reply["grant"].value("token", "")] = session;
+    }
+    return reply;
+}
+
+FixtureReply ImGateway::events(const FixtureRequest& r) {
+    const std::string token = r.field("token");
+    auto session = sessionOf(token);
+    if (!session) return jsonReply(errorReply(im::kImErrorNotLoggedIn));
+    bool ended = false;
+    auto reply = session->collect(std::strtoull(r.field("after").c_str(), nullptr, 10), ended);
+    if (ended) {
+        // The device hears the end with this reply; a resumed login starts a new queue.
+        std::lock_guard l(mutex_);
+        if (auto it = sessions_.find(token); it != sessions_.end() && it->second == session) sessions_.erase(it);
+    }
+    return jsonReply(reply);
+}
+
+nlohmann::json ImGateway::upload(const FixtureRequest& r) {
+    if (r.files.empty()) return errorReply(im::kImErrorAttachmentUpload, "no file");
+    const auto file = scratch_ / ("upload-" + std::to_string(++gScratchSerial));
+    if (auto written = platform::files::writeAtomically(file, r.files.front().data); !written) {
+        return errorReply(im::kImErrorAttachmentUpload, written.error().message);
+    }
+    auto reply = onMain([service = service_, token = r.field("token"), file](auto answer) {
+        service->upload(token, file, [answer](platform::Result<std::string> path) {
+            answer(path ? nlohmann::json{{"path", *path}} : errorReply(path.error()));
+        });
+    });
+    (void)platform::files::remove(file);
+    return reply;
+}
+
+FixtureReply ImGateway::download(const FixtureRequest& r) {
+    const auto file = scratch_ / ("download-" + std::to_string(++gScratchSerial));
+    auto reply = onMain([service = service_, token = r.field("token"), path = r.field("path"), file](auto answer) {
+        service->download(token, path, file, voidAnswer(answer));
+    });
+    if (reply.contains("error")) {
+        (void)platform::files::remove(file);
+        return FixtureReply::withStatus(404);
+    }
+    auto bytes = platform::files::read(file);
+    (void)platform::files::remove(file);
+    if (!bytes) return FixtureReply::withStatus(404);
+    return FixtureReply::text(std::move(*bytes), "application/octet-stream");
+}
+
+}  // namespace sandbox

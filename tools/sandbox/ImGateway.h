@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/testing/FixtureServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace platform::im {
+class ImLocalService;
+}
+
+namespace sandbox {
+
+// Serves the sandbox's IM service to clients in other processes (ImRemoteService): each call
+// arrives as a form post under "/im/", runs on the main run loop and answers as JSON
+// ({"error": {...}} when refused); what the service pushes to a session waits in that
+// session's queue until its long poll ("events") collects it. Handlers run on the HTTP
+// server's threads and wait for the main loop's answer. Thread-safe.
+class ImGateway {
+public:
+    ImGateway(std::shared_ptr<platform::im::ImLocalService> service, std::filesystem::path scratch);
+    ~ImGateway();
+    ImGateway(const ImGateway&) = delete;
+    ImGateway& operator=(const ImGateway&) = delete;
+
+    // The reply to the operation named by the rest of the path after "/im/".
+    platform::testing::FixtureReply handle(const std::string& operation, const platform::testing::FixtureRequest& r);
+    // Wakes every waiting poll and refuses what comes later; the destructor does it too.
+    void shutdown();
+
+    // How long a poll waits for an event before it answers with none.
+    static constexpr int kPollSeconds = 20;
+
+private:
+    class Session;
+    std::shared_ptr<Session> sessionOf(const std::string& token);
+    // Runs `op` on the main loop and waits for the JSON it answers with.
+    nlohmann::json onMain(std::function<void(std::function<void(nlohmann::json)> answer)> op);
+    nlohmann::json login(const platform::testing::FixtureRequest& r);
+    platform::testing::FixtureReply events(const platform::testing::FixtureRequest& r);
+    platform::testing::FixtureReply download(const platform::testing::FixtureRequest& r);
+    nlohmann::json upload(const platform::testing::FixtureRequest& r);
+
+    std::shared_ptr<platform::im::ImLocalService> service_;
+    std::filesystem::path scratch_;
+    std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<Session>> sessions_;   // by token
+    bool closed_ = false;
+};
+
+}  // namespace sandbox
