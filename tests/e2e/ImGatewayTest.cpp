@@ -1,7 +1,9 @@
 #include "tools/sandbox/ImGateway.h"
 #include "tools/sandbox/SandboxServer.h"
 
+#include "platform/foundation/Paths.h"
 #include "platform/services/ImCallManager.h"
+#include "platform/services/ImCallSession.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImError.h"
@@ -127,4 +129,27 @@ TEST_F(ImGatewayTest, AGoneServiceIsAConnectionDropThenRefusedLogins) {
     ASSERT_TRUE(waitFor([&] { return device("phoneA").events->count("didConnectionStateChanged 1") == 1; }));
     EXPECT_EQ(device("phoneA").service->pollingSessions(), 0u);
     EXPECT_EQ(login("phoneB", "bob")->status, im::kImErrorConnectFailed);
+}
+
+TEST_F(ImGatewayTest, AVoiceTravelsAsAnAttachmentAndACallIsSignalledToBothSides) {
+    EXPECT_FALSE(login("phoneA", "alice"));
+    EXPECT_FALSE(login("phoneB", "bob"));
+    const auto wav = home() / "rec.wav";
+    ASSERT_TRUE(platform::files::writeAtomically(wav, "RIFF----WAVEfmt voice-bytes"));
+    device("phoneA").chat().asyncSendMessage(im::ImMessage::create("bob", {im::ImMessageBody::voice(wav, 3, "a.wav")}));
+    ASSERT_TRUE(waitFor([&] { return device("phoneB").events->received.size() == 1; }));
+    auto got = device("phoneB").events->received.front();
+    device("phoneB").chat().asyncFetchMessage(got);
+    ASSERT_TRUE(waitFor([&] {
+        return got->firstBody()->attachmentDownloadStatus() == im::ImDownloadStatus::Downloaded;
+    }));
+    EXPECT_EQ(platform::files::read(got->firstBody()->localPath()).value_or(""), "RIFF----WAVEfmt voice-bytes");
+
+    auto outgoing = device("phoneA").client->callManager().asyncMakeVoiceCall("bob", 50);
+    ASSERT_TRUE(outgoing);
+    ASSERT_TRUE(waitFor([&] { return device("phoneB").events->count("callSessionStatusChanged 5") == 1; }));
+    device("phoneB").client->callManager().asyncAnswerCall((*outgoing)->sessionId());
+    ASSERT_TRUE(waitFor([&] { return (*outgoing)->status() == im::ImCallStatus::Accepted; }));
+    device("phoneA").client->callManager().asyncEndCall((*outgoing)->sessionId(), im::ImCallReason::Hangup);
+    ASSERT_TRUE(waitFor([&] { return sandbox_->imService()->activeCallCount() == 0; }));
 }
