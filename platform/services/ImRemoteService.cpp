@@ -137,10 +137,15 @@ void ImRemoteService::endCall(const std::string& token, const std::string& sessi
 void ImRemoteService::startPolling(const std::string& token, std::weak_ptr<ImServiceListener> listener) {
     auto [it, fresh] = polls_.try_emplace(token);
     it->second.listener = std::move(listener);
-    if (fresh) poll(token);
+    if (!fresh) return;
+    // A session resumed after a drop goes on after the last events it took, not again from
+    // the start of what the service still holds.
+    if (auto seen = lastSeen_.find(token); seen != lastSeen_.end()) it->second.next = seen->second;
+    poll(token);
 }
 
 void ImRemoteService::stopPolling(const std::string& token) {
+    lastSeen_.erase(token);
     auto it = polls_.find(token);
     if (it == polls_.end()) return;
     const auto request = it->second.request;
@@ -187,6 +192,7 @@ void ImRemoteService::dispatch(const std::string& token, const nlohmann::json& r
     if (it == polls_.end()) return;
     if (auto next = reply.find("next"); next != reply.end() && next->is_number_unsigned()) {
         it->second.next = next->get<std::uint64_t>();
+        lastSeen_[token] = it->second.next;
     }
     auto listener = it->second.listener.lock();
     bool ended = false;

@@ -55,6 +55,7 @@ private:
     };
     std::shared_ptr<net::HttpClient> http_;
     std::map<std::string, Poll> polls_;
+    std::map<std::string, std::uint64_t> lastSeen_;   // by token, kept until log-off
 };
 
 }  // namespace platform::im

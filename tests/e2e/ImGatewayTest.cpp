@@ -153,3 +153,29 @@ TEST_F(ImGatewayTest, AVoiceTravelsAsAnAttachmentAndACallIsSignalledToBothSides)
     device("phoneA").client->callManager().asyncEndCall((*outgoing)->sessionId(), im::ImCallReason::Hangup);
     ASSERT_TRUE(waitFor([&] { return sandbox_->imService()->activeCallCount() == 0; }));
 }
+
+TEST_F(ImGatewayTest, ADroppedConnectionResumesWithoutLosingOrRepeatingMessages) {
+    EXPECT_FALSE(login("phoneA", "alice"));
+    EXPECT_FALSE(login("phoneB", "bob"));
+    auto& alice = *device("phoneA").events;
+    device("phoneB").chat().asyncSendMessage(im::ImMessage::create("alice", {im::ImMessageBody::text("一")}));
+    ASSERT_TRUE(waitFor([&] { return alice.received.size() == 1; }));
+
+    sandbox_->imService()->dropConnection("alice");
+    ASSERT_TRUE(waitFor([&] { return alice.count("didConnectionStateChanged 1") == 1; }));
+    device("phoneB").chat().asyncSendMessage(im::ImMessage::create("alice", {im::ImMessageBody::text("二")}));
+    ASSERT_TRUE(waitFor([&] { return sandbox_->imService()->heldMessageCount("alice") == 1; }));
+
+    // The client reconnects on its own after its back-off, with the session's token, and takes
+    // what was held for it as offline messages.
+    for (int second = 0; second < 30 && alice.offline.empty(); ++second) {
+        advance(1);
+        loop_.runUntil([&] { return !alice.offline.empty(); }, 200ms);
+    }
+    ASSERT_EQ(alice.offline.size(), 1u) << ::testing::PrintToString(alice.events());
+    EXPECT_EQ(textOf(*alice.offline[0]), "二");
+    loop_.runUntil([] { return false; }, 300ms);   // nothing repeated afterwards
+    EXPECT_EQ(alice.received.size(), 1u);
+    EXPECT_EQ(alice.offline.size(), 1u);
+    EXPECT_EQ(alice.count("didConnectionStateChanged 0"), 2u);   // the login, then the reconnection
+}

@@ -33,6 +33,9 @@ std::function<void(platform::Result<void>)> voidAnswer(const std::function<void(
 }
 
 std::atomic<unsigned> gScratchSerial{0};
+// Events are numbered across all sessions, so that a device resuming with the number it last
+// saw never skips the events of a session that started again.
+std::atomic<std::uint64_t> gEventSerial{0};
 
 }  // namespace
 
@@ -41,7 +44,8 @@ class ImGateway::Session final : public im::ImServiceListener {
 public:
     void push(nlohmann::json event) {
         std::lock_guard l(m_);
-        event["seq"] = ++last_;
+        last_ = ++gEventSerial;
+        event["seq"] = last_;
         queue_.push_back(std::move(event));
         cv_.notify_all();
     }
