@@ -2,6 +2,7 @@
 
 #include "app/placeholders/PlaceholderScreen.h"
 #include "friends/TSRFriendsNavigation.h"
+#include "friends/TSRSaroletFriendStore.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ void TSROthersUserNameCardViewController::viewDidLoad() {
 }
 
 void installFriendsScreenMakers() {
+    // The profile requests keep the friend list through the friends subsystem's own store
+    // from the start, not only once the friend data manager exists.
+    TSRSaroletFriendStore::install();
     TSRFriendsNavigation::setChatScreenMaker(
         [](const std::string& chatter, bool isGroup, std::shared_ptr<TSRUserElement> target) {
             auto chat = std::make_shared<ChatViewController>(chatter, isGroup);
