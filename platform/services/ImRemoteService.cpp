@@ -33,10 +33,14 @@ std::shared_ptr<ImRemoteService> ImRemoteService::create(std::string baseUrl) {
     return std::shared_ptr<ImRemoteService>(new ImRemoteService(std::move(baseUrl)));
 }
 
-ImRemoteService::ImRemoteService(std::string baseUrl) : http_(net::HttpClient::create(std::move(baseUrl))) {}
+ImRemoteService::ImRemoteService(std::string baseUrl)
+    : http_(net::HttpClient::create(baseUrl)), pollHttp_(net::HttpClient::create(std::move(baseUrl))) {
+    pollHttp_->setTimeout(kPollTimeout);
+}
 
 void ImRemoteService::call(const std::string& operation, net::Form form,
-                           std::function<void(const nlohmann::json&)> ok, std::function<void(const Error&)> fail) {
+                           std::function<void(const nlohmann::json&)> ok, std::function<void(const Error&)> fail,
+                           bool login) {
     http_->postForm(
         operation, form,
         [ok, fail](const net::HttpResponse&, const nlohmann::json& reply) {
@@ -44,7 +48,20 @@ void ImRemoteService::call(const std::string& operation, net::Form form,
             if (auto e = reply.find("error"); e != reply.end()) return fail(wire::errorFrom(*e));
             ok(reply);
         },
-        [fail](const Error& e) { fail(Error(e.code, e.message, -1)); });
+        [fail, login](const Error& e) { fail(transportError(e, login)); });
+}
+
+void ImRemoteService::callForVoid(const std::string& operation, net::Form form, Reply<void> done) {
+    call(
+        operation, std::move(form), [done](const nlohmann::json&) { done(Result<void>()); },
+        [done](const Error& e) { done(e); });
+}
+
+void ImRemoteService::signalCall(const std::string& operation, net::Form form) {
+    // The outcome comes back as call signals through the session's events.
+    call(
+        operation, std::move(form), [](const nlohmann::json&) {},
+        [operation](const Error& e) { logLine("im", operation + " not delivered: " + e.message); });
 }
 
 void ImRemoteService::login(const std::string& username, const std::string& secret, bool secretIsToken,
@@ -58,22 +75,16 @@ void ImRemoteService::login(const std::string& username, const std::string& secr
             if (auto self = weak.lock()) self->startPolling(grant->token, listener);
             done(std::move(*grant));
         },
-        [done](const Error& e) { done(e.status == -1 ? transportError(e, true) : e); });
+        [done](const Error& e) { done(e); }, true);
 }
 
 void ImRemoteService::logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) {
     stopPolling(token);
-    call(
-        "logoff", {{"token", token}, {"unbind", unbindDeviceToken ? "1" : "0"}},
-        [done](const nlohmann::json&) { done(Result<void>()); },
-        [done](const Error& e) { done(e.status == -1 ? transportError(e, false) : e); });
+    callForVoid("logoff", {{"token", token}, {"unbind", unbindDeviceToken ? "1" : "0"}}, std::move(done));
 }
 
 void ImRemoteService::submit(const std::string& token, ImEnvelope envelope, Reply<void> done) {
-    call(
-        "submit", {{"token", token}, {"envelope", wire::toJson(envelope).dump()}},
-        [done](const nlohmann::json&) { done(Result<void>()); },
-        [done](const Error& e) { done(e.status == -1 ? transportError(e, false) : e); });
+    callForVoid("submit", {{"token", token}, {"envelope", wire::toJson(envelope).dump()}}, std::move(done));
 }
 
 void ImRemoteService::upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) {
@@ -101,35 +112,26 @@ void ImRemoteService::download(const std::string& token, const std::string& remo
 }
 
 void ImRemoteService::updatePushOptions(const std::string& token, ImPushOptions options, Reply<void> done) {
-    call(
-        "pushOptions", {{"token", token}, {"options", wire::toJson(options).dump()}},
-        [done](const nlohmann::json&) { done(Result<void>()); },
-        [done](const Error& e) { done(e.status == -1 ? transportError(e, false) : e); });
+    callForVoid("pushOptions", {{"token", token}, {"options", wire::toJson(options).dump()}}, std::move(done));
 }
 
 void ImRemoteService::bindDeviceToken(const std::string& token, const std::string& deviceToken, Reply<void> done) {
-    call(
-        "deviceToken", {{"token", token}, {"deviceToken", deviceToken}},
-        [done](const nlohmann::json&) { done(Result<void>()); },
-        [done](const Error& e) { done(e.status == -1 ? transportError(e, false) : e); });
+    callForVoid("deviceToken", {{"token", token}, {"deviceToken", deviceToken}}, std::move(done));
 }
 
 void ImRemoteService::startCall(const std::string& token, const std::string& sessionId, const std::string& peer,
                                 Duration timeout) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
-    // The outcome comes back as call signals through the session's events.
-    call("callStart", {{"token", token}, {"sessionId", sessionId}, {"peer", peer}, {"timeoutMs", std::to_string(ms)}},
-         [](const nlohmann::json&) {}, [](const Error& e) { logLine("im", "call start not delivered: " + e.message); });
+    signalCall("callStart",
+               {{"token", token}, {"sessionId", sessionId}, {"peer", peer}, {"timeoutMs", std::to_string(ms)}});
 }
 
 void ImRemoteService::answerCall(const std::string& token, const std::string& sessionId) {
-    call("callAnswer", {{"token", token}, {"sessionId", sessionId}}, [](const nlohmann::json&) {},
-         [](const Error& e) { logLine("im", "call answer not delivered: " + e.message); });
+    signalCall("callAnswer", {{"token", token}, {"sessionId", sessionId}});
 }
 
 void ImRemoteService::endCall(const std::string& token, const std::string& sessionId, int reason) {
-    call("callEnd", {{"token", token}, {"sessionId", sessionId}, {"reason", std::to_string(reason)}},
-         [](const nlohmann::json&) {}, [](const Error& e) { logLine("im", "call end not delivered: " + e.message); });
+    signalCall("callEnd", {{"token", token}, {"sessionId", sessionId}, {"reason", std::to_string(reason)}});
 }
 
 // Events ------------------------------------------------------------------------------------
@@ -150,16 +152,14 @@ void ImRemoteService::stopPolling(const std::string& token) {
     if (it == polls_.end()) return;
     const auto request = it->second.request;
     polls_.erase(it);
-    if (request) http_->cancel(request);
+    if (request) pollHttp_->cancel(request);
 }
 
 void ImRemoteService::poll(const std::string& token) {
     auto it = polls_.find(token);
     if (it == polls_.end()) return;
     std::weak_ptr<ImRemoteService> weak = weak_from_this();
-    const auto saved = http_->timeout();
-    http_->setTimeout(kPollTimeout);
-    it->second.request = http_->postForm(
+    it->second.request = pollHttp_->postForm(
         "events", {{"token", token}, {"after", std::to_string(it->second.next)}},
         [weak, token](const net::HttpResponse&, const nlohmann::json& reply) {
             auto self = weak.lock();
@@ -184,7 +184,6 @@ void ImRemoteService::poll(const std::string& token) {
             logLine("im", "lost the IM service: " + e.message);
             if (listener) listener->serviceDidDropConnection();
         });
-    http_->setTimeout(saved);
 }
 
 void ImRemoteService::dispatch(const std::string& token, const nlohmann::json& reply) {

@@ -40,9 +40,15 @@ public:
 private:
     explicit ImRemoteService(std::string baseUrl);
 
-    // Posts `form` to `operation`; `ok` gets the reply object when it holds no "error".
+    // Posts `form` to `operation`; `ok` gets the reply object when it holds no "error", `fail`
+    // the service's refusal or the IM error for an unreachable service (a login's own codes
+    // when `login`).
     void call(const std::string& operation, net::Form form, std::function<void(const nlohmann::json&)> ok,
-              std::function<void(const Error&)> fail);
+              std::function<void(const Error&)> fail, bool login = false);
+    // A call whose reply carries nothing but success or the error.
+    void callForVoid(const std::string& operation, net::Form form, Reply<void> done);
+    // A call step whose outcome arrives as call signals; a failure to deliver it is logged.
+    void signalCall(const std::string& operation, net::Form form);
     void startPolling(const std::string& token, std::weak_ptr<ImServiceListener> listener);
     void poll(const std::string& token);
     void dispatch(const std::string& token, const nlohmann::json& events);
@@ -54,6 +60,7 @@ private:
         net::RequestId request = 0;
     };
     std::shared_ptr<net::HttpClient> http_;
+    std::shared_ptr<net::HttpClient> pollHttp_;   // the long polls, with a time-out beyond the service's hold
     std::map<std::string, Poll> polls_;
     std::map<std::string, std::uint64_t> lastSeen_;   // by token, kept until log-off
 };

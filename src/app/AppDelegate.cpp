@@ -63,7 +63,7 @@ unsigned AppDelegate::supportedInterfaceOrientationsForWindow() const {
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::ui::Application& application,
                                                            const nlohmann::json& launchOptions) {
     application.setStatusBarHidden(false);
-    installFriendsScreenMakers();
+    connectFriendsSubsystem();
     platform::services::PushClient::shared().setLogOff(true);
 
     auto& defaults = platform::UserDefaults::standard();

@@ -256,6 +256,12 @@ void SandboxServer::saveLocked() {
     }
 }
 
+void SandboxServer::withImService(std::function<void()> task) {
+    auto* loop = platform::RunLoop::mainIfAny();
+    if (loop && !loop->isLoopThread()) loop->post(std::move(task));
+    else task();
+}
+
 void SandboxServer::greetDemoMember() {
     struct Greeting {
         const char* from;
@@ -292,9 +298,7 @@ void SandboxServer::greetDemoMember() {
         }
     };
     // After the member's own account, which is made the same way.
-    auto* loop = platform::RunLoop::mainIfAny();
-    if (loop && !loop->isLoopThread()) loop->post(greet);
-    else greet();
+    withImService(greet);
 }
 
 void SandboxServer::createImAccount(const std::string& userId, const std::string& password) {
@@ -305,9 +309,7 @@ void SandboxServer::createImAccount(const std::string& userId, const std::string
             platform::logLine("sandbox", "no IM account for " + userId + ": " + r.error().message);
         }
     };
-    auto* loop = platform::RunLoop::mainIfAny();
-    if (loop && !loop->isLoopThread()) loop->post(make);
-    else make();
+    withImService(make);
 }
 
 // --- requests ---

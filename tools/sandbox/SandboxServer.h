@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -101,6 +102,9 @@ private:
                                 const std::string& userId);
     nlohmann::json profileOf(const nlohmann::json& member) const;
     void saveLocked();
+    // Runs `task` where the IM service lives: at once on the main loop's thread, else posted
+    // to it (in order with earlier tasks).
+    static void withImService(std::function<void()> task);
     void createImAccount(const std::string& userId, const std::string& password);
     void greetDemoMember();
 

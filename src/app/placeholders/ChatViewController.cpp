@@ -33,7 +33,7 @@ void TSROthersUserNameCardViewController::viewDidLoad() {
     addPlaceholderNote(*view(), "名片即将开放");
 }
 
-void installFriendsScreenMakers() {
+void connectFriendsSubsystem() {
     // The profile requests keep the friend list through the friends subsystem's own store
     // from the start, not only once the friend data manager exists.
     TSRSaroletFriendStore::install();

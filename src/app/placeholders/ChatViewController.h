@@ -43,4 +43,4 @@ private:
 
 // Hands the friends screens the makers of the chat and name-card screens, and the profile
 // requests the friends subsystem's store.
-void installFriendsScreenMakers();
+void connectFriendsSubsystem();
