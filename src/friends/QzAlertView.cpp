@@ -427,43 +427,34 @@ void QzAlertView::close() {
                   });
 }
 
-void QzAlertView::dismiss(Sender sender) {
+void QzAlertView::closeWith(Sender sender, bool checkCount,
+                            const std::function<void(QzAlertViewDelegate&)>& confirmed) {
     if (closing_) return;
     const bool cancelled = sender != Sender::OtherButton;
+    if (!cancelled && checkCount && refuseUnacceptableCount()) return;
     close();
+    if (!cancelled && confirmed) {
+        if (auto d = delegate_.lock()) confirmed(*d);
+    }
     if (completion_) completion_(cancelled);
 }
 
+void QzAlertView::dismiss(Sender sender) { closeWith(sender, false, nullptr); }
+
 void QzAlertView::determineAndCancel(Sender sender) {
-    if (closing_) return;
-    const bool cancelled = sender != Sender::OtherButton;
-    if (!cancelled && refuseUnacceptableCount()) return;
-    close();
-    if (!cancelled) {
-        if (auto d = delegate_.lock()) d->donateTessaro(numberLabel_->text(), inputTextField_->text());
-    }
-    if (completion_) completion_(cancelled);
+    closeWith(sender, true, [this](QzAlertViewDelegate& d) {
+        d.donateTessaro(numberLabel_->text(), inputTextField_->text());
+    });
 }
 
 void QzAlertView::askFordetermineAndCancel(Sender sender) {
-    if (closing_) return;
-    const bool cancelled = sender != Sender::OtherButton;
-    if (!cancelled && refuseUnacceptableCount()) return;
-    close();
-    if (!cancelled) {
-        if (auto d = delegate_.lock()) d->askForTessaro(numberLabel_->text(), inputTextField_->text());
-    }
-    if (completion_) completion_(cancelled);
+    closeWith(sender, true, [this](QzAlertViewDelegate& d) {
+        d.askForTessaro(numberLabel_->text(), inputTextField_->text());
+    });
 }
 
 void QzAlertView::determineAgain(Sender sender) {
-    if (closing_) return;
-    const bool cancelled = sender != Sender::OtherButton;
-    close();
-    if (!cancelled) {
-        if (auto d = delegate_.lock()) d->confirmDonateTessaro();
-    }
-    if (completion_) completion_(cancelled);
+    closeWith(sender, false, [](QzAlertViewDelegate& d) { d.confirmDonateTessaro(); });
 }
 
 // The fruit count --------------------------------------------------------------------------------

@@ -106,6 +106,9 @@ public:
     void determineAndCancel(Sender sender);
     void askFordetermineAndCancel(Sender sender);
     void determineAgain(Sender sender);
+    // Closes unless already closing (or, when `checkCount`, a confirmed count is out of range),
+    // tells the delegate of a confirmation through `confirmed`, then runs the completion.
+    void closeWith(Sender sender, bool checkCount, const std::function<void(QzAlertViewDelegate&)>& confirmed);
 
     // Amount dialogs: the minus and plus buttons and each edit of the count field.
     void subFruitNumbers();

@@ -1,3 +1,5 @@
+#include "tests/platform/ui/LoggingScreen.h"
+
 #include "platform/testing/UiTest.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -12,22 +14,9 @@ using platform::testing::UiTest;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using Log = ScreenLog;
 
-// Records its life-cycle calls as "name.call".
-class Screen : public ViewController {
-public:
-    Screen(std::string name, std::shared_ptr<Log> log) : name_(std::move(name)), log_(std::move(log)) {}
-    void viewDidLoad() override { log_->push_back(name_ + ".viewDidLoad"); }
-    void viewWillAppear(bool) override { log_->push_back(name_ + ".willAppear"); }
-    void viewDidAppear(bool) override { log_->push_back(name_ + ".didAppear"); }
-    void viewWillDisappear(bool) override { log_->push_back(name_ + ".willDisappear"); }
-    void viewDidDisappear(bool) override { log_->push_back(name_ + ".didDisappear"); }
-
-private:
-    std::string name_;
-    std::shared_ptr<Log> log_;
-};
+using Screen = LoggingScreen;
 
 // Navigation stacks and tab bars whose screens were handed over before they were on screen:
 // when they come on screen (as a window's root or presented), the screen they show loads, is

@@ -1,3 +1,5 @@
+#include "tests/platform/ui/LoggingScreen.h"
+
 #include "platform/testing/UiTest.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -12,28 +14,13 @@ using platform::testing::UiTest;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using Log = ScreenLog;
 
-// Records its life-cycle calls as "name.call".
-class Screen : public ViewController {
-public:
-    // The log is shared: screens still held by the window outlive the test body.
-    Screen(std::string name, std::shared_ptr<Log> log) : name_(std::move(name)), log_(std::move(log)) {}
-    ~Screen() override { log_->push_back(name_ + ".destroyed"); }
-    void viewDidLoad() override { log_->push_back(name_ + ".viewDidLoad"); }
-    void viewWillAppear(bool) override { log_->push_back(name_ + ".willAppear"); }
-    void viewDidAppear(bool) override { log_->push_back(name_ + ".didAppear"); }
-    void viewWillDisappear(bool) override { log_->push_back(name_ + ".willDisappear"); }
-    void viewDidDisappear(bool) override { log_->push_back(name_ + ".didDisappear"); }
-
-private:
-    std::string name_;
-    std::shared_ptr<Log> log_;
-};
+using Screen = LoggingScreen;
 
 class ViewControllerTest : public UiTest {
 protected:
-    std::shared_ptr<Screen> screen(const std::string& name) { return std::make_shared<Screen>(name, log_); }
+    std::shared_ptr<Screen> screen(const std::string& name) { return std::make_shared<Screen>(name, log_, true); }
     Log take() {
         Log l = std::move(*log_);
         log_->clear();
