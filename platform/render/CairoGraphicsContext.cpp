@@ -260,34 +260,34 @@ void CairoGraphicsContext::drawPlaceholder(const ui::Image& image, const ui::Rec
     const ui::Rect inner = rect.insetBy(2, 2);
     const double lines = std::max(1.0, std::floor(inner.height() / lineHeight));
     label.numberOfLines = static_cast<int>(lines);
-    const TextSpecBuilder builder(label, inner.size);
-    const double used = text_.measure(builder.spec()).height;
+    const TextBlockBuilder builder(label, inner.size);
+    const double used = text_.measure(builder.block()).height;
     drawText(label, ui::Rect(inner.x(), inner.midY() - used / 2, inner.width(), used + 1));
 }
 
 void CairoGraphicsContext::drawText(const ui::TextDrawing& d, const ui::Rect& rect) {
     if (d.text.empty() || alpha_ <= 0) return;
-    const TextSpecBuilder builder(d, rect.size);
-    const TextSpec& spec = builder.spec();
+    const TextBlockBuilder builder(d, rect.size);
+    const TextBlock& block = builder.block();
     const bool group = alpha_ < 1;
     if (group) cairo_push_group(cr_);
     if (d.hasShadow && !d.shadowColor.isClear()) {
         // The shadow is the text's shape in one colour, whatever the runs' colours.
-        TextSpec shadow = spec;
+        TextBlock shadow = block;
         std::vector<TextRun> plainRuns;
-        if (spec.runs) {
-            plainRuns = *spec.runs;
+        if (block.runs) {
+            plainRuns = *block.runs;
             for (auto& run : plainRuns) {
-                if (run.color) run.color = TextSpecBuilder::rgba(d.shadowColor);
+                if (run.color) run.color = TextBlockBuilder::rgba(d.shadowColor);
                 run.background.reset();
             }
             shadow.runs = &plainRuns;
         }
         text_.draw(cr_, shadow, rect.x() + d.shadowOffset.width, rect.y() + d.shadowOffset.height,
-                   TextSpecBuilder::rgba(d.shadowColor));
+                   TextBlockBuilder::rgba(d.shadowColor));
     }
     std::vector<PlacedAttachment> placed;
-    text_.draw(cr_, spec, rect.x(), rect.y(), TextSpecBuilder::rgba(d.color), &placed);
+    text_.draw(cr_, block, rect.x(), rect.y(), TextBlockBuilder::rgba(d.color), &placed);
     for (const auto& p : placed) {
         const auto& attachment = builder.attachments()[p.run];
         if (attachment && attachment->image) {

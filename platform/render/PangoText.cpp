@@ -97,19 +97,19 @@ PangoText& PangoText::shared() {
     return instance;
 }
 
-std::string PangoText::keyOf(const TextSpec& spec) {
+std::string PangoText::keyOf(const TextBlock& block) {
     std::string key;
-    key.reserve(spec.text.size() + spec.fontName.size() + 96);
-    key.append(spec.text);
+    key.reserve(block.text.size() + block.fontName.size() + 96);
+    key.append(block.text);
     key.push_back('\x1f');
-    key.append(spec.fontName);
+    key.append(block.fontName);
     char numbers[160];
-    std::snprintf(numbers, sizeof numbers, "\x1f%.4f|%.4f|%.4f|%d|%d|%d|%d|%.4f", spec.pointSize,
-                  spec.width, spec.height, spec.lines, static_cast<int>(spec.wrap),
-                  static_cast<int>(spec.truncation), static_cast<int>(spec.align), spec.lineSpacing);
+    std::snprintf(numbers, sizeof numbers, "\x1f%.4f|%.4f|%.4f|%d|%d|%d|%d|%.4f", block.pointSize,
+                  block.width, block.height, block.lines, static_cast<int>(block.wrap),
+                  static_cast<int>(block.truncation), static_cast<int>(block.align), block.lineSpacing);
     key.append(numbers);
-    if (spec.runs) {
-        for (const auto& run : *spec.runs) {
+    if (block.runs) {
+        for (const auto& run : *block.runs) {
             std::snprintf(numbers, sizeof numbers, "|%zu,%zu,%.3f,%.3f,%.3f,%.3f,%d", run.location, run.length,
                           run.color ? run.color->r : -1, run.color ? run.color->g : -1,
                           run.color ? run.color->b : -1, run.color ? run.color->a : -1, run.background ? 1 : 0);
@@ -128,22 +128,22 @@ std::string PangoText::keyOf(const TextSpec& spec) {
     return key;
 }
 
-PangoText::Prepared PangoText::build(const TextSpec& spec) {
+PangoText::Prepared PangoText::build(const TextBlock& block) {
     Prepared p;
     PangoLayout* layout = pango_layout_new(context_);
     p.layout = layout;
-    pango_layout_set_text(layout, spec.text.data(), static_cast<int>(spec.text.size()));
-    PangoFontDescription* font = describe(spec.fontName, spec.pointSize);
+    pango_layout_set_text(layout, block.text.data(), static_cast<int>(block.text.size()));
+    PangoFontDescription* font = describe(block.fontName, block.pointSize);
     pango_layout_set_font_description(layout, font);
     pango_font_description_free(font);
 
-    const bool oneUnwrappedLine = spec.lines == 1 && spec.truncation == TextTruncation::Clip;
-    if (spec.width > 0 && !oneUnwrappedLine) {
-        pango_layout_set_width(layout, pangoUnits(spec.width));
+    const bool oneUnwrappedLine = block.lines == 1 && block.truncation == TextTruncation::Clip;
+    if (block.width > 0 && !oneUnwrappedLine) {
+        pango_layout_set_width(layout, pangoUnits(block.width));
         // Word wrapping still breaks a word longer than the line, as the platform does.
-        pango_layout_set_wrap(layout, spec.wrap == TextWrap::Char ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_wrap(layout, block.wrap == TextWrap::Char ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     }
-    switch (spec.align) {
+    switch (block.align) {
         case TextAlign::Left: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
         case TextAlign::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
         case TextAlign::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
@@ -152,16 +152,16 @@ PangoText::Prepared PangoText::build(const TextSpec& spec) {
             pango_layout_set_justify(layout, TRUE);
             break;
     }
-    if (spec.lineSpacing > 0) pango_layout_set_spacing(layout, pangoUnits(spec.lineSpacing));
+    if (block.lineSpacing > 0) pango_layout_set_spacing(layout, pangoUnits(block.lineSpacing));
 
     PangoAttrList* attrs = pango_attr_list_new();
     // Every line of a font gets the same height whichever fallback font its characters come
     // from, so a Chinese label and a Latin one of the same font line up and measure alike.
-    pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(pangoUnits(lineHeightOf(spec.pointSize))));
-    if (spec.runs) {
-        for (const auto& run : *spec.runs) {
-            const std::size_t start = utf8OffsetOfUtf16(spec.text, run.location);
-            const std::size_t end = utf8OffsetOfUtf16(spec.text, run.location + run.length);
+    pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(pangoUnits(lineHeightOf(block.pointSize))));
+    if (block.runs) {
+        for (const auto& run : *block.runs) {
+            const std::size_t start = utf8OffsetOfUtf16(block.text, run.location);
+            const std::size_t end = utf8OffsetOfUtf16(block.text, run.location + run.length);
             if (start >= end) continue;
             auto add = [&](PangoAttribute* attr) {
                 attr->start_index = static_cast<guint>(start);
@@ -178,8 +178,8 @@ PangoText::Prepared PangoText::build(const TextSpec& spec) {
                 if (run.background->a < 1.0) add(pango_attr_background_alpha_new(channel16(run.background->a)));
             }
             if (!run.fontName.empty() || run.pointSize > 0) {
-                const double size = run.pointSize > 0 ? run.pointSize : spec.pointSize;
-                PangoFontDescription* runFont = describe(run.fontName.empty() ? spec.fontName : run.fontName, size);
+                const double size = run.pointSize > 0 ? run.pointSize : block.pointSize;
+                PangoFontDescription* runFont = describe(run.fontName.empty() ? block.fontName : run.fontName, size);
                 add(pango_attr_font_desc_new(runFont));
                 pango_font_description_free(runFont);
                 add(pango_attr_line_height_new_absolute(pangoUnits(lineHeightOf(size))));
@@ -197,29 +197,29 @@ PangoText::Prepared PangoText::build(const TextSpec& spec) {
 
     auto spans = lineSpans(layout, nullptr);
     const int total = static_cast<int>(spans.size());
-    int keep = spec.lines > 0 ? std::min(spec.lines, total) : total;
-    if (spec.height > 0) {
-        const int bound = pangoUnits(spec.height) + PANGO_SCALE / 8;  // forgive rounding
+    int keep = block.lines > 0 ? std::min(block.lines, total) : total;
+    if (block.height > 0) {
+        const int bound = pangoUnits(block.height) + PANGO_SCALE / 8;  // forgive rounding
         int fit = 0;
         while (fit < total && spans[fit].second <= bound) ++fit;
         keep = std::min(keep, std::max(1, fit));
     }
     if (keep < total) {
-        const bool ellipsize = spec.truncation != TextTruncation::None && spec.truncation != TextTruncation::Clip &&
-                               spec.width > 0;
+        const bool ellipsize = block.truncation != TextTruncation::None && block.truncation != TextTruncation::Clip &&
+                               block.width > 0;
         if (ellipsize) {
-            pango_layout_set_ellipsize(layout, spec.truncation == TextTruncation::Head     ? PANGO_ELLIPSIZE_START
-                                               : spec.truncation == TextTruncation::Middle ? PANGO_ELLIPSIZE_MIDDLE
+            pango_layout_set_ellipsize(layout, block.truncation == TextTruncation::Head     ? PANGO_ELLIPSIZE_START
+                                               : block.truncation == TextTruncation::Middle ? PANGO_ELLIPSIZE_MIDDLE
                                                                                            : PANGO_ELLIPSIZE_END);
             pango_layout_set_height(layout, spans[keep - 1].second);
         } else {
             p.clipLines = true;
         }
-    } else if (spec.lines == 1 && spec.width > 0 && spec.truncation != TextTruncation::None &&
-               spec.truncation != TextTruncation::Clip) {
+    } else if (block.lines == 1 && block.width > 0 && block.truncation != TextTruncation::None &&
+               block.truncation != TextTruncation::Clip) {
         // A single line too long for its width.
-        pango_layout_set_ellipsize(layout, spec.truncation == TextTruncation::Head     ? PANGO_ELLIPSIZE_START
-                                           : spec.truncation == TextTruncation::Middle ? PANGO_ELLIPSIZE_MIDDLE
+        pango_layout_set_ellipsize(layout, block.truncation == TextTruncation::Head     ? PANGO_ELLIPSIZE_START
+                                           : block.truncation == TextTruncation::Middle ? PANGO_ELLIPSIZE_MIDDLE
                                                                                        : PANGO_ELLIPSIZE_END);
     }
 
@@ -230,12 +230,12 @@ PangoText::Prepared PangoText::build(const TextSpec& spec) {
     int widest = 0;
     for (int i = 0; i < p.shownLines; ++i) widest = std::max(widest, widths[i]);
     p.shownWidth = points(widest);
-    if (oneUnwrappedLine && spec.width > 0) p.shownWidth = std::min(p.shownWidth, spec.width);
+    if (oneUnwrappedLine && block.width > 0) p.shownWidth = std::min(p.shownWidth, block.width);
     return p;
 }
 
-const PangoText::Prepared& PangoText::prepare(const TextSpec& spec) {
-    std::string key = keyOf(spec);
+const PangoText::Prepared& PangoText::prepare(const TextBlock& block) {
+    std::string key = keyOf(block);
     auto it = cache_.find(key);
     if (it != cache_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second.lru);
@@ -248,32 +248,32 @@ const PangoText::Prepared& PangoText::prepare(const TextSpec& spec) {
         lru_.pop_back();
     }
     lru_.push_front(key);
-    auto [inserted, ok] = cache_.emplace(std::move(key), Entry{build(spec), lru_.begin()});
+    auto [inserted, ok] = cache_.emplace(std::move(key), Entry{build(block), lru_.begin()});
     return inserted->second.prepared;
 }
 
-TextSize PangoText::measure(const TextSpec& spec) {
-    if (spec.text.empty()) return {};
-    const Prepared& p = prepare(spec);
+TextSize PangoText::measure(const TextBlock& block) {
+    if (block.text.empty()) return {};
+    const Prepared& p = prepare(block);
     return {p.shownWidth, p.shownHeight};
 }
 
 double PangoText::lineHeight(std::string_view fontName, double pointSize) {
-    TextSpec spec;
-    spec.text = "Ag";
-    spec.fontName = fontName;
-    spec.pointSize = pointSize;
-    spec.lines = 1;
-    return prepare(spec).shownHeight;
+    TextBlock block;
+    block.text = "Ag";
+    block.fontName = fontName;
+    block.pointSize = pointSize;
+    block.lines = 1;
+    return prepare(block).shownHeight;
 }
 
-void PangoText::placeAttachments(const Prepared& p, const TextSpec& spec, double x, double y,
+void PangoText::placeAttachments(const Prepared& p, const TextBlock& block, double x, double y,
                                  std::vector<PlacedAttachment>& out) {
-    for (std::size_t i = 0; i < spec.runs->size(); ++i) {
-        const TextRun& run = (*spec.runs)[i];
+    for (std::size_t i = 0; i < block.runs->size(); ++i) {
+        const TextRun& run = (*block.runs)[i];
         if (run.attachmentWidth <= 0 || run.attachmentHeight <= 0) continue;
-        const std::size_t index = utf8OffsetOfUtf16(spec.text, run.location);
-        if (index >= spec.text.size()) continue;
+        const std::size_t index = utf8OffsetOfUtf16(block.text, run.location);
+        if (index >= block.text.size()) continue;
         int line = 0;
         int xPos = 0;
         pango_layout_index_to_line_x(p.layout, static_cast<int>(index), FALSE, &line, &xPos);
@@ -290,42 +290,42 @@ void PangoText::placeAttachments(const Prepared& p, const TextSpec& spec, double
     }
 }
 
-int PangoText::missingGlyphs(const TextSpec& spec) {
-    if (spec.text.empty()) return 0;
-    return pango_layout_get_unknown_glyphs_count(prepare(spec).layout);
+int PangoText::missingGlyphs(const TextBlock& block) {
+    if (block.text.empty()) return 0;
+    return pango_layout_get_unknown_glyphs_count(prepare(block).layout);
 }
 
-void PangoText::draw(cairo_t* cr, const TextSpec& spec, double x, double y, TextRgba color,
+void PangoText::draw(cairo_t* cr, const TextBlock& block, double x, double y, TextRgba color,
                      std::vector<PlacedAttachment>* attachments) {
-    if (spec.text.empty()) return;
-    const Prepared& p = prepare(spec);
-    const bool unwrapped = spec.width > 0 && pango_layout_get_width(p.layout) < 0;
+    if (block.text.empty()) return;
+    const Prepared& p = prepare(block);
+    const bool unwrapped = block.width > 0 && pango_layout_get_width(p.layout) < 0;
     cairo_save(cr);
     if (unwrapped) {
         // A one-line text that runs on: place it by its alignment ourselves and cut at the width.
-        const double slack = spec.width - p.shownWidth;
+        const double slack = block.width - p.shownWidth;
         double full = 0;
         {
             PangoRectangle logical;
             pango_layout_get_extents(p.layout, nullptr, &logical);
             full = points(logical.width);
         }
-        if (full <= spec.width) {
-            if (spec.align == TextAlign::Center) x += slack / 2;
-            else if (spec.align == TextAlign::Right) x += slack;
+        if (full <= block.width) {
+            if (block.align == TextAlign::Center) x += slack / 2;
+            else if (block.align == TextAlign::Right) x += slack;
         }
-        cairo_rectangle(cr, x, y, spec.width, p.shownHeight);
+        cairo_rectangle(cr, x, y, block.width, p.shownHeight);
         cairo_clip(cr);
     } else if (p.clipLines) {
-        const double left = spec.width > 0 ? x : x - 1e4;
-        cairo_rectangle(cr, left, y, spec.width > 0 ? spec.width : 2e4, p.shownHeight);
+        const double left = block.width > 0 ? x : x - 1e4;
+        cairo_rectangle(cr, left, y, block.width > 0 ? block.width : 2e4, p.shownHeight);
         cairo_clip(cr);
     }
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, p.layout);
     cairo_restore(cr);
-    if (attachments && spec.runs) placeAttachments(p, spec, x, y, *attachments);
+    if (attachments && block.runs) placeAttachments(p, block, x, y, *attachments);
 }
 
 }  // namespace platform::render

@@ -27,14 +27,14 @@ struct TextRgba {
 };
 
 // Attributes over a range of the text, in UTF-16 code units as the platform's ranges count.
-// Unset fields keep the spec's own.
+// Unset fields keep the block's own.
 struct TextRun {
     std::size_t location = 0;
     std::size_t length = 0;
     std::optional<TextRgba> color;
     std::optional<TextRgba> background;
-    std::string fontName;     // empty: the spec's font
-    double pointSize = 0;     // 0: the spec's size
+    std::string fontName;     // empty: the block's font
+    double pointSize = 0;     // 0: the block's size
     // An inline picture of this size (points) standing in for the range's one character;
     // PangoText leaves room for it and tells the drawer where it went.
     double attachmentWidth = 0;
@@ -42,7 +42,7 @@ struct TextRun {
 };
 
 // What to lay out. Sizes are in points; the same layout draws at any scale.
-struct TextSpec {
+struct TextBlock {
     std::string_view text;  // UTF-8
     std::string_view fontName;
     double pointSize = 17;
@@ -58,7 +58,7 @@ struct TextSpec {
 
 // Where an attachment run landed, in the user space of the draw call.
 struct PlacedAttachment {
-    std::size_t run = 0;  // index into the spec's runs
+    std::size_t run = 0;  // index into the block's runs
     double x = 0, y = 0, width = 0, height = 0;
 };
 
@@ -80,20 +80,20 @@ public:
     // The process's instance for the main thread.
     static PangoText& shared();
 
-    // The size the text takes within the spec's bounds: the widest line shown and the height
+    // The size the text takes within the block's bounds: the widest line shown and the height
     // of the lines shown (a height bound keeps the lines that fit, at least one).
-    TextSize measure(const TextSpec& spec);
+    TextSize measure(const TextBlock& block);
     // Draws with the top-left corner of the first line at (x, y) in the current user space,
-    // in `color` except where the spec's runs say otherwise. Lines beyond the spec's limits
+    // in `color` except where the block's runs say otherwise. Lines beyond the block's limits
     // are not drawn. Attachments are left as empty room and listed, for the caller to draw.
-    void draw(cairo_t* cr, const TextSpec& spec, double x, double y, TextRgba color,
+    void draw(cairo_t* cr, const TextBlock& block, double x, double y, TextRgba color,
               std::vector<PlacedAttachment>* attachments = nullptr);
 
     // The height of one line of the font, as a label of one line measures it.
     double lineHeight(std::string_view fontName, double pointSize);
 
     // Characters no installed font could draw (shown as boxes); 0 when every glyph was found.
-    int missingGlyphs(const TextSpec& spec);
+    int missingGlyphs(const TextBlock& block);
 
     std::size_t cachedLayouts() const { return cache_.size(); }
 
@@ -110,10 +110,10 @@ private:
         std::list<std::string>::iterator lru;
     };
 
-    const Prepared& prepare(const TextSpec& spec);
-    Prepared build(const TextSpec& spec);
-    static std::string keyOf(const TextSpec& spec);
-    static void placeAttachments(const Prepared& p, const TextSpec& spec, double x, double y,
+    const Prepared& prepare(const TextBlock& block);
+    Prepared build(const TextBlock& block);
+    static std::string keyOf(const TextBlock& block);
+    static void placeAttachments(const Prepared& p, const TextBlock& block, double x, double y,
                                  std::vector<PlacedAttachment>& out);
 
     PangoFontMap* fontMap_ = nullptr;

@@ -9,8 +9,8 @@ namespace platform::render {
 ui::Size PangoTextMeasurer::measure(const ui::AttributedString& text, const ui::Font& font, ui::Size bounds,
                                     const ui::TextLayoutOptions& options) const {
     if (text.empty()) return {};
-    TextSpecBuilder builder(text, font, bounds, options.lineBreak, options.numberOfLines, options.lineSpacing);
-    const TextSize size = text_.measure(builder.spec());
+    TextBlockBuilder builder(text, font, bounds, options.lineBreak, options.numberOfLines, options.lineSpacing);
+    const TextSize size = text_.measure(builder.block());
     return {size.width, size.height};
 }
 

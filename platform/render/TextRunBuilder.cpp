@@ -10,34 +10,34 @@ bool bounded(double v) { return v > 0 && v < 1e6; }
 
 }  // namespace
 
-TextRgba TextSpecBuilder::rgba(const ui::Color& color) {
+TextRgba TextBlockBuilder::rgba(const ui::Color& color) {
     return {color.redComponent(), color.greenComponent(), color.blueComponent(), color.alpha()};
 }
 
-TextSpecBuilder::TextSpecBuilder(const ui::AttributedString& text, const ui::Font& font, ui::Size bounds,
+TextBlockBuilder::TextBlockBuilder(const ui::AttributedString& text, const ui::Font& font, ui::Size bounds,
                                  ui::LineBreakMode lineBreak, int numberOfLines, double lineSpacing,
                                  ui::TextAlignment alignment) {
-    spec_.text = text.string();
-    spec_.fontName = font.name();
-    spec_.pointSize = font.pointSize();
-    spec_.width = bounded(bounds.width) ? bounds.width : 0;
-    spec_.height = bounded(bounds.height) ? bounds.height : 0;
-    spec_.lines = std::max(0, numberOfLines);
-    spec_.lineSpacing = lineSpacing;
+    block_.text = text.string();
+    block_.fontName = font.name();
+    block_.pointSize = font.pointSize();
+    block_.width = bounded(bounds.width) ? bounds.width : 0;
+    block_.height = bounded(bounds.height) ? bounds.height : 0;
+    block_.lines = std::max(0, numberOfLines);
+    block_.lineSpacing = lineSpacing;
     switch (lineBreak) {
         case ui::LineBreakMode::WordWrap: break;
-        case ui::LineBreakMode::CharWrap: spec_.wrap = TextWrap::Char; break;
-        case ui::LineBreakMode::Clip: spec_.truncation = TextTruncation::Clip; break;
-        case ui::LineBreakMode::TruncateHead: spec_.truncation = TextTruncation::Head; break;
-        case ui::LineBreakMode::TruncateTail: spec_.truncation = TextTruncation::Tail; break;
-        case ui::LineBreakMode::TruncateMiddle: spec_.truncation = TextTruncation::Middle; break;
+        case ui::LineBreakMode::CharWrap: block_.wrap = TextWrap::Char; break;
+        case ui::LineBreakMode::Clip: block_.truncation = TextTruncation::Clip; break;
+        case ui::LineBreakMode::TruncateHead: block_.truncation = TextTruncation::Head; break;
+        case ui::LineBreakMode::TruncateTail: block_.truncation = TextTruncation::Tail; break;
+        case ui::LineBreakMode::TruncateMiddle: block_.truncation = TextTruncation::Middle; break;
     }
     switch (alignment) {
         case ui::TextAlignment::Left:
-        case ui::TextAlignment::Natural: spec_.align = TextAlign::Left; break;
-        case ui::TextAlignment::Center: spec_.align = TextAlign::Center; break;
-        case ui::TextAlignment::Right: spec_.align = TextAlign::Right; break;
-        case ui::TextAlignment::Justified: spec_.align = TextAlign::Justified; break;
+        case ui::TextAlignment::Natural: block_.align = TextAlign::Left; break;
+        case ui::TextAlignment::Center: block_.align = TextAlign::Center; break;
+        case ui::TextAlignment::Right: block_.align = TextAlign::Right; break;
+        case ui::TextAlignment::Justified: block_.align = TextAlign::Justified; break;
     }
     for (const auto& run : text.runs()) {
         const ui::TextAttributes& a = run.attributes;
@@ -51,7 +51,7 @@ TextSpecBuilder::TextSpecBuilder(const ui::AttributedString& text, const ui::Fon
             r.fontName = a.font->name();
             r.pointSize = a.font->pointSize();
         }
-        if (a.lineSpacing && *a.lineSpacing > spec_.lineSpacing) spec_.lineSpacing = *a.lineSpacing;
+        if (a.lineSpacing && *a.lineSpacing > block_.lineSpacing) block_.lineSpacing = *a.lineSpacing;
         if (a.attachment) {
             ui::Size size = a.attachment->bounds.size;
             if ((size.width <= 0 || size.height <= 0) && a.attachment->image) size = a.attachment->image->size();
@@ -61,10 +61,10 @@ TextSpecBuilder::TextSpecBuilder(const ui::AttributedString& text, const ui::Fon
         runs_.push_back(std::move(r));
         attachments_.push_back(a.attachment);
     }
-    if (!runs_.empty()) spec_.runs = &runs_;
+    if (!runs_.empty()) block_.runs = &runs_;
 }
 
-TextSpecBuilder::TextSpecBuilder(const ui::TextDrawing& d, ui::Size bounds)
-    : TextSpecBuilder(d.text, d.font, bounds, d.lineBreak, d.numberOfLines, d.lineSpacing, d.alignment) {}
+TextBlockBuilder::TextBlockBuilder(const ui::TextDrawing& d, ui::Size bounds)
+    : TextBlockBuilder(d.text, d.font, bounds, d.lineBreak, d.numberOfLines, d.lineSpacing, d.alignment) {}
 
 }  // namespace platform::render

@@ -11,23 +11,23 @@
 namespace platform::render {
 
 // Translates the UI layer's text description (attributed text, font, alignment, line-break
-// mode, line count) into a PangoText spec. Holds the runs the spec points at, so it must
-// outlive every use of spec(). Main thread.
-class TextSpecBuilder {
+// mode, line count) into a PangoText block. Holds the runs the block points at, so it must
+// outlive every use of block(). Main thread.
+class TextBlockBuilder {
 public:
-    TextSpecBuilder(const ui::AttributedString& text, const ui::Font& font, ui::Size bounds,
+    TextBlockBuilder(const ui::AttributedString& text, const ui::Font& font, ui::Size bounds,
                     ui::LineBreakMode lineBreak, int numberOfLines, double lineSpacing,
                     ui::TextAlignment alignment = ui::TextAlignment::Left);
-    explicit TextSpecBuilder(const ui::TextDrawing& drawing, ui::Size bounds);
+    explicit TextBlockBuilder(const ui::TextDrawing& drawing, ui::Size bounds);
 
-    const TextSpec& spec() const { return spec_; }
-    // The attachment of each run of the spec (nullptr where the run is not one).
+    const TextBlock& block() const { return block_; }
+    // The attachment of each run of the block (nullptr where the run is not one).
     const std::vector<std::shared_ptr<ui::TextAttachment>>& attachments() const { return attachments_; }
 
     static TextRgba rgba(const ui::Color& color);
 
 private:
-    TextSpec spec_;
+    TextBlock block_;
     std::vector<TextRun> runs_;
     std::vector<std::shared_ptr<ui::TextAttachment>> attachments_;
 };

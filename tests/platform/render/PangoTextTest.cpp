@@ -47,8 +47,8 @@ TEST(PangoText, Utf16RangesMapToUtf8Offsets) {
 
 class PangoTextTest : public ::testing::Test {
 protected:
-    TextSpec spec(std::string_view text, double size = 17) {
-        TextSpec s;
+    TextBlock block(std::string_view text, double size = 17) {
+        TextBlock s;
         s.text = text;
         s.fontName = ".System";
         s.pointSize = size;
@@ -60,7 +60,7 @@ protected:
 TEST_F(PangoTextTest, ChineseTextHasGlyphsInEveryMappedFont) {
     for (const char* font : {".System", ".System-Bold", "Helvetica-Bold", "Arial", "GeezaPro"}) {
         SCOPED_TRACE(font);
-        TextSpec s = spec("特萨罗，萨罗信 我的果园 abc 123");
+        TextBlock s = block("特萨罗，萨罗信 我的果园 abc 123");
         s.fontName = font;
         EXPECT_EQ(text_.missingGlyphs(s), 0);
         EXPECT_GT(text_.measure(s).width, 100);
@@ -73,38 +73,38 @@ TEST_F(PangoTextTest, MeasuresWrapsAndLimitsLines) {
     EXPECT_GT(line, 17);
     EXPECT_LT(line, 30);
 
-    TextSpec one = spec(longText);
+    TextBlock one = block(longText);
     const TextSize unbounded = text_.measure(one);
     EXPECT_GT(unbounded.width, 300);
 
-    TextSpec wrapped = spec(longText);
+    TextBlock wrapped = block(longText);
     wrapped.width = 100;
     const TextSize w = text_.measure(wrapped);
     EXPECT_LE(w.width, 100);
     EXPECT_GT(w.height, line * 3);
 
-    TextSpec twoLines = wrapped;
+    TextBlock twoLines = wrapped;
     twoLines.lines = 2;
     twoLines.truncation = TextTruncation::Tail;
     EXPECT_NEAR(text_.measure(twoLines).height, 2 * line, 4);
 
-    TextSpec clipped = wrapped;  // lines cut by a height bound, never below one line
+    TextBlock clipped = wrapped;  // lines cut by a height bound, never below one line
     clipped.height = 5;
     EXPECT_NEAR(text_.measure(clipped).height, line, 3);
 
-    TextSpec runOn = spec(longText);  // one line that neither wraps nor ellipsizes
+    TextBlock runOn = block(longText);  // one line that neither wraps nor ellipsizes
     runOn.width = 100;
     runOn.lines = 1;
     runOn.truncation = TextTruncation::Clip;
     EXPECT_NEAR(text_.measure(runOn).height, line, 3);
 
-    TextSpec paragraphs = spec("第一行\n第二行\n第三行");
+    TextBlock paragraphs = block("第一行\n第二行\n第三行");
     paragraphs.width = 200;
     paragraphs.lines = 1;
     paragraphs.truncation = TextTruncation::Tail;
     EXPECT_NEAR(text_.measure(paragraphs).height, line, 3);
 
-    EXPECT_EQ(text_.measure(spec("")).height, 0);
+    EXPECT_EQ(text_.measure(block("")).height, 0);
 }
 
 TEST_F(PangoTextTest, DrawsColourRangesAtScaleTwo) {
@@ -115,7 +115,7 @@ TEST_F(PangoTextTest, DrawsColourRangesAtScaleTwo) {
     runs[0].location = 2;
     runs[0].length = 2;
     runs[0].color = TextRgba{0, 0, 1, 1};
-    TextSpec s = spec(text, 20);
+    TextBlock s = block(text, 20);
     s.runs = &runs;
     const TextSize size = text_.measure(s);
     text_.draw(canvas.cairo(), s, 0, 0, {1, 0, 0, 1});
