@@ -20,7 +20,7 @@ Point Touch::previousLocationInView(const View* v) const {
     return v->convertPointFromView(previousWindowLocation, nullptr);
 }
 
-Responder::Responder() : life_(std::make_shared<char>(0)) {}
+Responder::Responder() = default;
 
 Responder::~Responder() {
     if (auto* app = Application::sharedIfAny()) app->responderDestroyed(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/WeakRef.h"
 #include "platform/ui/Geometry.h"
 
 #include <memory>
@@ -44,7 +45,7 @@ struct Event {
 //
 // Objects are held by std::shared_ptr; lifeToken() lets others hold a responder weakly even
 // from inside its constructor, where weak_from_this() is still empty.
-class Responder : public std::enable_shared_from_this<Responder> {
+class Responder : public std::enable_shared_from_this<Responder>, public LifeTracked {
 public:
     Responder();
     virtual ~Responder();
@@ -67,8 +68,7 @@ public:
     virtual void touchesEnded(const Touches& touches, const Event& event);
     virtual void touchesCancelled(const Touches& touches, const Event& event);
 
-    // Expires when this object is destroyed.
-    std::weak_ptr<void> lifeToken() const { return life_; }
+    std::shared_ptr<void> owner() override { return weak_from_this().lock(); }
     // The dynamic class name, without the "platform::ui::" prefix ("Label", "LoginViewController").
     std::string className() const;
 
@@ -80,9 +80,6 @@ protected:
     virtual void didBecomeFirstResponder() {}
     virtual void didResignFirstResponder() {}
     friend class Application;
-
-private:
-    std::shared_ptr<char> life_;
 };
 
 // Demangled, namespace-trimmed name of a type (what className() returns).
