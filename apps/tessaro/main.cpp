@@ -140,7 +140,11 @@ int main(int argc, char** argv) {
         options.zoom = zoom;
         platform::render::SdlHost host(options);
         if (auto opened = host.open(); !opened) {
-            std::fprintf(stderr, "tessaro: no window (%s); try --headless\n", opened.error().message.c_str());
+            std::fprintf(stderr,
+                         "tessaro: cannot open a window: %s.\n"
+                         "Run it on a virtual display (xvfb-run scripts/run.sh), or without a window:\n"
+                         "  tessaro --headless --snapshot DIR   (a PNG of each screen reached)\n",
+                         opened.error().message.c_str());
             return 1;
         }
         client.launch();

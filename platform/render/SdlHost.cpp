@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include <cmath>
 
 namespace platform::render {
@@ -29,6 +31,15 @@ SdlHost::~SdlHost() {
 Result<void> SdlHost::open() {
     // Candidate text from an input method is shown by the input method's own window.
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // Without a display server SDL falls back to drivers that show nothing to anybody (the
+    // console's frame buffer, an off-screen surface): refuse unless one was asked for by name.
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER")) {
+        return Error(ErrorCode::Unsupported, "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return Error(ErrorCode::Unsupported, std::string("no display: ") + SDL_GetError());
     }
