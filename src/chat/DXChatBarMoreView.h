@@ -5,7 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
-#include "platform/ui/WeakRef.h"
+#include "platform/foundation/WeakRef.h"
 
 #include <memory>
 
@@ -25,8 +25,8 @@ public:
 
     DXChatBarMoreView(const platform::ui::Rect& frame, DXChatBarMoreViewType type);
 
-    const platform::ui::WeakRef<DXChatBarMoreViewDelegate>& delegate() const { return delegate_; }
-    void setDelegate(platform::ui::WeakRef<DXChatBarMoreViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    const platform::WeakRef<DXChatBarMoreViewDelegate>& delegate() const { return delegate_; }
+    void setDelegate(platform::WeakRef<DXChatBarMoreViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
     // The orange of the buttons and captions.
     static platform::ui::Color accentColor();
@@ -48,7 +48,7 @@ private:
     void tellDelegate(DXChatBarMoreViewDelegate::Method method,
                       void (DXChatBarMoreViewDelegate::*call)(DXChatBarMoreView&));
 
-    platform::ui::WeakRef<DXChatBarMoreViewDelegate> delegate_;
+    platform::WeakRef<DXChatBarMoreViewDelegate> delegate_;
     std::shared_ptr<platform::ui::Button> photoButton_;
     std::shared_ptr<platform::ui::Button> takePicButton_;
     std::shared_ptr<platform::ui::Button> secretGardenButton_;

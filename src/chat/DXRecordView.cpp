@@ -3,6 +3,7 @@
 #include "core/TSRLocalizedString.h"
 
 #include "platform/foundation/Timer.h"
+#include "platform/foundation/WeakRef.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImDeviceManager.h"
 #include "platform/ui/Image.h"

@@ -4,7 +4,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
-#include "platform/ui/WeakRef.h"
+#include "platform/foundation/WeakRef.h"
 
 #include <memory>
 #include <string>
@@ -28,8 +28,8 @@ public:
 
     explicit FacialView(const platform::ui::Rect& frame = {});
 
-    const platform::ui::WeakRef<FacialViewDelegate>& delegate() const { return delegate_; }
-    void setDelegate(platform::ui::WeakRef<FacialViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    const platform::WeakRef<FacialViewDelegate>& delegate() const { return delegate_; }
+    void setDelegate(platform::WeakRef<FacialViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
     // "[em:1:]" to "[em:30:]", and their images in the same order.
     const std::vector<std::string>& emojiTags() const { return emojiTags_; }
@@ -48,7 +48,7 @@ public:
     platform::ui::Button* sendButton() const { return sendButton_.get(); }
 
 private:
-    platform::ui::WeakRef<FacialViewDelegate> delegate_;
+    platform::WeakRef<FacialViewDelegate> delegate_;
     std::vector<std::string> emojiTags_;
     std::vector<std::shared_ptr<platform::ui::Image>> emojiImages_;
     std::shared_ptr<platform::ui::Button> sendButton_;

@@ -121,10 +121,42 @@ TEST_F(FacialViewTest, WithoutADelegateTapsDoNothing) {
     grid_->setDelegate(nullptr);
     EXPECT_TRUE(driver_.tap(emojiButton(3)));
     EXPECT_TRUE(driver_.tap(grid_->sendButton()));
-    grid_->setDelegate(picks_);
-    picks_.reset();   // the delegate goes away while still named
-    EXPECT_TRUE(driver_.tap(emojiButton(4)));
-    EXPECT_TRUE(driver_.tap(grid_->sendButton()));
+    EXPECT_TRUE(picks_->calls.empty());
+}
+
+namespace {
+
+// As the face panel holds the grid: made in the panel's constructor, the panel its delegate.
+class FacePanelStandIn : public platform::ui::View, public FacialViewDelegate {
+public:
+    explicit FacePanelStandIn(const Rect& frame) : View(frame) {
+        grid = std::make_shared<FacialView>(Rect(5, 5, frame.width() - 10, frame.height() - 10));
+        grid->loadFacialView(1, {30, 30});
+        grid->setDelegate(this);
+        addSubview(grid);
+    }
+    void selectedFacialView(int index) override { picked.push_back(index); }
+
+    std::shared_ptr<FacialView> grid;
+    std::vector<int> picked;
+};
+
+}  // namespace
+
+TEST_F(FacialViewTest, APanelNamesItselfDelegateFromItsConstructorAndMayGoFirst) {
+    grid_->removeFromSuperview();
+    auto panel = std::make_shared<FacePanelStandIn>(Rect(0, 300, 320, 200));
+    showView(panel);
+    auto grid = panel->grid;
+    grid_ = grid;
+    ASSERT_TRUE(driver_.tap(emojiButton(5)));
+    EXPECT_EQ(panel->picked, std::vector<int>{5});
+
+    panel->removeFromSuperview();
+    panel.reset();
+    Button* button = emojiButton(6);
+    ASSERT_NE(button, nullptr);
+    grid->selected(*button);   // the delegate has gone: nobody to tell, nothing to crash
 }
 
 namespace {
