@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""Draws the chat's input artwork into resources/images (run from anywhere; Python 3, standard
+library only):
+
+- VoiceSearchFeedback001@2x.png ... VoiceSearchFeedback020@2x.png: the hold-to-talk overlay's
+  level pictures, 120 x 130 points: a white microphone and a column of 20 level bars, the
+  lowest k of them lit in picture k (001 quiet, 020 loud). They sit on the overlay's grey.
+- sarolet_chatpickImage_bg@2x.png, sarolet_chatTakePicture_bg@2x.png,
+  sarolet_chatEnterpark_bg@2x.png: the more panel's white glyphs (a picture, a camera, a
+  fruit tree), 50 x 50 points, drawn over the buttons' orange.
+
+Shapes are signed distance functions in pixels; a pixel's coverage is how far inside the edge
+its centre lies, clamped to one pixel, which gives smooth edges without a drawing library.
+"""
+
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+IMAGES = os.path.dirname(HERE)
+SCALE = 2
+
+
+# --- PNG -------------------------------------------------------------------------------------
+
+def write_png(path, width, height, pixels):
+    """pixels: rows of (r, g, b, a) tuples, 0-255."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw.extend((r, g, b, a))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+# --- signed distances (negative inside) ------------------------------------------------------
+
+def circle(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def rounded_box(cx, cy, half_w, half_h, radius):
+    def sdf(x, y):
+        qx = abs(x - cx) - half_w + radius
+        qy = abs(y - cy) - half_h + radius
+        outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
+        return outside + min(max(qx, qy), 0.0) - radius
+    return sdf
+
+
+def capsule(ax, ay, bx, by, r):
+    def sdf(x, y):
+        px, py = x - ax, y - ay
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, (px * dx + py * dy) / (dx * dx + dy * dy)))
+        return math.hypot(px - dx * t, py - dy * t) - r
+    return sdf
+
+
+def polygon(points):
+    def sdf(x, y):
+        d = float("inf")
+        inside = False
+        n = len(points)
+        for i in range(n):
+            (x0, y0), (x1, y1) = points[i], points[(i + 1) % n]
+            ex, ey = x1 - x0, y1 - y0
+            wx, wy = x - x0, y - y0
+            t = max(0.0, min(1.0, (wx * ex + wy * ey) / (ex * ex + ey * ey)))
+            d = min(d, math.hypot(wx - ex * t, wy - ey * t))
+            if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * ex / ey:
+                inside = not inside
+        return -d if inside else d
+    return sdf
+
+
+def ring(shape, width):
+    return lambda x, y: abs(shape(x, y)) - width / 2
+
+
+def union(*shapes):
+    return lambda x, y: min(s(x, y) for s in shapes)
+
+
+def minus(shape, cut):
+    return lambda x, y: max(shape(x, y), -cut(x, y))
+
+
+def below(shape, y_limit):
+    """The part of the shape under the line y = y_limit."""
+    return lambda x, y: max(shape(x, y), y_limit - y)
+
+
+def coverage(shape, x, y):
+    return max(0.0, min(1.0, 0.5 - shape(x + 0.5, y + 0.5)))
+
+
+# --- pictures --------------------------------------------------------------------------------
+
+def render(width, height, layers):
+    """layers: (shape, (r, g, b), opacity) drawn bottom to top over transparency."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            r = g = b = a = 0.0
+            for shape, colour, opacity in layers:
+                c = coverage(shape, x, y) * opacity
+                if c <= 0:
+                    continue
+                # "over" in premultiplied terms
+                r = colour[0] * c + r * (1 - c)
+                g = colour[1] * c + g * (1 - c)
+                b = colour[2] * c + b * (1 - c)
+                a = c + a * (1 - c)
+            if a > 0:
+                row.append((round(r / a), round(g / a), round(b / a), round(a * 255)))
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+WHITE = (255, 255, 255)
+
+
+def microphone(cx, top):
+    body = rounded_box(cx, top + 50, 28, 50, 28)
+    cradle = below(ring(rounded_box(cx, top + 50, 42, 62, 42), 7), top + 62)
+    stem = capsule(cx, top + 114, cx, top + 136, 3.5)
+    foot = capsule(cx - 24, top + 138, cx + 24, top + 138, 3.5)
+    return union(body, cradle, stem, foot)
+
+
+def level_bar(index):
+    """Bar 0 is the lowest and shortest."""
+    height, gap = 4, 3
+    bottom = 212 - index * (height + gap)
+    length = 14 + index * 2.4
+    return rounded_box(158 + length / 2, bottom - height / 2, length / 2, height / 2, 2)
+
+
+def voice_feedback(level):
+    width, height = 120 * SCALE, 130 * SCALE
+    layers = [(microphone(88, 54), WHITE, 1.0)]
+    for i in range(20):
+        layers.append((level_bar(i), WHITE, 1.0 if i < level else 0.22))
+    return width, height, render(width, height, layers)
+
+
+def picture_glyph():
+    frame = ring(rounded_box(50, 50, 31, 24, 6), 5)
+    hills = polygon([(26, 68), (44, 44), (56, 58), (64, 50), (76, 68)])
+    sun = circle(64, 37, 6)
+    return union(frame, hills, sun)
+
+
+def camera_glyph():
+    body = union(rounded_box(50, 55, 33, 22, 7), rounded_box(50, 33, 11, 6, 3))
+    lens = circle(50, 55, 14)
+    return union(minus(body, lens), ring(circle(50, 55, 9), 4), circle(73, 42, 2.5))
+
+
+def tree_glyph():
+    crown = union(circle(50, 38, 19), circle(35, 48, 14), circle(65, 48, 14))
+    fruit = union(circle(42, 38, 4), circle(58, 44, 4), circle(47, 52, 4))
+    trunk = rounded_box(50, 70, 5, 14, 2)
+    ground = capsule(32, 84, 68, 84, 2.5)
+    return union(minus(crown, fruit), trunk, ground)
+
+
+def glyph(shape):
+    side = 50 * SCALE
+    return side, side, render(side, side, [(shape, WHITE, 1.0)])
+
+
+def main():
+    outputs = {}
+    for level in range(1, 21):
+        outputs["VoiceSearchFeedback%03d@2x.png" % level] = voice_feedback(level)
+    outputs["sarolet_chatpickImage_bg@2x.png"] = glyph(picture_glyph())
+    outputs["sarolet_chatTakePicture_bg@2x.png"] = glyph(camera_glyph())
+    outputs["sarolet_chatEnterpark_bg@2x.png"] = glyph(tree_glyph())
+    for name, (width, height, pixels) in outputs.items():
+        write_png(os.path.join(IMAGES, name), width, height, pixels)
+        print(name)
+
+
+if __name__ == "__main__":
+    main()
