@@ -108,8 +108,8 @@ public:
     void loadView() override {
         auto table = std::make_shared<TableView>(Screen::main().bounds());
         table->setRowHeight(56);
-        table->setDataSource(WeakRef<TableViewDataSource>(this));
-        table->setDelegate(WeakRef<TableViewDelegate>(this));
+        table->setDataSource(this);
+        table->setDelegate(this);
         table->setAutoresizingMask(Autoresizing::FlexibleSize);
         table_ = table;
         setView(table);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/Result.h"
+
 #include <memory>
 #include <type_traits>
 
@@ -25,74 +27,95 @@ private:
     std::shared_ptr<char> life_;
 };
 
-// The one way a delegate, data source or listener is held: weakly, as the platform holds them.
-// Made from a shared_ptr, a weak_ptr, or a raw pointer: a raw pointer to a LifeTracked object
-// (screens, views) is guarded by its life token, so even a view that names itself delegate inside
-// its own constructor is safe; a raw pointer to anything else is guarded by its weak_from_this()
-// when it has one, else it is a plain non-owning pointer the owner must clear.
-// Use: `if (auto d = delegate_.lock()) d->...;` — an empty or expired reference locks to nullptr.
+// The one way a delegate, data source or listener is held: weakly, and whoever hands an object
+// over writes `setDelegate(this)` (or passes a shared_ptr or weak_ptr it has). Made from a raw
+// pointer, the reference follows the object's own life: a LifeTracked object (screens, views)
+// through its life token, so even a view that names itself delegate inside its own constructor
+// is safe; any other object through its weak_from_this(), so it must already be owned by a
+// shared_ptr. A raw pointer to an object that is neither is refused with a fatal check: nothing
+// could tell when it has gone.
+// An object that was owned by a shared_ptr when the reference was made counts as gone once its
+// last owner lets go, as a weak_ptr would, so it hears nothing from inside its own destructor.
+// Use: `if (auto d = delegate_.lock()) d->...;`. An empty reference (default, nullptr, an
+// expired weak_ptr) and one whose object has gone both lock to nullptr, so that check is the
+// whole of "nobody to tell". lock() holds a shared-owned object for the length of the call; a
+// LifeTracked object not yet owned (still in its constructor) is lent without a hold.
+// Main thread.
 template <class T>
 class WeakRef {
 public:
     WeakRef() = default;
     WeakRef(std::nullptr_t) {}
-    WeakRef(const std::shared_ptr<T>& p) : raw_(p.get()), weak_(p), guarded_(bool(p)) {}
-    WeakRef(const std::weak_ptr<T>& p) : WeakRef(p.lock()) {}
+    WeakRef(const std::shared_ptr<T>& p) : raw_(p.get()), weak_(p), owned_(bool(p)) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     WeakRef(const std::shared_ptr<U>& p) : WeakRef(std::shared_ptr<T>(p)) {}
-    WeakRef(T* p) : raw_(p) {
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    WeakRef(const std::weak_ptr<U>& p) : WeakRef(std::shared_ptr<T>(p.lock())) {}
+    // `U` is the type the caller knows (usually its own class), so its weak_from_this() is found
+    // even where T, the delegate protocol, has none.
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    WeakRef(U* p) {
         if (!p) return;
-        if (auto* tracked = dynamic_cast<LifeTracked*>(p)) {
+        raw_ = p;
+        LifeTracked* tracked = nullptr;
+        if constexpr (std::is_convertible_v<U*, LifeTracked*>) tracked = p;
+        else tracked = dynamic_cast<LifeTracked*>(raw_);
+        if (tracked) {
             tracked_ = tracked;
             token_ = tracked->lifeToken();
-            guarded_ = true;
-        } else if constexpr (requires(T* t) { t->weak_from_this(); }) {
-            auto w = p->weak_from_this();
-            if (!w.expired()) {
-                weak_ = std::shared_ptr<T>(w.lock(), p);
-                guarded_ = true;
-            }
+            keepOwner(tracked->owner());
+            return;
         }
+        if constexpr (requires(U* u) { u->weak_from_this(); }) keepOwner(p->weak_from_this().lock());
+        // Neither LifeTracked nor owned by a shared_ptr: pass a shared_ptr, or make the class
+        // LifeTracked.
+        TSR_CHECK(owned_ && "a weak reference needs an object whose life is tracked");
     }
 
     // The same reference seen as a base class.
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>>>
     WeakRef(const WeakRef<U>& o) {
-        raw_ = o.raw_;
+        U* p = o.get();   // converting a pointer to a gone object could read its vtable
+        if (!p) return;
+        raw_ = p;
         tracked_ = o.tracked_;
         token_ = o.token_;
-        weak_ = std::weak_ptr<T>(std::shared_ptr<T>(o.weak_.lock()));
-        if (o.guarded_ && !o.tracked_ && weak_.expired()) raw_ = nullptr;
-        guarded_ = o.guarded_;
+        if (o.owned_) keepOwner(o.weak_.lock());
     }
 
     // The object while it lives, else nullptr.
     T* get() const {
         if (!raw_) return nullptr;
-        if (tracked_) return token_.expired() ? nullptr : raw_;
-        if (guarded_) return weak_.expired() ? nullptr : raw_;
+        if (tracked_ && token_.expired()) return nullptr;
+        if (owned_ && weak_.expired()) return nullptr;
         return raw_;
     }
-    // A strong hold for the length of a call (non-owning when the object is not shared-owned).
+    // A strong hold for the length of a call, or nullptr.
     std::shared_ptr<T> lock() const {
         T* p = get();
         if (!p) return nullptr;
-        if (tracked_) return std::shared_ptr<T>(tracked_->owner(), p);
-        if (guarded_) return weak_.lock();
-        return std::shared_ptr<T>(std::shared_ptr<T>{}, p);
+        if (owned_) return weak_.lock();
+        return std::shared_ptr<T>(tracked_->owner(), p);
     }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return get(); }
-    bool is(const void* p) const { return get() == p; }
+    // Whether this refers to `p`, a live object (false once it has gone).
+    bool is(const T* p) const { return p && get() == p; }
 
 private:
     template <class U>
     friend class WeakRef;
+    void keepOwner(const std::shared_ptr<void>& owner) {
+        if (!owner) return;
+        weak_ = std::shared_ptr<T>(owner, raw_);
+        owned_ = true;
+    }
+
     T* raw_ = nullptr;
-    LifeTracked* tracked_ = nullptr;
+    LifeTracked* tracked_ = nullptr;   // the life token guards the object
     std::weak_ptr<void> token_;
-    std::weak_ptr<T> weak_;
-    bool guarded_ = false;
+    std::weak_ptr<T> weak_;            // the object's owners, when it had some
+    bool owned_ = false;
 };
 
 }  // namespace platform

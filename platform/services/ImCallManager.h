@@ -23,7 +23,7 @@ public:
     ImCallManager(const ImCallManager&) = delete;
     ImCallManager& operator=(const ImCallManager&) = delete;
 
-    void addDelegate(std::weak_ptr<ImCallManagerDelegate> delegate) { delegates_.add(std::move(delegate)); }
+    void addDelegate(WeakRef<ImCallManagerDelegate> delegate) { delegates_.add(std::move(delegate)); }
     void removeDelegate(const ImCallManagerDelegate* delegate) { delegates_.remove(delegate); }
 
     // Calls `chatter`; the session comes back at once (connecting). When nobody answers within

@@ -69,7 +69,7 @@ ImChatManager::~ImChatManager() {
     if (account_) account_->close();
 }
 
-void ImChatManager::addDelegate(std::weak_ptr<ImChatManagerDelegate> delegate) { delegates_.add(std::move(delegate)); }
+void ImChatManager::addDelegate(WeakRef<ImChatManagerDelegate> delegate) { delegates_.add(std::move(delegate)); }
 void ImChatManager::removeDelegate(const ImChatManagerDelegate* delegate) { delegates_.remove(delegate); }
 
 void ImChatManager::post(std::function<void()> task) {

@@ -39,7 +39,7 @@ public:
     ImChatManager& operator=(const ImChatManager&) = delete;
     ~ImChatManager();
 
-    void addDelegate(std::weak_ptr<ImChatManagerDelegate> delegate);
+    void addDelegate(WeakRef<ImChatManagerDelegate> delegate);
     void removeDelegate(const ImChatManagerDelegate* delegate);
 
     // --- account ---

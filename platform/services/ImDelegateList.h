@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/WeakRef.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -11,18 +13,18 @@ namespace platform::im {
 template <typename Delegate>
 class ImDelegateList {
 public:
-    void add(std::weak_ptr<Delegate> delegate) {
-        auto strong = delegate.lock();
-        if (!strong) return;
+    void add(WeakRef<Delegate> delegate) {
+        const Delegate* raw = delegate.get();
+        if (!raw) return;
         prune();
         for (auto& e : entries_)
-            if (e.raw == strong.get()) return;
-        entries_.push_back({strong.get(), std::move(delegate)});
+            if (e.is(raw)) return;
+        entries_.push_back(std::move(delegate));
     }
 
     // By address, so that a delegate can remove itself from its destructor.
     void remove(const Delegate* delegate) {
-        std::erase_if(entries_, [&](const Entry& e) { return e.raw == delegate; });
+        std::erase_if(entries_, [&](const WeakRef<Delegate>& e) { return e.is(delegate); });
     }
 
     // Calls `f` with each live delegate. One removed inside `f` is not called any more; one
@@ -32,27 +34,24 @@ public:
         std::vector<std::shared_ptr<Delegate>> live;
         live.reserve(entries_.size());
         for (auto& e : entries_)
-            if (auto d = e.weak.lock()) live.push_back(std::move(d));
+            if (auto d = e.lock()) live.push_back(std::move(d));
         for (auto& d : live) {
-            bool stillThere = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.raw == d.get(); });
+            bool stillThere = std::any_of(entries_.begin(), entries_.end(),
+                                          [&](const WeakRef<Delegate>& e) { return e.is(d.get()); });
             if (stillThere) f(*d);
         }
     }
 
     std::size_t size() const {
-        return std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.weak.expired(); });
+        return std::count_if(entries_.begin(), entries_.end(), [](const WeakRef<Delegate>& e) { return bool(e); });
     }
     bool empty() const { return size() == 0; }
 
 private:
-    struct Entry {
-        const Delegate* raw;
-        std::weak_ptr<Delegate> weak;
-    };
     void prune() {
-        std::erase_if(entries_, [](const Entry& e) { return e.weak.expired(); });
+        std::erase_if(entries_, [](const WeakRef<Delegate>& e) { return !e; });
     }
-    std::vector<Entry> entries_;
+    std::vector<WeakRef<Delegate>> entries_;
 };
 
 }  // namespace platform::im

@@ -47,7 +47,7 @@ public:
     ImDeviceManager& operator=(const ImDeviceManager&) = delete;
     ~ImDeviceManager();
 
-    void addDelegate(std::weak_ptr<ImDeviceManagerDelegate> delegate) { delegates_.add(std::move(delegate)); }
+    void addDelegate(WeakRef<ImDeviceManagerDelegate> delegate) { delegates_.add(std::move(delegate)); }
     void removeDelegate(const ImDeviceManagerDelegate* delegate) { delegates_.remove(delegate); }
 
     // Starts a recording (8000 Hz, 16-bit mono WAV) in the client's folder. An error (1045)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Result.h"
+#include "platform/foundation/WeakRef.h"
 
 #include <memory>
 #include <optional>
@@ -49,7 +50,7 @@ public:
     // Moves the device (tests, the desktop). nullopt: back to the configured position.
     static void setSimulatedPosition(std::optional<Coordinate> position);
 
-    void setDelegate(std::weak_ptr<LocationManagerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(WeakRef<LocationManagerDelegate> delegate) { delegate_ = std::move(delegate); }
     void setDesiredAccuracy(double metres) { desiredAccuracy_ = metres; }
     // Metres; 0 or less: every move is reported.
     void setDistanceFilter(double metres) { distanceFilter_ = metres; }
@@ -66,7 +67,7 @@ private:
     void report();
     static std::optional<Coordinate> currentPosition();
 
-    std::weak_ptr<LocationManagerDelegate> delegate_;
+    WeakRef<LocationManagerDelegate> delegate_;
     double desiredAccuracy_ = 10;
     double distanceFilter_ = 0;
     bool updating_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/WeakRef.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/services/PhotoLibrary.h"
 
@@ -57,7 +58,7 @@ public:
     void setAllowsEditing(bool allows) { allowsEditing_ = allows; }
     bool allowsEditing() const { return allowsEditing_; }
     void setVideoQuality(std::string quality) { videoQuality_ = std::move(quality); }
-    void setDelegate(std::weak_ptr<PhotoLibraryPickerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(WeakRef<PhotoLibraryPickerDelegate> delegate) { delegate_ = std::move(delegate); }
 
     // False (nothing shown) when the source is not available.
     bool present();
@@ -84,7 +85,7 @@ private:
     std::vector<std::string> mediaTypes_{kPickerMediaTypeImage};
     bool allowsEditing_ = false;
     std::string videoQuality_;
-    std::weak_ptr<PhotoLibraryPickerDelegate> delegate_;
+    WeakRef<PhotoLibraryPickerDelegate> delegate_;
     bool presented_ = false;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/foundation/WeakRef.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
-#include "platform/ui/WeakRef.h"
 
 #include <functional>
 #include <memory>

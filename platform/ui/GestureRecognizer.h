@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/foundation/WeakRef.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/TargetAction.h"
-#include "platform/ui/WeakRef.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/foundation/WeakRef.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/WeakRef.h"
 
 #include <memory>
 #include <vector>

@@ -15,6 +15,7 @@ public:
     void clear() { text_.reset(); }
 
 private:
+    Pasteboard() = default;
     std::optional<std::string> text_;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/foundation/WeakRef.h"
 #include "platform/ui/View.h"
-#include "platform/ui/WeakRef.h"
 
 #include <memory>
 

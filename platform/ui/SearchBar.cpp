@@ -15,7 +15,7 @@ SearchBar::SearchBar(const Rect& frame) : View({frame.origin, {frame.width() > 0
     field_->setClearButtonMode(TextFieldViewMode::WhileEditing);
     field_->setReturnKeyType(ReturnKeyType::Search);
     field_->setAccessibilityIdentifier("searchField");
-    field_->setDelegate(WeakRef<TextFieldDelegate>(static_cast<TextFieldDelegate*>(this)));
+    field_->setDelegate(this);
     field_->addAction([this](Control&) {
         if (auto d = delegate_.lock()) d->searchBarTextDidChange(*this, field_->text());
     }, ControlEvent::EditingChanged);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/foundation/WeakRef.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
-#include "platform/ui/WeakRef.h"
 
 #include <memory>
 #include <string>
@@ -32,7 +32,7 @@ public:
 // A search field on a bar with an optional cancel button. Its first subview holds the
 // background and, as its last subview, the text field (screens reach in for it there), whose
 // edits reach the delegate as the search bar's. 44 points high. Main thread.
-class SearchBar : public View, private TextFieldDelegate {
+class SearchBar : public View, public TextFieldDelegate {
 public:
     static constexpr double kHeight = 44;
 

@@ -6,7 +6,7 @@ namespace platform::ui {
 
 SearchDisplayController::SearchDisplayController(std::shared_ptr<SearchBar> bar, ViewController* contents)
     : bar_(std::move(bar)), contents_(contents), contentsLife_(contents ? contents->lifeToken() : std::weak_ptr<void>{}) {
-    if (bar_) bar_->setDelegate(WeakRef<SearchBarDelegate>(static_cast<SearchBarDelegate*>(this)));
+    if (bar_) bar_->setDelegate(this);
 }
 
 TableView* SearchDisplayController::searchResultsTableView() {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/foundation/WeakRef.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/WeakRef.h"
 
 #include <memory>
 #include <string>
@@ -32,7 +32,7 @@ public:
 // reloads it when the delegate agrees, and cancel ends the search (text cleared, table
 // gone, keyboard down). The results table's data source and delegate are whatever the
 // screen sets (usually itself, telling the tables apart by identity). Main thread.
-class SearchDisplayController : private SearchBarDelegate {
+class SearchDisplayController : public LifeTracked, public SearchBarDelegate {
 public:
     SearchDisplayController(std::shared_ptr<SearchBar> bar, ViewController* contents);
 

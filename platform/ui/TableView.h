@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/foundation/WeakRef.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/ui/WeakRef.h"
 
 #include <functional>
 #include <map>

@@ -11,8 +11,8 @@ void TableViewController::setTableView(std::shared_ptr<TableView> table) { setVi
 void TableViewController::loadView() {
     auto table = std::make_shared<TableView>(Screen::main().bounds(), style_);
     table->setAutoresizingMask(Autoresizing::FlexibleSize);
-    table->setDataSource(WeakRef<TableViewDataSource>(static_cast<TableViewDataSource*>(this)));
-    table->setDelegate(WeakRef<TableViewDelegate>(static_cast<TableViewDelegate*>(this)));
+    table->setDataSource(this);
+    table->setDelegate(this);
     setView(table);
 }
 

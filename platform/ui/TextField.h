@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/foundation/WeakRef.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TextInput.h"
-#include "platform/ui/WeakRef.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/foundation/WeakRef.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextMeasurer.h"
-#include "platform/ui/WeakRef.h"
 
 #include <memory>
 #include <string>

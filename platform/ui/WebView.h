@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/foundation/Result.h"
+#include "platform/foundation/WeakRef.h"
 #include "platform/ui/View.h"
-#include "platform/ui/WeakRef.h"
 
 #include <optional>
 #include <string>

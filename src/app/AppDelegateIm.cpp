@@ -51,8 +51,7 @@ void AppDelegate::registerRemoteNotification() {
 
 void AppDelegate::registerVexmoNotification() {
     unRegisterVexmoNotification();
-    ImClient::shared().chatManager().addDelegate(
-        std::static_pointer_cast<platform::im::ImChatManagerDelegate>(sharedAs<AppDelegate>()));
+    ImClient::shared().chatManager().addDelegate(this);
 }
 
 void AppDelegate::unRegisterVexmoNotification() { ImClient::shared().chatManager().removeDelegate(this); }

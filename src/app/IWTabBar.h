@@ -3,8 +3,8 @@
 #include "app/IWTabBarButton.h"
 #include "app/IWTabBarDelegate.h"
 
+#include "platform/foundation/WeakRef.h"
 #include "platform/ui/View.h"
-#include "platform/ui/WeakRef.h"
 
 #include <memory>
 #include <vector>
@@ -16,7 +16,7 @@ class IWTabBar : public platform::ui::View {
 public:
     explicit IWTabBar(const platform::ui::Rect& frame = {});
 
-    void setDelegate(platform::ui::WeakRef<IWTabBarDelegate> d) { delegate_ = std::move(d); }
+    void setDelegate(platform::WeakRef<IWTabBarDelegate> d) { delegate_ = std::move(d); }
     IWTabBarDelegate* delegate() const { return delegate_.get(); }
     const std::vector<std::shared_ptr<IWTabBarButton>>& tabBarButtons() const { return tabBarButtons_; }
     IWTabBarButton* selectedButton() const { return selectedButton_.lock().get(); }
@@ -27,7 +27,7 @@ public:
     void layoutSubviews() override;
 
 private:
-    platform::ui::WeakRef<IWTabBarDelegate> delegate_;
+    platform::WeakRef<IWTabBarDelegate> delegate_;
     std::vector<std::shared_ptr<IWTabBarButton>> tabBarButtons_;
     std::weak_ptr<IWTabBarButton> selectedButton_;
 };

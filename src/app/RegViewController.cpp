@@ -42,16 +42,15 @@ void RegViewController::viewDidLoad() {
     const auto screen = AccountUi::screenSize();
     const double W = screen.width, H = screen.height;
     auto self = std::static_pointer_cast<RegViewController>(sharedController());
-    platform::ui::WeakRef<platform::ui::TextFieldDelegate> asDelegate(this);
 
     userNickNameTextField_ = field(Rect(15, 110, W - 30, 30), "Me-tabBar_bg", "Me-tabBar_bgHigthLigth", "请填写昵称",
                                    "userNickNameTextField");
-    userNickNameTextField_->setDelegate(asDelegate);
+    userNickNameTextField_->setDelegate(this);
     view()->addSubview(userNickNameTextField_);
 
     phoneNumTextField_ = field(Rect(15, userNickNameTextField_->frame().maxY() + 20, W - 30, 30), "35-35_86",
                                "35-35_52", "请填写手机号码", "phoneNumTextField");
-    phoneNumTextField_->setDelegate(asDelegate);
+    phoneNumTextField_->setDelegate(this);
     view()->addSubview(phoneNumTextField_);
 
     l_timeButton_ = AccountUi::standardButton(Rect(0.75 * W, phoneNumTextField_->frame().maxY() - 35, 55, 30),
@@ -83,7 +82,7 @@ void RegViewController::viewDidLoad() {
 
     inviterUserIdTextField_ = field(Rect(15, confirmPwdTextField_->frame().maxY() + 20, W - 30, 30), "35-35_97",
                                     "35-35_63", "请填写邀请人特萨罗号", "inviterUserIdTextField");
-    inviterUserIdTextField_->setDelegate(asDelegate);
+    inviterUserIdTextField_->setDelegate(this);
     inviterUserIdTextField_->addTarget(this, &RegViewController::editingBegan, ControlEvent::EditingDidBegin);
     inviterUserIdTextField_->addTarget(this, &RegViewController::editingEnded, ControlEvent::EditingDidEnd);
     view()->addSubview(inviterUserIdTextField_);

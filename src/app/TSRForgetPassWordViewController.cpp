@@ -20,19 +20,18 @@ void TSRForgetPassWordViewController::viewDidLoad() {
     setTitle("忘记密码");
     view()->setBackgroundColor(platform::ui::Color::white());
     const double W = AccountUi::screenSize().width;
-    platform::ui::WeakRef<platform::ui::TextFieldDelegate> asDelegate(this);
 
     mobileNumField_ = TSRUITextField::initWithFrame(Rect(15, 110, W - 30, 30), "35-35_97", "35-35_63");
     mobileNumField_->setClearButtonMode(platform::ui::TextFieldViewMode::Always);
     mobileNumField_->setPlaceholder("请填写手机号");
-    mobileNumField_->setDelegate(asDelegate);
+    mobileNumField_->setDelegate(this);
     mobileNumField_->setAccessibilityIdentifier("mobileNumField");
     view()->addSubview(mobileNumField_);
 
     validateNumField_ = TSRUITextField::initWithFrame(Rect(15, 160, W - 30, 30), "35-35_104", "35-35_70");
     validateNumField_->setClearButtonMode(platform::ui::TextFieldViewMode::Always);
     validateNumField_->setPlaceholder("请输入验证码");
-    validateNumField_->setDelegate(asDelegate);
+    validateNumField_->setDelegate(this);
     validateNumField_->setAccessibilityIdentifier("validateNumField");
     view()->addSubview(validateNumField_);
 

@@ -114,9 +114,8 @@ void TSRTabBarViewController::tabBarDidSelectedButtonFrom(IWTabBar&, int, int to
 
 void TSRTabBarViewController::registerNotifications() {
     unregisterNotifications();
-    auto self = std::static_pointer_cast<TSRTabBarViewController>(sharedController());
-    ImClient::shared().chatManager().addDelegate(std::static_pointer_cast<platform::im::ImChatManagerDelegate>(self));
-    ImClient::shared().callManager().addDelegate(std::static_pointer_cast<platform::im::ImCallManagerDelegate>(self));
+    ImClient::shared().chatManager().addDelegate(this);
+    ImClient::shared().callManager().addDelegate(this);
 }
 
 void TSRTabBarViewController::unregisterNotifications() {
@@ -330,8 +329,7 @@ void TSRTabBarViewController::callSessionStatusChanged(const std::shared_ptr<pla
 }
 
 void TSRTabBarViewController::callControllerClose(const platform::Notification&) {
-    auto self = std::static_pointer_cast<TSRTabBarViewController>(sharedController());
     ImClient::shared().callManager().removeDelegate(this);
-    ImClient::shared().callManager().addDelegate(std::static_pointer_cast<platform::im::ImCallManagerDelegate>(self));
+    ImClient::shared().callManager().addDelegate(this);
     callController_.reset();
 }

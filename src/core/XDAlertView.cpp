@@ -204,7 +204,7 @@ void XDAlertView::layoutPurchase(const std::string& title, const std::string& qu
     qualityTF_->setText("0");
     qualityTF_->setText(quantity);
     qualityTF_->setAccessibilityIdentifier("qualityTF");
-    qualityTF_->setDelegate(platform::ui::WeakRef<platform::ui::TextFieldDelegate>(static_cast<TextFieldDelegate*>(this)));
+    qualityTF_->setDelegate(this);
     addSubview(qualityTF_);
     // Only this field's edits recompute the amount.
     quantityObserver_ = platform::NotificationCenter::defaultCenter().addObserver(

@@ -128,7 +128,7 @@ public:
     bool isVisible() const { return visible_; }
     bool isClosing() const { return closing_; }
     QzAlertViewDelegate* delegate() const { return delegate_.get(); }
-    void setDelegate(platform::ui::WeakRef<QzAlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(platform::WeakRef<QzAlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
     const Completion& completion() const { return completion_; }
 
     const std::shared_ptr<platform::ui::Label>& titleLabel() const { return titleLabel_; }
@@ -164,9 +164,9 @@ private:
     Kind kind_;
     bool visible_ = false;
     bool closing_ = false;
-    platform::ui::WeakRef<QzAlertViewDelegate> delegate_;
+    platform::WeakRef<QzAlertViewDelegate> delegate_;
     Completion completion_;
-    platform::ui::WeakRef<platform::ui::Window> mainWindow_;
+    platform::WeakRef<platform::ui::Window> mainWindow_;
     double y_ = 0;       // layout cursor
     double lineBottom_ = 0;
 

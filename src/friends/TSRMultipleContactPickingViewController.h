@@ -3,7 +3,7 @@
 #include "friends/TSRIndexedFriendListViewController.h"
 #include "friends/TSRMultipleContactPickingViewControllerDelegate.h"
 
-#include "platform/ui/WeakRef.h"
+#include "platform/foundation/WeakRef.h"
 
 // The picker that ticks any number of friends and hands their ids to its opener: the indexed
 // friend list with a check box per row and a "确定" button that hands the picks over (nothing
@@ -18,7 +18,7 @@ public:
     TSRMultipleContactPickingViewController() = default;
 
     Delegate* delegate() const { return delegate_.get(); }
-    void setDelegate(platform::ui::WeakRef<Delegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(platform::WeakRef<Delegate> delegate) { delegate_ = std::move(delegate); }
 
     void initNavigationBar();
     void finishPickingAction();
@@ -32,5 +32,5 @@ protected:
                        const std::shared_ptr<TSRUserElement>& user) override;
 
 private:
-    platform::ui::WeakRef<Delegate> delegate_;
+    platform::WeakRef<Delegate> delegate_;
 };

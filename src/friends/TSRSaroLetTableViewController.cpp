@@ -163,8 +163,7 @@ void TSRSaroLetTableViewController::viewWillAppear(bool animated) {
     TSRBaseViewController::viewWillAppear(animated);
     refreshDataSource();
     registerNotifications();
-    auto self = std::dynamic_pointer_cast<TSRSaroLetTableViewController>(sharedController());
-    TSRSaroletDataManager::shareInstance()->setDelegate(std::static_pointer_cast<TSRSaroletDataManagerDelegate>(self));
+    TSRSaroletDataManager::shareInstance()->setDelegate(this);
     refreshNoConversionsRecordPromptLabel();
     switch (currentSelectedFriendType_) {
     case 1: loadAttentionOther(); break;
@@ -191,8 +190,7 @@ void TSRSaroLetTableViewController::viewWillDisappear(bool animated) {
 
 void TSRSaroLetTableViewController::registerNotifications() {
     unregisterNotifications();
-    auto self = std::dynamic_pointer_cast<TSRSaroLetTableViewController>(sharedController());
-    chatManager().addDelegate(std::static_pointer_cast<platform::im::ImChatManagerDelegate>(self));
+    chatManager().addDelegate(this);
     registered_ = true;
 }
 

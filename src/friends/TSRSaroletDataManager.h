@@ -4,6 +4,8 @@
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletHttpRequest.h"
 
+#include "platform/foundation/WeakRef.h"
+
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -41,7 +43,7 @@ public:
     // exchange first; a partner missing from the friend store is left out.
     UserList getRecentChatUserList();
 
-    void setDelegate(std::weak_ptr<TSRSaroletDataManagerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(platform::WeakRef<TSRSaroletDataManagerDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<TSRSaroletDataManagerDelegate> delegate() const { return delegate_.lock(); }
     const std::string& currentRelationType() const { return currentRelationType_; }
     const std::shared_ptr<TSRSaroletHttpRequest>& saroletHttpRequest() const { return saroletHttpRequest_; }
@@ -62,5 +64,5 @@ private:
 
     std::shared_ptr<TSRSaroletHttpRequest> saroletHttpRequest_;
     std::string currentRelationType_;
-    std::weak_ptr<TSRSaroletDataManagerDelegate> delegate_;
+    platform::WeakRef<TSRSaroletDataManagerDelegate> delegate_;
 };

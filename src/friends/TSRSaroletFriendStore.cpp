@@ -6,7 +6,7 @@
 #include "platform/ui/Application.h"
 
 void TSRSaroletFriendStore::install() {
-    if (dynamic_cast<TSRSaroletFriendStore*>(&TSRFriendStore::shared())) return;
+    if (dynamic_cast<TSRSaroletFriendStore*>(TSRFriendStore::sharedIfAny())) return;
     TSRFriendStore::setShared(std::make_shared<TSRSaroletFriendStore>());
     TSRSaroletDao::setErrorAlertPresenter(
         [](const std::string& title, const std::string& message, const std::string& button) {

@@ -2,11 +2,11 @@
 
 #include "friends/TSRSaroletRightMenuViewDelegate.h"
 
+#include "platform/foundation/WeakRef.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
-#include "platform/ui/WeakRef.h"
 
 #include <memory>
 
@@ -23,8 +23,8 @@ public:
     // The frame is ignored: the menu always covers the screen.
     explicit TSRSaroletRightMenuView(const platform::ui::Rect& frame = {});
 
-    platform::ui::WeakRef<TSRSaroletRightMenuViewDelegate> delegate() const { return delegate_; }
-    void setDelegate(platform::ui::WeakRef<TSRSaroletRightMenuViewDelegate> d) { delegate_ = std::move(d); }
+    platform::WeakRef<TSRSaroletRightMenuViewDelegate> delegate() const { return delegate_; }
+    void setDelegate(platform::WeakRef<TSRSaroletRightMenuViewDelegate> d) { delegate_ = std::move(d); }
 
     // Puts the menu on the key window, at once and without dimming.
     void show();
@@ -49,8 +49,8 @@ public:
     bool gestureRecognizerShouldBegin(platform::ui::GestureRecognizer& recognizer) override;
 
 private:
-    platform::ui::WeakRef<TSRSaroletRightMenuViewDelegate> delegate_;
+    platform::WeakRef<TSRSaroletRightMenuViewDelegate> delegate_;
     std::shared_ptr<platform::ui::TableView> settingTableView_;
     // The cover is owned by the window; the menu only refers to it.
-    platform::ui::WeakRef<platform::ui::ImageView> dimView_;
+    platform::WeakRef<platform::ui::ImageView> dimView_;
 };

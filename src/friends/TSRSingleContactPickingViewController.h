@@ -6,7 +6,7 @@
 #include "friends/TSRSingleContactPickingViewControllerDelegate.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 
-#include "platform/ui/WeakRef.h"
+#include "platform/foundation/WeakRef.h"
 
 #include <memory>
 #include <optional>
@@ -30,7 +30,7 @@ public:
     static std::shared_ptr<TSRSingleContactPickingViewController> forFruit(bool gift);
 
     TSRSingleContactPickingViewControllerDelegate* delegate() const { return delegate_.get(); }
-    void setDelegate(platform::ui::WeakRef<TSRSingleContactPickingViewControllerDelegate> d) {
+    void setDelegate(platform::WeakRef<TSRSingleContactPickingViewControllerDelegate> d) {
         delegate_ = std::move(d);
     }
 
@@ -81,7 +81,7 @@ private:
     void resumeReactions() { setReactionsSuspended(false); }
     std::shared_ptr<TSRSingleContactPickingViewController> self();
 
-    platform::ui::WeakRef<TSRSingleContactPickingViewControllerDelegate> delegate_;
+    platform::WeakRef<TSRSingleContactPickingViewControllerDelegate> delegate_;
     std::shared_ptr<TSRSaroletHttpRequest> chatRequest_;
     std::shared_ptr<TSRSquareHttpRequest> fruitRequest_;
     std::optional<std::string> useableNumberStr_;

@@ -4,6 +4,7 @@
 #include "app/WelcomeViewController.h"
 #include "app/placeholders/TSRPersonInfoViewController.h"
 
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Screen.h"
 
 using platform::testing::FixtureReply;
@@ -113,6 +114,8 @@ TEST_F(RegistrationTest, TheFormIsCheckedInOrderBeforeAnythingIsSent) {
     EXPECT_TRUE(driver_.hudTexts().empty());
     EXPECT_TRUE(reg->regBtn()->isUserInteractionEnabled());
     EXPECT_FALSE(defaults().has("reg_userNickName_temp"));
+    // The code request may still be on its way to the server.
+    ASSERT_TRUE(waitFor([] { return platform::net::HttpClient::requestsInFlight() == 0; }));
     EXPECT_TRUE(server_.requestsTo("/api/member.php").size() == 1);   // only the code request
 }
 

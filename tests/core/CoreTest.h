@@ -3,6 +3,7 @@
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRSqdbConnection.h"
+#include "friends/TSRSaroletFriendStore.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -11,13 +12,14 @@
 
 #include <unicode/timezone.h>
 
-// The client's process-wide state back to a fresh start: no open database queues, the
-// built-in friend store, no upgrade prompt shown, no setting overrides, a defaults store
-// re-read from the current home.
+// The client's process-wide state back to a fresh start: no open database queues, the friends
+// subsystem's store behind the friend list (as the application installs it), no upgrade prompt
+// shown, no setting overrides, a defaults store re-read from the current home.
 inline void resetCoreState() {
     TSRSqdbConnection::close();
     TSRSqdbConnection::userChatInfoDBClose();
     TSRFriendStore::setShared(nullptr);
+    TSRSaroletFriendStore::install();
     TSRBaseHttpRequest::setIsPromptUpdate(false);
     TSRBaseHttpRequest::resetPlatformHooks();
     TSRBaseHttpRequest::platformHooks().exitProcess = [](int) {};

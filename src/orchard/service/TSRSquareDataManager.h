@@ -6,6 +6,7 @@
 #include "orchard/service/TSRUserOrchardInfo.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/WeakRef.h"
 
 #include <memory>
 #include <string>
@@ -32,7 +33,7 @@ public:
     TSRSquareDataManager& operator=(const TSRSquareDataManager&) = delete;
 
     // The receiver of the home page results, held weakly.
-    void setDelegate(std::weak_ptr<TSRSquareDataManagerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(platform::WeakRef<TSRSquareDataManagerDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<TSRSquareDataManagerDelegate> delegate() const { return delegate_.lock(); }
 
     const std::shared_ptr<TSRUserOrchardInfo>& myOrchardInfo() const { return myOrchardInfo_; }
@@ -61,7 +62,7 @@ private:
     void start();
 
     std::shared_ptr<TSRSquareHttpRequest> squareHttpRequest_;
-    std::weak_ptr<TSRSquareDataManagerDelegate> delegate_;
+    platform::WeakRef<TSRSquareDataManagerDelegate> delegate_;
     std::shared_ptr<TSRUserOrchardInfo> myOrchardInfo_;
     std::shared_ptr<TSRUserOrchardInfo> othersOrchardInfo_;
     std::shared_ptr<TSREmployeeMarketInfo> employeeMarketInfo_;

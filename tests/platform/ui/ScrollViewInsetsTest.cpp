@@ -22,7 +22,7 @@ public:
 
     void loadView() override {
         auto table = std::make_shared<TableView>(Screen::main().bounds());
-        table->setDataSource(WeakRef<TableViewDataSource>(this));
+        table->setDataSource(this);
         table->setAutoresizingMask(Autoresizing::FlexibleSize);
         table_ = table;
         if (place_ == Place::IsTheView) {
