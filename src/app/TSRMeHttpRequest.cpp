@@ -4,10 +4,12 @@
 #include "core/TSRStringTools.h"
 #include "core/TSRSystemInfoTool.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Image.h"
 
@@ -25,13 +27,9 @@ constexpr const char* kFruit = "fruit.php";
 constexpr const char* kGatewayPath = "webservice/sms.php?method=Submit";
 constexpr double kAvatarJpegQuality = 0.05;
 
-bool isHttpUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
-
-bool resultCodeIsZero(const nlohmann::json& body) { return jsonText(body, "resultCode") == "0"; }
-
 // A value the reply is expected to carry; a missing or empty one never replaces what is stored.
 std::optional<std::string> presentText(const nlohmann::json& body, const char* key) {
-    auto v = jsonText(body, key);
+    auto v = platform::json::text(body, key);
     if (!v || v->empty()) return std::nullopt;
     return v;
 }
@@ -115,7 +113,7 @@ void TSRMeHttpRequest::registWithUserId(const std::string& userId, const std::st
 void TSRMeHttpRequest::loginWithUserAccount(const std::string& userAccount, const std::string& password) {
     post(kMember, "login", {{"userAccount", userAccount}, {"password", TSRStringTools::md5(password)}},
          TSR_ME_CALLBACKS(login, Login), [](const nlohmann::json& body) {
-             if (!resultCodeIsZero(body)) return;
+             if (!replySucceeded(body)) return;
              auto& defaults = platform::UserDefaults::standard();
              defaults.setString("login_status", "1");
              if (auto userId = presentText(body, "userId")) TSRSystemInfoTool::setCurrentLoginUserId(*userId);
@@ -165,8 +163,8 @@ void TSRMeHttpRequest::updateUserProfileWithUserElement(const TSRUserElement& el
         kMember, apiCallForm("updateuinfo", std::move(fields)), files,
         [self, callbacks, nickName, avatarJpeg](const nlohmann::json& body) {
             // The reply holds the user's personal data: only its code goes to the log.
-            platform::logLine("net", "updateuinfo resultCode: " + jsonText(body, "resultCode").value_or(""));
-            if (resultCodeIsZero(body)) {
+            platform::logLine("net", "updateuinfo resultCode: " + platform::json::text(body, "resultCode").value_or(""));
+            if (replySucceeded(body)) {
                 if (nickName) platform::UserDefaults::standard().setString("login_userNickName", *nickName);
                 if (avatarJpeg) {
                     auto path = TSRFileManagerTools::pathForCurrentLoginUserAvatar();
@@ -367,7 +365,7 @@ void TSRMeHttpRequest::sendSms(const std::string& mobileNumber, const std::strin
         else self->callFailed(Method::SendSmsToMobileNumberFailed, &Delegate::sendSmsToMobileNumberFailed);
     };
     const std::string gateway = platform::settings::string("sms.baseUrl");
-    if (!isHttpUrl(gateway)) {
+    if (!platform::text::isHttpUrl(gateway)) {
         platform::logLine("net", "no SMS gateway is configured");
         platform::RunLoop::main().post(fail);
         return;
@@ -405,7 +403,7 @@ void TSRMeHttpRequest::getUserShortInviteUrl() {
     client->postForm(
         "create.php", {{"url", TSRSystemInfoTool::getUserInviteUrl()}},
         [client](const platform::net::HttpResponse&, const nlohmann::json& reply) {
-            (void)jsonText(reply, "tinyurl");   // nobody keeps it: the profile reply stores its own
+            (void)platform::json::text(reply, "tinyurl");   // nobody keeps it: the profile reply stores its own
         },
         [client, service](const platform::Error&) { platform::logLine("net", service + "create.php failed"); });
 }

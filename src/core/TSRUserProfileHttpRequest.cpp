@@ -5,9 +5,11 @@
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/ImageCodec.h"
 
@@ -29,10 +31,6 @@ std::string joined(const std::vector<std::string>& list) {
     return out;
 }
 
-bool resultCodeIsZero(const nlohmann::json& body) { return jsonText(body, "resultCode") == "0"; }
-
-bool isHttpUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
-
 void storeOrRemove(platform::UserDefaults& defaults, const char* key, const std::optional<std::string>& value) {
     if (value) defaults.setString(key, *value);
     else defaults.remove(key);
@@ -43,7 +41,7 @@ void storeOrRemove(platform::UserDefaults& defaults, const char* key, const std:
 void downloadOwnAvatar(const std::optional<std::string>& address) {
     auto path = TSRFileManagerTools::pathForCurrentLoginUserAvatar();
     if (!path || platform::files::exists(*path)) return;
-    if (!address || !isHttpUrl(*address)) return;
+    if (!address || !platform::text::isHttpUrl(*address)) return;
     auto client = platform::net::HttpClient::create();
     client->download(
         *address, *path,
@@ -65,7 +63,7 @@ void requestShortInviteUrl() {
     client->postForm(
         "create.php", {{"url", TSRSystemInfoTool::getUserInviteUrl()}},
         [client, key](const platform::net::HttpResponse&, const nlohmann::json& reply) {
-            auto tiny = jsonText(reply, "tinyurl");
+            auto tiny = platform::json::text(reply, "tinyurl");
             if (tiny && !tiny->empty()) platform::UserDefaults::standard().setString(key, *tiny);
         },
         [client, key, service](const platform::Error&) {
@@ -150,18 +148,18 @@ void TSRUserProfileHttpRequest::loadUserProfileWithUserId(const std::string& use
 void TSRUserProfileHttpRequest::handleProfileReply(const std::string& userId, const std::string& targetUserId,
                                                    const nlohmann::json& body) {
     // Only the outcome is logged: the body holds personal and payout data.
-    platform::logLine("net", "loadUserProfile: resultCode " + jsonText(body, "resultCode").value_or("(none)"));
-    if (!resultCodeIsZero(body)) return;
+    platform::logLine("net", "loadUserProfile: resultCode " + platform::json::text(body, "resultCode").value_or("(none)"));
+    if (!replySucceeded(body)) return;
 
     TSRUserElement record;
     record.userId = targetUserId;
-    record.userNickName = jsonText(body, "userNickName");
-    record.userNote = jsonText(body, "bkname");
-    record.userVIPState = jsonText(body, "userVIPState");
-    record.userIndustry = jsonText(body, "userIndustry");
-    record.userCompany = jsonText(body, "userCompany");
-    record.userJob = jsonText(body, "userJob");
-    record.relationType = jsonText(body, "relationType");
+    record.userNickName = platform::json::text(body, "userNickName");
+    record.userNote = platform::json::text(body, "bkname");
+    record.userVIPState = platform::json::text(body, "userVIPState");
+    record.userIndustry = platform::json::text(body, "userIndustry");
+    record.userCompany = platform::json::text(body, "userCompany");
+    record.userJob = platform::json::text(body, "userJob");
+    record.relationType = platform::json::text(body, "relationType");
     TSRFriendStore::shared().updateStateForUserElementV2(record);
 
     if (TSRUserProfileDao::getUserBaseInfoWithUserId(targetUserId)) TSRUserProfileDao::updateUserBaseInfoWithDictionary(body);
@@ -169,15 +167,15 @@ void TSRUserProfileHttpRequest::handleProfileReply(const std::string& userId, co
 
     if (userId != targetUserId) return;
     auto& defaults = platform::UserDefaults::standard();
-    storeOrRemove(defaults, "login_userNickName", jsonText(body, "userNickName"));
-    storeOrRemove(defaults, "login_userVIPState", jsonText(body, "userVIPState"));
-    storeOrRemove(defaults, "login_userAvatar", jsonText(body, "userAvatar"));
+    storeOrRemove(defaults, "login_userNickName", platform::json::text(body, "userNickName"));
+    storeOrRemove(defaults, "login_userVIPState", platform::json::text(body, "userVIPState"));
+    storeOrRemove(defaults, "login_userAvatar", platform::json::text(body, "userAvatar"));
     if (auto r = defaults.synchronize(); !r) platform::logLine("session", r.error().message);
 
     if (record.userNickName && !record.userNickName->empty()) {
         if (auto& handler = pushNicknameHandler()) handler(*record.userNickName);
     }
-    downloadOwnAvatar(jsonText(body, "userAvatar"));
+    downloadOwnAvatar(platform::json::text(body, "userAvatar"));
     requestShortInviteUrl();
 }
 
@@ -187,7 +185,7 @@ void TSRUserProfileHttpRequest::followWithUserId(const std::string& userId, std:
     postOperation(
         kScript, apiCallForm("attention", {{"userId", userId}, {"targetUserId", targetId}}),
         [self, target, targetId](const nlohmann::json& body) {
-            if (resultCodeIsZero(body)) {
+            if (replySucceeded(body)) {
                 auto& friends = TSRFriendStore::shared();
                 auto row = friends.getFriendWithUserId(targetId);
                 if (!row) {
@@ -205,7 +203,7 @@ void TSRUserProfileHttpRequest::followWithUserId(const std::string& userId, std:
 void TSRUserProfileHttpRequest::cancelFollowWithUserId(const std::string& userId, const std::string& targetUserId) {
     post("cancelattention", {{"userId", userId}, {"targetUserId", targetUserId}}, Method::CancelFollowWithResultBody,
          Method::CancelFollowFailed, [targetUserId](const nlohmann::json& body) {
-             if (!resultCodeIsZero(body)) return;
+             if (!replySucceeded(body)) return;
              auto& friends = TSRFriendStore::shared();
              auto row = friends.getFriendWithUserId(targetUserId);
              if (!row) return;
@@ -219,7 +217,7 @@ void TSRUserProfileHttpRequest::addNoteWithUserId(const std::string& userId, con
     // The friend list shows the note only once the server has taken it.
     post("updatebkname", {{"userId", userId}, {"targetUserId", targetUserId}, {"noteContent", noteContent}},
          Method::AddNoteWithResultBody, Method::AddNoteFailed, [targetUserId, noteContent](const nlohmann::json& body) {
-             if (resultCodeIsZero(body)) TSRFriendStore::shared().updateNoteForTargetUserId(targetUserId, noteContent);
+             if (replySucceeded(body)) TSRFriendStore::shared().updateNoteForTargetUserId(targetUserId, noteContent);
          });
 }
 

@@ -3,6 +3,7 @@
 #include "core/TSRFileManagerTools.h"
 #include "core/TSRUserElement.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -92,13 +93,13 @@ void TSRSaroletHttpRequest::publishChatMessage(const std::shared_ptr<TSRUserChat
         kScript, form, files,
         [self, element](const platform::net::HttpResponse&, const nlohmann::json& reply) {
             // The reply carries personal data; only its codes are logged.
-            platform::logLine("net", "Success: standardCode " + jsonText(reply, "standardCode").value_or("(none)"));
+            platform::logLine("net", "Success: standardCode " + platform::json::text(reply, "standardCode").value_or("(none)"));
             const nlohmann::json* body = self->parseResponseBody(reply);
             if (!body) {
                 self->publishFailed();
                 return;
             }
-            if (jsonText(*body, "resultCode") != "0") {
+            if (!replySucceeded(*body)) {
                 std::shared_ptr<Delegate> d;
                 if (self->delegateResponds(Method::PublishChatMessageRefusedWithResultBody, d)) {
                     d->publishChatMessageRefusedWithResultBody(*body);
@@ -118,7 +119,7 @@ void TSRSaroletHttpRequest::publishChatMessage(const std::shared_ptr<TSRUserChat
 void TSRSaroletHttpRequest::completePublish(const std::shared_ptr<TSRUserChatInfoElement>& element,
                                             const nlohmann::json& body) {
     auto& e = *element;
-    const auto chatId = jsonText(body, "chatId");
+    const auto chatId = platform::json::text(body, "chatId");
     const bool withFile = e.messageContentType == "2" || e.messageContentType == "3";
     if (withFile && !isDecimalId(chatId)) {
         platform::logLine("net", "conversation: the reply's chatId is not a plain id; nothing is stored");
@@ -128,7 +129,7 @@ void TSRSaroletHttpRequest::completePublish(const std::shared_ptr<TSRUserChatInf
 
     platform::services::AnalyticsClient::shared().event("tsr_sarolet_chat_publishMessage");
     e.chatId = chatId;
-    e.messagePubTime = jsonText(body, "pubTime");
+    e.messagePubTime = platform::json::text(body, "pubTime");
     if (withFile) {
         const bool voice = e.messageContentType == "3";
         if (voice) e.messageContent = "noUsedFiled|" + e.messageContent.value_or("");

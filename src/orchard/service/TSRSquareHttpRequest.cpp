@@ -1,9 +1,11 @@
 #include "orchard/service/TSRSquareHttpRequest.h"
 
-#include "orchard/service/SquareJson.h"
 #include "orchard/service/TSRGardenMatureElement.h"
 #include "orchard/service/TSRSquareDataManager.h"
 
+#include "core/TSRBaseHttpRequest.h"
+
+#include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
@@ -44,7 +46,7 @@ void TSRSquareHttpRequest::send(const std::string& script, const std::string& mo
         script, apiCallForm(mod, std::move(fields)),
         [me, resultMethod, result = std::move(result), update = std::move(update)](const nlohmann::json& body) {
             // The shared records change before the owner hears, and also when nobody listens.
-            if (update && SquareJson::succeeded(body)) update(body);
+            if (update && replySucceeded(body)) update(body);
             if (auto d = me->listener(resultMethod)) result(*d, body);
         },
         [me, failedMethod, failed] { me->callFailed(failedMethod, failed); });
@@ -66,7 +68,7 @@ void TSRSquareHttpRequest::sendMultipart(const std::string& script, const std::s
     postMultipartOperation(
         script, apiCallForm(mod, std::move(fields)), files,
         [me, resultMethod, result, update = std::move(update)](const nlohmann::json& body) {
-            if (update && SquareJson::succeeded(body)) update(body);
+            if (update && replySucceeded(body)) update(body);
             if (auto d = me->listener(resultMethod)) ((*d).*result)(body);
         },
         [me, failedMethod, failed] { me->callFailed(failedMethod, failed); });
@@ -106,8 +108,8 @@ void TSRSquareHttpRequest::pickingFruitWithUserId(const std::string& userId) {
          &Delegate::pickingFruitWithResultBody, Method::PickingFruitFailed, &Delegate::pickingFruitFailed,
          [](const nlohmann::json& body) {
              if (auto own = ownOrchard()) {
-                 own->latestMaturityTime = SquareJson::text(body, "latestMaturityTime");
-                 own->userTotalGainsFruitNumber = SquareJson::text(body, "userTotalGainsFruitNumber");
+                 own->latestMaturityTime = platform::json::text(body, "latestMaturityTime");
+                 own->userTotalGainsFruitNumber = platform::json::text(body, "userTotalGainsFruitNumber");
              }
          });
 }
@@ -117,7 +119,7 @@ void TSRSquareHttpRequest::stoleFruitWithUserId(const std::string& userId, const
          &Delegate::stoleFruitWithResultBody, Method::StoleFruitFailed, &Delegate::stoleFruitFailed,
          [](const nlohmann::json& body) {
              if (auto own = ownOrchard()) {
-                 own->userTotalGainsFruitNumber = SquareJson::text(body, "userTotalGainsFruitNumber");
+                 own->userTotalGainsFruitNumber = platform::json::text(body, "userTotalGainsFruitNumber");
              }
          });
 }
@@ -128,8 +130,8 @@ void TSRSquareHttpRequest::wateringWithUserId(const std::string& userId, const s
          Method::WateringWithResultBody, &Delegate::wateringWithResultBody, Method::WateringFailed,
          &Delegate::wateringFailed, [](const nlohmann::json& body) {
              if (auto own = ownOrchard()) {
-                 own->userTotalGainsFruitNumber = SquareJson::text(body, "userTotalGainsFruitNumber");
-                 own->userTotalGrowthValue = SquareJson::text(body, "userTotalGrowthValue");
+                 own->userTotalGainsFruitNumber = platform::json::text(body, "userTotalGainsFruitNumber");
+                 own->userTotalGrowthValue = platform::json::text(body, "userTotalGrowthValue");
                  own->updateBottleNumbersAfterWatering(body);
              }
          });
@@ -152,9 +154,9 @@ void TSRSquareHttpRequest::spreadManureWithUserId(const std::string& userId, con
         },
         Method::SpreadManureFailed, &Delegate::spreadManureFailed, [](const nlohmann::json& body) {
             if (auto own = ownOrchard()) {
-                own->userTotalGainsFruitNumber = SquareJson::text(body, "userTotalGainsFruitNumber");
-                own->userTotalGrowthValue = SquareJson::text(body, "userTotalGrowthValue");
-                own->userSupperManureNumber = SquareJson::text(body, "userSupperManureNumber");
+                own->userTotalGainsFruitNumber = platform::json::text(body, "userTotalGainsFruitNumber");
+                own->userTotalGrowthValue = platform::json::text(body, "userTotalGrowthValue");
+                own->userSupperManureNumber = platform::json::text(body, "userSupperManureNumber");
             }
         });
 }
@@ -172,7 +174,7 @@ void TSRSquareHttpRequest::buySupperManureWithUserId(const std::string& userId, 
          Method::BuySupperManureWithResultBody, &Delegate::buySupperManureWithResultBody,
          Method::BuySupperManureFailed, &Delegate::buySupperManureFailed, [](const nlohmann::json& body) {
              if (auto own = ownOrchard()) {
-                 own->userSupperManureNumber = SquareJson::text(body, "userSupperManureNumber");
+                 own->userSupperManureNumber = platform::json::text(body, "userSupperManureNumber");
              }
          });
 }

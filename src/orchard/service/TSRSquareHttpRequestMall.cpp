@@ -1,9 +1,11 @@
 // The mall, dream-list, reimbursement and merchant operations of TSRSquareHttpRequest.
 
-#include "orchard/service/SquareJson.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 
+#include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
+
+#include "platform/foundation/Json.h"
 
 namespace {
 
@@ -158,7 +160,7 @@ void TSRSquareHttpRequest::getShopAreaList() {
         kMall, "arealist", {}, Method::GetShopAreaListWithResultBody,
         [](Delegate& d, const nlohmann::json& body) {
             std::optional<TSRShopsAreaTree> tree;
-            if (SquareJson::succeeded(body)) tree = TSRShopsAreaElement::treeFromList(SquareJson::list(body, "areaList"));
+            if (replySucceeded(body)) tree = TSRShopsAreaElement::treeFromList(&platform::json::array(body, "areaList"));
             d.getShopAreaListWithResultBody(body, tree);
         },
         Method::GetShopAreaListFailed, &Delegate::getShopAreaListFailed);
@@ -169,8 +171,8 @@ void TSRSquareHttpRequest::getShopCategoryList() {
         kMall, "catelist", {}, Method::GetShopCategoryListWithResultBody,
         [](Delegate& d, const nlohmann::json& body) {
             std::optional<TSRShopsCategoryTree> tree;
-            if (SquareJson::succeeded(body)) {
-                tree = TSRShopsCategoryElement::treeFromList(SquareJson::list(body, "cateList"));
+            if (replySucceeded(body)) {
+                tree = TSRShopsCategoryElement::treeFromList(&platform::json::array(body, "cateList"));
             }
             d.getShopCategoryListWithResultBody(body, tree);
         },

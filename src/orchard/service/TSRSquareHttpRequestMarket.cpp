@@ -1,8 +1,11 @@
 // The employee market operations of TSRSquareHttpRequest ("employ.php").
 
-#include "orchard/service/SquareJson.h"
 #include "orchard/service/TSRSquareDataManager.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
+
+#include "core/TSRBaseHttpRequest.h"
+
+#include "platform/foundation/Json.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,7 +41,7 @@ std::int64_t integerValue(const std::optional<std::string>& text) {
 }
 
 void setUsableFruit(const nlohmann::json& body) {
-    if (auto m = market()) m->userUsableFruitNumber = SquareJson::text(body, "userUsableFruitNumber");
+    if (auto m = market()) m->userUsableFruitNumber = platform::json::text(body, "userUsableFruitNumber");
 }
 
 }  // namespace
@@ -56,13 +59,13 @@ void TSRSquareHttpRequest::loadUserListToHireWithUserId(const std::string& userI
     postOperation(
         kEmploy, apiCallForm("canhire", {{"userId", userId}}),
         [me](const nlohmann::json& body) {
-            if (!SquareJson::succeeded(body)) {
+            if (!replySucceeded(body)) {
                 me->callFailed(Method::LoadUserListToHireFailed, &Delegate::loadUserListToHireFailed);
                 return;
             }
             TSREmployeeList list;
-            if (const nlohmann::json* entries = SquareJson::list(body, "userListToHire")) {
-                for (const auto& entry : *entries) list.push_back(TSREmployeeElement::candidateFromDictionary(entry));
+            for (const auto& entry : platform::json::array(body, "userListToHire")) {
+                list.push_back(TSREmployeeElement::candidateFromDictionary(entry));
             }
             if (auto d = me->listener(Method::LoadUserListToHireWithEmployeeList)) {
                 d->loadUserListToHireWithEmployeeList(list);
@@ -154,7 +157,7 @@ void TSRSquareHttpRequest::buyFreedomWithUserId(const std::string& userId, const
          {{"userId", userId}, {"employeeUserId", employeeUserId}, {"employeeUserNickName", employeeUserNickName}},
          Method::BuyFreedomWithResultBody, &Delegate::buyFreedomWithResultBody, Method::BuyFreedomFailed,
          &Delegate::buyFreedomFailed, [](const nlohmann::json& body) {
-             if (auto m = market()) m->sellingPriceOfSlave = SquareJson::text(body, "sellingPriceOfSlave");
+             if (auto m = market()) m->sellingPriceOfSlave = platform::json::text(body, "sellingPriceOfSlave");
              setUsableFruit(body);
          });
 }

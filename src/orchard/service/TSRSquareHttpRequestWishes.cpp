@@ -2,16 +2,18 @@
 // a tree (fetching and converting the voice of a voice bottle before it is reported) and
 // deleting a bottle, with the local wish-bottle table and voice files they keep.
 
-#include "orchard/service/SquareJson.h"
 #include "orchard/service/TSRSquareDao.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 #include "orchard/service/VoiceConverter.h"
 
+#include "core/TSRBaseHttpRequest.h"
 #include "core/TSRFileManagerTools.h"
 #include "core/TSRSystemInfoTool.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Text.h"
 
 namespace {
 
@@ -19,8 +21,6 @@ constexpr const char* kMall = "mall.php";
 
 using Method = TSRSquareHttpRequestDelegate::Method;
 using Delegate = TSRSquareHttpRequestDelegate;
-
-bool isHttpUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 void logLine(const std::string& line) { platform::logLine("TSRSquareHttpRequest", line); }
 
@@ -62,15 +62,15 @@ void TSRSquareHttpRequest::hangReplied(const nlohmann::json& body, const std::st
                                        const std::string& targetUserId, const std::string& contentType,
                                        const std::string& wishContent, const std::optional<std::string>& wishFile) {
     // Only a bottle on the sender's own tree is kept locally.
-    if (SquareJson::succeeded(body) && userId == targetUserId) {
+    if (replySucceeded(body) && userId == targetUserId) {
         auto bottle = std::make_shared<TSRWishBottleElement>();
         bottle->userId = userId;
         bottle->userNickName = TSRSystemInfoTool::getUserNickName();
         bottle->userAvatar = "";
-        bottle->wishBottleId = SquareJson::text(body, "wishBottleId");
+        bottle->wishBottleId = platform::json::text(body, "wishBottleId");
         bottle->contentType = contentType;
         bottle->wishContent = wishContent;
-        bottle->pubTime = SquareJson::text(body, "pubTime");
+        bottle->pubTime = platform::json::text(body, "pubTime");
         bottle->wishContentFileName = "";
         // The row names the recording only once the recording is on disk.
         if (contentType == "3" && wishFile && bottle->wishBottleId) {
@@ -97,18 +97,18 @@ void TSRSquareHttpRequest::shakeWishBottleWithUserId(const std::string& userId, 
 }
 
 void TSRSquareHttpRequest::shakeReplied(const nlohmann::json& body) {
-    if (!SquareJson::succeeded(body)) {
+    if (!replySucceeded(body)) {
         deliverShaken(body, nullptr);   // no bottle came down
         return;
     }
     auto bottle = std::make_shared<TSRWishBottleElement>();
-    bottle->userId = SquareJson::text(body, "userId");
-    bottle->userAvatar = SquareJson::text(body, "userAvatar");
-    bottle->userNickName = SquareJson::text(body, "userNickName");
-    bottle->wishBottleId = SquareJson::text(body, "wishBottleId");
-    bottle->contentType = SquareJson::text(body, "contentType");
-    bottle->wishContent = SquareJson::text(body, "wishContent");
-    bottle->pubTime = SquareJson::text(body, "pubTime");
+    bottle->userId = platform::json::text(body, "userId");
+    bottle->userAvatar = platform::json::text(body, "userAvatar");
+    bottle->userNickName = platform::json::text(body, "userNickName");
+    bottle->wishBottleId = platform::json::text(body, "wishBottleId");
+    bottle->contentType = platform::json::text(body, "contentType");
+    bottle->wishContent = platform::json::text(body, "wishContent");
+    bottle->pubTime = platform::json::text(body, "pubTime");
     bottle->wishContentFileName = "";
 
     if (bottle->contentType != std::optional<std::string>("3")) {
@@ -127,7 +127,7 @@ void TSRSquareHttpRequest::shakeReplied(const nlohmann::json& body) {
         logLine("shakeWishBottle: " + why);
         callFailed(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
     };
-    if (!isHttpUrl(address)) return fail("the voice address is not an http(s) address");
+    if (!platform::text::isHttpUrl(address)) return fail("the voice address is not an http(s) address");
     if (!bottle->wishBottleId) return fail("the bottle has no id");
     if (stem.empty()) return fail("the voice address names no file");
     auto amrPath = TSRFileManagerTools::pathForWishBottleId(*bottle->wishBottleId, fileName);
