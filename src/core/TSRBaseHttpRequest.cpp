@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AlertView.h"
@@ -179,3 +180,5 @@ void TSRBaseHttpRequest::postMultipartOperation(const std::string& script, const
         },
         [self, fail](const platform::Error&) { (*fail)(); });
 }
+
+void TSRBaseHttpRequest::later(std::function<void()> task) { platform::RunLoop::main().post(std::move(task)); }

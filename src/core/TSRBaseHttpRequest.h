@@ -77,6 +77,9 @@ protected:
     void postMultipartOperation(const std::string& script, const platform::net::Form& form,
                                 const std::vector<platform::net::FilePart>& files, BodyHandler onBody,
                                 FailureHandler onFailed);
+    // Runs `task` on a later turn of the main loop (an outcome known before anything is sent
+    // still reaches its owner as a reply would).
+    static void later(std::function<void()> task);
 
 private:
     std::shared_ptr<platform::net::HttpClient> manager_;
