@@ -16,9 +16,6 @@ namespace {
 
 constexpr const char* kEmploy = "employ.php";
 
-using Method = TSRSquareHttpRequestDelegate::Method;
-using Delegate = TSRSquareHttpRequestDelegate;
-
 std::shared_ptr<TSREmployeeMarketInfo> market() { return TSRSquareDataManager::shareInstance()->employeeMarketInfo(); }
 
 // A text's integer value as the server's clients read prices: leading white space, an optional
@@ -47,38 +44,38 @@ void setUsableFruit(const nlohmann::json& body) {
 }  // namespace
 
 void TSRSquareHttpRequest::loadLongtermEmployeeMarketInfoWithUserId(const std::string& userId) {
-    send(kEmploy, "getemployee", {{"userId", userId}}, Method::LoadLongtermEmployeeMarketInfoWithResultBody,
-         &Delegate::loadLongtermEmployeeMarketInfoWithResultBody, Method::LoadLongtermEmployeeMarketInfoFailed,
-         &Delegate::loadLongtermEmployeeMarketInfoFailed, [](const nlohmann::json& body) {
+    send(kEmploy, "getemployee", {{"userId", userId}},
+         {Method::LoadLongtermEmployeeMarketInfoWithResultBody, &Delegate::loadLongtermEmployeeMarketInfoWithResultBody},
+         {Method::LoadLongtermEmployeeMarketInfoFailed, &Delegate::loadLongtermEmployeeMarketInfoFailed},
+         [](const nlohmann::json& body) {
              if (auto m = market()) m->fillFromMarketReply(body);
          });
 }
 
 void TSRSquareHttpRequest::loadUserListToHireWithUserId(const std::string& userId) {
-    auto me = self();
-    postOperation(
-        kEmploy, apiCallForm("canhire", {{"userId", userId}}),
-        [me](const nlohmann::json& body) {
+    // Only a reply with the code "0" brings a list; any other is a failure.
+    const Failure failed{Method::LoadUserListToHireFailed, &Delegate::loadUserListToHireFailed};
+    post(
+        kEmploy, "canhire", {{"userId", userId}},
+        [failed](TSRSquareHttpRequest& me, const nlohmann::json& body) {
             if (!replySucceeded(body)) {
-                me->callFailed(Method::LoadUserListToHireFailed, &Delegate::loadUserListToHireFailed);
+                failed(me);
                 return;
             }
             TSREmployeeList list;
             for (const auto& entry : platform::json::array(body, "userListToHire")) {
                 list.push_back(TSREmployeeElement::candidateFromDictionary(entry));
             }
-            if (auto d = me->listener(Method::LoadUserListToHireWithEmployeeList)) {
-                d->loadUserListToHireWithEmployeeList(list);
-            }
+            me.tell(Method::LoadUserListToHireWithEmployeeList, &Delegate::loadUserListToHireWithEmployeeList, list);
         },
-        [me] { me->callFailed(Method::LoadUserListToHireFailed, &Delegate::loadUserListToHireFailed); });
+        failed);
 }
 
 void TSRSquareHttpRequest::hireWithUserId(const std::string& userId, const std::string& userNickName,
                                           const std::shared_ptr<TSREmployeeElement>& employeeElement) {
     // A form field cannot be empty of a value: a candidate without an id is not sent.
     if (!employeeElement || !employeeElement->userId) {
-        failLater(Method::HireFailed, &Delegate::hireFailed);
+        failLater({Method::HireFailed, &Delegate::hireFailed});
         return;
     }
     auto held = market();
@@ -89,7 +86,7 @@ void TSRSquareHttpRequest::hireWithUserId(const std::string& userId, const std::
           {"userNickName", userNickName},
           {"employeeUserId", *employeeElement->userId},
           {"purchaseAmount", std::to_string(amount)}},
-         Method::HireWithResultBody, &Delegate::hireWithResultBody, Method::HireFailed, &Delegate::hireFailed,
+         {Method::HireWithResultBody, &Delegate::hireWithResultBody}, {Method::HireFailed, &Delegate::hireFailed},
          [employeeElement](const nlohmann::json& body) {
              if (auto m = market()) m->employeeList->push_back(employeeElement);   // the very record shown
              setUsableFruit(body);
@@ -99,7 +96,7 @@ void TSRSquareHttpRequest::hireWithUserId(const std::string& userId, const std::
 void TSRSquareHttpRequest::fireWithUserId(const std::string& userId, const std::string& userNickName,
                                           const std::string& employeeUserId) {
     send(kEmploy, "fire", {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}},
-         Method::FireWithResultBody, &Delegate::fireWithResultBody, Method::FireFailed, &Delegate::fireFailed,
+         {Method::FireWithResultBody, &Delegate::fireWithResultBody}, {Method::FireFailed, &Delegate::fireFailed},
          [employeeUserId](const nlohmann::json& body) {
              if (auto m = market()) {
                  auto& list = *m->employeeList;
@@ -116,47 +113,41 @@ void TSRSquareHttpRequest::fireWithUserId(const std::string& userId, const std::
 
 void TSRSquareHttpRequest::appeaseWithUserId(const std::string& userId, const std::string& userNickName,
                                              const std::string& employeeUserId, const std::string& actionType) {
-    send(
-        kEmploy, "pacify",
-        {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}, {"actionType", actionType}},
-        Method::AppeaseWithResultBody,
-        [actionType](Delegate& d, const nlohmann::json& body) { d.appeaseWithResultBody(body, actionType); },
-        Method::AppeaseFailed, &Delegate::appeaseFailed, setUsableFruit);
+    send(kEmploy, "pacify",
+         {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}, {"actionType", actionType}},
+         {Method::AppeaseWithResultBody, &Delegate::appeaseWithResultBody, actionType},
+         {Method::AppeaseFailed, &Delegate::appeaseFailed}, setUsableFruit);
 }
 
 void TSRSquareHttpRequest::distributeWorkWithUserId(const std::string& userId, const std::string& userNickName,
                                                     const std::string& employeeUserId, const std::string& actionType) {
-    send(
-        kEmploy, "work",
-        {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}, {"actionType", actionType}},
-        Method::DistributeWorkWithResultBody,
-        [actionType](Delegate& d, const nlohmann::json& body) { d.distributeWorkWithResultBody(body, actionType); },
-        Method::DistributeWorkFailed, &Delegate::distributeWorkFailed, setUsableFruit);
+    send(kEmploy, "work",
+         {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}, {"actionType", actionType}},
+         {Method::DistributeWorkWithResultBody, &Delegate::distributeWorkWithResultBody, actionType},
+         {Method::DistributeWorkFailed, &Delegate::distributeWorkFailed}, setUsableFruit);
 }
 
 void TSRSquareHttpRequest::fawnOnBossWithUserId(const std::string& userId, const std::string& employeeUserId,
                                                 const std::string& employeeUserNickName,
                                                 const std::string& actionType) {
-    send(
-        kEmploy, "softsoap",
-        {{"userId", userId},
-         {"employeeUserId", employeeUserId},
-         {"employeeUserNickName", employeeUserNickName},
-         {"actionType", actionType}},
-        Method::FawnOnBossWithResultBody,
-        [actionType](Delegate& d, const nlohmann::json& body) { d.fawnOnBossWithResultBody(body, actionType); },
-        Method::FawnOnBossFailed, &Delegate::fawnOnBossFailed, [](const nlohmann::json& body) {
-            if (auto m = market()) m->bossInfo->bossFawnState = std::string("1");
-            setUsableFruit(body);
-        });
+    send(kEmploy, "softsoap",
+         {{"userId", userId},
+          {"employeeUserId", employeeUserId},
+          {"employeeUserNickName", employeeUserNickName},
+          {"actionType", actionType}},
+         {Method::FawnOnBossWithResultBody, &Delegate::fawnOnBossWithResultBody, actionType},
+         {Method::FawnOnBossFailed, &Delegate::fawnOnBossFailed}, [](const nlohmann::json& body) {
+             if (auto m = market()) m->bossInfo->bossFawnState = std::string("1");
+             setUsableFruit(body);
+         });
 }
 
 void TSRSquareHttpRequest::buyFreedomWithUserId(const std::string& userId, const std::string& employeeUserId,
                                                 const std::string& employeeUserNickName) {
     send(kEmploy, "redeem",
          {{"userId", userId}, {"employeeUserId", employeeUserId}, {"employeeUserNickName", employeeUserNickName}},
-         Method::BuyFreedomWithResultBody, &Delegate::buyFreedomWithResultBody, Method::BuyFreedomFailed,
-         &Delegate::buyFreedomFailed, [](const nlohmann::json& body) {
+         {Method::BuyFreedomWithResultBody, &Delegate::buyFreedomWithResultBody},
+         {Method::BuyFreedomFailed, &Delegate::buyFreedomFailed}, [](const nlohmann::json& body) {
              if (auto m = market()) m->sellingPriceOfSlave = platform::json::text(body, "sellingPriceOfSlave");
              setUsableFruit(body);
          });
@@ -165,8 +156,8 @@ void TSRSquareHttpRequest::buyFreedomWithUserId(const std::string& userId, const
 void TSRSquareHttpRequest::toTakeCareOfOrchardWithUserId(const std::string& userId, const std::string& userNickName,
                                                          const std::string& employeeUserId) {
     send(kEmploy, "guard", {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}},
-         Method::ToTakeCareOfOrchardWithResultBody, &Delegate::toTakeCareOfOrchardWithResultBody,
-         Method::ToTakeCareOfOrchardFailed, &Delegate::toTakeCareOfOrchardFailed,
+         {Method::ToTakeCareOfOrchardWithResultBody, &Delegate::toTakeCareOfOrchardWithResultBody},
+         {Method::ToTakeCareOfOrchardFailed, &Delegate::toTakeCareOfOrchardFailed},
          [employeeUserId](const nlohmann::json&) {
              auto m = market();
              if (!m) return;

@@ -19,9 +19,6 @@ namespace {
 
 constexpr const char* kMall = "mall.php";
 
-using Method = TSRSquareHttpRequestDelegate::Method;
-using Delegate = TSRSquareHttpRequestDelegate;
-
 void logLine(const std::string& line) { platform::logLine("TSRSquareHttpRequest", line); }
 
 }  // namespace
@@ -38,24 +35,20 @@ void TSRSquareHttpRequest::hangWishBottleWithUserId(const std::string& userId, c
             // The AMR conversion is what goes up: without it there is no voice to send.
             if (!wishAmrFile || wishAmrFile->empty()) {
                 logLine("hangWishBottle: the voice has no AMR data");
-                failLater(Method::HangWishBottleFailed, &Delegate::hangWishBottleFailed);
+                failLater({Method::HangWishBottleFailed, &Delegate::hangWishBottleFailed});
                 return;
             }
             files.push_back({"wishFile", "wishFile.amr", "audio/amr", *wishAmrFile});
         }
     }
-    auto me = self();
-    postMultipartOperation(
-        kMall,
-        apiCallForm("handle", {{"userId", userId},
-                               {"targetUserId", targetUserId},
-                               {"contentType", contentType},
-                               {"wishContent", wishContent}}),
+    postMultipart(
+        kMall, "handle",
+        {{"userId", userId}, {"targetUserId", targetUserId}, {"contentType", contentType}, {"wishContent", wishContent}},
         files,
-        [me, userId, targetUserId, contentType, wishContent, wishFile](const nlohmann::json& body) {
-            me->hangReplied(body, userId, targetUserId, contentType, wishContent, wishFile);
+        [userId, targetUserId, contentType, wishContent, wishFile](TSRSquareHttpRequest& me, const nlohmann::json& body) {
+            me.hangReplied(body, userId, targetUserId, contentType, wishContent, wishFile);
         },
-        [me] { me->callFailed(Method::HangWishBottleFailed, &Delegate::hangWishBottleFailed); });
+        Failure{Method::HangWishBottleFailed, &Delegate::hangWishBottleFailed});
 }
 
 void TSRSquareHttpRequest::hangReplied(const nlohmann::json& body, const std::string& userId,
@@ -85,15 +78,14 @@ void TSRSquareHttpRequest::hangReplied(const nlohmann::json& body, const std::st
         }
         TSRSquareDao::addWishBottleWithElement(bottle.get());
     }
-    if (auto d = listener(Method::HangWishBottleWithResultBody)) d->hangWishBottleWithResultBody(body);
+    tell(Method::HangWishBottleWithResultBody, &Delegate::hangWishBottleWithResultBody, body);
 }
 
 void TSRSquareHttpRequest::shakeWishBottleWithUserId(const std::string& userId, const std::string& targetId) {
-    auto me = self();
-    postOperation(
-        kMall, apiCallForm("shake", {{"userId", userId}, {"targetUserId", targetId}}),
-        [me](const nlohmann::json& body) { me->shakeReplied(body); },
-        [me] { me->callFailed(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed); });
+    post(
+        kMall, "shake", {{"userId", userId}, {"targetUserId", targetId}},
+        [](TSRSquareHttpRequest& me, const nlohmann::json& body) { me.shakeReplied(body); },
+        Failure{Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed});
 }
 
 void TSRSquareHttpRequest::shakeReplied(const nlohmann::json& body) {
@@ -125,7 +117,7 @@ void TSRSquareHttpRequest::shakeReplied(const nlohmann::json& body) {
     const std::string stem = fileName.substr(0, fileName.find('.'));
     auto fail = [this](const std::string& why) {
         logLine("shakeWishBottle: " + why);
-        callFailed(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
+        tell(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
     };
     if (!platform::text::isHttpUrl(address)) return fail("the voice address is not an http(s) address");
     if (!bottle->wishBottleId) return fail("the bottle has no id");
@@ -149,7 +141,7 @@ void TSRSquareHttpRequest::shakeReplied(const nlohmann::json& body) {
         },
         [me](const platform::Error& error) {
             logLine("shakeWishBottle: the voice download failed: " + error.message);
-            me->callFailed(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
+            me->tell(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
         });
 }
 
@@ -162,7 +154,7 @@ void TSRSquareHttpRequest::finishVoiceBottle(const nlohmann::json& body,
         // this bottle fetches it again instead of failing for good.
         if (auto removed = platform::files::remove(amrPath); !removed) logLine(removed.error().message);
         logLine("shakeWishBottle: the voice could not be converted");
-        callFailed(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
+        tell(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
         return;
     }
     TSRSquareDao::addWishBottleWithElement(bottle.get());
@@ -171,9 +163,8 @@ void TSRSquareHttpRequest::finishVoiceBottle(const nlohmann::json& body,
 
 void TSRSquareHttpRequest::deliverShaken(const nlohmann::json& body,
                                          const std::shared_ptr<TSRWishBottleElement>& bottle) {
-    if (auto d = listener(Method::ShakeWishBottleWithResultBodyWithWishBottleElement)) {
-        d->shakeWishBottleWithResultBodyWithWishBottleElement(body, bottle);
-    }
+    tell(Method::ShakeWishBottleWithResultBodyWithWishBottleElement,
+         &Delegate::shakeWishBottleWithResultBodyWithWishBottleElement, body, bottle);
 }
 
 void TSRSquareHttpRequest::deleteWishBottleWithUserId(const std::string& userId, const std::string& wishBottleId) {
@@ -181,6 +172,6 @@ void TSRSquareHttpRequest::deleteWishBottleWithUserId(const std::string& userId,
     bottle.wishBottleId = wishBottleId;
     TSRSquareDao::deleteWishBottleWithElement(&bottle);
     send(kMall, "delhandle", {{"userId", userId}, {"wishBottleId", wishBottleId}},
-         Method::DeleteWishBottleWithResultBody, &Delegate::deleteWishBottleWithResultBody,
-         Method::DeleteWishBottleFailed, &Delegate::deleteWishBottleFailed);
+         {Method::DeleteWishBottleWithResultBody, &Delegate::deleteWishBottleWithResultBody},
+         {Method::DeleteWishBottleFailed, &Delegate::deleteWishBottleFailed});
 }
