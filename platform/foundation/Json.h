@@ -29,8 +29,10 @@ Presence presence(const Json& object, std::string_view key);
 // The member, or nullptr when absent (null is a member: check is_null()).
 const Json* find(const Json& object, std::string_view key);
 
-// The platform's text reading of a member: text as is; a number as its decimal text ("12",
-// "0.5"); a boolean as "1" or "0"; nullopt for null, absent, arrays and objects.
+// The platform's text reading of a member, and the one way the client reads a reply's fields:
+// text as is; a number as its decimal text (numberText: "12", "0.5", and "3" for 3.0); a
+// boolean as "1" or "0"; nullopt for null, absent, arrays and objects, so that a record keeps
+// absent apart from the empty text.
 std::optional<std::string> text(const Json& object, std::string_view key);
 // Same reading of a value itself.
 std::optional<std::string> textOf(const Json& value);

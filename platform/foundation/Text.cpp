@@ -463,6 +463,8 @@ std::optional<std::string> percentDecode(std::string_view s) {
     return out;
 }
 
+bool isHttpUrl(std::string_view s) { return s.starts_with("http://") || s.starts_with("https://"); }
+
 bool isValidUtf8(std::string_view s) {
     bool valid = true;
     forEachCodePoint(s, [&](UChar32 c, std::size_t, std::size_t) {

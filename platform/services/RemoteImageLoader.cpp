@@ -4,6 +4,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 
 #include <chrono>
 #include <cmath>
@@ -141,7 +142,7 @@ RemoteImageLoader::LoadId RemoteImageLoader::load(const std::string& url, Comple
         later(id, std::move(completion), std::move(image), ImageCacheType::None);
         return id;
     }
-    if (!startsWith(url, "http://") && !startsWith(url, "https://")) {
+    if (!text::isHttpUrl(url)) {
         later(id, std::move(completion), Error(ErrorCode::InvalidArgument, "not an image URL"), ImageCacheType::None);
         return id;
     }

@@ -4,6 +4,7 @@
 #include "app/ShowUntitledAlert.h"
 #include "core/BarButtonItemQv.h"
 #include "core/ImageQv.h"
+#include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUITextField.h"
 
@@ -145,7 +146,7 @@ std::shared_ptr<TSRUITextField> passwordField(double y, const char* placeholder,
 
 std::optional<std::pair<const char*, platform::ui::MessageBarStyle>> editpwdMessage(const nlohmann::json& body) {
     using Style = platform::ui::MessageBarStyle;
-    if (resultCodeText(body) == "0") return std::pair{"密码修改成功", Style::Success};
+    if (replySucceeded(body)) return std::pair{"密码修改成功", Style::Success};
     switch (resultCodeNumber(body).value_or(-1)) {
     case 1: return std::pair{"密码最少6个字符", Style::Error};
     case 2: return std::pair{"密码格式不正确", Style::Error};

@@ -10,6 +10,7 @@
 #include "orchard/service/TSRSquareHttpRequest.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/PaymentClient.h"
@@ -62,8 +63,8 @@ bool AppDelegate::applicationOpenURLSourceApplicationAnnotation(platform::ui::Ap
 void AppDelegate::paymentResult(const nlohmann::json& result) {
     // The result itself is never logged.
     platform::logLine("app", "the payment app returned");
-    const auto status = jsonText(result, "resultStatus");
-    const auto text = jsonText(result, "result");
+    const auto status = platform::json::text(result, "resultStatus");
+    const auto text = platform::json::text(result, "result");
     pendingPayment_.status = status;
     const bool paid = status && platform::text::intValue(*status) == kPaid && text &&
                       text->find("success=\"true\"") != std::string::npos;
@@ -112,7 +113,7 @@ void AppDelegate::bookingFailed(const std::string& buyType) {
 
 void AppDelegate::buyVIPServiceWithResultBody(const nlohmann::json& body) {
     if (booking_ && booking_->buyType == "1") booking_.reset();
-    const auto code = jsonText(body, "resultCode");
+    const auto code = platform::json::text(body, "resultCode");
     const int value = code ? platform::text::intValue(*code) : 0;
     if (value == 0) {
         const std::string userId = TSRSystemInfoTool::getUserId();
@@ -130,7 +131,7 @@ void AppDelegate::buyVIPServiceFailed() {
 
 void AppDelegate::buySupperManureWithResultBody(const nlohmann::json& body) {
     if (booking_ && booking_->buyType == "2") booking_.reset();
-    const auto code = jsonText(body, "resultCode");
+    const auto code = platform::json::text(body, "resultCode");
     if (code == "0") {
         platform::logLine("app", "购买超级肥料回调成功");
         tell("支付成功");

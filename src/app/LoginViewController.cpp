@@ -6,6 +6,7 @@
 #include "app/TSRForgetPassWordViewController.h"
 #include "core/ImageQv.h"
 #include "core/StringValid.h"
+#include "core/TSRBaseHttpRequest.h"
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -89,7 +90,7 @@ void LoginViewController::loginWithResultBody(const nlohmann::json& body) {
     AccountUi::hideWindowHud();
     // Only the code "0" is a login (the session was stored for it): a reply without a code,
     // or with one that merely reads as 0, is no success.
-    if (AccountUi::resultCodeText(body) == "0") {
+    if (replySucceeded(body)) {
         AccountUi::loginToInstantMessaging();
         return;
     }

@@ -3,9 +3,11 @@
 #include "app/AccountUi.h"
 #include "app/TSRCodeCountdown.h"
 #include "app/WelcomeViewController.h"
+#include "core/TSRBaseHttpRequest.h"
 #include "core/TSRStringTools.h"
 #include "core/TSRSystemInfoTool.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -236,11 +238,11 @@ void RegViewController::reg() {
 
 void RegViewController::registWithResultBody(const nlohmann::json& body) {
     AccountUi::hideWindowHud();
-    const auto newId = jsonText(body, "newTessaroId");
-    const auto ePwd = jsonText(body, "ePwd");
+    const auto newId = platform::json::text(body, "newTessaroId");
+    const auto ePwd = platform::json::text(body, "ePwd");
     // A registration counts only with the code "0" and the new id and IM password it carries;
     // anything else stores nothing.
-    if (AccountUi::resultCodeText(body) == "0" && newId && !newId->empty() && ePwd && !ePwd->empty()) {
+    if (replySucceeded(body) && newId && !newId->empty() && ePwd && !ePwd->empty()) {
         platform::ui::MessageBarManager::shared().showMessage("Welcome", "欢迎加入特萨罗",
                                                               platform::ui::MessageBarStyle::Success);
         auto& defaults = platform::UserDefaults::standard();

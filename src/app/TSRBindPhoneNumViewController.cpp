@@ -2,8 +2,10 @@
 
 #include "app/AccountUi.h"
 #include "app/TSRChangeBindNumViewController.h"
+#include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
@@ -69,8 +71,8 @@ void TSRBindPhoneNumViewController::viewWillDisappear(bool animated) {
 }
 
 void TSRBindPhoneNumViewController::loadUserProfileWithResultBody(const nlohmann::json& body) {
-    if (AccountUi::resultCodeText(body) != "0") return;
-    mobilePhone_ = jsonText(body, "mobileNumber");
+    if (!replySucceeded(body)) return;
+    mobilePhone_ = platform::json::text(body, "mobileNumber");
     bindNum_->setText(mobilePhone_.value_or(""));
 }
 

@@ -3,8 +3,10 @@
 #include "app/AccountUi.h"
 #include "app/TSRCodeCountdown.h"
 #include "app/TSRInputNewPasswordViewController.h"
+#include "core/TSRBaseHttpRequest.h"
 #include "core/TSRStringTools.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -129,9 +131,9 @@ void TSRForgetPassWordViewController::confirmClickEvent() {
 
 void TSRForgetPassWordViewController::checkMobileAndVerifyWithResultBody(const nlohmann::json& body) {
     confirmButton_->setUserInteractionEnabled(true);
-    userId_ = jsonText(body, "uid");
+    userId_ = platform::json::text(body, "uid");
     // Step 2 needs the account id: a "0" without one is no proof either.
-    if (AccountUi::resultCodeText(body) != "0" || !userId_ || userId_->empty()) {
+    if (!replySucceeded(body) || !userId_ || userId_->empty()) {
         AccountUi::showBar("验证码输入不正确");
         return;
     }

@@ -5,7 +5,9 @@
 #include "core/TSRSystemInfoTool.h"
 #include "core/XDAlertView.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
@@ -101,8 +103,7 @@ void TSRIntroduceViewController::tableViewDidSelectRowAtIndexPath(platform::ui::
 }
 
 bool TSRIntroduceViewController::openUpdateUrl(const std::string& address) {
-    const bool http = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
-    if (!http || address.size() <= 8) {
+    if (!platform::text::isHttpUrl(address) || address.size() <= 8) {
         platform::logLine("app", "the offered download address is not an http(s) address; not opened");
         return false;
     }
@@ -116,11 +117,11 @@ void TSRIntroduceViewController::versionUpdateWithResultBody(const nlohmann::jso
         return;
     }
     if (code != 1) return;
-    auto offer = XDAlertView::initWithTitle("IOS 特萨罗客户端" + jsonText(body, "newVersionNo").value_or(""),
-                                            jsonText(body, "newFeatures").value_or(""), std::string("以后再说"),
+    auto offer = XDAlertView::initWithTitle("IOS 特萨罗客户端" + platform::json::text(body, "newVersionNo").value_or(""),
+                                            platform::json::text(body, "newFeatures").value_or(""), std::string("以后再说"),
                                             "立即更新");
     offer->setLeftBlock([] {});
     offer->setDismissBlock([] {});
-    offer->setRightBlock([url = jsonText(body, "newVersionUrl").value_or("")] { openUpdateUrl(url); });
+    offer->setRightBlock([url = platform::json::text(body, "newVersionUrl").value_or("")] { openUpdateUrl(url); });
     offer->show();
 }

@@ -4,10 +4,11 @@
 #include "core/TSRStringTools.h"
 #include "core/TSRSystemInfoTool.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Image.h"
 
@@ -25,13 +26,9 @@ constexpr const char* kFruit = "fruit.php";
 constexpr const char* kGatewayPath = "webservice/sms.php?method=Submit";
 constexpr double kAvatarJpegQuality = 0.05;
 
-bool isHttpUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
-
-bool resultCodeIsZero(const nlohmann::json& body) { return jsonText(body, "resultCode") == "0"; }
-
 // A value the reply is expected to carry; a missing or empty one never replaces what is stored.
 std::optional<std::string> presentText(const nlohmann::json& body, const char* key) {
-    auto v = jsonText(body, key);
+    auto v = platform::json::text(body, key);
     if (!v || v->empty()) return std::nullopt;
     return v;
 }
@@ -69,53 +66,25 @@ char randomDigit() {
 
 }  // namespace
 
-// --- plumbing ---
-
-void TSRMeHttpRequest::callBody(const Callbacks& c, const nlohmann::json& body) {
-    auto d = delegate_.lock();
-    if (!d || !d->respondsTo(c.bodyMethod)) return;
-    ((*d).*(c.body))(body);
-}
-
-void TSRMeHttpRequest::callFailed(Method m, FailCallback fail) {
-    auto d = delegate_.lock();
-    if (!d || !d->respondsTo(m)) return;
-    ((*d).*fail)();
-}
-
-void TSRMeHttpRequest::post(const std::string& script, const std::string& mod, platform::net::Form fields,
-                            Callbacks callbacks, std::function<void(const nlohmann::json&)> beforeCallback) {
-    auto self = std::static_pointer_cast<TSRMeHttpRequest>(shared_from_this());
-    postOperation(
-        script, apiCallForm(mod, std::move(fields)),
-        [self, callbacks, before = std::move(beforeCallback)](const nlohmann::json& body) {
-            if (before) before(body);
-            self->callBody(callbacks, body);
-        },
-        [self, callbacks] { self->callFailed(callbacks.failMethod, callbacks.fail); });
-}
-
-#define TSR_ME_CALLBACKS(name, Name) \
-    Callbacks { Method::Name##WithResultBody, &Delegate::name##WithResultBody, Method::Name##Failed, &Delegate::name##Failed }
-
 // --- account operations ---
 
 void TSRMeHttpRequest::registWithUserId(const std::string& userId, const std::string& mobileNumber,
                                         const std::string& userPassword, const std::string& userNickName,
                                         const std::string& verifycode) {
-    post(kMember, "reg",
+    send(kMember, "reg",
          {{"userId", userId},
           {"mobileNumber", mobileNumber},
           {"userPassword", userPassword},
           {"userNickName", userNickName},
           {"verifycode", verifycode}},
-         TSR_ME_CALLBACKS(regist, Regist));
+         {Method::RegistWithResultBody, &Delegate::registWithResultBody},
+         {Method::RegistFailed, &Delegate::registFailed});
 }
 
 void TSRMeHttpRequest::loginWithUserAccount(const std::string& userAccount, const std::string& password) {
-    post(kMember, "login", {{"userAccount", userAccount}, {"password", TSRStringTools::md5(password)}},
-         TSR_ME_CALLBACKS(login, Login), [](const nlohmann::json& body) {
-             if (!resultCodeIsZero(body)) return;
+    send(kMember, "login", {{"userAccount", userAccount}, {"password", TSRStringTools::md5(password)}},
+         {Method::LoginWithResultBody, &Delegate::loginWithResultBody},
+         {Method::LoginFailed, &Delegate::loginFailed}, [](const nlohmann::json& body) {
              auto& defaults = platform::UserDefaults::standard();
              defaults.setString("login_status", "1");
              if (auto userId = presentText(body, "userId")) TSRSystemInfoTool::setCurrentLoginUserId(*userId);
@@ -159,14 +128,12 @@ void TSRMeHttpRequest::updateUserProfileWithUserElement(const TSRUserElement& el
     }
 
     const auto nickName = element.userNickName;
-    auto self = std::static_pointer_cast<TSRMeHttpRequest>(shared_from_this());
-    const Callbacks callbacks = TSR_ME_CALLBACKS(updateUserProfile, UpdateUserProfile);
-    postMultipartOperation(
-        kMember, apiCallForm("updateuinfo", std::move(fields)), files,
-        [self, callbacks, nickName, avatarJpeg](const nlohmann::json& body) {
+    postMultipart(
+        kMember, "updateuinfo", std::move(fields), files,
+        [nickName, avatarJpeg](TSRMeHttpRequest& me, const nlohmann::json& body) {
             // The reply holds the user's personal data: only its code goes to the log.
-            platform::logLine("net", "updateuinfo resultCode: " + jsonText(body, "resultCode").value_or(""));
-            if (resultCodeIsZero(body)) {
+            platform::logLine("net", "updateuinfo resultCode: " + platform::json::text(body, "resultCode").value_or(""));
+            if (replySucceeded(body)) {
                 if (nickName) platform::UserDefaults::standard().setString("login_userNickName", *nickName);
                 if (avatarJpeg) {
                     auto path = TSRFileManagerTools::pathForCurrentLoginUserAvatar();
@@ -175,71 +142,85 @@ void TSRMeHttpRequest::updateUserProfileWithUserElement(const TSRUserElement& el
                     if (!written) platform::logLine("net", "avatar not saved: " + written.error().message);
                 }
             }
-            self->callBody(callbacks, body);
+            me.tell(Method::UpdateUserProfileWithResultBody, &Delegate::updateUserProfileWithResultBody, body);
         },
-        [self, callbacks] {
+        [](TSRMeHttpRequest& me) {
             platform::logLine("net", "error: updateuinfo failed");
-            self->callFailed(callbacks.failMethod, callbacks.fail);
+            me.tell(Method::UpdateUserProfileFailed, &Delegate::updateUserProfileFailed);
         });
 }
 
 void TSRMeHttpRequest::rebindMobileNumberWithUserId(const std::string& userId, const std::string& mobileNumber) {
-    post(kMember, "updatemobile", {{"userId", userId}, {"mobileNumber", mobileNumber}},
-         TSR_ME_CALLBACKS(rebindMobileNumber, RebindMobileNumber));
+    send(kMember, "updatemobile", {{"userId", userId}, {"mobileNumber", mobileNumber}},
+         {Method::RebindMobileNumberWithResultBody, &Delegate::rebindMobileNumberWithResultBody},
+         {Method::RebindMobileNumberFailed, &Delegate::rebindMobileNumberFailed});
 }
 
 void TSRMeHttpRequest::pwdChangeWithOldPwd(const std::string& oldPwd, const std::string& newPwd,
                                            const std::string& userId, const std::string& mobile,
                                            const std::string& verifyCode) {
-    post(kMember, "editpwd",
+    send(kMember, "editpwd",
          {{"userId", userId}, {"oldPwd", oldPwd}, {"newPwd", newPwd}, {"mobile", mobile}, {"verifycode", verifyCode}},
-         TSR_ME_CALLBACKS(pwdChange, PwdChange));
+         {Method::PwdChangeWithResultBody, &Delegate::pwdChangeWithResultBody},
+         {Method::PwdChangeFailed, &Delegate::pwdChangeFailed});
 }
 
 void TSRMeHttpRequest::sendValidateNumByTessaroServer(const std::string& mobile) {
-    post(kMember, "checkuid", {{"mobile", mobile}},
-         TSR_ME_CALLBACKS(sendValidateNumByTessaroServer, SendValidateNumByTessaroServer));
+    send(kMember, "checkuid", {{"mobile", mobile}},
+         {Method::SendValidateNumByTessaroServerWithResultBody,
+          &Delegate::sendValidateNumByTessaroServerWithResultBody},
+         {Method::SendValidateNumByTessaroServerFailed, &Delegate::sendValidateNumByTessaroServerFailed});
 }
 
 void TSRMeHttpRequest::checkWithMobile(const std::string& mobile, const std::string& verifycode) {
-    post(kMember, "checkuidandverify", {{"mobile", mobile}, {"verifycode", verifycode}},
-         TSR_ME_CALLBACKS(checkMobileAndVerify, CheckMobileAndVerify));
+    send(kMember, "checkuidandverify", {{"mobile", mobile}, {"verifycode", verifycode}},
+         {Method::CheckMobileAndVerifyWithResultBody, &Delegate::checkMobileAndVerifyWithResultBody},
+         {Method::CheckMobileAndVerifyFailed, &Delegate::checkMobileAndVerifyFailed});
 }
 
 void TSRMeHttpRequest::versionUpdateWithVersion(const std::string& version) {
-    post(kMember, "version", {{"platformType", "1"}, {"version", version}},
-         TSR_ME_CALLBACKS(versionUpdate, VersionUpdate));
+    send(kMember, "version", {{"platformType", "1"}, {"version", version}},
+         {Method::VersionUpdateWithResultBody, &Delegate::versionUpdateWithResultBody},
+         {Method::VersionUpdateFailed, &Delegate::versionUpdateFailed});
 }
 
 // --- other operations ---
 
 void TSRMeHttpRequest::shareTessaroWithUserId(const std::string& userId, const std::string& sharePlatform) {
-    post(kMember, "share", {{"userId", userId}, {"sharePlatform", sharePlatform}},
-         TSR_ME_CALLBACKS(shareTessaro, ShareTessaro));
+    send(kMember, "share", {{"userId", userId}, {"sharePlatform", sharePlatform}},
+         {Method::ShareTessaroWithResultBody, &Delegate::shareTessaroWithResultBody},
+         {Method::ShareTessaroFailed, &Delegate::shareTessaroFailed});
 }
 
 void TSRMeHttpRequest::loadRecommendationWithUserId(const std::string& userId) {
-    post(kMember, "commend", {{"userId", userId}}, TSR_ME_CALLBACKS(loadRecommendation, LoadRecommendation));
+    send(kMember, "commend", {{"userId", userId}},
+         {Method::LoadRecommendationWithResultBody, &Delegate::loadRecommendationWithResultBody},
+         {Method::LoadRecommendationFailed, &Delegate::loadRecommendationFailed});
 }
 
 void TSRMeHttpRequest::loadMyProfileWithUserId(const std::string& userId) {
-    post(kFriend, "myinfo", {{"userId", userId}}, TSR_ME_CALLBACKS(loadMyProfile, LoadMyProfile));
+    send(kFriend, "myinfo", {{"userId", userId}},
+         {Method::LoadMyProfileWithResultBody, &Delegate::loadMyProfileWithResultBody},
+         {Method::LoadMyProfileFailed, &Delegate::loadMyProfileFailed});
 }
 
 void TSRMeHttpRequest::signInWithUserId(const std::string& userId) {
-    post(kFriend, "signin", {{"userId", userId}, {"operation", "sign"}}, TSR_ME_CALLBACKS(signIn, SignIn));
+    send(kFriend, "signin", {{"userId", userId}, {"operation", "sign"}},
+         {Method::SignInWithResultBody, &Delegate::signInWithResultBody},
+         {Method::SignInFailed, &Delegate::signInFailed});
 }
 
 void TSRMeHttpRequest::judgeUserIsSignWithUserId(const std::string& userId) {
-    post(kFriend, "signin", {{"userId", userId}, {"operation", "check"}},
-         TSR_ME_CALLBACKS(judgeUserIsSign, JudgeUserIsSign));
+    send(kFriend, "signin", {{"userId", userId}, {"operation", "check"}},
+         {Method::JudgeUserIsSignWithResultBody, &Delegate::judgeUserIsSignWithResultBody},
+         {Method::JudgeUserIsSignFailed, &Delegate::judgeUserIsSignFailed});
 }
 
 void TSRMeHttpRequest::buyVIPServiceWithUserId(const std::string& userId, const std::string& targetUserId,
                                                const std::string& vipType, const std::string& paymentMode,
                                                const std::string& buyer, const std::string& moneyAmount,
                                                const std::string& status) {
-    post(kFruit, "buyvip",
+    send(kFruit, "buyvip",
          {{"userId", userId},
           {"vipType", vipType},
           {"paymentMode", paymentMode},
@@ -247,7 +228,8 @@ void TSRMeHttpRequest::buyVIPServiceWithUserId(const std::string& userId, const 
           {"moneyAmount", moneyAmount},
           {"targetUserId", targetUserId},
           {"status", status}},
-         TSR_ME_CALLBACKS(buyVIPService, BuyVIPService));
+         {Method::BuyVIPServiceWithResultBody, &Delegate::buyVIPServiceWithResultBody},
+         {Method::BuyVIPServiceFailed, &Delegate::buyVIPServiceFailed});
 }
 
 void TSRMeHttpRequest::rechargeWithUserId(const std::string& userId, const std::string& rechargeType,
@@ -263,56 +245,71 @@ void TSRMeHttpRequest::rechargeWithUserId(const std::string& userId, const std::
         fields.emplace_back("status", status);
         fields.emplace_back("moneyAmount", moneyAmount);
     }
-    post(kFruit, "recharge", std::move(fields), TSR_ME_CALLBACKS(recharge, Recharge));
+    send(kFruit, "recharge", std::move(fields),
+         {Method::RechargeWithResultBody, &Delegate::rechargeWithResultBody},
+         {Method::RechargeFailed, &Delegate::rechargeFailed});
 }
 
 void TSRMeHttpRequest::loadRecentAccessFriendListWithUserId(const std::string& userId, const std::string& oldestTime) {
-    post(kMember, "getvisits", {{"userId", userId}, {"oldestTime", oldestTime}},
-         TSR_ME_CALLBACKS(loadRecentAccessFriendList, LoadRecentAccessFriendList));
+    send(kMember, "getvisits", {{"userId", userId}, {"oldestTime", oldestTime}},
+         {Method::LoadRecentAccessFriendListWithResultBody, &Delegate::loadRecentAccessFriendListWithResultBody},
+         {Method::LoadRecentAccessFriendListFailed, &Delegate::loadRecentAccessFriendListFailed});
 }
 
 void TSRMeHttpRequest::appFeedBackWithUserId(const std::string& userId, const std::string& feedBackContent) {
-    post(kMember, "feedback", {{"userId", userId}, {"feedBackContent", feedBackContent}},
-         TSR_ME_CALLBACKS(appFeedBack, AppFeedBack));
+    send(kMember, "feedback", {{"userId", userId}, {"feedBackContent", feedBackContent}},
+         {Method::AppFeedBackWithResultBody, &Delegate::appFeedBackWithResultBody},
+         {Method::AppFeedBackFailed, &Delegate::appFeedBackFailed});
 }
 
 void TSRMeHttpRequest::loadTessaroAnnounce() {
-    post(kMember, "announcement", {}, TSR_ME_CALLBACKS(loadAnnouncement, LoadAnnouncement));
+    send(kMember, "announcement", {},
+         {Method::LoadAnnouncementWithResultBody, &Delegate::loadAnnouncementWithResultBody},
+         {Method::LoadAnnouncementFailed, &Delegate::loadAnnouncementFailed});
 }
 
 void TSRMeHttpRequest::loadAgencyListWithPage(const std::string& page) {
-    post(kMember, "agencylist", {{"page", page}}, TSR_ME_CALLBACKS(loadAgencyList, LoadAgencyList));
+    send(kMember, "agencylist", {{"page", page}},
+         {Method::LoadAgencyListWithResultBody, &Delegate::loadAgencyListWithResultBody},
+         {Method::LoadAgencyListFailed, &Delegate::loadAgencyListFailed});
 }
 
 void TSRMeHttpRequest::loadExchangelistWithUid(const std::string& uid, const std::string& page) {
-    post(kFruit, "exchangelist", {{"uid", uid}, {"page", page}}, TSR_ME_CALLBACKS(loadExchangelist, LoadExchangelist));
+    send(kFruit, "exchangelist", {{"uid", uid}, {"page", page}},
+         {Method::LoadExchangelistWithResultBody, &Delegate::loadExchangelistWithResultBody},
+         {Method::LoadExchangelistFailed, &Delegate::loadExchangelistFailed});
 }
 
 void TSRMeHttpRequest::loadCommissionMainViewWithUid(const std::string& uid) {
-    post(kFruit, "depositindex", {{"uid", uid}}, TSR_ME_CALLBACKS(loadCommissionMainView, LoadCommissionMainView));
+    send(kFruit, "depositindex", {{"uid", uid}},
+         {Method::LoadCommissionMainViewWithResultBody, &Delegate::loadCommissionMainViewWithResultBody},
+         {Method::LoadCommissionMainViewFailed, &Delegate::loadCommissionMainViewFailed});
 }
 
 void TSRMeHttpRequest::loadDepositlistWithUid(const std::string& uid, const std::string& page) {
-    post(kFruit, "depositlist", {{"uid", uid}, {"page", page}}, TSR_ME_CALLBACKS(loadDepositlist, LoadDepositlist));
+    send(kFruit, "depositlist", {{"uid", uid}, {"page", page}},
+         {Method::LoadDepositlistWithResultBody, &Delegate::loadDepositlistWithResultBody},
+         {Method::LoadDepositlistFailed, &Delegate::loadDepositlistFailed});
 }
 
 void TSRMeHttpRequest::applyAlipayWithUserId(const std::string& userId, const std::string& alipay,
                                              const std::string& alipayRealName) {
-    post(kMember, "setalipay", {{"userId", userId}, {"alipay", alipay}, {"alipayRealName", alipayRealName}},
-         TSR_ME_CALLBACKS(applyAlipay, ApplyAlipay));
+    send(kMember, "setalipay", {{"userId", userId}, {"alipay", alipay}, {"alipayRealName", alipayRealName}},
+         {Method::ApplyAlipayWithResultBody, &Delegate::applyAlipayWithResultBody},
+         {Method::ApplyAlipayFailed, &Delegate::applyAlipayFailed});
 }
 
 void TSRMeHttpRequest::exchangeMineTicketWithAmount(const std::string& amount) {
-    post(kFruit, "exchange", {{"uid", TSRSystemInfoTool::getUserId()}, {"amount", amount}},
-         TSR_ME_CALLBACKS(exchangeMineTicket, ExchangeMineTicket));
+    send(kFruit, "exchange", {{"uid", TSRSystemInfoTool::getUserId()}, {"amount", amount}},
+         {Method::ExchangeMineTicketWithResultBody, &Delegate::exchangeMineTicketWithResultBody},
+         {Method::ExchangeMineTicketFailed, &Delegate::exchangeMineTicketFailed});
 }
 
 void TSRMeHttpRequest::withDrawDepositeWithAmount(const std::string& amount) {
-    post(kFruit, "deposit", {{"uid", TSRSystemInfoTool::getUserId()}, {"amount", amount}},
-         TSR_ME_CALLBACKS(withDrawDeposite, WithDrawDeposite));
+    send(kFruit, "deposit", {{"uid", TSRSystemInfoTool::getUserId()}, {"amount", amount}},
+         {Method::WithDrawDepositeWithResultBody, &Delegate::withDrawDepositeWithResultBody},
+         {Method::WithDrawDepositeFailed, &Delegate::withDrawDepositeFailed});
 }
-
-#undef TSR_ME_CALLBACKS
 
 // --- SMS gateway ---
 
@@ -361,15 +358,12 @@ std::string TSRMeHttpRequest::sendSmsToMobileNumber(const std::string& mobileNum
 }
 
 void TSRMeHttpRequest::sendSms(const std::string& mobileNumber, const std::string& content, bool verification) {
-    auto self = std::static_pointer_cast<TSRMeHttpRequest>(shared_from_this());
-    auto fail = [self, verification] {
-        if (verification) self->callFailed(Method::SendSmsAuthCodeFailed, &Delegate::sendSmsAuthCodeFailed);
-        else self->callFailed(Method::SendSmsToMobileNumberFailed, &Delegate::sendSmsToMobileNumberFailed);
-    };
+    const Failure failed = verification ? Failure{Method::SendSmsAuthCodeFailed, &Delegate::sendSmsAuthCodeFailed}
+                                        : Failure{Method::SendSmsToMobileNumberFailed, &Delegate::sendSmsToMobileNumberFailed};
     const std::string gateway = platform::settings::string("sms.baseUrl");
-    if (!isHttpUrl(gateway)) {
+    if (!platform::text::isHttpUrl(gateway)) {
         platform::logLine("net", "no SMS gateway is configured");
-        platform::RunLoop::main().post(fail);
+        failLater(failed);
         return;
     }
     const platform::net::Form form{{"account", platform::settings::string("sms.account")},
@@ -379,23 +373,22 @@ void TSRMeHttpRequest::sendSms(const std::string& mobileNumber, const std::strin
     auto client = platform::net::HttpClient::create(gateway);
     client->postFormRaw(
         kGatewayPath, form,
-        [self, client, verification](const platform::net::HttpResponse& response) {
+        [me = self(), client, verification](const platform::net::HttpResponse& response) {
             const GatewayReply reply = parseGatewayReply(response.body);
             platform::logLine("net", "count : " + std::to_string(reply.childCount));
             if (reply.code) platform::logLine("net", "code --> " + *reply.code);
             if (reply.msg) platform::logLine("net", "msg --> " + *reply.msg);
-            auto d = self->delegate_.lock();
             if (verification) {
-                if (d && d->respondsTo(Method::SendSmsAuthCodeWithResultCode)) {
-                    d->sendSmsAuthCodeWithResultCode(reply.code, reply.msg);
-                }
-            } else if (d && d->respondsTo(Method::SendSmsToMobileNumberWithResultCode)) {
-                d->sendSmsToMobileNumberWithResultCode(reply.code.value_or(""), reply.msg.value_or(""));
+                me->tell(Method::SendSmsAuthCodeWithResultCode, &Delegate::sendSmsAuthCodeWithResultCode, reply.code,
+                         reply.msg);
+            } else {
+                me->tell(Method::SendSmsToMobileNumberWithResultCode, &Delegate::sendSmsToMobileNumberWithResultCode,
+                         reply.code.value_or(""), reply.msg.value_or(""));
             }
         },
-        [client, fail](const platform::Error& e) {
+        [me = self(), client, failed](const platform::Error& e) {
             platform::logLine("net", "SMS gateway failed: " + e.message);
-            fail();
+            failed(*me);
         });
 }
 
@@ -405,7 +398,7 @@ void TSRMeHttpRequest::getUserShortInviteUrl() {
     client->postForm(
         "create.php", {{"url", TSRSystemInfoTool::getUserInviteUrl()}},
         [client](const platform::net::HttpResponse&, const nlohmann::json& reply) {
-            (void)jsonText(reply, "tinyurl");   // nobody keeps it: the profile reply stores its own
+            (void)platform::json::text(reply, "tinyurl");   // nobody keeps it: the profile reply stores its own
         },
         [client, service](const platform::Error&) { platform::logLine("net", service + "create.php failed"); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/TSRMeHttpRequestDelegate.h"
-#include "core/TSRBaseHttpRequest.h"
+#include "core/DelegatingHttpRequest.h"
 #include "core/TSRUserElement.h"
 
 #include <memory>
@@ -17,12 +17,9 @@
 // profile update keep local state of their own (the session, the own nickname and avatar), and
 // they do so even when the owner has gone. The delegate is read when the reply arrives.
 // Made with std::make_shared; a pending reply keeps the object alive. Main thread.
-class TSRMeHttpRequest : public TSRBaseHttpRequest {
+class TSRMeHttpRequest final : public DelegatingHttpRequest<TSRMeHttpRequest, TSRMeHttpRequestDelegate> {
 public:
     using Delegate = TSRMeHttpRequestDelegate;
-
-    void setDelegate(std::weak_ptr<Delegate> delegate) { delegate_ = std::move(delegate); }
-    std::shared_ptr<Delegate> delegate() const { return delegate_.lock(); }
 
     // --- account operations (member.php) ---
     // "reg": the inviter's user id, the mobile number, the password as typed, the nickname and
@@ -99,21 +96,5 @@ public:
     static GatewayReply parseGatewayReply(std::string_view bytes);
 
 private:
-    using Method = Delegate::Method;
-    using BodyCallback = void (Delegate::*)(const nlohmann::json&);
-    using FailCallback = void (Delegate::*)();
-    struct Callbacks {
-        Method bodyMethod;
-        BodyCallback body;
-        Method failMethod;
-        FailCallback fail;
-    };
-
-    void post(const std::string& script, const std::string& mod, platform::net::Form fields, Callbacks callbacks,
-              std::function<void(const nlohmann::json&)> beforeCallback = nullptr);
-    void callBody(const Callbacks& c, const nlohmann::json& body);
-    void callFailed(Method m, FailCallback fail);
     void sendSms(const std::string& mobileNumber, const std::string& content, bool verification);
-
-    std::weak_ptr<Delegate> delegate_;
 };

@@ -3,6 +3,7 @@
 #include "app/AccountUi.h"
 #include "app/TSRCodeCountdown.h"
 #include "app/placeholders/TSRMeViewController.h"
+#include "core/TSRBaseHttpRequest.h"
 #include "core/TSRStringTools.h"
 #include "core/TSRSystemInfoTool.h"
 
@@ -80,7 +81,7 @@ void TSRValidateViewController::rebindBtnClick() {
 }
 
 void TSRValidateViewController::rebindMobileNumberWithResultBody(const nlohmann::json& body) {
-    if (AccountUi::resultCodeText(body) == "0") {
+    if (replySucceeded(body)) {
         AccountUi::showBar("更换成功", platform::ui::MessageBarStyle::Success);
         auto* nav = navigationController();
         if (!nav) return;

@@ -2,8 +2,11 @@
 
 #include "core/TSRSystemInfoTool.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -22,8 +25,6 @@ const std::string* textValue(const nlohmann::json& object, const char* key) {
     if (it == object.end() || !it->is_string()) return nullptr;
     return it->get_ptr<const std::string*>();
 }
-
-bool isHttpUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 }  // namespace
 
@@ -113,6 +114,8 @@ const nlohmann::json* TSRBaseHttpRequest::parseResponseBody(const nlohmann::json
     return nullptr;
 }
 
+bool replySucceeded(const nlohmann::json& body) { return platform::json::text(body, "resultCode") == "0"; }
+
 void TSRBaseHttpRequest::alertViewClickedButtonAtIndex(int buttonIndex) {
     if (buttonIndex == 0) {
         exitApplication();
@@ -121,7 +124,7 @@ void TSRBaseHttpRequest::alertViewClickedButtonAtIndex(int buttonIndex) {
     if (buttonIndex == 1 && newVersionUrl_) {
         // The link is the installation's own, never the address the reply carried.
         const std::string link = platform::settings::string("app.installUrl");
-        if (!isHttpUrl(link)) {
+        if (!platform::text::isHttpUrl(link)) {
             platform::logLine("net", "the install link is not an http(s) address");
             return;
         }
@@ -177,3 +180,5 @@ void TSRBaseHttpRequest::postMultipartOperation(const std::string& script, const
         },
         [self, fail](const platform::Error&) { (*fail)(); });
 }
+
+void TSRBaseHttpRequest::later(std::function<void()> task) { platform::RunLoop::main().post(std::move(task)); }

@@ -77,8 +77,15 @@ protected:
     void postMultipartOperation(const std::string& script, const platform::net::Form& form,
                                 const std::vector<platform::net::FilePart>& files, BodyHandler onBody,
                                 FailureHandler onFailed);
+    // Runs `task` on a later turn of the main loop (an outcome known before anything is sent
+    // still reaches its owner as a reply would).
+    static void later(std::function<void()> task);
 
 private:
     std::shared_ptr<platform::net::HttpClient> manager_;
     std::optional<std::string> newVersionUrl_;
 };
+
+// Whether the server carried out an operation: the reply body's "resultCode" reads as "0"
+// (platform::json::text: the text "0" or the number 0). A body without a code is no success.
+bool replySucceeded(const nlohmann::json& body);

@@ -67,7 +67,3 @@ struct TSRUserElement {
     // "userId", "userNickName", "vipState".
     static std::shared_ptr<TSRUserElement> userFromLikeDictionary(const nlohmann::json& dic);
 };
-
-// The text under `key` of a JSON object: nullopt when the key is absent, null or the value is
-// not text (numbers are written in decimal, as the platform's string value would give them).
-std::optional<std::string> jsonText(const nlohmann::json& object, const char* key);

@@ -3,6 +3,7 @@
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 
 #include <array>
@@ -94,7 +95,7 @@ std::optional<SqlValue> profileValue(const nlohmann::json& profile, const char* 
     if (it == profile.end()) return std::nullopt;
     if (it->is_null()) return SqlValue();
     if (it->is_string()) return SqlValue(it->get_ref<const std::string&>());
-    if (auto text = jsonText(profile, key)) return SqlValue(std::move(*text));
+    if (auto text = platform::json::text(profile, key)) return SqlValue(std::move(*text));
     return SqlValue(it->dump());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TSRBaseHttpRequest.h"
+#include "core/DelegatingHttpRequest.h"
 #include "core/TSRUserElement.h"
 #include "core/TSRUserProfileHttpRequestDelegate.h"
 
@@ -16,12 +16,10 @@
 // for the own profile the session keys, the push nickname, the own avatar file and the short
 // invite address; follow and unfollow replies move the friend list's relation. That work
 // happens even when the owner has gone. Made with std::make_shared; main thread.
-class TSRUserProfileHttpRequest : public TSRBaseHttpRequest {
+class TSRUserProfileHttpRequest final
+    : public DelegatingHttpRequest<TSRUserProfileHttpRequest, TSRUserProfileHttpRequestDelegate> {
 public:
     using Delegate = TSRUserProfileHttpRequestDelegate;
-
-    void setDelegate(std::weak_ptr<Delegate> delegate) { delegate_ = std::move(delegate); }
-    std::shared_ptr<Delegate> delegate() const { return delegate_.lock(); }
 
     // "getinfo". "invisibleVisitFlag" is the stored switch "invisible_visit_flag" ("0" when
     // never set), and "1" for the own profile; the third argument is not used.
@@ -60,13 +58,5 @@ public:
     static void setPushNicknameHandler(std::function<void(const std::string& nickname)> handler);
 
 private:
-    using Method = Delegate::Method;
-
-    void post(const std::string& mod, platform::net::Form fields, Method onBody, Method onFailed,
-              std::function<void(const nlohmann::json&)> beforeCallback = nullptr);
-    void callBody(Method m, const nlohmann::json& body);
-    void callFailed(Method m);
     void handleProfileReply(const std::string& userId, const std::string& targetUserId, const nlohmann::json& body);
-
-    std::weak_ptr<Delegate> delegate_;
 };

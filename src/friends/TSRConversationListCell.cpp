@@ -1,5 +1,6 @@
 #include "friends/TSRConversationListCell.h"
 
+#include "platform/foundation/Text.h"
 #include "platform/services/RemoteImageLoader.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Screen.h"
@@ -61,7 +62,7 @@ void TSRConversationListCell::setImageURL(const std::string& address) {
     // A local file (the default avatar among the resources) is given as a path.
     const std::string url = !address.empty() && address[0] == '/' ? "file://" + address : address;
     avatarView_->setImage(placeholder_);
-    const bool loadable = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 || url.rfind("file://", 0) == 0;
+    const bool loadable = platform::text::isHttpUrl(url) || url.starts_with("file://");
     if (!loadable) {
         loader.cancelFor(avatarView_.get());
         return;

@@ -3,6 +3,7 @@
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Text.h"
 #include "platform/services/RemoteImageLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -13,7 +14,7 @@
 namespace {
 
 bool isLoadableAddress(const std::string& url) {
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 || url.rfind("file://", 0) == 0;
+    return platform::text::isHttpUrl(url) || url.starts_with("file://");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "friends/TSRSaroletDataManager.h"
 
+#include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
 #include "friends/TSRSaroletFriendStore.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 
 #include <unordered_set>
@@ -34,13 +36,6 @@ std::shared_ptr<TSRUserElement> recordFromEntry(const nlohmann::json& entry) {
     return e;
 }
 
-// The entries of one list of the reply; a list that is missing, null or not a list has none.
-const nlohmann::json& listOf(const nlohmann::json& body, const char* key) {
-    static const nlohmann::json kEmpty = nlohmann::json::array();
-    auto it = body.find(key);
-    if (it == body.end() || !it->is_array()) return kEmpty;
-    return *it;
-}
 
 }  // namespace
 
@@ -150,7 +145,7 @@ void TSRSaroletDataManager::tellFailed() {
 }
 
 void TSRSaroletDataManager::mergeFriendListBody(const nlohmann::json& body, const std::string& login) {
-    if (jsonText(body, "resultCode") != "0") {
+    if (!replySucceeded(body)) {
         tellFailed();
         return;
     }
@@ -163,7 +158,7 @@ void TSRSaroletDataManager::mergeFriendListBody(const nlohmann::json& body, cons
 
     const bool ran = TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool&) {
         // The watermark goes with the lists it covers: both commit together or neither does.
-        if (auto now = jsonText(body, "currentTime")) {
+        if (auto now = platform::json::text(body, "currentTime")) {
             watermarkOk = Store::updateRecentAccessTime(db, login, *now);
             if (watermarkOk && db.changes() == 0) {
                 addedWatermark = true;
@@ -175,7 +170,7 @@ void TSRSaroletDataManager::mergeFriendListBody(const nlohmann::json& body, cons
         static constexpr std::pair<const char*, const char*> kFullLists[] = {
             {"followList", "2"}, {"fansList", "3"}, {"mutualConcernList", "1"}};
         for (const auto& [key, relation] : kFullLists) {
-            for (const auto& entry : listOf(body, key)) {
+            for (const auto& entry : platform::json::array(body, key)) {
                 auto record = recordFromEntry(entry);
                 if (!record->userId || *record->userId == login) continue;
                 Store::addFriend(db, login, *record, relation);
@@ -186,11 +181,11 @@ void TSRSaroletDataManager::mergeFriendListBody(const nlohmann::json& body, cons
         // follows and unfollows of the user. `own` is the relation a follow of that side
         // creates, `other` the relation left when that side unfollows a mutual friend.
         auto applyOperations = [&](const char* key, const std::string& own, const std::string& other) {
-            for (const auto& entry : listOf(body, key)) {
+            for (const auto& entry : platform::json::array(body, key)) {
                 auto record = recordFromEntry(entry);
                 if (!record->userId) continue;
                 const std::string& id = *record->userId;
-                const bool unfollow = jsonText(entry, "operation") == "1";
+                const bool unfollow = platform::json::text(entry, "operation") == "1";
                 auto stored = Store::getFriend(db, login, id);
                 bool changed = false;
                 if (stored) {

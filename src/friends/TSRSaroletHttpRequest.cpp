@@ -3,9 +3,9 @@
 #include "core/TSRFileManagerTools.h"
 #include "core/TSRUserElement.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/services/AnalyticsClient.h"
 
 namespace {
@@ -23,47 +23,33 @@ bool isDecimalId(const std::optional<std::string>& id) {
 
 }  // namespace
 
-bool TSRSaroletHttpRequest::delegateResponds(Method m, std::shared_ptr<Delegate>& out) const {
-    out = delegate_.lock();
-    return out && out->respondsTo(m);
-}
-
 void TSRSaroletHttpRequest::userSearch(const std::string& keyword, const std::string& field) {
-    auto self = std::static_pointer_cast<TSRSaroletHttpRequest>(shared_from_this());
-    postOperation(
-        kScript, apiCallForm("searchall", {{"keyword", keyword}, {"field", field}}),
-        [self](const nlohmann::json& body) {
-            std::shared_ptr<Delegate> d;
-            if (self->delegateResponds(Method::UserSearchWithResultBody, d)) d->userSearchWithResultBody(body);
-        },
-        [self] {
-            std::shared_ptr<Delegate> d;
-            if (self->delegateResponds(Method::UserSearchWithFailed, d)) d->userSearchWithFailed();
-        });
+    send(kScript, "searchall", {{"keyword", keyword}, {"field", field}},
+         {Method::UserSearchWithResultBody, &Delegate::userSearchWithResultBody},
+         {Method::UserSearchWithFailed, &Delegate::userSearchWithFailed});
 }
 
 void TSRSaroletHttpRequest::loadFriendListWithUserId(const std::string& userId, const std::string& oldestTime) {
-    auto self = std::static_pointer_cast<TSRSaroletHttpRequest>(shared_from_this());
-    postOperation(
-        kScript, apiCallForm("getfriend", {{"userId", userId}, {"oldestTime", oldestTime}}),
-        [self, userId](const nlohmann::json& body) {
-            self->friendListReplyUserId_ = userId;
-            std::shared_ptr<Delegate> d;
-            if (self->delegateResponds(Method::LoadFriendListWithResultBody, d)) d->loadFriendListWithResultBody(body);
-            self->friendListReplyUserId_.clear();
+    const Reply reply{Method::LoadFriendListWithResultBody, &Delegate::loadFriendListWithResultBody};
+    const Failure failed{Method::LoadFriendListFailed, &Delegate::loadFriendListFailed};
+    post(
+        kScript, "getfriend", {{"userId", userId}, {"oldestTime", oldestTime}},
+        [userId, reply](TSRSaroletHttpRequest& me, const nlohmann::json& body) {
+            me.tellForUser(userId, [&] { reply(me, body); });
         },
-        [self, userId] {
-            self->friendListReplyUserId_ = userId;
-            std::shared_ptr<Delegate> d;
-            if (self->delegateResponds(Method::LoadFriendListFailed, d)) d->loadFriendListFailed();
-            self->friendListReplyUserId_.clear();
-        });
+        [userId, failed](TSRSaroletHttpRequest& me) { me.tellForUser(userId, [&] { failed(me); }); });
+}
+
+void TSRSaroletHttpRequest::tellForUser(const std::string& userId, const std::function<void()>& tell) {
+    friendListReplyUserId_ = userId;
+    tell();
+    friendListReplyUserId_.clear();
 }
 
 void TSRSaroletHttpRequest::publishChatMessage(const std::shared_ptr<TSRUserChatInfoElement>& element) {
-    auto self = std::static_pointer_cast<TSRSaroletHttpRequest>(shared_from_this());
+    const Failure failed{Method::PublishChatMessageFailed, &Delegate::publishChatMessageFailed};
     if (!element) {
-        platform::RunLoop::main().post([self] { self->publishFailed(); });
+        failLater(failed);
         return;
     }
     const auto& e = *element;
@@ -81,7 +67,7 @@ void TSRSaroletHttpRequest::publishChatMessage(const std::shared_ptr<TSRUserChat
             // The voice goes up as AMR; the WAV data only stays on the device.
             if (!e.messageContentFileAmrVoiceData) {
                 platform::logLine("net", "conversation: a voice record without AMR data is not sent");
-                platform::RunLoop::main().post([self] { self->publishFailed(); });
+                failLater(failed);
                 return;
             }
             files.push_back(
@@ -90,35 +76,34 @@ void TSRSaroletHttpRequest::publishChatMessage(const std::shared_ptr<TSRUserChat
     }
     manager()->postMultipart(
         kScript, form, files,
-        [self, element](const platform::net::HttpResponse&, const nlohmann::json& reply) {
+        [me = self(), element](const platform::net::HttpResponse&, const nlohmann::json& reply) {
             // The reply carries personal data; only its codes are logged.
-            platform::logLine("net", "Success: standardCode " + jsonText(reply, "standardCode").value_or("(none)"));
-            const nlohmann::json* body = self->parseResponseBody(reply);
+            platform::logLine("net",
+                              "Success: standardCode " + platform::json::text(reply, "standardCode").value_or("(none)"));
+            const nlohmann::json* body = me->parseResponseBody(reply);
             if (!body) {
-                self->publishFailed();
+                me->publishFailed();
                 return;
             }
-            if (jsonText(*body, "resultCode") != "0") {
-                std::shared_ptr<Delegate> d;
-                if (self->delegateResponds(Method::PublishChatMessageRefusedWithResultBody, d)) {
-                    d->publishChatMessageRefusedWithResultBody(*body);
-                } else {
-                    self->publishFailed();
+            if (!replySucceeded(*body)) {
+                if (!me->tell(Method::PublishChatMessageRefusedWithResultBody,
+                              &Delegate::publishChatMessageRefusedWithResultBody, *body)) {
+                    me->publishFailed();
                 }
                 return;
             }
-            self->completePublish(element, *body);
+            me->completePublish(element, *body);
         },
-        [self](const platform::Error& error) {
+        [me = self()](const platform::Error& error) {
             platform::logLine("net", "error: " + error.message);
-            self->publishFailed();
+            me->publishFailed();
         });
 }
 
 void TSRSaroletHttpRequest::completePublish(const std::shared_ptr<TSRUserChatInfoElement>& element,
                                             const nlohmann::json& body) {
     auto& e = *element;
-    const auto chatId = jsonText(body, "chatId");
+    const auto chatId = platform::json::text(body, "chatId");
     const bool withFile = e.messageContentType == "2" || e.messageContentType == "3";
     if (withFile && !isDecimalId(chatId)) {
         platform::logLine("net", "conversation: the reply's chatId is not a plain id; nothing is stored");
@@ -128,7 +113,7 @@ void TSRSaroletHttpRequest::completePublish(const std::shared_ptr<TSRUserChatInf
 
     platform::services::AnalyticsClient::shared().event("tsr_sarolet_chat_publishMessage");
     e.chatId = chatId;
-    e.messagePubTime = jsonText(body, "pubTime");
+    e.messagePubTime = platform::json::text(body, "pubTime");
     if (withFile) {
         const bool voice = e.messageContentType == "3";
         if (voice) e.messageContent = "noUsedFiled|" + e.messageContent.value_or("");
@@ -147,11 +132,9 @@ void TSRSaroletHttpRequest::completePublish(const std::shared_ptr<TSRUserChatInf
         e.messageContentFileName = "";
     }
 
-    std::shared_ptr<Delegate> d;
-    if (delegateResponds(Method::PublishChatMessageWithResultBody, d)) d->publishChatMessageWithResultBody(body, element);
+    tell(Method::PublishChatMessageWithResultBody, &Delegate::publishChatMessageWithResultBody, body, element);
 }
 
 void TSRSaroletHttpRequest::publishFailed() {
-    std::shared_ptr<Delegate> d;
-    if (delegateResponds(Method::PublishChatMessageFailed, d)) d->publishChatMessageFailed();
+    tell(Method::PublishChatMessageFailed, &Delegate::publishChatMessageFailed);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/TSRBaseHttpRequest.h"
+#include "core/DelegatingHttpRequest.h"
 #include "friends/TSRSaroletHttpRequestDelegate.h"
 #include "friends/TSRUserChatInfoElement.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,12 +15,10 @@
 // the record's file written under "userChat/<chatId>/"). The delegate is held weakly and read
 // when each reply arrives; a pending operation keeps this object (and a published record)
 // alive. Made with std::make_shared; main thread.
-class TSRSaroletHttpRequest : public TSRBaseHttpRequest {
+class TSRSaroletHttpRequest final
+    : public DelegatingHttpRequest<TSRSaroletHttpRequest, TSRSaroletHttpRequestDelegate> {
 public:
     using Delegate = TSRSaroletHttpRequestDelegate;
-
-    void setDelegate(std::weak_ptr<Delegate> delegate) { delegate_ = std::move(delegate); }
-    std::shared_ptr<Delegate> delegate() const { return delegate_.lock(); }
 
     // "searchall": the keyword exactly as given; field "uid", "mobile" or "username".
     void userSearch(const std::string& keyword, const std::string& field);
@@ -37,12 +36,10 @@ public:
     const std::string& friendListReplyUserId() const { return friendListReplyUserId_; }
 
 private:
-    using Method = Delegate::Method;
-
-    bool delegateResponds(Method m, std::shared_ptr<Delegate>& out) const;
+    // Runs `tell` with friendListReplyUserId() set to `userId`.
+    void tellForUser(const std::string& userId, const std::function<void()>& tell);
     void completePublish(const std::shared_ptr<TSRUserChatInfoElement>& element, const nlohmann::json& body);
     void publishFailed();
 
-    std::weak_ptr<Delegate> delegate_;
     std::string friendListReplyUserId_;
 };

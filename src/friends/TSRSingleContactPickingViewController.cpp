@@ -1,10 +1,12 @@
 #include "friends/TSRSingleContactPickingViewController.h"
 
+#include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "friends/QzAlertView.h"
 #include "friends/TSRSaroletDao.h"
 
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Json.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImMessage.h"
@@ -201,8 +203,8 @@ bool TSRSingleContactPickingViewController::respondsTo(TSRSaroletHttpRequestDele
 void TSRSingleContactPickingViewController::publishChatMessageWithResultBody(
     const nlohmann::json& body, const std::shared_ptr<TSRUserChatInfoElement>& element) {
     if (element && element->messageType == "6") {
-        const int deducted = QzAlertView::intValue(jsonText(body, "lovevalue").value_or("")) +
-                             QzAlertView::intValue(jsonText(body, "tax").value_or(""));
+        const int deducted = QzAlertView::intValue(platform::json::text(body, "lovevalue").value_or("")) +
+                             QzAlertView::intValue(platform::json::text(body, "tax").value_or(""));
         platform::ui::AlertView::create("", "扣除交税捐赠、爱心捐赠" + std::to_string(deducted) + "个特萨", nullptr,
                                         std::string("取消"), {"确认"})
             ->show();
@@ -216,7 +218,7 @@ void TSRSingleContactPickingViewController::publishChatMessageFailed() {
 }
 
 void TSRSingleContactPickingViewController::publishChatMessageRefusedWithResultBody(const nlohmann::json& body) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", refusalText(jsonText(body, "resultCode")),
+    platform::ui::MessageBarManager::shared().showMessage("提示", refusalText(platform::json::text(body, "resultCode")),
                                                           platform::ui::MessageBarStyle::Error);
 }
 
@@ -226,7 +228,7 @@ bool TSRSingleContactPickingViewController::respondsTo(TSRSquareHttpRequestDeleg
 }
 
 void TSRSingleContactPickingViewController::loadFruitBasketInfoWithResultBody(const nlohmann::json& body) {
-    if (jsonText(body, "resultCode") == "0") useableNumberStr_ = jsonText(body, "userUsableFruitNumber");
+    if (replySucceeded(body)) useableNumberStr_ = platform::json::text(body, "userUsableFruitNumber");
 }
 
 void TSRSingleContactPickingViewController::loadFruitBasketInfoFailed() {}

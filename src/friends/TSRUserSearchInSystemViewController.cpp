@@ -1,10 +1,12 @@
 #include "friends/TSRUserSearchInSystemViewController.h"
 
+#include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "friends/TSRFriendRowTools.h"
 #include "friends/TSRFriendsNavigation.h"
 #include "friends/TSRUserSearchResultCell.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -50,17 +52,17 @@ TSRUserSearchInSystemViewController::UserList TSRUserSearchInSystemViewControlle
     if (it == body.end() || !it->is_array()) return users;
     for (const auto& d : *it) {
         auto e = std::make_shared<TSRUserElement>();
-        e->userId = jsonText(d, "userId");
-        e->userNickName = jsonText(d, "userNickName");
-        e->userAvatar = jsonText(d, "userAvatar");
+        e->userId = platform::json::text(d, "userId");
+        e->userNickName = platform::json::text(d, "userNickName");
+        e->userAvatar = platform::json::text(d, "userAvatar");
         // Real names and mobile numbers of other users are not kept: nothing shows them.
         e->userRealName.reset();
         e->mobileNumber.reset();
-        e->userVIPState = jsonText(d, "vipState");
-        e->userIndustry = jsonText(d, "userIndustry");
-        e->userCompany = jsonText(d, "userCompany");
-        e->userJob = jsonText(d, "userJob");
-        e->userSignature = jsonText(d, "userSignature");
+        e->userVIPState = platform::json::text(d, "vipState");
+        e->userIndustry = platform::json::text(d, "userIndustry");
+        e->userCompany = platform::json::text(d, "userCompany");
+        e->userJob = platform::json::text(d, "userJob");
+        e->userSignature = platform::json::text(d, "userSignature");
         users.push_back(std::move(e));
     }
     return users;
@@ -268,8 +270,7 @@ bool TSRUserSearchInSystemViewController::respondsTo(TSRSaroletHttpRequestDelega
 }
 
 void TSRUserSearchInSystemViewController::userSearchWithResultBody(const nlohmann::json& body) {
-    const auto code = jsonText(body, "resultCode");
-    if (code == "0") {
+    if (replySucceeded(body)) {
         auto users = usersFromSearchBody(body);
         if (users.empty()) {
             contactSearchResultTableView_->setHidden(true);
@@ -299,7 +300,7 @@ bool TSRUserSearchInSystemViewController::respondsTo(TSRUserProfileHttpRequestDe
 }
 
 void TSRUserSearchInSystemViewController::followWithResultBody(const nlohmann::json& body, const std::string&) {
-    const auto code = jsonText(body, "resultCode");
+    const auto code = platform::json::text(body, "resultCode");
     if (code == "0") messageBar("恭喜", "关注成功", platform::ui::MessageBarStyle::Success);
     else if (code == "1") messageBar("提示", "目标用户不存在");
     else if (code == "2") messageBar("提示", "此用户已经关注");

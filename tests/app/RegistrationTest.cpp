@@ -30,6 +30,10 @@ protected:
         driver_.typeText("userNickNameTextField", "新朋友");
         driver_.typeText("phoneNumTextField", mobile);
         ASSERT_TRUE(driver_.tapId("l_timeButton"));
+        // The code's reply brings a bar of its own: let it land now, not amid the bars the
+        // test then reads.
+        auto& bars = platform::ui::MessageBarManager::shared();
+        ASSERT_TRUE(waitFor([&] { return bars.visibleBar() || bars.waitingCount() > 0; }));
         driver_.typeText("validateNumberTextField", "123456");
         driver_.typeText("pwdTextField", "secret1");
         driver_.typeText("confirmPwdTextField", "secret1");

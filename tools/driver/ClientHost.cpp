@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImRemoteService.h"
@@ -52,7 +53,7 @@ void ClientHost::installHooks(std::function<void(const std::string&)> openExtern
             platform::ui::Application::shared().handleIncomingURL(url);
             return true;
         }
-        if ((url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) && openExternal) {
+        if (platform::text::isHttpUrl(url) && openExternal) {
             openExternal(url);
             return true;
         }

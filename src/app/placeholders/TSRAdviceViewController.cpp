@@ -1,6 +1,7 @@
 #include "app/placeholders/TSRAdviceViewController.h"
 
 #include "core/ImageQv.h"
+#include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/ui/Button.h"
@@ -35,7 +36,7 @@ void TSRAdviceViewController::submit() {
 }
 
 void TSRAdviceViewController::appFeedBackWithResultBody(const nlohmann::json& body) {
-    if (jsonText(body, "resultCode") == "0") {
+    if (replySucceeded(body)) {
         platform::ui::MessageBarManager::shared().showMessage("提示", "意见提交成功", platform::ui::MessageBarStyle::Success);
         if (auto* nav = navigationController()) nav->popViewController(true);
         return;

@@ -15,17 +15,7 @@ std::string TSRMeetHttpRequest::contactsJson(const std::vector<TSRConnectionsEle
 
 void TSRMeetHttpRequest::uploadContactsWithUserId(const std::string& userId,
                                                   const std::vector<TSRConnectionsElement>& contacts) {
-    auto self = std::static_pointer_cast<TSRMeetHttpRequest>(shared_from_this());
-    postMultipartOperation(
-        "member.php", apiCallForm("contactupload", {{"userId", userId}, {"contacts", contactsJson(contacts)}}), {},
-        [self](const nlohmann::json& body) {
-            auto d = self->delegate_.lock();
-            if (d && d->respondsTo(TSRMeetHttpRequestDelegate::Method::UploadContactsWithResultBody)) {
-                d->uploadContactsWithResultBody(body);
-            }
-        },
-        [self] {
-            auto d = self->delegate_.lock();
-            if (d && d->respondsTo(TSRMeetHttpRequestDelegate::Method::UploadContactsFailed)) d->uploadContactsFailed();
-        });
+    sendMultipart("member.php", "contactupload", {{"userId", userId}, {"contacts", contactsJson(contacts)}}, {},
+                  {Method::UploadContactsWithResultBody, &Delegate::uploadContactsWithResultBody},
+                  {Method::UploadContactsFailed, &Delegate::uploadContactsFailed});
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TSRBaseHttpRequest.h"
+#include "core/DelegatingHttpRequest.h"
 #include "core/TSRConnectionsElement.h"
 
 #include <nlohmann/json.hpp>
@@ -21,15 +21,13 @@ public:
     virtual void uploadContactsFailed() {}
 };
 
-class TSRMeetHttpRequest : public TSRBaseHttpRequest {
+class TSRMeetHttpRequest final : public DelegatingHttpRequest<TSRMeetHttpRequest, TSRMeetHttpRequestDelegate> {
 public:
-    void setDelegate(std::weak_ptr<TSRMeetHttpRequestDelegate> d) { delegate_ = std::move(d); }
+    using Delegate = TSRMeetHttpRequestDelegate;
+
     // "contactupload", multipart: "userId" and "contacts", the JSON array of the contacts'
     // "contactName", "mobileNumber", "userIndustry", "userCompany" and "userJob".
     void uploadContactsWithUserId(const std::string& userId, const std::vector<TSRConnectionsElement>& contacts);
 
     static std::string contactsJson(const std::vector<TSRConnectionsElement>& contacts);
-
-private:
-    std::weak_ptr<TSRMeetHttpRequestDelegate> delegate_;
 };

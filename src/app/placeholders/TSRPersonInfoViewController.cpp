@@ -1,6 +1,7 @@
 #include "app/placeholders/TSRPersonInfoViewController.h"
 
 #include "core/BarButtonItemQv.h"
+#include "core/TSRBaseHttpRequest.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -48,7 +49,7 @@ void TSRPersonInfoViewController::save() {
 }
 
 void TSRPersonInfoViewController::updateUserProfileWithResultBody(const nlohmann::json& body) {
-    if (jsonText(body, "resultCode") != "0") {
+    if (!replySucceeded(body)) {
         platform::ui::MessageBarManager::shared().showMessage("提示", "服务器处理异常", platform::ui::MessageBarStyle::Error);
         return;
     }

@@ -1,14 +1,14 @@
 #include "orchard/service/TSREmployeeMarketInfo.h"
 
-#include "orchard/service/SquareJson.h"
+#include "platform/foundation/Json.h"
 
 namespace {
 
 using EntryMaker = std::shared_ptr<TSREmployeeElement> (*)(const nlohmann::json&);
 
 void refill(TSREmployeeList& held, const nlohmann::json& body, const char* key, EntryMaker make) {
-    const nlohmann::json* entries = SquareJson::list(body, key);
-    if (!entries) return;
+    const nlohmann::json* entries = platform::json::find(body, key);
+    if (!entries || !entries->is_array()) return;   // no list: the held one stays
     held.clear();
     for (const auto& entry : *entries) held.push_back(make(entry));
 }
@@ -16,17 +16,17 @@ void refill(TSREmployeeList& held, const nlohmann::json& body, const char* key, 
 }  // namespace
 
 void TSREmployeeMarketInfo::fillFromMarketReply(const nlohmann::json& body) {
-    userNickName = SquareJson::text(body, "userNickName");
-    sellingPriceOfSlave = SquareJson::text(body, "sellingPriceOfSlave");
-    userUsableFruitNumber = SquareJson::text(body, "userUsableFruitNumber");
+    userNickName = platform::json::text(body, "userNickName");
+    sellingPriceOfSlave = platform::json::text(body, "sellingPriceOfSlave");
+    userUsableFruitNumber = platform::json::text(body, "userUsableFruitNumber");
 
     refill(*employeeList, body, "employeeList", &TSREmployeeElement::employeeFromDictionary);
-    if (const nlohmann::json* boss = SquareJson::object(body, "bossInfo")) {
-        bossInfo->userId = SquareJson::text(*boss, "userId");
-        bossInfo->userNickName = SquareJson::text(*boss, "userNickName");
-        bossInfo->userAvatar = SquareJson::text(*boss, "userAvatar");
-        bossInfo->bossFawnState = SquareJson::text(*boss, "bossFawnState");
-        bossInfo->sellingPriceOfSlave = SquareJson::text(*boss, "sellingPriceOfSlave");
+    if (const nlohmann::json* boss = platform::json::find(body, "bossInfo"); boss && boss->is_object()) {
+        bossInfo->userId = platform::json::text(*boss, "userId");
+        bossInfo->userNickName = platform::json::text(*boss, "userNickName");
+        bossInfo->userAvatar = platform::json::text(*boss, "userAvatar");
+        bossInfo->bossFawnState = platform::json::text(*boss, "bossFawnState");
+        bossInfo->sellingPriceOfSlave = platform::json::text(*boss, "sellingPriceOfSlave");
     }
     refill(*randomUserList, body, "randomUserList", &TSREmployeeElement::candidateFromDictionary);
     refill(*famousUserList, body, "famousUserList", &TSREmployeeElement::candidateFromDictionary);

@@ -1,7 +1,7 @@
 #include "orchard/service/TSRShopsAreaElement.h"
 
-#include "orchard/service/SquareJson.h"
+#include "orchard/service/TwoLevelTree.h"
 
 std::vector<std::shared_ptr<TSRShopsAreaElement>> TSRShopsAreaElement::treeFromList(const nlohmann::json* areaList) {
-    return SquareJson::twoLevelTree(areaList, "area_id", &TSRShopsAreaElement::area_id);
+    return twoLevelTree(areaList, "area_id", &TSRShopsAreaElement::area_id);
 }

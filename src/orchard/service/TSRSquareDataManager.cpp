@@ -1,8 +1,11 @@
 #include "orchard/service/TSRSquareDataManager.h"
 
-#include "orchard/service/SquareJson.h"
 #include "orchard/service/TSRSquareDao.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
+
+#include "core/TSRBaseHttpRequest.h"
+
+#include "platform/foundation/Json.h"
 
 namespace {
 
@@ -11,10 +14,9 @@ std::shared_ptr<TSRSquareDataManager>& instance() {
     return shared;
 }
 
-TSRSquareDao::GoodsList goodsOf(const nlohmann::json* entries) {
+TSRSquareDao::GoodsList goodsOf(const nlohmann::json& entries) {
     TSRSquareDao::GoodsList out;
-    if (!entries) return out;
-    for (const auto& entry : *entries) {
+    for (const auto& entry : entries) {
         if (entry.is_object()) out.push_back(TSRGoodsElement::initWithGoodsElementDic(entry));
     }
     return out;
@@ -76,20 +78,20 @@ bool TSRSquareDataManager::respondsTo(Method method) const {
 
 void TSRSquareDataManager::loadHomePageAdsAndGoodsWithResultBody(const nlohmann::json& body,
                                                                  const std::string& loadType) {
-    if (!SquareJson::succeeded(body)) {
+    if (!replySucceeded(body)) {
         if (auto d = delegate()) d->loadHomePageAdsAndGoodsFailed();
         return;
     }
     // One transaction for the whole page: a refresh that fails part way leaves the cache as
     // it was, and goods already cached are replaced rather than doubled.
     const bool firstPage = loadType == "1";
-    TSRSquareDao::refreshHomePageWithAdList(firstPage ? goodsOf(SquareJson::list(body, "adList")) : TSRSquareDao::GoodsList{},
-                                            goodsOf(SquareJson::list(body, "goodsList")), firstPage);
+    TSRSquareDao::refreshHomePageWithAdList(firstPage ? goodsOf(platform::json::array(body, "adList")) : TSRSquareDao::GoodsList{},
+                                            goodsOf(platform::json::array(body, "goodsList")), firstPage);
     // The list always hears back, also when a page brought no goods (the end of the list), so
     // that it can stop waiting.
     if (auto d = delegate()) {
         d->loadHomePageAdsAndGoodsWithResult({TSRSquareDao::getAllHomePageAdList(), TSRSquareDao::getAllHomePageGoodsList(),
-                                              SquareJson::text(body, "userUsableFruitNumber")});
+                                              platform::json::text(body, "userUsableFruitNumber")});
     }
 }
 

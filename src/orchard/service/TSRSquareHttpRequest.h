@@ -4,11 +4,10 @@
 #include "orchard/service/TSRSquareHttpRequestDelegate.h"
 #include "orchard/service/TSRWishBottleElement.h"
 
-#include "core/TSRBaseHttpRequest.h"
+#include "core/DelegatingHttpRequest.h"
 
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,15 +22,10 @@
 // reply also keeps the local wish-bottle table and the bottle's voice file. An operation in
 // flight keeps its request object alive; several may be in flight on one object, and none can
 // be cancelled. Make with std::make_shared. Main thread only.
-class TSRSquareHttpRequest : public TSRBaseHttpRequest {
+class TSRSquareHttpRequest final
+    : public DelegatingHttpRequest<TSRSquareHttpRequest, TSRSquareHttpRequestDelegate> {
 public:
     using Delegate = TSRSquareHttpRequestDelegate;
-    using Method = TSRSquareHttpRequestDelegate::Method;
-
-    TSRSquareHttpRequest() = default;
-
-    void setDelegate(std::weak_ptr<TSRSquareHttpRequestDelegate> delegate) { delegate_ = std::move(delegate); }
-    std::shared_ptr<TSRSquareHttpRequestDelegate> delegate() const { return delegate_.lock(); }
 
     // Orchard ("fruit.php"). Loading with userId equal to targetUserId loads the own orchard.
     void loadOrchardInfoWithUserId(const std::string& userId, const std::string& targetUserId);
@@ -116,32 +110,10 @@ public:
     void getShopCategoryList();
 
 private:
-    using ResultCall = std::function<void(Delegate&, const nlohmann::json& body)>;
-    using FailedCall = void (Delegate::*)();
-    using PlainResultCall = void (Delegate::*)(const nlohmann::json&);
-    using Update = std::function<void(const nlohmann::json& body)>;
-
-    // The usual course: on a body, `update` when its "resultCode" is "0", then the result
-    // callback; on no body or a failed transfer, the failure callback.
-    void send(const std::string& script, const std::string& mod, platform::net::Form fields, Method resultMethod,
-              ResultCall result, Method failedMethod, FailedCall failed, Update update = {});
-    void send(const std::string& script, const std::string& mod, platform::net::Form fields, Method resultMethod,
-              PlainResultCall result, Method failedMethod, FailedCall failed, Update update = {});
-    void sendMultipart(const std::string& script, const std::string& mod, platform::net::Form fields,
-                       std::vector<platform::net::FilePart> files, Method resultMethod, PlainResultCall result,
-                       Method failedMethod, FailedCall failed, Update update = {});
-
     // As send(), for the reimbursement lists: an owner without the result callback hears of a
     // body through the failure callback.
-    void sendWithFailureFallback(const std::string& script, const std::string& mod, platform::net::Form fields,
-                                 Method resultMethod, PlainResultCall result, Method failedMethod, FailedCall failed);
-
-    // The delegate when it is alive and answers to `method`, else null.
-    std::shared_ptr<Delegate> listener(Method method) const;
-    void callFailed(Method method, FailedCall failed) const;
-    // Reports a failure on a later turn, as a reply would.
-    void failLater(Method method, FailedCall failed);
-    std::shared_ptr<TSRSquareHttpRequest> self();
+    void sendOrFail(const std::string& script, const std::string& mod, platform::net::Form fields, Reply reply,
+                    Failure failed);
 
     // Wish-bottle reply handling (TSRSquareHttpRequestWishes.cpp).
     void hangReplied(const nlohmann::json& body, const std::string& userId, const std::string& targetUserId,
@@ -151,6 +123,4 @@ private:
     void finishVoiceBottle(const nlohmann::json& body, const std::shared_ptr<TSRWishBottleElement>& bottle,
                            const std::string& amrPath, const std::string& wavPath);
     void deliverShaken(const nlohmann::json& body, const std::shared_ptr<TSRWishBottleElement>& bottle);
-
-    std::weak_ptr<TSRSquareHttpRequestDelegate> delegate_;
 };

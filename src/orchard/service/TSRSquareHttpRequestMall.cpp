@@ -1,17 +1,16 @@
 // The mall, dream-list, reimbursement and merchant operations of TSRSquareHttpRequest.
 
-#include "orchard/service/SquareJson.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 
+#include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
+
+#include "platform/foundation/Json.h"
 
 namespace {
 
 constexpr const char* kMall = "mall.php";
 constexpr const char* kFruit = "fruit.php";
-
-using Method = TSRSquareHttpRequestDelegate::Method;
-using Delegate = TSRSquareHttpRequestDelegate;
 
 // Pictures travel as "imageContent1", "imageContent2", ... in the order given.
 std::vector<platform::net::FilePart> pictureParts(const std::vector<std::string>& pictures) {
@@ -23,22 +22,34 @@ std::vector<platform::net::FilePart> pictureParts(const std::vector<std::string>
     return parts;
 }
 
+// The result callback of a merchant tree: the tree of the list under `key` for a code "0", none
+// otherwise. It is built only for an owner that takes it.
+template <class Node>
+auto treeReply(void (TSRSquareHttpRequestDelegate::*callback)(const nlohmann::json&,
+                                                              const std::optional<std::vector<std::shared_ptr<Node>>>&),
+               const char* key) {
+    return [callback, key](TSRSquareHttpRequestDelegate& d, const nlohmann::json& body) {
+        std::optional<std::vector<std::shared_ptr<Node>>> tree;
+        if (replySucceeded(body)) tree = Node::treeFromList(&platform::json::array(body, key));
+        (d.*callback)(body, tree);
+    };
+}
+
 }  // namespace
 
 // Mall and dream list.
 
 void TSRSquareHttpRequest::loadHomePageAdsAndGoodsWithLoadType(const std::string& loadType,
                                                                const std::string& minGoodsId) {
-    send(
-        kMall, "getindex", {{"userId", TSRSystemInfoTool::getUserId()}, {"minGoodsId", minGoodsId}},
-        Method::LoadHomePageAdsAndGoodsWithResultBody,
-        [loadType](Delegate& d, const nlohmann::json& body) { d.loadHomePageAdsAndGoodsWithResultBody(body, loadType); },
-        Method::LoadHomePageAdsAndGoodsFailed, &Delegate::loadHomePageAdsAndGoodsFailed);
+    send(kMall, "getindex", {{"userId", TSRSystemInfoTool::getUserId()}, {"minGoodsId", minGoodsId}},
+         {Method::LoadHomePageAdsAndGoodsWithResultBody, &Delegate::loadHomePageAdsAndGoodsWithResultBody, loadType},
+         {Method::LoadHomePageAdsAndGoodsFailed, &Delegate::loadHomePageAdsAndGoodsFailed});
 }
 
 void TSRSquareHttpRequest::loadGoodsDetailWithGoodsId(const std::string& goodsId) {
-    send(kMall, "getdetail", {{"goodsId", goodsId}}, Method::LoadGoodsDetailWithResultBody,
-         &Delegate::loadGoodsDetailWithResultBody, Method::LoadGoodsDetailFailed, &Delegate::loadGoodsDetailFailed);
+    send(kMall, "getdetail", {{"goodsId", goodsId}},
+         {Method::LoadGoodsDetailWithResultBody, &Delegate::loadGoodsDetailWithResultBody},
+         {Method::LoadGoodsDetailFailed, &Delegate::loadGoodsDetailFailed});
 }
 
 void TSRSquareHttpRequest::buyGoodsWithUserId(const std::string& userId, const std::string& userNickName,
@@ -56,39 +67,39 @@ void TSRSquareHttpRequest::buyGoodsWithUserId(const std::string& userId, const s
                                   {"shippingAddress", receiveAddress},
                                   {"zip", postCode}};
     if (!remarkMessage.empty()) fields.emplace_back("message", remarkMessage);
-    send(kMall, "buy", std::move(fields), Method::BuyGoodsWithResultBody, &Delegate::buyGoodsWithResultBody,
-         Method::BuyGoodsFailed, &Delegate::buyGoodsFailed);
+    send(kMall, "buy", std::move(fields), {Method::BuyGoodsWithResultBody, &Delegate::buyGoodsWithResultBody},
+         {Method::BuyGoodsFailed, &Delegate::buyGoodsFailed});
 }
 
 void TSRSquareHttpRequest::makeAWishToGoodsWithUserId(const std::string& userId, const std::string& goodsId) {
-    send(kMall, "wish", {{"userId", userId}, {"goodsId", goodsId}}, Method::MakeAWishToGoodsWithResultBody,
-         &Delegate::makeAWishToGoodsWithResultBody, Method::MakeAWishToGoodsFailed, &Delegate::makeAWishToGoodsFailed);
+    send(kMall, "wish", {{"userId", userId}, {"goodsId", goodsId}},
+         {Method::MakeAWishToGoodsWithResultBody, &Delegate::makeAWishToGoodsWithResultBody},
+         {Method::MakeAWishToGoodsFailed, &Delegate::makeAWishToGoodsFailed});
 }
 
 void TSRSquareHttpRequest::loadDreamListWithUserId(const std::string& userId, const std::string& targetUserId) {
-    send(kMall, "getwish", {{"userId", userId}, {"targetUserId", targetUserId}}, Method::LoadDreamListWithResultBody,
-         &Delegate::loadDreamListWithResultBody, Method::LoadDreamListFailed, &Delegate::loadDreamListFailed);
+    send(kMall, "getwish", {{"userId", userId}, {"targetUserId", targetUserId}},
+         {Method::LoadDreamListWithResultBody, &Delegate::loadDreamListWithResultBody},
+         {Method::LoadDreamListFailed, &Delegate::loadDreamListFailed});
 }
 
 void TSRSquareHttpRequest::deleteWishWithUserId(const std::string& userId, const std::string& wishId) {
-    send(kMall, "wishdel", {{"userId", userId}, {"wishId", wishId}}, Method::DeleteWishWithResultBody,
-         &Delegate::deleteWishWithResultBody, Method::DeleteWishFailed, &Delegate::deleteWishFailed);
+    send(kMall, "wishdel", {{"userId", userId}, {"wishId", wishId}},
+         {Method::DeleteWishWithResultBody, &Delegate::deleteWishWithResultBody},
+         {Method::DeleteWishFailed, &Delegate::deleteWishFailed});
 }
 
 void TSRSquareHttpRequest::haveADreamWithUserId(const std::string& userId, const std::string& dreamContent) {
-    send(kMall, "dreamadd", {{"userId", userId}, {"dreamContent", dreamContent}}, Method::HaveADreamWithResultBody,
-         &Delegate::haveADreamWithResultBody, Method::HaveADreamFailed, &Delegate::haveADreamFailed);
+    send(kMall, "dreamadd", {{"userId", userId}, {"dreamContent", dreamContent}},
+         {Method::HaveADreamWithResultBody, &Delegate::haveADreamWithResultBody},
+         {Method::HaveADreamFailed, &Delegate::haveADreamFailed});
 }
 
 void TSRSquareHttpRequest::updateDreamListSettingWithUserId(const std::string& userId,
                                                             const std::string& visibleFlag) {
-    send(
-        kMall, "updatevisible", {{"userId", userId}, {"visibleFlag", visibleFlag}},
-        Method::UpdateDreamListSettingWithResultBody,
-        [visibleFlag](Delegate& d, const nlohmann::json& body) {
-            d.updateDreamListSettingWithResultBody(body, visibleFlag);
-        },
-        Method::UpdateDreamListSettingFailed, &Delegate::updateDreamListSettingFailed);
+    send(kMall, "updatevisible", {{"userId", userId}, {"visibleFlag", visibleFlag}},
+         {Method::UpdateDreamListSettingWithResultBody, &Delegate::updateDreamListSettingWithResultBody, visibleFlag},
+         {Method::UpdateDreamListSettingFailed, &Delegate::updateDreamListSettingFailed});
 }
 
 // Reimbursements and merchants. A reply without a body (the server's own error) reaches the
@@ -96,18 +107,16 @@ void TSRSquareHttpRequest::updateDreamListSettingWithUserId(const std::string& u
 
 void TSRSquareHttpRequest::loadMyconsumptionYouPayWithUserId(const std::string& userId, const std::string& verify,
                                                              const std::string& page) {
-    sendWithFailureFallback(kFruit, "applylist", {{"userId", userId}, {"verify", verify}, {"page", page}},
-                            Method::LoadMyconsumptionYouPayWithResultBody,
-                            &Delegate::loadMyconsumptionYouPayWithResultBody, Method::LoadMyconsumptionYouPayFaild,
-                            &Delegate::loadMyconsumptionYouPayFaild);
+    sendOrFail(kFruit, "applylist", {{"userId", userId}, {"verify", verify}, {"page", page}},
+               {Method::LoadMyconsumptionYouPayWithResultBody, &Delegate::loadMyconsumptionYouPayWithResultBody},
+               {Method::LoadMyconsumptionYouPayFaild, &Delegate::loadMyconsumptionYouPayFaild});
 }
 
 void TSRSquareHttpRequest::cancelTheReimbursementInterfaceWithApplyId(const std::string& applyId) {
-    sendWithFailureFallback(kFruit, "cancelapply", {{"applyId", applyId}},
-                            Method::CancelTheReimbursementInterfaceWithResultBody,
-                            &Delegate::cancelTheReimbursementInterfaceWithResultBody,
-                            Method::CancelTheReimbursementInterfaceFaild,
-                            &Delegate::cancelTheReimbursementInterfaceFaild);
+    sendOrFail(kFruit, "cancelapply", {{"applyId", applyId}},
+               {Method::CancelTheReimbursementInterfaceWithResultBody,
+                &Delegate::cancelTheReimbursementInterfaceWithResultBody},
+               {Method::CancelTheReimbursementInterfaceFaild, &Delegate::cancelTheReimbursementInterfaceFaild});
 }
 
 void TSRSquareHttpRequest::applyPayWithUserId(const std::string& userId, const std::string& userNickName,
@@ -122,15 +131,15 @@ void TSRSquareHttpRequest::applyPayWithUserId(const std::string& userId, const s
                    {"industry", industry},
                    {"price", price},
                    {"applyprice", applyprice}},
-                  pictureParts(picArray), Method::ApplyPayWithResultBody, &Delegate::applyPayWithResultBody,
-                  Method::ApplyPayFailed, &Delegate::applyPayFailed);
+                  pictureParts(picArray), {Method::ApplyPayWithResultBody, &Delegate::applyPayWithResultBody},
+                  {Method::ApplyPayFailed, &Delegate::applyPayFailed});
 }
 
 void TSRSquareHttpRequest::loadSurroundingShopsWithUid(const std::string& uid, const std::string& verify,
                                                        const std::string& page) {
     send(kMall, "storelist", {{"uid", uid}, {"verify", verify}, {"page", page}},
-         Method::LoadSurroundingShopsWithResultBody, &Delegate::loadSurroundingShopsWithResultBody,
-         Method::LoadSurroundingShopsFaild, &Delegate::loadSurroundingShopsFaild);
+         {Method::LoadSurroundingShopsWithResultBody, &Delegate::loadSurroundingShopsWithResultBody},
+         {Method::LoadSurroundingShopsFaild, &Delegate::loadSurroundingShopsFaild});
 }
 
 void TSRSquareHttpRequest::storeUploadWithUserId(const std::string& userId, const std::string& userNickName,
@@ -148,31 +157,18 @@ void TSRSquareHttpRequest::storeUploadWithUserId(const std::string& userId, cons
                    {"address", address},
                    {"telephone", telePhone},
                    {"intro", intro}},
-                  pictureParts(picArray), Method::StoreUploadWithResultBody, &Delegate::storeUploadWithResultBody,
-                  Method::StoreUploadFailed, &Delegate::storeUploadFailed);
+                  pictureParts(picArray), {Method::StoreUploadWithResultBody, &Delegate::storeUploadWithResultBody},
+                  {Method::StoreUploadFailed, &Delegate::storeUploadFailed});
 }
 
 void TSRSquareHttpRequest::getShopAreaList() {
-    // The tree is built only for an owner that takes it.
-    send(
-        kMall, "arealist", {}, Method::GetShopAreaListWithResultBody,
-        [](Delegate& d, const nlohmann::json& body) {
-            std::optional<TSRShopsAreaTree> tree;
-            if (SquareJson::succeeded(body)) tree = TSRShopsAreaElement::treeFromList(SquareJson::list(body, "areaList"));
-            d.getShopAreaListWithResultBody(body, tree);
-        },
-        Method::GetShopAreaListFailed, &Delegate::getShopAreaListFailed);
+    send(kMall, "arealist", {},
+         {Method::GetShopAreaListWithResultBody, treeReply(&Delegate::getShopAreaListWithResultBody, "areaList")},
+         {Method::GetShopAreaListFailed, &Delegate::getShopAreaListFailed});
 }
 
 void TSRSquareHttpRequest::getShopCategoryList() {
-    send(
-        kMall, "catelist", {}, Method::GetShopCategoryListWithResultBody,
-        [](Delegate& d, const nlohmann::json& body) {
-            std::optional<TSRShopsCategoryTree> tree;
-            if (SquareJson::succeeded(body)) {
-                tree = TSRShopsCategoryElement::treeFromList(SquareJson::list(body, "cateList"));
-            }
-            d.getShopCategoryListWithResultBody(body, tree);
-        },
-        Method::GetShopCategoryListFailed, &Delegate::getShopCategoryListFailed);
+    send(kMall, "catelist", {},
+         {Method::GetShopCategoryListWithResultBody, treeReply(&Delegate::getShopCategoryListWithResultBody, "cateList")},
+         {Method::GetShopCategoryListFailed, &Delegate::getShopCategoryListFailed});
 }

@@ -1,8 +1,11 @@
 // The employee market operations of TSRSquareHttpRequest ("employ.php").
 
-#include "orchard/service/SquareJson.h"
 #include "orchard/service/TSRSquareDataManager.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
+
+#include "core/TSRBaseHttpRequest.h"
+
+#include "platform/foundation/Json.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,9 +15,6 @@
 namespace {
 
 constexpr const char* kEmploy = "employ.php";
-
-using Method = TSRSquareHttpRequestDelegate::Method;
-using Delegate = TSRSquareHttpRequestDelegate;
 
 std::shared_ptr<TSREmployeeMarketInfo> market() { return TSRSquareDataManager::shareInstance()->employeeMarketInfo(); }
 
@@ -38,44 +38,44 @@ std::int64_t integerValue(const std::optional<std::string>& text) {
 }
 
 void setUsableFruit(const nlohmann::json& body) {
-    if (auto m = market()) m->userUsableFruitNumber = SquareJson::text(body, "userUsableFruitNumber");
+    if (auto m = market()) m->userUsableFruitNumber = platform::json::text(body, "userUsableFruitNumber");
 }
 
 }  // namespace
 
 void TSRSquareHttpRequest::loadLongtermEmployeeMarketInfoWithUserId(const std::string& userId) {
-    send(kEmploy, "getemployee", {{"userId", userId}}, Method::LoadLongtermEmployeeMarketInfoWithResultBody,
-         &Delegate::loadLongtermEmployeeMarketInfoWithResultBody, Method::LoadLongtermEmployeeMarketInfoFailed,
-         &Delegate::loadLongtermEmployeeMarketInfoFailed, [](const nlohmann::json& body) {
+    send(kEmploy, "getemployee", {{"userId", userId}},
+         {Method::LoadLongtermEmployeeMarketInfoWithResultBody, &Delegate::loadLongtermEmployeeMarketInfoWithResultBody},
+         {Method::LoadLongtermEmployeeMarketInfoFailed, &Delegate::loadLongtermEmployeeMarketInfoFailed},
+         [](const nlohmann::json& body) {
              if (auto m = market()) m->fillFromMarketReply(body);
          });
 }
 
 void TSRSquareHttpRequest::loadUserListToHireWithUserId(const std::string& userId) {
-    auto me = self();
-    postOperation(
-        kEmploy, apiCallForm("canhire", {{"userId", userId}}),
-        [me](const nlohmann::json& body) {
-            if (!SquareJson::succeeded(body)) {
-                me->callFailed(Method::LoadUserListToHireFailed, &Delegate::loadUserListToHireFailed);
+    // Only a reply with the code "0" brings a list; any other is a failure.
+    const Failure failed{Method::LoadUserListToHireFailed, &Delegate::loadUserListToHireFailed};
+    post(
+        kEmploy, "canhire", {{"userId", userId}},
+        [failed](TSRSquareHttpRequest& me, const nlohmann::json& body) {
+            if (!replySucceeded(body)) {
+                failed(me);
                 return;
             }
             TSREmployeeList list;
-            if (const nlohmann::json* entries = SquareJson::list(body, "userListToHire")) {
-                for (const auto& entry : *entries) list.push_back(TSREmployeeElement::candidateFromDictionary(entry));
+            for (const auto& entry : platform::json::array(body, "userListToHire")) {
+                list.push_back(TSREmployeeElement::candidateFromDictionary(entry));
             }
-            if (auto d = me->listener(Method::LoadUserListToHireWithEmployeeList)) {
-                d->loadUserListToHireWithEmployeeList(list);
-            }
+            me.tell(Method::LoadUserListToHireWithEmployeeList, &Delegate::loadUserListToHireWithEmployeeList, list);
         },
-        [me] { me->callFailed(Method::LoadUserListToHireFailed, &Delegate::loadUserListToHireFailed); });
+        failed);
 }
 
 void TSRSquareHttpRequest::hireWithUserId(const std::string& userId, const std::string& userNickName,
                                           const std::shared_ptr<TSREmployeeElement>& employeeElement) {
     // A form field cannot be empty of a value: a candidate without an id is not sent.
     if (!employeeElement || !employeeElement->userId) {
-        failLater(Method::HireFailed, &Delegate::hireFailed);
+        failLater({Method::HireFailed, &Delegate::hireFailed});
         return;
     }
     auto held = market();
@@ -86,7 +86,7 @@ void TSRSquareHttpRequest::hireWithUserId(const std::string& userId, const std::
           {"userNickName", userNickName},
           {"employeeUserId", *employeeElement->userId},
           {"purchaseAmount", std::to_string(amount)}},
-         Method::HireWithResultBody, &Delegate::hireWithResultBody, Method::HireFailed, &Delegate::hireFailed,
+         {Method::HireWithResultBody, &Delegate::hireWithResultBody}, {Method::HireFailed, &Delegate::hireFailed},
          [employeeElement](const nlohmann::json& body) {
              if (auto m = market()) m->employeeList->push_back(employeeElement);   // the very record shown
              setUsableFruit(body);
@@ -96,7 +96,7 @@ void TSRSquareHttpRequest::hireWithUserId(const std::string& userId, const std::
 void TSRSquareHttpRequest::fireWithUserId(const std::string& userId, const std::string& userNickName,
                                           const std::string& employeeUserId) {
     send(kEmploy, "fire", {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}},
-         Method::FireWithResultBody, &Delegate::fireWithResultBody, Method::FireFailed, &Delegate::fireFailed,
+         {Method::FireWithResultBody, &Delegate::fireWithResultBody}, {Method::FireFailed, &Delegate::fireFailed},
          [employeeUserId](const nlohmann::json& body) {
              if (auto m = market()) {
                  auto& list = *m->employeeList;
@@ -113,48 +113,42 @@ void TSRSquareHttpRequest::fireWithUserId(const std::string& userId, const std::
 
 void TSRSquareHttpRequest::appeaseWithUserId(const std::string& userId, const std::string& userNickName,
                                              const std::string& employeeUserId, const std::string& actionType) {
-    send(
-        kEmploy, "pacify",
-        {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}, {"actionType", actionType}},
-        Method::AppeaseWithResultBody,
-        [actionType](Delegate& d, const nlohmann::json& body) { d.appeaseWithResultBody(body, actionType); },
-        Method::AppeaseFailed, &Delegate::appeaseFailed, setUsableFruit);
+    send(kEmploy, "pacify",
+         {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}, {"actionType", actionType}},
+         {Method::AppeaseWithResultBody, &Delegate::appeaseWithResultBody, actionType},
+         {Method::AppeaseFailed, &Delegate::appeaseFailed}, setUsableFruit);
 }
 
 void TSRSquareHttpRequest::distributeWorkWithUserId(const std::string& userId, const std::string& userNickName,
                                                     const std::string& employeeUserId, const std::string& actionType) {
-    send(
-        kEmploy, "work",
-        {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}, {"actionType", actionType}},
-        Method::DistributeWorkWithResultBody,
-        [actionType](Delegate& d, const nlohmann::json& body) { d.distributeWorkWithResultBody(body, actionType); },
-        Method::DistributeWorkFailed, &Delegate::distributeWorkFailed, setUsableFruit);
+    send(kEmploy, "work",
+         {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}, {"actionType", actionType}},
+         {Method::DistributeWorkWithResultBody, &Delegate::distributeWorkWithResultBody, actionType},
+         {Method::DistributeWorkFailed, &Delegate::distributeWorkFailed}, setUsableFruit);
 }
 
 void TSRSquareHttpRequest::fawnOnBossWithUserId(const std::string& userId, const std::string& employeeUserId,
                                                 const std::string& employeeUserNickName,
                                                 const std::string& actionType) {
-    send(
-        kEmploy, "softsoap",
-        {{"userId", userId},
-         {"employeeUserId", employeeUserId},
-         {"employeeUserNickName", employeeUserNickName},
-         {"actionType", actionType}},
-        Method::FawnOnBossWithResultBody,
-        [actionType](Delegate& d, const nlohmann::json& body) { d.fawnOnBossWithResultBody(body, actionType); },
-        Method::FawnOnBossFailed, &Delegate::fawnOnBossFailed, [](const nlohmann::json& body) {
-            if (auto m = market()) m->bossInfo->bossFawnState = std::string("1");
-            setUsableFruit(body);
-        });
+    send(kEmploy, "softsoap",
+         {{"userId", userId},
+          {"employeeUserId", employeeUserId},
+          {"employeeUserNickName", employeeUserNickName},
+          {"actionType", actionType}},
+         {Method::FawnOnBossWithResultBody, &Delegate::fawnOnBossWithResultBody, actionType},
+         {Method::FawnOnBossFailed, &Delegate::fawnOnBossFailed}, [](const nlohmann::json& body) {
+             if (auto m = market()) m->bossInfo->bossFawnState = std::string("1");
+             setUsableFruit(body);
+         });
 }
 
 void TSRSquareHttpRequest::buyFreedomWithUserId(const std::string& userId, const std::string& employeeUserId,
                                                 const std::string& employeeUserNickName) {
     send(kEmploy, "redeem",
          {{"userId", userId}, {"employeeUserId", employeeUserId}, {"employeeUserNickName", employeeUserNickName}},
-         Method::BuyFreedomWithResultBody, &Delegate::buyFreedomWithResultBody, Method::BuyFreedomFailed,
-         &Delegate::buyFreedomFailed, [](const nlohmann::json& body) {
-             if (auto m = market()) m->sellingPriceOfSlave = SquareJson::text(body, "sellingPriceOfSlave");
+         {Method::BuyFreedomWithResultBody, &Delegate::buyFreedomWithResultBody},
+         {Method::BuyFreedomFailed, &Delegate::buyFreedomFailed}, [](const nlohmann::json& body) {
+             if (auto m = market()) m->sellingPriceOfSlave = platform::json::text(body, "sellingPriceOfSlave");
              setUsableFruit(body);
          });
 }
@@ -162,8 +156,8 @@ void TSRSquareHttpRequest::buyFreedomWithUserId(const std::string& userId, const
 void TSRSquareHttpRequest::toTakeCareOfOrchardWithUserId(const std::string& userId, const std::string& userNickName,
                                                          const std::string& employeeUserId) {
     send(kEmploy, "guard", {{"userId", userId}, {"userNickName", userNickName}, {"employeeUserId", employeeUserId}},
-         Method::ToTakeCareOfOrchardWithResultBody, &Delegate::toTakeCareOfOrchardWithResultBody,
-         Method::ToTakeCareOfOrchardFailed, &Delegate::toTakeCareOfOrchardFailed,
+         {Method::ToTakeCareOfOrchardWithResultBody, &Delegate::toTakeCareOfOrchardWithResultBody},
+         {Method::ToTakeCareOfOrchardFailed, &Delegate::toTakeCareOfOrchardFailed},
          [employeeUserId](const nlohmann::json&) {
              auto m = market();
              if (!m) return;

@@ -2,25 +2,22 @@
 // a tree (fetching and converting the voice of a voice bottle before it is reported) and
 // deleting a bottle, with the local wish-bottle table and voice files they keep.
 
-#include "orchard/service/SquareJson.h"
 #include "orchard/service/TSRSquareDao.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 #include "orchard/service/VoiceConverter.h"
 
+#include "core/TSRBaseHttpRequest.h"
 #include "core/TSRFileManagerTools.h"
 #include "core/TSRSystemInfoTool.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Text.h"
 
 namespace {
 
 constexpr const char* kMall = "mall.php";
-
-using Method = TSRSquareHttpRequestDelegate::Method;
-using Delegate = TSRSquareHttpRequestDelegate;
-
-bool isHttpUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 void logLine(const std::string& line) { platform::logLine("TSRSquareHttpRequest", line); }
 
@@ -38,39 +35,35 @@ void TSRSquareHttpRequest::hangWishBottleWithUserId(const std::string& userId, c
             // The AMR conversion is what goes up: without it there is no voice to send.
             if (!wishAmrFile || wishAmrFile->empty()) {
                 logLine("hangWishBottle: the voice has no AMR data");
-                failLater(Method::HangWishBottleFailed, &Delegate::hangWishBottleFailed);
+                failLater({Method::HangWishBottleFailed, &Delegate::hangWishBottleFailed});
                 return;
             }
             files.push_back({"wishFile", "wishFile.amr", "audio/amr", *wishAmrFile});
         }
     }
-    auto me = self();
-    postMultipartOperation(
-        kMall,
-        apiCallForm("handle", {{"userId", userId},
-                               {"targetUserId", targetUserId},
-                               {"contentType", contentType},
-                               {"wishContent", wishContent}}),
+    postMultipart(
+        kMall, "handle",
+        {{"userId", userId}, {"targetUserId", targetUserId}, {"contentType", contentType}, {"wishContent", wishContent}},
         files,
-        [me, userId, targetUserId, contentType, wishContent, wishFile](const nlohmann::json& body) {
-            me->hangReplied(body, userId, targetUserId, contentType, wishContent, wishFile);
+        [userId, targetUserId, contentType, wishContent, wishFile](TSRSquareHttpRequest& me, const nlohmann::json& body) {
+            me.hangReplied(body, userId, targetUserId, contentType, wishContent, wishFile);
         },
-        [me] { me->callFailed(Method::HangWishBottleFailed, &Delegate::hangWishBottleFailed); });
+        Failure{Method::HangWishBottleFailed, &Delegate::hangWishBottleFailed});
 }
 
 void TSRSquareHttpRequest::hangReplied(const nlohmann::json& body, const std::string& userId,
                                        const std::string& targetUserId, const std::string& contentType,
                                        const std::string& wishContent, const std::optional<std::string>& wishFile) {
     // Only a bottle on the sender's own tree is kept locally.
-    if (SquareJson::succeeded(body) && userId == targetUserId) {
+    if (replySucceeded(body) && userId == targetUserId) {
         auto bottle = std::make_shared<TSRWishBottleElement>();
         bottle->userId = userId;
         bottle->userNickName = TSRSystemInfoTool::getUserNickName();
         bottle->userAvatar = "";
-        bottle->wishBottleId = SquareJson::text(body, "wishBottleId");
+        bottle->wishBottleId = platform::json::text(body, "wishBottleId");
         bottle->contentType = contentType;
         bottle->wishContent = wishContent;
-        bottle->pubTime = SquareJson::text(body, "pubTime");
+        bottle->pubTime = platform::json::text(body, "pubTime");
         bottle->wishContentFileName = "";
         // The row names the recording only once the recording is on disk.
         if (contentType == "3" && wishFile && bottle->wishBottleId) {
@@ -85,30 +78,29 @@ void TSRSquareHttpRequest::hangReplied(const nlohmann::json& body, const std::st
         }
         TSRSquareDao::addWishBottleWithElement(bottle.get());
     }
-    if (auto d = listener(Method::HangWishBottleWithResultBody)) d->hangWishBottleWithResultBody(body);
+    tell(Method::HangWishBottleWithResultBody, &Delegate::hangWishBottleWithResultBody, body);
 }
 
 void TSRSquareHttpRequest::shakeWishBottleWithUserId(const std::string& userId, const std::string& targetId) {
-    auto me = self();
-    postOperation(
-        kMall, apiCallForm("shake", {{"userId", userId}, {"targetUserId", targetId}}),
-        [me](const nlohmann::json& body) { me->shakeReplied(body); },
-        [me] { me->callFailed(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed); });
+    post(
+        kMall, "shake", {{"userId", userId}, {"targetUserId", targetId}},
+        [](TSRSquareHttpRequest& me, const nlohmann::json& body) { me.shakeReplied(body); },
+        Failure{Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed});
 }
 
 void TSRSquareHttpRequest::shakeReplied(const nlohmann::json& body) {
-    if (!SquareJson::succeeded(body)) {
+    if (!replySucceeded(body)) {
         deliverShaken(body, nullptr);   // no bottle came down
         return;
     }
     auto bottle = std::make_shared<TSRWishBottleElement>();
-    bottle->userId = SquareJson::text(body, "userId");
-    bottle->userAvatar = SquareJson::text(body, "userAvatar");
-    bottle->userNickName = SquareJson::text(body, "userNickName");
-    bottle->wishBottleId = SquareJson::text(body, "wishBottleId");
-    bottle->contentType = SquareJson::text(body, "contentType");
-    bottle->wishContent = SquareJson::text(body, "wishContent");
-    bottle->pubTime = SquareJson::text(body, "pubTime");
+    bottle->userId = platform::json::text(body, "userId");
+    bottle->userAvatar = platform::json::text(body, "userAvatar");
+    bottle->userNickName = platform::json::text(body, "userNickName");
+    bottle->wishBottleId = platform::json::text(body, "wishBottleId");
+    bottle->contentType = platform::json::text(body, "contentType");
+    bottle->wishContent = platform::json::text(body, "wishContent");
+    bottle->pubTime = platform::json::text(body, "pubTime");
     bottle->wishContentFileName = "";
 
     if (bottle->contentType != std::optional<std::string>("3")) {
@@ -125,9 +117,9 @@ void TSRSquareHttpRequest::shakeReplied(const nlohmann::json& body) {
     const std::string stem = fileName.substr(0, fileName.find('.'));
     auto fail = [this](const std::string& why) {
         logLine("shakeWishBottle: " + why);
-        callFailed(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
+        tell(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
     };
-    if (!isHttpUrl(address)) return fail("the voice address is not an http(s) address");
+    if (!platform::text::isHttpUrl(address)) return fail("the voice address is not an http(s) address");
     if (!bottle->wishBottleId) return fail("the bottle has no id");
     if (stem.empty()) return fail("the voice address names no file");
     auto amrPath = TSRFileManagerTools::pathForWishBottleId(*bottle->wishBottleId, fileName);
@@ -149,7 +141,7 @@ void TSRSquareHttpRequest::shakeReplied(const nlohmann::json& body) {
         },
         [me](const platform::Error& error) {
             logLine("shakeWishBottle: the voice download failed: " + error.message);
-            me->callFailed(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
+            me->tell(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
         });
 }
 
@@ -162,7 +154,7 @@ void TSRSquareHttpRequest::finishVoiceBottle(const nlohmann::json& body,
         // this bottle fetches it again instead of failing for good.
         if (auto removed = platform::files::remove(amrPath); !removed) logLine(removed.error().message);
         logLine("shakeWishBottle: the voice could not be converted");
-        callFailed(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
+        tell(Method::ShakeWishBottleFailed, &Delegate::shakeWishBottleFailed);
         return;
     }
     TSRSquareDao::addWishBottleWithElement(bottle.get());
@@ -171,9 +163,8 @@ void TSRSquareHttpRequest::finishVoiceBottle(const nlohmann::json& body,
 
 void TSRSquareHttpRequest::deliverShaken(const nlohmann::json& body,
                                          const std::shared_ptr<TSRWishBottleElement>& bottle) {
-    if (auto d = listener(Method::ShakeWishBottleWithResultBodyWithWishBottleElement)) {
-        d->shakeWishBottleWithResultBodyWithWishBottleElement(body, bottle);
-    }
+    tell(Method::ShakeWishBottleWithResultBodyWithWishBottleElement,
+         &Delegate::shakeWishBottleWithResultBodyWithWishBottleElement, body, bottle);
 }
 
 void TSRSquareHttpRequest::deleteWishBottleWithUserId(const std::string& userId, const std::string& wishBottleId) {
@@ -181,6 +172,6 @@ void TSRSquareHttpRequest::deleteWishBottleWithUserId(const std::string& userId,
     bottle.wishBottleId = wishBottleId;
     TSRSquareDao::deleteWishBottleWithElement(&bottle);
     send(kMall, "delhandle", {{"userId", userId}, {"wishBottleId", wishBottleId}},
-         Method::DeleteWishBottleWithResultBody, &Delegate::deleteWishBottleWithResultBody,
-         Method::DeleteWishBottleFailed, &Delegate::deleteWishBottleFailed);
+         {Method::DeleteWishBottleWithResultBody, &Delegate::deleteWishBottleWithResultBody},
+         {Method::DeleteWishBottleFailed, &Delegate::deleteWishBottleFailed});
 }

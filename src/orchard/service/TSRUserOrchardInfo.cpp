@@ -1,6 +1,6 @@
 #include "orchard/service/TSRUserOrchardInfo.h"
 
-#include "orchard/service/SquareJson.h"
+#include "platform/foundation/Json.h"
 
 #include <array>
 
@@ -49,7 +49,7 @@ TSRGardenBottleList& ensureList(std::shared_ptr<TSRGardenBottleList>& list) {
 }  // namespace
 
 void TSRUserOrchardInfo::fillCommonFields(const nlohmann::json& body, const std::string& targetUserId) {
-    using SquareJson::text;
+    using platform::json::text;
     userId = targetUserId;
     userNickName = text(body, "userNickName");
     userAvatar = text(body, "userAvatar");
@@ -65,7 +65,7 @@ void TSRUserOrchardInfo::fillCommonFields(const nlohmann::json& body, const std:
 }
 
 void TSRUserOrchardInfo::fillOwnOrchard(const nlohmann::json& body, const std::string& targetUserId) {
-    using SquareJson::text;
+    using platform::json::text;
     fillCommonFields(body, targetUserId);
     spreadManureGrowth = text(body, "spreadManureGrowth");
     alreadyStealFruitNumber = text(body, "alreadyStealFruitNumber");
@@ -100,7 +100,7 @@ void TSRUserOrchardInfo::updateBottleNumbersAfterWatering(const nlohmann::json& 
     if (!gardenBottleArray || gardenBottleArray->size() != 1 + kColouredBottles.size()) return;
     for (std::size_t i = 0; i < kColouredBottles.size(); ++i) {
         auto& bottle = (*gardenBottleArray)[i + 1];
-        if (bottle) bottle->bottleNumber = SquareJson::text(body, kColouredBottles[i].numberKey);
+        if (bottle) bottle->bottleNumber = platform::json::text(body, kColouredBottles[i].numberKey);
     }
 }
 

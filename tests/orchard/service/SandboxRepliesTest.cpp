@@ -1,8 +1,9 @@
-#include "orchard/service/SquareJson.h"
 #include "orchard/service/TSREmployeeMarketInfo.h"
 #include "orchard/service/TSRGoodsElement.h"
 #include "orchard/service/TSRShopsAreaElement.h"
 #include "orchard/service/TSRUserOrchardInfo.h"
+
+#include "core/TSRBaseHttpRequest.h"
 
 #include "platform/foundation/Paths.h"
 
@@ -39,7 +40,7 @@ TEST(SandboxReplies, EveryOrchardMallAndMarketReplyIsASuccessfulEnvelope) {
             ASSERT_TRUE(reply.is_object());
             EXPECT_EQ(reply.value("standardCode", ""), "0");
             ASSERT_TRUE(reply.contains("resultBody") && reply["resultBody"].is_object());
-            EXPECT_TRUE(SquareJson::succeeded(reply["resultBody"]));
+            EXPECT_TRUE(replySucceeded(reply["resultBody"]));
             ++files;
         }
     }

@@ -1,4 +1,3 @@
-#include "orchard/service/SquareJson.h"
 #include "orchard/service/TSREmployeeMarketInfo.h"
 #include "orchard/service/TSRGardenMatureElement.h"
 #include "orchard/service/TSRGoodsElement.h"
@@ -16,38 +15,6 @@
 namespace {
 
 using nlohmann::json;
-using Text = std::optional<std::string>;
-
-TEST(SquareJson, KeepsAbsentNullAndTextApart) {
-    const json body = json::parse(R"({
-        "text": "12", "empty": "", "null": null, "int": 7, "negative": -3, "float": 15.5,
-        "flag": true, "object": {"a": 1}, "list": [1]
-    })");
-    struct Case {
-        const char* key;
-        Text expected;
-    };
-    const Case cases[] = {
-        {"text", "12"}, {"empty", ""}, {"null", std::nullopt}, {"missing", std::nullopt},
-        {"int", "7"}, {"negative", "-3"}, {"float", "15.5"}, {"flag", "1"},
-        {"object", std::nullopt}, {"list", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        EXPECT_EQ(SquareJson::text(body, c.key), c.expected);
-    }
-    EXPECT_EQ(SquareJson::text(json::array(), "text"), std::nullopt);
-    EXPECT_EQ(SquareJson::text(json(), "text"), std::nullopt);
-}
-
-TEST(SquareJson, OnlyTheCodeZeroIsSuccess) {
-    EXPECT_TRUE(SquareJson::succeeded(json{{"resultCode", "0"}}));
-    EXPECT_TRUE(SquareJson::succeeded(json{{"resultCode", 0}}));
-    EXPECT_FALSE(SquareJson::succeeded(json{{"resultCode", "1"}}));
-    EXPECT_FALSE(SquareJson::succeeded(json{{"resultCode", ""}}));
-    EXPECT_FALSE(SquareJson::succeeded(json{{"resultCode", nullptr}}));
-    EXPECT_FALSE(SquareJson::succeeded(json::object()));
-}
 
 json ownOrchardReply() {
     return json::parse(R"({

@@ -21,21 +21,25 @@ TEST(Json, ParseNeverThrowsAndKeepsAbsentNullAndValueApart) {
     EXPECT_TRUE(json::find(*reply, "note")->is_null());
 }
 
+// The one reading of a reply's fields: every record decoder relies on absent, null and the
+// empty text staying apart, and on numbers reading as the server would have written them.
 TEST(Json, TextReadingWithThePlatformsConversions) {
-    auto v = *json::parse(R"({"s":"0.10","i":100001,"neg":-3,"f":0.5,"whole":3.0,"t":true,"z":null,"a":[1],"o":{}})");
+    auto v = *json::parse(R"({"s":"0.10","empty":"","i":100001,"neg":-3,"f":0.5,"price":15.5,"whole":3.0,
+                              "t":true,"z":null,"a":[1],"o":{"a":1}})");
     struct Case {
         const char* key;
         std::optional<std::string> expected;
     };
-    const Case cases[] = {{"s", "0.10"},         {"i", "100001"},     {"neg", "-3"},
-                          {"f", "0.5"},          {"whole", "3"},      {"t", "1"},
-                          {"z", std::nullopt},   {"a", std::nullopt}, {"o", std::nullopt},
-                          {"nope", std::nullopt}};
+    const Case cases[] = {{"s", "0.10"},       {"empty", ""},       {"i", "100001"},     {"neg", "-3"},
+                          {"f", "0.5"},        {"price", "15.5"},   {"whole", "3"},      {"t", "1"},
+                          {"z", std::nullopt}, {"a", std::nullopt}, {"o", std::nullopt}, {"nope", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(json::text(v, c.key), c.expected);
     }
     EXPECT_EQ(json::text(Json("x"), "s"), std::nullopt);
+    EXPECT_EQ(json::text(Json::array(), "s"), std::nullopt);
+    EXPECT_EQ(json::text(Json(), "s"), std::nullopt);
 }
 
 TEST(Json, NumbersAndBooleansFromAnyKind) {

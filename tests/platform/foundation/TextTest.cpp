@@ -151,6 +151,15 @@ TEST(Text, PercentEncodingAndDecoding) {
     EXPECT_EQ(percentDecode("%FF"), std::nullopt);
 }
 
+// Addresses from the server are opened or fetched only when this says yes.
+TEST(Text, OnlyHttpAddressesAreHttpUrls) {
+    for (const char* yes : {"http://a.cn/x", "https://a.cn", "http://"}) EXPECT_TRUE(isHttpUrl(yes)) << yes;
+    for (const char* no : {"", "file:///etc/passwd", "javascript:alert(1)", "ftp://a.cn", " http://a.cn", "http:/a.cn",
+                           "httpx://a.cn", "tessaro://open"}) {
+        EXPECT_FALSE(isHttpUrl(no)) << no;
+    }
+}
+
 TEST(Format, ThePlatformsConversions) {
     struct Case {
         const char* name;
