@@ -72,12 +72,6 @@ public:
         TSR_CHECK(owned_ && "a weak reference needs an object whose life is tracked");
     }
 
-    // A raw pointer to a derived class (a delegate's `this`): the object's own class decides how
-    // it is guarded, so that an owner with weak_from_this() stays guarded when seen through a
-    // protocol that has none.
-    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>>>
-    WeakRef(U* p) : WeakRef(WeakRef<U>(p)) {}
-
     // The same reference seen as a base class.
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>>>
     WeakRef(const WeakRef<U>& o) {
