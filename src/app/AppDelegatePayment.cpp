@@ -87,12 +87,11 @@ void AppDelegate::sendBooking(const std::string& buyType, int attempt) {
     booking_->attempt = attempt;
     const auto& f = booking_->fields;
     const std::string userId = TSRSystemInfoTool::getUserId();
-    auto self = sharedAs<AppDelegate>();
     // Each request lives until its reply; nothing else keeps it.
     auto me = std::make_shared<TSRMeHttpRequest>();
-    me->setDelegate(std::static_pointer_cast<TSRMeHttpRequestDelegate>(self));
+    me->setDelegate(this);
     auto square = std::make_shared<TSRSquareHttpRequest>();
-    square->setDelegate(std::static_pointer_cast<TSRSquareHttpRequestDelegate>(self));
+    square->setDelegate(this);
     if (buyType == "1") me->buyVIPServiceWithUserId(userId, f[0], f[1], f[2], f[3], f[4], f[5]);
     else square->buySupperManureWithUserId(userId, f[0], f[1], f[2], f[3], f[4]);
 }

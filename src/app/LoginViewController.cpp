@@ -49,7 +49,7 @@ void LoginViewController::viewDidLoad() {
     navigationItem().setLeftBarButtonItem(AccountUi::backItem([this] { cancelBtn(); }));
 
     meRequest_ = std::make_shared<TSRMeHttpRequest>();
-    meRequest_->setDelegate(std::static_pointer_cast<LoginViewController>(sharedController()));
+    meRequest_->setDelegate(this);
 }
 
 void LoginViewController::touchesBegan(const platform::ui::Touches& touches, const platform::ui::Event& event) {

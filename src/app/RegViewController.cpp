@@ -43,7 +43,6 @@ void RegViewController::viewDidLoad() {
     view()->setBackgroundColor(Color::white());
     const auto screen = AccountUi::screenSize();
     const double W = screen.width, H = screen.height;
-    auto self = std::static_pointer_cast<RegViewController>(sharedController());
 
     userNickNameTextField_ = field(Rect(15, 110, W - 30, 30), "Me-tabBar_bg", "Me-tabBar_bgHigthLigth", "请填写昵称",
                                    "userNickNameTextField");
@@ -116,7 +115,7 @@ void RegViewController::viewDidLoad() {
     navigationItem().setLeftBarButtonItem(AccountUi::backItem([this] { cancelBtn(); }));
 
     meRequest_ = std::make_shared<TSRMeHttpRequest>();
-    meRequest_->setDelegate(std::static_pointer_cast<TSRMeHttpRequestDelegate>(self));
+    meRequest_->setDelegate(this);
 }
 
 bool RegViewController::respondsTo(Method m) const {
@@ -185,7 +184,7 @@ void RegViewController::startTime() {
     }
     // The request lives until its reply; the screen does not keep it.
     auto request = std::make_shared<TSRMeHttpRequest>();
-    request->setDelegate(std::static_pointer_cast<RegViewController>(sharedController()));
+    request->setDelegate(this);
     phoneNumberForValidate_ = mobile;
     request->sendValidateNumByTessaroServer(mobile);
     TSRCodeCountdown::start(sharedController(), l_timeButton_, [](int n) { return fmt::format("{:02d}S", n); },

@@ -53,16 +53,15 @@ void TSRBindPhoneNumViewController::viewDidLoad() {
     swipe->addTarget(this, &TSRBindPhoneNumViewController::backAction);
     view()->addGestureRecognizer(swipe);
 
-    auto self = std::static_pointer_cast<TSRBindPhoneNumViewController>(sharedController());
     userProfileHttpRequest_ = std::make_shared<TSRUserProfileHttpRequest>();
-    userProfileHttpRequest_->setDelegate(self);
+    userProfileHttpRequest_->setDelegate(this);
     const std::string userId = TSRSystemInfoTool::getUserId();
     userProfileHttpRequest_->loadUserProfileWithUserId(userId, userId, "1");
 }
 
 void TSRBindPhoneNumViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    userProfileHttpRequest_->setDelegate(std::static_pointer_cast<TSRBindPhoneNumViewController>(sharedController()));
+    userProfileHttpRequest_->setDelegate(this);
 }
 
 void TSRBindPhoneNumViewController::viewWillDisappear(bool animated) {

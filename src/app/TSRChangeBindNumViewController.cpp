@@ -59,13 +59,13 @@ void TSRChangeBindNumViewController::viewDidLoad() {
     navigationItem().setRightBarButtonItem(AccountUi::confirmItem([this] { subBtnClick(); }));
 
     httpManager_ = std::make_shared<TSRMeHttpRequest>();
-    httpManager_->setDelegate(std::static_pointer_cast<TSRChangeBindNumViewController>(sharedController()));
+    httpManager_->setDelegate(this);
     sendCode();
 }
 
 void TSRChangeBindNumViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    httpManager_->setDelegate(std::static_pointer_cast<TSRChangeBindNumViewController>(sharedController()));
+    httpManager_->setDelegate(this);
 }
 
 void TSRChangeBindNumViewController::viewWillDisappear(bool animated) {

@@ -54,7 +54,7 @@ void TSRForgetPassWordViewController::viewDidLoad() {
     navigationItem().setLeftBarButtonItem(AccountUi::backItem([this] { popToViewController(); }));
 
     meHttpRequest_ = std::make_shared<TSRMeHttpRequest>();
-    meHttpRequest_->setDelegate(std::static_pointer_cast<TSRForgetPassWordViewController>(sharedController()));
+    meHttpRequest_->setDelegate(this);
 }
 
 bool TSRForgetPassWordViewController::respondsTo(Method m) const {

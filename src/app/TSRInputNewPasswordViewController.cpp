@@ -27,7 +27,7 @@ void TSRInputNewPasswordViewController::viewDidLoad() {
     view()->addSubview(submit);
     navigationItem().setLeftBarButtonItem(AccountUi::backItem([this] { popToViewController(); }));
     httpManager_ = std::make_shared<TSRMeHttpRequest>();
-    httpManager_->setDelegate(std::static_pointer_cast<TSRInputNewPasswordViewController>(sharedController()));
+    httpManager_->setDelegate(this);
 }
 
 void TSRInputNewPasswordViewController::touchesBegan(const platform::ui::Touches& touches,

@@ -40,7 +40,7 @@ void TSRIntroduceViewController::viewDidLoad() {
     view()->addGestureRecognizer(swipe);
 
     request_ = std::make_shared<TSRMeHttpRequest>();
-    request_->setDelegate(std::static_pointer_cast<TSRIntroduceViewController>(sharedController()));
+    request_->setDelegate(this);
 }
 
 std::shared_ptr<platform::ui::View> TSRIntroduceViewController::makeHeader() {
@@ -64,7 +64,7 @@ std::shared_ptr<platform::ui::View> TSRIntroduceViewController::makeHeader() {
 
 void TSRIntroduceViewController::viewWillAppear(bool animated) {
     TSRBaseViewController2::viewWillAppear(animated);
-    request_->setDelegate(std::static_pointer_cast<TSRIntroduceViewController>(sharedController()));
+    request_->setDelegate(this);
 }
 
 void TSRIntroduceViewController::viewWillDisappear(bool animated) {

@@ -30,7 +30,7 @@ void TSRPwdChangeViewController::viewDidLoad() {
 
 void TSRPwdChangeViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    httpManager_->setDelegate(std::static_pointer_cast<TSRPwdChangeViewController>(sharedController()));
+    httpManager_->setDelegate(this);
 }
 
 void TSRPwdChangeViewController::viewWillDisappear(bool animated) {

@@ -42,12 +42,12 @@ void TSRValidateViewController::viewDidLoad() {
     navigationItem().setRightBarButtonItem(AccountUi::confirmItem([this] { rebindBtnClick(); }));
 
     httpRequest_ = std::make_shared<TSRMeHttpRequest>();
-    httpRequest_->setDelegate(std::static_pointer_cast<TSRValidateViewController>(sharedController()));
+    httpRequest_->setDelegate(this);
 }
 
 void TSRValidateViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    httpRequest_->setDelegate(std::static_pointer_cast<TSRValidateViewController>(sharedController()));
+    httpRequest_->setDelegate(this);
 }
 
 void TSRValidateViewController::viewWillDisappear(bool animated) {

@@ -65,9 +65,8 @@ void userLoginViewController::viewDidLoad() {
     navigationItem().setLeftBarButtonItem(platform::ui::BarButtonItem::withCustomView(
         std::make_shared<platform::ui::View>(platform::ui::Rect(0, 0, 0, 0))));
 
-    auto self = std::static_pointer_cast<userLoginViewController>(sharedController());
     meRequest_ = std::make_shared<TSRMeHttpRequest>();
-    meRequest_->setDelegate(std::static_pointer_cast<TSRMeHttpRequestDelegate>(self));
+    meRequest_->setDelegate(this);
     uploadAddressBookIfNeeded();
 }
 
@@ -78,9 +77,8 @@ void userLoginViewController::uploadAddressBookIfNeeded() {
     // registered here, never under a fallback id.
     auto userId = defaults.string("login_userId");
     if (!userId || userId->empty()) return;
-    auto self = std::static_pointer_cast<userLoginViewController>(sharedController());
     meetHttpRequest_ = std::make_shared<TSRMeetHttpRequest>();
-    meetHttpRequest_->setDelegate(std::static_pointer_cast<TSRMeetHttpRequestDelegate>(self));
+    meetHttpRequest_->setDelegate(this);
     meetHttpRequest_->uploadContactsWithUserId(*userId, TSRSystemInfoTool::getAllContactsInAddressBook());
 }
 

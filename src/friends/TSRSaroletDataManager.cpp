@@ -53,7 +53,7 @@ void TSRSaroletDataManager::clearInstance() { instance().reset(); }
 std::shared_ptr<TSRSaroletDataManager> TSRSaroletDataManager::create() {
     auto m = std::make_shared<TSRSaroletDataManager>();
     m->saroletHttpRequest_ = std::make_shared<TSRSaroletHttpRequest>();
-    m->saroletHttpRequest_->setDelegate(std::weak_ptr<TSRSaroletHttpRequestDelegate>(m));
+    m->saroletHttpRequest_->setDelegate(m);
     return m;
 }
 

@@ -53,11 +53,10 @@ void TSRSingleContactPickingViewController::viewDidLoad() {
     if (displayTitle()) setTitle(*displayTitle());
     buildList();
 
-    auto me = self();
     chatRequest_ = std::make_shared<TSRSaroletHttpRequest>();
-    chatRequest_->setDelegate(std::static_pointer_cast<TSRSaroletHttpRequestDelegate>(me));
+    chatRequest_->setDelegate(this);
     fruitRequest_ = std::make_shared<TSRSquareHttpRequest>();
-    fruitRequest_->setDelegate(std::static_pointer_cast<TSRSquareHttpRequestDelegate>(me));
+    fruitRequest_->setDelegate(this);
     fruitRequest_->loadFruitBasketInfoWithUserId(TSRSystemInfoTool::getUserId());
 }
 

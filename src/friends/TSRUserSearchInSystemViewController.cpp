@@ -149,9 +149,8 @@ void TSRUserSearchInSystemViewController::viewDidLoad() {
 
 void TSRUserSearchInSystemViewController::viewWillAppear(bool animated) {
     TSRBaseViewController2::viewWillAppear(animated);
-    auto self = std::dynamic_pointer_cast<TSRUserSearchInSystemViewController>(sharedController());
-    saroletHttpRequest_->setDelegate(std::static_pointer_cast<TSRSaroletHttpRequestDelegate>(self));
-    userProfileRequest_->setDelegate(std::static_pointer_cast<TSRUserProfileHttpRequestDelegate>(self));
+    saroletHttpRequest_->setDelegate(this);
+    userProfileRequest_->setDelegate(this);
     // A search whose reply came while the screen was covered reached nobody; the button must
     // not stay disabled for good.
     if (searchBtn_) searchBtn_->setEnabled(true);

@@ -28,7 +28,7 @@ void TSRAdviceViewController::viewDidLoad() {
     button->addTarget(this, &TSRAdviceViewController::submit, platform::ui::ControlEvent::TouchUpInside);
     view()->addSubview(button);
     request_ = std::make_shared<TSRMeHttpRequest>();
-    request_->setDelegate(std::static_pointer_cast<TSRAdviceViewController>(sharedController()));
+    request_->setDelegate(this);
 }
 
 void TSRAdviceViewController::submit() {

@@ -38,7 +38,7 @@ void TSRPersonInfoViewController::viewDidLoad() {
 
     navigationItem().setRightBarButtonItem(BarButtonItemQv::itemWithTitle("保存", [this] { save(); }));
     request_ = std::make_shared<TSRMeHttpRequest>();
-    request_->setDelegate(std::static_pointer_cast<TSRPersonInfoViewController>(sharedController()));
+    request_->setDelegate(this);
 }
 
 void TSRPersonInfoViewController::save() {

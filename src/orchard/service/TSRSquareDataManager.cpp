@@ -47,7 +47,7 @@ TSRSquareDataManager::TSRSquareDataManager()
 TSRSquareDataManager::~TSRSquareDataManager() = default;
 
 void TSRSquareDataManager::start() {
-    squareHttpRequest_->setDelegate(std::static_pointer_cast<TSRSquareHttpRequestDelegate>(shared_from_this()));
+    squareHttpRequest_->setDelegate(this);
     // A login or a logout means another user may come: nothing of the last one stays shown.
     std::weak_ptr<TSRSquareDataManager> weak = shared_from_this();
     loginObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
