@@ -71,10 +71,10 @@ TEST_F(LoginScreensTest, QuickScreenRefusalsShowInAlerts) {
         const char* message;
     };
     const Case cases[] = {
-        {"wrong password", FixtureReply::json(envelope({{"resultCode", "1"}})), "用户名或密码输入错误！"},
-        {"locked", FixtureReply::json(envelope({{"resultCode", "2"}})), "您已被锁定，请联系管理员"},
-        {"other code", FixtureReply::json(envelope({{"resultCode", "9"}})), "请在网络良好的环境下登录！"},
-        {"no code", FixtureReply::json(envelope(nlohmann::json::object())), "请在网络良好的环境下登录！"},
+        {"wrong password", envelopeReply({{"resultCode", "1"}}), "用户名或密码输入错误！"},
+        {"locked", envelopeReply({{"resultCode", "2"}}), "您已被锁定，请联系管理员"},
+        {"other code", envelopeReply({{"resultCode", "9"}}), "请在网络良好的环境下登录！"},
+        {"no code", envelopeReply(nlohmann::json::object()), "请在网络良好的环境下登录！"},
         {"server down", FixtureReply::withStatus(500), "请在网络良好的环境下登录！"},
     };
     for (const auto& c : cases) {

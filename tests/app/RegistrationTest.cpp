@@ -29,6 +29,7 @@ protected:
         driver_.typeText("userNickNameTextField", "新朋友");
         driver_.typeText("phoneNumTextField", mobile);
         ASSERT_TRUE(driver_.tapId("l_timeButton"));
+        ASSERT_TRUE(settleNetwork());   // the code request has been answered
         driver_.typeText("validateNumberTextField", "123456");
         driver_.typeText("pwdTextField", "secret1");
         driver_.typeText("confirmPwdTextField", "secret1");
@@ -113,6 +114,7 @@ TEST_F(RegistrationTest, TheFormIsCheckedInOrderBeforeAnythingIsSent) {
     EXPECT_TRUE(driver_.hudTexts().empty());
     EXPECT_TRUE(reg->regBtn()->isUserInteractionEnabled());
     EXPECT_FALSE(defaults().has("reg_userNickName_temp"));
+    ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(server_.requestsTo("/api/member.php").size() == 1);   // only the code request
 }
 

@@ -16,23 +16,6 @@
 
 namespace {
 
-struct Owner : MeProbe {
-    void sendValidateNumByTessaroServerWithResultBody(const nlohmann::json& b) override { body("checkuid", b); }
-    void checkMobileAndVerifyWithResultBody(const nlohmann::json& b) override { body("checkuidandverify", b); }
-    void pwdChangeWithResultBody(const nlohmann::json& b) override { body("editpwd", b); }
-    void rebindMobileNumberWithResultBody(const nlohmann::json& b) override { body("updatemobile", b); }
-    void appFeedBackWithResultBody(const nlohmann::json& b) override { body("feedback", b); }
-    void appFeedBackFailed() override { calls.push_back("feedbackFailed"); }
-    void loadAnnouncementWithResultBody(const nlohmann::json& b) override { body("announcement", b); }
-    void signInWithResultBody(const nlohmann::json& b) override { body("signin", b); }
-
-private:
-    void body(const char* name, const nlohmann::json& b) {
-        calls.push_back(name);
-        lastBody = b;
-    }
-};
-
 class SandboxServerTest : public CoreTest {
 protected:
     SandboxServerTest() { open(); }
@@ -50,8 +33,8 @@ protected:
     }
 
     // Runs one operation and returns the body its owner got ("" call name when it failed).
-    std::shared_ptr<Owner> call(const std::function<void(TSRMeHttpRequest&)>& op) {
-        auto owner = std::make_shared<Owner>();
+    std::shared_ptr<MeProbe> call(const std::function<void(TSRMeHttpRequest&)>& op) {
+        auto owner = std::make_shared<MeProbe>();
         auto request = std::make_shared<TSRMeHttpRequest>();
         request->setDelegate(owner);
         op(*request);
@@ -59,7 +42,7 @@ protected:
         return owner;
     }
 
-    std::string code(const std::shared_ptr<Owner>& o) { return o->lastBody.value("resultCode", "(none)"); }
+    std::string code(const std::shared_ptr<MeProbe>& o) { return o->lastBody().value("resultCode", "(none)"); }
 
     std::unique_ptr<sandbox::SandboxServer> sandbox_;
 };
@@ -74,8 +57,8 @@ TEST_F(SandboxServerTest, ARegisteredMemberLogsInToTheServerAndTheImService) {
 
     auto reg = call([&](auto& r) { r.registWithUserId("", mobile, "secret1", "新人", *smsCode); });
     ASSERT_EQ(code(reg), "0");
-    const std::string id = reg->lastBody["newTessaroId"];
-    const std::string ePwd = reg->lastBody["ePwd"];
+    const std::string id = reg->lastBody()["newTessaroId"];
+    const std::string ePwd = reg->lastBody()["ePwd"];
     EXPECT_FALSE(id.empty());
 
     auto login = call([&](auto& r) { r.loginWithUserAccount(mobile, "secret1"); });
@@ -187,7 +170,7 @@ TEST_F(SandboxServerTest, PasswordRecoveryAndRebindingChangeTheMember) {
     EXPECT_EQ(code(call([&](auto& r) { r.checkWithMobile(demo, "0"); })), "1");
     auto check = call([&](auto& r) { r.checkWithMobile(demo, sms); });
     ASSERT_EQ(code(check), "0");
-    EXPECT_EQ(check->lastBody["uid"], sandbox::SandboxServer::kDemoUserId);
+    EXPECT_EQ(check->lastBody()["uid"], sandbox::SandboxServer::kDemoUserId);
     EXPECT_EQ(code(call([&](auto& r) { r.pwdChangeWithOldPwd("", "newpass", "100200", demo, sms); })), "0");
     EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount("100200", "newpass"); })), "0");
     EXPECT_EQ(code(call([&](auto& r) { r.pwdChangeWithOldPwd("wrong", "another1", "100200", "", ""); })), "3");
@@ -202,26 +185,26 @@ TEST_F(SandboxServerTest, PasswordRecoveryAndRebindingChangeTheMember) {
 TEST_F(SandboxServerTest, FixturesScriptedRepliesAndFailures) {
     auto announce = call([](auto& r) { r.loadTessaroAnnounce(); });
     ASSERT_EQ(code(announce), "0");
-    EXPECT_EQ(announce->lastBody["announcement"].size(), 1u);
+    EXPECT_EQ(announce->lastBody()["announcement"].size(), 1u);
 
     sandbox_->replyNext("friend", "signin", {{"resultCode", "2"}});
     EXPECT_EQ(code(call([](auto& r) { r.signInWithUserId("1"); })), "2");
     EXPECT_EQ(code(call([](auto& r) { r.signInWithUserId("1"); })), "0");   // back to the fixture
 
     sandbox_->failNext("member", "feedback");
-    EXPECT_EQ(call([](auto& r) { r.appFeedBackWithUserId("1", "x"); })->calls,
-              std::vector<std::string>{"feedbackFailed"});
+    EXPECT_EQ(call([](auto& r) { r.appFeedBackWithUserId("1", "x"); })->names(),
+              std::vector<std::string>{"appFeedBackFailed"});
 
     int prompts = 0;
     TSRBaseHttpRequest::platformHooks().showUpgradePrompt = [&](std::shared_ptr<TSRBaseHttpRequest>) { ++prompts; };
     sandbox_->replyNext("member", "feedback", {{"standardCode", "1"}, {"standardMsg", "http://x"}});
-    EXPECT_EQ(call([](auto& r) { r.appFeedBackWithUserId("1", "x"); })->calls,
-              std::vector<std::string>{"feedbackFailed"});
+    EXPECT_EQ(call([](auto& r) { r.appFeedBackWithUserId("1", "x"); })->names(),
+              std::vector<std::string>{"appFeedBackFailed"});
     EXPECT_EQ(prompts, 1);
 }
 
 TEST_F(SandboxServerTest, TheGatewayKeepsWhatTheClientTexted) {
-    auto owner = std::make_shared<Owner>();
+    auto owner = std::make_shared<MeProbe>();
     auto request = std::make_shared<TSRMeHttpRequest>();
     request->setDelegate(owner);
     const std::string sent = request->sendSmsAuthCodeToMobileNumber("18612345678");

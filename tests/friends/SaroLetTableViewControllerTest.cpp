@@ -31,7 +31,7 @@ class SaroLetTabTest : public FriendsUiTest {
 protected:
     SaroLetTabTest() : bed_(home() / "im") {
         platform::settings::set("site.baseUrl", "https://site.test/");
-        server_.setReply("/api/member.php", "getfriend", FixtureReply::json(envelope({{"resultCode", "0"}})));
+        server_.setReply("/api/member.php", "getfriend", envelopeReply({{"resultCode", "0"}}));
         auto& shared = platform::im::ImClient::shared();
         shared.setService(bed_.servicePtr());
         EXPECT_TRUE(bed_.service().createAccount("100", "pw"));
@@ -240,8 +240,8 @@ TEST_F(SaroLetTabTest, TheContactFaceListsTheChosenRelationAndFollowsSynchronisa
     ASSERT_TRUE(waitFor([] {
         return TSRSaroletDataManager::shareInstance()->saroletHttpRequest()->manager()->pendingCount() == 0;
     }));
-    json reply = {{"resultCode", "0"}, {"currentTime", "9"}, {"fansList", {{{"userId", "301"}, {"userNickName", "粉丝乙"}}}}};
-    server_.replyOnce("/api/member.php", "getfriend", FixtureReply::json(envelope(reply)));
+    reply("member", "getfriend",
+          {{"resultCode", "0"}, {"currentTime", "9"}, {"fansList", {{{"userId", "301"}, {"userNickName", "粉丝乙"}}}}});
     ASSERT_NE(driver_.find("粉丝"), nullptr);
     tab_->loadMyFans();   // the "粉丝" button's action, read before the reply can arrive
     EXPECT_EQ(tab_->currentSelectedFriendType(), 2);

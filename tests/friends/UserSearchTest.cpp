@@ -38,7 +38,7 @@ protected:
 
     // Types, searches and waits for the reply to reach the screen.
     void search(const std::string& text, const json& body) {
-        server_.replyOnce("/api/member.php", "searchall", FixtureReply::json(envelope(body)));
+        reply("member", "searchall", body);
         type(text);
         ASSERT_TRUE(driver_.tap(screen_->searchBtn().get()));
         ASSERT_TRUE(waitFor([&] { return screen_->searchBtn()->isEnabled(); }));
@@ -116,7 +116,7 @@ TEST_F(UserSearchTest, FoundUsersFillTheListWithFollowAndCardButtons) {
     EXPECT_EQ(cell->headImg()->tag(), 2);
     EXPECT_EQ(cell->attentionBtn()->frame().x(), 320 - 75);
 
-    server_.replyOnce("/api/member.php", "attention", FixtureReply::json(envelope({{"resultCode", "2"}})));
+    reply("member", "attention", {{"resultCode", "2"}});
     ASSERT_TRUE(driver_.tap(cell->attentionBtn().get()));
     ASSERT_TRUE(waitFor([&] { return messages().size() == 1; }));
     EXPECT_EQ(server_.lastRequest()->field("targetUserId"), "13");
@@ -140,7 +140,7 @@ TEST_F(UserSearchTest, EachFollowReplyHasItsMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         platform::ui::MessageBarManager::shared().reset();
-        server_.replyOnce("/api/member.php", "attention", FixtureReply::json(envelope({{"resultCode", c.code}})));
+        reply("member", "attention", {{"resultCode", c.code}});
         const auto before = server_.requestCount();
         ASSERT_TRUE(driver_.tapId("attentionBtn"));
         ASSERT_TRUE(waitFor([&] {
@@ -192,8 +192,7 @@ TEST_F(UserSearchTest, TheSearchButtonWaitsForTheReply) {
 }
 
 TEST_F(UserSearchTest, AReplyMissedWhileCoveredLeavesTheSearchButtonUsable) {
-    server_.replyOnce("/api/member.php", "searchall",
-                      FixtureReply::json(envelope({{"resultCode", "0"}, {"userList", {foundUser("11", "甲")}}})));
+    reply("member", "searchall", {{"resultCode", "0"}, {"userList", {foundUser("11", "甲")}}});
     type("a");
     // The search starts and the screen is covered in one turn, before the reply can land.
     screen_->searchBtn()->sendActionsForControlEvents(platform::ui::ControlEvent::TouchUpInside);

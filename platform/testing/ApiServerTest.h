@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/foundation/Settings.h"
+#include "platform/net/HttpClient.h"
+#include "platform/testing/ApiEnvelope.h"
+#include "platform/testing/FixtureServer.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace platform::testing {
+
+// Adds the application server to a main-loop fixture: a loopback FixtureServer (`server_`)
+// started with the test and stopped after it, and "api.baseUrl" pointing at its "/api/" folder.
+// `Base` is MainLoopTest or a fixture built on it (UiTest included); a fixture that needs more
+// of the server (the SMS gateway, the shortener) sets those settings to server_.url(...) itself.
+//
+// Waiting for replies never sleeps: waitFor() runs the main loop until a condition holds,
+// settleNetwork() until every request of every HTTP client has been answered and handled.
+// Both fail rather than hang, after 5 s of real time. With a UI fixture each wait ends by
+// settling the screen through its driver (layout and what it posted).
+template <class Base>
+class ApiServerTest : public Base {
+protected:
+    ApiServerTest() {
+        EXPECT_TRUE(server_.start());
+        settings::set("api.baseUrl", server_.url("/api/"));
+    }
+    ~ApiServerTest() override { server_.stop(); }
+
+    static std::string envelope(const nlohmann::json& body) { return apiEnvelope(body); }
+    static FixtureReply envelopeReply(const nlohmann::json& body) { return FixtureReply::json(envelope(body)); }
+    // The next reply of one operation ("member", "login"): a successful envelope around `body`.
+    void reply(const std::string& script, const std::string& mod, const nlohmann::json& body) {
+        server_.replyOnce("/api/" + script + ".php", mod, envelopeReply(body));
+    }
+
+    // Runs the main loop until `done` holds; false when it did not within the limit.
+    bool waitFor(const std::function<bool()>& done) {
+        const bool held = this->loop_.runUntil(done, kWaitLimit);
+        settleScreen();
+        return held;
+    }
+    // Until no request of any HTTP client is in flight and the server holds none: every reply
+    // has arrived and its handlers have run, and so have the requests those handlers started.
+    bool settleNetwork() {
+        for (int round = 0; round < 100; ++round) {
+            if (!this->loop_.runUntil([this] { return networkIsIdle(); }, kWaitLimit)) return false;
+            settleScreen();
+            if (networkIsIdle()) return true;
+        }
+        return false;
+    }
+    // Until the server has seen `count` requests and the network has settled.
+    bool waitForRequests(std::size_t count) {
+        return waitFor([&] { return server_.requestCount() >= count; }) && settleNetwork();
+    }
+
+    FixtureServer server_;
+
+private:
+    static constexpr auto kWaitLimit = std::chrono::seconds(5);
+
+    bool networkIsIdle() const { return net::HttpClient::requestsInFlight() == 0 && server_.heldCount() == 0; }
+    void settleScreen() {
+        if constexpr (requires { this->driver_.settle(); }) this->driver_.settle();
+    }
+};
+
+}  // namespace platform::testing
