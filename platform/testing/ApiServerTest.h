@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Settings.h"
-#include "platform/net/HttpClient.h"
-#include "platform/testing/ApiEnvelope.h"
+#include "platform/testing/ApiSupport.h"
 #include "platform/testing/FixtureServer.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +48,7 @@ protected:
     // Until no request of any HTTP client is in flight and the server holds none: every reply
     // has arrived and its handlers have run, and so have the requests those handlers started.
     bool settleNetwork() {
-        for (int round = 0; round < 100; ++round) {
-            if (!this->loop_.runUntil([this] { return networkIsIdle(); }, kWaitLimit)) return false;
-            settleScreen();
-            if (networkIsIdle()) return true;
-        }
-        return false;
+        return platform::testing::settleNetwork(this->loop_, server_, [this] { settleScreen(); }, kWaitLimit);
     }
     // Until the server has seen `count` requests and the network has settled.
     bool waitForRequests(std::size_t count) {
@@ -66,7 +60,6 @@ protected:
 private:
     static constexpr auto kWaitLimit = std::chrono::seconds(5);
 
-    bool networkIsIdle() const { return net::HttpClient::requestsInFlight() == 0 && server_.heldCount() == 0; }
     void settleScreen() {
         if constexpr (requires { this->driver_.settle(); }) this->driver_.settle();
     }

@@ -23,7 +23,7 @@ protected:
         auto probe = std::make_shared<MeProbe>();
         auto request = makeRequest(probe);
         op(*request);
-        EXPECT_TRUE(waitFor([&] { return request->manager()->pendingCount() == 0; }));
+        EXPECT_TRUE(settleNetwork());
         return *server_.lastRequest();
     }
 
@@ -185,8 +185,7 @@ TEST_F(MeHttpRequestTest, FailuresReachOnlyAnOwnerThatImplementsThem) {
     bodyOnly->answered = {MeProbe::Method::JudgeUserIsSignWithResultBody};
     auto request = makeRequest(bodyOnly);
     request->judgeUserIsSignWithUserId("1");
-    ASSERT_TRUE(waitFor([&] { return request->manager()->pendingCount() == 0; }));
-    runUntilIdle();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(bodyOnly->calls.empty());
 }
 

@@ -167,8 +167,7 @@ TEST_F(UserProfileHttpRequestTest, AFailedAvatarOrShortenerLeavesNothingBehind) 
     ASSERT_TRUE(waitFor([&] {
         return !server_.requestsTo("/avatar/100.png").empty() && !defaults().has("shortInviteUrl100");
     }));
-    ASSERT_TRUE(waitFor([&] { return loop_.pendingCount() == 0; }));
-    runUntilIdle();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_FALSE(std::filesystem::exists(avatar));
 }
 

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -168,13 +169,14 @@ TEST_F(ImGatewayTest, ADroppedConnectionResumesWithoutLosingOrRepeatingMessages)
 
     // The client reconnects on its own after its back-off, with the session's token, and takes
     // what was held for it as offline messages.
-    for (int second = 0; second < 30 && alice.offline.empty(); ++second) {
-        advance(1);
-        loop_.runUntil([&] { return !alice.offline.empty(); }, 200ms);
-    }
+    const auto& aliceCalls = device("phoneA").client->calls();
+    auto reconnecting = [&] { return std::count(aliceCalls.begin(), aliceCalls.end(), "reconnect") > 0; };
+    for (int second = 0; second < 30 && !reconnecting(); ++second) advance(1);
+    ASSERT_TRUE(waitFor([&] { return !alice.offline.empty(); })) << ::testing::PrintToString(alice.events());
     ASSERT_EQ(alice.offline.size(), 1u) << ::testing::PrintToString(alice.events());
     EXPECT_EQ(textOf(*alice.offline[0]), "二");
-    loop_.runUntil([] { return false; }, 300ms);   // nothing repeated afterwards
+    // Nothing repeated afterwards: both devices' polls wait again with nothing to take.
+    ASSERT_TRUE(waitFor([&] { return sandbox_->imGateway().waitingPolls() == 2; }));
     EXPECT_EQ(alice.received.size(), 1u);
     EXPECT_EQ(alice.offline.size(), 1u);
     EXPECT_EQ(alice.count("didConnectionStateChanged 0"), 2u);   // the login, then the reconnection

@@ -237,9 +237,7 @@ TEST_F(SaroLetTabTest, TheContactFaceListsTheChosenRelationAndFollowsSynchronisa
     EXPECT_EQ(tab_->attentionOtherBtn()->backgroundColor(), platform::ui::Color::rgb(1.0, 0.4035, 0.0));
 
     // Fans show at once from the store, then as the synchronisation left them.
-    ASSERT_TRUE(waitFor([] {
-        return TSRSaroletDataManager::shareInstance()->saroletHttpRequest()->manager()->pendingCount() == 0;
-    }));
+    ASSERT_TRUE(settleNetwork());
     reply("member", "getfriend",
           {{"resultCode", "0"}, {"currentTime", "9"}, {"fansList", {{{"userId", "301"}, {"userNickName", "粉丝乙"}}}}});
     ASSERT_NE(driver_.find("粉丝"), nullptr);

@@ -54,11 +54,6 @@ protected:
         ASSERT_TRUE(waitFor([&] { return probe_->calls.size() > before; }));
     }
 
-    void waitForIdleClient() {
-        ASSERT_TRUE(waitFor([&] { return manager_->saroletHttpRequest()->manager()->pendingCount() == 0; }));
-        runUntilIdle();
-    }
-
     void store(const std::string& id, const std::string& relation) {
         auto e = user(id);
         ASSERT_TRUE(TSRSaroletDao::addFriendToFriendList(&e, relation));
@@ -244,7 +239,7 @@ TEST_F(SaroletDataManagerTest, AReplyForAUserWhoLoggedOutIsDropped) {
     reply("member", "getfriend", body({{"mutualConcernList", {entry("1")}}}));
     manager_->loadFriendListWithRelationType("1", true);
     TSRSystemInfoTool::setCurrentLoginUserId("200");
-    waitForIdleClient();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(probe_->calls.empty());
     EXPECT_TRUE(TSRSaroletDao::getAllFriends().empty());
     EXPECT_EQ(TSRSaroletDao::getFriendListRecentAccessTime(), std::nullopt);
@@ -256,7 +251,7 @@ TEST_F(SaroletDataManagerTest, AReplyForAUserWhoLoggedOutIsDropped) {
 TEST_F(SaroletDataManagerTest, WithoutASessionNothingIsAskedOrStored) {
     platform::UserDefaults::standard().remove("login_userId");
     EXPECT_TRUE(manager_->loadFriendListWithRelationType("1", true).empty());
-    waitForIdleClient();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(server_.requestCount(), 0u);
     EXPECT_TRUE(probe_->calls.empty());
 }
@@ -265,14 +260,14 @@ TEST_F(SaroletDataManagerTest, WithoutAListeningDelegateTheMergeStillRuns) {
     probe_->answersNothing = true;
     reply("member", "getfriend", body({{"mutualConcernList", {entry("1")}}}));
     manager_->loadFriendListWithRelationType("1", true);
-    waitForIdleClient();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(probe_->calls.empty());
     EXPECT_EQ(relationOf("1"), "1");
 
     manager_->setDelegate({});
     reply("member", "getfriend", body({{"fansList", {entry("2")}}}));
     manager_->loadFriendListWithRelationType("1", true);
-    waitForIdleClient();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(relationOf("2"), "3");
 }
 

@@ -58,10 +58,6 @@ protected:
     void answer(const std::string& mod, FixtureReply reply) { server_.replyOnce("/api/member.php", mod, reply); }
 
     void waitForProbe() { ASSERT_TRUE(waitFor([&] { return probe_->done(); })); }
-    void waitForIdle() {
-        ASSERT_TRUE(waitFor([&] { return request_->manager()->pendingCount() == 0; }));
-        runUntilIdle();
-    }
 };
 
 TEST_F(SaroletHttpRequestTest, SearchSendsTheKeywordAsTyped) {
@@ -142,7 +138,7 @@ TEST_F(SaroletHttpRequestTest, RepliesReachOnlyAPresentListeningOwner) {
     reply("member", "searchall", {{"resultCode", "0"}});
     request_->userSearch("k", "uid");
     request_->setDelegate({});
-    waitForIdle();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(probe_->calls.empty());
 
     // An owner that has gone gets nothing, and nothing else needs to hold the request.
@@ -154,8 +150,8 @@ TEST_F(SaroletHttpRequestTest, RepliesReachOnlyAPresentListeningOwner) {
     request->userSearch("k", "uid");
     request.reset();
     owner.reset();
-    ASSERT_TRUE(waitFor([&] { return client->pendingCount() == 0; }));
-    runUntilIdle();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(client->pendingCount(), 0u);
 
     // An owner that implements nothing is left alone.
     auto silent = std::make_shared<Probe>();
@@ -163,7 +159,7 @@ TEST_F(SaroletHttpRequestTest, RepliesReachOnlyAPresentListeningOwner) {
     request_->setDelegate(silent);
     reply("member", "searchall", {{"resultCode", "0"}});
     request_->userSearch("k", "uid");
-    waitForIdle();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(silent->calls.empty());
 }
 
@@ -328,8 +324,7 @@ TEST_F(SaroletHttpRequestTest, APublishCompletesTheRecordEvenWhenTheOwnerHasGone
     request_->publishChatMessage(e);
     probe_.reset();
     request_.reset();
-    ASSERT_TRUE(waitFor([&] { return client->pendingCount() == 0; }));
-    runUntilIdle();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(e->chatId, "5");
     EXPECT_TRUE(platform::files::exists(platform::paths::documents() / "userChat" / "5" / "5.jpg"));
 }

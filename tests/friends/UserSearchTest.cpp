@@ -143,10 +143,7 @@ TEST_F(UserSearchTest, EachFollowReplyHasItsMessage) {
         reply("member", "attention", {{"resultCode", c.code}});
         const auto before = server_.requestCount();
         ASSERT_TRUE(driver_.tapId("attentionBtn"));
-        ASSERT_TRUE(waitFor([&] {
-            return server_.requestCount() > before && screen_->userProfileRequest()->manager()->pendingCount() == 0;
-        }));
-        driver_.settle();
+        ASSERT_TRUE(waitForRequests(before + 1));
         EXPECT_EQ(messages(), c.shown);
         if (!c.shown.empty()) {
             EXPECT_EQ(platform::ui::MessageBarManager::shared().shownMessages().back().style, c.style);
@@ -198,8 +195,7 @@ TEST_F(UserSearchTest, AReplyMissedWhileCoveredLeavesTheSearchButtonUsable) {
     screen_->searchBtn()->sendActionsForControlEvents(platform::ui::ControlEvent::TouchUpInside);
     nav_->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
     driver_.settle();
-    ASSERT_TRUE(waitFor([&] { return screen_->saroletHttpRequest()->manager()->pendingCount() == 0; }));
-    driver_.settle();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(screen_->contactSearchResultArray().empty());
     nav_->popViewController(false);
     driver_.settle();

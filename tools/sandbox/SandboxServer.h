@@ -69,6 +69,7 @@ public:
     // The folder other processes reach the IM service at ("http://127.0.0.1:<port>/im/").
     std::string imUrl() const { return url("/im/"); }
     const std::shared_ptr<platform::im::ImLocalService>& imService() const { return im_; }
+    ImGateway& imGateway() { return *gateway_; }
 
     // The next reply of one operation ("member", "login"): `reply` is a whole envelope when
     // it holds "standardCode", else the "resultBody" of a successful one.
