@@ -213,3 +213,36 @@ TEST_F(SandboxServerTest, TheGatewayKeepsWhatTheClientTexted) {
     EXPECT_EQ(sandbox_->lastCodeTo("18612345678"), sent);
     EXPECT_EQ(sandbox_->textsTo("18612345678"), std::vector<std::string>{TSRMeHttpRequest::verificationText(sent)});
 }
+
+TEST(SandboxHandlers, APathGoesToItsOwnRouteElseToTheInnermostFolderHoldingIt) {
+    sandbox::SandboxHandlers table;
+    for (const char* path : {"/im/", "/im/events", "/avatars/", "/avatars/big/", "/download/tessaro"}) {
+        table.addRoute(path, [path](const platform::testing::FixtureRequest&) {
+            return std::optional(platform::testing::FixtureReply::text(path));
+        });
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"/im/events", "/im/events"},
+        {"/im/login", "/im/"},
+        {"/im/", "/im/"},
+        {"/avatars/big/1.jpg", "/avatars/big/"},
+        {"/avatars/1.jpg", "/avatars/"},
+        {"/download/tessaro", "/download/tessaro"},
+        {"/download/tessaro/x", nullptr},
+        {"/download/other", nullptr},
+        {"/im", nullptr},
+        {"/", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& [path, served] : cases) {
+        SCOPED_TRACE(path);
+        const auto* route = table.route(path);
+        if (!served) {
+            EXPECT_EQ(route, nullptr);
+            continue;
+        }
+        ASSERT_NE(route, nullptr);
+        EXPECT_EQ((*route)({})->body, served);
+    }
+    EXPECT_EQ(table.api("member", "login"), nullptr);
+}
