@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace platform::testing {
@@ -37,6 +38,15 @@ protected:
     // The next reply of one operation ("member", "login"): a successful envelope around `body`.
     void reply(const std::string& script, const std::string& mod, const nlohmann::json& body) {
         server_.replyOnce("/api/" + script + ".php", mod, envelopeReply(body));
+    }
+
+    // The last request of one operation the server has seen, whatever came after it.
+    std::optional<FixtureRequest> lastRequest(const std::string& script, const std::string& mod) const {
+        const auto sent = server_.requestsTo("/api/" + script + ".php");
+        for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+            if (it->mod() == mod) return *it;
+        }
+        return std::nullopt;
     }
 
     // Runs the main loop until `done` holds; false when it did not within the limit.

@@ -64,7 +64,7 @@ TEST_F(RegistrationTest, TheCodeButtonCountsDownFiftyNineSecondsWhateverTheReply
     EXPECT_EQ(codeTitle(*reg), "59S");
     EXPECT_FALSE(reg->l_timeButton()->isUserInteractionEnabled());
     ASSERT_TRUE(waitForRequests(1));
-    EXPECT_EQ(server_.lastRequest()->field("mobile"), "15912345678");
+    EXPECT_EQ(lastRequest("member", "checkuid")->field("mobile"), "15912345678");
     EXPECT_EQ(barTexts(), std::vector<std::string>{"网络异常"});   // a failed request does not stop the countdown
     driver_.advance(1);
     EXPECT_EQ(codeTitle(*reg), "58S");
@@ -163,8 +163,8 @@ TEST_F(RegistrationTest, ServerRefusalsAndTheSuccess) {
     EXPECT_FALSE(platform::im::ImClient::shared().chatManager().isLoggedIn());
 
     // The welcome page loads the own profile once and opens the form in its first mode.
-    ASSERT_TRUE(waitFor([&] { return server_.lastRequest()->mod() == "getinfo"; }));
-    EXPECT_EQ(server_.lastRequest()->field("targetUserId"), "100777");
+    ASSERT_TRUE(waitFor([&] { return lastRequest("member", "getinfo").has_value(); }));
+    EXPECT_EQ(lastRequest("member", "getinfo")->field("targetUserId"), "100777");
     ASSERT_TRUE(driver_.tap("开始特萨罗"));
     driver_.advance(0.5);
     auto* form = dynamic_cast<TSRPersonInfoViewController*>(nav_->topViewController());

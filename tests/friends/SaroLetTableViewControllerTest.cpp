@@ -245,7 +245,7 @@ TEST_F(SaroLetTabTest, TheContactFaceListsTheChosenRelationAndFollowsSynchronisa
     EXPECT_EQ(tab_->currentSelectedFriendType(), 2);
     EXPECT_EQ(ids(tab_->dataSouceArray()), std::vector<std::string>{"300"});
     ASSERT_TRUE(waitFor([&] { return tab_->dataSouceArray().size() == 2; }));
-    EXPECT_EQ(server_.lastRequest()->field("userId"), "100");
+    EXPECT_EQ(lastRequest("member", "getfriend")->field("userId"), "100");
 
     ASSERT_TRUE(driver_.selectRow(tab_->contactTableView().get(), IndexPath::forRow(0, 0)));
     ASSERT_EQ(chats_.size(), 1u);

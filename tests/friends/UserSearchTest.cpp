@@ -119,8 +119,8 @@ TEST_F(UserSearchTest, FoundUsersFillTheListWithFollowAndCardButtons) {
     reply("member", "attention", {{"resultCode", "2"}});
     ASSERT_TRUE(driver_.tap(cell->attentionBtn().get()));
     ASSERT_TRUE(waitFor([&] { return messages().size() == 1; }));
-    EXPECT_EQ(server_.lastRequest()->field("targetUserId"), "13");
-    EXPECT_EQ(server_.lastRequest()->field("userId"), "100");
+    EXPECT_EQ(lastRequest("member", "attention")->field("targetUserId"), "13");
+    EXPECT_EQ(lastRequest("member", "attention")->field("userId"), "100");
     EXPECT_EQ(messages(), std::vector<std::string>{"提示/此用户已经关注"});
     EXPECT_EQ(cell->attentionBtn()->currentTitle(), "关注");
 
