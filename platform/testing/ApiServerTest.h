@@ -31,7 +31,10 @@ protected:
         EXPECT_TRUE(server_.start());
         settings::set("api.baseUrl", server_.url("/api/"));
     }
-    ~ApiServerTest() override { server_.stop(); }
+    ~ApiServerTest() override {
+        server_.stop();
+        settings::set("api.baseUrl", nullptr);
+    }
 
     static std::string envelope(const nlohmann::json& body) { return apiEnvelope(body); }
     static FixtureReply envelopeReply(const nlohmann::json& body) { return FixtureReply::json(envelope(body)); }

@@ -25,6 +25,7 @@ class SquareTest : public platform::testing::ApiServerTest<platform::testing::Ma
 protected:
     SquareTest() {
         resetState();
+        // The reset clears the setting overrides, the server's address with them.
         platform::settings::set("api.baseUrl", server_.url("/api/"));
         TSRSystemInfoTool::setCurrentLoginUserId("100");
     }
