@@ -52,9 +52,9 @@ protected:
         return std::nullopt;
     }
 
-    // Runs the main loop until `done` holds; false when it did not within the limit.
+    // MainLoopTest's wait, with the screen settled after it.
     bool waitFor(const std::function<bool()>& done) {
-        const bool held = this->loop_.runUntil(done, kWaitLimit);
+        const bool held = Base::waitFor(done, kWaitLimit);
         settleScreen();
         return held;
     }

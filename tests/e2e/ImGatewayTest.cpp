@@ -17,10 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 
-using namespace std::chrono_literals;
 using platform::testing::ImTestRecorder;
 using platform::testing::textOf;
 namespace im = platform::im;
@@ -70,11 +68,9 @@ protected:
             error = e;
             done = true;
         });
-        EXPECT_TRUE(loop_.runUntil([&] { return done; }, 5s));
+        EXPECT_TRUE(waitFor([&] { return done; }));
         return error;
     }
-
-    bool waitFor(const std::function<bool()>& condition) { return loop_.runUntil(condition, 10s); }
 
     std::unique_ptr<sandbox::SandboxServer> sandbox_;
     std::map<std::string, Device> devices_;

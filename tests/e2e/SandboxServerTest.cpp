@@ -38,7 +38,7 @@ protected:
         auto request = std::make_shared<TSRMeHttpRequest>();
         request->setDelegate(owner);
         op(*request);
-        EXPECT_TRUE(loop_.runUntil([&] { return owner->done(); }, std::chrono::seconds(5)));
+        EXPECT_TRUE(waitFor([&] { return owner->done(); }));
         return owner;
     }
 
@@ -74,7 +74,7 @@ TEST_F(SandboxServerTest, ARegisteredMemberLogsInToTheServerAndTheImService) {
             imError = e;
             done = true;
         });
-    ASSERT_TRUE(loop_.runUntil([&] { return done; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_FALSE(imError) << imError->message;
 
     EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount(id, "wrong!"); })), "1");
@@ -87,7 +87,7 @@ TEST_F(SandboxServerTest, ANewDemoMemberFindsItsGreetingsOnceAtItsFirstLogin) {
         auto& chat = platform::im::ImClient::shared().chatManager();
         chat.asyncLoginWithUsername(sandbox::SandboxServer::kDemoUserId, *sandbox_->imPassword("100200"),
                                     [&](const nlohmann::json&, const std::optional<platform::Error>&) { done = true; });
-        EXPECT_TRUE(loop_.runUntil([&] { return done; }, std::chrono::seconds(5)));
+        EXPECT_TRUE(waitFor([&] { return done; }));
         runUntilIdle();
     };
     auto unread = [] {
@@ -155,7 +155,7 @@ TEST_F(SandboxServerTest, ASavedProfileIsReadBackWithItsAvatar) {
                      {{"mod", "getinfo"}, {"userId", "1"}, {"targetUserId", sandbox::SandboxServer::kDemoUserId}},
                      [&](const auto&, const nlohmann::json& reply) { body = reply["resultBody"]; },
                      [&](const platform::Error&) { body = "failed"; });
-    ASSERT_TRUE(loop_.runUntil([&] { return !body.is_null(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor([&] { return !body.is_null(); }));
     EXPECT_EQ(body["userNickName"], "改过的名字");
     EXPECT_EQ(body["userCity"], "杭州");
     EXPECT_EQ(body["mobileNumber"], sandbox::SandboxServer::kDemoMobile);
@@ -208,7 +208,7 @@ TEST_F(SandboxServerTest, TheGatewayKeepsWhatTheClientTexted) {
     auto request = std::make_shared<TSRMeHttpRequest>();
     request->setDelegate(owner);
     const std::string sent = request->sendSmsAuthCodeToMobileNumber("18612345678");
-    ASSERT_TRUE(loop_.runUntil([&] { return owner->done(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor([&] { return owner->done(); }));
     EXPECT_EQ(owner->smsCode, "2");
     EXPECT_EQ(sandbox_->lastCodeTo("18612345678"), sent);
     EXPECT_EQ(sandbox_->textsTo("18612345678"), std::vector<std::string>{TSRMeHttpRequest::verificationText(sent)});
