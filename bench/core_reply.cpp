@@ -3,6 +3,7 @@
 #include "core/TSRUserProfileHttpRequest.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/testing/ApiSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -25,10 +26,7 @@ std::string makeReply() {
                         {"vipState", std::to_string(i % 6)},
                         {"likeUserList", nlohmann::json::array({{{"uid", "1"}, {"username", "a"}}})}});
     }
-    return nlohmann::json{{"standardCode", "0"},
-                          {"standardMsg", ""},
-                          {"resultBody", {{"resultCode", "0"}, {"list", list}}}}
-        .dump();
+    return platform::testing::apiEnvelope({{"resultCode", "0"}, {"list", list}});
 }
 
 const std::string& reply() {

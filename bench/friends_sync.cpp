@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/testing/ApiSupport.h"
 #include "platform/testing/MainLoopTest.h"
 
 #include <benchmark/benchmark.h>
@@ -42,7 +43,7 @@ std::string fullReply() {
     nlohmann::json body = {{"resultCode", "0"},       {"currentTime", "1400000000"}, {"followList", follow},
                            {"fansList", fans},         {"mutualConcernList", mutual},
                            {"myOperationList", nlohmann::json::array()}, {"operationMeList", nlohmann::json::array()}};
-    return nlohmann::json{{"standardCode", "0"}, {"standardMsg", ""}, {"resultBody", body}}.dump();
+    return platform::testing::apiEnvelope(body);
 }
 
 // 100 of the user's own operations on fans (relation "3"): follow turns them mutual,

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace platform::testing {
@@ -33,6 +35,12 @@ protected:
 
     void advance(double secondsToAdvance) { loop_.advance(secondsToAdvance); }
     void runUntilIdle() { loop_.runUntilIdle(); }
+    // Runs the loop until `done` holds, waiting for what other threads post (replies from the
+    // loopback server, the audio device); false when it did not hold within `limit` of real
+    // time. The virtual clock does not move.
+    bool waitFor(const std::function<bool()>& done, Duration limit = std::chrono::seconds(5)) {
+        return loop_.runUntil(done, limit);
+    }
     const std::filesystem::path& home() const { return home_.path(); }
 
     VirtualClock clock_;

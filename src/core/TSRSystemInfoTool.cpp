@@ -97,8 +97,9 @@ std::shared_ptr<platform::ui::Image> TSRSystemInfoTool::getUserAvatarImage() {
 }
 
 std::shared_ptr<platform::ui::Image> TSRSystemInfoTool::getUserDefaultAvatarImage() {
-    static std::shared_ptr<platform::ui::Image> image = platform::ui::Image::named("user_default_avatar.png");
-    return image;
+    // The named cache keeps it: one image for as long as the application's cache lives, and no
+    // copy of our own that would outlive a reset of it.
+    return platform::ui::Image::named("user_default_avatar.png");
 }
 
 std::shared_ptr<platform::ui::Image> TSRSystemInfoTool::getChatBackgroundImage() {

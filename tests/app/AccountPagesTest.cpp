@@ -108,7 +108,7 @@ TEST_F(AccountPagesTest, RecoveryProvesTheNumberThenSetsThePasswordAndReturnsToT
         ASSERT_TRUE(waitForRequests(before + 1));
         EXPECT_EQ(lastBar(), shown);
     }
-    const auto editpwd = *server_.lastRequest();
+    const auto editpwd = *lastRequest("member", "editpwd");
     EXPECT_EQ(editpwd.field("oldPwd"), "");
     EXPECT_EQ(editpwd.field("newPwd"), "newpass");
     EXPECT_EQ(editpwd.field("userId"), "100200");
@@ -134,7 +134,7 @@ TEST_F(AccountPagesTest, TheChangeFromTheSettingsPopsOnSuccessAndSaysWhyNot) {
     ASSERT_TRUE(driver_.tap("确定"));
     ASSERT_TRUE(waitForRequests(1));
     EXPECT_EQ(lastBar(), "原密码输入错误");
-    const auto r = *server_.lastRequest();
+    const auto r = *lastRequest("member", "editpwd");
     EXPECT_EQ(r.field("oldPwd"), "old");
     EXPECT_EQ(r.field("userId"), "100200");
     EXPECT_EQ(r.field("mobile"), "");
@@ -168,8 +168,9 @@ TEST_F(AccountPagesTest, RebindingUsesCodesMadeOnThePhoneAndReturnsToTheMeTab) {
     EXPECT_EQ(nav_->viewControllers().size(), 3u);
     EXPECT_EQ(server_.requestsTo("/gw/webservice/sms.php").size(), 1u);
     const std::string first = step1->validateNumberStr();
-    EXPECT_EQ(server_.lastRequest()->field("mobile"), "13800138000");
-    EXPECT_NE(server_.lastRequest()->field("content").find(first), std::string::npos);
+    // Other screens' requests may arrive after the text: read the gateway's own.
+    EXPECT_EQ(server_.requestsTo("/gw/webservice/sms.php").back().field("mobile"), "13800138000");
+    EXPECT_NE(server_.requestsTo("/gw/webservice/sms.php").back().field("content").find(first), std::string::npos);
     ASSERT_TRUE(driver_.tapId("l_timeButton"));
     EXPECT_EQ(step1->l_timeButton()->title(platform::ui::ControlState::Normal), "重发验证码（59）");
     ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/gw/webservice/sms.php").size() == 2; }));
@@ -194,16 +195,18 @@ TEST_F(AccountPagesTest, RebindingUsesCodesMadeOnThePhoneAndReturnsToTheMeTab) {
     driver_.typeText("mobileNumTextField", "18600001111");
     ASSERT_TRUE(driver_.tapId("l_timeButton"));
     ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/gw/webservice/sms.php").size() == 3; }));
-    EXPECT_EQ(server_.lastRequest()->field("mobile"), "18600001111");
+    EXPECT_EQ(server_.requestsTo("/gw/webservice/sms.php").back().field("mobile"), "18600001111");
     step2->validateNumTextField()->setText("");
     driver_.typeText("validateNumTextField", step2->validateNumberStr());
     reply("member", "updatemobile", {{"resultCode", "2"}});
     ASSERT_TRUE(driver_.tap("确定"));
     // The bar shows once the reply is back, which is after the server has the request.
     ASSERT_TRUE(waitFor([&] { return lastBar() == "手机号码已存在"; })) << lastBar();
-    EXPECT_EQ(server_.lastRequest()->field("userId"), "100200");
-    EXPECT_EQ(server_.lastRequest()->field("mobileNumber"), "18600001111");
-    EXPECT_FALSE(server_.lastRequest()->hasField("verifycode"));
+    const auto rebind = lastRequest("member", "updatemobile");
+    ASSERT_TRUE(rebind);
+    EXPECT_EQ(rebind->field("userId"), "100200");
+    EXPECT_EQ(rebind->field("mobileNumber"), "18600001111");
+    EXPECT_FALSE(rebind->hasField("verifycode"));
 
     reply("member", "updatemobile", {{"resultCode", "0"}});
     ASSERT_TRUE(driver_.tap("确定"));
@@ -220,8 +223,8 @@ TEST_F(AccountPagesTest, TheAboutPageChecksForUpdatesAndOpensOnlyWebAddresses) {
     reply("member", "version", {{"resultCode", "0"}});
     ASSERT_TRUE(driver_.tap("检查更新"));
     ASSERT_TRUE(waitForRequests(1));
-    EXPECT_EQ(server_.lastRequest()->field("version"), "1.0.0");
-    EXPECT_EQ(server_.lastRequest()->field("platformType"), "1");
+    EXPECT_EQ(lastRequest("member", "version")->field("version"), "1.0.0");
+    EXPECT_EQ(lastRequest("member", "version")->field("platformType"), "1");
     EXPECT_EQ(lastBar(), "已是最新版本");
 
     reply("member", "version", {{"resultCode", "2"}});

@@ -175,8 +175,8 @@ TEST_F(AppDelegateTest, ThePaymentReturnBooksOnlyPaidVipAndFertiliserOrders) {
     notFirstLaunch();
     storeSession("700", "pw");
     launch();
-    server_.setReply("/api/fruit.php", platform::testing::FixtureReply::json(envelope({{"resultCode", "0"}})));
-    server_.setReply("/api/member.php", platform::testing::FixtureReply::json(envelope({{"resultCode", "1"}})));
+    server_.setReply("/api/fruit.php", envelopeReply({{"resultCode", "0"}}));
+    server_.setReply("/api/member.php", envelopeReply({{"resultCode", "1"}}));
     auto& p = app_->pendingPayment();
     struct Case {
         const char* name;

@@ -15,7 +15,7 @@
 #include "platform/services/PushClient.h"
 #include "platform/services/RemoteImageLoader.h"
 #include "platform/services/ShareClient.h"
-#include "platform/testing/FixtureServer.h"
+#include "platform/testing/ApiServerTest.h"
 #include "platform/testing/ImTestBed.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationBar.h"
@@ -41,12 +41,10 @@ inline void resetAppState() {
 // A screen test of the application: a loopback server for the API, the SMS gateway and the
 // shortener, an in-process IM service the shared IM client talks to (with other devices for
 // the test to drive), and helpers to launch the application delegate.
-class AppUiTest : public CoreUiTest {
+class AppUiTest : public platform::testing::ApiServerTest<CoreUiTest> {
 protected:
     AppUiTest() : bed_(home() / "im-bed") {
         resetAppState();
-        EXPECT_TRUE(server_.start());
-        platform::settings::set("api.baseUrl", server_.url("/api/"));
         platform::settings::set("shortener.baseUrl", server_.url("/short/"));
         platform::settings::set("sms.baseUrl", server_.url("/gw/"));
         platform::ui::MessageBarManager::shared().reset();
@@ -56,15 +54,7 @@ protected:
         if (app_ && app_->window()) app_->window()->setRootViewController(nullptr);
         platform::ui::Application::shared().setDelegate(nullptr);
         app_.reset();
-        server_.stop();
         resetAppState();
-    }
-
-    static std::string envelope(const nlohmann::json& body) {
-        return nlohmann::json{{"standardCode", "0"}, {"standardMsg", ""}, {"resultBody", body}}.dump();
-    }
-    void reply(const std::string& script, const std::string& mod, const nlohmann::json& body) {
-        server_.replyOnce("/api/" + script + ".php", mod, platform::testing::FixtureReply::json(envelope(body)));
     }
 
     std::shared_ptr<AppDelegate> launch(const nlohmann::json& options = nullptr) {
@@ -82,23 +72,6 @@ protected:
     T* topAs() const {
         auto* nav = rootAs<platform::ui::NavigationController>();
         return nav ? dynamic_cast<T*>(nav->topViewController()) : nullptr;
-    }
-
-    // Runs the loop until `done` holds, waiting for replies from the loopback server.
-    bool waitFor(const std::function<bool()>& done) {
-        const bool ok = loop_.runUntil(done, std::chrono::seconds(5));
-        driver_.settle();
-        return ok;
-    }
-    // Waits until the server has seen `count` requests and their replies have been handled.
-    bool waitForRequests(std::size_t count) {
-        return waitFor([&] { return server_.requestCount() >= count; }) && settleNetwork();
-    }
-    bool settleNetwork() {
-        // The reply of the last request may still be on its way to the main loop.
-        for (int i = 0; i < 50; ++i) loop_.runUntil([] { return false; }, std::chrono::milliseconds(2));
-        driver_.settle();
-        return true;
     }
 
     std::vector<std::string> barTexts() const {
@@ -127,7 +100,6 @@ protected:
     // The installed version has run before, so the launch is no upgrade.
     void notFirstLaunch() { defaults().setString("client_version_before_upgrade", "1.0.0"); }
 
-    platform::testing::FixtureServer server_;
     platform::testing::ImTestBed bed_;
     std::shared_ptr<AppDelegate> app_;
 };

@@ -71,10 +71,10 @@ TEST_F(LoginScreensTest, QuickScreenRefusalsShowInAlerts) {
         const char* message;
     };
     const Case cases[] = {
-        {"wrong password", FixtureReply::json(envelope({{"resultCode", "1"}})), "用户名或密码输入错误！"},
-        {"locked", FixtureReply::json(envelope({{"resultCode", "2"}})), "您已被锁定，请联系管理员"},
-        {"other code", FixtureReply::json(envelope({{"resultCode", "9"}})), "请在网络良好的环境下登录！"},
-        {"no code", FixtureReply::json(envelope(nlohmann::json::object())), "请在网络良好的环境下登录！"},
+        {"wrong password", envelopeReply({{"resultCode", "1"}}), "用户名或密码输入错误！"},
+        {"locked", envelopeReply({{"resultCode", "2"}}), "您已被锁定，请联系管理员"},
+        {"other code", envelopeReply({{"resultCode", "9"}}), "请在网络良好的环境下登录！"},
+        {"no code", envelopeReply(nlohmann::json::object()), "请在网络良好的环境下登录！"},
         {"server down", FixtureReply::withStatus(500), "请在网络良好的环境下登录！"},
     };
     for (const auto& c : cases) {
@@ -108,7 +108,7 @@ TEST_F(LoginScreensTest, TheAccountScreenRefusesEmptyFieldsAndAllChineseAccounts
     driver_.typeText("userField", "1");
     ASSERT_TRUE(driver_.tap("登录"));
     ASSERT_TRUE(waitForRequests(1));
-    EXPECT_EQ(server_.lastRequest()->field("userAccount"), "张三1");
+    EXPECT_EQ(lastRequest("member", "login")->field("userAccount"), "张三1");
     EXPECT_EQ(lastBar(), "用户名或密码输入错误");
 }
 
@@ -132,7 +132,7 @@ TEST_F(LoginScreensTest, BothStagesLogTheMemberInAndSwitchToTheTabBar) {
     ASSERT_TRUE(waitFor([&] { return !switches_.empty(); }));
     EXPECT_EQ(switches_, std::vector<bool>{true});
     EXPECT_TRUE(platform::im::ImClient::shared().chatManager().isAutoLoginEnabled());
-    EXPECT_EQ(server_.lastRequest()->field("password"), "5ebe2294ecd0e0f08eab7690d2a6ee69");
+    EXPECT_EQ(lastRequest("member", "login")->field("password"), "5ebe2294ecd0e0f08eab7690d2a6ee69");
 }
 
 TEST_F(LoginScreensTest, InstantMessagingFailuresShowWhyAndKeepTheMemberOut) {
@@ -170,9 +170,10 @@ TEST_F(LoginScreensTest, TheAddressBookGoesUpOnlyForAStoredMemberUntilTheFlagIsS
     auto quick = showQuick();
     ASSERT_TRUE(quick->meetHttpRequest());
     ASSERT_TRUE(waitForRequests(1));
-    EXPECT_EQ(server_.lastRequest()->mod(), "contactupload");
-    EXPECT_EQ(server_.lastRequest()->field("userId"), "100200");
-    EXPECT_EQ(server_.lastRequest()->field("contacts"), "[]");   // access refused: the empty list
+    const auto upload = lastRequest("member", "contactupload");
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->field("userId"), "100200");
+    EXPECT_EQ(upload->field("contacts"), "[]");   // access refused: the empty list
 
     defaults().setBool("addressBook_connections_has_uploaded", true);
     EXPECT_FALSE(showQuick()->meetHttpRequest());

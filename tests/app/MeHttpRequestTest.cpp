@@ -23,12 +23,12 @@ protected:
         auto probe = std::make_shared<MeProbe>();
         auto request = makeRequest(probe);
         op(*request);
-        EXPECT_TRUE(waitFor([&] { return request->manager()->pendingCount() == 0; }));
+        EXPECT_TRUE(settleNetwork());
         return *server_.lastRequest();
     }
 
     std::shared_ptr<MeProbe> login(const nlohmann::json& body) {
-        server_.replyOnce("/api/member.php", "login", FixtureReply::json(envelope(body)));
+        reply("member", "login", body);
         auto probe = std::make_shared<MeProbe>();
         makeRequest(probe)->loginWithUserAccount("13800000000", "secret");
         EXPECT_TRUE(waitFor([&] { return probe->done(); }));
@@ -48,9 +48,9 @@ struct FormCase {
 
 TEST_F(MeHttpRequestTest, EveryOperationPostsItsFieldsInOrderToItsScript) {
     TSRSystemInfoTool::setCurrentLoginUserId("777");
-    server_.setReply("/api/member.php", FixtureReply::json(envelope({{"resultCode", "0"}})));
-    server_.setReply("/api/friend.php", FixtureReply::json(envelope({{"resultCode", "0"}})));
-    server_.setReply("/api/fruit.php", FixtureReply::json(envelope({{"resultCode", "0"}})));
+    server_.setReply("/api/member.php", envelopeReply({{"resultCode", "0"}}));
+    server_.setReply("/api/friend.php", envelopeReply({{"resultCode", "0"}}));
+    server_.setReply("/api/fruit.php", envelopeReply({{"resultCode", "0"}}));
     const FormCase cases[] = {
         {"reg", [](auto& r) { r.registWithUserId("9", "13800000000", "pw 1", "昵称", "1234"); }, "/api/member.php",
          {{"userId", "9"}, {"mobileNumber", "13800000000"}, {"userPassword", "pw 1"}, {"userNickName", "昵称"},
@@ -126,8 +126,7 @@ TEST_F(MeHttpRequestTest, ASuccessfulLoginStoresTheSessionBeforeCallingBack) {
             MeProbe::loginWithResultBody(b);
         }
     };
-    server_.replyOnce("/api/member.php", "login",
-                      FixtureReply::json(envelope({{"resultCode", "0"}, {"userId", "321"}, {"ePwd", "impw"}})));
+    reply("member", "login", {{"resultCode", "0"}, {"userId", "321"}, {"ePwd", "impw"}});
     auto owner = std::make_shared<Owner>();
     makeRequest(owner)->loginWithUserAccount("321", "secret");
     ASSERT_TRUE(waitFor([&] { return owner->done(); }));
@@ -142,8 +141,8 @@ TEST_F(MeHttpRequestTest, ASuccessfulLoginStoresTheSessionBeforeCallingBack) {
 
 TEST_F(MeHttpRequestTest, ARefusedLoginStoresNothingButStillCallsBack) {
     auto probe = login({{"resultCode", "1"}, {"userId", "9"}, {"ePwd", "x"}});
-    EXPECT_EQ(probe->calls, std::vector<std::string>{"login"});
-    EXPECT_EQ(probe->lastBody["resultCode"], "1");
+    EXPECT_EQ(probe->names(), std::vector<std::string>{"loginWithResultBody"});
+    EXPECT_EQ(probe->lastBody()["resultCode"], "1");
     EXPECT_FALSE(defaults().has("login_status"));
     EXPECT_FALSE(defaults().has("login_userId"));
     EXPECT_FALSE(defaults().has("login_vexmo_pwd"));
@@ -159,8 +158,7 @@ TEST_F(MeHttpRequestTest, ALoginReplyWithoutItsValuesKeepsTheStoredOnes) {
 }
 
 TEST_F(MeHttpRequestTest, AnOwnerThatHasGoneGetsNothingButTheSessionIsStored) {
-    server_.replyOnce("/api/member.php", "login",
-                      FixtureReply::json(envelope({{"resultCode", "0"}, {"userId", "55"}, {"ePwd", "p"}})));
+    reply("member", "login", {{"resultCode", "0"}, {"userId", "55"}, {"ePwd", "p"}});
     {
         auto probe = std::make_shared<MeProbe>();
         makeRequest(probe)->loginWithUserAccount("55", "pw");
@@ -170,11 +168,6 @@ TEST_F(MeHttpRequestTest, AnOwnerThatHasGoneGetsNothingButTheSessionIsStored) {
 }
 
 TEST_F(MeHttpRequestTest, FailuresReachOnlyAnOwnerThatImplementsThem) {
-    struct BodyOnly : TSRMeHttpRequestDelegate {
-        int bodies = 0;
-        bool respondsTo(Method m) const override { return m == Method::JudgeUserIsSignWithResultBody; }
-        void judgeUserIsSignWithResultBody(const nlohmann::json&) override { ++bodies; }
-    };
     const FixtureReply failures[] = {
         FixtureReply::json(R"({"standardCode":"2","standardMsg":"x"})"),
         FixtureReply::withStatus(500),
@@ -185,15 +178,15 @@ TEST_F(MeHttpRequestTest, FailuresReachOnlyAnOwnerThatImplementsThem) {
         auto probe = std::make_shared<MeProbe>();
         makeRequest(probe)->judgeUserIsSignWithUserId("1");
         ASSERT_TRUE(waitFor([&] { return probe->done(); }));
-        EXPECT_EQ(probe->calls, std::vector<std::string>{"judgeUserIsSignFailed"});
+        EXPECT_EQ(probe->names(), std::vector<std::string>{"judgeUserIsSignFailed"});
     }
     server_.replyOnce("/api/friend.php", "signin", FixtureReply::withStatus(500));
-    auto owner = std::make_shared<BodyOnly>();
-    auto request = makeRequest(owner);
+    auto bodyOnly = std::make_shared<MeProbe>();
+    bodyOnly->answered = {MeProbe::Method::JudgeUserIsSignWithResultBody};
+    auto request = makeRequest(bodyOnly);
     request->judgeUserIsSignWithUserId("1");
-    ASSERT_TRUE(waitFor([&] { return request->manager()->pendingCount() == 0; }));
-    runUntilIdle();
-    EXPECT_EQ(owner->bodies, 0);
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_TRUE(bodyOnly->calls.empty());
 }
 
 TEST_F(MeHttpRequestTest, TheUpgradeEnvelopeEndsInTheFailureCallbackAfterThePrompt) {
@@ -203,20 +196,21 @@ TEST_F(MeHttpRequestTest, TheUpgradeEnvelopeEndsInTheFailureCallbackAfterTheProm
     auto probe = std::make_shared<MeProbe>();
     makeRequest(probe)->versionUpdateWithVersion("1.0.0");
     ASSERT_TRUE(waitFor([&] { return probe->done(); }));
-    EXPECT_EQ(probe->calls, std::vector<std::string>{"versionUpdateFailed"});
+    EXPECT_EQ(probe->names(), std::vector<std::string>{"versionUpdateFailed"});
     EXPECT_EQ(prompts, 1);
 }
 
 TEST_F(MeHttpRequestTest, TwoOperationsOnOneObjectEachEndInTheirOwnCallback) {
-    server_.replyOnce("/api/member.php", "version", FixtureReply::json(envelope({{"resultCode", "1"}})));
-    server_.replyOnce("/api/friend.php", "signin", FixtureReply::json(envelope({{"resultCode", "0"}})));
+    reply("member", "version", {{"resultCode", "1"}});
+    reply("friend", "signin", {{"resultCode", "0"}});
     auto probe = std::make_shared<MeProbe>();
     auto request = makeRequest(probe);
     request->versionUpdateWithVersion("1.0.0");
     request->judgeUserIsSignWithUserId("1");
     ASSERT_TRUE(waitFor([&] { return probe->calls.size() == 2; }));
-    EXPECT_EQ((std::multiset<std::string>(probe->calls.begin(), probe->calls.end())),
-              (std::multiset<std::string>{"versionUpdate", "judgeUserIsSign"}));
+    const auto names = probe->names();
+    EXPECT_EQ((std::multiset<std::string>(names.begin(), names.end())),
+              (std::multiset<std::string>{"versionUpdateWithResultBody", "judgeUserIsSignWithResultBody"}));
 }
 
 TEST_F(MeHttpRequestTest, TheProfileUpdateSendsSetFieldsAndTheAvatarAndKeepsThemOnSuccess) {
@@ -232,7 +226,7 @@ TEST_F(MeHttpRequestTest, TheProfileUpdateSendsSetFieldsAndTheAvatarAndKeepsThem
     bitmap.rgba.assign(4 * 4 * 4, 200);
     e.avatarFile = platform::ui::Image::fromBitmap(std::move(bitmap));
 
-    server_.replyOnce("/api/member.php", "updateuinfo", FixtureReply::json(envelope({{"resultCode", "0"}})));
+    reply("member", "updateuinfo", {{"resultCode", "0"}});
     auto probe = std::make_shared<MeProbe>();
     makeRequest(probe)->updateUserProfileWithUserElement(e);
     ASSERT_TRUE(waitFor([&] { return probe->done(); }));
@@ -263,7 +257,7 @@ TEST_F(MeHttpRequestTest, AProfileUpdateWithoutAvatarOrRefusedKeepsTheOldFile) {
     e.userId = "42";
     e.userNickName = "n";
 
-    server_.replyOnce("/api/member.php", "updateuinfo", FixtureReply::json(envelope({{"resultCode", "0"}})));
+    reply("member", "updateuinfo", {{"resultCode", "0"}});
     auto probe = std::make_shared<MeProbe>();
     makeRequest(probe)->updateUserProfileWithUserElement(e);
     ASSERT_TRUE(waitFor([&] { return probe->done(); }));
@@ -271,7 +265,7 @@ TEST_F(MeHttpRequestTest, AProfileUpdateWithoutAvatarOrRefusedKeepsTheOldFile) {
     EXPECT_EQ(platform::files::read(*path).value_or(""), "old");
 
     e.userNickName = "refused";
-    server_.replyOnce("/api/member.php", "updateuinfo", FixtureReply::json(envelope({{"resultCode", "3"}})));
+    reply("member", "updateuinfo", {{"resultCode", "3"}});
     auto second = std::make_shared<MeProbe>();
     makeRequest(second)->updateUserProfileWithUserElement(e);
     ASSERT_TRUE(waitFor([&] { return second->done(); }));
@@ -347,7 +341,7 @@ TEST_F(MeHttpRequestTest, AVerificationCodeIsTextedReturnedAtOnceAndNeverLogged)
                                              {"password", "gwpass"},
                                              {"mobile", "13800000000"},
                                              {"content", TSRMeHttpRequest::verificationText(code)}}));
-    EXPECT_EQ(probe->calls, std::vector<std::string>{"sendSmsAuthCode"});
+    EXPECT_EQ(probe->names(), std::vector<std::string>{"sendSmsAuthCodeWithResultCode"});
     EXPECT_EQ(probe->smsCode, "2");
     EXPECT_EQ(probe->smsMsg, std::nullopt);
     for (const auto& line : log.lines()) {
@@ -361,7 +355,7 @@ TEST_F(MeHttpRequestTest, AFreeTextReturnsEmptyAndReportsMissingValuesAsEmpty) {
     auto probe = std::make_shared<MeProbe>();
     EXPECT_EQ(makeRequest(probe)->sendSmsToMobileNumber("13800000000", "恭喜"), "");
     ASSERT_TRUE(waitFor([&] { return probe->done(); }));
-    EXPECT_EQ(probe->calls, std::vector<std::string>{"sendSmsToMobileNumber"});
+    EXPECT_EQ(probe->names(), std::vector<std::string>{"sendSmsToMobileNumberWithResultCode"});
     EXPECT_EQ(probe->smsCode, "0");
     EXPECT_EQ(probe->smsMsg, "");
     EXPECT_EQ(server_.lastRequest()->field("content"), "恭喜");
@@ -372,14 +366,14 @@ TEST_F(MeHttpRequestTest, AGatewayThatFailsOrIsNotConfiguredEndsInTheFailureCall
     auto probe = std::make_shared<MeProbe>();
     EXPECT_EQ(makeRequest(probe)->sendSmsAuthCodeToMobileNumber("13800000000").size(), 4u);
     ASSERT_TRUE(waitFor([&] { return probe->done(); }));
-    EXPECT_EQ(probe->calls, std::vector<std::string>{"sendSmsAuthCodeFailed"});
+    EXPECT_EQ(probe->names(), std::vector<std::string>{"sendSmsAuthCodeFailed"});
 
     platform::settings::set("sms.baseUrl", "");
     auto second = std::make_shared<MeProbe>();
     makeRequest(second)->sendSmsToMobileNumber("13800000000", "x");
     EXPECT_TRUE(second->calls.empty());   // never inside the call
     runUntilIdle();
-    EXPECT_EQ(second->calls, std::vector<std::string>{"sendSmsToMobileNumberFailed"});
+    EXPECT_EQ(second->names(), std::vector<std::string>{"sendSmsToMobileNumberFailed"});
 }
 
 TEST_F(MeHttpRequestTest, TheShortInviteUrlIsAskedForAndNotKept) {

@@ -4,7 +4,6 @@
 #include "app/WelcomeViewController.h"
 #include "app/placeholders/TSRPersonInfoViewController.h"
 
-#include "platform/net/HttpClient.h"
 #include "platform/ui/Screen.h"
 
 using platform::testing::FixtureReply;
@@ -30,10 +29,7 @@ protected:
         driver_.typeText("userNickNameTextField", "新朋友");
         driver_.typeText("phoneNumTextField", mobile);
         ASSERT_TRUE(driver_.tapId("l_timeButton"));
-        // The code's reply brings a bar of its own: let it land now, not amid the bars the
-        // test then reads.
-        auto& bars = platform::ui::MessageBarManager::shared();
-        ASSERT_TRUE(waitFor([&] { return bars.visibleBar() || bars.waitingCount() > 0; }));
+        ASSERT_TRUE(settleNetwork());   // the code request has been answered
         driver_.typeText("validateNumberTextField", "123456");
         driver_.typeText("pwdTextField", "secret1");
         driver_.typeText("confirmPwdTextField", "secret1");
@@ -68,7 +64,7 @@ TEST_F(RegistrationTest, TheCodeButtonCountsDownFiftyNineSecondsWhateverTheReply
     EXPECT_EQ(codeTitle(*reg), "59S");
     EXPECT_FALSE(reg->l_timeButton()->isUserInteractionEnabled());
     ASSERT_TRUE(waitForRequests(1));
-    EXPECT_EQ(server_.lastRequest()->field("mobile"), "15912345678");
+    EXPECT_EQ(lastRequest("member", "checkuid")->field("mobile"), "15912345678");
     EXPECT_EQ(barTexts(), std::vector<std::string>{"网络异常"});   // a failed request does not stop the countdown
     driver_.advance(1);
     EXPECT_EQ(codeTitle(*reg), "58S");
@@ -118,8 +114,7 @@ TEST_F(RegistrationTest, TheFormIsCheckedInOrderBeforeAnythingIsSent) {
     EXPECT_TRUE(driver_.hudTexts().empty());
     EXPECT_TRUE(reg->regBtn()->isUserInteractionEnabled());
     EXPECT_FALSE(defaults().has("reg_userNickName_temp"));
-    // The code request may still be on its way to the server.
-    ASSERT_TRUE(waitFor([] { return platform::net::HttpClient::requestsInFlight() == 0; }));
+    ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(server_.requestsTo("/api/member.php").size() == 1);   // only the code request
 }
 
@@ -168,8 +163,8 @@ TEST_F(RegistrationTest, ServerRefusalsAndTheSuccess) {
     EXPECT_FALSE(platform::im::ImClient::shared().chatManager().isLoggedIn());
 
     // The welcome page loads the own profile once and opens the form in its first mode.
-    ASSERT_TRUE(waitFor([&] { return server_.lastRequest()->mod() == "getinfo"; }));
-    EXPECT_EQ(server_.lastRequest()->field("targetUserId"), "100777");
+    ASSERT_TRUE(waitFor([&] { return lastRequest("member", "getinfo").has_value(); }));
+    EXPECT_EQ(lastRequest("member", "getinfo")->field("targetUserId"), "100777");
     ASSERT_TRUE(driver_.tap("开始特萨罗"));
     driver_.advance(0.5);
     auto* form = dynamic_cast<TSRPersonInfoViewController*>(nav_->topViewController());

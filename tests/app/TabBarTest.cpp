@@ -28,7 +28,7 @@ protected:
         bool done = false;
         platform::im::ImClient::shared().chatManager().asyncLoginWithUsername(
             "me", "pw", [&](const nlohmann::json&, const auto&) { done = true; });
-        loop_.runUntil([&] { return done; }, std::chrono::seconds(5));
+        EXPECT_TRUE(waitFor([&] { return done; }));
         platform::ui::Application::shared().becomeActive();
         auto tabBar = TSRTabBarViewController::create();
         show(tabBar);
@@ -162,11 +162,11 @@ TEST_F(TabBarTest, AnIgnoredGroupNeitherRingsNorNotifies) {
     bool done = false;
     platform::im::ImClient::shared().chatManager().asyncLogoffWithUnbindDeviceToken(
         false, [&](const nlohmann::json&, const auto&) { done = true; });
-    loop_.runUntil([&] { return done; }, std::chrono::seconds(5));
+    ASSERT_TRUE(waitFor([&] { return done; }));
     done = false;
     platform::im::ImClient::shared().chatManager().asyncLoginWithUsername(
         "me", "pw", [&](const nlohmann::json&, const auto&) { done = true; });
-    loop_.runUntil([&] { return done; }, std::chrono::seconds(5));
+    ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_FALSE(tabBar->needShowNotification("g1"));
     EXPECT_TRUE(tabBar->needShowNotification("g2"));
 

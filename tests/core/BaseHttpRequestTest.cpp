@@ -47,7 +47,7 @@ TEST_F(BaseHttpRequestTest, EveryReplyReachesTheRightCallback) {
         makeRequest(probe)->likeWithUserId("1", "2");
         ASSERT_TRUE(waitFor([&] { return probe->done(); }));
         ASSERT_EQ(probe->calls.size(), 1u);
-        EXPECT_EQ(probe->calls[0], c.outcome);
+        EXPECT_EQ(probe->calls[0].name, c.outcome);
         if (c.logged) {
             EXPECT_TRUE(log.contains(c.logged));
         }
@@ -74,11 +74,11 @@ TEST_F(BaseHttpRequestTest, ARequestThatNeverAnswersTimesOutOnTheClock) {
     EXPECT_FALSE(probe->done());
     advance(1.5);
     ASSERT_TRUE(waitFor([&] { return probe->done(); }));
-    EXPECT_EQ(probe->calls, std::vector<std::string>{"likeFailed"});
+    EXPECT_EQ(probe->names(), std::vector<std::string>{"likeFailed"});
 }
 
 TEST_F(BaseHttpRequestTest, FormsCarryModFieldsClientTypeAndVersion) {
-    server_.setReply("/api/member.php", FixtureReply::json(envelope({{"resultCode", "0"}})));
+    server_.setReply("/api/member.php", envelopeReply({{"resultCode", "0"}}));
     auto probe = std::make_shared<ProbeDelegate>();
     makeRequest(probe)->userRecommendWithUserId("1", "9", "九", {"3", "4"});
     ASSERT_TRUE(waitFor([&] { return probe->done(); }));
@@ -109,8 +109,8 @@ TEST_F(BaseHttpRequestTest, TheUpgradePromptShowsOncePerRun) {
     makeRequest(first)->likeWithUserId("1", "2");
     makeRequest(second)->likeWithUserId("1", "2");
     ASSERT_TRUE(waitFor([&] { return first->done() && second->done(); }));
-    EXPECT_EQ(first->calls, std::vector<std::string>{"likeFailed"});
-    EXPECT_EQ(second->calls, std::vector<std::string>{"likeFailed"});
+    EXPECT_EQ(first->names(), std::vector<std::string>{"likeFailed"});
+    EXPECT_EQ(second->names(), std::vector<std::string>{"likeFailed"});
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_TRUE(TSRBaseHttpRequest::isPromptUpdate());
     EXPECT_EQ(prompts[0]->newVersionUrl(), "https://evil.test/x");
@@ -148,7 +148,7 @@ TEST_F(BaseHttpRequestTest, ExitAnimationEndsTheProcessOnlyForItsOwnName) {
 }
 
 TEST_F(BaseHttpRequestTest, ARequestNobodyHoldsStillCompletes) {
-    server_.replyOnce("/api/member.php", "praise", FixtureReply::json(envelope({{"resultCode", "0"}})));
+    reply("member", "praise", {{"resultCode", "0"}});
     auto probe = std::make_shared<ProbeDelegate>();
     std::weak_ptr<TSRUserProfileHttpRequest> weak;
     {
@@ -158,7 +158,7 @@ TEST_F(BaseHttpRequestTest, ARequestNobodyHoldsStillCompletes) {
     }
     EXPECT_FALSE(weak.expired());
     ASSERT_TRUE(waitFor([&] { return probe->done(); }));
-    EXPECT_EQ(probe->calls, std::vector<std::string>{"likeWithResultBody"});
+    EXPECT_EQ(probe->names(), std::vector<std::string>{"likeWithResultBody"});
     runUntilIdle();
     EXPECT_TRUE(weak.expired());
 }

@@ -40,7 +40,7 @@ protected:
     ~UserProfileHttpRequestTest() override { TSRUserProfileHttpRequest::setPushNicknameHandler(nullptr); }
 
     std::shared_ptr<ProbeDelegate> loadProfile(const std::string& target, const nlohmann::json& body) {
-        server_.replyOnce("/api/member.php", "getinfo", FixtureReply::json(envelope(body)));
+        reply("member", "getinfo", body);
         auto probe = std::make_shared<ProbeDelegate>();
         makeRequest(probe)->loadUserProfileWithUserId("100", target, "ignored");
         EXPECT_TRUE(waitFor([&] { return probe->done(); }));
@@ -66,7 +66,7 @@ protected:
 }  // namespace
 
 TEST_F(UserProfileHttpRequestTest, InvisibleVisitFlagFollowsTheSwitchExceptForTheOwnProfile) {
-    server_.setReply("/api/member.php", FixtureReply::json(envelope({{"resultCode", "9"}})));
+    server_.setReply("/api/member.php", envelopeReply({{"resultCode", "9"}}));
     auto sentFlag = [&](const std::string& target) {
         auto probe = std::make_shared<ProbeDelegate>();
         makeRequest(probe)->loadUserProfileWithUserId("100", target, "1");
@@ -90,7 +90,7 @@ TEST_F(UserProfileHttpRequestTest, AnotherUsersProfileUpdatesTheStoresOnly) {
     addFriend("200", "2");
     platform::LogCapture log;
     auto probe = loadProfile("200", profileBody("200"));
-    EXPECT_EQ(probe->calls, std::vector<std::string>{"loadUserProfileWithResultBody"});
+    EXPECT_EQ(probe->names(), std::vector<std::string>{"loadUserProfileWithResultBody"});
     auto stored = TSRUserProfileDao::getUserBaseInfoWithUserId(std::string("200"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->userAlipay, "pay@x");
@@ -120,8 +120,8 @@ TEST_F(UserProfileHttpRequestTest, AProfileOfSomeoneNotInTheFriendListAddsNoFrie
 
 TEST_F(UserProfileHttpRequestTest, ANonZeroCodeChangesNothingButStillCallsBack) {
     auto probe = loadProfile("100", profileBody("100", "1"));
-    EXPECT_EQ(probe->calls, std::vector<std::string>{"loadUserProfileWithResultBody"});
-    EXPECT_EQ(probe->lastBody["resultCode"], "1");
+    EXPECT_EQ(probe->names(), std::vector<std::string>{"loadUserProfileWithResultBody"});
+    EXPECT_EQ(probe->lastBody()["resultCode"], "1");
     EXPECT_FALSE(TSRUserProfileDao::getUserBaseInfoWithUserId(std::string("100")));
     EXPECT_FALSE(defaults().has("login_userNickName"));
     EXPECT_TRUE(server_.requestsTo("/short/create.php").empty());
@@ -133,7 +133,7 @@ TEST_F(UserProfileHttpRequestTest, TheOwnProfileRefreshesSessionAvatarAndShortUr
     auto body = profileBody("100");
     body["userAvatar"] = server_.url("/avatar/100.png");
     auto probe = loadProfile("100", body);
-    EXPECT_EQ(probe->calls, std::vector<std::string>{"loadUserProfileWithResultBody"});
+    EXPECT_EQ(probe->names(), std::vector<std::string>{"loadUserProfileWithResultBody"});
     EXPECT_EQ(defaults().string("login_userNickName"), "昵称100");
     EXPECT_EQ(defaults().string("login_userVIPState"), "2");
     EXPECT_EQ(defaults().string("login_userAvatar"), server_.url("/avatar/100.png"));
@@ -167,13 +167,12 @@ TEST_F(UserProfileHttpRequestTest, AFailedAvatarOrShortenerLeavesNothingBehind) 
     ASSERT_TRUE(waitFor([&] {
         return !server_.requestsTo("/avatar/100.png").empty() && !defaults().has("shortInviteUrl100");
     }));
-    ASSERT_TRUE(waitFor([&] { return loop_.pendingCount() == 0; }));
-    runUntilIdle();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_FALSE(std::filesystem::exists(avatar));
 }
 
 TEST_F(UserProfileHttpRequestTest, AnOwnerThatHasGoneGetsNothingButTheStoresAreWritten) {
-    server_.replyOnce("/api/member.php", "getinfo", FixtureReply::json(envelope(profileBody("200"))));
+    reply("member", "getinfo", profileBody("200"));
     auto probe = std::make_shared<ProbeDelegate>();
     auto r = makeRequest(probe);
     r->loadUserProfileWithUserId("100", "200", "");
@@ -184,21 +183,16 @@ TEST_F(UserProfileHttpRequestTest, AnOwnerThatHasGoneGetsNothingButTheStoresAreW
 }
 
 TEST_F(UserProfileHttpRequestTest, CallbacksTheOwnerDoesNotImplementAreSkipped) {
-    struct Partial : TSRUserProfileHttpRequestDelegate {
-        int failures = 0;
-        bool respondsTo(Method m) const override { return m == Method::LoadUserProfileFailed; }
-        void loadUserProfileFailed() override { ++failures; }
-        void loadUserProfileWithResultBody(const nlohmann::json&) override { ADD_FAILURE() << "not implemented"; }
-    };
-    auto owner = std::make_shared<Partial>();
-    auto r = std::make_shared<TSRUserProfileHttpRequest>();
-    r->setDelegate(owner);
-    server_.replyOnce("/api/member.php", "getinfo", FixtureReply::json(envelope(profileBody("200"))));
+    auto owner = std::make_shared<ProbeDelegate>();
+    owner->answered = {ProbeDelegate::Method::LoadUserProfileFailed};
+    auto r = makeRequest(owner);
+    reply("member", "getinfo", profileBody("200"));
     r->loadUserProfileWithUserId("100", "200", "");
     ASSERT_TRUE(waitFor([&] { return TSRUserProfileDao::getUserBaseInfoWithUserId(std::string("200")) != nullptr; }));
     server_.replyOnce("/api/member.php", "getinfo", FixtureReply::withStatus(502));
     r->loadUserProfileWithUserId("100", "200", "");
-    ASSERT_TRUE(waitFor([&] { return owner->failures == 1; }));
+    ASSERT_TRUE(waitFor([&] { return owner->done(); }));
+    EXPECT_EQ(owner->names(), std::vector<std::string>{"loadUserProfileFailed"});
 }
 
 TEST_F(UserProfileHttpRequestTest, FollowAndUnfollowMoveTheFriendRelation) {
@@ -218,7 +212,7 @@ TEST_F(UserProfileHttpRequestTest, FollowAndUnfollowMoveTheFriendRelation) {
         const std::string id = std::to_string(500 + n++);
         SCOPED_TRACE(std::string(c.mod) + " from " + c.before.value_or("no row"));
         if (c.before) addFriend(id, *c.before);
-        server_.replyOnce("/api/member.php", c.mod, FixtureReply::json(envelope({{"resultCode", "0"}})));
+        reply("member", c.mod, {{"resultCode", "0"}});
         auto probe = std::make_shared<ProbeDelegate>();
         auto r = makeRequest(probe);
         if (std::string(c.mod) == "attention") {
@@ -236,21 +230,21 @@ TEST_F(UserProfileHttpRequestTest, FollowAndUnfollowMoveTheFriendRelation) {
 }
 
 TEST_F(UserProfileHttpRequestTest, FollowReportsTheTargetAndLeavesTheListOnOtherCodes) {
-    server_.replyOnce("/api/member.php", "attention", FixtureReply::json(envelope({{"resultCode", "2"}})));
+    reply("member", "attention", {{"resultCode", "2"}});
     auto probe = std::make_shared<ProbeDelegate>();
     auto target = std::make_shared<TSRUserElement>();
     target->userId = "600";
     makeRequest(probe)->followWithUserId("100", target);
     ASSERT_TRUE(waitFor([&] { return probe->done(); }));
-    EXPECT_EQ(probe->calls, std::vector<std::string>{"followWithResultBody"});
-    EXPECT_EQ(probe->lastUserId, "600");
+    EXPECT_EQ(probe->names(), std::vector<std::string>{"followWithResultBody"});
+    EXPECT_EQ(probe->calls.back().args, std::vector<std::string>{"600"});
     EXPECT_FALSE(relationOf("600"));
 
     server_.replyOnce("/api/member.php", "attention", FixtureReply::json(R"({"standardCode":"2"})"));
     auto failed = std::make_shared<ProbeDelegate>();
     makeRequest(failed)->followWithUserId("100", target);
     ASSERT_TRUE(waitFor([&] { return failed->done(); }));
-    EXPECT_EQ(failed->calls, std::vector<std::string>{"followFailed"});
+    EXPECT_EQ(failed->names(), std::vector<std::string>{"followFailed"});
 }
 
 TEST_F(UserProfileHttpRequestTest, TheNoteReachesTheFriendListOnlyOnceTheServerTookIt) {
@@ -259,11 +253,11 @@ TEST_F(UserProfileHttpRequestTest, TheNoteReachesTheFriendListOnlyOnceTheServerT
     auto probe = std::make_shared<ProbeDelegate>();
     makeRequest(probe)->addNoteWithUserId("100", "700", "老同学");
     ASSERT_TRUE(waitFor([&] { return probe->done(); }));
-    EXPECT_EQ(probe->calls, std::vector<std::string>{"addNoteFailed"});
+    EXPECT_EQ(probe->names(), std::vector<std::string>{"addNoteFailed"});
     EXPECT_EQ(TSRFriendStore::shared().getFriendWithUserId("700")->userNote, "");
     EXPECT_EQ(server_.lastRequest()->field("noteContent"), "老同学");
 
-    server_.replyOnce("/api/member.php", "updatebkname", FixtureReply::json(envelope({{"resultCode", "0"}})));
+    reply("member", "updatebkname", {{"resultCode", "0"}});
     auto ok = std::make_shared<ProbeDelegate>();
     makeRequest(ok)->addNoteWithUserId("100", "700", "老同学");
     ASSERT_TRUE(waitFor([&] { return ok->done(); }));
@@ -271,7 +265,7 @@ TEST_F(UserProfileHttpRequestTest, TheNoteReachesTheFriendListOnlyOnceTheServerT
 }
 
 TEST_F(UserProfileHttpRequestTest, ReportAlwaysSendsFixedChatIdsAndStubsSendNothing) {
-    server_.setReply("/api/member.php", FixtureReply::json(envelope({{"resultCode", "0"}})));
+    server_.setReply("/api/member.php", envelopeReply({{"resultCode", "0"}}));
     auto probe = std::make_shared<ProbeDelegate>();
     auto r = makeRequest(probe);
     r->userReportWithUserId("100", "800", "spam", "5|6|7");

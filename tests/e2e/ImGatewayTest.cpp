@@ -16,10 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <map>
 
-using namespace std::chrono_literals;
 using platform::testing::ImTestRecorder;
 using platform::testing::textOf;
 namespace im = platform::im;
@@ -69,11 +68,9 @@ protected:
             error = e;
             done = true;
         });
-        EXPECT_TRUE(loop_.runUntil([&] { return done; }, 5s));
+        EXPECT_TRUE(waitFor([&] { return done; }));
         return error;
     }
-
-    bool waitFor(const std::function<bool()>& condition) { return loop_.runUntil(condition, 10s); }
 
     std::unique_ptr<sandbox::SandboxServer> sandbox_;
     std::map<std::string, Device> devices_;
@@ -168,13 +165,14 @@ TEST_F(ImGatewayTest, ADroppedConnectionResumesWithoutLosingOrRepeatingMessages)
 
     // The client reconnects on its own after its back-off, with the session's token, and takes
     // what was held for it as offline messages.
-    for (int second = 0; second < 30 && alice.offline.empty(); ++second) {
-        advance(1);
-        loop_.runUntil([&] { return !alice.offline.empty(); }, 200ms);
-    }
+    const auto& aliceCalls = device("phoneA").client->calls();
+    auto reconnecting = [&] { return std::count(aliceCalls.begin(), aliceCalls.end(), "reconnect") > 0; };
+    for (int second = 0; second < 30 && !reconnecting(); ++second) advance(1);
+    ASSERT_TRUE(waitFor([&] { return !alice.offline.empty(); })) << ::testing::PrintToString(alice.events());
     ASSERT_EQ(alice.offline.size(), 1u) << ::testing::PrintToString(alice.events());
     EXPECT_EQ(textOf(*alice.offline[0]), "二");
-    loop_.runUntil([] { return false; }, 300ms);   // nothing repeated afterwards
+    // Nothing repeated afterwards: both devices' polls wait again with nothing to take.
+    ASSERT_TRUE(waitFor([&] { return sandbox_->imGateway().waitingPolls() == 2; }));
     EXPECT_EQ(alice.received.size(), 1u);
     EXPECT_EQ(alice.offline.size(), 1u);
     EXPECT_EQ(alice.count("didConnectionStateChanged 0"), 2u);   // the login, then the reconnection

@@ -16,23 +16,6 @@
 
 namespace {
 
-struct Owner : MeProbe {
-    void sendValidateNumByTessaroServerWithResultBody(const nlohmann::json& b) override { body("checkuid", b); }
-    void checkMobileAndVerifyWithResultBody(const nlohmann::json& b) override { body("checkuidandverify", b); }
-    void pwdChangeWithResultBody(const nlohmann::json& b) override { body("editpwd", b); }
-    void rebindMobileNumberWithResultBody(const nlohmann::json& b) override { body("updatemobile", b); }
-    void appFeedBackWithResultBody(const nlohmann::json& b) override { body("feedback", b); }
-    void appFeedBackFailed() override { calls.push_back("feedbackFailed"); }
-    void loadAnnouncementWithResultBody(const nlohmann::json& b) override { body("announcement", b); }
-    void signInWithResultBody(const nlohmann::json& b) override { body("signin", b); }
-
-private:
-    void body(const char* name, const nlohmann::json& b) {
-        calls.push_back(name);
-        lastBody = b;
-    }
-};
-
 class SandboxServerTest : public CoreTest {
 protected:
     SandboxServerTest() { open(); }
@@ -50,16 +33,16 @@ protected:
     }
 
     // Runs one operation and returns the body its owner got ("" call name when it failed).
-    std::shared_ptr<Owner> call(const std::function<void(TSRMeHttpRequest&)>& op) {
-        auto owner = std::make_shared<Owner>();
+    std::shared_ptr<MeProbe> call(const std::function<void(TSRMeHttpRequest&)>& op) {
+        auto owner = std::make_shared<MeProbe>();
         auto request = std::make_shared<TSRMeHttpRequest>();
         request->setDelegate(owner);
         op(*request);
-        EXPECT_TRUE(loop_.runUntil([&] { return owner->done(); }, std::chrono::seconds(5)));
+        EXPECT_TRUE(waitFor([&] { return owner->done(); }));
         return owner;
     }
 
-    std::string code(const std::shared_ptr<Owner>& o) { return o->lastBody.value("resultCode", "(none)"); }
+    std::string code(const std::shared_ptr<MeProbe>& o) { return o->lastBody().value("resultCode", "(none)"); }
 
     std::unique_ptr<sandbox::SandboxServer> sandbox_;
 };
@@ -74,8 +57,8 @@ TEST_F(SandboxServerTest, ARegisteredMemberLogsInToTheServerAndTheImService) {
 
     auto reg = call([&](auto& r) { r.registWithUserId("", mobile, "secret1", "新人", *smsCode); });
     ASSERT_EQ(code(reg), "0");
-    const std::string id = reg->lastBody["newTessaroId"];
-    const std::string ePwd = reg->lastBody["ePwd"];
+    const std::string id = reg->lastBody()["newTessaroId"];
+    const std::string ePwd = reg->lastBody()["ePwd"];
     EXPECT_FALSE(id.empty());
 
     auto login = call([&](auto& r) { r.loginWithUserAccount(mobile, "secret1"); });
@@ -91,7 +74,7 @@ TEST_F(SandboxServerTest, ARegisteredMemberLogsInToTheServerAndTheImService) {
             imError = e;
             done = true;
         });
-    ASSERT_TRUE(loop_.runUntil([&] { return done; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_FALSE(imError) << imError->message;
 
     EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount(id, "wrong!"); })), "1");
@@ -104,7 +87,7 @@ TEST_F(SandboxServerTest, ANewDemoMemberFindsItsGreetingsOnceAtItsFirstLogin) {
         auto& chat = platform::im::ImClient::shared().chatManager();
         chat.asyncLoginWithUsername(sandbox::SandboxServer::kDemoUserId, *sandbox_->imPassword("100200"),
                                     [&](const nlohmann::json&, const std::optional<platform::Error>&) { done = true; });
-        EXPECT_TRUE(loop_.runUntil([&] { return done; }, std::chrono::seconds(5)));
+        EXPECT_TRUE(waitFor([&] { return done; }));
         runUntilIdle();
     };
     auto unread = [] {
@@ -172,7 +155,7 @@ TEST_F(SandboxServerTest, ASavedProfileIsReadBackWithItsAvatar) {
                      {{"mod", "getinfo"}, {"userId", "1"}, {"targetUserId", sandbox::SandboxServer::kDemoUserId}},
                      [&](const auto&, const nlohmann::json& reply) { body = reply["resultBody"]; },
                      [&](const platform::Error&) { body = "failed"; });
-    ASSERT_TRUE(loop_.runUntil([&] { return !body.is_null(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor([&] { return !body.is_null(); }));
     EXPECT_EQ(body["userNickName"], "改过的名字");
     EXPECT_EQ(body["userCity"], "杭州");
     EXPECT_EQ(body["mobileNumber"], sandbox::SandboxServer::kDemoMobile);
@@ -187,7 +170,7 @@ TEST_F(SandboxServerTest, PasswordRecoveryAndRebindingChangeTheMember) {
     EXPECT_EQ(code(call([&](auto& r) { r.checkWithMobile(demo, "0"); })), "1");
     auto check = call([&](auto& r) { r.checkWithMobile(demo, sms); });
     ASSERT_EQ(code(check), "0");
-    EXPECT_EQ(check->lastBody["uid"], sandbox::SandboxServer::kDemoUserId);
+    EXPECT_EQ(check->lastBody()["uid"], sandbox::SandboxServer::kDemoUserId);
     EXPECT_EQ(code(call([&](auto& r) { r.pwdChangeWithOldPwd("", "newpass", "100200", demo, sms); })), "0");
     EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount("100200", "newpass"); })), "0");
     EXPECT_EQ(code(call([&](auto& r) { r.pwdChangeWithOldPwd("wrong", "another1", "100200", "", ""); })), "3");
@@ -202,31 +185,64 @@ TEST_F(SandboxServerTest, PasswordRecoveryAndRebindingChangeTheMember) {
 TEST_F(SandboxServerTest, FixturesScriptedRepliesAndFailures) {
     auto announce = call([](auto& r) { r.loadTessaroAnnounce(); });
     ASSERT_EQ(code(announce), "0");
-    EXPECT_EQ(announce->lastBody["announcement"].size(), 1u);
+    EXPECT_EQ(announce->lastBody()["announcement"].size(), 1u);
 
     sandbox_->replyNext("friend", "signin", {{"resultCode", "2"}});
     EXPECT_EQ(code(call([](auto& r) { r.signInWithUserId("1"); })), "2");
     EXPECT_EQ(code(call([](auto& r) { r.signInWithUserId("1"); })), "0");   // back to the fixture
 
     sandbox_->failNext("member", "feedback");
-    EXPECT_EQ(call([](auto& r) { r.appFeedBackWithUserId("1", "x"); })->calls,
-              std::vector<std::string>{"feedbackFailed"});
+    EXPECT_EQ(call([](auto& r) { r.appFeedBackWithUserId("1", "x"); })->names(),
+              std::vector<std::string>{"appFeedBackFailed"});
 
     int prompts = 0;
     TSRBaseHttpRequest::platformHooks().showUpgradePrompt = [&](std::shared_ptr<TSRBaseHttpRequest>) { ++prompts; };
     sandbox_->replyNext("member", "feedback", {{"standardCode", "1"}, {"standardMsg", "http://x"}});
-    EXPECT_EQ(call([](auto& r) { r.appFeedBackWithUserId("1", "x"); })->calls,
-              std::vector<std::string>{"feedbackFailed"});
+    EXPECT_EQ(call([](auto& r) { r.appFeedBackWithUserId("1", "x"); })->names(),
+              std::vector<std::string>{"appFeedBackFailed"});
     EXPECT_EQ(prompts, 1);
 }
 
 TEST_F(SandboxServerTest, TheGatewayKeepsWhatTheClientTexted) {
-    auto owner = std::make_shared<Owner>();
+    auto owner = std::make_shared<MeProbe>();
     auto request = std::make_shared<TSRMeHttpRequest>();
     request->setDelegate(owner);
     const std::string sent = request->sendSmsAuthCodeToMobileNumber("18612345678");
-    ASSERT_TRUE(loop_.runUntil([&] { return owner->done(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor([&] { return owner->done(); }));
     EXPECT_EQ(owner->smsCode, "2");
     EXPECT_EQ(sandbox_->lastCodeTo("18612345678"), sent);
     EXPECT_EQ(sandbox_->textsTo("18612345678"), std::vector<std::string>{TSRMeHttpRequest::verificationText(sent)});
+}
+
+TEST(SandboxHandlers, APathGoesToItsOwnRouteElseToTheInnermostFolderHoldingIt) {
+    sandbox::SandboxHandlers table;
+    for (const char* path : {"/im/", "/im/events", "/avatars/", "/avatars/big/", "/download/tessaro"}) {
+        table.addRoute(path, [path](const platform::testing::FixtureRequest&) {
+            return std::optional(platform::testing::FixtureReply::text(path));
+        });
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"/im/events", "/im/events"},
+        {"/im/login", "/im/"},
+        {"/im/", "/im/"},
+        {"/avatars/big/1.jpg", "/avatars/big/"},
+        {"/avatars/1.jpg", "/avatars/"},
+        {"/download/tessaro", "/download/tessaro"},
+        {"/download/tessaro/x", nullptr},
+        {"/download/other", nullptr},
+        {"/im", nullptr},
+        {"/", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& [path, served] : cases) {
+        SCOPED_TRACE(path);
+        const auto* route = table.route(path);
+        if (!served) {
+            EXPECT_EQ(route, nullptr);
+            continue;
+        }
+        ASSERT_NE(route, nullptr);
+        EXPECT_EQ((*route)({})->body, served);
+    }
+    EXPECT_EQ(table.api("member", "login"), nullptr);
 }

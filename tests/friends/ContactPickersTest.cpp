@@ -182,7 +182,7 @@ class GiftPickerTest : public PickerTest<TSRSingleContactPickingViewController> 
 protected:
     GiftPickerTest() {
         server_.setReply("/api/fruit.php", "fruitplate",
-                         FixtureReply::json(envelope({{"resultCode", "0"}, {"userUsableFruitNumber", "10"}})));
+                         envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", "10"}}));
         defaults().setString("login_userVIPState", "1");
         defaults().setString("login_userNickName", "我");
     }
@@ -246,9 +246,8 @@ TEST_F(GiftPickerTest, SectionsIndexAndSearchFollowTheIndexedList) {
 
 TEST_F(GiftPickerTest, AConfirmedGiftIsPostedAsAFruitGiftRecord) {
     auto p = pushGift();
-    server_.replyOnce("/api/member.php", "conversation",
-                      FixtureReply::json(envelope({{"resultCode", "0"}, {"chatId", "9"}, {"pubTime", "1"},
-                                                   {"lovevalue", "2"}, {"tax", "1"}})));
+    reply("member", "conversation", {{"resultCode", "0"}, {"chatId", "9"}, {"pubTime", "1"},
+                                     {"lovevalue", "2"}, {"tax", "1"}});
     ASSERT_TRUE(driver_.selectRow(p->contactTableView().get(), rowOf(*p, "200")));
     auto* amount = topDialog();
     ASSERT_TRUE(amount);
@@ -293,7 +292,7 @@ TEST_F(GiftPickerTest, AGiftNeedsMembershipAndMoreUsableFruitThanItGives) {
         {"less than usable", "5", "9", nullptr},
         {"any other VIP value passes", "x", "1", nullptr},
     };
-    server_.setReply("/api/member.php", "conversation", FixtureReply::json(envelope({{"resultCode", "9"}})));
+    server_.setReply("/api/member.php", "conversation", envelopeReply({{"resultCode", "9"}}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         defaults().setString("login_userVIPState", c.vip);
@@ -319,9 +318,9 @@ TEST_F(GiftPickerTest, RefusalsAndLostRepliesAreToldApart) {
         FixtureReply reply;
         const char* message;
     } cases[] = {
-        {FixtureReply::json(envelope({{"resultCode", "3"}})), "赠送/索要单笔个数不能超过500特萨罗！"},
-        {FixtureReply::json(envelope({{"resultCode", "5"}})), "您的可用特萨罗数量不足，请及时充值！"},
-        {FixtureReply::json(envelope({{"resultCode", "77"}})), "服务器处理异常"},
+        {envelopeReply({{"resultCode", "3"}}), "赠送/索要单笔个数不能超过500特萨罗！"},
+        {envelopeReply({{"resultCode", "5"}}), "您的可用特萨罗数量不足，请及时充值！"},
+        {envelopeReply({{"resultCode", "77"}}), "服务器处理异常"},
         {FixtureReply::withStatus(500), "消息发送失败，请检查网络!"},
     };
     for (const auto& c : cases) {

@@ -12,12 +12,10 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/RemoteImageLoader.h"
-#include "platform/testing/FixtureServer.h"
+#include "platform/testing/ApiServerTest.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/MessageBar.h"
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,18 +24,13 @@
 // dialog left over from another test, no error presenter, and a loopback server as the
 // application server. `Base` is CoreTest, or CoreUiTest for screens.
 template <class Base>
-class FriendsFixture : public Base {
+class FriendsFixture : public platform::testing::ApiServerTest<Base> {
 protected:
     FriendsFixture() {
         resetFriends();
         TSRSystemInfoTool::setCurrentLoginUserId("100");
-        EXPECT_TRUE(server_.start());
-        platform::settings::set("api.baseUrl", server_.url("/api/"));
     }
-    ~FriendsFixture() override {
-        server_.stop();
-        resetFriends();
-    }
+    ~FriendsFixture() override { resetFriends(); }
 
     static void resetFriends() {
         TSRSaroletDataManager::clearInstance();
@@ -49,12 +42,6 @@ protected:
         platform::services::RemoteImageLoader::resetShared();
         platform::im::ImClient::resetShared();
     }
-
-    static std::string envelope(const nlohmann::json& body) {
-        return nlohmann::json{{"standardCode", "0"}, {"standardMsg", ""}, {"resultBody", body}}.dump();
-    }
-
-    bool waitFor(const std::function<bool()>& done) { return this->loop_.runUntil(done, std::chrono::seconds(5)); }
 
     // A friend record as the store would be given it.
     static TSRUserElement user(const std::string& id, const std::string& nick = "", const std::string& vip = "0") {
@@ -76,8 +63,6 @@ protected:
         if (!row) return std::nullopt;
         return row->relationType;
     }
-
-    platform::testing::FixtureServer server_;
 };
 
 using FriendsTest = FriendsFixture<CoreTest>;

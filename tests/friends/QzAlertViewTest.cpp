@@ -4,6 +4,7 @@
 #include "core/TSRLocalizedString.h"
 #include "friends/QzAlertView.h"
 
+#include "platform/testing/RecordingProbe.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
@@ -13,18 +14,13 @@ using platform::ui::Rect;
 
 namespace {
 
-class RecordingDelegate : public QzAlertViewDelegate {
+class RecordingDelegate : public platform::testing::RecordingProbe<QzAlertViewDelegate> {
 public:
-    std::vector<std::string> calls;
-    void subFruitCount(int step) override { calls.push_back("sub " + std::to_string(step)); }
-    void addFruitCount(int step) override { calls.push_back("add " + std::to_string(step)); }
-    void donateTessaro(const std::string& count, const std::string& words) override {
-        calls.push_back("donate " + count + "|" + words);
-    }
-    void askForTessaro(const std::string& count, const std::string& words) override {
-        calls.push_back("ask " + count + "|" + words);
-    }
-    void confirmDonateTessaro() override { calls.push_back("confirm"); }
+    void subFruitCount(int step) override { record(__func__, step); }
+    void addFruitCount(int step) override { record(__func__, step); }
+    void donateTessaro(const std::string& count, const std::string& words) override { record(__func__, count, words); }
+    void askForTessaro(const std::string& count, const std::string& words) override { record(__func__, count, words); }
+    void confirmDonateTessaro() override { record(__func__); }
 };
 
 class QzAlertViewTest : public FriendsUiTest {
@@ -175,7 +171,7 @@ TEST_F(QzAlertViewTest, MinusStopsAtOneAndPlusStopsAtFiveHundred) {
     EXPECT_EQ(a->numberLabel()->text(), "3");
     ASSERT_TRUE(driver_.tap(a->subButton().get()));
     EXPECT_EQ(a->numberLabel()->text(), "2");
-    EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"add 1", "add 1", "sub 1"}));
+    EXPECT_EQ(delegate_->heard(), (std::vector<std::string>{"addFruitCount(1)", "addFruitCount(1)", "subFruitCount(1)"}));
 
     delegate_->calls.clear();
     a->numberLabel()->setText("500");
@@ -228,7 +224,7 @@ TEST_F(QzAlertViewTest, AnEmptyZeroOrMalformedCountCannotBeConfirmed) {
 TEST_F(QzAlertViewTest, ConfirmingPassesTheCountAndTheCallersWords) {
     auto gift = showGift("7");
     ASSERT_TRUE(driver_.tap(gift->otherButton().get()));
-    EXPECT_EQ(delegate_->calls, std::vector<std::string>{"donate 7|words"});
+    EXPECT_EQ(delegate_->heard(), std::vector<std::string>{"donateTessaro(7, words)"});
     EXPECT_EQ(completions_, std::vector<std::string>{"confirmed"});
     driver_.advance(0.2);
 
@@ -240,7 +236,7 @@ TEST_F(QzAlertViewTest, ConfirmingPassesTheCountAndTheCallersWords) {
     ask->setDelegate(delegate_);
     driver_.advance(0.3);
     ASSERT_TRUE(driver_.tap(ask->otherButton().get()));
-    EXPECT_EQ(delegate_->calls, std::vector<std::string>{"ask 20|"});
+    EXPECT_EQ(delegate_->heard(), std::vector<std::string>{"askForTessaro(20, )"});
     driver_.advance(0.2);
 
     delegate_->calls.clear();

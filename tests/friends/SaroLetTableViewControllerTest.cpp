@@ -31,7 +31,7 @@ class SaroLetTabTest : public FriendsUiTest {
 protected:
     SaroLetTabTest() : bed_(home() / "im") {
         platform::settings::set("site.baseUrl", "https://site.test/");
-        server_.setReply("/api/member.php", "getfriend", FixtureReply::json(envelope({{"resultCode", "0"}})));
+        server_.setReply("/api/member.php", "getfriend", envelopeReply({{"resultCode", "0"}}));
         auto& shared = platform::im::ImClient::shared();
         shared.setService(bed_.servicePtr());
         EXPECT_TRUE(bed_.service().createAccount("100", "pw"));
@@ -237,17 +237,15 @@ TEST_F(SaroLetTabTest, TheContactFaceListsTheChosenRelationAndFollowsSynchronisa
     EXPECT_EQ(tab_->attentionOtherBtn()->backgroundColor(), platform::ui::Color::rgb(1.0, 0.4035, 0.0));
 
     // Fans show at once from the store, then as the synchronisation left them.
-    ASSERT_TRUE(waitFor([] {
-        return TSRSaroletDataManager::shareInstance()->saroletHttpRequest()->manager()->pendingCount() == 0;
-    }));
-    json reply = {{"resultCode", "0"}, {"currentTime", "9"}, {"fansList", {{{"userId", "301"}, {"userNickName", "粉丝乙"}}}}};
-    server_.replyOnce("/api/member.php", "getfriend", FixtureReply::json(envelope(reply)));
+    ASSERT_TRUE(settleNetwork());
+    reply("member", "getfriend",
+          {{"resultCode", "0"}, {"currentTime", "9"}, {"fansList", {{{"userId", "301"}, {"userNickName", "粉丝乙"}}}}});
     ASSERT_NE(driver_.find("粉丝"), nullptr);
     tab_->loadMyFans();   // the "粉丝" button's action, read before the reply can arrive
     EXPECT_EQ(tab_->currentSelectedFriendType(), 2);
     EXPECT_EQ(ids(tab_->dataSouceArray()), std::vector<std::string>{"300"});
     ASSERT_TRUE(waitFor([&] { return tab_->dataSouceArray().size() == 2; }));
-    EXPECT_EQ(server_.lastRequest()->field("userId"), "100");
+    EXPECT_EQ(lastRequest("member", "getfriend")->field("userId"), "100");
 
     ASSERT_TRUE(driver_.selectRow(tab_->contactTableView().get(), IndexPath::forRow(0, 0)));
     ASSERT_EQ(chats_.size(), 1u);

@@ -2,23 +2,22 @@
 
 #include "core/TSRUserProfileDao.h"
 
+#include "platform/testing/RecordingProbe.h"
+
 using platform::testing::FixtureReply;
 using nlohmann::json;
 
 namespace {
 
-class ProbeManagerDelegate : public TSRSaroletDataManagerDelegate {
+class ProbeManagerDelegate : public platform::testing::RecordingProbe<TSRSaroletDataManagerDelegate> {
 public:
-    std::vector<std::string> calls;
     std::vector<TSRSaroletDao::UserList> lists;
-    bool answers = true;
 
-    bool respondsTo(Method) const override { return answers; }
     void loadFriendListSucceedWithFriendList(const std::vector<std::shared_ptr<TSRUserElement>>& list) override {
-        calls.push_back("succeed");
         lists.push_back(list);
+        record(__func__);
     }
-    void loadFriendListFailed() override { calls.push_back("failed"); }
+    void loadFriendListFailed() override { record(__func__); }
 };
 
 json entry(const std::string& id, const std::string& nick = "") {
@@ -47,17 +46,12 @@ protected:
 
     SaroletDataManagerTest() { manager_->setDelegate(probe_); }
 
-    // One refresh of `relation` answered with `reply`; waits for the delegate.
-    void sync(const json& reply, const std::string& relation = "1") {
-        server_.replyOnce("/api/member.php", "getfriend", FixtureReply::json(envelope(reply)));
+    // One refresh of `relation` answered with `body`; waits for the delegate.
+    void sync(const json& body, const std::string& relation = "1") {
+        reply("member", "getfriend", body);
         const auto before = probe_->calls.size();
         manager_->loadFriendListWithRelationType(relation, true);
         ASSERT_TRUE(waitFor([&] { return probe_->calls.size() > before; }));
-    }
-
-    void waitForIdleClient() {
-        ASSERT_TRUE(waitFor([&] { return manager_->saroletHttpRequest()->manager()->pendingCount() == 0; }));
-        runUntilIdle();
     }
 
     void store(const std::string& id, const std::string& relation) {
@@ -88,11 +82,10 @@ TEST_F(SaroletDataManagerTest, TheWatermarkGoesFromEmptyToTheServersTime) {
 
 TEST_F(SaroletDataManagerTest, LoadReturnsTheStoredRowsAtOnceAndTheMergedRowsLater) {
     store("1", "1");
-    server_.replyOnce("/api/member.php", "getfriend",
-                      FixtureReply::json(envelope(body({{"mutualConcernList", {entry("2")}}}))));
+    reply("member", "getfriend", body({{"mutualConcernList", {entry("2")}}}));
     EXPECT_EQ(ids(manager_->loadFriendListWithRelationType("1", true)), std::vector<std::string>{"1"});
     ASSERT_TRUE(waitFor([&] { return !probe_->calls.empty(); }));
-    EXPECT_EQ(probe_->calls, std::vector<std::string>{"succeed"});
+    EXPECT_EQ(probe_->names(), std::vector<std::string>{"loadFriendListSucceedWithFriendList"});
     EXPECT_EQ(ids(probe_->lists[0]), (std::vector<std::string>{"1", "2"}));
     // Without refresh nothing is asked.
     server_.clearRequests();
@@ -183,7 +176,7 @@ TEST_F(SaroletDataManagerTest, ARefusedReplyChangesNothing) {
     json refused = body({{"mutualConcernList", {entry("1")}}});
     refused["resultCode"] = "1";
     sync(refused);
-    EXPECT_EQ(probe_->calls, std::vector<std::string>{"failed"});
+    EXPECT_EQ(probe_->names(), std::vector<std::string>{"loadFriendListFailed"});
     EXPECT_EQ(TSRSaroletDao::getFriendListRecentAccessTime(), "1300000000");
     EXPECT_TRUE(TSRSaroletDao::getAllFriends().empty());
 }
@@ -199,7 +192,7 @@ TEST_F(SaroletDataManagerTest, TransportFailuresAndEmptyEnvelopesAreFailures) {
         const auto before = probe_->calls.size();
         manager_->loadFriendListWithRelationType("1", true);
         ASSERT_TRUE(waitFor([&] { return probe_->calls.size() > before; }));
-        EXPECT_EQ(probe_->calls.back(), "failed");
+        EXPECT_EQ(probe_->calls.back().name, "loadFriendListFailed");
     }
     EXPECT_EQ(TSRSaroletDao::getFriendListRecentAccessTime(), std::nullopt);
 }
@@ -234,8 +227,8 @@ TEST_F(SaroletDataManagerTest, AnEntryMissingAKeyIsStillStored) {
 TEST_F(SaroletDataManagerTest, OverlappingRefreshesDeliverTheRelationAskedLast) {
     store("1", "1");
     store("3", "3");
-    server_.replyOnce("/api/member.php", "getfriend", FixtureReply::json(envelope(body())));
-    server_.replyOnce("/api/member.php", "getfriend", FixtureReply::json(envelope(body())));
+    reply("member", "getfriend", body());
+    reply("member", "getfriend", body());
     manager_->loadFriendListWithRelationType("1", true);
     manager_->loadFriendListWithRelationType("3", true);
     ASSERT_TRUE(waitFor([&] { return probe_->calls.size() == 2; }));
@@ -243,11 +236,10 @@ TEST_F(SaroletDataManagerTest, OverlappingRefreshesDeliverTheRelationAskedLast) 
 }
 
 TEST_F(SaroletDataManagerTest, AReplyForAUserWhoLoggedOutIsDropped) {
-    server_.replyOnce("/api/member.php", "getfriend",
-                      FixtureReply::json(envelope(body({{"mutualConcernList", {entry("1")}}}))));
+    reply("member", "getfriend", body({{"mutualConcernList", {entry("1")}}}));
     manager_->loadFriendListWithRelationType("1", true);
     TSRSystemInfoTool::setCurrentLoginUserId("200");
-    waitForIdleClient();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(probe_->calls.empty());
     EXPECT_TRUE(TSRSaroletDao::getAllFriends().empty());
     EXPECT_EQ(TSRSaroletDao::getFriendListRecentAccessTime(), std::nullopt);
@@ -259,25 +251,23 @@ TEST_F(SaroletDataManagerTest, AReplyForAUserWhoLoggedOutIsDropped) {
 TEST_F(SaroletDataManagerTest, WithoutASessionNothingIsAskedOrStored) {
     platform::UserDefaults::standard().remove("login_userId");
     EXPECT_TRUE(manager_->loadFriendListWithRelationType("1", true).empty());
-    waitForIdleClient();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(server_.requestCount(), 0u);
     EXPECT_TRUE(probe_->calls.empty());
 }
 
 TEST_F(SaroletDataManagerTest, WithoutAListeningDelegateTheMergeStillRuns) {
-    probe_->answers = false;
-    server_.replyOnce("/api/member.php", "getfriend",
-                      FixtureReply::json(envelope(body({{"mutualConcernList", {entry("1")}}}))));
+    probe_->answersNothing = true;
+    reply("member", "getfriend", body({{"mutualConcernList", {entry("1")}}}));
     manager_->loadFriendListWithRelationType("1", true);
-    waitForIdleClient();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(probe_->calls.empty());
     EXPECT_EQ(relationOf("1"), "1");
 
     manager_->setDelegate({});
-    server_.replyOnce("/api/member.php", "getfriend",
-                      FixtureReply::json(envelope(body({{"fansList", {entry("2")}}}))));
+    reply("member", "getfriend", body({{"fansList", {entry("2")}}}));
     manager_->loadFriendListWithRelationType("1", true);
-    waitForIdleClient();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(relationOf("2"), "3");
 }
 

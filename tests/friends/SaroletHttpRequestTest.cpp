@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/testing/RecordingProbe.h"
 
 using platform::testing::FixtureFilePart;
 using platform::testing::FixtureReply;
@@ -11,36 +12,24 @@ using nlohmann::json;
 
 namespace {
 
-class Probe : public TSRSaroletHttpRequestDelegate {
+// An owner of friends requests that records what it hears. It turns down refusals (they reach
+// the failure callback) until a test takes them.
+class Probe : public platform::testing::RecordingProbe<TSRSaroletHttpRequestDelegate> {
 public:
-    std::vector<std::string> calls;
-    json lastBody;
     std::shared_ptr<TSRUserChatInfoElement> published;
-    bool takesRefusals = false;
 
-    bool respondsTo(Method m) const override {
-        return m != Method::PublishChatMessageRefusedWithResultBody || takesRefusals;
-    }
-    bool done() const { return !calls.empty(); }
+    Probe() { unanswered = {Method::PublishChatMessageRefusedWithResultBody}; }
 
-    void loadFriendListWithResultBody(const json& b) override { body("loadFriendListWithResultBody", b); }
-    void loadFriendListFailed() override { calls.push_back("loadFriendListFailed"); }
-    void userSearchWithResultBody(const json& b) override { body("userSearchWithResultBody", b); }
-    void userSearchWithFailed() override { calls.push_back("userSearchWithFailed"); }
+    void loadFriendListWithResultBody(const json& b) override { record(__func__, b); }
+    void loadFriendListFailed() override { record(__func__); }
+    void userSearchWithResultBody(const json& b) override { record(__func__, b); }
+    void userSearchWithFailed() override { record(__func__); }
     void publishChatMessageWithResultBody(const json& b, const std::shared_ptr<TSRUserChatInfoElement>& e) override {
         published = e;
-        body("publishChatMessageWithResultBody", b);
+        record(__func__, b);
     }
-    void publishChatMessageFailed() override { calls.push_back("publishChatMessageFailed"); }
-    void publishChatMessageRefusedWithResultBody(const json& b) override {
-        body("publishChatMessageRefusedWithResultBody", b);
-    }
-
-private:
-    void body(const char* name, const json& b) {
-        calls.push_back(name);
-        lastBody = b;
-    }
+    void publishChatMessageFailed() override { record(__func__); }
+    void publishChatMessageRefusedWithResultBody(const json& b) override { record(__func__, b); }
 };
 
 std::shared_ptr<TSRUserChatInfoElement> giftRecord() {
@@ -67,17 +56,12 @@ protected:
     }();
 
     void answer(const std::string& mod, FixtureReply reply) { server_.replyOnce("/api/member.php", mod, reply); }
-    void answerBody(const std::string& mod, const json& body) { answer(mod, FixtureReply::json(envelope(body))); }
 
     void waitForProbe() { ASSERT_TRUE(waitFor([&] { return probe_->done(); })); }
-    void waitForIdle() {
-        ASSERT_TRUE(waitFor([&] { return request_->manager()->pendingCount() == 0; }));
-        runUntilIdle();
-    }
 };
 
 TEST_F(SaroletHttpRequestTest, SearchSendsTheKeywordAsTyped) {
-    answerBody("searchall", {{"resultCode", "0"}, {"userList", json::array()}});
+    reply("member", "searchall", {{"resultCode", "0"}, {"userList", json::array()}});
     request_->userSearch(" 138 0000&x=1 ", "mobile");
     waitForProbe();
     auto r = server_.lastRequest();
@@ -90,7 +74,7 @@ TEST_F(SaroletHttpRequestTest, SearchSendsTheKeywordAsTyped) {
 }
 
 TEST_F(SaroletHttpRequestTest, FriendListSendsTheUserAndWatermark) {
-    answerBody("getfriend", {{"resultCode", "0"}});
+    reply("member", "getfriend", {{"resultCode", "0"}});
     request_->loadFriendListWithUserId("100", "");
     waitForProbe();
     auto r = server_.lastRequest();
@@ -110,9 +94,9 @@ struct ReplyCase {
 
 TEST_F(SaroletHttpRequestTest, SearchAndFriendListRepliesReachTheRightCallback) {
     const ReplyCase cases[] = {
-        {"success", FixtureReply::json(envelope({{"resultCode", "0"}})), "userSearchWithResultBody",
+        {"success", envelopeReply({{"resultCode", "0"}}), "userSearchWithResultBody",
          "loadFriendListWithResultBody"},
-        {"refused in the body", FixtureReply::json(envelope({{"resultCode", "1"}})), "userSearchWithResultBody",
+        {"refused in the body", envelopeReply({{"resultCode", "1"}}), "userSearchWithResultBody",
          "loadFriendListWithResultBody"},
         {"envelope error", FixtureReply::json(R"({"standardCode":"3","standardMsg":"boom"})"), "userSearchWithFailed",
          "loadFriendListFailed"},
@@ -129,13 +113,13 @@ TEST_F(SaroletHttpRequestTest, SearchAndFriendListRepliesReachTheRightCallback) 
         answer("searchall", c.reply);
         request_->userSearch("k", "uid");
         waitForProbe();
-        EXPECT_EQ(probe_->calls, std::vector<std::string>{c.search});
+        EXPECT_EQ(probe_->names(), std::vector<std::string>{c.search});
 
         probe_->calls.clear();
         answer("getfriend", c.reply);
         request_->loadFriendListWithUserId("100", "1");
         waitForProbe();
-        EXPECT_EQ(probe_->calls, std::vector<std::string>{c.friends});
+        EXPECT_EQ(probe_->names(), std::vector<std::string>{c.friends});
     }
 }
 
@@ -146,15 +130,15 @@ TEST_F(SaroletHttpRequestTest, AnUpgradeEnvelopePromptsOnceAndFailsTheSearch) {
     request_->userSearch("k", "uid");
     request_->userSearch("k", "uid");
     ASSERT_TRUE(waitFor([&] { return probe_->calls.size() == 2; }));
-    EXPECT_EQ(probe_->calls, (std::vector<std::string>{"userSearchWithFailed", "userSearchWithFailed"}));
+    EXPECT_EQ(probe_->names(), (std::vector<std::string>{"userSearchWithFailed", "userSearchWithFailed"}));
     EXPECT_EQ(prompts, 1);
 }
 
 TEST_F(SaroletHttpRequestTest, RepliesReachOnlyAPresentListeningOwner) {
-    answerBody("searchall", {{"resultCode", "0"}});
+    reply("member", "searchall", {{"resultCode", "0"}});
     request_->userSearch("k", "uid");
     request_->setDelegate({});
-    waitForIdle();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(probe_->calls.empty());
 
     // An owner that has gone gets nothing, and nothing else needs to hold the request.
@@ -162,27 +146,25 @@ TEST_F(SaroletHttpRequestTest, RepliesReachOnlyAPresentListeningOwner) {
     auto request = std::make_shared<TSRSaroletHttpRequest>();
     request->setDelegate(owner);
     auto client = request->manager();
-    answerBody("searchall", {{"resultCode", "0"}});
+    reply("member", "searchall", {{"resultCode", "0"}});
     request->userSearch("k", "uid");
     request.reset();
     owner.reset();
-    ASSERT_TRUE(waitFor([&] { return client->pendingCount() == 0; }));
-    runUntilIdle();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(client->pendingCount(), 0u);
 
     // An owner that implements nothing is left alone.
-    class Silent : public TSRSaroletHttpRequestDelegate {
-    public:
-        void userSearchWithResultBody(const json&) override { ADD_FAILURE() << "not implemented, must not be called"; }
-    };
-    auto silent = std::make_shared<Silent>();
+    auto silent = std::make_shared<Probe>();
+    silent->answersNothing = true;
     request_->setDelegate(silent);
-    answerBody("searchall", {{"resultCode", "0"}});
+    reply("member", "searchall", {{"resultCode", "0"}});
     request_->userSearch("k", "uid");
-    waitForIdle();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_TRUE(silent->calls.empty());
 }
 
 TEST_F(SaroletHttpRequestTest, PublishPostsTheRecordsFieldsAsMultipart) {
-    answerBody("conversation", {{"resultCode", "0"}, {"chatId", "42"}, {"pubTime", "1400000000"}});
+    reply("member", "conversation", {{"resultCode", "0"}, {"chatId", "42"}, {"pubTime", "1400000000"}});
     request_->publishChatMessage(giftRecord());
     waitForProbe();
     auto r = server_.lastRequest();
@@ -220,7 +202,7 @@ TEST_F(SaroletHttpRequestTest, TheFilePartFollowsTheContentKindAndData) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         probe_->calls.clear();
-        answerBody("conversation", {{"resultCode", "9"}});
+        reply("member", "conversation", {{"resultCode", "9"}});
         auto e = giftRecord();
         e->messageContentType = c.contentType;
         e->messageContentFileData = c.fileData;
@@ -237,17 +219,17 @@ TEST_F(SaroletHttpRequestTest, AVoiceWithoutAmrDataIsNotSent) {
     e->messageContentFileData = "wav";
     request_->publishChatMessage(e);
     waitForProbe();
-    EXPECT_EQ(probe_->calls, std::vector<std::string>{"publishChatMessageFailed"});
+    EXPECT_EQ(probe_->names(), std::vector<std::string>{"publishChatMessageFailed"});
     EXPECT_EQ(server_.requestCount(), 0u);
 }
 
 TEST_F(SaroletHttpRequestTest, AnAcceptedPublishCompletesTheSameRecord) {
     platform::LogCapture log;
-    answerBody("conversation", {{"resultCode", "0"}, {"chatId", "42"}, {"pubTime", "1400000000"}, {"secret", "x"}});
+    reply("member", "conversation", {{"resultCode", "0"}, {"chatId", "42"}, {"pubTime", "1400000000"}, {"secret", "x"}});
     auto e = giftRecord();
     request_->publishChatMessage(e);
     waitForProbe();
-    EXPECT_EQ(probe_->calls, std::vector<std::string>{"publishChatMessageWithResultBody"});
+    EXPECT_EQ(probe_->names(), std::vector<std::string>{"publishChatMessageWithResultBody"});
     EXPECT_EQ(probe_->published, e);
     EXPECT_EQ(e->chatId, "42");
     EXPECT_EQ(e->messagePubTime, "1400000000");
@@ -268,7 +250,7 @@ TEST_F(SaroletHttpRequestTest, AnAcceptedImageOrVoiceIsStoredInItsChatFolder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         probe_->calls.clear();
-        answerBody("conversation", {{"resultCode", "0"}, {"chatId", "77"}, {"pubTime", "1"}});
+        reply("member", "conversation", {{"resultCode", "0"}, {"chatId", "77"}, {"pubTime", "1"}});
         auto e = giftRecord();
         e->messageContentType = c.type;
         e->messageContent = "caption";
@@ -284,23 +266,23 @@ TEST_F(SaroletHttpRequestTest, AnAcceptedImageOrVoiceIsStoredInItsChatFolder) {
 }
 
 TEST_F(SaroletHttpRequestTest, ARefusedPublishLeavesTheRecordAsItWas) {
-    answerBody("conversation", {{"resultCode", "2"}, {"chatId", "42"}, {"pubTime", "1"}});
+    reply("member", "conversation", {{"resultCode", "2"}, {"chatId", "42"}, {"pubTime", "1"}});
     auto e = giftRecord();
     request_->publishChatMessage(e);
     waitForProbe();
-    EXPECT_EQ(probe_->calls, std::vector<std::string>{"publishChatMessageFailed"});
+    EXPECT_EQ(probe_->names(), std::vector<std::string>{"publishChatMessageFailed"});
     EXPECT_EQ(e->chatId, std::nullopt);
     EXPECT_EQ(e->messagePubTime, std::nullopt);
     EXPECT_TRUE(platform::services::AnalyticsClient::shared().eventIds().empty());
 
     // An owner that takes refusals gets the body instead.
     probe_->calls.clear();
-    probe_->takesRefusals = true;
-    answerBody("conversation", {{"resultCode", "5"}});
+    probe_->unanswered.clear();   // takes refusals
+    reply("member", "conversation", {{"resultCode", "5"}});
     request_->publishChatMessage(e);
     waitForProbe();
-    EXPECT_EQ(probe_->calls, std::vector<std::string>{"publishChatMessageRefusedWithResultBody"});
-    EXPECT_EQ(probe_->lastBody["resultCode"], "5");
+    EXPECT_EQ(probe_->names(), std::vector<std::string>{"publishChatMessageRefusedWithResultBody"});
+    EXPECT_EQ(probe_->lastBody()["resultCode"], "5");
 }
 
 TEST_F(SaroletHttpRequestTest, APublishWithoutABodyOrConnectionFails) {
@@ -311,7 +293,7 @@ TEST_F(SaroletHttpRequestTest, APublishWithoutABodyOrConnectionFails) {
         answer("conversation", reply);
         request_->publishChatMessage(giftRecord());
         waitForProbe();
-        EXPECT_EQ(probe_->calls, std::vector<std::string>{"publishChatMessageFailed"});
+        EXPECT_EQ(probe_->names(), std::vector<std::string>{"publishChatMessageFailed"});
     }
 }
 
@@ -319,13 +301,13 @@ TEST_F(SaroletHttpRequestTest, AChatIdThatIsNotAPlainIdNeverBecomesAPath) {
     for (const char* chatId : {"../../escape", "7/8", "", "12a"}) {
         SCOPED_TRACE(chatId);
         probe_->calls.clear();
-        answerBody("conversation", {{"resultCode", "0"}, {"chatId", chatId}, {"pubTime", "1"}});
+        reply("member", "conversation", {{"resultCode", "0"}, {"chatId", chatId}, {"pubTime", "1"}});
         auto e = giftRecord();
         e->messageContentType = "2";
         e->messageContentFileData = "jpeg";
         request_->publishChatMessage(e);
         waitForProbe();
-        EXPECT_EQ(probe_->calls, std::vector<std::string>{"publishChatMessageFailed"});
+        EXPECT_EQ(probe_->names(), std::vector<std::string>{"publishChatMessageFailed"});
         EXPECT_EQ(e->chatId, std::nullopt);
         EXPECT_EQ(e->messageContentFileName, std::nullopt);
     }
@@ -334,7 +316,7 @@ TEST_F(SaroletHttpRequestTest, AChatIdThatIsNotAPlainIdNeverBecomesAPath) {
 }
 
 TEST_F(SaroletHttpRequestTest, APublishCompletesTheRecordEvenWhenTheOwnerHasGone) {
-    answerBody("conversation", {{"resultCode", "0"}, {"chatId", "5"}, {"pubTime", "9"}});
+    reply("member", "conversation", {{"resultCode", "0"}, {"chatId", "5"}, {"pubTime", "9"}});
     auto e = giftRecord();
     e->messageContentType = "2";
     e->messageContentFileData = "jpeg";
@@ -342,8 +324,7 @@ TEST_F(SaroletHttpRequestTest, APublishCompletesTheRecordEvenWhenTheOwnerHasGone
     request_->publishChatMessage(e);
     probe_.reset();
     request_.reset();
-    ASSERT_TRUE(waitFor([&] { return client->pendingCount() == 0; }));
-    runUntilIdle();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(e->chatId, "5");
     EXPECT_TRUE(platform::files::exists(platform::paths::documents() / "userChat" / "5" / "5.jpg"));
 }

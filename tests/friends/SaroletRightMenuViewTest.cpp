@@ -2,6 +2,7 @@
 
 #include "friends/TSRSaroletRightMenuView.h"
 
+#include "platform/testing/RecordingProbe.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 
@@ -10,16 +11,16 @@ using platform::ui::Rect;
 
 namespace {
 
-class MenuOwner : public platform::ui::ViewController, public TSRSaroletRightMenuViewDelegate {
+class MenuOwner : public platform::ui::ViewController,
+                  public platform::testing::RecordingProbe<TSRSaroletRightMenuViewDelegate> {
 public:
-    std::vector<std::string> calls;
     bool menuShownWhenTold = false;
-    void toShareTessaroVC() override { told("share"); }
-    void toSearchFriendVC() override { told("search"); }
+    void toShareTessaroVC() override { told(__func__); }
+    void toSearchFriendVC() override { told(__func__); }
 
 private:
     void told(const char* what) {
-        calls.push_back(what);
+        record(what);
         menuShownWhenTold = platform::ui::Application::shared().keyWindow()->subviews().size() > 1;
     }
 };
@@ -52,14 +53,14 @@ TEST_F(SaroletRightMenuViewTest, ARowTellsTheDelegateOnceThenTheMenuGoes) {
     struct Case {
         const char* row;
         const char* call;
-    } cases[] = {{"分享特萨罗", "share"}, {"添加好友", "search"}};
+    } cases[] = {{"分享特萨罗", "toShareTessaroVC"}, {"添加好友", "toSearchFriendVC"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         owner_->calls.clear();
         auto menu = open();
         EXPECT_FALSE(menu.expired());
         ASSERT_TRUE(driver_.tap(driver_.find(c.row)));
-        EXPECT_EQ(owner_->calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(owner_->names(), std::vector<std::string>{c.call});
         EXPECT_TRUE(owner_->menuShownWhenTold);
         EXPECT_FALSE(driver_.isShowing(c.row));
         driver_.settle();

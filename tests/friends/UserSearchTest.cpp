@@ -38,7 +38,7 @@ protected:
 
     // Types, searches and waits for the reply to reach the screen.
     void search(const std::string& text, const json& body) {
-        server_.replyOnce("/api/member.php", "searchall", FixtureReply::json(envelope(body)));
+        reply("member", "searchall", body);
         type(text);
         ASSERT_TRUE(driver_.tap(screen_->searchBtn().get()));
         ASSERT_TRUE(waitFor([&] { return screen_->searchBtn()->isEnabled(); }));
@@ -116,11 +116,11 @@ TEST_F(UserSearchTest, FoundUsersFillTheListWithFollowAndCardButtons) {
     EXPECT_EQ(cell->headImg()->tag(), 2);
     EXPECT_EQ(cell->attentionBtn()->frame().x(), 320 - 75);
 
-    server_.replyOnce("/api/member.php", "attention", FixtureReply::json(envelope({{"resultCode", "2"}})));
+    reply("member", "attention", {{"resultCode", "2"}});
     ASSERT_TRUE(driver_.tap(cell->attentionBtn().get()));
     ASSERT_TRUE(waitFor([&] { return messages().size() == 1; }));
-    EXPECT_EQ(server_.lastRequest()->field("targetUserId"), "13");
-    EXPECT_EQ(server_.lastRequest()->field("userId"), "100");
+    EXPECT_EQ(lastRequest("member", "attention")->field("targetUserId"), "13");
+    EXPECT_EQ(lastRequest("member", "attention")->field("userId"), "100");
     EXPECT_EQ(messages(), std::vector<std::string>{"提示/此用户已经关注"});
     EXPECT_EQ(cell->attentionBtn()->currentTitle(), "关注");
 
@@ -140,13 +140,10 @@ TEST_F(UserSearchTest, EachFollowReplyHasItsMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         platform::ui::MessageBarManager::shared().reset();
-        server_.replyOnce("/api/member.php", "attention", FixtureReply::json(envelope({{"resultCode", c.code}})));
+        reply("member", "attention", {{"resultCode", c.code}});
         const auto before = server_.requestCount();
         ASSERT_TRUE(driver_.tapId("attentionBtn"));
-        ASSERT_TRUE(waitFor([&] {
-            return server_.requestCount() > before && screen_->userProfileRequest()->manager()->pendingCount() == 0;
-        }));
-        driver_.settle();
+        ASSERT_TRUE(waitForRequests(before + 1));
         EXPECT_EQ(messages(), c.shown);
         if (!c.shown.empty()) {
             EXPECT_EQ(platform::ui::MessageBarManager::shared().shownMessages().back().style, c.style);
@@ -192,15 +189,13 @@ TEST_F(UserSearchTest, TheSearchButtonWaitsForTheReply) {
 }
 
 TEST_F(UserSearchTest, AReplyMissedWhileCoveredLeavesTheSearchButtonUsable) {
-    server_.replyOnce("/api/member.php", "searchall",
-                      FixtureReply::json(envelope({{"resultCode", "0"}, {"userList", {foundUser("11", "甲")}}})));
+    reply("member", "searchall", {{"resultCode", "0"}, {"userList", {foundUser("11", "甲")}}});
     type("a");
     // The search starts and the screen is covered in one turn, before the reply can land.
     screen_->searchBtn()->sendActionsForControlEvents(platform::ui::ControlEvent::TouchUpInside);
     nav_->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
     driver_.settle();
-    ASSERT_TRUE(waitFor([&] { return screen_->saroletHttpRequest()->manager()->pendingCount() == 0; }));
-    driver_.settle();
+    ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(screen_->contactSearchResultArray().empty());
     nav_->popViewController(false);
     driver_.settle();

@@ -9,13 +9,13 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/net/HttpClient.h"
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImLocalService.h"
 #include "platform/services/ImMessage.h"
+#include "platform/testing/ApiSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
@@ -94,7 +94,6 @@ ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path b
     platform::ui::Application::reset();
     platform::ui::MessageBarManager::shared().reset();
     platform::render::installRenderSupport();
-    loop_.onTurnEnd = [this] { ++turns_; };
     if (auto started = host_.startSandbox(home_ / "sandbox"); !started) {
         out_ << "cannot start the sandbox: " << started.error().message << "\n";
         return;
@@ -152,19 +151,12 @@ bool ScenarioRunner::run(const std::string& scenario) {
 }
 
 // Lets the client finish what the last step started: posted work, layout and the replies of
-// the sandbox (which answer on other threads), without moving the virtual clock.
+// the sandbox (which answer on other threads), without moving the virtual clock. Waits until no
+// request is in flight, never on time; a reply that never comes ends the wait after 5 s.
 void ScenarioRunner::settle() {
-    auto* sandbox = host_.sandbox();
-    int quiet = 0;
-    for (int round = 0; round < 400 && quiet < 3; ++round) {
-        const auto turns = turns_;
-        const auto requests = sandbox ? sandbox->server().requestCount() : 0;
-        loop_.runUntil([] { return false; }, std::chrono::milliseconds(10));
-        ui_.settle();
-        // A reply on its way back counts as activity: the client is not settled before it lands.
-        const bool active = turns_ != turns || (sandbox && sandbox->server().requestCount() != requests) ||
-                            platform::net::HttpClient::requestsInFlight() > 0;
-        quiet = active ? 0 : quiet + 1;
+    ui_.settle();
+    if (auto* sandbox = host_.sandbox()) {
+        (void)platform::testing::settleNetwork(loop_, sandbox->server(), [this] { ui_.settle(); });
     }
 }
 

@@ -96,7 +96,6 @@ private:
     bool ready_ = false;
     bool launched_ = false;
     int steps_ = 0;
-    std::uint64_t turns_ = 0;
     std::vector<std::shared_ptr<void>> extraClients_;
     // Other accounts' devices, logged in to the sandbox's IM service for "im send", and the
     // passwords of accounts the scenario made.

@@ -59,7 +59,9 @@ public:
     nlohmann::json collect(std::uint64_t after, bool& ended) {
         std::unique_lock l(m_);
         while (!queue_.empty() && queue_.front().value("seq", std::uint64_t{0}) <= after) queue_.pop_front();
+        waiting_ = true;
         cv_.wait_for(l, std::chrono::seconds(kPollSeconds), [&] { return closed_ || !queue_.empty(); });
+        waiting_ = false;
         nlohmann::json events = nlohmann::json::array();
         ended = false;
         for (const auto& e : queue_) {
@@ -68,6 +70,12 @@ public:
             events.push_back(e);
         }
         return {{"events", events}, {"next", queue_.empty() ? after : last_}};
+    }
+
+    // A poll waits here with nothing to take.
+    bool pollWaiting() {
+        std::lock_guard l(m_);
+        return waiting_ && queue_.empty();
     }
 
     void serviceDidDeliver(std::vector<im::ImEnvelope> messages, bool offline) override {
@@ -95,6 +103,7 @@ private:
     std::deque<nlohmann::json> queue_;
     std::uint64_t last_ = 0;
     bool closed_ = false;
+    bool waiting_ = false;
 };
 
 ImGateway::ImGateway(std::shared_ptr<im::ImLocalService> service, std::filesystem::path scratch)
@@ -112,6 +121,17 @@ void ImGateway::shutdown() {
         sessions.swap(sessions_);
     }
     for (auto& [token, s] : sessions) s->close();
+}
+
+std::size_t ImGateway::waitingPolls() {
+    std::map<std::string, std::shared_ptr<Session>> sessions;
+    {
+        std::lock_guard l(mutex_);
+        sessions = sessions_;
+    }
+    std::size_t waiting = 0;
+    for (const auto& [token, s] : sessions) waiting += s->pollWaiting() ? 1 : 0;
+    return waiting;
 }
 
 std::shared_ptr<ImGateway::Session> ImGateway::sessionOf(const std::string& token) {

@@ -33,6 +33,9 @@ public:
     platform::testing::FixtureReply handle(const std::string& operation, const platform::testing::FixtureRequest& r);
     // Wakes every waiting poll and refuses what comes later; the destructor does it too.
     void shutdown();
+    // Sessions whose poll is waiting with nothing to take: their devices have everything that
+    // was pushed to them so far (what tests wait on before they check nothing more arrives).
+    std::size_t waitingPolls();
 
     // How long a poll waits for an event before it answers with none.
     static constexpr int kPollSeconds = 20;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Result.h"
 #include "platform/testing/FixtureServer.h"
+#include "tools/sandbox/SandboxHandlers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,12 +28,14 @@ class ImGateway;
 // uploaded avatars and the instant-messaging service (in process, and at "/im/" for clients in
 // other processes).
 //
-// The account operations keep just enough state for the flows to work: a registered member
-// can log in (with the code texted by "checkuid"), a saved profile is read back, passwords and
-// the bound number can be changed. Members are kept in <folder>/state.json. Every other
-// operation is answered from the fixture reply <fixtures>/<script>/<mod>.json (a whole reply
-// envelope), and one without a fixture gets an empty success ({"resultCode":"0"}). Replies can
-// be scripted per operation, ahead of all that (replyNext, failNext).
+// Operations with server state are answered by handlers that each subsystem registers in the
+// handler table (SandboxHandlers), keeping just enough state for the flows to work: the member
+// operations let a registered member log in (with the code texted by "checkuid"), read back a
+// saved profile and change the password and the bound number. The state is kept in
+// <folder>/state.json. Every other operation is answered from the fixture reply
+// <fixtures>/<script>/<mod>.json (a whole reply envelope), and one without a fixture gets an
+// empty success ({"resultCode":"0"}). Replies can be scripted per operation, ahead of all that
+// (replyNext, failNext).
 //
 // HTTP requests are served on the fixture server's threads; the member table is locked. The
 // instant-messaging service belongs to the main run loop: start() must run there, and IM
@@ -69,6 +72,7 @@ public:
     // The folder other processes reach the IM service at ("http://127.0.0.1:<port>/im/").
     std::string imUrl() const { return url("/im/"); }
     const std::shared_ptr<platform::im::ImLocalService>& imService() const { return im_; }
+    ImGateway& imGateway() { return *gateway_; }
 
     // The next reply of one operation ("member", "login"): `reply` is a whole envelope when
     // it holds "standardCode", else the "resultBody" of a successful one.
@@ -91,9 +95,15 @@ public:
 private:
     explicit SandboxServer(Options options);
     std::optional<platform::testing::FixtureReply> handle(const platform::testing::FixtureRequest& request);
-    std::optional<nlohmann::json> handleMember(const platform::testing::FixtureRequest& request);
     std::optional<platform::testing::FixtureReply> fixtureReply(const std::string& script, const std::string& mod) const;
     platform::testing::FixtureReply gatewayReply(const platform::testing::FixtureRequest& request);
+
+    // What the sandbox answers beyond fixture replies. registerHandlers() calls each subsystem's
+    // registration, which lives in the subsystem's own file (SandboxMembers.cpp: the member
+    // operations); a subsystem with server state adds its function here and there.
+    void registerHandlers();
+    void addServiceRoutes();
+    void addMemberHandlers();
 
     // Callers hold mutex_.
     nlohmann::json* findMember(const std::string& userId);
@@ -109,6 +119,7 @@ private:
     void greetDemoMember();
 
     Options options_;
+    SandboxHandlers handlers_;
     platform::testing::FixtureServer server_;
     std::shared_ptr<platform::im::ImLocalService> im_;
     std::unique_ptr<ImGateway> gateway_;

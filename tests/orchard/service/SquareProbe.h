@@ -1,197 +1,126 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-#include <set>
-#include <string>
-#include <vector>
-
 #include "orchard/service/TSRSquareHttpRequestDelegate.h"
 
+#include "platform/testing/RecordingProbe.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+
 // Test support: an owner of a TSRSquareHttpRequest that records every callback it hears, by
-// name and with its extra arguments. It answers to every callback unless told otherwise.
-class SquareProbe : public TSRSquareHttpRequestDelegate {
+// name and with its body and text arguments; the records a callback is handed are kept as
+// they came. It answers to every callback unless told otherwise.
+class SquareProbe : public platform::testing::RecordingProbe<TSRSquareHttpRequestDelegate> {
 public:
-    struct Call {
-        std::string name;
-        nlohmann::json body;            // null for failure callbacks
-        std::vector<std::string> args;  // extra text arguments in order
-    };
-    std::vector<Call> calls;
     std::shared_ptr<TSRWishBottleElement> bottle;
     bool bottleGiven = false;
     TSREmployeeList employeeList;
     std::optional<TSRShopsAreaTree> areaTree;
     std::optional<TSRShopsCategoryTree> categoryTree;
 
-    // Callbacks this owner does not implement.
-    std::set<Method> unanswered;
-    // When not empty: the only callbacks this owner implements.
-    std::set<Method> answered;
-
-    bool respondsTo(Method m) const override {
-        if (!answered.empty()) return answered.count(m) > 0;
-        return unanswered.count(m) == 0;
-    }
-    bool done() const { return !calls.empty(); }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& c : calls) out.push_back(c.name);
-        return out;
-    }
-    void loadOrchardInfoWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"loadOrchardInfoWithResultBody", body, {}});
-    }
-    void loadOrchardInfoFailed() override { calls.push_back({"loadOrchardInfoFailed", nullptr, {}}); }
-    void pickingFruitWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"pickingFruitWithResultBody", body, {}});
-    }
-    void pickingFruitFailed() override { calls.push_back({"pickingFruitFailed", nullptr, {}}); }
-    void stoleFruitWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"stoleFruitWithResultBody", body, {}});
-    }
-    void stoleFruitFailed() override { calls.push_back({"stoleFruitFailed", nullptr, {}}); }
-    void wateringWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"wateringWithResultBody", body, {}});
-    }
-    void wateringFailed() override { calls.push_back({"wateringFailed", nullptr, {}}); }
-    void helpToWaterWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"helpToWaterWithResultBody", body, {}});
-    }
-    void helpToWaterFailed() override { calls.push_back({"helpToWaterFailed", nullptr, {}}); }
+    void loadOrchardInfoWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void loadOrchardInfoFailed() override { record(__func__); }
+    void pickingFruitWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void pickingFruitFailed() override { record(__func__); }
+    void stoleFruitWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void stoleFruitFailed() override { record(__func__); }
+    void wateringWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void wateringFailed() override { record(__func__); }
+    void helpToWaterWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void helpToWaterFailed() override { record(__func__); }
     void spreadManureWithResultBody(const nlohmann::json& body, const std::string& manureType,
                                     const std::string& manureNumber) override {
-        calls.push_back({"spreadManureWithResultBody", body, {manureType, manureNumber}});
+        record(__func__, body, manureType, manureNumber);
     }
-    void spreadManureFailed() override { calls.push_back({"spreadManureFailed", nullptr, {}}); }
-    void buySupperManureWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"buySupperManureWithResultBody", body, {}});
-    }
-    void buySupperManureFailed() override { calls.push_back({"buySupperManureFailed", nullptr, {}}); }
-    void loadFruitBasketInfoWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"loadFruitBasketInfoWithResultBody", body, {}});
-    }
-    void loadFruitBasketInfoFailed() override { calls.push_back({"loadFruitBasketInfoFailed", nullptr, {}}); }
-    void hangWishBottleWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"hangWishBottleWithResultBody", body, {}});
-    }
-    void hangWishBottleFailed() override { calls.push_back({"hangWishBottleFailed", nullptr, {}}); }
-    void shakeWishBottleWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"shakeWishBottleWithResultBody", body, {}});
-    }
+    void spreadManureFailed() override { record(__func__); }
+    void buySupperManureWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void buySupperManureFailed() override { record(__func__); }
+    void loadFruitBasketInfoWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void loadFruitBasketInfoFailed() override { record(__func__); }
+    void hangWishBottleWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void hangWishBottleFailed() override { record(__func__); }
+    void shakeWishBottleWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
     void shakeWishBottleWithResultBodyWithWishBottleElement(
         const nlohmann::json& body, const std::shared_ptr<TSRWishBottleElement>& wishBottleElement) override {
         bottle = wishBottleElement;
         bottleGiven = true;
-        calls.push_back({"shakeWishBottleWithResultBodyWithWishBottleElement", body, {}});
+        record(__func__, body);
     }
-    void shakeWishBottleFailed() override { calls.push_back({"shakeWishBottleFailed", nullptr, {}}); }
-    void deleteWishBottleWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"deleteWishBottleWithResultBody", body, {}});
-    }
-    void deleteWishBottleFailed() override { calls.push_back({"deleteWishBottleFailed", nullptr, {}}); }
-    void loadGardenMatureListWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"loadGardenMatureListWithResultBody", body, {}});
-    }
-    void loadGardenMatureListFailed() override { calls.push_back({"loadGardenMatureListFailed", nullptr, {}}); }
-    void loadLongtermEmployeeMarketInfoWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"loadLongtermEmployeeMarketInfoWithResultBody", body, {}});
-    }
-    void loadLongtermEmployeeMarketInfoFailed() override {
-        calls.push_back({"loadLongtermEmployeeMarketInfoFailed", nullptr, {}});
-    }
+    void shakeWishBottleFailed() override { record(__func__); }
+    void deleteWishBottleWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void deleteWishBottleFailed() override { record(__func__); }
+    void loadGardenMatureListWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void loadGardenMatureListFailed() override { record(__func__); }
+    void loadLongtermEmployeeMarketInfoWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void loadLongtermEmployeeMarketInfoFailed() override { record(__func__); }
     void loadUserListToHireWithEmployeeList(const TSREmployeeList& employeeList) override {
         this->employeeList = employeeList;
-        calls.push_back({"loadUserListToHireWithEmployeeList", nullptr, {}});
+        record(__func__);
     }
-    void loadUserListToHireFailed() override { calls.push_back({"loadUserListToHireFailed", nullptr, {}}); }
-    void hireWithResultBody(const nlohmann::json& body) override { calls.push_back({"hireWithResultBody", body, {}}); }
-    void hireFailed() override { calls.push_back({"hireFailed", nullptr, {}}); }
-    void fireWithResultBody(const nlohmann::json& body) override { calls.push_back({"fireWithResultBody", body, {}}); }
-    void fireFailed() override { calls.push_back({"fireFailed", nullptr, {}}); }
+    void loadUserListToHireFailed() override { record(__func__); }
+    void hireWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void hireFailed() override { record(__func__); }
+    void fireWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void fireFailed() override { record(__func__); }
     void appeaseWithResultBody(const nlohmann::json& body, const std::string& actionType) override {
-        calls.push_back({"appeaseWithResultBody", body, {actionType}});
+        record(__func__, body, actionType);
     }
-    void appeaseFailed() override { calls.push_back({"appeaseFailed", nullptr, {}}); }
+    void appeaseFailed() override { record(__func__); }
     void distributeWorkWithResultBody(const nlohmann::json& body, const std::string& actionType) override {
-        calls.push_back({"distributeWorkWithResultBody", body, {actionType}});
+        record(__func__, body, actionType);
     }
-    void distributeWorkFailed() override { calls.push_back({"distributeWorkFailed", nullptr, {}}); }
+    void distributeWorkFailed() override { record(__func__); }
     void fawnOnBossWithResultBody(const nlohmann::json& body, const std::string& actionType) override {
-        calls.push_back({"fawnOnBossWithResultBody", body, {actionType}});
+        record(__func__, body, actionType);
     }
-    void fawnOnBossFailed() override { calls.push_back({"fawnOnBossFailed", nullptr, {}}); }
-    void buyFreedomWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"buyFreedomWithResultBody", body, {}});
-    }
-    void buyFreedomFailed() override { calls.push_back({"buyFreedomFailed", nullptr, {}}); }
-    void toTakeCareOfOrchardWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"toTakeCareOfOrchardWithResultBody", body, {}});
-    }
-    void toTakeCareOfOrchardFailed() override { calls.push_back({"toTakeCareOfOrchardFailed", nullptr, {}}); }
+    void fawnOnBossFailed() override { record(__func__); }
+    void buyFreedomWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void buyFreedomFailed() override { record(__func__); }
+    void toTakeCareOfOrchardWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void toTakeCareOfOrchardFailed() override { record(__func__); }
     void loadHomePageAdsAndGoodsWithResultBody(const nlohmann::json& body, const std::string& loadType) override {
-        calls.push_back({"loadHomePageAdsAndGoodsWithResultBody", body, {loadType}});
+        record(__func__, body, loadType);
     }
-    void loadHomePageAdsAndGoodsFailed() override { calls.push_back({"loadHomePageAdsAndGoodsFailed", nullptr, {}}); }
-    void loadGoodsDetailWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"loadGoodsDetailWithResultBody", body, {}});
-    }
-    void loadGoodsDetailFailed() override { calls.push_back({"loadGoodsDetailFailed", nullptr, {}}); }
-    void buyGoodsWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"buyGoodsWithResultBody", body, {}});
-    }
-    void buyGoodsFailed() override { calls.push_back({"buyGoodsFailed", nullptr, {}}); }
-    void makeAWishToGoodsWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"makeAWishToGoodsWithResultBody", body, {}});
-    }
-    void makeAWishToGoodsFailed() override { calls.push_back({"makeAWishToGoodsFailed", nullptr, {}}); }
-    void loadDreamListWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"loadDreamListWithResultBody", body, {}});
-    }
-    void loadDreamListFailed() override { calls.push_back({"loadDreamListFailed", nullptr, {}}); }
-    void deleteWishWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"deleteWishWithResultBody", body, {}});
-    }
-    void deleteWishFailed() override { calls.push_back({"deleteWishFailed", nullptr, {}}); }
-    void haveADreamWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"haveADreamWithResultBody", body, {}});
-    }
-    void haveADreamFailed() override { calls.push_back({"haveADreamFailed", nullptr, {}}); }
+    void loadHomePageAdsAndGoodsFailed() override { record(__func__); }
+    void loadGoodsDetailWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void loadGoodsDetailFailed() override { record(__func__); }
+    void buyGoodsWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void buyGoodsFailed() override { record(__func__); }
+    void makeAWishToGoodsWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void makeAWishToGoodsFailed() override { record(__func__); }
+    void loadDreamListWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void loadDreamListFailed() override { record(__func__); }
+    void deleteWishWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void deleteWishFailed() override { record(__func__); }
+    void haveADreamWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void haveADreamFailed() override { record(__func__); }
     void updateDreamListSettingWithResultBody(const nlohmann::json& body, const std::string& visibleFlag) override {
-        calls.push_back({"updateDreamListSettingWithResultBody", body, {visibleFlag}});
+        record(__func__, body, visibleFlag);
     }
-    void updateDreamListSettingFailed() override { calls.push_back({"updateDreamListSettingFailed", nullptr, {}}); }
-    void loadMyconsumptionYouPayWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"loadMyconsumptionYouPayWithResultBody", body, {}});
-    }
-    void loadMyconsumptionYouPayFaild() override { calls.push_back({"loadMyconsumptionYouPayFaild", nullptr, {}}); }
-    void cancelTheReimbursementInterfaceWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"cancelTheReimbursementInterfaceWithResultBody", body, {}});
-    }
-    void cancelTheReimbursementInterfaceFaild() override {
-        calls.push_back({"cancelTheReimbursementInterfaceFaild", nullptr, {}});
-    }
-    void applyPayWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"applyPayWithResultBody", body, {}});
-    }
-    void applyPayFailed() override { calls.push_back({"applyPayFailed", nullptr, {}}); }
-    void loadSurroundingShopsWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"loadSurroundingShopsWithResultBody", body, {}});
-    }
-    void loadSurroundingShopsFaild() override { calls.push_back({"loadSurroundingShopsFaild", nullptr, {}}); }
-    void storeUploadWithResultBody(const nlohmann::json& body) override {
-        calls.push_back({"storeUploadWithResultBody", body, {}});
-    }
-    void storeUploadFailed() override { calls.push_back({"storeUploadFailed", nullptr, {}}); }
+    void updateDreamListSettingFailed() override { record(__func__); }
+    void loadMyconsumptionYouPayWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void loadMyconsumptionYouPayFaild() override { record(__func__); }
+    void cancelTheReimbursementInterfaceWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void cancelTheReimbursementInterfaceFaild() override { record(__func__); }
+    void applyPayWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void applyPayFailed() override { record(__func__); }
+    void loadSurroundingShopsWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void loadSurroundingShopsFaild() override { record(__func__); }
+    void storeUploadWithResultBody(const nlohmann::json& body) override { record(__func__, body); }
+    void storeUploadFailed() override { record(__func__); }
     void getShopAreaListWithResultBody(const nlohmann::json& body,
                                        const std::optional<TSRShopsAreaTree>& areaList) override {
         areaTree = areaList;
-        calls.push_back({"getShopAreaListWithResultBody", body, {}});
+        record(__func__, body);
     }
-    void getShopAreaListFailed() override { calls.push_back({"getShopAreaListFailed", nullptr, {}}); }
+    void getShopAreaListFailed() override { record(__func__); }
     void getShopCategoryListWithResultBody(const nlohmann::json& body,
                                            const std::optional<TSRShopsCategoryTree>& categoryList) override {
         categoryTree = categoryList;
-        calls.push_back({"getShopCategoryListWithResultBody", body, {}});
+        record(__func__, body);
     }
-    void getShopCategoryListFailed() override { calls.push_back({"getShopCategoryListFailed", nullptr, {}}); }
+    void getShopCategoryListFailed() override { record(__func__); }
 };

@@ -12,29 +12,24 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/testing/FixtureServer.h"
+#include "platform/testing/ApiServerTest.h"
 #include "platform/testing/MainLoopTest.h"
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 
 // An orchard service test: a fresh home (defaults store, Documents), no open database queues,
 // a new data manager, and a loopback server standing in for the application server. The
 // session user is "100".
-class SquareTest : public platform::testing::MainLoopTest {
+class SquareTest : public platform::testing::ApiServerTest<platform::testing::MainLoopTest> {
 protected:
     SquareTest() {
         resetState();
-        EXPECT_TRUE(server_.start());
+        // The reset clears the setting overrides, the server's address with them.
         platform::settings::set("api.baseUrl", server_.url("/api/"));
         TSRSystemInfoTool::setCurrentLoginUserId("100");
     }
-    ~SquareTest() override {
-        server_.stop();
-        resetState();
-    }
+    ~SquareTest() override { resetState(); }
 
     static void resetState() {
         TSRSqdbConnection::close();
@@ -47,12 +42,6 @@ protected:
         platform::UserDefaults::resetStandard();
     }
 
-    static std::string envelope(const nlohmann::json& body) {
-        return nlohmann::json{{"standardCode", "0"}, {"standardMsg", ""}, {"resultBody", body}}.dump();
-    }
-    static platform::testing::FixtureReply reply(const nlohmann::json& body) {
-        return platform::testing::FixtureReply::json(envelope(body));
-    }
     static platform::testing::FixtureReply standardCode(const std::string& code) {
         return platform::testing::FixtureReply::json(
             nlohmann::json{{"standardCode", code}, {"standardMsg", "维护中"}}.dump());
@@ -64,12 +53,5 @@ protected:
         return r;
     }
 
-    bool waitFor(const std::function<bool()>& done) { return loop_.runUntil(done, std::chrono::seconds(5)); }
-    bool waitForRequests(std::size_t n) {
-        return waitFor([&] { return server_.requestCount() >= n; });
-    }
-
     std::shared_ptr<TSRSquareDataManager> manager() { return TSRSquareDataManager::shareInstance(); }
-
-    platform::testing::FixtureServer server_;
 };

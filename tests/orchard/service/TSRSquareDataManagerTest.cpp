@@ -12,13 +12,14 @@ namespace {
 using nlohmann::json;
 using platform::testing::FixtureReply;
 
-class HomePageProbe : public TSRSquareDataManagerDelegate {
+class HomePageProbe : public platform::testing::RecordingProbe<TSRSquareDataManagerDelegate> {
 public:
     std::vector<TSRHomePageAdsAndGoods> results;
-    int failures = 0;
-    bool done() const { return !results.empty() || failures > 0; }
-    void loadHomePageAdsAndGoodsWithResult(const TSRHomePageAdsAndGoods& result) override { results.push_back(result); }
-    void loadHomePageAdsAndGoodsFailed() override { ++failures; }
+    void loadHomePageAdsAndGoodsWithResult(const TSRHomePageAdsAndGoods& result) override {
+        results.push_back(result);
+        record(__func__);
+    }
+    void loadHomePageAdsAndGoodsFailed() override { record(__func__); }
 };
 
 std::vector<std::string> ids(const std::vector<std::shared_ptr<TSRGoodsElement>>& list) {
@@ -99,11 +100,10 @@ TEST_F(TSRSquareDataManagerTest, AnotherUsersLoginEmptiesTheSharedRecordsInPlace
 
 TEST_F(TSRSquareDataManagerTest, TheCacheAnswersAtOnceAndTheFirstPageReplacesIt) {
     cache({"30"}, {"10", "11", "12"});
-    server_.replyOnce("/api/mall.php", "getindex",
-                      reply({{"resultCode", "0"},
-                             {"adList", goodsEntries({"40", "41"})},
-                             {"goodsList", goodsEntries({"1", "2", "3", "4", "5"})},
-                             {"userUsableFruitNumber", "1280"}}));
+    reply("mall", "getindex", {{"resultCode", "0"},
+                               {"adList", goodsEntries({"40", "41"})},
+                               {"goodsList", goodsEntries({"1", "2", "3", "4", "5"})},
+                               {"userUsableFruitNumber", "1280"}});
     const auto now = manager()->loadHomePageAdsAndGoodsWithLoadType("1", true);
     EXPECT_EQ(ids(now.adList), std::vector<std::string>{"30"});
     EXPECT_EQ(ids(now.goodsList), (std::vector<std::string>{"12", "11", "10"}));
@@ -122,8 +122,7 @@ TEST_F(TSRSquareDataManagerTest, TheCacheAnswersAtOnceAndTheFirstPageReplacesIt)
 
 TEST_F(TSRSquareDataManagerTest, FirstPageWithoutAdsKeepsTheCachedAds) {
     cache({"30"}, {"10", "11", "12"});
-    server_.replyOnce("/api/mall.php", "getindex",
-                      reply({{"resultCode", "0"}, {"adList", json::array()}, {"goodsList", goodsEntries({"1", "2"})}}));
+    reply("mall", "getindex", {{"resultCode", "0"}, {"adList", json::array()}, {"goodsList", goodsEntries({"1", "2"})}});
     manager()->loadHomePageAdsAndGoodsWithLoadType("1", true);
     ASSERT_TRUE(waitFor([&] { return probe_->done(); }));
     EXPECT_EQ(ids(probe_->results[0].adList), std::vector<std::string>{"30"});
@@ -133,8 +132,7 @@ TEST_F(TSRSquareDataManagerTest, FirstPageWithoutAdsKeepsTheCachedAds) {
 
 TEST_F(TSRSquareDataManagerTest, TheNextPageStartsBelowTheSmallestCachedId) {
     cache({"30"}, {"10", "11", "12", "13", "14"});
-    server_.replyOnce("/api/mall.php", "getindex",
-                      reply({{"resultCode", "0"}, {"adList", goodsEntries({"99"})}, {"goodsList", goodsEntries({"6", "7", "8", "9"})}}));
+    reply("mall", "getindex", {{"resultCode", "0"}, {"adList", goodsEntries({"99"})}, {"goodsList", goodsEntries({"6", "7", "8", "9"})}});
     manager()->loadHomePageAdsAndGoodsWithLoadType("2", true);
     ASSERT_TRUE(waitFor([&] { return probe_->done(); }));
     EXPECT_EQ(server_.lastRequest()->field("minGoodsId"), "10");
@@ -145,7 +143,7 @@ TEST_F(TSRSquareDataManagerTest, TheNextPageStartsBelowTheSmallestCachedId) {
 
 TEST_F(TSRSquareDataManagerTest, TwoPullUpsBeforeTheReplyDoNotDoubleThePage) {
     cache({}, {"10", "11"});
-    const auto page = reply({{"resultCode", "0"}, {"goodsList", goodsEntries({"8", "9"})}});
+    const auto page = envelopeReply({{"resultCode", "0"}, {"goodsList", goodsEntries({"8", "9"})}});
     server_.replyOnce("/api/mall.php", "getindex", page);
     server_.replyOnce("/api/mall.php", "getindex", page);
     manager()->loadHomePageAdsAndGoodsWithLoadType("2", true);
@@ -157,7 +155,7 @@ TEST_F(TSRSquareDataManagerTest, TwoPullUpsBeforeTheReplyDoNotDoubleThePage) {
 TEST_F(TSRSquareDataManagerTest, TheEndOfTheListAndFailuresReachTheList) {
     cache({"30"}, {"10"});
     // The last page: no goods, but the list hears back and can stop waiting.
-    server_.replyOnce("/api/mall.php", "getindex", reply({{"resultCode", "0"}, {"goodsList", json::array()}}));
+    reply("mall", "getindex", {{"resultCode", "0"}, {"goodsList", json::array()}});
     manager()->loadHomePageAdsAndGoodsWithLoadType("2", true);
     ASSERT_TRUE(waitFor([&] { return probe_->done(); }));
     ASSERT_EQ(probe_->results.size(), 1u);
@@ -168,17 +166,17 @@ TEST_F(TSRSquareDataManagerTest, TheEndOfTheListAndFailuresReachTheList) {
         FixtureReply reply;
     };
     const Case cases[] = {
-        {"code 1", reply({{"resultCode", "1"}, {"goodsList", goodsEntries({"1"})}})},
+        {"code 1", envelopeReply({{"resultCode", "1"}, {"goodsList", goodsEntries({"1"})}})},
         {"standard code 2", standardCode("2")},
         {"http 502", FixtureReply::withStatus(502)},
     };
     platform::LogCapture log;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        probe_->failures = 0;
+        probe_->calls.clear();
         server_.replyOnce("/api/mall.php", "getindex", c.reply);
         manager()->loadHomePageAdsAndGoodsWithLoadType("1", true);
-        ASSERT_TRUE(waitFor([&] { return probe_->failures == 1; }));
+        ASSERT_TRUE(waitFor([&] { return probe_->count("loadHomePageAdsAndGoodsFailed") == 1; }));
         EXPECT_EQ(ids(TSRSquareDao::getAllHomePageGoodsList()), std::vector<std::string>{"10"});
     }
 }
@@ -192,7 +190,7 @@ TEST_F(TSRSquareDataManagerTest, WithoutTheFlagNothingIsAsked) {
 }
 
 TEST_F(TSRSquareDataManagerTest, AListThatLeftHearsNothingButTheCacheIsRefreshed) {
-    server_.replyOnce("/api/mall.php", "getindex", reply({{"resultCode", "0"}, {"goodsList", goodsEntries({"1"})}}));
+    reply("mall", "getindex", {{"resultCode", "0"}, {"goodsList", goodsEntries({"1"})}});
     manager()->loadHomePageAdsAndGoodsWithLoadType("1", true);
     probe_.reset();
     ASSERT_TRUE(waitFor([&] { return !TSRSquareDao::getAllHomePageGoodsList().empty(); }));

@@ -54,7 +54,7 @@ TEST_F(MarketTest, PurchaseAmountIsTheWholeWorthPlusTheMarkUp) {
         {"  -12x", std::nullopt, "-12"}, {"+7", "5", "12"},         {"150", "abc", "150"},
         {"99999999999", std::nullopt, "2147483647"}, {"2147483647", "10", "2147483657"},
     };
-    server_.setReply("/api/employ.php", "employ", reply({{"resultCode", "1"}}));
+    server_.setReply("/api/employ.php", "employ", envelopeReply({{"resultCode", "1"}}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.worth);
         market_->markUpOnHire = c.markUp;
@@ -64,13 +64,12 @@ TEST_F(MarketTest, PurchaseAmountIsTheWholeWorthPlusTheMarkUp) {
 }
 
 TEST_F(MarketTest, AHiredCandidateIsTheVeryRecordTheMarketShows) {
-    server_.replyOnce("/api/employ.php", "getemployee",
-                      reply({{"resultCode", "0"},
-                             {"randomUserList", json::array({{{"userId", "21"}, {"sellingPriceOfSlave", "120"}}})}}));
+    reply("employ", "getemployee", {{"resultCode", "0"},
+                                    {"randomUserList", json::array({{{"userId", "21"}, {"sellingPriceOfSlave", "120"}}})}});
     run([](TSRSquareHttpRequest& r) { r.loadLongtermEmployeeMarketInfoWithUserId("100"); });
     auto shown = market_->randomUserList->front();
 
-    server_.replyOnce("/api/employ.php", "employ", reply({{"resultCode", "0"}, {"userUsableFruitNumber", "880"}}));
+    reply("employ", "employ", {{"resultCode", "0"}, {"userUsableFruitNumber", "880"}});
     run([&](TSRSquareHttpRequest& r) { r.hireWithUserId("100", "小特萨", shown); });
     ASSERT_EQ(market_->employeeList->size(), 1u);
     EXPECT_EQ(market_->employeeList->front(), shown);
@@ -78,7 +77,7 @@ TEST_F(MarketTest, AHiredCandidateIsTheVeryRecordTheMarketShows) {
     EXPECT_EQ(market_->userUsableFruitNumber, "880");
 
     // Refused: nothing changes, the owner still hears the body.
-    server_.replyOnce("/api/employ.php", "employ", reply({{"resultCode", "3"}, {"userUsableFruitNumber", "1"}}));
+    reply("employ", "employ", {{"resultCode", "3"}, {"userUsableFruitNumber", "1"}});
     run([&](TSRSquareHttpRequest& r) { r.hireWithUserId("100", "小特萨", employee("22")); });
     EXPECT_EQ(market_->employeeList->size(), 1u);
     EXPECT_EQ(market_->userUsableFruitNumber, "880");
@@ -95,7 +94,7 @@ TEST_F(MarketTest, ACandidateWithoutIdIsNotSent) {
 
 TEST_F(MarketTest, FiringRemovesTheFirstMatchingEmployeeOnly) {
     *market_->employeeList = {employee("11"), employee("12"), employee("11")};
-    server_.setReply("/api/employ.php", "fire", reply({{"resultCode", "0"}, {"userUsableFruitNumber", "700"}}));
+    server_.setReply("/api/employ.php", "fire", envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", "700"}}));
     run([](TSRSquareHttpRequest& r) { r.fireWithUserId("100", "小特萨", "11"); });
     EXPECT_EQ(employeeIds(*market_->employeeList), (std::vector<std::string>{"12", "11"}));
     run([](TSRSquareHttpRequest& r) { r.fireWithUserId("100", "小特萨", "99"); });
@@ -105,14 +104,14 @@ TEST_F(MarketTest, FiringRemovesTheFirstMatchingEmployeeOnly) {
 
 TEST_F(MarketTest, GuardAndWorkChangeOnlyWhatTheyShould) {
     *market_->employeeList = {employee("11", "2"), employee("12", "0"), employee("12", "0")};
-    server_.setReply("/api/employ.php", "guard", reply({{"resultCode", "0"}}));
+    server_.setReply("/api/employ.php", "guard", envelopeReply({{"resultCode", "0"}}));
     run([](TSRSquareHttpRequest& r) { r.toTakeCareOfOrchardWithUserId("100", "小特萨", "12"); });
     EXPECT_EQ((*market_->employeeList)[0]->employeeState, "2");
     EXPECT_EQ((*market_->employeeList)[1]->employeeState, "2");
     EXPECT_EQ((*market_->employeeList)[2]->employeeState, "0");
 
     server_.setReply("/api/employ.php", "work",
-                     reply({{"resultCode", "0"}, {"employerSellingPriceChange", "5"}, {"userUsableFruitNumber", "650"}}));
+                     envelopeReply({{"resultCode", "0"}, {"employerSellingPriceChange", "5"}, {"userUsableFruitNumber", "650"}}));
     run([](TSRSquareHttpRequest& r) { r.distributeWorkWithUserId("100", "小特萨", "12", "1"); });
     EXPECT_EQ((*market_->employeeList)[2]->employeeState, "0");   // working only after the next load
     EXPECT_EQ(market_->userUsableFruitNumber, "650");
@@ -123,13 +122,13 @@ TEST_F(MarketTest, FawningAndBuyingFreedomUpdateTheBossAndTheWorth) {
     auto boss = market_->bossInfo;
     boss->userId = "5";
     boss->bossFawnState = "0";
-    server_.setReply("/api/employ.php", "softsoap", reply({{"resultCode", "0"}, {"userUsableFruitNumber", "1288"}}));
+    server_.setReply("/api/employ.php", "softsoap", envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", "1288"}}));
     run([](TSRSquareHttpRequest& r) { r.fawnOnBossWithUserId("5", "100", "小特萨", "3"); });
     EXPECT_EQ(boss->bossFawnState, "1");
     EXPECT_EQ(market_->userUsableFruitNumber, "1288");
 
     server_.setReply("/api/employ.php", "redeem",
-                     reply({{"resultCode", "0"}, {"sellingPriceOfSlave", "340"}, {"userUsableFruitNumber", "420"}}));
+                     envelopeReply({{"resultCode", "0"}, {"sellingPriceOfSlave", "340"}, {"userUsableFruitNumber", "420"}}));
     run([](TSRSquareHttpRequest& r) { r.buyFreedomWithUserId("5", "100", "小特萨"); });
     EXPECT_EQ(market_->sellingPriceOfSlave, "340");
     EXPECT_EQ(market_->userUsableFruitNumber, "420");
@@ -138,34 +137,33 @@ TEST_F(MarketTest, FawningAndBuyingFreedomUpdateTheBossAndTheWorth) {
 
 TEST_F(MarketTest, LoadingTheMarketRefillsItAndACodeOtherThanZeroChangesNothing) {
     *market_->employeeList = {employee("11"), employee("12"), employee("13")};
-    server_.replyOnce("/api/employ.php", "getemployee", reply({{"resultCode", "1"}, {"employeeList", json::array()}}));
+    reply("employ", "getemployee", {{"resultCode", "1"}, {"employeeList", json::array()}});
     run([](TSRSquareHttpRequest& r) { r.loadLongtermEmployeeMarketInfoWithUserId("100"); });
     EXPECT_EQ(market_->employeeList->size(), 3u);
     EXPECT_EQ(probe_->calls.back().name, "loadLongtermEmployeeMarketInfoWithResultBody");
 
     // Everybody left: the server's empty list empties the market's.
-    server_.replyOnce("/api/employ.php", "getemployee", reply({{"resultCode", "0"}, {"employeeList", json::array()}}));
+    reply("employ", "getemployee", {{"resultCode", "0"}, {"employeeList", json::array()}});
     run([](TSRSquareHttpRequest& r) { r.loadLongtermEmployeeMarketInfoWithUserId("100"); });
     EXPECT_TRUE(market_->employeeList->empty());
 }
 
 TEST_F(MarketTest, TheHireListIsHandedOverOnlyForCodeZero) {
-    server_.replyOnce("/api/employ.php", "canhire",
-                      reply({{"resultCode", "0"},
-                             {"userListToHire", json::parse(R"([{"userId":"3","userNickName":"桃花岛主","sellingPriceOfSlave":"180","employeeState":"1"},
-                                                                {"userId":"4","userNickName":"阿香"}])")}}));
+    reply("employ", "canhire", {{"resultCode", "0"},
+                                {"userListToHire", json::parse(R"([{"userId":"3","userNickName":"桃花岛主","sellingPriceOfSlave":"180","employeeState":"1"},
+                                                                {"userId":"4","userNickName":"阿香"}])")}});
     run([](TSRSquareHttpRequest& r) { r.loadUserListToHireWithUserId("100"); });
     ASSERT_EQ(probe_->employeeList.size(), 2u);
     EXPECT_EQ(probe_->employeeList[0]->employeeState, "0");
     EXPECT_EQ(probe_->employeeList[1]->sellingPriceOfSlave, std::nullopt);
     EXPECT_TRUE(market_->employeeList->empty());   // kept by nobody but the owner
 
-    server_.replyOnce("/api/employ.php", "canhire", reply({{"resultCode", "0"}}));
+    reply("employ", "canhire", {{"resultCode", "0"}});
     run([](TSRSquareHttpRequest& r) { r.loadUserListToHireWithUserId("100"); });
     EXPECT_EQ(probe_->calls.back().name, "loadUserListToHireWithEmployeeList");
     EXPECT_TRUE(probe_->employeeList.empty());
 
-    server_.replyOnce("/api/employ.php", "canhire", reply({{"resultCode", "2"}}));
+    reply("employ", "canhire", {{"resultCode", "2"}});
     run([](TSRSquareHttpRequest& r) { r.loadUserListToHireWithUserId("100"); });
     EXPECT_EQ(probe_->calls.back().name, "loadUserListToHireFailed");
 }

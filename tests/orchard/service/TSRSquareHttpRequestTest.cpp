@@ -167,7 +167,7 @@ TEST_F(TSRSquareHttpRequestTest, EveryOperationPostsItsFormAndCallsItsResultCall
     for (const auto& op : operations()) {
         SCOPED_TRACE(op.name);
         server_.clearRequests();
-        server_.replyOnce(std::string("/api/") + op.script, op.mod, reply(body));
+        server_.replyOnce(std::string("/api/") + op.script, op.mod, envelopeReply(body));
         auto probe = std::make_shared<SquareProbe>();
         auto request = makeRequest(probe);
         op.call(*request);
@@ -235,8 +235,7 @@ TEST_F(TSRSquareHttpRequestTest, CallbacksTheOwnerDoesNotImplementAreNotCalled) 
 }
 
 TEST_F(TSRSquareHttpRequestTest, AnOwnerThatLeftHearsNothingButTheSharedRecordsChange) {
-    server_.replyOnce("/api/fruit.php", "pick",
-                      reply({{"resultCode", "0"}, {"latestMaturityTime", "1767229200"}, {"userTotalGainsFruitNumber", "280"}}));
+    reply("fruit", "pick", {{"resultCode", "0"}, {"latestMaturityTime", "1767229200"}, {"userTotalGainsFruitNumber", "280"}});
     auto probe = std::make_shared<SquareProbe>();
     std::weak_ptr<TSRSquareHttpRequest> weakRequest;
     {
@@ -262,11 +261,11 @@ TEST_F(TSRSquareHttpRequestTest, RepliesAreAppliedOnlyForResultCodeZero) {
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {"code 1", reply({{"resultCode", "1"}, {"userSupperManureNumber", "9"}}), "1"},
-        {"no code", reply({{"userSupperManureNumber", "9"}}), "1"},
+        {"code 1", envelopeReply({{"resultCode", "1"}, {"userSupperManureNumber", "9"}}), "1"},
+        {"no code", envelopeReply({{"userSupperManureNumber", "9"}}), "1"},
         {"standard code 2", standardCode("2"), "1"},
-        {"code 0", reply({{"resultCode", "0"}, {"userSupperManureNumber", "5"}}), "5"},
-        {"code 0 without the count", reply({{"resultCode", "0"}}), std::nullopt},
+        {"code 0", envelopeReply({{"resultCode", "0"}, {"userSupperManureNumber", "5"}}), "5"},
+        {"code 0 without the count", envelopeReply({{"resultCode", "0"}}), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,7 +281,7 @@ TEST_F(TSRSquareHttpRequestTest, RepliesAreAppliedOnlyForResultCodeZero) {
 TEST_F(TSRSquareHttpRequestTest, LoadingAnOrchardFillsTheOwnOrTheVisitedRecord) {
     const json orchard = {{"resultCode", "0"}, {"userNickName", "果园老王"}, {"userVIPState", "0"},
                           {"nextLevel", "60"},  {"userUsableFruitNumber", "88"}, {"userRedBottleNumber", "4"}};
-    server_.setReply("/api/fruit.php", "getorchard", reply(orchard));
+    server_.setReply("/api/fruit.php", "getorchard", envelopeReply(orchard));
     auto probe = std::make_shared<SquareProbe>();
     auto request = makeRequest(probe);
     const auto ownBottles = manager()->myOrchardInfo()->gardenBottleArray;
@@ -314,17 +313,16 @@ TEST_F(TSRSquareHttpRequestTest, WateringUpdatesTotalsAndTheNineBottles) {
                           {"userRedBottleNumber", "0"}, {"userRainbowNumber", "2"}};
 
     // Before the own orchard is loaded: the totals only.
-    server_.replyOnce("/api/fruit.php", "water", reply(watered));
+    reply("fruit", "water", watered);
     request->wateringWithUserId("100", "1", "1");
     ASSERT_TRUE(waitFor([&] { return probe->calls.size() == 1; }));
     EXPECT_EQ(manager()->myOrchardInfo()->userTotalGrowthValue, "45");
     EXPECT_TRUE(manager()->myOrchardInfo()->gardenBottleArray->empty());
 
-    server_.replyOnce("/api/fruit.php", "getorchard",
-                      reply({{"resultCode", "0"}, {"userVIPState", "2"}, {"userRedBottleNumber", "3"}}));
+    reply("fruit", "getorchard", {{"resultCode", "0"}, {"userVIPState", "2"}, {"userRedBottleNumber", "3"}});
     request->loadOrchardInfoWithUserId("100", "100");
     ASSERT_TRUE(waitFor([&] { return probe->calls.size() == 2; }));
-    server_.replyOnce("/api/fruit.php", "water", reply(watered));
+    reply("fruit", "water", watered);
     request->wateringWithUserId("100", "1", "3");
     ASSERT_TRUE(waitFor([&] { return probe->calls.size() == 3; }));
     const auto& bottles = *manager()->myOrchardInfo()->gardenBottleArray;
@@ -337,14 +335,13 @@ TEST_F(TSRSquareHttpRequestTest, PickStealAndFertiliseUpdateTheOwnRecord) {
     auto probe = std::make_shared<SquareProbe>();
     auto request = makeRequest(probe);
     auto own = manager()->myOrchardInfo();
-    server_.replyOnce("/api/fruit.php", "steal", reply({{"resultCode", "0"}, {"userTotalGainsFruitNumber", "310"}}));
+    reply("fruit", "steal", {{"resultCode", "0"}, {"userTotalGainsFruitNumber", "310"}});
     request->stoleFruitWithUserId("100", "300");
     ASSERT_TRUE(waitFor([&] { return probe->calls.size() == 1; }));
     EXPECT_EQ(own->userTotalGainsFruitNumber, "310");
 
-    server_.replyOnce("/api/fruit.php", "fertilize",
-                      reply({{"resultCode", "0"}, {"userTotalGainsFruitNumber", "311"}, {"userTotalGrowthValue", "50"},
-                             {"userSupperManureNumber", "0"}}));
+    reply("fruit", "fertilize", {{"resultCode", "0"}, {"userTotalGainsFruitNumber", "311"}, {"userTotalGrowthValue", "50"},
+                                 {"userSupperManureNumber", "0"}});
     request->spreadManureWithUserId("100", "2", "3");
     ASSERT_TRUE(waitFor([&] { return probe->calls.size() == 2; }));
     EXPECT_EQ(own->userTotalGrowthValue, "50");
@@ -352,7 +349,7 @@ TEST_F(TSRSquareHttpRequestTest, PickStealAndFertiliseUpdateTheOwnRecord) {
     EXPECT_EQ(probe->calls[1].args, (std::vector<std::string>{"2", "3"}));
 
     own->latestMaturityTime = "1";
-    server_.replyOnce("/api/fruit.php", "pick", reply({{"resultCode", "1"}, {"latestMaturityTime", "2"}}));
+    reply("fruit", "pick", {{"resultCode", "1"}, {"latestMaturityTime", "2"}});
     request->pickingFruitWithUserId("100");
     ASSERT_TRUE(waitFor([&] { return probe->calls.size() == 3; }));
     EXPECT_EQ(own->latestMaturityTime, "1");
@@ -370,8 +367,8 @@ TEST_F(TSRSquareHttpRequestTest, EmptyEntryPointsSendNothing) {
 }
 
 TEST_F(TSRSquareHttpRequestTest, PicturesTravelAsNumberedJpegParts) {
-    server_.setReply("/api/mall.php", "storeupload", reply({{"resultCode", "0"}}));
-    server_.setReply("/api/fruit.php", "applypayment", reply({{"resultCode", "0"}}));
+    server_.setReply("/api/mall.php", "storeupload", envelopeReply({{"resultCode", "0"}}));
+    server_.setReply("/api/fruit.php", "applypayment", envelopeReply({{"resultCode", "0"}}));
     auto probe = std::make_shared<SquareProbe>();
     auto request = makeRequest(probe);
     request->storeUploadWithUserId("100", "小特萨", "3301", "11", "外婆家", "湖滨路", "0571", "好吃", {"\xFF\xD8one", "\xFF\xD8two"});
@@ -392,19 +389,18 @@ TEST_F(TSRSquareHttpRequestTest, PicturesTravelAsNumberedJpegParts) {
 TEST_F(TSRSquareHttpRequestTest, MerchantTreesComeOnlyWithResultCodeZero) {
     auto probe = std::make_shared<SquareProbe>();
     auto request = makeRequest(probe);
-    server_.replyOnce("/api/mall.php", "arealist", reply({{"resultCode", "0"}, {"areaList", json::array()}}));
+    reply("mall", "arealist", {{"resultCode", "0"}, {"areaList", json::array()}});
     request->getShopAreaList();
     ASSERT_TRUE(waitFor([&] { return probe->calls.size() == 1; }));
     ASSERT_TRUE(probe->areaTree);
     EXPECT_TRUE(probe->areaTree->empty());
 
-    server_.replyOnce("/api/mall.php", "catelist", reply({{"resultCode", "1"}, {"cateList", json::array({{{"cate_id", "1"}}})}}));
+    reply("mall", "catelist", {{"resultCode", "1"}, {"cateList", json::array({{{"cate_id", "1"}}})}});
     request->getShopCategoryList();
     ASSERT_TRUE(waitFor([&] { return probe->calls.size() == 2; }));
     EXPECT_FALSE(probe->categoryTree);
 
-    server_.replyOnce("/api/mall.php", "catelist",
-                      reply({{"resultCode", "0"}, {"cateList", json::parse(R"([{"cate_id":"1","upid":"0","name":"美食"}])")}}));
+    reply("mall", "catelist", {{"resultCode", "0"}, {"cateList", json::parse(R"([{"cate_id":"1","upid":"0","name":"美食"}])")}});
     request->getShopCategoryList();
     ASSERT_TRUE(waitFor([&] { return probe->calls.size() == 3; }));
     ASSERT_TRUE(probe->categoryTree);
@@ -415,8 +411,8 @@ TEST_F(TSRSquareHttpRequestTest, MerchantTreesComeOnlyWithResultCodeZero) {
 
 TEST_F(TSRSquareHttpRequestTest, ReimbursementListsFallBackToTheFailureCallback) {
     using Method = TSRSquareHttpRequestDelegate::Method;
-    server_.setReply("/api/fruit.php", reply({{"resultCode", "0"}}));
-    server_.setReply("/api/mall.php", reply({{"resultCode", "0"}}));
+    server_.setReply("/api/fruit.php", envelopeReply({{"resultCode", "0"}}));
+    server_.setReply("/api/mall.php", envelopeReply({{"resultCode", "0"}}));
     auto probe = std::make_shared<SquareProbe>();
     probe->unanswered = {Method::LoadMyconsumptionYouPayWithResultBody, Method::CancelTheReimbursementInterfaceWithResultBody,
                          Method::LoadSurroundingShopsWithResultBody};

@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(WishBottleTest, ATextBottleOnTheOwnTreeIsKeptWithoutFile) {
-    server_.replyOnce("/api/mall.php", "handle", reply({{"resultCode", "0"}, {"wishBottleId", "3021"}, {"pubTime", "1767222000"}}));
+    reply("mall", "handle", {{"resultCode", "0"}, {"wishBottleId", "3021"}, {"pubTime", "1767222000"}});
     run([](TSRSquareHttpRequest& r) { r.hangWishBottleWithUserId("100", "100", "1", "平安喜乐", std::nullopt, std::nullopt); });
     EXPECT_EQ(probe_->names(), std::vector<std::string>{"hangWishBottleWithResultBody"});
     EXPECT_TRUE(server_.lastRequest()->files.empty());
@@ -74,7 +74,7 @@ TEST_F(WishBottleTest, ATextBottleOnTheOwnTreeIsKeptWithoutFile) {
 }
 
 TEST_F(WishBottleTest, AVoiceBottleSendsItsAmrAndKeepsTheRecording) {
-    server_.replyOnce("/api/mall.php", "handle", reply({{"resultCode", "0"}, {"wishBottleId", "3022"}, {"pubTime", "1"}}));
+    reply("mall", "handle", {{"resultCode", "0"}, {"wishBottleId", "3022"}, {"pubTime", "1"}});
     run([](TSRSquareHttpRequest& r) { r.hangWishBottleWithUserId("100", "100", "3", "听听我的愿望", recordedWav(), recordedAmr()); });
     const auto sent = server_.lastRequest();
     ASSERT_EQ(sent->files.size(), 1u);
@@ -92,7 +92,7 @@ TEST_F(WishBottleTest, AVoiceBottleSendsItsAmrAndKeepsTheRecording) {
 
 TEST_F(WishBottleTest, HangingChecksTheVoiceDataThatGoesUp) {
     // Without the recording no file part is sent at all.
-    server_.replyOnce("/api/mall.php", "handle", reply({{"resultCode", "0"}, {"wishBottleId", "3023"}, {"pubTime", "1"}}));
+    reply("mall", "handle", {{"resultCode", "0"}, {"wishBottleId", "3023"}, {"pubTime", "1"}});
     run([](TSRSquareHttpRequest& r) { r.hangWishBottleWithUserId("100", "100", "3", "无声", std::nullopt, recordedAmr()); });
     EXPECT_TRUE(server_.lastRequest()->files.empty());
     EXPECT_EQ(TSRSquareDao::getAllOfMyWishBottles().front()->wishContentFileName, "");
@@ -106,7 +106,7 @@ TEST_F(WishBottleTest, HangingChecksTheVoiceDataThatGoesUp) {
     EXPECT_EQ(server_.requestCount(), 0u);
 
     // An image bottle goes up as PNG.
-    server_.replyOnce("/api/mall.php", "handle", reply({{"resultCode", "1"}}));
+    reply("mall", "handle", {{"resultCode", "1"}});
     run([](TSRSquareHttpRequest& r) { r.hangWishBottleWithUserId("100", "100", "2", "", std::string("\x89PNG"), std::nullopt); });
     ASSERT_EQ(server_.lastRequest()->files.size(), 1u);
     EXPECT_EQ(server_.lastRequest()->files[0].fileName, "wishFile.png");
@@ -114,7 +114,7 @@ TEST_F(WishBottleTest, HangingChecksTheVoiceDataThatGoesUp) {
 }
 
 TEST_F(WishBottleTest, BottlesOnAFriendsTreeOrWithAStrangeIdStayOffTheDisk) {
-    server_.replyOnce("/api/mall.php", "handle", reply({{"resultCode", "0"}, {"wishBottleId", "3024"}, {"pubTime", "1"}}));
+    reply("mall", "handle", {{"resultCode", "0"}, {"wishBottleId", "3024"}, {"pubTime", "1"}});
     run([](TSRSquareHttpRequest& r) { r.hangWishBottleWithUserId("100", "300", "3", "送你", recordedWav(), recordedAmr()); });
     EXPECT_EQ(probe_->calls.back().name, "hangWishBottleWithResultBody");
     EXPECT_TRUE(TSRSquareDao::getAllOfMyWishBottles().empty());
@@ -122,7 +122,7 @@ TEST_F(WishBottleTest, BottlesOnAFriendsTreeOrWithAStrangeIdStayOffTheDisk) {
     EXPECT_FALSE(fs::exists(bottleFolder("3024")));
 
     // An id that is no plain name never becomes a folder: the row keeps no file.
-    server_.replyOnce("/api/mall.php", "handle", reply({{"resultCode", "0"}, {"wishBottleId", "../../escape"}, {"pubTime", "1"}}));
+    reply("mall", "handle", {{"resultCode", "0"}, {"wishBottleId", "../../escape"}, {"pubTime", "1"}});
     run([](TSRSquareHttpRequest& r) { r.hangWishBottleWithUserId("100", "100", "3", "越界", recordedWav(), recordedAmr()); });
     EXPECT_EQ(TSRSquareDao::getAllOfMyWishBottles().front()->wishContentFileName, "");
     EXPECT_FALSE(fs::exists(platform::paths::documents() / "escape"));
@@ -130,15 +130,14 @@ TEST_F(WishBottleTest, BottlesOnAFriendsTreeOrWithAStrangeIdStayOffTheDisk) {
 }
 
 TEST_F(WishBottleTest, ShakingATextBottleOrNothing) {
-    server_.replyOnce("/api/mall.php", "shake", reply({{"resultCode", "1"}}));
+    reply("mall", "shake", {{"resultCode", "1"}});
     run([](TSRSquareHttpRequest& r) { r.shakeWishBottleWithUserId("100", "300"); });
     EXPECT_TRUE(probe_->bottleGiven);
     EXPECT_EQ(probe_->bottle, nullptr);
     EXPECT_TRUE(TSRSquareDao::getAllShakeDownWishBottles().empty());
 
-    server_.replyOnce("/api/mall.php", "shake",
-                      reply({{"resultCode", "0"}, {"userId", "300"}, {"userNickName", "果园老王"}, {"wishBottleId", "2987"},
-                             {"contentType", "1"}, {"wishContent", "愿果子又大又甜"}, {"pubTime", "1767139200"}}));
+    reply("mall", "shake", {{"resultCode", "0"}, {"userId", "300"}, {"userNickName", "果园老王"}, {"wishBottleId", "2987"},
+                            {"contentType", "1"}, {"wishContent", "愿果子又大又甜"}, {"pubTime", "1767139200"}});
     run([](TSRSquareHttpRequest& r) { r.shakeWishBottleWithUserId("100", "300"); });
     ASSERT_TRUE(probe_->bottle);
     EXPECT_EQ(probe_->bottle->wishContent, "愿果子又大又甜");
@@ -151,7 +150,7 @@ TEST_F(WishBottleTest, ShakingATextBottleOrNothing) {
 
 TEST_F(WishBottleTest, AVoiceBottleIsFetchedConvertedStoredAndThenReported) {
     server_.setReply("/v/77.amr", FixtureReply::text(recordedAmr(), "audio/amr"));
-    server_.setReply("/api/mall.php", "shake", reply(voiceBottle("12", server_.url("/v/77.amr"))));
+    server_.setReply("/api/mall.php", "shake", envelopeReply(voiceBottle("12", server_.url("/v/77.amr"))));
     run([](TSRSquareHttpRequest& r) { r.shakeWishBottleWithUserId("100", "300"); });
 
     ASSERT_EQ(probe_->names(), std::vector<std::string>{"shakeWishBottleWithResultBodyWithWishBottleElement"});
@@ -179,7 +178,7 @@ TEST_F(WishBottleTest, AVoiceBottleIsFetchedConvertedStoredAndThenReported) {
 TEST_F(WishBottleTest, AVoiceThatIsNoAmrFailsOnceAndIsFetchedAgainNextTime) {
     platform::LogCapture log;
     server_.replyOnce("/v/77.amr", FixtureReply::text("<html>请先登录</html>", "text/html"));
-    server_.setReply("/api/mall.php", "shake", reply(voiceBottle("12", server_.url("/v/77.amr"))));
+    server_.setReply("/api/mall.php", "shake", envelopeReply(voiceBottle("12", server_.url("/v/77.amr"))));
     run([](TSRSquareHttpRequest& r) { r.shakeWishBottleWithUserId("100", "300"); });
     EXPECT_EQ(probe_->names(), std::vector<std::string>{"shakeWishBottleFailed"});
     EXPECT_TRUE(TSRSquareDao::getAllShakeDownWishBottles().empty());
@@ -195,7 +194,7 @@ TEST_F(WishBottleTest, AVoiceThatIsNoAmrFailsOnceAndIsFetchedAgainNextTime) {
 TEST_F(WishBottleTest, AFailedDownloadLeavesNoFileBehind) {
     platform::LogCapture log;
     server_.replyOnce("/v/77.amr", FixtureReply::withStatus(404));
-    server_.setReply("/api/mall.php", "shake", reply(voiceBottle("12", server_.url("/v/77.amr"))));
+    server_.setReply("/api/mall.php", "shake", envelopeReply(voiceBottle("12", server_.url("/v/77.amr"))));
     run([](TSRSquareHttpRequest& r) { r.shakeWishBottleWithUserId("100", "300"); });
     EXPECT_EQ(probe_->names(), std::vector<std::string>{"shakeWishBottleFailed"});
     EXPECT_TRUE(TSRSquareDao::getAllShakeDownWishBottles().empty());
@@ -230,7 +229,7 @@ TEST_F(WishBottleTest, ServerNamesNeverLeaveTheBottleFolder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server_.replyOnce("/api/mall.php", "shake", reply(voiceBottle(c.id, c.address)));
+        reply("mall", "shake", voiceBottle(c.id, c.address));
         run([](TSRSquareHttpRequest& r) { r.shakeWishBottleWithUserId("100", "300"); });
         EXPECT_EQ(probe_->calls.back().name, "shakeWishBottleFailed");
     }

@@ -1,4 +1,5 @@
 #include "platform/net/HttpClient.h"
+#include "platform/testing/ApiServerTest.h"
 #include "platform/testing/FixtureServer.h"
 #include "platform/testing/MainLoopTest.h"
 
@@ -89,15 +90,13 @@ std::string binaryBytes(std::size_t n) {
     return s;
 }
 
-class HttpClientTest : public platform::testing::MainLoopTest {
+class HttpClientTest : public platform::testing::ApiServerTest<platform::testing::MainLoopTest> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(server_.start());
-        client_ = HttpClient::create(server_.url("/api/"));
-    }
+    void SetUp() override { client_ = HttpClient::create(server_.url("/api/")); }
 
+    using ApiServerTest::waitFor;
     bool waitFor(const std::shared_ptr<Probe>& p) {
-        return loop_.runUntil([&] { return p->done(); }, 5s);
+        return waitFor([&] { return p->done(); });
     }
 
     std::shared_ptr<Probe> post(const std::string& path, const Form& form) {
@@ -106,7 +105,6 @@ protected:
         return p;
     }
 
-    FixtureServer server_;
     std::shared_ptr<HttpClient> client_;
 };
 
@@ -239,7 +237,7 @@ TEST_F(HttpClientTest, RefusedConnectionIsUnreachable) {
 TEST_F(HttpClientTest, TimesOutOnTheLoopClockWhenTheServerNeverAnswers) {
     server_.setReply("/api/slow.php", FixtureReply::neverAnswer());
     auto p = post("slow.php", {{"mod", "x"}});
-    ASSERT_TRUE(loop_.runUntil([&] { return server_.heldCount() == 1; }, 5s));
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
 
     advance(59.9);
     EXPECT_FALSE(p->done());
@@ -251,7 +249,7 @@ TEST_F(HttpClientTest, TimesOutOnTheLoopClockWhenTheServerNeverAnswers) {
 
     // The held connection ending later changes nothing.
     server_.releaseHeld();
-    ASSERT_TRUE(loop_.runUntil([&] { return server_.heldCount() == 0; }, 5s));
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 0; }));
     loop_.runUntilIdle();
     EXPECT_EQ(p->failCalls, 1);
     EXPECT_EQ(p->okCalls, 0);
@@ -424,7 +422,7 @@ TEST_F(HttpClientTest, CancelledOrTimedOutDownloadRemovesItsTemporaryFile) {
                                      failInto(cancelled));
     auto timedOut = std::make_shared<Probe>();
     client_->download(server_.url("/images/slow.jpg"), dir / "t.jpg", fileInto(timedOut), failInto(timedOut));
-    ASSERT_TRUE(loop_.runUntil([&] { return server_.heldCount() == 2; }, 5s));
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 2; }));
     EXPECT_EQ(folderListing(dir).size(), 2u);   // the two temporary files
 
     client_->cancel(id);
@@ -454,7 +452,7 @@ TEST_F(HttpClientTest, CancelAnswersWithCancelledOnALaterTurnAndOnlyOnce) {
     auto two = post("slow.php", {{"mod", "2"}});
     auto three = std::make_shared<Probe>();
     RequestId id3 = client_->postForm("slow.php", {{"mod", "3"}}, jsonInto(three), failInto(three));
-    ASSERT_TRUE(loop_.runUntil([&] { return server_.heldCount() == 3; }, 5s));
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 3; }));
 
     EXPECT_EQ(HttpClient::requestsInFlight(), 3u);
     client_->cancel(id3);
@@ -473,7 +471,7 @@ TEST_F(HttpClientTest, CancelAnswersWithCancelledOnALaterTurnAndOnlyOnce) {
     // Neither the end of the held connections nor a late time-out reaches them again,
     // and cancelling a finished request does nothing.
     server_.releaseHeld();
-    ASSERT_TRUE(loop_.runUntil([&] { return server_.heldCount() == 0; }, 5s));
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 0; }));
     advance(120);
     client_->cancel(id3);
     runUntilIdle();
@@ -526,7 +524,7 @@ TEST_F(HttpClientTest, ConcurrentRequestsEachGetTheirOwnReplyOnce) {
         server_.setReply("/api/friend.php", "m" + std::to_string(i), FixtureReply::json(R"({"n":)" + std::to_string(i) + "}"));
     }
     for (int i = 0; i < kCount; ++i) probes.push_back(post("friend.php", {{"mod", "m" + std::to_string(i)}}));
-    ASSERT_TRUE(loop_.runUntil([&] { return client_->pendingCount() == 0; }, 5s));
+    ASSERT_TRUE(waitFor([&] { return client_->pendingCount() == 0; }));
     runUntilIdle();
     for (int i = 0; i < kCount; ++i) {
         SCOPED_TRACE(i);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
+#include "platform/testing/ApiServerTest.h"
 #include "platform/testing/FixtureServer.h"
 #include "platform/testing/MainLoopTest.h"
 
@@ -18,17 +19,15 @@ std::string png(int w, int h, std::uint8_t red) {
     return *media::encodePng(bitmap);
 }
 
-class RemoteImageLoaderTest : public testing::MainLoopTest {
+class RemoteImageLoaderTest : public testing::ApiServerTest<testing::MainLoopTest> {
 protected:
     RemoteImageLoaderTest() {
         RemoteImageLoader::resetShared();
-        EXPECT_TRUE(server_.start());
         server_.setReply("/img/a.png", FixtureReply::text(png(4, 3, 200), "image/png"));
         server_.setReply("/img/b.png", FixtureReply::text(png(2, 2, 50), "image/png"));
     }
     ~RemoteImageLoaderTest() override {
         RemoteImageLoader::resetShared();
-        server_.stop();
         settings::clearOverrides();
     }
 
@@ -54,11 +53,9 @@ protected:
 
     std::shared_ptr<Outcome> loadAndWait(const std::string& url) {
         auto outcome = load(url);
-        EXPECT_TRUE(loop_.runUntil([&] { return outcome->done; }, std::chrono::seconds(5)));
+        EXPECT_TRUE(waitFor([&] { return outcome->done; }));
         return outcome;
     }
-
-    testing::FixtureServer server_;
 };
 
 TEST_F(RemoteImageLoaderTest, NetworkThenMemoryThenDiskAndBackToTheNetworkWhenRemoved) {
@@ -95,7 +92,7 @@ TEST_F(RemoteImageLoaderTest, NetworkThenMemoryThenDiskAndBackToTheNetworkWhenRe
 TEST_F(RemoteImageLoaderTest, LoadsOfOneUrlShareOneDownload) {
     const auto url = server_.url("/img/b.png");
     auto a = load(url), b = load(url);
-    ASSERT_TRUE(loop_.runUntil([&] { return a->done && b->done; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor([&] { return a->done && b->done; }));
     EXPECT_TRUE(a->image && b->image);
     EXPECT_EQ(server_.requestsTo("/img/b.png").size(), 1u);
     EXPECT_EQ(loader().downloadCount(), 0u);
@@ -117,7 +114,7 @@ TEST_F(RemoteImageLoaderTest, FailuresKeepThePlaceholderAndCacheNothing) {
                               EXPECT_FALSE(r);
                               done = true;
                           });
-        ASSERT_TRUE(loop_.runUntil([&] { return done; }, std::chrono::seconds(5)));
+        ASSERT_TRUE(waitFor([&] { return done; }));
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0], placeholder);
         EXPECT_FALSE(loader().imageFromDiskCache(url));
@@ -134,16 +131,16 @@ TEST_F(RemoteImageLoaderTest, AReusedViewShowsOnlyItsLatestImage) {
     bool done = false;
     loader().setImage(&cell, server_.url("/img/b.png"), nullptr, apply,
                       [&](Result<RemoteImageLoader::Image>, ImageCacheType) { done = true; });
-    ASSERT_TRUE(loop_.runUntil([&] { return done; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_EQ(shownWidths, std::vector<int>{2});
     // The first view's download was given up when the view moved on.
-    ASSERT_TRUE(loop_.runUntil([&] { return loader().downloadCount() == 0; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor([&] { return loader().downloadCount() == 0; }));
 }
 
 TEST_F(RemoteImageLoaderTest, CancelAllEndsDownloadsWithoutCompletions) {
     server_.setReply("/img/slow.png", FixtureReply::neverAnswer());
     auto a = load(server_.url("/img/slow.png"));
-    ASSERT_TRUE(loop_.runUntil([&] { return server_.heldCount() == 1; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
     loader().cancelAll();
     EXPECT_EQ(loader().downloadCount(), 0u);
     server_.releaseHeld();

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/foundation/Digest.h"
+
+#include <nlohmann/json.hpp>
+#include <openssl/rand.h>
+
+#include <cctype>
+#include <string>
+
+// Small pieces the sandbox's handler files share.
+namespace sandbox {
+
+// A plain token (`[A-Za-z0-9_-]`, 1 to 64 characters): what an id or name from a request must
+// be before it becomes part of a path.
+inline bool isToken(const std::string& s) {
+    if (s.empty() || s.size() > 64) return false;
+    for (char c : s) {
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    }
+    return true;
+}
+
+// `count` random decimal digits (verification codes).
+inline std::string randomDigits(int count) {
+    std::string out;
+    while (static_cast<int>(out.size()) < count) {
+        unsigned char b = 0;
+        if (RAND_bytes(&b, 1) != 1) continue;
+        if (b < 250) out += static_cast<char>('0' + b % 10);
+    }
+    return out;
+}
+
+// `bytes` random bytes as hexadecimal (passwords, short links).
+inline std::string randomHex(int bytes) {
+    std::string raw(static_cast<std::size_t>(bytes), '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), bytes) != 1) raw = std::to_string(bytes);
+    return platform::digest::hex(raw);
+}
+
+// A reply body holding nothing but its result code.
+inline nlohmann::json resultCode(const char* c) { return nlohmann::json{{"resultCode", c}}; }
+
+}  // namespace sandbox
