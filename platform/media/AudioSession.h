@@ -9,6 +9,11 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+template <class T>
+class ProcessInstance;
+}  // namespace platform
+
 namespace platform::media {
 
 enum class AudioCategory { Ambient, SoloAmbient, Playback, Record, PlayAndRecord };
@@ -38,7 +43,8 @@ public:
 class AudioSession {
 public:
     static AudioSession& shared();
-    // Tests: forget the shared session (observers, overrides, state).
+    // Forgets the shared session now (observers, overrides, state): tests that start the
+    // client again. ProcessState::resetAll() does it with the rest of the process's state.
     static void resetShared();
 
     [[nodiscard]] Result<void> setCategory(AudioCategory category);
@@ -80,6 +86,7 @@ public:
     void addActivity(std::weak_ptr<AudioActivity> activity);
 
 private:
+    static ProcessInstance<AudioSession>& instance();
     struct Observers;
     AudioSession();
     void notifyProximity(bool before);

@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+template <class T>
+class ProcessInstance;
+}  // namespace platform
+
 namespace platform::im {
 
 class ImChatManager;
@@ -33,7 +38,8 @@ struct ImRegisterOptions {
 class ImClient final : public std::enable_shared_from_this<ImClient> {
 public:
     static ImClient& shared();
-    // Tests: drop the shared client (the next shared() reads $TESSARO_HOME again).
+    // Drops the shared client now (the next shared() reads $TESSARO_HOME again);
+    // ProcessState::resetAll() does it with the rest of the process's state.
     static void resetShared();
     static std::shared_ptr<ImClient> create(std::filesystem::path folder);
 
@@ -86,6 +92,7 @@ public:
     bool consoleLog() const { return consoleLog_; }
 
 private:
+    static ProcessInstance<ImClient>& instance();
     explicit ImClient(std::filesystem::path folder);
     void makeManagers();
 

@@ -1,10 +1,13 @@
 #include "platform/services/Pasteboard.h"
 
+#include "platform/foundation/ProcessState.h"
+
 namespace platform::services {
 
 Pasteboard& Pasteboard::general() {
-    static Pasteboard board;
-    return board;
+    static Pasteboard& kept =
+        ProcessState::keep("services.pasteboard", new Pasteboard, [](Pasteboard& p) { p = Pasteboard(); });
+    return kept;
 }
 
 void Pasteboard::setString(std::string text) {

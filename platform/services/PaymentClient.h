@@ -8,6 +8,11 @@
 #include <optional>
 #include <string>
 
+namespace platform {
+template <class T>
+class ProcessInstance;
+}  // namespace platform
+
 namespace platform::services {
 
 // The payment app's client. pay() takes a signed order to the payment app; here a confirmation
@@ -29,8 +34,10 @@ namespace platform::services {
 // thread.
 class PaymentClient {
 public:
+    // Made on first use; resetShared() drops it now (tests that start the client again),
+    // ProcessState::resetAll() with the rest of the process's state.
     static PaymentClient& shared();
-    static void resetShared();   // tests
+    static void resetShared();
 
     using ResultCallback = std::function<void(const nlohmann::json& resultDictionary)>;
 
@@ -62,6 +69,7 @@ public:
     void failPending();
 
 private:
+    static ProcessInstance<PaymentClient>& instance();
     struct Order {
         PendingOrder shown;
         std::string unsignedOrder;

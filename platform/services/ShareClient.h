@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+template <class T>
+class ProcessInstance;
+}  // namespace platform
+
 namespace platform::services {
 
 enum class SharePlatform { WeChatSession, WeChatTimeline, QQ, QZone, Weibo };
@@ -38,8 +43,10 @@ struct ShareError {
 // logged. Result callbacks run on the main loop on a later turn. Main thread only.
 class ShareClient {
 public:
+    // Made on first use; resetShared() drops it now (tests that start the client again),
+    // ProcessState::resetAll() with the rest of the process's state.
     static ShareClient& shared();
-    static void resetShared();   // tests
+    static void resetShared();
 
     using ResultHandler = std::function<void(SharePlatform, ShareState, const ShareError&)>;
 
@@ -87,6 +94,7 @@ public:
 
 private:
     ShareClient() = default;
+    static ProcessInstance<ShareClient>& instance();
     void record(std::string name, nlohmann::json arguments);
     void finish(SharePlatform platform, ShareState state, ShareError error);
 

@@ -1,5 +1,7 @@
 #include "platform/testing/MainLoopTest.h"
 
+#include "platform/foundation/ProcessState.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <random>
@@ -31,9 +33,11 @@ MainLoopTest::MainLoopTest() {
         previousHome_ = h;
     }
     ::setenv("TESSARO_HOME", home_.path().c_str(), 1);
+    ProcessState::resetAll();
 }
 
 MainLoopTest::~MainLoopTest() {
+    ProcessState::resetAll();
     if (hadHome_) ::setenv("TESSARO_HOME", previousHome_.c_str(), 1);
     else ::unsetenv("TESSARO_HOME");
 }

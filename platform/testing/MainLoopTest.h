@@ -25,7 +25,9 @@ private:
 };
 
 // Test fixture: a virtual clock, a main run loop installed as RunLoop::main(), and a fresh
-// $TESSARO_HOME. Exceptions that escape a task abort the test run.
+// $TESSARO_HOME. All process-wide state is reset (ProcessState::resetAll()) once the new home
+// is in place and again when the test ends, so nothing one test made reaches the next.
+// Exceptions that escape a task abort the test run.
 class MainLoopTest : public ::testing::Test {
 protected:
     MainLoopTest();

@@ -3,6 +3,7 @@
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -13,8 +14,9 @@
 namespace {
 
 bool& promptShown() {
-    static bool shown = false;
-    return shown;
+    static bool& kept =
+        platform::ProcessState::keep("core.upgradePromptShown", new bool(false), [](bool& b) { b = false; });
+    return kept;
 }
 
 const std::string* textValue(const nlohmann::json& object, const char* key) {
@@ -81,8 +83,9 @@ TSRBaseHttpRequest::Platform defaultHooks() {
 }  // namespace
 
 TSRBaseHttpRequest::Platform& TSRBaseHttpRequest::platformHooks() {
-    static Platform hooks = defaultHooks();
-    return hooks;
+    static Platform& kept = platform::ProcessState::keep("core.requestPlatformHooks", new Platform(defaultHooks()),
+                                                         [](Platform& hooks) { hooks = defaultHooks(); });
+    return kept;
 }
 
 void TSRBaseHttpRequest::resetPlatformHooks() { platformHooks() = defaultHooks(); }

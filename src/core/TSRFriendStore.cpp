@@ -4,11 +4,14 @@
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 
 namespace {
 
-std::shared_ptr<TSRFriendStore>& installed() {
-    static std::shared_ptr<TSRFriendStore> store;
+// The installed store; the built-in one until another is installed.
+platform::ProcessInstance<TSRFriendStore>& installed() {
+    static platform::ProcessInstance<TSRFriendStore> store("core.friendStore",
+                                                           [] { return std::make_shared<TSRFriendStore>(); });
     return store;
 }
 
@@ -23,13 +26,9 @@ bool update(const std::string& sql, const SqlDictionary& parameters) {
 
 }  // namespace
 
-TSRFriendStore& TSRFriendStore::shared() {
-    static TSRFriendStore builtIn;
-    auto& s = installed();
-    return s ? *s : builtIn;
-}
+TSRFriendStore& TSRFriendStore::shared() { return installed().get(); }
 
-void TSRFriendStore::setShared(std::shared_ptr<TSRFriendStore> store) { installed() = std::move(store); }
+void TSRFriendStore::setShared(std::shared_ptr<TSRFriendStore> store) { installed().set(std::move(store)); }
 
 std::shared_ptr<TSRUserElement> TSRFriendStore::getFriendWithUserId(const std::string& userId) {
     std::shared_ptr<TSRUserElement> result;

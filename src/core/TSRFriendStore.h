@@ -16,7 +16,7 @@ public:
     virtual ~TSRFriendStore() = default;
 
     static TSRFriendStore& shared();
-    // nullptr restores the built-in store.
+    // nullptr restores the built-in store, as ProcessState::resetAll() does.
     static void setShared(std::shared_ptr<TSRFriendStore> store);
 
     // The row of that user as a record (nine fields: ids, avatar, nickname, note, VIP state,

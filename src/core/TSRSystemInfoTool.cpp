@@ -97,8 +97,7 @@ std::shared_ptr<platform::ui::Image> TSRSystemInfoTool::getUserAvatarImage() {
 }
 
 std::shared_ptr<platform::ui::Image> TSRSystemInfoTool::getUserDefaultAvatarImage() {
-    static std::shared_ptr<platform::ui::Image> image = platform::ui::Image::named("user_default_avatar.png");
-    return image;
+    return platform::ui::Image::named("user_default_avatar.png");
 }
 
 std::shared_ptr<platform::ui::Image> TSRSystemInfoTool::getChatBackgroundImage() {

@@ -6,14 +6,18 @@
 #include "friends/TSRSaroletFriendStore.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 
 #include <unordered_set>
 
 namespace {
 
-std::shared_ptr<TSRSaroletDataManager>& instance() {
-    static std::shared_ptr<TSRSaroletDataManager> manager;
-    return manager;
+platform::ProcessInstance<TSRSaroletDataManager>& instance() {
+    static platform::ProcessInstance<TSRSaroletDataManager> kept("friends.dataManager", [] {
+        TSRSaroletFriendStore::install();
+        return TSRSaroletDataManager::create();
+    });
+    return kept;
 }
 
 // A friend entry of a reply as a record. A profile key the entry lacks reads as the empty
@@ -44,14 +48,7 @@ const nlohmann::json& listOf(const nlohmann::json& body, const char* key) {
 
 }  // namespace
 
-std::shared_ptr<TSRSaroletDataManager> TSRSaroletDataManager::shareInstance() {
-    auto& m = instance();
-    if (!m) {
-        TSRSaroletFriendStore::install();
-        m = create();
-    }
-    return m;
-}
+std::shared_ptr<TSRSaroletDataManager> TSRSaroletDataManager::shareInstance() { return instance().shared(); }
 
 void TSRSaroletDataManager::clearInstance() { instance().reset(); }
 

@@ -25,31 +25,16 @@
 #include <string>
 #include <vector>
 
-// The outside clients and the client's process-wide singletons back to a fresh start.
-inline void resetAppState() {
-    platform::services::PushClient::resetShared();
-    platform::services::AnalyticsClient::resetShared();
-    platform::services::ShareClient::resetShared();
-    platform::services::PaymentClient::resetShared();
-    platform::services::RemoteImageLoader::resetShared();
-    platform::im::ImClient::resetShared();
-    TSRSaroletDataManager::clearInstance();
-    platform::ui::MessageBarManager::shared().reset();
-    platform::ui::NavigationBar::resetAppearance();
-}
-
 // A screen test of the application: a loopback server for the API, the SMS gateway and the
 // shortener, an in-process IM service the shared IM client talks to (with other devices for
 // the test to drive), and helpers to launch the application delegate.
 class AppUiTest : public CoreUiTest {
 protected:
     AppUiTest() : bed_(home() / "im-bed") {
-        resetAppState();
         EXPECT_TRUE(server_.start());
         platform::settings::set("api.baseUrl", server_.url("/api/"));
         platform::settings::set("shortener.baseUrl", server_.url("/short/"));
         platform::settings::set("sms.baseUrl", server_.url("/gw/"));
-        platform::ui::MessageBarManager::shared().reset();
         platform::im::ImClient::shared().setService(bed_.servicePtr());
     }
     ~AppUiTest() override {
@@ -57,7 +42,6 @@ protected:
         platform::ui::Application::shared().setDelegate(nullptr);
         app_.reset();
         server_.stop();
-        resetAppState();
     }
 
     static std::string envelope(const nlohmann::json& body) {

@@ -23,12 +23,19 @@ protected:
         show(nav_);
         return reg;
     }
-    // Fills the form with a code requested for the number.
+    // Fills the form with a code requested for the number. The code's reply shows a bar: it is
+    // awaited, so that it cannot land in the middle of what the test does next.
     void fill(const std::string& mobile = "15912345678") {
         reply("member", "checkuid", {{"resultCode", "0"}});
         driver_.typeText("userNickNameTextField", "新朋友");
         driver_.typeText("phoneNumTextField", mobile);
+        auto barsAsked = [] {
+            auto& bars = platform::ui::MessageBarManager::shared();
+            return bars.shownMessages().size() + bars.waitingCount();
+        };
+        const auto asked = barsAsked();
         ASSERT_TRUE(driver_.tapId("l_timeButton"));
+        ASSERT_TRUE(waitFor([&] { return barsAsked() > asked; }));
         driver_.typeText("validateNumberTextField", "123456");
         driver_.typeText("pwdTextField", "secret1");
         driver_.typeText("confirmPwdTextField", "secret1");

@@ -11,19 +11,8 @@
 
 #include <unicode/timezone.h>
 
-// The client's process-wide state back to a fresh start: no open database queues, the
-// built-in friend store, no upgrade prompt shown, no setting overrides, a defaults store
-// re-read from the current home.
-inline void resetCoreState() {
-    TSRSqdbConnection::close();
-    TSRSqdbConnection::userChatInfoDBClose();
-    TSRFriendStore::setShared(nullptr);
-    TSRBaseHttpRequest::setIsPromptUpdate(false);
-    TSRBaseHttpRequest::resetPlatformHooks();
-    TSRBaseHttpRequest::platformHooks().exitProcess = [](int) {};
-    platform::settings::clearOverrides();
-    platform::UserDefaults::resetStandard();
-}
+// A test never ends the process: the forced upgrade's exit is a no-op.
+inline void stubProcessExit() { TSRBaseHttpRequest::platformHooks().exitProcess = [](int) {}; }
 
 // Pins the device zone to China Standard Time for its lifetime.
 class PinnedZone {
@@ -40,8 +29,7 @@ private:
 // A main-loop test with a fresh home and the client's state reset.
 class CoreTest : public platform::testing::MainLoopTest {
 protected:
-    CoreTest() { resetCoreState(); }
-    ~CoreTest() override { resetCoreState(); }
+    CoreTest() { stubProcessExit(); }
     platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
 private:
@@ -51,8 +39,7 @@ private:
 // The same for screens: a fresh application, key window and UI driver as well.
 class CoreUiTest : public platform::testing::UiTest {
 protected:
-    CoreUiTest() { resetCoreState(); }
-    ~CoreUiTest() override { resetCoreState(); }
+    CoreUiTest() { stubProcessExit(); }
     platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
 private:

@@ -29,25 +29,12 @@ template <class Base>
 class FriendsFixture : public Base {
 protected:
     FriendsFixture() {
-        resetFriends();
         TSRSystemInfoTool::setCurrentLoginUserId("100");
         EXPECT_TRUE(server_.start());
         platform::settings::set("api.baseUrl", server_.url("/api/"));
     }
     ~FriendsFixture() override {
         server_.stop();
-        resetFriends();
-    }
-
-    static void resetFriends() {
-        TSRSaroletDataManager::clearInstance();
-        TSRSaroletDao::setErrorAlertPresenter(nullptr);
-        platform::services::AnalyticsClient::resetShared();
-        QzAlertViewQueue::reset();
-        platform::ui::AlertView::resetQueue();
-        platform::ui::MessageBarManager::shared().reset();
-        platform::services::RemoteImageLoader::resetShared();
-        platform::im::ImClient::resetShared();
     }
 
     static std::string envelope(const nlohmann::json& body) {

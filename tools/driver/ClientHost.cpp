@@ -93,7 +93,6 @@ void ClientHost::shutDown() {
         if (auto* app = platform::ui::Application::sharedIfAny()) app->setDelegate(nullptr);
         delegate_.reset();
     }
-    TSRUserProfileHttpRequest::setPushNicknameHandler(nullptr);
     sandbox_.reset();
 }
 

@@ -26,25 +26,13 @@
 class SquareTest : public platform::testing::MainLoopTest {
 protected:
     SquareTest() {
-        resetState();
+        TSRBaseHttpRequest::platformHooks().exitProcess = [](int) {};
         EXPECT_TRUE(server_.start());
         platform::settings::set("api.baseUrl", server_.url("/api/"));
         TSRSystemInfoTool::setCurrentLoginUserId("100");
     }
     ~SquareTest() override {
         server_.stop();
-        resetState();
-    }
-
-    static void resetState() {
-        TSRSqdbConnection::close();
-        TSRSqdbConnection::userChatInfoDBClose();
-        TSRSquareDataManager::clearInstance();
-        TSRBaseHttpRequest::setIsPromptUpdate(false);
-        TSRBaseHttpRequest::platformHooks() = {};
-        TSRBaseHttpRequest::platformHooks().exitProcess = [](int) {};
-        platform::settings::clearOverrides();
-        platform::UserDefaults::resetStandard();
     }
 
     static std::string envelope(const nlohmann::json& body) {
