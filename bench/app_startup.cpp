@@ -5,6 +5,7 @@
 // automatic login (the main tab bar). Fonts stay warm after the first iteration; the very first
 // start is reported by the counter "first_ms".
 #include "app/AppDelegate.h"
+#include "app/AppWiring.h"
 #include "app/TSRTabBarViewController.h"
 
 #include "platform/foundation/Paths.h"
@@ -44,9 +45,7 @@ struct Home {
 
 // One start: launch and the first frame. Returns false when the expected root did not come.
 bool startOnce(platform::render::ScreenRenderer& renderer, bool expectTabBar) {
-    auto delegate = AppDelegate::create();
-    platform::ui::Application::shared().setDelegate(delegate);
-    platform::ui::Application::shared().launch();
+    auto delegate = AppWiring::launch();
     const auto& canvas = renderer.render();
     benchmark::DoNotOptimize(&canvas);
     const bool tabBar = dynamic_cast<TSRTabBarViewController*>(delegate->window()->rootViewController().get());

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 extern char** environ;
@@ -121,8 +122,9 @@ int main(int argc, char** argv) {
     } else {
         client.connectRemoteIm();
     }
-    client.installHooks(headless ? [](const std::string& url) { std::printf("tessaro: would open %s\n", url.c_str()); }
-                                 : openInBrowser);
+    AppWiring::Host host;
+    host.openExternal = headless ? [](const std::string& url) { std::printf("tessaro: would open %s\n", url.c_str()); }
+                                 : std::function<void(const std::string&)>(openInBrowser);
 
     std::size_t smsPrinted = 0;
     auto printTexts = [&] {
@@ -138,18 +140,18 @@ int main(int argc, char** argv) {
     if (!headless) {
         platform::render::SdlHost::Options options;
         options.zoom = zoom;
-        platform::render::SdlHost host(options);
-        if (auto opened = host.open(); !opened) {
+        platform::render::SdlHost window(options);
+        if (auto opened = window.open(); !opened) {
             std::fprintf(stderr, "tessaro: no window (%s); try --headless\n", opened.error().message.c_str());
             return 1;
         }
-        client.launch();
-        while (host.turn(std::chrono::milliseconds(50))) printTexts();
+        client.launch(host);
+        while (window.turn(std::chrono::milliseconds(50))) printTexts();
         client.shutDown();
         return 0;
     }
 
-    client.launch();
+    client.launch(host);
     platform::testing::UiDriver ui(loop);
     platform::render::ScreenRenderer renderer;
     std::string lastScreen;

@@ -3,7 +3,6 @@
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
-#include "friends/TSRSaroletFriendStore.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
@@ -13,10 +12,8 @@
 namespace {
 
 platform::ProcessInstance<TSRSaroletDataManager>& instance() {
-    static platform::ProcessInstance<TSRSaroletDataManager> kept("friends.dataManager", [] {
-        TSRSaroletFriendStore::install();
-        return TSRSaroletDataManager::create();
-    });
+    static platform::ProcessInstance<TSRSaroletDataManager> kept("friends.dataManager",
+                                                                 [] { return TSRSaroletDataManager::create(); });
     return kept;
 }
 

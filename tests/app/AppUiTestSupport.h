@@ -3,6 +3,7 @@
 #include "tests/core/CoreTest.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppWiring.h"
 
 #include "friends/TSRSaroletDataManager.h"
 
@@ -52,9 +53,7 @@ protected:
     }
 
     std::shared_ptr<AppDelegate> launch(const nlohmann::json& options = nullptr) {
-        app_ = AppDelegate::create();
-        platform::ui::Application::shared().setDelegate(app_);
-        platform::ui::Application::shared().launch(options);
+        app_ = AppWiring::launch(options);
         driver_.settle();
         return app_;
     }

@@ -96,7 +96,6 @@ ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path b
         out_ << "cannot start the sandbox: " << started.error().message << "\n";
         return;
     }
-    host_.installHooks([this](const std::string& url) { out_ << "  (opens " << url << ")\n"; });
     ready_ = true;
 }
 
@@ -312,7 +311,7 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
     }
     if (command == "launch") {
         if (launched_) return detail = "  already launched", false;
-        host_.launch();
+        host_.launch({[this](const std::string& url) { out_ << "  (opens " << url << ")\n"; }});
         launched_ = true;
         act();
         return true;
