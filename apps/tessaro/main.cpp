@@ -12,7 +12,6 @@
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/render/SdlHost.h"
-#include "platform/testing/UiDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
@@ -152,16 +151,17 @@ int main(int argc, char** argv) {
     }
 
     client.launch(host);
-    platform::testing::UiDriver ui(loop);
+    auto& application = platform::ui::Application::shared();
     platform::render::ScreenRenderer renderer;
     std::string lastScreen;
     int written = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         loop.runOnce(std::chrono::milliseconds(20));
-        ui.settle();
+        loop.runUntilIdle();
+        application.layoutIfNeeded();
         printTexts();
-        auto* top = ui.topViewController();
+        auto* top = application.topViewController();
         const std::string name = top ? top->className() : std::string("none");
         if (name == lastScreen) continue;
         lastScreen = name;

@@ -6,8 +6,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationNames.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -145,6 +147,23 @@ std::vector<Window*> Application::windows() const {
         return a->orderSerial() < b->orderSerial();
     });
     return out;
+}
+
+ViewController* Application::topViewController() const {
+    ViewController* vc = keyWindow_ ? keyWindow_->rootViewController().get() : nullptr;
+    while (vc) {
+        if (ViewController* p = vc->ownPresentedViewController()) { vc = p; continue; }
+        if (auto* nav = dynamic_cast<NavigationController*>(vc)) {
+            if (ViewController* top = nav->topViewController()) { vc = top; continue; }
+            return nav;
+        }
+        if (auto* tab = dynamic_cast<TabBarController*>(vc)) {
+            if (ViewController* sel = tab->selectedViewController()) { vc = sel; continue; }
+            return tab;
+        }
+        return vc;
+    }
+    return nullptr;
 }
 
 void Application::registerWindow(Window* w) { windows_.push_back(w); }

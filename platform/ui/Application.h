@@ -17,6 +17,7 @@ namespace platform::ui {
 class Application;
 class GestureRecognizer;
 class View;
+class ViewController;
 class Window;
 
 enum class ApplicationState { Active, Inactive, Background };
@@ -112,6 +113,9 @@ public:
     // Windows, back to front (by level, then by when they were shown).
     std::vector<Window*> windows() const;
     Window* keyWindow() const { return keyWindow_; }
+    // The screen on top of the key window: through presented, navigation and tab bar
+    // controllers; nullptr without a key window or root controller.
+    ViewController* topViewController() const;
     std::uint64_t nextWindowSerial() { return ++windowSerial_; }
 
     // First responder and keyboard.
