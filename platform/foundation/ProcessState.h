@@ -16,13 +16,20 @@ namespace platform {
 // platform::testing::MainLoopTest) and the scenario runner call resetAll() before and after
 // each run, so nothing one run made reaches the next.
 //
+// New process-wide state comes in through here, never as a bare static or global: a
+// function-local static made with ProcessState::keep() for an object kept for the whole
+// process and put back by its reset, or a ProcessInstance<T> for one made on first use and
+// dropped by the reset.
+//
 // Not registered, because nothing of it can reach another run: counters that only hand out
-// distinct values (request and message ids, temporary names, display generations); tables
-// that remember a pure function of fixed data (pinyin readings, kept date formatters, text
-// layouts); the workers and library set-ups that hold nothing between tasks (dispatch
-// workers, the transfer engine, curl's and SDL's initialisation); RunLoop::main(), which
-// MainLoopScope sets for its own lifetime; and the log's sink and strictness, which the
-// program running the client chooses (LogCapture puts back what it replaced).
+// distinct values (request and message ids, temporary names, display generations, the friend
+// list's generation); tables that remember a pure function of fixed data (pinyin readings, kept
+// date formatters, text layouts, constant lookup tables); the workers, queues and library
+// set-ups that hold nothing between tasks (dispatch workers and queues, the transfer engine,
+// curl's and SDL's initialisation); the count of HTTP requests in flight, which belongs to the
+// clients that still own them; RunLoop::main(), which MainLoopScope sets for its own lifetime;
+// and the log's sink and strictness, which the program running the client chooses (LogCapture
+// puts back what it replaced).
 //
 // Registering is safe from any thread; resetAll() runs on the main thread and is not
 // re-entered.

@@ -42,4 +42,18 @@ MainLoopTest::~MainLoopTest() {
     else ::unsetenv("TESSARO_HOME");
 }
 
+void expectResetAllPutsBack(const std::vector<ProcessStateRow>& rows, const std::function<void()>& afterEach) {
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.change) row.change();
+        EXPECT_FALSE(row.isFresh());
+        if (afterEach) afterEach();
+    }
+    ProcessState::resetAll();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(row.isFresh());
+    }
+}
+
 }  // namespace platform::testing

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace platform::testing {
 
@@ -46,5 +48,18 @@ private:
     std::string previousHome_;
     bool hadHome_ = false;
 };
+
+// One piece of process-wide state for expectResetAllPutsBack(): how a run changes it (may be
+// empty when it is already changed) and whether it is at its start.
+struct ProcessStateRow {
+    const char* name;
+    std::function<void()> change;
+    std::function<bool()> isFresh;
+};
+
+// Changes each row and expects it changed (`afterEach` runs after each row, to settle a screen
+// say), then calls ProcessState::resetAll() and expects every row at its start again. A row that
+// fails names state whose reset is not registered.
+void expectResetAllPutsBack(const std::vector<ProcessStateRow>& rows, const std::function<void()>& afterEach = {});
 
 }  // namespace platform::testing

@@ -136,12 +136,7 @@ protected:
 };
 
 TEST_F(FoundationStateTest, ResetAllPutsEveryPieceBack) {
-    struct Row {
-        const char* name;
-        std::function<void()> change;
-        std::function<bool()> isFresh;
-    };
-    const Row rows[] = {
+    platform::testing::expectResetAllPutsBack({
         {"setting override", [] { settings::set("test.key", "v"); },
          [] { return settings::value("test.key").is_null(); }},
         {"defaults read from the current home",
@@ -173,19 +168,7 @@ TEST_F(FoundationStateTest, ResetAllPutsEveryPieceBack) {
              write("bundle/strings/Localizable.strings.json", R"({"hello": "您好"})");
          },
          [] { return StringTables::localized("hello") == "您好"; }},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        row.change();
-        EXPECT_FALSE(row.isFresh());
-    }
-
-    ProcessState::resetAll();
-
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_TRUE(row.isFresh());
-    }
+    });
 }
 
 }  // namespace
