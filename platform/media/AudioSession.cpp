@@ -22,10 +22,6 @@ ProcessInstance<AudioSession>& AudioSession::instance() {
     return kept;
 }
 
-AudioSession& AudioSession::shared() { return instance().get(); }
-
-void AudioSession::resetShared() { instance().reset(); }
-
 Result<void> AudioSession::setCategory(AudioCategory category) {
     category_ = category;
     return {};

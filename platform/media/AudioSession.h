@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Result.h"
 
 #include <filesystem>
@@ -8,11 +9,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace platform {
-template <class T>
-class ProcessInstance;
-}  // namespace platform
 
 namespace platform::media {
 
@@ -42,10 +38,10 @@ public:
 // "denied"; granted when unset).
 class AudioSession {
 public:
-    static AudioSession& shared();
+    static AudioSession& shared() { return instance().get(); }
     // Forgets the shared session now (observers, overrides, state): tests that start the
     // client again. ProcessState::resetAll() does it with the rest of the process's state.
-    static void resetShared();
+    static void resetShared() { instance().reset(); }
 
     [[nodiscard]] Result<void> setCategory(AudioCategory category);
     AudioCategory category() const { return category_; }

@@ -22,10 +22,6 @@ ProcessInstance<ImClient>& ImClient::instance() {
     return kept;
 }
 
-ImClient& ImClient::shared() { return instance().get(); }
-
-void ImClient::resetShared() { instance().reset(); }
-
 std::shared_ptr<ImClient> ImClient::create(std::filesystem::path folder) {
     std::shared_ptr<ImClient> client(new ImClient(std::move(folder)));
     client->makeManagers();

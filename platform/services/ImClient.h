@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Result.h"
 #include "platform/services/ImService.h"
 
@@ -10,11 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace platform {
-template <class T>
-class ProcessInstance;
-}  // namespace platform
 
 namespace platform::im {
 
@@ -37,10 +33,10 @@ struct ImRegisterOptions {
 // Main thread only.
 class ImClient final : public std::enable_shared_from_this<ImClient> {
 public:
-    static ImClient& shared();
+    static ImClient& shared() { return instance().get(); }
     // Drops the shared client now (the next shared() reads $TESSARO_HOME again);
     // ProcessState::resetAll() does it with the rest of the process's state.
-    static void resetShared();
+    static void resetShared() { instance().reset(); }
     static std::shared_ptr<ImClient> create(std::filesystem::path folder);
 
     ImClient(const ImClient&) = delete;

@@ -99,10 +99,6 @@ ProcessInstance<PaymentClient>& PaymentClient::instance() {
     return kept;
 }
 
-PaymentClient& PaymentClient::shared() { return instance().get(); }
-
-void PaymentClient::resetShared() { instance().reset(); }
-
 void PaymentClient::pay(const std::string& orderString, const std::string& appScheme, ResultCallback completion) {
     // Callers may be on a global queue; the confirmation step belongs to the main thread.
     RunLoop::main().post([orderString, appScheme, completion = std::move(completion)]() mutable {

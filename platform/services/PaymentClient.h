@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/ProcessState.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -7,11 +9,6 @@
 #include <map>
 #include <optional>
 #include <string>
-
-namespace platform {
-template <class T>
-class ProcessInstance;
-}  // namespace platform
 
 namespace platform::services {
 
@@ -36,8 +33,8 @@ class PaymentClient {
 public:
     // Made on first use; resetShared() drops it now (tests that start the client again),
     // ProcessState::resetAll() with the rest of the process's state.
-    static PaymentClient& shared();
-    static void resetShared();
+    static PaymentClient& shared() { return instance().get(); }
+    static void resetShared() { instance().reset(); }
 
     using ResultCallback = std::function<void(const nlohmann::json& resultDictionary)>;
 

@@ -27,10 +27,6 @@ ProcessInstance<ShareClient>& ShareClient::instance() {
     return kept;
 }
 
-ShareClient& ShareClient::shared() { return instance().get(); }
-
-void ShareClient::resetShared() { instance().reset(); }
-
 void ShareClient::record(std::string name, nlohmann::json arguments) {
     logLine("share", name);
     calls_.push_back(Call{std::move(name), std::move(arguments)});

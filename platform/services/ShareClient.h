@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/ProcessState.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -8,11 +10,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-namespace platform {
-template <class T>
-class ProcessInstance;
-}  // namespace platform
 
 namespace platform::services {
 
@@ -45,8 +42,8 @@ class ShareClient {
 public:
     // Made on first use; resetShared() drops it now (tests that start the client again),
     // ProcessState::resetAll() with the rest of the process's state.
-    static ShareClient& shared();
-    static void resetShared();
+    static ShareClient& shared() { return instance().get(); }
+    static void resetShared() { instance().reset(); }
 
     using ResultHandler = std::function<void(SharePlatform, ShareState, const ShareError&)>;
 
