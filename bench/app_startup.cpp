@@ -1,14 +1,15 @@
 // Start of the headless client up to its first screen drawn: the application delegate's
 // launch (outside clients, root choice, window) and the first render of the screen, with a
-// fresh application and defaults store each time. Two roads: nobody logged in (the login
-// screen) and a kept session with automatic login (the main tab bar). Fonts and the image
-// cache stay warm after the first iteration; the very first start is reported by the counter
-// "first_ms".
+// fresh process state each time (ProcessState::resetAll(): application, defaults store, image
+// cache, ...). Two roads: nobody logged in (the login screen) and a kept session with
+// automatic login (the main tab bar). Fonts stay warm after the first iteration; the very first
+// start is reported by the counter "first_ms".
 #include "app/AppDelegate.h"
+#include "app/AppWiring.h"
 #include "app/TSRTabBarViewController.h"
-#include "friends/TSRSaroletDataManager.h"
 
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -18,8 +19,6 @@
 #include "platform/services/ImClient.h"
 #include "platform/services/ImLocalService.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/MessageBar.h"
-#include "platform/ui/NavigationBar.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,9 +45,7 @@ struct Home {
 
 // One start: launch and the first frame. Returns false when the expected root did not come.
 bool startOnce(platform::render::ScreenRenderer& renderer, bool expectTabBar) {
-    auto delegate = AppDelegate::create();
-    platform::ui::Application::shared().setDelegate(delegate);
-    platform::ui::Application::shared().launch();
+    auto delegate = AppWiring::launch();
     const auto& canvas = renderer.render();
     benchmark::DoNotOptimize(&canvas);
     const bool tabBar = dynamic_cast<TSRTabBarViewController*>(delegate->window()->rootViewController().get());
@@ -57,21 +54,16 @@ bool startOnce(platform::render::ScreenRenderer& renderer, bool expectTabBar) {
     return tabBar == expectTabBar;
 }
 
-void reset() {
-    platform::ui::Application::reset();
-    platform::ui::NavigationBar::resetAppearance();
-    platform::ui::MessageBarManager::shared().reset();
-    platform::im::ImClient::resetShared();
-    TSRSaroletDataManager::clearInstance();
-    platform::UserDefaults::resetStandard();
-}
+// Nothing listens there: requests are refused at once.
+void pointAtNoServer() { platform::settings::set("api.baseUrl", "http://127.0.0.1:9/api/"); }
 
 void runStarts(benchmark::State& state, bool autoLogin) {
     Home home;
     platform::SystemClock clock;
     platform::RunLoop loop(clock);
     platform::MainLoopScope scope(loop);
-    platform::settings::set("api.baseUrl", "http://127.0.0.1:9/api/");   // nothing listens: refused at once
+    platform::ProcessState::resetAll();
+    pointAtNoServer();
     auto service = platform::im::ImLocalService::create(home.path / "im-service");
     (void)service->createAccount("100200", "impw");
 
@@ -93,7 +85,8 @@ void runStarts(benchmark::State& state, bool autoLogin) {
     bool first = true;
     for (auto _ : state) {
         state.PauseTiming();
-        reset();
+        platform::ProcessState::resetAll();
+        pointAtNoServer();
         platform::render::installRenderSupport();
         platform::im::ImClient::shared().setService(service);
         platform::render::ScreenRenderer renderer;
@@ -114,8 +107,7 @@ void runStarts(benchmark::State& state, bool autoLogin) {
         loop.runUntilIdle();
         state.ResumeTiming();
     }
-    reset();
-    platform::settings::clearOverrides();
+    platform::ProcessState::resetAll();
 }
 
 void BM_StartToLoginScreen(benchmark::State& state) { runStarts(state, false); }

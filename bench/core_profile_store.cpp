@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/testing/MainLoopTest.h"
@@ -59,7 +60,7 @@ struct Environment {
         // The store's console lines ("add tsr_user_baseInfo succeed") would measure the
         // terminal, not the store.
         platform::Log::setSink([](std::string_view, std::string_view) {});
-        platform::UserDefaults::resetStandard();
+        platform::ProcessState::resetAll();
     }
 };
 

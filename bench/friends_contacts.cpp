@@ -12,6 +12,7 @@
 #include "friends/TSRSaroletDataManager.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/render/RenderSupport.h"
@@ -51,9 +52,8 @@ struct Environment {
     Environment() {
         ::setenv("TESSARO_HOME", home.path().c_str(), 1);
         platform::Log::setSink([](std::string_view, std::string_view) {});
-        platform::UserDefaults::resetStandard();
+        platform::ProcessState::resetAll();
         TSRSystemInfoTool::setCurrentLoginUserId(kLogin);
-        platform::ui::Application::reset();
         platform::render::installRenderSupport();
         window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
         fillStore();
@@ -61,11 +61,9 @@ struct Environment {
     ~Environment() {
         window->setRootViewController(nullptr);
         window.reset();
-        platform::ui::Application::reset();
+        platform::ProcessState::resetAll();
         loop.runUntilIdle();
-        TSRSaroletDataManager::clearInstance();
-        TSRSqdbConnection::close();
-        TSRSqdbConnection::userChatInfoDBClose();
+        platform::ProcessState::resetAll();
         platform::Log::resetSink();
     }
 

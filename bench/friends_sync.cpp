@@ -7,6 +7,7 @@
 #include "friends/TSRSaroletDataManager.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/testing/ApiSupport.h"
@@ -68,13 +69,11 @@ struct Environment {
     Environment() {
         ::setenv("TESSARO_HOME", home.path().c_str(), 1);
         platform::Log::setSink([](std::string_view, std::string_view) {});
-        platform::UserDefaults::resetStandard();
+        platform::ProcessState::resetAll();
         TSRSystemInfoTool::setCurrentLoginUserId(kLogin);
     }
     ~Environment() {
-        TSRSaroletDataManager::clearInstance();
-        TSRSqdbConnection::close();
-        TSRSqdbConnection::userChatInfoDBClose();
+        platform::ProcessState::resetAll();
         platform::Log::resetSink();
     }
 };

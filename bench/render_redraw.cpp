@@ -2,6 +2,7 @@
 // of twelve rows (a picture, a name and a line of text each) and a tab bar.
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
@@ -63,8 +64,7 @@ void BM_FullRedraw(benchmark::State& state) {
     VirtualClock clock;
     RunLoop loop(clock);
     MainLoopScope scope(loop);
-    Application::reset();
-    Screen::main().reset();
+    ProcessState::resetAll();
     render::installRenderSupport();
     Application::shared().launch();
 
@@ -91,7 +91,7 @@ void BM_FullRedraw(benchmark::State& state) {
     state.counters["pixels"] = 640 * 1136;
     // To look at what was measured: RENDER_REDRAW_PNG=/tmp/frame.png bench_render_redraw
     if (const char* path = std::getenv("RENDER_REDRAW_PNG")) (void)renderer.writePng(path);
-    Application::reset();
+    ProcessState::resetAll();
 }
 
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

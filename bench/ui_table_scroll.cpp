@@ -2,6 +2,7 @@
 // that come on screen, reusing the cells that left it.
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -47,7 +48,7 @@ struct Fixture {
     std::shared_ptr<TableView> table;
 
     explicit Fixture(double rowHeight) {
-        Application::reset();
+        ProcessState::resetAll();
         window = std::make_shared<Window>(Screen::main().bounds());
         rows = std::make_shared<Rows>(Screen::main().bounds());
         table = std::make_shared<TableView>(Screen::main().bounds());
@@ -60,7 +61,7 @@ struct Fixture {
     }
     ~Fixture() {
         window.reset();
-        Application::reset();
+        ProcessState::resetAll();
     }
 };
 

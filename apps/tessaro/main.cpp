@@ -12,7 +12,6 @@
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/render/SdlHost.h"
-#include "platform/testing/UiDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
@@ -24,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 extern char** environ;
@@ -121,8 +121,9 @@ int main(int argc, char** argv) {
     } else {
         client.connectRemoteIm();
     }
-    client.installHooks(headless ? [](const std::string& url) { std::printf("tessaro: would open %s\n", url.c_str()); }
-                                 : openInBrowser);
+    AppWiring::Host host;
+    host.openExternal = headless ? [](const std::string& url) { std::printf("tessaro: would open %s\n", url.c_str()); }
+                                 : std::function<void(const std::string&)>(openInBrowser);
 
     std::size_t smsPrinted = 0;
     auto printTexts = [&] {
@@ -138,8 +139,8 @@ int main(int argc, char** argv) {
     if (!headless) {
         platform::render::SdlHost::Options options;
         options.zoom = zoom;
-        platform::render::SdlHost host(options);
-        if (auto opened = host.open(); !opened) {
+        platform::render::SdlHost window(options);
+        if (auto opened = window.open(); !opened) {
             std::fprintf(stderr,
                          "tessaro: cannot open a window: %s.\n"
                          "Run it on a virtual display (xvfb-run scripts/run.sh), or without a window:\n"
@@ -147,23 +148,24 @@ int main(int argc, char** argv) {
                          opened.error().message.c_str());
             return 1;
         }
-        client.launch();
-        while (host.turn(std::chrono::milliseconds(50))) printTexts();
+        client.launch(host);
+        while (window.turn(std::chrono::milliseconds(50))) printTexts();
         client.shutDown();
         return 0;
     }
 
-    client.launch();
-    platform::testing::UiDriver ui(loop);
+    client.launch(host);
+    auto& application = platform::ui::Application::shared();
     platform::render::ScreenRenderer renderer;
     std::string lastScreen;
     int written = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         loop.runOnce(std::chrono::milliseconds(20));
-        ui.settle();
+        loop.runUntilIdle();
+        application.layoutIfNeeded();
         printTexts();
-        auto* top = ui.topViewController();
+        auto* top = application.topViewController();
         const std::string name = top ? top->className() : std::string("none");
         if (name == lastScreen) continue;
         lastScreen = name;

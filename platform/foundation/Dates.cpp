@@ -1,5 +1,6 @@
 #include "platform/foundation/Dates.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <unicode/calendar.h>
@@ -16,9 +17,23 @@ namespace platform {
 
 namespace {
 
-std::mutex gSettingsMutex;
-std::string gZone;                 // empty: the system's
-std::string gLocale = "zh_CN";
+constexpr const char* kDefaultLocale = "zh_CN";
+
+struct DeviceSettings {
+    std::mutex mutex;
+    std::string zone;   // empty: the system's
+    std::string locale = kDefaultLocale;
+};
+
+DeviceSettings& device() {
+    static DeviceSettings& kept =
+        ProcessState::keep("foundation.deviceDates", new DeviceSettings, [](DeviceSettings& d) {
+            std::lock_guard l(d.mutex);
+            d.zone.clear();
+            d.locale = kDefaultLocale;
+        });
+    return kept;
+}
 
 icu::UnicodeString unicode(std::string_view s) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), int32_t(s.size())));
@@ -94,31 +109,35 @@ UCalendarDateFields fieldOf(dates::Unit unit) {
 namespace dates {
 
 std::string deviceTimeZone() {
-    std::lock_guard l(gSettingsMutex);
-    if (gZone.empty()) gZone = systemZone();
-    return gZone;
+    auto& d = device();
+    std::lock_guard l(d.mutex);
+    if (d.zone.empty()) d.zone = systemZone();
+    return d.zone;
 }
 
 bool setDeviceTimeZone(const std::string& id) {
+    auto& d = device();
     if (id.empty()) {
-        std::lock_guard l(gSettingsMutex);
-        gZone.clear();
+        std::lock_guard l(d.mutex);
+        d.zone.clear();
         return true;
     }
     if (!isKnownZone(id)) return false;
-    std::lock_guard l(gSettingsMutex);
-    gZone = id;
+    std::lock_guard l(d.mutex);
+    d.zone = id;
     return true;
 }
 
 std::string deviceLocale() {
-    std::lock_guard l(gSettingsMutex);
-    return gLocale;
+    auto& d = device();
+    std::lock_guard l(d.mutex);
+    return d.locale;
 }
 
 void setDeviceLocale(const std::string& id) {
-    std::lock_guard l(gSettingsMutex);
-    gLocale = id.empty() ? "zh_CN" : id;
+    auto& d = device();
+    std::lock_guard l(d.mutex);
+    d.locale = id.empty() ? kDefaultLocale : id;
 }
 
 SystemTime now() {

@@ -1,13 +1,17 @@
 #include "platform/foundation/NotificationCenter.h"
 
+#include "platform/foundation/ProcessState.h"
+
 #include <algorithm>
 
 namespace platform {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    // Never destroyed: observer tokens held by other statics may outlive any exit order.
-    static auto* center = new NotificationCenter;
-    return *center;
+    // Never destroyed: observer tokens held by other statics may outlive any exit order. A
+    // reset forgets observers whose owners outlived their run.
+    static NotificationCenter& center = ProcessState::keep("foundation.notifications", new NotificationCenter,
+                                                           [](NotificationCenter& c) { c.removeAll(); });
+    return center;
 }
 
 ObserverToken NotificationCenter::addObserver(const std::string& name, Handler handler, const void* object) {

@@ -62,7 +62,7 @@ public:
     void postValue(const std::string& name, std::any value, nlohmann::json userInfo = nullptr);
 
     std::size_t observerCount(const std::string& name) const;
-    void removeAll();   // tests
+    void removeAll();   // tests, and ProcessState::resetAll() for the default centre
 
 private:
     struct Entry {

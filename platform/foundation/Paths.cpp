@@ -1,6 +1,7 @@
 #include "platform/foundation/Paths.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Text.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <pwd.h>
 #include <sstream>
 #include <unistd.h>
@@ -96,21 +98,25 @@ fs::path pathForResource(const std::string& name, const std::string& type) {
 
 static Json info() {
     // Read once per resources folder (tests point TESSARO_RESOURCES at their own).
-    static std::mutex m;
-    static fs::path loadedFrom;
-    static Json values;
-    static bool loaded = false;
-    std::lock_guard l(m);
+    struct Loaded {
+        std::mutex m;
+        std::optional<fs::path> from;
+        Json values;
+    };
+    static Loaded& loaded = ProcessState::keep("foundation.bundleInfo", new Loaded, [](Loaded& l) {
+        std::lock_guard lock(l.m);
+        l.from.reset();
+    });
+    std::lock_guard l(loaded.m);
     fs::path file = paths::resources() / "Info.json";
-    if (!loaded || file != loadedFrom) {
-        loaded = true;
-        loadedFrom = file;
-        values = Json::object();
+    if (loaded.from != file) {
+        loaded.from = file;
+        loaded.values = Json::object();
         if (auto text = files::read(file)) {
-            if (auto parsed = json::parse(*text); parsed && parsed->is_object()) values = std::move(*parsed);
+            if (auto parsed = json::parse(*text); parsed && parsed->is_object()) loaded.values = std::move(*parsed);
         }
     }
-    return values;
+    return loaded.values;
 }
 
 std::string infoValue(const std::string& key) { return json::text(info(), key).value_or(""); }

@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -13,9 +14,6 @@ namespace platform::settings {
 
 namespace {
 
-std::mutex gMutex;
-std::map<std::string, Json> gOverrides;
-
 // Files are read again only when they change, and a damaged one is reported once per change.
 struct CachedFile {
     std::filesystem::file_time_type stamp{};
@@ -23,10 +21,25 @@ struct CachedFile {
     bool present = false;
     Json values = Json::object();
 };
-std::map<std::filesystem::path, CachedFile> gFiles;
 
-const Json& fileValues(const std::filesystem::path& file) {
-    CachedFile& cached = gFiles[file];
+struct State {
+    std::mutex mutex;
+    std::map<std::string, Json> overrides;
+    std::map<std::filesystem::path, CachedFile> files;
+};
+
+State& state() {
+    static State& kept = ProcessState::keep("foundation.settings", new State, [](State& s) {
+        std::lock_guard l(s.mutex);
+        s.overrides.clear();
+        s.files.clear();
+    });
+    return kept;
+}
+
+// Called with the state's mutex held.
+const Json& fileValues(State& s, const std::filesystem::path& file) {
+    CachedFile& cached = s.files[file];
     std::error_code ec;
     auto stamp = std::filesystem::last_write_time(file, ec);
     bool present = !ec;
@@ -66,11 +79,12 @@ std::string envName(const std::string& key) {
 }  // namespace
 
 Json value(const std::string& key) {
-    std::lock_guard l(gMutex);
-    if (auto it = gOverrides.find(key); it != gOverrides.end()) return it->second;
+    auto& s = state();
+    std::lock_guard l(s.mutex);
+    if (auto it = s.overrides.find(key); it != s.overrides.end()) return it->second;
     if (const char* env = std::getenv(envName(key).c_str())) return Json(env);
-    if (const Json* v = lookup(fileValues(paths::home() / "settings.json"), key); v && !v->is_null()) return *v;
-    if (const Json* v = lookup(fileValues(paths::resources() / "settings.json"), key); v && !v->is_null()) return *v;
+    if (const Json* v = lookup(fileValues(s, paths::home() / "settings.json"), key); v && !v->is_null()) return *v;
+    if (const Json* v = lookup(fileValues(s, paths::resources() / "settings.json"), key); v && !v->is_null()) return *v;
     return nullptr;
 }
 
@@ -81,14 +95,10 @@ std::string string(const std::string& key, const std::string& fallback) {
 }
 
 void set(const std::string& key, Json v) {
-    std::lock_guard l(gMutex);
-    if (v.is_null()) gOverrides.erase(key);
-    else gOverrides[key] = std::move(v);
-}
-
-void clearOverrides() {
-    std::lock_guard l(gMutex);
-    gOverrides.clear();
+    auto& s = state();
+    std::lock_guard l(s.mutex);
+    if (v.is_null()) s.overrides.erase(key);
+    else s.overrides[key] = std::move(v);
 }
 
 }  // namespace platform::settings

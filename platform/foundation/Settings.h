@@ -19,9 +19,8 @@ namespace settings {
 std::string string(const std::string& key, const std::string& fallback = {});
 nlohmann::json value(const std::string& key);   // null when not set anywhere; env values are text
 // Overrides for this process (tests and the sandbox: e.g. the API base URL of a loopback
-// server). Setting null removes the override.
+// server). Setting null removes the override; ProcessState::resetAll() removes them all.
 void set(const std::string& key, nlohmann::json value);
-void clearOverrides();
 }  // namespace settings
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 
 #include <map>
 #include <mutex>
@@ -14,8 +15,18 @@ namespace {
 
 using Table = std::unordered_map<std::string, std::string>;
 
-std::mutex gMutex;
-std::map<std::filesystem::path, Table> gTables;
+struct Tables {
+    std::mutex mutex;
+    std::map<std::filesystem::path, Table> byFile;
+};
+
+Tables& tables() {
+    static Tables& kept = ProcessState::keep("foundation.stringTables", new Tables, [](Tables& t) {
+        std::lock_guard l(t.mutex);
+        t.byFile.clear();
+    });
+    return kept;
+}
 
 Table loadTable(const std::filesystem::path& file) {
     Table table;
@@ -38,17 +49,13 @@ std::string StringTables::localized(const std::string& key, const std::string& t
     const std::string name = table.empty() ? kDefaultTable : table;
     const auto file = paths::resources() / "strings" / (name + ".strings.json");
     {
-        std::lock_guard l(gMutex);
-        auto it = gTables.find(file);
-        if (it == gTables.end()) it = gTables.emplace(file, loadTable(file)).first;
+        auto& t = tables();
+        std::lock_guard l(t.mutex);
+        auto it = t.byFile.find(file);
+        if (it == t.byFile.end()) it = t.byFile.emplace(file, loadTable(file)).first;
         if (auto hit = it->second.find(key); hit != it->second.end()) return hit->second;
     }
     return value.empty() ? key : value;
-}
-
-void StringTables::reload() {
-    std::lock_guard l(gMutex);
-    gTables.clear();
 }
 
 }  // namespace platform

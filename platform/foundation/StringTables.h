@@ -10,7 +10,8 @@ namespace platform {
 // its decimal text; other kinds are ignored). The default table is "Localizable"; "InfoPlist"
 // holds the application's display texts. A key missing from its table gives `value` when that
 // is not empty, else the key itself, so a screen shows the key rather than nothing. Tables are
-// read once per resources folder and kept; a damaged table is logged once and reads as empty.
+// read once per resources folder and kept until ProcessState::resetAll(); a damaged table is
+// logged once and reads as empty.
 // Any thread.
 class StringTables {
 public:
@@ -19,8 +20,6 @@ public:
 
     static std::string localized(const std::string& key, const std::string& table = kDefaultTable,
                                  const std::string& value = {});
-    // Tests and tools that rewrite tables: forget what was read.
-    static void reload();
 };
 
 // The platform's NSLocalizedString(key, comment): the default table, the key as fallback.

@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Text.h"
 
@@ -32,7 +33,10 @@ std::filesystem::path asideName(const std::filesystem::path& file) {
 UserDefaults& UserDefaults::standard() {
     std::lock_guard l(gStandardMutex);
     const auto file = standardFile();
-    if (!gStandard || gStandard->file() != file) gStandard = std::make_unique<UserDefaults>(file);
+    if (!gStandard || gStandard->file() != file) {
+        gStandard = std::make_unique<UserDefaults>(file);
+        ProcessState::registerReset("foundation.userDefaults", resetStandard);
+    }
     return *gStandard;
 }
 

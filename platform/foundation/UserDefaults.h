@@ -27,8 +27,8 @@ public:
     // Opened lazily under the current $TESSARO_HOME; a different $TESSARO_HOME (the next test)
     // opens that home's store instead, dropping unsaved changes of the previous one.
     static UserDefaults& standard();
-    // Tests: saves pending changes (as quitting does) and forgets the instance, so the next
-    // standard() reads the file again like a new run.
+    // Saves pending changes (as quitting does) and forgets the instance, so the next standard()
+    // reads the file again like a new run; ProcessState::resetAll() does it too.
     static void resetStandard();
 
     explicit UserDefaults(std::filesystem::path file);

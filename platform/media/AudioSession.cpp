@@ -1,6 +1,7 @@
 #include "platform/media/AudioSession.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 
@@ -13,22 +14,13 @@ struct AudioSession::Observers {
     std::vector<std::pair<std::uint64_t, std::shared_ptr<std::function<void(bool)>>>> list;
 };
 
-namespace {
-std::unique_ptr<AudioSession>& sharedSlot() {
-    static std::unique_ptr<AudioSession> session;
-    return session;
-}
-}  // namespace
-
 AudioSession::AudioSession() : observers_(std::make_shared<Observers>()) {}
 
-AudioSession& AudioSession::shared() {
-    auto& slot = sharedSlot();
-    if (!slot) slot.reset(new AudioSession());
-    return *slot;
+ProcessInstance<AudioSession>& AudioSession::instance() {
+    static ProcessInstance<AudioSession> kept(
+        "media.audioSession", [] { return std::shared_ptr<AudioSession>(new AudioSession()); });
+    return kept;
 }
-
-void AudioSession::resetShared() { sharedSlot().reset(); }
 
 Result<void> AudioSession::setCategory(AudioCategory category) {
     category_ = category;

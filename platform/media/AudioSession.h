@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Result.h"
 
 #include <filesystem>
@@ -37,9 +38,10 @@ public:
 // "denied"; granted when unset).
 class AudioSession {
 public:
-    static AudioSession& shared();
-    // Tests: forget the shared session (observers, overrides, state).
-    static void resetShared();
+    static AudioSession& shared() { return instance().get(); }
+    // Forgets the shared session now (observers, overrides, state): tests that start the
+    // client again. ProcessState::resetAll() does it with the rest of the process's state.
+    static void resetShared() { instance().reset(); }
 
     [[nodiscard]] Result<void> setCategory(AudioCategory category);
     AudioCategory category() const { return category_; }
@@ -80,6 +82,7 @@ public:
     void addActivity(std::weak_ptr<AudioActivity> activity);
 
 private:
+    static ProcessInstance<AudioSession>& instance();
     struct Observers;
     AudioSession();
     void notifyProximity(bool before);

@@ -1,5 +1,7 @@
 #include "platform/render/ImageSurfaceCache.h"
 
+#include "platform/foundation/ProcessState.h"
+
 #include <cairo.h>
 
 #include <cstdint>
@@ -35,8 +37,9 @@ cairo_surface_t* surfaceFromBitmap(const media::Bitmap& bitmap) {
 ImageSurfaceCache::~ImageSurfaceCache() { clear(); }
 
 ImageSurfaceCache& ImageSurfaceCache::shared() {
-    static ImageSurfaceCache cache;
-    return cache;
+    static ImageSurfaceCache& kept =
+        ProcessState::keep("render.imageSurfaces", new ImageSurfaceCache, [](ImageSurfaceCache& c) { c.clear(); });
+    return kept;
 }
 
 cairo_surface_t* ImageSurfaceCache::surfaceFor(const ui::Image& image) {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Settings.h"
 
 #include <nlohmann/json.hpp>
@@ -13,12 +14,23 @@
 namespace platform::services {
 
 namespace {
-std::mutex gAnswererMutex;
-std::function<bool()> gAnswerer;
+struct Answerer {
+    std::mutex mutex;
+    std::function<bool()> answer;
+};
+
+Answerer& installedAnswerer() {
+    static Answerer& kept = ProcessState::keep("services.addressBookAnswerer", new Answerer, [](Answerer& a) {
+        std::lock_guard l(a.mutex);
+        a.answer = nullptr;
+    });
+    return kept;
+}
 
 std::function<bool()> answerer() {
-    std::lock_guard l(gAnswererMutex);
-    return gAnswerer;
+    auto& a = installedAnswerer();
+    std::lock_guard l(a.mutex);
+    return a.answer;
 }
 }  // namespace
 
@@ -43,8 +55,9 @@ struct AddressBook::Access {
 };
 
 void AddressBook::setPermissionAnswerer(std::function<bool()> answerer) {
-    std::lock_guard l(gAnswererMutex);
-    gAnswerer = std::move(answerer);
+    auto& a = installedAnswerer();
+    std::lock_guard l(a.mutex);
+    a.answer = std::move(answerer);
 }
 
 std::shared_ptr<AddressBook> AddressBook::create(std::filesystem::path vcardFile) {

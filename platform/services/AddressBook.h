@@ -28,7 +28,7 @@ public:
     // `vcardFile` empty: the file named in the settings.
     static std::shared_ptr<AddressBook> create(std::filesystem::path vcardFile = {});
     // Tests and the desktop's prompt: who answers the access request, on a worker thread. Empty
-    // restores the setting's answer. Process-wide.
+    // restores the setting's answer, as ProcessState::resetAll() does. Process-wide.
     static void setPermissionAnswerer(std::function<bool()> answerer);
 
     AddressBookAuthorization authorizationStatus() const;

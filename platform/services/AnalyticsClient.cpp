@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 
@@ -11,10 +12,6 @@
 namespace platform::services {
 
 namespace {
-std::unique_ptr<AnalyticsClient>& sharedSlot() {
-    static std::unique_ptr<AnalyticsClient> client;
-    return client;
-}
 
 double wallSeconds() {
     if (auto* loop = RunLoop::mainIfAny()) return unixSeconds(loop->clock().wallNow());
@@ -23,12 +20,10 @@ double wallSeconds() {
 }  // namespace
 
 AnalyticsClient& AnalyticsClient::shared() {
-    auto& slot = sharedSlot();
-    if (!slot) slot.reset(new AnalyticsClient());
-    return *slot;
+    static ProcessInstance<AnalyticsClient> instance(
+        "services.analytics", [] { return std::shared_ptr<AnalyticsClient>(new AnalyticsClient()); });
+    return instance.get();
 }
-
-void AnalyticsClient::resetShared() { sharedSlot().reset(); }
 
 std::filesystem::path AnalyticsClient::logFile() const {
     std::filesystem::path configured = settings::string("analytics.logFile");

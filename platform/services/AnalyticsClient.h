@@ -15,8 +15,8 @@ namespace platform::services {
 // The application key is held but never written out. Main thread only.
 class AnalyticsClient {
 public:
+    // Made on first use; ProcessState::resetAll() drops it.
     static AnalyticsClient& shared();
-    static void resetShared();   // tests
 
     // Report policy as the service numbers them (1: send at launch).
     void start(const std::string& appKey, int reportPolicy, const std::string& channel);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/services/ImCallManager.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImDeviceManager.h"
@@ -12,22 +13,14 @@ namespace platform::im {
 
 namespace {
 
-std::shared_ptr<ImClient>& sharedSlot() {
-    static std::shared_ptr<ImClient> client;
-    return client;
-}
-
 std::filesystem::path defaultFolder() { return paths::library() / "im"; }
 
 }  // namespace
 
-ImClient& ImClient::shared() {
-    auto& slot = sharedSlot();
-    if (!slot) slot = create(defaultFolder());
-    return *slot;
+ProcessInstance<ImClient>& ImClient::instance() {
+    static ProcessInstance<ImClient> kept("services.im", [] { return create(defaultFolder()); });
+    return kept;
 }
-
-void ImClient::resetShared() { sharedSlot().reset(); }
 
 std::shared_ptr<ImClient> ImClient::create(std::filesystem::path folder) {
     std::shared_ptr<ImClient> client(new ImClient(std::move(folder)));

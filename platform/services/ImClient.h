@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Result.h"
 #include "platform/services/ImService.h"
 
@@ -32,9 +33,10 @@ struct ImRegisterOptions {
 // Main thread only.
 class ImClient final : public std::enable_shared_from_this<ImClient> {
 public:
-    static ImClient& shared();
-    // Tests: drop the shared client (the next shared() reads $TESSARO_HOME again).
-    static void resetShared();
+    static ImClient& shared() { return instance().get(); }
+    // Drops the shared client now (the next shared() reads $TESSARO_HOME again);
+    // ProcessState::resetAll() does it with the rest of the process's state.
+    static void resetShared() { instance().reset(); }
     static std::shared_ptr<ImClient> create(std::filesystem::path folder);
 
     ImClient(const ImClient&) = delete;
@@ -86,6 +88,7 @@ public:
     bool consoleLog() const { return consoleLog_; }
 
 private:
+    static ProcessInstance<ImClient>& instance();
     explicit ImClient(std::filesystem::path folder);
     void makeManagers();
 

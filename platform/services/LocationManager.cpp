@@ -1,6 +1,7 @@
 #include "platform/services/LocationManager.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 
@@ -12,8 +13,17 @@ namespace platform::services {
 
 namespace {
 
-std::optional<Coordinate> gSimulated;
-std::vector<std::weak_ptr<LocationManager>> gRunning;
+// The position set in place of the settings' one, and the managers that report it.
+struct Simulation {
+    std::optional<Coordinate> position;
+    std::vector<std::weak_ptr<LocationManager>> running;
+};
+
+Simulation& simulation() {
+    static Simulation& kept =
+        ProcessState::keep("services.location", new Simulation, [](Simulation& s) { s = Simulation{}; });
+    return kept;
+}
 
 std::optional<double> settingNumber(const std::string& key) {
     auto v = settings::value(key);
@@ -46,7 +56,7 @@ std::shared_ptr<LocationManager> LocationManager::create() {
 LocationManager::~LocationManager() = default;
 
 std::optional<Coordinate> LocationManager::currentPosition() {
-    if (gSimulated) return gSimulated;
+    if (auto simulated = simulation().position) return simulated;
     auto lat = settingNumber("location.latitude");
     auto lon = settingNumber("location.longitude");
     if (!lat || !lon || std::abs(*lat) > 90 || std::abs(*lon) > 180) return std::nullopt;
@@ -61,9 +71,10 @@ LocationAuthorization LocationManager::authorizationStatus() {
 }
 
 void LocationManager::setSimulatedPosition(std::optional<Coordinate> position) {
-    gSimulated = position;
-    std::erase_if(gRunning, [](const auto& w) { return w.expired(); });
-    auto running = gRunning;
+    auto& s = simulation();
+    s.position = position;
+    std::erase_if(s.running, [](const auto& w) { return w.expired(); });
+    auto running = s.running;
     for (auto& weak : running) {
         if (auto manager = weak.lock(); manager && manager->updating_) manager->report();
     }
@@ -75,7 +86,7 @@ void LocationManager::requestWhenInUseAuthorization() { logLine("location", "whe
 void LocationManager::startUpdatingLocation() {
     if (updating_) return;
     updating_ = true;
-    gRunning.push_back(weak_from_this());
+    simulation().running.push_back(weak_from_this());
     std::weak_ptr<LocationManager> weak = weak_from_this();
     RunLoop::main().post([weak] {
         if (auto self = weak.lock(); self && self->updating_) self->report();

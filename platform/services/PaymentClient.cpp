@@ -1,6 +1,7 @@
 #include "platform/services/PaymentClient.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/HttpClient.h"
@@ -12,11 +13,6 @@
 namespace platform::services {
 
 namespace {
-
-std::unique_ptr<PaymentClient>& sharedSlot() {
-    static std::unique_ptr<PaymentClient> client;
-    return client;
-}
 
 // The order text is key="value" pairs joined by "&"; values are verbatim and may hold "&",
 // "?" and "=" themselves (a notify URL), so the quotes decide where a value ends.
@@ -97,13 +93,11 @@ std::string percentDecode(std::string_view s) {
 
 }  // namespace
 
-PaymentClient& PaymentClient::shared() {
-    auto& slot = sharedSlot();
-    if (!slot) slot.reset(new PaymentClient());
-    return *slot;
+ProcessInstance<PaymentClient>& PaymentClient::instance() {
+    static ProcessInstance<PaymentClient> kept(
+        "services.payment", [] { return std::shared_ptr<PaymentClient>(new PaymentClient()); });
+    return kept;
 }
-
-void PaymentClient::resetShared() { sharedSlot().reset(); }
 
 void PaymentClient::pay(const std::string& orderString, const std::string& appScheme, ResultCallback completion) {
     // Callers may be on a global queue; the confirmation step belongs to the main thread.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/ProcessState.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -29,8 +31,10 @@ namespace platform::services {
 // thread.
 class PaymentClient {
 public:
-    static PaymentClient& shared();
-    static void resetShared();   // tests
+    // Made on first use; resetShared() drops it now (tests that start the client again),
+    // ProcessState::resetAll() with the rest of the process's state.
+    static PaymentClient& shared() { return instance().get(); }
+    static void resetShared() { instance().reset(); }
 
     using ResultCallback = std::function<void(const nlohmann::json& resultDictionary)>;
 
@@ -62,6 +66,7 @@ public:
     void failPending();
 
 private:
+    static ProcessInstance<PaymentClient>& instance();
     struct Order {
         PendingOrder shown;
         std::string unsignedOrder;

@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/HttpClient.h"
@@ -125,10 +126,9 @@ void PhotoAlbum::enumerateAssets(bool reverse,
 }
 
 std::shared_ptr<PhotoLibrary> PhotoLibrary::shared() {
-    static std::once_flag once;
-    static std::shared_ptr<PhotoLibrary> library;
-    std::call_once(once, [] { library.reset(new PhotoLibrary()); });
-    return library;
+    static ProcessInstance<PhotoLibrary> instance("services.photoLibrary",
+                                                  [] { return std::shared_ptr<PhotoLibrary>(new PhotoLibrary()); });
+    return instance.shared();
 }
 
 PhotoAuthorization PhotoLibrary::authorizationStatus() {

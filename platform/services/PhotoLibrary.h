@@ -72,7 +72,7 @@ private:
 // ("granted" or "denied"; granted when unset). No access, or a missing folder, reaches the
 // failure callback. Writing a picture or video puts a new file into the folder and posts
 // kChangedNotification on the default notification centre. Callbacks run on later main-loop
-// turns. One shared instance per process. Main thread only.
+// turns. One shared instance per process, dropped by ProcessState::resetAll(). Main thread only.
 class PhotoLibrary {
 public:
     static std::shared_ptr<PhotoLibrary> shared();

@@ -1,16 +1,26 @@
 #include "platform/services/PhotoLibraryPicker.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 
 namespace platform::services {
 
 namespace {
-std::shared_ptr<PhotoLibraryPicker> gPresented;
-}  // namespace
 
-std::function<void(const std::shared_ptr<PhotoLibraryPicker>&)> PhotoLibraryPicker::onPresent;
+// The picker on screen and the UI's hook, for the whole process.
+struct Pickers {
+    std::shared_ptr<PhotoLibraryPicker> presented;
+    std::function<void(const std::shared_ptr<PhotoLibraryPicker>&)> onPresent;
+};
+
+Pickers& pickers() {
+    static Pickers& kept = ProcessState::keep("services.photoPicker", new Pickers, [](Pickers& p) { p = Pickers{}; });
+    return kept;
+}
+
+}  // namespace
 
 bool PhotoLibraryPicker::isSourceTypeAvailable(PickerSourceType source) {
     if (source == PickerSourceType::Camera) {
@@ -37,10 +47,11 @@ bool PhotoLibraryPicker::present() {
         logLine("photos", "picker source not available");
         return false;
     }
-    if (gPresented && gPresented.get() != this) gPresented->cancel();
+    auto& shown = pickers();
+    if (shown.presented && shown.presented.get() != this) shown.presented->cancel();
     presented_ = true;
-    gPresented = shared_from_this();
-    if (onPresent) onPresent(gPresented);
+    shown.presented = shared_from_this();
+    if (auto hook = shown.onPresent) hook(shown.presented);
     return true;
 }
 
@@ -93,7 +104,7 @@ void PhotoLibraryPicker::finish(std::optional<PickedMedia> media) {
     if (!presented_) return;
     presented_ = false;
     auto self = shared_from_this();
-    if (gPresented == self) gPresented.reset();
+    if (pickers().presented == self) pickers().presented.reset();
     RunLoop::main().post([self, media = std::move(media)] {
         auto delegate = self->delegate_.lock();
         if (!delegate) return;
@@ -102,11 +113,10 @@ void PhotoLibraryPicker::finish(std::optional<PickedMedia> media) {
     });
 }
 
-std::shared_ptr<PhotoLibraryPicker> PhotoLibraryPicker::presentedPicker() { return gPresented; }
-
-void PhotoLibraryPicker::resetForTests() {
-    gPresented.reset();
-    onPresent = nullptr;
+void PhotoLibraryPicker::setOnPresent(std::function<void(const std::shared_ptr<PhotoLibraryPicker>&)> hook) {
+    pickers().onPresent = std::move(hook);
 }
+
+std::shared_ptr<PhotoLibraryPicker> PhotoLibraryPicker::presentedPicker() { return pickers().presented; }
 
 }  // namespace platform::services

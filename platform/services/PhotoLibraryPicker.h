@@ -72,10 +72,10 @@ public:
     void pickMovie(std::filesystem::path movie);
     void cancel();
 
-    // The window's UI shows pickers through this hook. Process-wide.
-    static std::function<void(const std::shared_ptr<PhotoLibraryPicker>&)> onPresent;
+    // The window's UI shows pickers through this hook. Process-wide, like the picker on screen;
+    // ProcessState::resetAll() clears both.
+    static void setOnPresent(std::function<void(const std::shared_ptr<PhotoLibraryPicker>&)> hook);
     static std::shared_ptr<PhotoLibraryPicker> presentedPicker();
-    static void resetForTests();
 
 private:
     PhotoLibraryPicker() = default;

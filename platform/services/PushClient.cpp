@@ -1,26 +1,18 @@
 #include "platform/services/PushClient.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Settings.h"
 
 #include <memory>
 
 namespace platform::services {
 
-namespace {
-std::unique_ptr<PushClient>& sharedSlot() {
-    static std::unique_ptr<PushClient> client;
-    return client;
-}
-}  // namespace
-
 PushClient& PushClient::shared() {
-    auto& slot = sharedSlot();
-    if (!slot) slot.reset(new PushClient());
-    return *slot;
+    static ProcessInstance<PushClient> instance(
+        "services.push", [] { return std::shared_ptr<PushClient>(new PushClient()); });
+    return instance.get();
 }
-
-void PushClient::resetShared() { sharedSlot().reset(); }
 
 void PushClient::record(std::string name, nlohmann::json arguments) {
     if (!logOff_) logLine("push", name);

@@ -32,8 +32,8 @@ struct LocalNotification {
 // Settings: "push.appKey" and "push.channel" are read at set-up and kept. Main thread only.
 class PushClient {
 public:
+    // Made on first use; ProcessState::resetAll() drops it.
     static PushClient& shared();
-    static void resetShared();   // tests
 
     struct Call {
         std::string name;          // "setLogOff", "register", "setup", "handleRemoteNotification", "showLocalNotification"

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
@@ -16,11 +17,6 @@
 namespace platform::services {
 
 namespace {
-
-std::shared_ptr<RemoteImageLoader>& sharedSlot() {
-    static std::shared_ptr<RemoteImageLoader> loader;
-    return loader;
-}
 
 // File names come from a hash of the URL; the key file beside each one tells a collision apart.
 std::string hashName(const std::string& key) {
@@ -58,18 +54,14 @@ Result<RemoteImageLoader::Image> decodeBytes(const std::string& bytes) {
 }  // namespace
 
 RemoteImageLoader& RemoteImageLoader::shared() {
-    auto& slot = sharedSlot();
-    if (!slot) slot.reset(new RemoteImageLoader());
-    return *slot;
-}
-
-void RemoteImageLoader::resetShared() {
-    auto& slot = sharedSlot();
-    if (slot) slot->cancelAll();
-    slot.reset();
+    static ProcessInstance<RemoteImageLoader> instance(
+        "services.remoteImages", [] { return std::shared_ptr<RemoteImageLoader>(new RemoteImageLoader()); });
+    return instance.get();
 }
 
 RemoteImageLoader::RemoteImageLoader() : http_(net::HttpClient::create()) {}
+
+RemoteImageLoader::~RemoteImageLoader() { cancelAll(); }
 
 std::filesystem::path RemoteImageLoader::diskFolder() const { return paths::caches() / "RemoteImages"; }
 std::filesystem::path RemoteImageLoader::diskFile(const std::string& key) const { return diskFolder() / (hashName(key) + ".img"); }

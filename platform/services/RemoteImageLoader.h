@@ -34,8 +34,10 @@ public:
     using Completion = std::function<void(Result<Image>, ImageCacheType)>;
     using LoadId = std::uint64_t;
 
+    // Made on first use; ProcessState::resetAll() drops it, which cancels what runs and
+    // forgets the memory cache.
     static RemoteImageLoader& shared();
-    static void resetShared();   // tests: cancels what runs and forgets the memory cache
+    ~RemoteImageLoader();
 
     LoadId load(const std::string& url, Completion completion);
     void cancel(LoadId id);

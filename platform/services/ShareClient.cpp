@@ -1,6 +1,7 @@
 #include "platform/services/ShareClient.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <memory>
@@ -8,11 +9,6 @@
 namespace platform::services {
 
 namespace {
-std::unique_ptr<ShareClient>& sharedSlot() {
-    static std::unique_ptr<ShareClient> client;
-    return client;
-}
-
 const char* platformName(SharePlatform p) {
     switch (p) {
     case SharePlatform::WeChatSession: return "wechatSession";
@@ -25,13 +21,11 @@ const char* platformName(SharePlatform p) {
 }
 }  // namespace
 
-ShareClient& ShareClient::shared() {
-    auto& slot = sharedSlot();
-    if (!slot) slot.reset(new ShareClient());
-    return *slot;
+ProcessInstance<ShareClient>& ShareClient::instance() {
+    static ProcessInstance<ShareClient> kept(
+        "services.share", [] { return std::shared_ptr<ShareClient>(new ShareClient()); });
+    return kept;
 }
-
-void ShareClient::resetShared() { sharedSlot().reset(); }
 
 void ShareClient::record(std::string name, nlohmann::json arguments) {
     logLine("share", name);

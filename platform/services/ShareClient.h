@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/ProcessState.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -38,8 +40,10 @@ struct ShareError {
 // logged. Result callbacks run on the main loop on a later turn. Main thread only.
 class ShareClient {
 public:
-    static ShareClient& shared();
-    static void resetShared();   // tests
+    // Made on first use; resetShared() drops it now (tests that start the client again),
+    // ProcessState::resetAll() with the rest of the process's state.
+    static ShareClient& shared() { return instance().get(); }
+    static void resetShared() { instance().reset(); }
 
     using ResultHandler = std::function<void(SharePlatform, ShareState, const ShareError&)>;
 
@@ -87,6 +91,7 @@ public:
 
 private:
     ShareClient() = default;
+    static ProcessInstance<ShareClient>& instance();
     void record(std::string name, nlohmann::json arguments);
     void finish(SharePlatform platform, ShareState state, ShareError error);
 

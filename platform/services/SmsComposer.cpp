@@ -1,17 +1,27 @@
 #include "platform/services/SmsComposer.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 
 namespace platform::services {
 
 namespace {
-std::shared_ptr<SmsComposer> gPresented;
-std::vector<SmsComposer::Message> gOutbox;
-}  // namespace
 
-std::function<void(const std::shared_ptr<SmsComposer>&)> SmsComposer::onPresent;
+// The composer on screen, what was sent and the UI's hook, for the whole process.
+struct Composers {
+    std::shared_ptr<SmsComposer> presented;
+    std::vector<SmsComposer::Message> outbox;
+    std::function<void(const std::shared_ptr<SmsComposer>&)> onPresent;
+};
+
+Composers& composers() {
+    static Composers& kept = ProcessState::keep("services.sms", new Composers, [](Composers& c) { c = Composers{}; });
+    return kept;
+}
+
+}  // namespace
 
 bool SmsComposer::canSendText() {
     auto v = settings::value("sms.canSend");
@@ -30,11 +40,12 @@ bool SmsComposer::present() {
         return false;
     }
     // One composer on screen at a time: a newer one replaces an unanswered one.
-    if (gPresented && gPresented.get() != this) gPresented->cancel();
+    auto& shown = composers();
+    if (shown.presented && shown.presented.get() != this) shown.presented->cancel();
     presented_ = true;
-    gPresented = shared_from_this();
+    shown.presented = shared_from_this();
     logLine("sms", "composer presented for " + std::to_string(message_.recipients.size()) + " recipient(s)");
-    if (onPresent) onPresent(gPresented);
+    if (auto hook = shown.onPresent) hook(shown.presented);
     std::string automatic = settings::string("sms.autoResult");
     if (automatic == "sent" || automatic == "cancelled" || automatic == "failed") {
         std::weak_ptr<SmsComposer> weak = weak_from_this();
@@ -51,7 +62,7 @@ bool SmsComposer::present() {
 
 void SmsComposer::send() {
     if (!presented_) return;
-    gOutbox.push_back(message_);
+    composers().outbox.push_back(message_);
     finish(SmsComposeResult::Sent);
 }
 
@@ -62,20 +73,18 @@ void SmsComposer::finish(SmsComposeResult result) {
     if (!presented_) return;
     presented_ = false;
     auto self = shared_from_this();
-    if (gPresented == self) gPresented.reset();
+    if (composers().presented == self) composers().presented.reset();
     RunLoop::main().post([self, result] {
         if (self->onFinish) self->onFinish(*self, result);
     });
 }
 
-std::shared_ptr<SmsComposer> SmsComposer::presentedComposer() { return gPresented; }
-
-const std::vector<SmsComposer::Message>& SmsComposer::outbox() { return gOutbox; }
-
-void SmsComposer::resetForTests() {
-    gPresented.reset();
-    gOutbox.clear();
-    onPresent = nullptr;
+void SmsComposer::setOnPresent(std::function<void(const std::shared_ptr<SmsComposer>&)> hook) {
+    composers().onPresent = std::move(hook);
 }
+
+std::shared_ptr<SmsComposer> SmsComposer::presentedComposer() { return composers().presented; }
+
+const std::vector<SmsComposer::Message>& SmsComposer::outbox() { return composers().outbox; }
 
 }  // namespace platform::services

@@ -41,12 +41,12 @@ public:
     void cancel();
     void fail();
 
-    // The window's UI shows composers through this hook. Process-wide.
-    static std::function<void(const std::shared_ptr<SmsComposer>&)> onPresent;
+    // The window's UI shows composers through this hook. Process-wide, like the composer on
+    // screen and the outbox; ProcessState::resetAll() clears all three.
+    static void setOnPresent(std::function<void(const std::shared_ptr<SmsComposer>&)> hook);
     // The composer on screen, if any.
     static std::shared_ptr<SmsComposer> presentedComposer();
     static const std::vector<Message>& outbox();
-    static void resetForTests();
 
 private:
     SmsComposer() = default;

@@ -1,5 +1,7 @@
 #include "platform/testing/MainLoopTest.h"
 
+#include "platform/foundation/ProcessState.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <random>
@@ -31,11 +33,27 @@ MainLoopTest::MainLoopTest() {
         previousHome_ = h;
     }
     ::setenv("TESSARO_HOME", home_.path().c_str(), 1);
+    ProcessState::resetAll();
 }
 
 MainLoopTest::~MainLoopTest() {
+    ProcessState::resetAll();
     if (hadHome_) ::setenv("TESSARO_HOME", previousHome_.c_str(), 1);
     else ::unsetenv("TESSARO_HOME");
+}
+
+void expectResetAllPutsBack(const std::vector<ProcessStateRow>& rows, const std::function<void()>& afterEach) {
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.change) row.change();
+        EXPECT_FALSE(row.isFresh());
+        if (afterEach) afterEach();
+    }
+    ProcessState::resetAll();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(row.isFresh());
+    }
 }
 
 }  // namespace platform::testing

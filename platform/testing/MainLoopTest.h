@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform::testing {
 
@@ -27,7 +28,9 @@ private:
 };
 
 // Test fixture: a virtual clock, a main run loop installed as RunLoop::main(), and a fresh
-// $TESSARO_HOME. Exceptions that escape a task abort the test run.
+// $TESSARO_HOME. All process-wide state is reset (ProcessState::resetAll()) once the new home
+// is in place and again when the test ends, so nothing one test made reaches the next.
+// Exceptions that escape a task abort the test run.
 class MainLoopTest : public ::testing::Test {
 protected:
     MainLoopTest();
@@ -52,5 +55,18 @@ private:
     std::string previousHome_;
     bool hadHome_ = false;
 };
+
+// One piece of process-wide state for expectResetAllPutsBack(): how a run changes it (may be
+// empty when it is already changed) and whether it is at its start.
+struct ProcessStateRow {
+    const char* name;
+    std::function<void()> change;
+    std::function<bool()> isFresh;
+};
+
+// Changes each row and expects it changed (`afterEach` runs after each row, to settle a screen
+// say), then calls ProcessState::resetAll() and expects every row at its start again. A row that
+// fails names state whose reset is not registered.
+void expectResetAllPutsBack(const std::vector<ProcessStateRow>& rows, const std::function<void()>& afterEach = {});
 
 }  // namespace platform::testing

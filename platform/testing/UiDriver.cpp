@@ -441,23 +441,7 @@ bool UiDriver::tapBack() { return tapId("navigationBackButton"); }
 
 Window* UiDriver::keyWindow() const { return Application::shared().keyWindow(); }
 
-ViewController* UiDriver::topViewController() const {
-    Window* w = keyWindow();
-    ViewController* vc = w ? w->rootViewController().get() : nullptr;
-    while (vc) {
-        if (ViewController* p = vc->ownPresentedViewController()) { vc = p; continue; }
-        if (auto* nav = dynamic_cast<NavigationController*>(vc)) {
-            if (ViewController* top = nav->topViewController()) { vc = top; continue; }
-            return nav;
-        }
-        if (auto* tab = dynamic_cast<TabBarController*>(vc)) {
-            if (ViewController* sel = tab->selectedViewController()) { vc = sel; continue; }
-            return tab;
-        }
-        return vc;
-    }
-    return nullptr;
-}
+ViewController* UiDriver::topViewController() const { return Application::shared().topViewController(); }
 
 // Dump ------------------------------------------------------------------------------------------------
 

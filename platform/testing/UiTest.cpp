@@ -1,18 +1,18 @@
 #include "platform/testing/UiTest.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/Screen.h"
 
 namespace platform::testing {
 
-UiTest::UiTest() {
-    ui::Application::reset();
-    window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-}
+UiTest::UiTest() { window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds()); }
 
 UiTest::~UiTest() {
     if (window_) window_->setRootViewController(nullptr);
     window_.reset();
-    ui::Application::reset();
+    // The UI goes first, then the loop runs what dropping it posted; MainLoopTest resets
+    // again for whatever that made.
+    ProcessState::resetAll();
     loop_.runUntilIdle();
 }
 

@@ -10,9 +10,10 @@
 
 namespace platform::testing {
 
-// Test fixture for the UI: MainLoopTest's virtual clock and main loop, a fresh application
-// (default 320 x 568 screen at scale 2, fixed-metrics text, no alerts, no animations), a key
-// window and a UI driver. Nothing of the UI survives from one test to the next.
+// Test fixture for the UI: MainLoopTest's virtual clock, main loop and reset process state (a
+// fresh application, default 320 x 568 screen at scale 2, fixed-metrics text, no alerts, no
+// animations), a key window and a UI driver. Nothing of the UI survives from one test to the
+// next.
 class UiTest : public MainLoopTest {
 protected:
     UiTest();

@@ -1,5 +1,6 @@
 #include "platform/ui/ActionSheet.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -19,8 +20,13 @@ struct SheetState {
 };
 
 SheetState& state() {
-    static SheetState s;
-    return s;
+    static SheetState& kept = ProcessState::keep("ui.actionSheets", new SheetState, [](SheetState& s) {
+        s.current.reset();
+        if (s.window) s.window->setHidden(true);
+        s.window.reset();
+        ++s.generation;
+    });
+    return kept;
 }
 
 }  // namespace
@@ -132,14 +138,6 @@ bool ActionSheet::isVisible() const { return state().current.get() == this && !d
 ActionSheet* ActionSheet::visibleSheet() {
     auto& s = state();
     return s.current && !s.current->dismissing_ ? s.current.get() : nullptr;
-}
-
-void ActionSheet::resetAll() {
-    auto& s = state();
-    s.current.reset();
-    if (s.window) s.window->setHidden(true);
-    s.window.reset();
-    ++s.generation;
 }
 
 void ActionSheet::showInView(View*) {

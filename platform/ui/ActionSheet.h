@@ -69,7 +69,6 @@ public:
     bool isVisible() const;
 
     static ActionSheet* visibleSheet();
-    static void resetAll();
 
     void layoutSubviews() override;
     Size sizeThatFits(Size size) const override;

@@ -1,5 +1,6 @@
 #include "platform/ui/AlertView.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -26,9 +27,20 @@ struct AlertQueue {
     std::uint64_t generation = 0;
 };
 
+// Drops every alert and the alert window.
+void clear(AlertQueue& q) {
+    q.current.reset();
+    q.waiting.clear();
+    if (q.window) q.window->setHidden(true);
+    q.window.reset();
+    q.dim.reset();
+    q.dimmedWindows.clear();
+    ++q.generation;
+}
+
 AlertQueue& queue() {
-    static AlertQueue q;
-    return q;
+    static AlertQueue& kept = ProcessState::keep("ui.alerts", new AlertQueue, clear);
+    return kept;
 }
 
 void setOtherWindowsDimmed(bool dimmed) {
@@ -229,17 +241,6 @@ std::vector<AlertView*> AlertView::queuedAlerts() {
     std::vector<AlertView*> out;
     for (auto& a : queue().waiting) out.push_back(a.get());
     return out;
-}
-
-void AlertView::resetQueue() {
-    auto& q = queue();
-    q.current.reset();
-    q.waiting.clear();
-    if (q.window) q.window->setHidden(true);
-    q.window.reset();
-    q.dim.reset();
-    q.dimmedWindows.clear();
-    ++q.generation;
 }
 
 void AlertView::show() {

@@ -75,8 +75,6 @@ public:
     // The alert on screen, the ones waiting.
     static AlertView* visibleAlert();
     static std::vector<AlertView*> queuedAlerts();
-    // Tests: drop every alert and the alert window.
-    static void resetQueue();
 
     void layoutSubviews() override;
     Size sizeThatFits(Size size) const override;

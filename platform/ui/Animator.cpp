@@ -1,5 +1,6 @@
 #include "platform/ui/Animator.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
@@ -15,8 +16,8 @@ struct Animator::Anim {
 
 Animator& Animator::shared() {
     // Never destroyed: layers held by other statics may go at exit in any order.
-    static auto* a = new Animator;
-    return *a;
+    static Animator& kept = ProcessState::keep("ui.animations", new Animator, [](Animator& a) { a.reset(); });
+    return kept;
 }
 
 void Animator::begin(Params params) {

@@ -55,7 +55,7 @@ public:
     void withoutAnimation(const std::function<void()>& changes);
 
     std::vector<Record> inFlight() const;
-    // Tests: forget everything (pending completions become no-ops).
+    // Forgets everything (pending completions become no-ops); ProcessState::resetAll() does it.
     void reset();
 
 private:

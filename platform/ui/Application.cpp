@@ -2,22 +2,15 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/MenuController.h"
-#include "platform/ui/MessageBar.h"
-#include "platform/ui/Pasteboard.h"
-#include "platform/ui/PopupPresenter.h"
-#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationNames.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TextInput.h"
-#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -28,8 +21,13 @@
 namespace platform::ui {
 
 namespace {
-std::shared_ptr<Application> gShared;
+// The application the platform's callers reach: the shared one, or one a test made itself.
 Application* gApp = nullptr;
+
+ProcessInstance<Application>& sharedApplication() {
+    static ProcessInstance<Application> app("ui.application", [] { return std::make_shared<Application>(); });
+    return app;
+}
 
 double nowSeconds() {
     auto* loop = RunLoop::mainIfAny();
@@ -66,29 +64,9 @@ Application::~Application() {
     if (gApp == this) gApp = nullptr;
 }
 
-Application& Application::shared() {
-    if (!gShared) gShared = std::make_shared<Application>();
-    return *gShared;
-}
+Application& Application::shared() { return sharedApplication().get(); }
 
 Application* Application::sharedIfAny() { return gApp; }
-
-void Application::reset() {
-    AlertView::resetQueue();
-    ActionSheet::resetAll();
-    MessageBarManager::shared().reset();
-    MenuController::shared().reset();
-    PopupPresenter::reset();
-    Pasteboard::general().clear();
-    Animator::shared().reset();
-    gShared.reset();
-    gApp = nullptr;
-    Image::clearCache();
-    Screen::main().reset();
-    TextMeasurer::install(nullptr);
-    NavigationBar::resetAppearance();
-    shared();
-}
 
 // Life cycle -------------------------------------------------------------------------------
 
@@ -169,6 +147,23 @@ std::vector<Window*> Application::windows() const {
         return a->orderSerial() < b->orderSerial();
     });
     return out;
+}
+
+ViewController* Application::topViewController() const {
+    ViewController* vc = keyWindow_ ? keyWindow_->rootViewController().get() : nullptr;
+    while (vc) {
+        if (ViewController* p = vc->ownPresentedViewController()) { vc = p; continue; }
+        if (auto* nav = dynamic_cast<NavigationController*>(vc)) {
+            if (ViewController* top = nav->topViewController()) { vc = top; continue; }
+            return nav;
+        }
+        if (auto* tab = dynamic_cast<TabBarController*>(vc)) {
+            if (ViewController* sel = tab->selectedViewController()) { vc = sel; continue; }
+            return tab;
+        }
+        return vc;
+    }
+    return nullptr;
 }
 
 void Application::registerWindow(Window* w) { windows_.push_back(w); }
@@ -339,14 +334,11 @@ void Application::keyboardInputChanged(View* input) {
 
 bool Application::isTouching() const { return bool(touch_); }
 
-namespace {
-struct LastTap {
+struct Application::LastTap {
     double time = -1;
     Point where;
     int count = 0;
 };
-LastTap gLastTap;
-}  // namespace
 
 void Application::touchBegan(Point p) {
     if (touch_) touchCancelled();
@@ -363,8 +355,8 @@ void Application::touchBegan(Point p) {
     View* hit = w->hitTest(wp, &track->event);
     if (!hit) return;
     int taps = 1;
-    if (gLastTap.time >= 0 && now - gLastTap.time <= 0.35 && std::hypot(wp.x - gLastTap.where.x, wp.y - gLastTap.where.y) < 20)
-        taps = gLastTap.count + 1;
+    if (lastTap_ && now - lastTap_->time <= 0.35 && std::hypot(wp.x - lastTap_->where.x, wp.y - lastTap_->where.y) < 20)
+        taps = lastTap_->count + 1;
     track->touch.tapCount = taps;
     track->touch.view = hit;
     track->view = hit->sharedView();
@@ -443,7 +435,8 @@ void Application::touchEnded(Point p) {
         if (track->delayed) view->touchesBegan(track->event.allTouches, track->event);
         view->touchesEnded(track->event.allTouches, track->event);
     }
-    gLastTap = {track->touch.timestamp, track->touch.windowLocation, track->touch.tapCount};
+    lastTap_ = std::make_unique<LastTap>(
+        LastTap{track->touch.timestamp, track->touch.windowLocation, track->touch.tapCount});
     for (auto& r : track->recognizers) r->reset();
 }
 

@@ -17,6 +17,7 @@ namespace platform::ui {
 class Application;
 class GestureRecognizer;
 class View;
+class ViewController;
 class Window;
 
 enum class ApplicationState { Active, Inactive, Background };
@@ -88,11 +89,10 @@ public:
     Application();
     ~Application() override;
 
+    // Made on first use; ProcessState::resetAll() drops it (the windows it tracks, first
+    // responder, keyboard and touches) and the next use makes a fresh one.
     static Application& shared();
     static Application* sharedIfAny();
-    // Tests: drops the application (windows it tracks, first responder, alerts, keyboard,
-    // animations, image cache, screen mode, text measurer) and starts a fresh one.
-    static void reset();
 
     void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
     const std::shared_ptr<ApplicationDelegate>& delegate() const { return delegate_; }
@@ -113,6 +113,9 @@ public:
     // Windows, back to front (by level, then by when they were shown).
     std::vector<Window*> windows() const;
     Window* keyWindow() const { return keyWindow_; }
+    // The screen on top of the key window: through presented, navigation and tab bar
+    // controllers; nullptr without a key window or root controller.
+    ViewController* topViewController() const;
     std::uint64_t nextWindowSerial() { return ++windowSerial_; }
 
     // First responder and keyboard.
@@ -198,6 +201,7 @@ public:
 
 private:
     struct TouchTrack;
+    struct LastTap;
     void postLifeCycle(const char* name);
     void showKeyboardFor(View* input);
     void hideKeyboard();
@@ -215,6 +219,7 @@ private:
     std::weak_ptr<void> keyboardWindow_;   // the window of the input the keyboard serves
     bool layoutScheduled_ = false;
     std::unique_ptr<TouchTrack> touch_;
+    std::unique_ptr<LastTap> lastTap_;   // for the tap count of the next touch
     long badge_ = 0;
     bool statusBarHidden_ = false;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;

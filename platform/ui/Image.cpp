@@ -2,10 +2,10 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/GraphicsContext.h"
 
 #include <fstream>
-
 
 #include <system_error>
 #include <unordered_map>
@@ -30,8 +30,8 @@ struct Registry {
 };
 
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry& kept = ProcessState::keep("ui.images", new Registry, [](Registry& r) { r = Registry{}; });
+    return kept;
 }
 
 bool isImageExtension(const std::string& ext) {
@@ -89,7 +89,6 @@ const ResourceIndex& index() {
     reg.index = std::move(idx);
     return *reg.index;
 }
-
 
 bool sniffFile(const fs::path& p, int& w, int& h) {
     std::ifstream in(p, std::ios::binary);

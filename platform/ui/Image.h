@@ -53,8 +53,8 @@ public:
     // Forgets the named cache and the resource index (tests that switch resource folders).
     static void clearCache();
 
-    // Turns a drawing into pixels; installed by the renderer. Without one, drawn images have
-    // no pixels (bitmap() is empty).
+    // Turns a drawing into pixels; installed by the renderer. Without one (as after
+    // ProcessState::resetAll()), drawn images have no pixels (bitmap() is empty).
     using Rasterizer = std::function<media::Bitmap(const RecordingContext& drawing, Size size, double scale)>;
     static void setRasterizer(Rasterizer rasterizer);
 

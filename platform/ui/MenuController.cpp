@@ -1,5 +1,6 @@
 #include "platform/ui/MenuController.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
@@ -9,8 +10,9 @@
 namespace platform::ui {
 
 MenuController& MenuController::shared() {
-    static MenuController m;
-    return m;
+    static MenuController& kept =
+        ProcessState::keep("ui.menu", new MenuController, [](MenuController& m) { m.reset(); });
+    return kept;
 }
 
 void MenuController::setTargetRect(const Rect& rect, View* view) {

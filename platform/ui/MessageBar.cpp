@@ -1,5 +1,6 @@
 #include "platform/ui/MessageBar.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
@@ -78,8 +79,9 @@ void MessageBar::drawRect(GraphicsContext& ctx, const Rect&) {
 }
 
 MessageBarManager& MessageBarManager::shared() {
-    static MessageBarManager m;
-    return m;
+    static MessageBarManager& kept =
+        ProcessState::keep("ui.messageBars", new MessageBarManager, [](MessageBarManager& m) { m.reset(); });
+    return kept;
 }
 
 void MessageBarManager::showMessage(std::string title, std::string description, MessageBarStyle style, double duration,

@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationBar.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>
@@ -7,11 +8,10 @@
 namespace platform::ui {
 
 NavigationBar::Appearance& NavigationBar::appearance() {
-    static Appearance a;
-    return a;
+    static Appearance& kept =
+        ProcessState::keep("ui.navigationBarAppearance", new Appearance, [](Appearance& a) { a = Appearance{}; });
+    return kept;
 }
-
-void NavigationBar::resetAppearance() { appearance() = Appearance{}; }
 
 NavigationBar::NavigationBar(const Rect& frame) : View(frame) {
     const auto& a = appearance();

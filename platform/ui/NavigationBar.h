@@ -38,7 +38,6 @@ public:
         std::optional<Color> titleColor;
     };
     static Appearance& appearance();
-    static void resetAppearance();
 
     explicit NavigationBar(const Rect& frame = {});
 

@@ -1,5 +1,6 @@
 #include "platform/ui/PopupPresenter.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -16,9 +17,11 @@ struct Popup {
     std::weak_ptr<Responder> host;
 };
 
-std::map<const ViewController*, Popup>& popups() {
-    static std::map<const ViewController*, Popup> m;
-    return m;
+using Popups = std::map<const ViewController*, Popup>;
+
+Popups& popups() {
+    static Popups& kept = ProcessState::keep("ui.popups", new Popups, [](Popups& m) { m.clear(); });
+    return kept;
 }
 
 ViewController* outermost(ViewController& vc) {
@@ -92,7 +95,5 @@ ViewController* PopupPresenter::popupOf(const ViewController& presenter) {
     auto it = all.find(&presenter);
     return it == all.end() ? nullptr : it->second.controller.get();
 }
-
-void PopupPresenter::reset() { popups().clear(); }
 
 }  // namespace platform::ui

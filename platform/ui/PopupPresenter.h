@@ -21,8 +21,6 @@ public:
     static void present(ViewController& presenter, std::shared_ptr<ViewController> popup, int animationType);
     static void dismiss(ViewController& presenter, int animationType);
     static ViewController* popupOf(const ViewController& presenter);
-    // Tests: forget every popup.
-    static void reset();
 };
 
 }  // namespace platform::ui

@@ -1,10 +1,12 @@
 #include "platform/ui/Screen.h"
 
+#include "platform/foundation/ProcessState.h"
+
 namespace platform::ui {
 
 Screen& Screen::main() {
-    static Screen s;
-    return s;
+    static Screen& kept = ProcessState::keep("ui.screen", new Screen, [](Screen& s) { s.reset(); });
+    return kept;
 }
 
 void Screen::setMode(Size points, double scale, std::optional<Size> modePixels) {

@@ -1,5 +1,6 @@
 #include "platform/ui/TextMeasurer.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/FixedMetricsTextMeasurer.h"
 
 #include <cmath>
@@ -7,9 +8,13 @@
 namespace platform::ui {
 
 namespace {
-std::shared_ptr<const TextMeasurer>& installedMeasurer() {
-    static std::shared_ptr<const TextMeasurer> m = std::make_shared<FixedMetricsTextMeasurer>();
-    return m;
+using Installed = std::shared_ptr<const TextMeasurer>;
+
+Installed& installedMeasurer() {
+    static Installed& kept =
+        ProcessState::keep("ui.textMeasurer", new Installed(std::make_shared<FixedMetricsTextMeasurer>()),
+                           [](Installed& m) { m = std::make_shared<FixedMetricsTextMeasurer>(); });
+    return kept;
 }
 }  // namespace
 

@@ -35,7 +35,8 @@ public:
     // The height of one line set in `font`.
     virtual double lineHeight(const Font& font) const = 0;
 
-    // The process's measurer (the fixed-metrics one until another is installed).
+    // The process's measurer (the fixed-metrics one until another is installed, and again after
+    // ProcessState::resetAll()).
     static const TextMeasurer& current();
     // nullptr restores the fixed-metrics measurer.
     static void install(std::shared_ptr<const TextMeasurer> measurer);

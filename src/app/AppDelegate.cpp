@@ -2,7 +2,6 @@
 
 #include "app/IWNewfeatureViewController.h"
 #include "app/NavigationBarAddBackgroundColor.h"
-#include "app/placeholders/ChatViewController.h"
 #include "app/userLoginViewController.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
@@ -63,7 +62,6 @@ unsigned AppDelegate::supportedInterfaceOrientationsForWindow() const {
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::ui::Application& application,
                                                            const nlohmann::json& launchOptions) {
     application.setStatusBarHidden(false);
-    connectFriendsSubsystem();
     platform::services::PushClient::shared().setLogOff(true);
 
     auto& defaults = platform::UserDefaults::standard();

@@ -1,5 +1,6 @@
 #include "core/TSRAvatarBrowser.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -11,8 +12,8 @@ namespace {
 
 // The avatar's frame in the key window's coordinates while the viewer shows.
 Rect& oldFrame() {
-    static Rect r;
-    return r;
+    static Rect& kept = platform::ProcessState::keep("core.avatarBrowserFrame", new Rect, [](Rect& r) { r = Rect(); });
+    return kept;
 }
 
 constexpr int kPictureTag = 1;

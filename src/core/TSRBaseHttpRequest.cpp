@@ -5,6 +5,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AlertView.h"
@@ -16,8 +17,9 @@
 namespace {
 
 bool& promptShown() {
-    static bool shown = false;
-    return shown;
+    static bool& kept =
+        platform::ProcessState::keep("core.upgradePromptShown", new bool(false), [](bool& b) { b = false; });
+    return kept;
 }
 
 const std::string* textValue(const nlohmann::json& object, const char* key) {
@@ -82,8 +84,9 @@ TSRBaseHttpRequest::Platform defaultHooks() {
 }  // namespace
 
 TSRBaseHttpRequest::Platform& TSRBaseHttpRequest::platformHooks() {
-    static Platform hooks = defaultHooks();
-    return hooks;
+    static Platform& kept = platform::ProcessState::keep("core.requestPlatformHooks", new Platform(defaultHooks()),
+                                                         [](Platform& hooks) { hooks = defaultHooks(); });
+    return kept;
 }
 
 void TSRBaseHttpRequest::resetPlatformHooks() { platformHooks() = defaultHooks(); }

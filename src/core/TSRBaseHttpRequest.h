@@ -43,14 +43,16 @@ public:
     const std::optional<std::string>& newVersionUrl() const { return newVersionUrl_; }
 
     // Whether the upgrade prompt has been shown in this run (the application delegate's
-    // isPromptUpdate). Never reset while the process runs; tests may reset it.
+    // isPromptUpdate). Never reset while the client runs; tests may reset it, and
+    // ProcessState::resetAll() does.
     static bool isPromptUpdate();
     static void setIsPromptUpdate(bool shown);
 
     // How the prompt and its effects reach the platform: by default an alert, the
     // application's URL opener, a curl of the key window and the application's exit; tests
-    // install their own. The presenter keeps the request alive until the user has answered
-    // and then calls alertViewClickedButtonAtIndex.
+    // install their own, and ProcessState::resetAll() puts the defaults back. The presenter
+    // keeps the request alive until the user has answered and then calls
+    // alertViewClickedButtonAtIndex.
     struct Platform {
         std::function<void(std::shared_ptr<TSRBaseHttpRequest> request)> showUpgradePrompt;
         std::function<void(const std::string& url)> openUrl;

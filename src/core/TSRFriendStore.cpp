@@ -1,11 +1,15 @@
 #include "core/TSRFriendStore.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Result.h"
 
 namespace {
 
-std::shared_ptr<TSRFriendStore>& installed() {
-    static std::shared_ptr<TSRFriendStore> store;
+// The installed store: the application installs the friends subsystem's at launch; a reset of
+// the process's state uninstalls it.
+platform::ProcessInstance<TSRFriendStore>& installed() {
+    static platform::ProcessInstance<TSRFriendStore> store("core.friendStore",
+                                                           [] { return std::shared_ptr<TSRFriendStore>(); });
     return store;
 }
 
@@ -17,6 +21,6 @@ TSRFriendStore& TSRFriendStore::shared() {
     return *store;
 }
 
-TSRFriendStore* TSRFriendStore::sharedIfAny() { return installed().get(); }
+TSRFriendStore* TSRFriendStore::sharedIfAny() { return installed().ifAny().get(); }
 
-void TSRFriendStore::setShared(std::shared_ptr<TSRFriendStore> store) { installed() = std::move(store); }
+void TSRFriendStore::setShared(std::shared_ptr<TSRFriendStore> store) { installed().set(std::move(store)); }

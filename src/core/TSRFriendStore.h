@@ -20,7 +20,7 @@ public:
     static TSRFriendStore& shared();
     // The installed store, or nullptr.
     static TSRFriendStore* sharedIfAny();
-    // nullptr uninstalls.
+    // nullptr uninstalls, as ProcessState::resetAll() does.
     static void setShared(std::shared_ptr<TSRFriendStore> store);
 
     // The row of that user as a record (nine fields: ids, avatar, nickname, note, VIP state,

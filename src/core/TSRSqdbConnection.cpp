@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 
 #include <string>
 
@@ -25,6 +26,12 @@ std::filesystem::path seedPath(const std::string& name) {
     return p;
 }
 
+void closeQueue(std::shared_ptr<TSRDatabaseQueue>& ref) {
+    if (!ref) return;
+    ref->close();
+    ref.reset();
+}
+
 std::shared_ptr<TSRDatabaseQueue> makeQueue(std::shared_ptr<TSRDatabaseQueue>& ref, const std::string& name) {
     if (ref) return ref;
     const auto dbPath = platform::paths::documents() / (name + ".sqlite");
@@ -43,13 +50,8 @@ std::shared_ptr<TSRDatabaseQueue> makeQueue(std::shared_ptr<TSRDatabaseQueue>& r
         }
     }
     ref = TSRDatabaseQueue::databaseQueueWithPath(dbPath);
+    platform::ProcessState::registerReset("core.database." + name, [&ref] { closeQueue(ref); });
     return ref;
-}
-
-void closeQueue(std::shared_ptr<TSRDatabaseQueue>& ref) {
-    if (!ref) return;
-    ref->close();
-    ref.reset();
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ public:
     // The own avatar file of the session user (the user's folder is made when missing), else
     // the bundle image "user_default_avatar.png".
     static std::shared_ptr<platform::ui::Image> getUserAvatarImage();
-    // "user_default_avatar.png", loaded once and kept.
+    // "user_default_avatar.png", loaded once and kept in the image cache.
     static std::shared_ptr<platform::ui::Image> getUserDefaultAvatarImage();
     // The image at the stored "userChatBgImage" path, else the bundle image "chat_bg_default.jpg".
     static std::shared_ptr<platform::ui::Image> getChatBackgroundImage();

@@ -8,6 +8,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
@@ -17,9 +18,12 @@ namespace {
 
 constexpr const char* kScript = "member.php";
 
-std::function<void(const std::string&)>& pushNicknameHandler() {
-    static std::function<void(const std::string&)> handler;
-    return handler;
+using PushNicknameHandler = std::function<void(const std::string&)>;
+
+PushNicknameHandler& pushNicknameHandler() {
+    static PushNicknameHandler& kept = platform::ProcessState::keep(
+        "core.pushNicknameHandler", new PushNicknameHandler, [](PushNicknameHandler& h) { h = nullptr; });
+    return kept;
 }
 
 std::string joined(const std::vector<std::string>& list) {

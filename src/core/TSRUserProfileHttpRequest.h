@@ -54,7 +54,7 @@ public:
     void deleteBlackListUserWithUserId(const std::string& userId, const std::string& targetUserId);
 
     // Hands the own nickname to the instant-messaging client as its push nickname; the
-    // application installs it (nothing happens while none is installed).
+    // application's wiring installs it (nothing happens while none is installed).
     static void setPushNicknameHandler(std::function<void(const std::string& nickname)> handler);
 
 private:

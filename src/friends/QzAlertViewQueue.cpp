@@ -2,13 +2,15 @@
 
 #include "friends/QzAlertView.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
 
 QzAlertViewQueue& QzAlertViewQueue::sharedInstance() {
-    static QzAlertViewQueue queue;
-    return queue;
+    static QzAlertViewQueue& kept = platform::ProcessState::keep("friends.dialogQueue", new QzAlertViewQueue,
+                                                                 [](QzAlertViewQueue&) { reset(); });
+    return kept;
 }
 
 void QzAlertViewQueue::reset() {

@@ -15,7 +15,7 @@ class QzAlertView;
 class QzAlertViewQueue {
 public:
     static QzAlertViewQueue& sharedInstance();
-    // Tests: forget every dialog and the window.
+    // Forgets every dialog and the window (tests; ProcessState::resetAll() does it too).
     static void reset();
 
     const std::vector<std::shared_ptr<QzAlertView>>& alertViews() const { return alertViews_; }

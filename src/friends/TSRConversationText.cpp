@@ -4,19 +4,24 @@
 #include "core/TSRTimeTools.h"
 
 #include "platform/foundation/Dates.h"
+#include "platform/foundation/ProcessState.h"
 
 #include <chrono>
 
 namespace {
 
 TSRConversationText::TimeFormatter& timeFormatter() {
-    static TSRConversationText::TimeFormatter formatter;
-    return formatter;
+    static TSRConversationText::TimeFormatter& kept =
+        platform::ProcessState::keep("friends.conversationTimeFormatter", new TSRConversationText::TimeFormatter,
+                                     [](TSRConversationText::TimeFormatter& f) { f = nullptr; });
+    return kept;
 }
 
 TSRConversationText::EmojiConverter& emojiConverter() {
-    static TSRConversationText::EmojiConverter converter;
-    return converter;
+    static TSRConversationText::EmojiConverter& kept =
+        platform::ProcessState::keep("friends.conversationEmojiConverter", new TSRConversationText::EmojiConverter,
+                                     [](TSRConversationText::EmojiConverter& c) { c = nullptr; });
+    return kept;
 }
 
 }  // namespace

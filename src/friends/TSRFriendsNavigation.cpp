@@ -1,18 +1,23 @@
 #include "friends/TSRFriendsNavigation.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
 
 TSRFriendsNavigation::ChatScreenMaker& chatMaker() {
-    static TSRFriendsNavigation::ChatScreenMaker maker;
-    return maker;
+    static TSRFriendsNavigation::ChatScreenMaker& kept =
+        platform::ProcessState::keep("friends.chatScreenMaker", new TSRFriendsNavigation::ChatScreenMaker,
+                                     [](TSRFriendsNavigation::ChatScreenMaker& m) { m = nullptr; });
+    return kept;
 }
 
 TSRFriendsNavigation::NameCardMaker& cardMaker() {
-    static TSRFriendsNavigation::NameCardMaker maker;
-    return maker;
+    static TSRFriendsNavigation::NameCardMaker& kept =
+        platform::ProcessState::keep("friends.nameCardMaker", new TSRFriendsNavigation::NameCardMaker,
+                                     [](TSRFriendsNavigation::NameCardMaker& m) { m = nullptr; });
+    return kept;
 }
 
 bool push(platform::ui::ViewController& from, std::shared_ptr<platform::ui::ViewController> screen, const char* what) {

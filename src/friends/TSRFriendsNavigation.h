@@ -9,7 +9,7 @@
 #include <string>
 
 // How the friends screens reach screens of other subsystems: the one-to-one chat and another
-// user's name card. The application installs the makers of the real screens at start; until
+// user's name card. The application's wiring installs the makers of the screens; until
 // one is installed the friends screens log the request and stay where they are. Class methods
 // only; main thread.
 class TSRFriendsNavigation {

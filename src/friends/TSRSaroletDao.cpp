@@ -4,6 +4,7 @@
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 
 namespace {
 
@@ -19,8 +20,10 @@ std::uint64_t& generation() {
 }
 
 TSRSaroletDao::ErrorAlertPresenter& errorPresenter() {
-    static TSRSaroletDao::ErrorAlertPresenter presenter;
-    return presenter;
+    static TSRSaroletDao::ErrorAlertPresenter& kept =
+        platform::ProcessState::keep("friends.errorAlertPresenter", new TSRSaroletDao::ErrorAlertPresenter,
+                                     [](TSRSaroletDao::ErrorAlertPresenter& p) { p = nullptr; });
+    return kept;
 }
 
 void showDatabaseError(const std::string& reason) {

@@ -4,18 +4,19 @@
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
-#include "friends/TSRSaroletFriendStore.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 
 #include <unordered_set>
 
 namespace {
 
-std::shared_ptr<TSRSaroletDataManager>& instance() {
-    static std::shared_ptr<TSRSaroletDataManager> manager;
-    return manager;
+platform::ProcessInstance<TSRSaroletDataManager>& instance() {
+    static platform::ProcessInstance<TSRSaroletDataManager> kept("friends.dataManager",
+                                                                 [] { return TSRSaroletDataManager::create(); });
+    return kept;
 }
 
 // A friend entry of a reply as a record. A profile key the entry lacks reads as the empty
@@ -39,14 +40,7 @@ std::shared_ptr<TSRUserElement> recordFromEntry(const nlohmann::json& entry) {
 
 }  // namespace
 
-std::shared_ptr<TSRSaroletDataManager> TSRSaroletDataManager::shareInstance() {
-    auto& m = instance();
-    if (!m) {
-        TSRSaroletFriendStore::install();
-        m = create();
-    }
-    return m;
-}
+std::shared_ptr<TSRSaroletDataManager> TSRSaroletDataManager::shareInstance() { return instance().shared(); }
 
 void TSRSaroletDataManager::clearInstance() { instance().reset(); }
 

@@ -22,8 +22,9 @@ class TSRSaroletDataManager : public TSRSaroletHttpRequestDelegate,
 public:
     using UserList = TSRSaroletDao::UserList;
 
+    // The single instance, made on first use and dropped by ProcessState::resetAll().
     static std::shared_ptr<TSRSaroletDataManager> shareInstance();
-    // Drops the single instance; the next shareInstance() makes a new one.
+    // Drops the single instance now; the next shareInstance() makes a new one.
     static void clearInstance();
     // A manager of its own (shareInstance() uses this), wired as its request's delegate.
     static std::shared_ptr<TSRSaroletDataManager> create();

@@ -2,19 +2,6 @@
 
 #include "friends/TSRSaroletDao.h"
 
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
-
-void TSRSaroletFriendStore::install() {
-    if (dynamic_cast<TSRSaroletFriendStore*>(TSRFriendStore::sharedIfAny())) return;
-    TSRFriendStore::setShared(std::make_shared<TSRSaroletFriendStore>());
-    TSRSaroletDao::setErrorAlertPresenter(
-        [](const std::string& title, const std::string& message, const std::string& button) {
-            if (!platform::ui::Application::sharedIfAny()) return;
-            platform::ui::AlertView::create(title, message, nullptr, button)->show();
-        });
-}
-
 std::shared_ptr<TSRUserElement> TSRSaroletFriendStore::getFriendWithUserId(const std::string& userId) {
     return TSRSaroletDao::getFriendWithUserId(userId);
 }

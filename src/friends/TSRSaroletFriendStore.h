@@ -4,13 +4,10 @@
 
 // The friend store as the client core's profile requests reach it: every operation forwards
 // to TSRSaroletDao, so that the whole client reads and writes friend rows through one class
-// (with its error alert for failed relation changes and deletes). Main thread.
+// (with its error alert for failed relation changes and deletes). The application's wiring
+// installs it behind TSRFriendStore::shared(). Main thread.
 class TSRSaroletFriendStore : public TSRFriendStore {
 public:
-    // Makes this the store behind TSRFriendStore::shared() and lets the store's database errors
-    // show their alert; idempotent.
-    static void install();
-
     std::shared_ptr<TSRUserElement> getFriendWithUserId(const std::string& userId) override;
     bool addFriendToFriendList(const TSRUserElement& element, const std::string& relationType) override;
     bool changeFriendRelationTypeWithUserId(const std::string& userId, const std::string& relationType) override;

@@ -3,6 +3,7 @@
 #include "tests/core/CoreTest.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppWiring.h"
 
 #include "friends/TSRSaroletDataManager.h"
 
@@ -25,42 +26,24 @@
 #include <string>
 #include <vector>
 
-// The outside clients and the client's process-wide singletons back to a fresh start.
-inline void resetAppState() {
-    platform::services::PushClient::resetShared();
-    platform::services::AnalyticsClient::resetShared();
-    platform::services::ShareClient::resetShared();
-    platform::services::PaymentClient::resetShared();
-    platform::services::RemoteImageLoader::resetShared();
-    platform::im::ImClient::resetShared();
-    TSRSaroletDataManager::clearInstance();
-    platform::ui::MessageBarManager::shared().reset();
-    platform::ui::NavigationBar::resetAppearance();
-}
-
 // A screen test of the application: a loopback server for the API, the SMS gateway and the
 // shortener, an in-process IM service the shared IM client talks to (with other devices for
 // the test to drive), and helpers to launch the application delegate.
 class AppUiTest : public platform::testing::ApiServerTest<CoreUiTest> {
 protected:
     AppUiTest() : bed_(home() / "im-bed") {
-        resetAppState();
         platform::settings::set("shortener.baseUrl", server_.url("/short/"));
         platform::settings::set("sms.baseUrl", server_.url("/gw/"));
-        platform::ui::MessageBarManager::shared().reset();
         platform::im::ImClient::shared().setService(bed_.servicePtr());
     }
     ~AppUiTest() override {
         if (app_ && app_->window()) app_->window()->setRootViewController(nullptr);
         platform::ui::Application::shared().setDelegate(nullptr);
         app_.reset();
-        resetAppState();
     }
 
     std::shared_ptr<AppDelegate> launch(const nlohmann::json& options = nullptr) {
-        app_ = AppDelegate::create();
-        platform::ui::Application::shared().setDelegate(app_);
-        platform::ui::Application::shared().launch(options);
+        app_ = AppWiring::launch(options);
         driver_.settle();
         return app_;
     }

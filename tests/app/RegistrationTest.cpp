@@ -23,7 +23,8 @@ protected:
         show(nav_);
         return reg;
     }
-    // Fills the form with a code requested for the number.
+    // Fills the form with a code requested for the number. The code's reply shows a bar: it is
+    // awaited, so that it cannot land in the middle of what the test does next.
     void fill(const std::string& mobile = "15912345678") {
         reply("member", "checkuid", {{"resultCode", "0"}});
         driver_.typeText("userNickNameTextField", "新朋友");

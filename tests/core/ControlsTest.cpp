@@ -150,7 +150,6 @@ TEST_F(ControlsTest, ImageLookupPrefersTheOs7VariantAndStretchesAboutAFraction) 
     EXPECT_EQ(BarButtonItemQv::itemWithTitle("完成", nullptr)->customView()->frame(), Rect(0, 0, 56, 30));
 
     ::unsetenv("TESSARO_RESOURCES");
-    platform::ui::Image::clearCache();
 }
 
 TEST_F(ControlsTest, IconTextFieldGeometryAndEditingLook) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/AppWiring.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRSqdbConnection.h"
-#include "friends/TSRSaroletFriendStore.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -12,19 +12,12 @@
 
 #include <unicode/timezone.h>
 
-// The client's process-wide state back to a fresh start: no open database queues, the friends
-// subsystem's store behind the friend list (as the application installs it), no upgrade prompt
-// shown, no setting overrides, a defaults store re-read from the current home.
-inline void resetCoreState() {
-    TSRSqdbConnection::close();
-    TSRSqdbConnection::userChatInfoDBClose();
-    TSRFriendStore::setShared(nullptr);
-    TSRSaroletFriendStore::install();
-    TSRBaseHttpRequest::setIsPromptUpdate(false);
-    TSRBaseHttpRequest::resetPlatformHooks();
+// What every client test starts from, as the application does at launch: every seam and hook
+// of the wiring set (the friends subsystem's store behind the friend list among them), and a
+// forced upgrade's exit that never ends the test process.
+inline void connectClient() {
+    AppWiring::connect();
     TSRBaseHttpRequest::platformHooks().exitProcess = [](int) {};
-    platform::settings::clearOverrides();
-    platform::UserDefaults::resetStandard();
 }
 
 // Pins the device zone to China Standard Time for its lifetime.
@@ -42,8 +35,7 @@ private:
 // A main-loop test with a fresh home and the client's state reset.
 class CoreTest : public platform::testing::MainLoopTest {
 protected:
-    CoreTest() { resetCoreState(); }
-    ~CoreTest() override { resetCoreState(); }
+    CoreTest() { connectClient(); }
     platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
 private:
@@ -53,8 +45,7 @@ private:
 // The same for screens: a fresh application, key window and UI driver as well.
 class CoreUiTest : public platform::testing::UiTest {
 protected:
-    CoreUiTest() { resetCoreState(); }
-    ~CoreUiTest() override { resetCoreState(); }
+    CoreUiTest() { connectClient(); }
     platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
 private:

@@ -6,10 +6,8 @@
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TextMeasurer.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,10 +17,6 @@ namespace {
 class SnapshotTest : public CoreUiTest {
 protected:
     SnapshotTest() { platform::render::installRenderSupport(); }
-    ~SnapshotTest() override {
-        platform::ui::TextMeasurer::install(nullptr);
-        platform::ui::Image::setRasterizer(nullptr);
-    }
 
     // Where snapshots go: $TESSARO_SNAPSHOT_DIR when set (to look at them), else the test home.
     std::filesystem::path snapshotPath(const std::string& name) const {

@@ -37,7 +37,6 @@ protected:
         TSRUserProfileHttpRequest::setPushNicknameHandler([this](const std::string& n) { pushNicknames_.push_back(n); });
         server_.setReply("/short/create.php", FixtureReply::json(R"({"tinyurl":"https://t.test/abc"})"));
     }
-    ~UserProfileHttpRequestTest() override { TSRUserProfileHttpRequest::setPushNicknameHandler(nullptr); }
 
     std::shared_ptr<ProbeDelegate> loadProfile(const std::string& target, const nlohmann::json& body) {
         reply("member", "getinfo", body);

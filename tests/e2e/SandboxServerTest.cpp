@@ -19,10 +19,7 @@ namespace {
 class SandboxServerTest : public CoreTest {
 protected:
     SandboxServerTest() { open(); }
-    ~SandboxServerTest() override {
-        sandbox_.reset();
-        platform::im::ImClient::resetShared();
-    }
+    ~SandboxServerTest() override { sandbox_.reset(); }
 
     void open(bool demoConversations = false, const char* folder = "sandbox") {
         sandbox_.reset();

@@ -26,22 +26,7 @@
 template <class Base>
 class FriendsFixture : public platform::testing::ApiServerTest<Base> {
 protected:
-    FriendsFixture() {
-        resetFriends();
-        TSRSystemInfoTool::setCurrentLoginUserId("100");
-    }
-    ~FriendsFixture() override { resetFriends(); }
-
-    static void resetFriends() {
-        TSRSaroletDataManager::clearInstance();
-        TSRSaroletDao::setErrorAlertPresenter(nullptr);
-        platform::services::AnalyticsClient::resetShared();
-        QzAlertViewQueue::reset();
-        platform::ui::AlertView::resetQueue();
-        platform::ui::MessageBarManager::shared().reset();
-        platform::services::RemoteImageLoader::resetShared();
-        platform::im::ImClient::resetShared();
-    }
+    FriendsFixture() { TSRSystemInfoTool::setCurrentLoginUserId("100"); }
 
     // A friend record as the store would be given it.
     static TSRUserElement user(const std::string& id, const std::string& nick = "", const std::string& vip = "0") {

@@ -12,7 +12,6 @@
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TextMeasurer.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -48,12 +47,6 @@ protected:
             return std::make_shared<platform::ui::ViewController>();
         });
     }
-    ~SaroLetTabTest() override {
-        TSRFriendsNavigation::setChatScreenMaker(nullptr);
-        TSRFriendsNavigation::setNameCardMaker(nullptr);
-        platform::services::ShareClient::resetShared();
-    }
-
     void storeFriend(const std::string& id, const std::string& nick, const std::string& relation,
                      const std::string& note = "", const std::string& vip = "0") {
         auto e = user(id, nick, vip);
@@ -366,7 +359,6 @@ TEST_F(SaroLetTabTest, BothFacesDrawWithTheirBadgesAndIndex) {
     showContacts();
     keep("messages-tab-contacts.png");
     EXPECT_EQ(tab_->sectionIndexTitlesForTableView(*tab_->contactTableView()).size(), 26u);
-    platform::ui::TextMeasurer::install(nullptr);
 }
 
 }  // namespace

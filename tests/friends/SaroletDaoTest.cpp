@@ -256,7 +256,7 @@ TEST_F(SaroletDaoTest, AgreesWithAModelUnderRandomOperations) {
 }
 
 TEST_F(SaroletDaoTest, TheProfileRequestsWriteThroughThisStore) {
-    TSRSaroletFriendStore::install();
+    TSRFriendStore::setShared(std::make_shared<TSRSaroletFriendStore>());
     auto& store = TSRFriendStore::shared();
     const auto before = TSRSaroletDao::friendListGeneration();
     ASSERT_TRUE(store.addFriendToFriendList(user("5", "甲"), "2"));

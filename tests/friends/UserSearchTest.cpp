@@ -32,7 +32,6 @@ protected:
             return std::make_shared<platform::ui::ViewController>();
         });
     }
-    ~UserSearchTest() override { TSRFriendsNavigation::setNameCardMaker(nullptr); }
 
     void type(const std::string& text) { ASSERT_TRUE(driver_.typeText(screen_->contactSearchTextField().get(), text)); }
 

@@ -1,16 +1,10 @@
 #include "tools/driver/ClientHost.h"
 
 #include "app/AppDelegate.h"
-#include "core/TSRUserProfileHttpRequest.h"
 
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/Text.h"
-#include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImRemoteService.h"
-#include "platform/services/PaymentClient.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 
 namespace driver {
@@ -45,46 +39,8 @@ platform::Result<void> ClientHost::startSandbox(const std::filesystem::path& fol
     return {};
 }
 
-void ClientHost::installHooks(std::function<void(const std::string&)> openExternal) {
-    auto& application = platform::ui::Application::shared();
-    const std::string ownScheme = platform::settings::string("app.urlScheme", "tessaro") + "://";
-    application.setOpenURLHandler([ownScheme, openExternal = std::move(openExternal)](const std::string& url) {
-        if (url.rfind(ownScheme, 0) == 0) {
-            platform::ui::Application::shared().handleIncomingURL(url);
-            return true;
-        }
-        if (platform::text::isHttpUrl(url) && openExternal) {
-            openExternal(url);
-            return true;
-        }
-        return false;
-    });
-
-    // The payment app comes back through the application's URL handler, as on a phone; its
-    // confirmation step is a plain alert here.
-    auto& payment = platform::services::PaymentClient::shared();
-    payment.setOpenApplicationUrl(
-        [](const std::string& url) { platform::ui::Application::shared().handleIncomingURL(url, "payment"); });
-    payment.onConfirmation = [](const platform::services::PaymentClient::PendingOrder& order) {
-        auto alert = platform::ui::AlertView::create("支付宝", order.subject + "\n¥" + order.totalFee, nullptr,
-                                                     std::string("取消"), {"确认支付"});
-        alert->setOnButton([](platform::ui::AlertView& a, int index) {
-            auto& client = platform::services::PaymentClient::shared();
-            if (index == a.firstOtherButtonIndex()) client.confirmPending();
-            else client.cancelPending();
-        });
-        alert->show();
-    };
-
-    TSRUserProfileHttpRequest::setPushNicknameHandler([](const std::string& nickname) {
-        platform::im::ImClient::shared().chatManager().setApnsNickname(nickname);
-    });
-}
-
-const std::shared_ptr<AppDelegate>& ClientHost::launch(const nlohmann::json& launchOptions) {
-    delegate_ = AppDelegate::create();
-    platform::ui::Application::shared().setDelegate(delegate_);
-    platform::ui::Application::shared().launch(launchOptions);
+const std::shared_ptr<AppDelegate>& ClientHost::launch(AppWiring::Host host, const nlohmann::json& launchOptions) {
+    delegate_ = AppWiring::launch(launchOptions, std::move(host));
     return delegate_;
 }
 
@@ -94,7 +50,6 @@ void ClientHost::shutDown() {
         if (auto* app = platform::ui::Application::sharedIfAny()) app->setDelegate(nullptr);
         delegate_.reset();
     }
-    TSRUserProfileHttpRequest::setPushNicknameHandler(nullptr);
     sandbox_.reset();
 }
 

@@ -2,12 +2,13 @@
 
 #include "tools/sandbox/SandboxServer.h"
 
+#include "app/AppWiring.h"
+
 #include "platform/foundation/Result.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,10 +17,9 @@ class AppDelegate;
 namespace driver {
 
 // Boots the client in this process the way the programs run it: optionally against the
-// embedded sandbox, with the client's outside effects hooked into the process (the payment
-// app's confirmation and return through the application's URL handler, the push nickname,
-// URLs of other applications), then the application delegate launched. The main run loop and
-// $TESSARO_HOME must be in place first. Main thread.
+// embedded sandbox, then the application launched through its wiring (AppWiring), with the
+// host's way of opening addresses outside the client. The main run loop and $TESSARO_HOME
+// must be in place first. Main thread.
 class ClientHost {
 public:
     ClientHost() = default;
@@ -41,9 +41,8 @@ public:
     // stand-alone sandbox serves it).
     void connectRemoteIm();
 
-    // `openExternal` gets the http(s) addresses the client asks the system to open.
-    void installHooks(std::function<void(const std::string& url)> openExternal);
-    const std::shared_ptr<AppDelegate>& launch(const nlohmann::json& launchOptions = nullptr);
+    // `host.openExternal` gets the http(s) addresses the client asks the system to open.
+    const std::shared_ptr<AppDelegate>& launch(AppWiring::Host host, const nlohmann::json& launchOptions = nullptr);
     const std::shared_ptr<AppDelegate>& delegate() const { return delegate_; }
 
     // Takes the client down (window, delegate, sandbox); also done by the destructor.

@@ -6,6 +6,7 @@
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
@@ -88,17 +89,12 @@ ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path b
         return;
     }
     setenv("TESSARO_HOME", home_.c_str(), 1);
-    platform::settings::clearOverrides();
-    platform::UserDefaults::resetStandard();
-    platform::im::ImClient::resetShared();
-    platform::ui::Application::reset();
-    platform::ui::MessageBarManager::shared().reset();
+    platform::ProcessState::resetAll();
     platform::render::installRenderSupport();
     if (auto started = host_.startSandbox(home_ / "sandbox"); !started) {
         out_ << "cannot start the sandbox: " << started.error().message << "\n";
         return;
     }
-    host_.installHooks([this](const std::string& url) { out_ << "  (opens " << url << ")\n"; });
     ready_ = true;
 }
 
@@ -108,11 +104,11 @@ ScenarioRunner::~ScenarioRunner() {
     loop_.advance(120.0);
     extraClients_.clear();
     imDevices_.clear();
-    platform::im::ImClient::resetShared();
-    platform::ui::Application::reset();
+    // The client goes first, then the loop runs what dropping it posted, and whatever that made
+    // goes too.
+    platform::ProcessState::resetAll();
     loop_.runUntilIdle();
-    platform::UserDefaults::resetStandard();
-    platform::settings::clearOverrides();
+    platform::ProcessState::resetAll();
     std::error_code ec;
     if (!home_.empty()) std::filesystem::remove_all(home_, ec);
     if (hadHome_) setenv("TESSARO_HOME", previousHome_.c_str(), 1);
@@ -307,7 +303,7 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
     }
     if (command == "launch") {
         if (launched_) return detail = "  already launched", false;
-        host_.launch();
+        host_.launch({[this](const std::string& url) { out_ << "  (opens " << url << ")\n"; }});
         launched_ = true;
         act();
         return true;

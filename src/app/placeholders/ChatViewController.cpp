@@ -1,8 +1,6 @@
 #include "app/placeholders/ChatViewController.h"
 
 #include "app/placeholders/PlaceholderScreen.h"
-#include "friends/TSRFriendsNavigation.h"
-#include "friends/TSRSaroletFriendStore.h"
 
 namespace {
 
@@ -31,19 +29,4 @@ void TSROthersUserNameCardViewController::viewDidLoad() {
     setTitle(displayName(target_.get(), target_ && target_->userId ? *target_->userId : std::string()));
     view()->setBackgroundColor(platform::ui::Color::white());
     addPlaceholderNote(*view(), "名片即将开放");
-}
-
-void connectFriendsSubsystem() {
-    // The profile requests keep the friend list through the friends subsystem's own store
-    // from the start, not only once the friend data manager exists.
-    TSRSaroletFriendStore::install();
-    TSRFriendsNavigation::setChatScreenMaker(
-        [](const std::string& chatter, bool isGroup, std::shared_ptr<TSRUserElement> target) {
-            auto chat = std::make_shared<ChatViewController>(chatter, isGroup);
-            chat->setTargetUser(std::move(target));
-            return chat;
-        });
-    TSRFriendsNavigation::setNameCardMaker([](std::shared_ptr<TSRUserElement> target) {
-        return std::make_shared<TSROthersUserNameCardViewController>(std::move(target));
-    });
 }

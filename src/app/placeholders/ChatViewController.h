@@ -40,7 +40,3 @@ public:
 private:
     std::shared_ptr<TSRUserElement> target_;
 };
-
-// Hands the friends screens the makers of the chat and name-card screens, and the profile
-// requests the friends subsystem's store.
-void connectFriendsSubsystem();

@@ -1,5 +1,6 @@
 #include "app/placeholders/ViewControllerHUD.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/ViewController.h"
@@ -15,9 +16,12 @@ struct Shown {
     std::weak_ptr<platform::ui::ProgressHud> hud;
 };
 
-std::map<const platform::ui::ViewController*, Shown>& shownHuds() {
-    static std::map<const platform::ui::ViewController*, Shown> huds;
-    return huds;
+using ShownHuds = std::map<const platform::ui::ViewController*, Shown>;
+
+ShownHuds& shownHuds() {
+    static ShownHuds& kept =
+        platform::ProcessState::keep("app.shownHuds", new ShownHuds, [](ShownHuds& h) { h.clear(); });
+    return kept;
 }
 
 }  // namespace

@@ -9,11 +9,6 @@
 
 namespace {
 
-std::shared_ptr<TSRSquareDataManager>& instance() {
-    static std::shared_ptr<TSRSquareDataManager> shared;
-    return shared;
-}
-
 TSRSquareDao::GoodsList goodsOf(const nlohmann::json& entries) {
     TSRSquareDao::GoodsList out;
     for (const auto& entry : entries) {
@@ -24,14 +19,16 @@ TSRSquareDao::GoodsList goodsOf(const nlohmann::json& entries) {
 
 }  // namespace
 
-std::shared_ptr<TSRSquareDataManager> TSRSquareDataManager::shareInstance() {
-    auto& shared = instance();
-    if (!shared) {
-        shared.reset(new TSRSquareDataManager());
-        shared->start();
-    }
-    return shared;
+platform::ProcessInstance<TSRSquareDataManager>& TSRSquareDataManager::instance() {
+    static platform::ProcessInstance<TSRSquareDataManager> kept("orchard.dataManager", [] {
+        std::shared_ptr<TSRSquareDataManager> made(new TSRSquareDataManager());
+        made->start();
+        return made;
+    });
+    return kept;
 }
+
+std::shared_ptr<TSRSquareDataManager> TSRSquareDataManager::shareInstance() { return instance().shared(); }
 
 void TSRSquareDataManager::clearInstance() { instance().reset(); }
 

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/WeakRef.h"
+#include "platform/foundation/ProcessState.h"
 
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@ class TSRSquareHttpRequest;
 class TSRSquareDataManager final : public TSRSquareHttpRequestDelegate,
                                    public std::enable_shared_from_this<TSRSquareDataManager> {
 public:
-    // The single instance, made on first use.
+    // The single instance, made on first use and dropped by ProcessState::resetAll().
     static std::shared_ptr<TSRSquareDataManager> shareInstance();
     // Drops the single instance; the next shareInstance() makes a new one with new records.
     static void clearInstance();
@@ -58,6 +59,7 @@ public:
     void loadHomePageAdsAndGoodsFailed() override;
 
 private:
+    static platform::ProcessInstance<TSRSquareDataManager>& instance();
     TSRSquareDataManager();
     void start();
 

@@ -24,22 +24,8 @@
 class SquareTest : public platform::testing::ApiServerTest<platform::testing::MainLoopTest> {
 protected:
     SquareTest() {
-        resetState();
-        // The reset clears the setting overrides, the server's address with them.
-        platform::settings::set("api.baseUrl", server_.url("/api/"));
-        TSRSystemInfoTool::setCurrentLoginUserId("100");
-    }
-    ~SquareTest() override { resetState(); }
-
-    static void resetState() {
-        TSRSqdbConnection::close();
-        TSRSqdbConnection::userChatInfoDBClose();
-        TSRSquareDataManager::clearInstance();
-        TSRBaseHttpRequest::setIsPromptUpdate(false);
-        TSRBaseHttpRequest::platformHooks() = {};
         TSRBaseHttpRequest::platformHooks().exitProcess = [](int) {};
-        platform::settings::clearOverrides();
-        platform::UserDefaults::resetStandard();
+        TSRSystemInfoTool::setCurrentLoginUserId("100");
     }
 
     static platform::testing::FixtureReply standardCode(const std::string& code) {

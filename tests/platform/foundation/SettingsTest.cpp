@@ -18,7 +18,6 @@ protected:
         ::setenv("TESSARO_RESOURCES", (home() / "bundle").c_str(), 1);
     }
     ~SettingsTest() override {
-        settings::clearOverrides();
         ::unsetenv("TESSARO_API_BASEURL");
         if (previousResources_) ::setenv("TESSARO_RESOURCES", previousResources_->c_str(), 1);
         else ::unsetenv("TESSARO_RESOURCES");

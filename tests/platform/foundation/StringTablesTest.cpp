@@ -18,7 +18,6 @@ protected:
         ::setenv("TESSARO_RESOURCES", (home() / "bundle").c_str(), 1);
     }
     ~StringTablesTest() override {
-        StringTables::reload();
         if (previousResources_) ::setenv("TESSARO_RESOURCES", previousResources_->c_str(), 1);
         else ::unsetenv("TESSARO_RESOURCES");
     }

@@ -13,11 +13,6 @@ namespace {
 
 class AudioPlayerTest : public testing::MainLoopTest {
 protected:
-    AudioPlayerTest() { AudioSession::resetShared(); }
-    ~AudioPlayerTest() override {
-        AudioSession::resetShared();
-        settings::clearOverrides();
-    }
 
     std::filesystem::path voice(double seconds, const std::string& name = "voice.wav") {
         auto path = home() / name;

@@ -23,11 +23,6 @@ std::vector<std::int16_t> square(double seconds, double amplitude) {
 
 class AudioRecorderTest : public testing::MainLoopTest {
 protected:
-    AudioRecorderTest() { AudioSession::resetShared(); }
-    ~AudioRecorderTest() override {
-        AudioSession::resetShared();
-        settings::clearOverrides();
-    }
 
     std::filesystem::path voiceFolder() {
         auto dir = home() / "Library" / "Caches" / "Voice";

@@ -8,14 +8,7 @@
 namespace platform::media {
 namespace {
 
-class AudioSessionTest : public testing::MainLoopTest {
-protected:
-    AudioSessionTest() { AudioSession::resetShared(); }
-    ~AudioSessionTest() override {
-        AudioSession::resetShared();
-        settings::clearOverrides();
-    }
-};
+class AudioSessionTest : public testing::MainLoopTest {};
 
 TEST_F(AudioSessionTest, ProximityIsReportedOnlyWhileMonitoring) {
     auto& session = AudioSession::shared();

@@ -23,11 +23,7 @@ using ui::Rect;
 
 class ScreenRendererTest : public testing::MainLoopTest {
 protected:
-    ScreenRendererTest() {
-        ui::Application::reset();
-        installRenderSupport();
-    }
-    ~ScreenRendererTest() override { ui::Application::reset(); }
+    ScreenRendererTest() { installRenderSupport(); }
 
     std::shared_ptr<ui::Window> showWindow(Color background) {
         auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());

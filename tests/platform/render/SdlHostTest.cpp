@@ -24,7 +24,6 @@ class SdlHostTest : public testing::MainLoopTest {
 protected:
     SdlHostTest() {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ui::Application::reset();
         window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
         auto root = std::make_shared<ui::ViewController>();
         window_->setRootViewController(root);
@@ -36,7 +35,6 @@ protected:
         root->view()->addSubview(field_);
         runUntilIdle();
     }
-    ~SdlHostTest() override { ui::Application::reset(); }
 
     // Window pixels are screen points times the scale (2) at zoom 1.
     static void mouse(Uint32 type, double xPt, double yPt) {

@@ -24,10 +24,7 @@ struct Rgba {
 
 class ViewPainterTest : public testing::MainLoopTest {
 protected:
-    ViewPainterTest() {
-        ui::Application::reset();
-        installRenderSupport();
-    }
+    ViewPainterTest() { installRenderSupport(); }
 
     // Paints `root` on a fresh canvas of its size at scale 2.
     void paint(const View& root) {

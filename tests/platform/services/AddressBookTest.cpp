@@ -52,10 +52,6 @@ protected:
         std::ofstream(vcard_, std::ios::binary) << kContacts;
         settings::set("addressBook.vcardFile", "contacts.vcf");
     }
-    ~AddressBookTest() override {
-        AddressBook::setPermissionAnswerer(nullptr);
-        settings::clearOverrides();
-    }
 
     // The user's answer, given on whatever thread asks; notes that thread.
     void answerWith(bool granted) {

@@ -13,12 +13,6 @@ namespace {
 
 class AnalyticsClientTest : public testing::MainLoopTest {
 protected:
-    AnalyticsClientTest() { AnalyticsClient::resetShared(); }
-    ~AnalyticsClientTest() override {
-        AnalyticsClient::resetShared();
-        settings::clearOverrides();
-    }
-
     std::vector<nlohmann::json> fileLines(const std::filesystem::path& file) {
         std::vector<nlohmann::json> lines;
         std::ifstream in(file);

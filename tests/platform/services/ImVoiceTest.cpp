@@ -15,9 +15,6 @@ namespace {
 
 class ImVoiceTest : public platform::testing::ImTwoDeviceTest {
 protected:
-    ImVoiceTest() { media::AudioSession::resetShared(); }
-    ~ImVoiceTest() override { media::AudioSession::resetShared(); }
-
     void SetUp() override {
         ImTwoDeviceTest::SetUp();
         // The microphone hears a steady tone at half of full scale.

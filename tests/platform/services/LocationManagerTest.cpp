@@ -23,7 +23,6 @@ protected:
     LocationManagerTest() { configure(); }
 
     static void configure() {
-        settings::clearOverrides();
         settings::set("location.latitude", 31.2304);
         settings::set("location.longitude", "121.4737");   // text, as the environment gives it
         settings::set("location.places", nlohmann::json::array({
@@ -32,10 +31,6 @@ protected:
                                              {{"latitude", 39.9087}, {"longitude", 116.3975}, {"name", "天安门"},
                                               {"thoroughfare", "长安街"}},
                                          }));
-    }
-    ~LocationManagerTest() override {
-        LocationManager::setSimulatedPosition(std::nullopt);
-        settings::clearOverrides();
     }
 
     std::shared_ptr<Listener> listener_ = std::make_shared<Listener>();

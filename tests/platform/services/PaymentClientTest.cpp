@@ -22,12 +22,6 @@ const std::string kOrder = kUnsigned + "&sign=\"c2lnbmF0dXJl%2B%2F%3D\"&sign_typ
 
 class PaymentClientTest : public testing::MainLoopTest {
 protected:
-    PaymentClientTest() { PaymentClient::resetShared(); }
-    ~PaymentClientTest() override {
-        PaymentClient::resetShared();
-        settings::clearOverrides();
-    }
-
     PaymentClient& client() { return PaymentClient::shared(); }
 
     // The application's URL handler as the application delegate has it: only "safepay" URLs go

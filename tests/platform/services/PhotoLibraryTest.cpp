@@ -33,11 +33,6 @@ protected:
         write(photos / "旅行" / "a.jpg", *media::encodeJpeg(picture(5, 5), 0.8));
         write(photos / "旅行" / "broken.png", "\x89PNG\r\n\x1a\n but cut");
         settings::set("photos.folder", "Photos");
-        PhotoLibraryPicker::resetForTests();
-    }
-    ~PhotoLibraryTest() override {
-        PhotoLibraryPicker::resetForTests();
-        settings::clearOverrides();
     }
 
     static void write(const std::filesystem::path& p, const std::string& bytes) {

@@ -8,14 +8,7 @@
 namespace platform::services {
 namespace {
 
-class PushClientTest : public testing::MainLoopTest {
-protected:
-    PushClientTest() { PushClient::resetShared(); }
-    ~PushClientTest() override {
-        PushClient::resetShared();
-        settings::clearOverrides();
-    }
-};
+class PushClientTest : public testing::MainLoopTest {};
 
 TEST_F(PushClientTest, KeepsWhatTheApplicationHandsOverInOrder) {
     LogCapture log;

@@ -22,15 +22,9 @@ std::string png(int w, int h, std::uint8_t red) {
 class RemoteImageLoaderTest : public testing::ApiServerTest<testing::MainLoopTest> {
 protected:
     RemoteImageLoaderTest() {
-        RemoteImageLoader::resetShared();
         server_.setReply("/img/a.png", FixtureReply::text(png(4, 3, 200), "image/png"));
         server_.setReply("/img/b.png", FixtureReply::text(png(2, 2, 50), "image/png"));
     }
-    ~RemoteImageLoaderTest() override {
-        RemoteImageLoader::resetShared();
-        settings::clearOverrides();
-    }
-
     RemoteImageLoader& loader() { return RemoteImageLoader::shared(); }
 
     struct Outcome {

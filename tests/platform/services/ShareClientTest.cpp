@@ -9,9 +9,6 @@ namespace {
 
 class ShareClientTest : public testing::MainLoopTest {
 protected:
-    ShareClientTest() { ShareClient::resetShared(); }
-    ~ShareClientTest() override { ShareClient::resetShared(); }
-
     ShareClient& client() { return ShareClient::shared(); }
 
     void registerAsAtLaunch() {

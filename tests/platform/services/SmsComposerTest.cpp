@@ -10,12 +10,6 @@ namespace {
 
 class SmsComposerTest : public testing::MainLoopTest {
 protected:
-    SmsComposerTest() { SmsComposer::resetForTests(); }
-    ~SmsComposerTest() override {
-        SmsComposer::resetForTests();
-        settings::clearOverrides();
-    }
-
     std::shared_ptr<SmsComposer> invitation() {
         auto composer = SmsComposer::create();
         composer->setRecipients({"13800138000"});
@@ -37,7 +31,7 @@ TEST_F(SmsComposerTest, ADesktopCannotSendUnlessConfigured) {
 TEST_F(SmsComposerTest, ThePresentedComposerAnswersOnceAndKeepsItselfUntilThen) {
     settings::set("sms.canSend", true);
     std::shared_ptr<SmsComposer> shown;
-    SmsComposer::onPresent = [&](const std::shared_ptr<SmsComposer>& c) { shown = c; };
+    SmsComposer::setOnPresent([&](const std::shared_ptr<SmsComposer>& c) { shown = c; });
     ASSERT_TRUE(invitation()->present());   // nobody else holds it
     ASSERT_TRUE(shown);
     EXPECT_EQ(SmsComposer::presentedComposer(), shown);

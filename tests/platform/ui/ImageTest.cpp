@@ -30,7 +30,6 @@ protected:
     void TearDown() override {
         if (previous_.empty()) unsetenv("TESSARO_RESOURCES");
         else setenv("TESSARO_RESOURCES", previous_.c_str(), 1);
-        Image::clearCache();
     }
     void writePng(const fs::path& p, int w, int h) {
         media::Bitmap b;

@@ -1,0 +1,108 @@
+#include "app/AppWiring.h"
+
+#include "app/AppDelegate.h"
+#include "app/placeholders/ChatViewController.h"
+#include "core/TSRFriendStore.h"
+#include "core/TSRUserProfileHttpRequest.h"
+#include "friends/TSRFriendsNavigation.h"
+#include "friends/TSRSaroletDao.h"
+#include "friends/TSRSaroletFriendStore.h"
+
+#include "platform/foundation/Settings.h"
+#include "platform/services/ImChatManager.h"
+#include "platform/services/ImClient.h"
+#include "platform/services/PaymentClient.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+
+namespace AppWiring {
+
+namespace {
+
+bool isHttpUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+// The friends screens open the chat and another user's name card through these makers.
+void connectFriendsNavigation() {
+    TSRFriendsNavigation::setChatScreenMaker(
+        [](const std::string& chatter, bool isGroup, std::shared_ptr<TSRUserElement> target) {
+            auto chat = std::make_shared<ChatViewController>(chatter, isGroup);
+            chat->setTargetUser(std::move(target));
+            return chat;
+        });
+    TSRFriendsNavigation::setNameCardMaker([](std::shared_ptr<TSRUserElement> target) {
+        return std::make_shared<TSROthersUserNameCardViewController>(std::move(target));
+    });
+}
+
+// The profile requests keep the friend list through the friends subsystem's own store from the
+// start, and that store's database errors show their alert.
+void installFriendStore() {
+    TSRFriendStore::setShared(std::make_shared<TSRSaroletFriendStore>());
+    TSRSaroletDao::setErrorAlertPresenter(
+        [](const std::string& title, const std::string& message, const std::string& button) {
+            if (!platform::ui::Application::sharedIfAny()) return;
+            platform::ui::AlertView::create(title, message, nullptr, button)->show();
+        });
+}
+
+// The client's own scheme comes back in as another application opening it; http(s) addresses
+// go to the host.
+void connectUrls(std::function<void(const std::string&)> openExternal) {
+    const std::string ownScheme = platform::settings::string("app.urlScheme", "tessaro") + "://";
+    platform::ui::Application::shared().setOpenURLHandler(
+        [ownScheme, openExternal = std::move(openExternal)](const std::string& url) {
+            if (url.rfind(ownScheme, 0) == 0) {
+                platform::ui::Application::shared().handleIncomingURL(url);
+                return true;
+            }
+            if (!isHttpUrl(url)) return false;
+            if (openExternal) openExternal(url);
+            return true;
+        });
+}
+
+// The payment app comes back through the application's URL handler, as on a phone; its
+// confirmation step is a plain alert here.
+void connectPayment() {
+    auto& payment = platform::services::PaymentClient::shared();
+    payment.setOpenApplicationUrl(
+        [](const std::string& url) { platform::ui::Application::shared().handleIncomingURL(url, "payment"); });
+    payment.onConfirmation = [](const platform::services::PaymentClient::PendingOrder& order) {
+        auto alert = platform::ui::AlertView::create("支付宝", order.subject + "\n¥" + order.totalFee, nullptr,
+                                                     std::string("取消"), {"确认支付"});
+        alert->setOnButton([](platform::ui::AlertView& a, int index) {
+            auto& client = platform::services::PaymentClient::shared();
+            if (index == a.firstOtherButtonIndex()) client.confirmPending();
+            else client.cancelPending();
+        });
+        alert->show();
+    };
+}
+
+// The own nickname, once the profile requests know it, is the instant-messaging push nickname.
+void connectPush() {
+    TSRUserProfileHttpRequest::setPushNicknameHandler([](const std::string& nickname) {
+        platform::im::ImClient::shared().chatManager().setApnsNickname(nickname);
+    });
+}
+
+}  // namespace
+
+void connect(Host host) {
+    connectFriendsNavigation();
+    installFriendStore();
+    connectUrls(std::move(host.openExternal));
+    connectPayment();
+    connectPush();
+}
+
+std::shared_ptr<AppDelegate> launch(const nlohmann::json& launchOptions, Host host) {
+    connect(std::move(host));
+    auto delegate = AppDelegate::create();
+    auto& application = platform::ui::Application::shared();
+    application.setDelegate(delegate);
+    application.launch(launchOptions);
+    return delegate;
+}
+
+}  // namespace AppWiring
