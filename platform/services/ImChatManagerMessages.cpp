@@ -3,6 +3,7 @@
 #include "platform/services/ImChatManager.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/services/ImAccount.h"
 #include "platform/services/ImClient.h"
@@ -12,28 +13,27 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 
 namespace platform::im {
 
 namespace {
 
-Result<void> writeFile(const std::filesystem::path& path, const std::string& data) {
-    auto temp = path;
-    temp += ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(data.data(), std::streamsize(data.size())))
-            return imError(kImErrorAttachmentUpload, "cannot write " + path.filename().string());
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) return imError(kImErrorAttachmentUpload, ec.message());
+// Attachments kept on this device are written beside their place and renamed into it, so a
+// file under its final name is always complete.
+Result<void> imWriteAttachmentFile(const std::filesystem::path& path, std::string_view data) {
+    if (auto written = files::writeAtomically(path, data); !written)
+        return imError(kImErrorAttachmentUpload, "cannot write " + path.filename().string());
     return {};
 }
 
+Result<void> imCopyAttachmentFile(const std::filesystem::path& source, const std::filesystem::path& target) {
+    auto bytes = files::read(source);
+    if (!bytes) return imError(kImErrorAttachmentUpload, "cannot keep the attachment: " + bytes.error().message);
+    return imWriteAttachmentFile(target, *bytes);
+}
+
 // The largest size within side × side that keeps the picture's proportions (never enlarged).
-std::pair<int, int> thumbnailPixels(int width, int height, int side) {
+std::pair<int, int> imThumbnailPixels(int width, int height, int side) {
     if (width <= side && height <= side) return {width, height};
     double scale = std::min(double(side) / width, double(side) / height);
     return {std::max(1, int(width * scale + 0.5)), std::max(1, int(height * scale + 0.5))};
@@ -60,13 +60,13 @@ Result<void> ImChatManager::keepAttachments(ImMessage& message) {
                                                  : ImImageOptions::kDefaultQuality;
             auto jpeg = media::encodeJpeg(*picture, quality);
             if (!jpeg) return imError(kImErrorAttachmentUpload, jpeg.error().message);
-            auto [tw, th] = thumbnailPixels(picture->width, picture->height, ImMessageBody::kThumbnailSide);
+            auto [tw, th] = imThumbnailPixels(picture->width, picture->height, ImMessageBody::kThumbnailSide);
             auto thumb = media::encodeJpeg(media::scaleBitmap(*picture, tw, th), quality);
             if (!thumb) return imError(kImErrorAttachmentUpload, thumb.error().message);
             auto path = folder / (stem + ".jpg");
             auto thumbPath = folder / (stem + "-thumb.jpg");
-            TSR_TRY(writeFile(path, *jpeg));
-            TSR_TRY(writeFile(thumbPath, *thumb));
+            TSR_TRY(imWriteAttachmentFile(path, *jpeg));
+            TSR_TRY(imWriteAttachmentFile(thumbPath, *thumb));
             body.setLocalPath(path.string());
             body.setThumbnailLocalPath(thumbPath.string());
             body.setThumbnailSize({double(tw), double(th)});
@@ -79,8 +79,7 @@ Result<void> ImChatManager::keepAttachments(ImMessage& message) {
                 std::string ext = plainExtension(body.displayName());
                 if (ext.empty()) ext = plainExtension(source.filename().string());
                 auto kept = folder / (stem + ext);
-                std::filesystem::copy_file(source, kept, std::filesystem::copy_options::overwrite_existing, ec);
-                if (ec) return imError(kImErrorAttachmentUpload, "cannot keep the attachment: " + ec.message());
+                TSR_TRY(imCopyAttachmentFile(source, kept));
                 body.setLocalPath(kept.string());
             }
             auto length = std::filesystem::file_size(body.localPath(), ec);

@@ -1,5 +1,6 @@
 #include "platform/services/ImLocalService.h"
 
+#include "platform/foundation/Paths.h"
 #include "platform/services/ImCallSession.h"
 #include "platform/services/ImError.h"
 #include "platform/services/ImNames.h"
@@ -373,10 +374,12 @@ void ImLocalService::upload(const std::string& token, const std::filesystem::pat
     std::filesystem::create_directories(folder_ / "files", ec);
     std::string name = randomHex(16) + plainExtension(file.filename().string());
     auto target = folder_ / "files" / name;
-    std::filesystem::copy_file(file, target, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        note("upload failed " + session->account + ": " + ec.message());
-        post([done = std::move(done), msg = ec.message()] { done(imError(kImErrorAttachmentUpload, msg)); });
+    // Stored under its name only once complete: a file is either whole or not there.
+    auto bytes = files::read(file);
+    Result<void> stored = bytes ? files::writeAtomically(target, *bytes) : Result<void>(bytes.error());
+    if (!stored) {
+        note("upload failed " + session->account + ": " + stored.error().message);
+        post([done = std::move(done), msg = stored.error().message] { done(imError(kImErrorAttachmentUpload, msg)); });
         return;
     }
     note("upload " + session->account + " " + name);

@@ -69,12 +69,22 @@ TEST_F(ImChatTest, TextTravelsWithItsExtensionAndDeliveryStates) {
 }
 
 TEST_F(ImChatTest, SendFailureIsReportedAndResendDeliversTheSameMessage) {
-    bed_.service().failNextSends(1);
+    bed_.service().failNextSends(2);
     auto m = bed_.sendText("phoneA", "bob", "first try");
     bed_.settle();
     EXPECT_EQ(m->deliveryState(), ImDeliveryState::Failed);
     EXPECT_EQ(a().events->count("didSendMessage bob 1011"), 1u);
     EXPECT_EQ(a().events->count("didReceiveMessageId bob 1011"), 1u);
+    EXPECT_TRUE(b().events->received.empty());
+
+    // A resend is delivering at once and fails again later.
+    std::vector<ImDeliveryState> seenByCompletion;
+    EXPECT_EQ(a().chat().asyncResendMessage(m, [&](auto& msg, auto&) { seenByCompletion.push_back(msg->deliveryState()); }), m);
+    EXPECT_EQ(m->deliveryState(), ImDeliveryState::Delivering);
+    bed_.settle();
+    EXPECT_EQ(m->deliveryState(), ImDeliveryState::Failed);
+    EXPECT_EQ(seenByCompletion, (std::vector<ImDeliveryState>{ImDeliveryState::Failed}));
+    EXPECT_EQ(a().events->count("didSendMessage bob 1011"), 2u);
     EXPECT_TRUE(b().events->received.empty());
 
     auto again = a().chat().asyncResendMessage(m);

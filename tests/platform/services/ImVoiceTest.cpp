@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace platform;
 using namespace platform::im;
 using platform::testing::ImTestBed;
@@ -28,9 +31,11 @@ protected:
         std::shared_ptr<ImMessageBody> voice;
         std::optional<Error> error;
     };
-    Stopped record(double seconds) {
+    // Records for `seconds`; `whileRecording` runs once the recording has started.
+    Stopped record(double seconds, const std::function<void()>& whileRecording = {}) {
         Stopped out;
         if (auto started = a().chat().startRecordingAudio(); !started) ADD_FAILURE() << started.error().message;
+        if (whileRecording) whileRecording();
         advance(seconds);
         a().chat().asyncStopRecordingAudio([&](const std::shared_ptr<ImMessageBody>& v, const std::optional<Error>& e) {
             out.answered = true;
@@ -91,18 +96,33 @@ TEST_F(ImVoiceTest, RecordedVoiceIsSentFetchedAndPlayedOnce) {
 }
 
 TEST_F(ImVoiceTest, RecordingErrorsCarryTheirCodeAndText) {
+    // The recording's folder turns into a file: the finished recording cannot be written.
+    auto recordings = bed_.folderOf("phoneA") / "recordings";
+    auto breakFolder = [&] {
+        std::filesystem::remove_all(recordings);
+        std::ofstream(recordings) << "not a folder";
+    };
+    auto mendFolder = [&] {
+        std::filesystem::remove(recordings);
+        std::filesystem::create_directories(recordings);
+    };
     struct Case {
         const char* name;
         std::function<void()> arrange;
+        std::function<void()> whileRecording;
         double seconds;
         int code;
         const char* text;
     };
     const Case cases[] = {
-        {"too short", [] {}, 0.3, kImErrorRecordingTooShort, "Recording time is too short"},
+        {"too short", [] {}, {}, 0.3, kImErrorRecordingTooShort, "Recording time is too short"},
+        {"not kept", [] {}, breakFolder, 1.0, kImErrorRecordingFailed, "Recording failure"},
         {"microphone refused",
-         [] { media::AudioSession::shared().setRecordPermission(media::RecordPermission::Denied); }, 1.0,
-         kImErrorRecordingNotBegun, "Recording has not yet begun"},
+         [&] {
+             mendFolder();
+             media::AudioSession::shared().setRecordPermission(media::RecordPermission::Denied);
+         },
+         {}, 1.0, kImErrorRecordingNotBegun, "Recording has not yet begun"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +145,7 @@ TEST_F(ImVoiceTest, RecordingErrorsCarryTheirCodeAndText) {
             EXPECT_FALSE(out.voice);
             continue;
         }
-        auto out = record(c.seconds);
+        auto out = record(c.seconds, c.whileRecording);
         ASSERT_TRUE(out.answered);
         ASSERT_TRUE(out.error);
         EXPECT_EQ(out.error->status, c.code);
