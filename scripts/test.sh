@@ -10,7 +10,5 @@ werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
 cmake --preset debug -DTSR_WERROR=$werror >/dev/null
 cmake --build --preset debug
-jobs=$(nproc)
-# A scenario against the loopback sandbox waits in real time; on a loaded machine it can miss
-# its wait, so a failed test gets one more run before it counts.
-ctest --preset debug -j "$jobs" --repeat until-pass:2
+# A test that fails under load is a fault to fix where it is: nothing is retried.
+ctest --preset debug -j "$(nproc)"

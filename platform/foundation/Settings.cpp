@@ -6,6 +6,7 @@
 #include "platform/foundation/ProcessState.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -99,6 +100,18 @@ void set(const std::string& key, Json v) {
     std::lock_guard l(s.mutex);
     if (v.is_null()) s.overrides.erase(key);
     else s.overrides[key] = std::move(v);
+}
+
+std::optional<double> number(const std::string& key) {
+    auto v = value(key);
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) {
+        const auto& text = v.get_ref<const std::string&>();
+        char* end = nullptr;
+        double d = std::strtod(text.c_str(), &end);
+        if (!text.empty() && end && *end == '\0' && std::isfinite(d)) return d;
+    }
+    return std::nullopt;
 }
 
 }  // namespace platform::settings

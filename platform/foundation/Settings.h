@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -18,6 +19,8 @@ namespace settings {
 // not set anywhere or not a plain value.
 std::string string(const std::string& key, const std::string& fallback = {});
 nlohmann::json value(const std::string& key);   // null when not set anywhere; env values are text
+// A finite number given as a number or (from the environment) as text; nullopt otherwise.
+std::optional<double> number(const std::string& key);
 // Overrides for this process (tests and the sandbox: e.g. the API base URL of a loopback
 // server). Setting null removes the override; ProcessState::resetAll() removes them all.
 void set(const std::string& key, nlohmann::json value);

@@ -232,14 +232,14 @@ std::string encode(std::string_view s, auto keep) {
     return out;
 }
 
-int hexValue(char c) {
+}  // namespace
+
+int hexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-
-}  // namespace
 
 std::u16string toUtf16(std::string_view s) {
     if (isAscii(s)) return std::u16string(s.begin(), s.end());
@@ -453,8 +453,8 @@ std::optional<std::string> percentDecode(std::string_view s) {
             continue;
         }
         if (i + 2 >= s.size()) return std::nullopt;
-        int hi = hexValue(s[i + 1]);
-        int lo = hexValue(s[i + 2]);
+        int hi = hexDigitValue(s[i + 1]);
+        int lo = hexDigitValue(s[i + 2]);
         if (hi < 0 || lo < 0) return std::nullopt;
         out.push_back(char(hi * 16 + lo));
         i += 2;

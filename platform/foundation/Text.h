@@ -96,6 +96,8 @@ std::string percentEncode(std::string_view s, std::string_view alsoEscape = {});
 std::string percentEncodeComponent(std::string_view s);
 // nullopt when an escape is malformed or the decoded bytes are not UTF-8.
 std::optional<std::string> percentDecode(std::string_view s);
+// The value of one hexadecimal digit (either case), or -1.
+int hexDigitValue(char c);
 // Whether `s` is an address the client may fetch or open: it starts with "http://" or
 // "https://" (lower case, as the server and the settings write them).
 bool isHttpUrl(std::string_view s);

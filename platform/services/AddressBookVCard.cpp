@@ -1,5 +1,7 @@
 #include "platform/services/AddressBookVCard.h"
 
+#include "platform/foundation/Text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -123,13 +125,6 @@ std::string unescape(std::string_view s) {
     return out;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<std::string> decodeQuotedPrintable(std::string_view s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -138,7 +133,7 @@ std::optional<std::string> decodeQuotedPrintable(std::string_view s) {
             continue;
         }
         if (i + 2 >= s.size()) return std::nullopt;
-        int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
+        int hi = platform::text::hexDigitValue(s[i + 1]), lo = platform::text::hexDigitValue(s[i + 2]);
         if (hi < 0 || lo < 0) return std::nullopt;
         out.push_back(char(hi * 16 + lo));
         i += 2;

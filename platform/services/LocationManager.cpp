@@ -25,18 +25,6 @@ Simulation& simulation() {
     return kept;
 }
 
-std::optional<double> settingNumber(const std::string& key) {
-    auto v = settings::value(key);
-    if (v.is_number()) return v.get<double>();
-    if (v.is_string()) {
-        const std::string& text = v.get_ref<const std::string&>();
-        char* end = nullptr;
-        double d = std::strtod(text.c_str(), &end);
-        if (!text.empty() && end && *end == '\0' && std::isfinite(d)) return d;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 double distanceMetres(Coordinate a, Coordinate b) {
@@ -57,8 +45,8 @@ LocationManager::~LocationManager() = default;
 
 std::optional<Coordinate> LocationManager::currentPosition() {
     if (auto simulated = simulation().position) return simulated;
-    auto lat = settingNumber("location.latitude");
-    auto lon = settingNumber("location.longitude");
+    auto lat = settings::number("location.latitude");
+    auto lon = settings::number("location.longitude");
     if (!lat || !lon || std::abs(*lat) > 90 || std::abs(*lon) > 180) return std::nullopt;
     return Coordinate{*lat, *lon};
 }

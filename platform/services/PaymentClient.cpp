@@ -1,5 +1,7 @@
 #include "platform/services/PaymentClient.h"
 
+#include "platform/foundation/Text.h"
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
@@ -69,18 +71,12 @@ bool validFee(const std::string& fee) {
     return digit && nonZero;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(std::string_view s) {
+// A form value: "+" is a blank, a malformed escape stays as it is.
+std::string formDecode(std::string_view s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
-            out.push_back(char(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2])));
+        if (s[i] == '%' && i + 2 < s.size() && platform::text::hexDigitValue(s[i + 1]) >= 0 && platform::text::hexDigitValue(s[i + 2]) >= 0) {
+            out.push_back(char(platform::text::hexDigitValue(s[i + 1]) * 16 + platform::text::hexDigitValue(s[i + 2])));
             i += 2;
         } else if (s[i] == '+') {
             out.push_back(' ');
@@ -204,8 +200,8 @@ bool PaymentClient::processReturn(const std::string& url, const ResultCallback& 
         std::size_t amp = query.find('&', i);
         std::string pair = query.substr(i, amp == std::string::npos ? std::string::npos : amp - i);
         auto eq = pair.find('=');
-        std::string key = percentDecode(pair.substr(0, eq));
-        std::string value = eq == std::string::npos ? std::string() : percentDecode(pair.substr(eq + 1));
+        std::string key = formDecode(pair.substr(0, eq));
+        std::string value = eq == std::string::npos ? std::string() : formDecode(pair.substr(eq + 1));
         if (key == "order") orderId = value;
         else if (key == "resultStatus" || key == "result" || key == "memo") result[key] = value;
         if (amp == std::string::npos) break;

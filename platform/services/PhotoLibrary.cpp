@@ -1,5 +1,7 @@
 #include "platform/services/PhotoLibrary.h"
 
+#include "platform/foundation/Text.h"
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -31,27 +33,6 @@ std::optional<PhotoAssetType> typeOf(const std::filesystem::path& file) {
     if (ext == ".jpg" || ext == ".jpeg" || ext == ".png") return PhotoAssetType::Photo;
     if (ext == ".mp4" || ext == ".mov" || ext == ".m4v") return PhotoAssetType::Video;
     return std::nullopt;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> percentDecode(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '%') {
-            out.push_back(s[i]);
-            continue;
-        }
-        if (i + 2 >= s.size() || hexValue(s[i + 1]) < 0 || hexValue(s[i + 2]) < 0) return std::nullopt;
-        out.push_back(char(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2])));
-        i += 2;
-    }
-    return out;
 }
 
 // An asset id is "<file>" or "<album>/<file>": plain names only, so a URL can never reach
@@ -198,7 +179,7 @@ Result<std::optional<PhotoAsset>> PhotoLibrary::asset(const std::string& url) co
     auto q = url.find("?id=");
     if (q == std::string::npos) return std::optional<PhotoAsset>();
     auto idEnd = url.find('&', q + 4);
-    auto id = percentDecode(std::string_view(url).substr(q + 4, idEnd == std::string::npos ? std::string::npos : idEnd - q - 4));
+    auto id = platform::text::percentDecode(std::string_view(url).substr(q + 4, idEnd == std::string::npos ? std::string::npos : idEnd - q - 4));
     if (!id) return std::optional<PhotoAsset>();
     std::filesystem::path file = *dir;
     auto slash = id->find('/');

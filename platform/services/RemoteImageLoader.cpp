@@ -32,19 +32,6 @@ std::string hashName(const std::string& key) {
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-// A number from the settings, given as a number or (from the environment) as text.
-std::optional<double> settingNumber(const std::string& key) {
-    auto v = settings::value(key);
-    if (v.is_number()) return v.get<double>();
-    if (v.is_string()) {
-        const auto& text = v.get_ref<const std::string&>();
-        char* end = nullptr;
-        double d = std::strtod(text.c_str(), &end);
-        if (!text.empty() && end && *end == '\0' && std::isfinite(d)) return d;
-    }
-    return std::nullopt;
-}
-
 Result<RemoteImageLoader::Image> decodeBytes(const std::string& bytes) {
     auto bitmap = media::decodeImage(bytes);
     if (!bitmap) return bitmap.error();
@@ -69,7 +56,7 @@ std::filesystem::path RemoteImageLoader::keyFile(const std::string& key) const {
 
 void RemoteImageLoader::remember(const std::string& key, Image image) {
     std::size_t limit = 64u * 1024 * 1024;
-    if (auto v = settingNumber("remoteImage.memoryLimit"); v && *v >= 0) limit = std::size_t(*v);
+    if (auto v = settings::number("remoteImage.memoryLimit"); v && *v >= 0) limit = std::size_t(*v);
     if (auto it = memory_.find(key); it != memory_.end()) {
         memoryCost_ -= it->second.cost;
         recent_.erase(it->second.recent);
@@ -267,7 +254,7 @@ void RemoteImageLoader::clearDisk() {
 
 void RemoteImageLoader::cleanDisk() {
     double days = 7;
-    if (auto v = settingNumber("remoteImage.maxAgeDays"); v && *v >= 0) days = *v;
+    if (auto v = settings::number("remoteImage.maxAgeDays"); v && *v >= 0) days = *v;
     auto now = std::chrono::file_clock::from_sys(std::chrono::time_point_cast<std::chrono::system_clock::duration>(
         RunLoop::main().clock().wallNow()));
     auto oldest = now - std::chrono::duration_cast<std::chrono::file_clock::duration>(std::chrono::duration<double>(days * 86400));

@@ -10,7 +10,7 @@ namespace platform::ui {
 
 namespace {
 
-constexpr double kButtonHeight = 44;
+constexpr double kSheetButtonHeight = 44;
 constexpr double kMargin = 8;
 
 struct SheetState {
@@ -109,7 +109,7 @@ Size ActionSheet::sizeThatFits(Size) const {
     double w = Screen::main().bounds().width();
     double h = kMargin;
     if (!title_.empty()) h += titleLabel_->sizeThatFits({w - 4 * kMargin, 0}).height + 2 * kMargin;
-    h += numberOfButtons() * kButtonHeight + (cancelIndex_ >= 0 ? kMargin : 0) + kMargin;
+    h += numberOfButtons() * kSheetButtonHeight + (cancelIndex_ >= 0 ? kMargin : 0) + kMargin;
     return {w, h};
 }
 
@@ -124,12 +124,12 @@ void ActionSheet::layoutSubviews() {
     }
     for (int i = 0; i < numberOfButtons(); ++i) {
         if (i == cancelIndex_) continue;
-        buttonViews_[static_cast<std::size_t>(i)]->setFrame({kMargin, y, inner, kButtonHeight - 0.5});
-        y += kButtonHeight;
+        buttonViews_[static_cast<std::size_t>(i)]->setFrame({kMargin, y, inner, kSheetButtonHeight - 0.5});
+        y += kSheetButtonHeight;
     }
     if (cancelIndex_ >= 0 && cancelIndex_ < numberOfButtons()) {
         y += kMargin;
-        buttonViews_[static_cast<std::size_t>(cancelIndex_)]->setFrame({kMargin, y, inner, kButtonHeight});
+        buttonViews_[static_cast<std::size_t>(cancelIndex_)]->setFrame({kMargin, y, inner, kSheetButtonHeight});
     }
 }
 

@@ -15,7 +15,7 @@ namespace platform::ui {
 namespace {
 
 constexpr double kWidth = 270;
-constexpr double kButtonHeight = 44;
+constexpr double kAlertButtonHeight = 44;
 constexpr double kPadding = 16;
 
 struct AlertQueue {
@@ -173,8 +173,8 @@ Size AlertView::sizeThatFits(Size) const {
     h += fields_.size() * 32.0;
     h += kPadding;
     int n = numberOfButtons();
-    if (n == 2) h += kButtonHeight;
-    else h += n * kButtonHeight;
+    if (n == 2) h += kAlertButtonHeight;
+    else h += n * kAlertButtonHeight;
     return {kWidth, h};
 }
 
@@ -204,17 +204,17 @@ void AlertView::layoutSubviews() {
     if (n == 2) {
         // Side by side, the cancel button on the left.
         int left = cancelIndex_ == 1 ? 1 : 0;
-        buttonViews_[static_cast<std::size_t>(left)]->setFrame({0, y, kWidth / 2, kButtonHeight});
-        buttonViews_[static_cast<std::size_t>(1 - left)]->setFrame({kWidth / 2, y, kWidth / 2, kButtonHeight});
+        buttonViews_[static_cast<std::size_t>(left)]->setFrame({0, y, kWidth / 2, kAlertButtonHeight});
+        buttonViews_[static_cast<std::size_t>(1 - left)]->setFrame({kWidth / 2, y, kWidth / 2, kAlertButtonHeight});
     } else {
         // Stacked, the cancel button last.
         for (int i = 0; i < n; ++i) {
             if (i == cancelIndex_) continue;
-            buttonViews_[static_cast<std::size_t>(i)]->setFrame({0, y, kWidth, kButtonHeight});
-            y += kButtonHeight;
+            buttonViews_[static_cast<std::size_t>(i)]->setFrame({0, y, kWidth, kAlertButtonHeight});
+            y += kAlertButtonHeight;
         }
         if (cancelIndex_ >= 0 && cancelIndex_ < n)
-            buttonViews_[static_cast<std::size_t>(cancelIndex_)]->setFrame({0, y, kWidth, kButtonHeight});
+            buttonViews_[static_cast<std::size_t>(cancelIndex_)]->setFrame({0, y, kWidth, kAlertButtonHeight});
     }
 }
 

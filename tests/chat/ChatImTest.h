@@ -24,9 +24,6 @@ protected:
     static constexpr const char* kOwn = "100200";
     static constexpr const char* kPeer = "100300";
 
-    ChatImTest() { resetCoreState(); }
-    ~ChatImTest() override { resetCoreState(); }
-
     void SetUp() override {
         TSRSystemInfoTool::setCurrentLoginUserId(kOwn);
         ASSERT_TRUE(loginShared());

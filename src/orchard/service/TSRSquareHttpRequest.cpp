@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr const char* kFruit = "fruit.php";
-
 // The own orchard record of the shared data manager at this moment (null only when a screen
 // has set none).
 std::shared_ptr<TSRUserOrchardInfo> ownOrchard() { return TSRSquareDataManager::shareInstance()->myOrchardInfo(); }

@@ -110,6 +110,11 @@ public:
     void getShopCategoryList();
 
 private:
+    // The server scripts the operations post to.
+    static constexpr const char* kFruit = "fruit.php";
+    static constexpr const char* kMall = "mall.php";
+    static constexpr const char* kEmploy = "employ.php";
+
     // As send(), for the reimbursement lists: an owner without the result callback hears of a
     // body through the failure callback.
     void sendOrFail(const std::string& script, const std::string& mod, platform::net::Form fields, Reply reply,

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr const char* kMall = "mall.php";
-constexpr const char* kFruit = "fruit.php";
-
 // Pictures travel as "imageContent1", "imageContent2", ... in the order given.
 std::vector<platform::net::FilePart> pictureParts(const std::vector<std::string>& pictures) {
     std::vector<platform::net::FilePart> parts;

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr const char* kEmploy = "employ.php";
-
 std::shared_ptr<TSREmployeeMarketInfo> market() { return TSRSquareDataManager::shareInstance()->employeeMarketInfo(); }
 
 // A text's integer value as the server's clients read prices: leading white space, an optional

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr const char* kMall = "mall.php";
-
 void logLine(const std::string& line) { platform::logLine("TSRSquareHttpRequest", line); }
 
 }  // namespace

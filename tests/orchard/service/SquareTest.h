@@ -2,6 +2,7 @@
 
 #include "SquareProbe.h"
 
+#include "orchard/service/TSRGoodsElement.h"
 #include "orchard/service/TSRSquareDataManager.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 
@@ -17,6 +18,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+// The goods ids of a list, in order ("<absent>" for a record without one).
+inline std::vector<std::string> ids(const std::vector<std::shared_ptr<TSRGoodsElement>>& list) {
+    std::vector<std::string> out;
+    for (const auto& g : list) out.push_back(g->goodsId.value_or("<absent>"));
+    return out;
+}
 
 // An orchard service test: a fresh home (defaults store, Documents), no open database queues,
 // a new data manager, and a loopback server standing in for the application server. The

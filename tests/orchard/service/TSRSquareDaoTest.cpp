@@ -25,12 +25,6 @@ std::shared_ptr<TSRGoodsElement> goods(std::optional<std::string> id, std::optio
     return g;
 }
 
-std::vector<std::string> ids(const GoodsList& list) {
-    std::vector<std::string> out;
-    for (const auto& g : list) out.push_back(g->goodsId.value_or("<absent>"));
-    return out;
-}
-
 std::shared_ptr<TSRWishBottleElement> bottle(std::string id, std::string owner) {
     auto b = std::make_shared<TSRWishBottleElement>();
     b->userId = std::move(owner);

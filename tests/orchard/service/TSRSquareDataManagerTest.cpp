@@ -22,12 +22,6 @@ public:
     void loadHomePageAdsAndGoodsFailed() override { record(__func__); }
 };
 
-std::vector<std::string> ids(const std::vector<std::shared_ptr<TSRGoodsElement>>& list) {
-    std::vector<std::string> out;
-    for (const auto& g : list) out.push_back(g->goodsId.value_or("?"));
-    return out;
-}
-
 json goodsEntries(const std::vector<std::string>& goodsIds) {
     json list = json::array();
     for (const auto& id : goodsIds) {

@@ -1,4 +1,5 @@
 #include "platform/render/Canvas.h"
+#include "tests/platform/render/Rgba.h"
 #include "platform/render/CairoGraphicsContext.h"
 #include "platform/render/RenderSupport.h"
 #include "platform/ui/Image.h"
@@ -11,10 +12,6 @@ namespace {
 using ui::Color;
 using ui::Image;
 using ui::Rect;
-
-struct Rgba {
-    int r, g, b, a;
-};
 
 // Pixel of the canvas at a point position (the canvas is at scale 2).
 Rgba at(const media::Bitmap& bm, double xPt, double yPt, double scale = 2) {

@@ -1,4 +1,5 @@
 #include "platform/render/Canvas.h"
+#include "tests/platform/render/Rgba.h"
 #include "platform/render/CairoGraphicsContext.h"
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ViewPainter.h"
@@ -17,10 +18,6 @@ namespace {
 using ui::Color;
 using ui::Rect;
 using ui::View;
-
-struct Rgba {
-    int r, g, b, a;
-};
 
 class ViewPainterTest : public testing::MainLoopTest {
 protected:

@@ -78,7 +78,7 @@ TEST_F(BarsAndScrollingTest, FingerDragScrollsAndRubberBandsPastTheEdge) {
     EXPECT_EQ(list->contentOffset().y, 0);
 }
 
-class Target : public ViewController {
+class BarTarget : public ViewController {
 public:
     int backs = 0;
     int adds = 0;
@@ -87,15 +87,15 @@ public:
 };
 
 TEST_F(BarsAndScrollingTest, NavigationBarPlacesItemsFromTheEdgesAndAReplacedBackItemCallsItsOwnAction) {
-    auto root = std::make_shared<Target>();
+    auto root = std::make_shared<BarTarget>();
     auto nav = std::make_shared<NavigationController>(root);
     show(nav);
-    auto detail = std::make_shared<Target>();
+    auto detail = std::make_shared<BarTarget>();
     auto more = std::make_shared<Button>(Rect{0, 0, 30, 30});
     auto divider = std::make_shared<View>(Rect{0, 0, 1, 20});
     detail->navigationItem().setRightBarButtonItems({BarButtonItem::withCustomView(more), BarButtonItem::withCustomView(divider)});
     detail->navigationItem().setLeftBarButtonItem(
-        BarButtonItem::withTitle("返回", BarButtonItemStyle::Plain, detail.get(), &Target::back));
+        BarButtonItem::withTitle("返回", BarButtonItemStyle::Plain, detail.get(), &BarTarget::back));
     nav->pushViewController(detail, false);
     driver_.settle();
     // The first right item sits at the right edge, the next one to its left.
@@ -108,7 +108,7 @@ TEST_F(BarsAndScrollingTest, NavigationBarPlacesItemsFromTheEdgesAndAReplacedBac
     // Bar tint and translucency belong to the shared bar and stay for later screens.
     nav->navigationBar()->setBarTintColor(Color::rgb255(253, 100, 36));
     nav->popViewController(false);
-    nav->pushViewController(std::make_shared<Target>(), false);
+    nav->pushViewController(std::make_shared<BarTarget>(), false);
     EXPECT_EQ(nav->navigationBar()->barTintColor(), Color::rgb255(253, 100, 36));
 }
 

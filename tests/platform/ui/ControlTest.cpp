@@ -11,7 +11,7 @@ using platform::testing::UiTest;
 
 namespace {
 
-class Target : public View {
+class ControlTarget : public View {
 public:
     std::vector<std::string> calls;
     void pressed() { calls.push_back("pressed"); }
@@ -22,21 +22,21 @@ public:
 class ControlTest : public UiTest {
 protected:
     void SetUp() override {
-        target_ = std::make_shared<Target>();
+        target_ = std::make_shared<ControlTarget>();
         button_ = std::make_shared<Button>(Rect{100, 100, 80, 40});
         target_->setFrame({0, 0, 320, 568});
         target_->addSubview(button_);
         showView(target_);
     }
-    std::shared_ptr<Target> target_;
+    std::shared_ptr<ControlTarget> target_;
     std::shared_ptr<Button> button_;
 };
 
 TEST_F(ControlTest, AddingTheSameTargetActionTwiceFiresOnce) {
     // A reused cell wires its button again on every display.
-    button_->addTarget(target_.get(), &Target::pressed, ControlEvent::TouchUpInside);
-    button_->addTarget(target_.get(), &Target::pressed, ControlEvent::TouchUpInside);
-    button_->addTarget(target_.get(), &Target::down, ControlEvent::TouchDown);
+    button_->addTarget(target_.get(), &ControlTarget::pressed, ControlEvent::TouchUpInside);
+    button_->addTarget(target_.get(), &ControlTarget::pressed, ControlEvent::TouchUpInside);
+    button_->addTarget(target_.get(), &ControlTarget::down, ControlEvent::TouchDown);
     EXPECT_EQ(button_->actionCount(ControlEvent::TouchUpInside), 1u);
     ASSERT_TRUE(driver_.tap(button_.get()));
     EXPECT_EQ(target_->calls, (std::vector<std::string>{"down", "pressed"}));
@@ -47,7 +47,7 @@ TEST_F(ControlTest, ReleaseFarOutsideSendsUpOutsideAndDragExit) {
     button_->addAction([&](Control&) { events.push_back("exit"); }, ControlEvent::TouchDragExit);
     button_->addAction([&](Control&) { events.push_back("enter"); }, ControlEvent::TouchDragEnter);
     button_->addAction([&](Control&) { events.push_back("upInside"); }, ControlEvent::TouchUpInside);
-    button_->addTarget(target_.get(), &Target::outside, ControlEvent::TouchUpOutside);
+    button_->addTarget(target_.get(), &ControlTarget::outside, ControlEvent::TouchUpOutside);
     ASSERT_TRUE(driver_.touchUpOutside(button_.get()));
     EXPECT_EQ(events, (std::vector<std::string>{"exit"}));
     EXPECT_EQ(target_->calls, (std::vector<std::string>{"outside"}));
@@ -55,8 +55,8 @@ TEST_F(ControlTest, ReleaseFarOutsideSendsUpOutsideAndDragExit) {
 }
 
 TEST_F(ControlTest, RemovingTargetsAndDisabledControls) {
-    button_->addTarget(target_.get(), &Target::pressed, ControlEvent::TouchUpInside);
-    button_->addTarget(target_.get(), &Target::down, ControlEvent::TouchDown);
+    button_->addTarget(target_.get(), &ControlTarget::pressed, ControlEvent::TouchUpInside);
+    button_->addTarget(target_.get(), &ControlTarget::down, ControlEvent::TouchDown);
     button_->removeTarget(target_.get(), ControlEvent::TouchUpInside);
     driver_.tap(button_.get());
     EXPECT_EQ(target_->calls, (std::vector<std::string>{"down"}));
@@ -68,8 +68,8 @@ TEST_F(ControlTest, RemovingTargetsAndDisabledControls) {
 }
 
 TEST_F(ControlTest, TargetThatHasGoneIsNotCalled) {
-    auto other = std::make_shared<Target>();
-    button_->addTarget(other.get(), &Target::pressed, ControlEvent::TouchUpInside);
+    auto other = std::make_shared<ControlTarget>();
+    button_->addTarget(other.get(), &ControlTarget::pressed, ControlEvent::TouchUpInside);
     other.reset();
     EXPECT_TRUE(driver_.tap(button_.get()));
 }
