@@ -1,6 +1,9 @@
 #include "app/placeholders/ChatViewController.h"
 
 #include "app/placeholders/PlaceholderScreen.h"
+#include "chat/ConvertToCommonEmoticonsHelper.h"
+#include "chat/DateCategory.h"
+#include "friends/TSRConversationText.h"
 #include "friends/TSRFriendsNavigation.h"
 #include "friends/TSRSaroletFriendStore.h"
 
@@ -46,4 +49,7 @@ void connectFriendsSubsystem() {
     TSRFriendsNavigation::setNameCardMaker([](std::shared_ptr<TSRUserElement> target) {
         return std::make_shared<TSROthersUserNameCardViewController>(std::move(target));
     });
+    // The conversation rows show the chat's own time texts and its system emoji.
+    TSRConversationText::setTimeFormatter(DateCategory::formattedTimeFromTimeInterval);
+    TSRConversationText::setEmojiConverter(ConvertToCommonEmoticonsHelper::convertToSystemEmoticons);
 }

@@ -41,6 +41,7 @@ private:
     std::shared_ptr<TSRUserElement> target_;
 };
 
-// Hands the friends screens the makers of the chat and name-card screens, and the profile
-// requests the friends subsystem's store.
+// Hands the friends screens the makers of the chat and name-card screens and the chat's time
+// and emoji texts for their conversation rows, and the profile requests the friends
+// subsystem's store.
 void connectFriendsSubsystem();
