@@ -1,6 +1,7 @@
 #include "ChatTest.h"
 
 #include "chat/DXChatBarMoreView.h"
+#include "chat/DXMessageToolBar.h"
 #include "chat/DXRecordView.h"
 #include "chat/FacialView.h"
 
@@ -10,6 +11,7 @@
 #include "platform/ui/TextMeasurer.h"
 #include "platform/ui/ViewController.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -71,4 +73,44 @@ TEST_F(ChatInputSnapshotTest, RecordOverlayMorePanelAndEmojiGridDraw) {
     EXPECT_EQ(grey[0], grey[2]);
     // The send button's teal.
     EXPECT_EQ(at(5 + 6 * 38.75 + 12, 368 + 5 + 4 * 38 + 7), (std::array<int, 3>{10, 82, 104}));
+}
+
+// The input bar with a typed line holding two custom emoji, its face panel open under it.
+TEST_F(ChatInputSnapshotTest, TheInputBarDrawsItsTextWithEmojiOverTheFacePanel) {
+    auto screen = std::make_shared<platform::ui::ViewController>();
+    show(screen);
+    screen->view()->setBackgroundColor(platform::ui::Color::white());
+    auto bar = std::make_shared<DXMessageToolBar>(Rect(0, 568 - 46, 320, 46));
+    screen->view()->addSubview(bar);
+    auto& input = *bar->inputTextView();
+    ASSERT_TRUE(driver_.typeText(&input, "今晚浇水"));
+    bar->selectedFacialViewIsDelete(0, false);
+    ASSERT_TRUE(driver_.typeText(&input, "好"));
+    bar->selectedFacialViewIsDelete(4, false);
+    ASSERT_TRUE(driver_.tap(bar->faceButton()));
+    driver_.advance(1);
+    ASSERT_EQ(bar->frame().height(), bar->toolbarView()->frame().height() + 200);
+    ASSERT_EQ(input.showPlainText(), "今晚浇水[em:1:]好[em:5:]");
+
+    platform::render::ScreenRenderer renderer;
+    const auto& canvas = renderer.render();
+    ASSERT_TRUE(renderer.writePng(snapshotPath("chat_input_bar.png")));
+    const auto pixels = canvas.bitmap();
+    const auto at = [&](double x, double y) {
+        const auto i = (static_cast<std::size_t>(y * 2) * static_cast<std::size_t>(pixels.width) + static_cast<std::size_t>(x * 2)) * 4;
+        return std::array<int, 3>{pixels.rgba[i], pixels.rgba[i + 1], pixels.rgba[i + 2]};
+    };
+    const double top = bar->frame().y();
+    // The bar's light grey between the text view and the face button, and the list's white above.
+    EXPECT_EQ(at(227, top + 23), (std::array<int, 3>{244, 244, 246}));
+    EXPECT_EQ(at(160, top - 10), (std::array<int, 3>{255, 255, 255}));
+    // The two emoji faces are the only colour in the text view: its text is black on grey.
+    int coloured = 0;
+    const Rect text = input.frame().offsetBy(0, top);
+    for (double y = text.y(); y < text.maxY(); y += 0.5)
+        for (double x = text.x(); x < text.maxX(); x += 0.5) {
+            const auto p = at(x, y);
+            if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 100) ++coloured;
+        }
+    EXPECT_GT(coloured, 2 * 300);
 }
