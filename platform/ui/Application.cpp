@@ -40,7 +40,7 @@ nlohmann::json rectJson(const Rect& r) {
     return {{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
 }
 
-Rect rectFromJson(const nlohmann::json& info, const char* key) {
+Rect keyboardRectFromJson(const nlohmann::json& info, const char* key) {
     const auto it = info.is_object() ? info.find(key) : info.end();
     if (!info.is_object() || it == info.end() || !it->is_object()) return {};
     auto number = [&](const char* name) {
@@ -226,8 +226,8 @@ Window* Application::windowAt(Point p) const {
 
 KeyboardNotificationInfo KeyboardNotificationInfo::from(const nlohmann::json& userInfo) {
     KeyboardNotificationInfo info;
-    info.beginFrame = rectFromJson(userInfo, kKeyboardFrameBeginKey);
-    info.endFrame = rectFromJson(userInfo, kKeyboardFrameEndKey);
+    info.beginFrame = keyboardRectFromJson(userInfo, kKeyboardFrameBeginKey);
+    info.endFrame = keyboardRectFromJson(userInfo, kKeyboardFrameEndKey);
     if (userInfo.is_object()) {
         const auto duration = userInfo.find(kKeyboardAnimationDurationKey);
         if (duration != userInfo.end() && duration->is_number()) info.animationDuration = duration->get<double>();

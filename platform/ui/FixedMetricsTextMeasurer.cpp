@@ -25,10 +25,10 @@ struct Glyph {
 
 // A line of characters of size s has its baseline 0.96 s below its top and 0.24 s above its
 // bottom (1.2 s in all); an attachment's box takes its own height and descent.
-constexpr double kAscentShare = 0.8;
+constexpr double kFixedAscentShare = 0.8;
 
-double ascentOf(const Glyph& g) { return g.boxHeight > 0 ? g.boxHeight - g.boxDescent : g.size * 1.2 * kAscentShare; }
-double descentOf(const Glyph& g) { return g.boxHeight > 0 ? g.boxDescent : g.size * 1.2 * (1 - kAscentShare); }
+double fixedGlyphAscent(const Glyph& g) { return g.boxHeight > 0 ? g.boxHeight - g.boxDescent : g.size * 1.2 * kFixedAscentShare; }
+double fixedGlyphDescent(const Glyph& g) { return g.boxHeight > 0 ? g.boxDescent : g.size * 1.2 * (1 - kFixedAscentShare); }
 
 bool isWide(char32_t cp) { return cp >= 0x2E80; }
 bool isSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
@@ -54,8 +54,8 @@ std::vector<Line> breakLines(const std::vector<Glyph>& g, double defaultSize, do
             w += g[k].width;
             if (!isSpace(g[k].cp)) trimmed = w;
             maxSize = std::max(maxSize, g[k].size);
-            ascent = std::max(ascent, ascentOf(g[k]));
-            descent = std::max(descent, descentOf(g[k]));
+            ascent = std::max(ascent, fixedGlyphAscent(g[k]));
+            descent = std::max(descent, fixedGlyphDescent(g[k]));
             boxes = boxes || g[k].boxHeight > 0;
         }
         l.width = trimmed;

@@ -18,21 +18,21 @@ using platform::ui::Color;
 using platform::ui::ControlEvent;
 using platform::ui::ControlState;
 using platform::ui::Rect;
-using Method = DXMessageToolBarDelegate::Method;
+using ToolBarCall = DXMessageToolBarDelegate::Method;
 
 namespace {
 
-constexpr const char* kInputPlaceHolderKey = "message.toolBar.inputPlaceHolder";
-constexpr const char* kRecordTouchKey = "message.toolBar.record.touch";
-constexpr const char* kRecordSendKey = "message.toolBar.record.send";
-constexpr const char* kKeyboardImage = "square_gardenwishbottle_keyboard";
+constexpr const char* kToolBarPlaceHolderKey = "message.toolBar.inputPlaceHolder";
+constexpr const char* kToolBarRecordTouchKey = "message.toolBar.record.touch";
+constexpr const char* kToolBarRecordSendKey = "message.toolBar.record.send";
+constexpr const char* kToolBarKeyboardImage = "square_gardenwishbottle_keyboard";
 // The text view starts right of the voice switch (8 + 36) and 6 points of margin; it gives
 // up 44 for the switch and its margin, 36 + 20 for the more button, 36 + 12 for the face button.
-constexpr double kTextViewX = 50;
-constexpr double kTextViewWidthLoss = 148;
-constexpr double kRecordViewSide = 140;
-constexpr double kRecordViewX = 90;
-constexpr double kRecordViewY = 130;
+constexpr double kToolBarTextViewX = 50;
+constexpr double kToolBarTextViewWidthLoss = 148;
+constexpr double kToolBarRecordViewSide = 140;
+constexpr double kToolBarRecordViewX = 90;
+constexpr double kToolBarRecordViewY = 130;
 
 Rect toolBarFrameOfAtLeastDefaultHeight(Rect frame) {
     if (frame.height() < DXMessageToolBar::kDefaultHeight) frame.size.height = DXMessageToolBar::kDefaultHeight;
@@ -118,20 +118,20 @@ void DXMessageToolBar::setupSubviews() {
     const double y = kVerticalPadding;
     styleChangeButton_ = makeButton(Rect(kHorizontalPadding, y, kButtonSide, kButtonSide),
                                     Autoresizing::FlexibleTopMargin, kStyleChangeTag, "square_gardenwishbottle_horn",
-                                    nullptr, kKeyboardImage, "styleChangeButton");
+                                    nullptr, kToolBarKeyboardImage, "styleChangeButton");
     moreButton_ = makeButton(Rect(width - kHorizontalPadding - kButtonSide, y, kButtonSide, kButtonSide),
                              Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleTopMargin, kMoreTag,
-                             "sarolet_chat_addmore", "sarolet_chat_addmore", kKeyboardImage, "moreButton");
+                             "sarolet_chat_addmore", "sarolet_chat_addmore", kToolBarKeyboardImage, "moreButton");
     faceButton_ = makeButton(Rect(width - 2 * (kHorizontalPadding + kButtonSide), y, kButtonSide, kButtonSide),
                              Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleTopMargin, kFaceTag,
-                             "sarolet_chat_emotionnormal", "sarolet_chat_emotionnormal", kKeyboardImage, "faceButton");
+                             "sarolet_chat_emotionnormal", "sarolet_chat_emotionnormal", kToolBarKeyboardImage, "faceButton");
 
-    inputTextView_ = std::make_shared<RvMessageTextView>(Rect(kTextViewX, y, width - kTextViewWidthLoss, kButtonSide));
+    inputTextView_ = std::make_shared<RvMessageTextView>(Rect(kToolBarTextViewX, y, width - kToolBarTextViewWidthLoss, kButtonSide));
     inputTextView_->setAutoresizingMask(Autoresizing::FlexibleHeight);
     inputTextView_->setScrollEnabled(true);
     inputTextView_->setReturnKeyType(platform::ui::ReturnKeyType::Send);
     inputTextView_->setEnablesReturnKeyAutomatically(true);
-    inputTextView_->setPlaceHolder(TSRLocalizedString::localized(kInputPlaceHolderKey));
+    inputTextView_->setPlaceHolder(TSRLocalizedString::localized(kToolBarPlaceHolderKey));
     inputTextView_->setDelegate(this);
     inputTextView_->setBackgroundColor(Color::clear());
     inputTextView_->layer()->setBorderColor(Color::grey(0.8, 1.0));
@@ -140,13 +140,13 @@ void DXMessageToolBar::setupSubviews() {
     inputTextView_->setAccessibilityIdentifier("inputTextView");
     previousTextViewContentHeight_ = getTextViewContentH(*inputTextView_);
 
-    recordButton_ = std::make_shared<Button>(Rect(kTextViewX, y, width - kTextViewWidthLoss, kButtonSide));
+    recordButton_ = std::make_shared<Button>(Rect(kToolBarTextViewX, y, width - kToolBarTextViewWidthLoss, kButtonSide));
     recordButton_->titleLabel()->setFont(platform::ui::Font::systemFont(15));
     recordButton_->setTitleColor(Color::darkGray(), ControlState::Normal);
     recordButton_->setBackgroundImage(toolBarStretchedImage("chatBar_recordBg", 10, 10), ControlState::Normal);
     recordButton_->setBackgroundImage(toolBarStretchedImage("chatBar_recordSelectedBg", 10, 10), ControlState::Highlighted);
-    recordButton_->setTitle(TSRLocalizedString::localized(kRecordTouchKey), ControlState::Normal);
-    recordButton_->setTitle(TSRLocalizedString::localized(kRecordSendKey), ControlState::Highlighted);
+    recordButton_->setTitle(TSRLocalizedString::localized(kToolBarRecordTouchKey), ControlState::Normal);
+    recordButton_->setTitle(TSRLocalizedString::localized(kToolBarRecordSendKey), ControlState::Highlighted);
     recordButton_->setHidden(true);
     recordButton_->setAccessibilityIdentifier("recordButton");
     recordButton_->addTarget(this, &DXMessageToolBar::recordButtonTouchDown, ControlEvent::TouchDown);
@@ -175,7 +175,7 @@ void DXMessageToolBar::setupSubviews() {
         faceView_ = std::move(face);
     }
     if (!recordView_)
-        recordView_ = std::make_shared<DXRecordView>(Rect(kRecordViewX, kRecordViewY, kRecordViewSide, kRecordViewSide));
+        recordView_ = std::make_shared<DXRecordView>(Rect(kToolBarRecordViewX, kToolBarRecordViewY, kToolBarRecordViewSide, kToolBarRecordViewSide));
 }
 
 // The owner adds the bar once; built again on a second entry, the row would hold every button
@@ -257,7 +257,7 @@ void DXMessageToolBar::keyboardWillChangeFrame(const platform::Notification& not
 
 void DXMessageToolBar::willShowInputTextViewToHeight(double toHeight) {
     inputTextView_->setPlaceHolder(inputTextView_->attributedText().empty()
-                                       ? TSRLocalizedString::localized(kInputPlaceHolderKey)
+                                       ? TSRLocalizedString::localized(kToolBarPlaceHolderKey)
                                        : std::string());
     toHeight = std::clamp(toHeight, kTextViewMinHeight, std::max(kTextViewMinHeight, maxTextInputViewHeight_));
     if (toHeight == previousTextViewContentHeight_) return;
@@ -302,7 +302,7 @@ void DXMessageToolBar::buttonAction(Button& sender) {
             inputTextView_->becomeFirstResponder();
         }
         swapInputViews(selected);
-        if (auto delegate = answering(Method::DidStyleChangeToRecord)) delegate->didStyleChangeToRecord(selected);
+        if (auto delegate = answering(ToolBarCall::DidStyleChangeToRecord)) delegate->didStyleChangeToRecord(selected);
         break;
     case kFaceTag:
         if (selected) {
@@ -338,11 +338,11 @@ void DXMessageToolBar::buttonAction(Button& sender) {
 
 void DXMessageToolBar::recordButtonTouchDown() {
     if (auto* overlay = recordOverlay()) overlay->recordButtonTouchDown();
-    if (auto delegate = answering(Method::DidStartRecordingVoiceAction)) delegate->didStartRecordingVoiceAction(recordView_);
+    if (auto delegate = answering(ToolBarCall::DidStartRecordingVoiceAction)) delegate->didStartRecordingVoiceAction(recordView_);
 }
 
 void DXMessageToolBar::recordButtonTouchUpOutside() {
-    if (auto delegate = answering(Method::DidCancelRecordingVoiceAction))
+    if (auto delegate = answering(ToolBarCall::DidCancelRecordingVoiceAction))
         delegate->didCancelRecordingVoiceAction(recordView_);
     if (auto* overlay = recordOverlay()) overlay->recordButtonTouchUpOutside();
     if (recordView_) recordView_->removeFromSuperview();
@@ -350,24 +350,24 @@ void DXMessageToolBar::recordButtonTouchUpOutside() {
 
 void DXMessageToolBar::recordButtonTouchUpInside() {
     if (auto* overlay = recordOverlay()) overlay->recordButtonTouchUpInside();
-    if (auto delegate = answering(Method::DidFinishRecoingVoiceAction)) delegate->didFinishRecoingVoiceAction(recordView_);
+    if (auto delegate = answering(ToolBarCall::DidFinishRecoingVoiceAction)) delegate->didFinishRecoingVoiceAction(recordView_);
     if (recordView_) recordView_->removeFromSuperview();
 }
 
 void DXMessageToolBar::recordDragOutside() {
     if (auto* overlay = recordOverlay()) overlay->recordButtonDragOutside();
-    if (auto delegate = answering(Method::DidDragOutsideAction)) delegate->didDragOutsideAction(recordView_);
+    if (auto delegate = answering(ToolBarCall::DidDragOutsideAction)) delegate->didDragOutsideAction(recordView_);
 }
 
 void DXMessageToolBar::recordDragInside() {
     if (auto* overlay = recordOverlay()) overlay->recordButtonDragInside();
-    if (auto delegate = answering(Method::DidDragInsideAction)) delegate->didDragInsideAction(recordView_);
+    if (auto delegate = answering(ToolBarCall::DidDragInsideAction)) delegate->didDragInsideAction(recordView_);
 }
 
 // --- text ---
 
 bool DXMessageToolBar::textViewShouldBeginEditing(platform::ui::TextView&) {
-    if (auto delegate = answering(Method::InputTextViewWillBeginEditing))
+    if (auto delegate = answering(ToolBarCall::InputTextViewWillBeginEditing))
         delegate->inputTextViewWillBeginEditing(*inputTextView_);
     faceButton_->setSelected(false);
     styleChangeButton_->setSelected(false);
@@ -376,7 +376,7 @@ bool DXMessageToolBar::textViewShouldBeginEditing(platform::ui::TextView&) {
 }
 
 void DXMessageToolBar::textViewDidBeginEditing(platform::ui::TextView&) {
-    if (auto delegate = answering(Method::InputTextViewDidBeginEditing))
+    if (auto delegate = answering(ToolBarCall::InputTextViewDidBeginEditing))
         delegate->inputTextViewDidBeginEditing(*inputTextView_);
 }
 
@@ -394,7 +394,7 @@ void DXMessageToolBar::textViewDidChange(platform::ui::TextView& textView) {
 }
 
 void DXMessageToolBar::sendAndEmpty(const std::string& text) {
-    if (auto delegate = answering(Method::DidSendText)) delegate->didSendText(text);
+    if (auto delegate = answering(ToolBarCall::DidSendText)) delegate->didSendText(text);
     inputTextView_->setText("");
     // Fitted even when nobody took the text, so an emptied input never stays several lines tall.
     willShowInputTextViewToHeight(getTextViewContentH(*inputTextView_));
@@ -409,13 +409,13 @@ void DXMessageToolBar::selectedFacialViewIsDelete(int index, bool) {
 
 void DXMessageToolBar::sendFace() {
     const std::string text = inputTextView_->showPlainText();
-    if (text.empty() || !answering(Method::DidSendText)) return;
+    if (text.empty() || !answering(ToolBarCall::DidSendText)) return;
     sendAndEmpty(text);
 }
 
 DXRecordView* DXMessageToolBar::recordOverlay() const { return dynamic_cast<DXRecordView*>(recordView_.get()); }
 
-std::shared_ptr<DXMessageToolBarDelegate> DXMessageToolBar::answering(Method method) const {
+std::shared_ptr<DXMessageToolBarDelegate> DXMessageToolBar::answering(ToolBarCall method) const {
     auto delegate = delegate_.lock();
     return delegate && delegate->respondsTo(method) ? delegate : nullptr;
 }

@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* kEmojiDictionaryName = "expressionImage";
 constexpr const char* kPlistSuffix = ".plist";
-constexpr const char* kObjectReplacementCharacter = "\xEF\xBF\xBC";
 // A tag that the dictionary does not know may still begin with one it does.
 constexpr std::size_t kShortestEmojiPrefix = 3;
 constexpr std::size_t kLongestEmojiPrefix = 10;
@@ -61,6 +60,8 @@ const platform::Regex& defaultEmojiRegex() {
 std::map<std::string, std::string> readEmojiPlist(std::string name) {
     std::map<std::string, std::string> out;
     if (name.ends_with(kPlistSuffix)) name.resize(name.size() - std::string_view(kPlistSuffix).size());
+    // A list is named, never reached by a path.
+    if (!platform::text::matches(name, "[A-Za-z0-9_-]+")) return out;
     const auto path = platform::bundle::pathForResource(name, "json");
     if (path.empty()) return out;
     auto bytes = platform::files::read(path);
@@ -74,7 +75,7 @@ std::map<std::string, std::string> readEmojiPlist(std::string name) {
 
 // The platform's intersection of two ranges: {0, 0} when they are apart, else where they
 // meet (length 0 when they only touch).
-platform::ui::Range intersectionOf(platform::ui::Range a, platform::ui::Range b) {
+platform::ui::Range emojiLinkIntersection(platform::ui::Range a, platform::ui::Range b) {
     if (a.end() < b.location || b.end() < a.location) return {0, 0};
     const std::size_t location = std::max(a.location, b.location);
     return {location, std::min(a.end(), b.end()) - location};
@@ -208,7 +209,7 @@ std::vector<NvEmojiLabel::LinkResult> NvEmojiLabel::linkResults(const std::strin
         for (const auto& match : emojiLabelLinkRegex(static_cast<std::size_t>(kind)).allMatches(text)) {
             const platform::ui::Range range = match.range();
             const bool clashes = std::any_of(results.begin(), results.end(), [&](const LinkResult& r) {
-                const auto meet = intersectionOf(range, r.range);
+                const auto meet = emojiLinkIntersection(range, r.range);
                 return meet.location + meet.length != 0;
             });
             if (clashes) continue;

@@ -49,7 +49,8 @@ public:
     const std::string& customEmojiRegex() const { return customEmojiRegex_; }
     void setCustomEmojiRegex(const std::string& regex);
     // An own tag dictionary: a property list of the bundle ("smileys" or "smileys.plist"),
-    // kept as JSON there ("smileys.json"), mapping tags to image names.
+    // kept as JSON there ("smileys.json"), mapping tags to image names. Only a plain name
+    // (letters, digits, "_" and "-") is looked up; any other gives an empty dictionary.
     const std::string& customEmojiPlistName() const { return customEmojiPlistName_; }
     void setCustomEmojiPlistName(const std::string& name);
 

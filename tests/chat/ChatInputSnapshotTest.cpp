@@ -4,6 +4,7 @@
 #include "chat/DXMessageToolBar.h"
 #include "chat/DXRecordView.h"
 #include "chat/FacialView.h"
+#include "chat/NvEmojiLabel.h"
 
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
@@ -113,4 +114,45 @@ TEST_F(ChatInputSnapshotTest, TheInputBarDrawsItsTextWithEmojiOverTheFacePanel) 
             if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 100) ++coloured;
         }
     EXPECT_GT(coloured, 2 * 300);
+}
+
+// An emoji label draws its pictures where its alignment puts the line: flush left, centred or
+// flush right.
+TEST_F(ChatInputSnapshotTest, EmojiLabelsDrawTheirPicturesWhereTheLineIsAligned) {
+    auto screen = std::make_shared<platform::ui::ViewController>();
+    show(screen);
+    screen->view()->setBackgroundColor(platform::ui::Color::white());
+    const platform::ui::TextAlignment alignments[] = {platform::ui::TextAlignment::Left,
+                                                      platform::ui::TextAlignment::Center,
+                                                      platform::ui::TextAlignment::Right};
+    std::vector<std::shared_ptr<NvEmojiLabel>> labels;
+    for (int i = 0; i < 3; ++i) {
+        auto label = std::make_shared<NvEmojiLabel>(Rect(60, 100 + 40.0 * i, 200, 30));
+        label->setTextAlignment(alignments[i]);
+        label->setIsNeedAtAndPoundSign(true);
+        label->setEmojiText("[em:1:]");
+        screen->view()->addSubview(label);
+        labels.push_back(label);
+    }
+    driver_.settle();
+    platform::render::ScreenRenderer renderer;
+    const auto pixels = renderer.render().bitmap();
+    const double side = NvEmojiLabel::kEmojiSideInLines * platform::ui::Font::systemFont(14).lineHeight();
+    const double expectedLeft[] = {60, 60 + (200 - side) / 2, 60 + 200 - side};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        // The picture's coloured pixels across the label's row.
+        int first = -1, last = -1;
+        const int y0 = static_cast<int>(labels[i]->frame().y() * 2), y1 = static_cast<int>(labels[i]->frame().maxY() * 2);
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < pixels.width; ++x) {
+                const auto* p = &pixels.rgba[(static_cast<std::size_t>(y) * pixels.width + x) * 4];
+                if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) <= 100) continue;
+                if (first < 0 || x < first) first = x;
+                last = std::max(last, x);
+            }
+        ASSERT_GE(first, 0);
+        EXPECT_NEAR(first / 2.0, expectedLeft[i], 3);
+        EXPECT_NEAR((last + 1) / 2.0, expectedLeft[i] + side, 3);
+    }
 }

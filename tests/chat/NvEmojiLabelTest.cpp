@@ -140,6 +140,9 @@ TEST_F(NvEmojiLabelTest, FlagsAndOwnPatternsRenderTheTextAgain) {
     label->setCustomEmojiPlistName("expressionImage");
     EXPECT_EQ(label->customEmojiPlistName(), "expressionImage.plist");
     EXPECT_EQ(shownText(*label->attributedText()), "x<tessaro_expression_3>");
+    // A list is only ever found by its plain name.
+    label->setCustomEmojiPlistName("../resources/expressionImage");
+    EXPECT_EQ(shownText(*label->attributedText()), "x[em:3:]");
     label->setCustomEmojiRegex("");
     label->setCustomEmojiPlistName("");
     EXPECT_EQ(shownText(*label->attributedText()), "x<tessaro_expression_3>");
