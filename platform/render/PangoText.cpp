@@ -119,8 +119,8 @@ std::string PangoText::keyOf(const TextBlock& block) {
                               run.background->b, run.background->a);
                 key.append(numbers);
             }
-            std::snprintf(numbers, sizeof numbers, ",%.4f,%.4f,%.4f,", run.pointSize, run.attachmentWidth,
-                          run.attachmentHeight);
+            std::snprintf(numbers, sizeof numbers, ",%.4f,%.4f,%.4f,%.4f,", run.pointSize, run.attachmentWidth,
+                          run.attachmentHeight, run.attachmentDescent);
             key.append(numbers);
             key.append(run.fontName);
         }
@@ -185,10 +185,14 @@ PangoText::Prepared PangoText::build(const TextBlock& block) {
                 add(pango_attr_line_height_new_absolute(pangoUnits(lineHeightOf(size))));
             }
             if (run.attachmentWidth > 0 && run.attachmentHeight > 0) {
-                // Sits on the baseline, as inline pictures do.
-                PangoRectangle ink{0, -pangoUnits(run.attachmentHeight), pangoUnits(run.attachmentWidth),
-                                   pangoUnits(run.attachmentHeight)};
+                // On the baseline, or reaching below it by the box's descent.
+                PangoRectangle ink{0, -pangoUnits(run.attachmentHeight - run.attachmentDescent),
+                                   pangoUnits(run.attachmentWidth), pangoUnits(run.attachmentHeight)};
                 add(pango_attr_shape_new(&ink, &ink));
+                // A picture taller than a line of the text makes its line taller, as on the platform.
+                const double textLine = lineHeightOf(run.pointSize > 0 ? run.pointSize : block.pointSize);
+                if (run.attachmentHeight > textLine)
+                    add(pango_attr_line_height_new_absolute(pangoUnits(run.attachmentHeight)));
             }
         }
     }
@@ -285,8 +289,8 @@ void PangoText::placeAttachments(const Prepared& p, const TextBlock& block, doub
         for (int l = 0; l < line; ++l) pango_layout_iter_next_line(iter);
         const double baseline = points(pango_layout_iter_get_baseline(iter));
         pango_layout_iter_free(iter);
-        out.push_back({i, x + points(pos.x), y + baseline - run.attachmentHeight, run.attachmentWidth,
-                       run.attachmentHeight});
+        out.push_back({i, x + points(pos.x), y + baseline - run.attachmentHeight + run.attachmentDescent,
+                       run.attachmentWidth, run.attachmentHeight});
     }
 }
 

@@ -39,6 +39,8 @@ struct TextRun {
     // PangoText leaves room for it and tells the drawer where it went.
     double attachmentWidth = 0;
     double attachmentHeight = 0;
+    // How far the picture's box reaches below the baseline (0: it stands on the baseline).
+    double attachmentDescent = 0;
 };
 
 // What to lay out. Sizes are in points; the same layout draws at any scale.

@@ -53,10 +53,10 @@ TextBlockBuilder::TextBlockBuilder(const ui::AttributedString& text, const ui::F
         }
         if (a.lineSpacing && *a.lineSpacing > block_.lineSpacing) block_.lineSpacing = *a.lineSpacing;
         if (a.attachment) {
-            ui::Size size = a.attachment->bounds.size;
-            if ((size.width <= 0 || size.height <= 0) && a.attachment->image) size = a.attachment->image->size();
+            const ui::Size size = a.attachment->boxSize();
             r.attachmentWidth = size.width;
             r.attachmentHeight = size.height;
+            r.attachmentDescent = a.attachment->boxDescent();
         }
         runs_.push_back(std::move(r));
         attachments_.push_back(a.attachment);

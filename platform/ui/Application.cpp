@@ -38,6 +38,16 @@ nlohmann::json rectJson(const Rect& r) {
     return {{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
 }
 
+Rect keyboardRectFromJson(const nlohmann::json& info, const char* key) {
+    const auto it = info.is_object() ? info.find(key) : info.end();
+    if (!info.is_object() || it == info.end() || !it->is_object()) return {};
+    auto number = [&](const char* name) {
+        const auto n = it->find(name);
+        return n != it->end() && n->is_number() ? n->get<double>() : 0.0;
+    };
+    return {number("x"), number("y"), number("width"), number("height")};
+}
+
 void memoryWarningTo(ViewController* vc) {
     if (!vc) return;
     vc->didReceiveMemoryWarning();
@@ -208,6 +218,19 @@ Window* Application::windowAt(Point p) const {
 }
 
 // First responder and keyboard ----------------------------------------------------------------
+
+KeyboardNotificationInfo KeyboardNotificationInfo::from(const nlohmann::json& userInfo) {
+    KeyboardNotificationInfo info;
+    info.beginFrame = keyboardRectFromJson(userInfo, kKeyboardFrameBeginKey);
+    info.endFrame = keyboardRectFromJson(userInfo, kKeyboardFrameEndKey);
+    if (userInfo.is_object()) {
+        const auto duration = userInfo.find(kKeyboardAnimationDurationKey);
+        if (duration != userInfo.end() && duration->is_number()) info.animationDuration = duration->get<double>();
+        const auto curve = userInfo.find(kKeyboardAnimationCurveKey);
+        if (curve != userInfo.end() && curve->is_number_integer()) info.animationCurve = curve->get<int>();
+    }
+    return info;
+}
 
 bool Application::makeFirstResponder(Responder* r) {
     if (firstResponder_ == r) return true;

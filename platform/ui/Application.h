@@ -79,6 +79,17 @@ struct KeyboardState {
     static constexpr int kAnimationCurve = 7;
 };
 
+// A keyboard notification's user info read back: the frames (screen coordinates), the
+// animation's duration and curve. Missing or malformed entries read as zero.
+struct KeyboardNotificationInfo {
+    Rect beginFrame;
+    Rect endFrame;
+    double animationDuration = 0;
+    int animationCurve = 0;
+
+    static KeyboardNotificationInfo from(const nlohmann::json& userInfo);
+};
+
 // The process's application object: windows and the key window, the first responder and the
 // keyboard, touch delivery (hit testing, gesture recognisers, the responder chain), the
 // coalesced layout pass, application state and its life-cycle notifications, the icon badge,

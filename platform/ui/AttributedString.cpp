@@ -1,8 +1,15 @@
 #include "platform/ui/AttributedString.h"
 
+#include "platform/ui/Image.h"
 #include "platform/ui/Utf16.h"
 
 namespace platform::ui {
+
+Size TextAttachment::boxSize() const {
+    if (hasBounds()) return bounds.size;
+    if (image) return image->size();
+    return {};
+}
 
 void TextAttributes::merge(const TextAttributes& o) {
     if (o.foreground) foreground = o.foreground;

@@ -14,11 +14,20 @@ namespace platform::ui {
 class Image;
 
 // An inline picture in text (an emoji face in a text view): stands in the text as U+FFFC,
-// one UTF-16 unit long.
+// one UTF-16 unit long. The picture takes a box in its line, and the line grows to hold it.
 struct TextAttachment {
     std::shared_ptr<const Image> image;
-    Rect bounds;        // zero: the image's own size on the baseline
+    // The box, as the platform's attachments give it: its size, and in origin.y the offset of
+    // its bottom edge from the baseline (negative: below the baseline); origin.x is not used.
+    // A zero size: the image's own size, standing on the baseline.
+    Rect bounds;
     std::string tag;    // what the attachment stands for (e.g. "[em:3:]"), for the owner's use
+
+    // The box's size: `bounds` when it has one, else the image's size, else none (0 x 0).
+    Size boxSize() const;
+    // How far the box reaches below the baseline (0 for a box standing on it).
+    double boxDescent() const { return hasBounds() ? -bounds.y() : 0; }
+    bool hasBounds() const { return bounds.width() > 0 && bounds.height() > 0; }
 };
 
 // What applies to a run of text; unset fields fall back to the label's or view's own.

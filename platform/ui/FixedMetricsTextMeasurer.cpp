@@ -17,7 +17,18 @@ struct Glyph {
     double size;
     std::size_t byte;   // offset in the UTF-8 text
     std::size_t bytes;  // length in bytes
+    // An attachment's box: its height and how far it reaches below the baseline; a box
+    // height of 0 for a character.
+    double boxHeight = 0;
+    double boxDescent = 0;
 };
+
+// A line of characters of size s has its baseline 0.96 s below its top and 0.24 s above its
+// bottom (1.2 s in all); an attachment's box takes its own height and descent.
+constexpr double kFixedAscentShare = 0.8;
+
+double fixedGlyphAscent(const Glyph& g) { return g.boxHeight > 0 ? g.boxHeight - g.boxDescent : g.size * 1.2 * kFixedAscentShare; }
+double fixedGlyphDescent(const Glyph& g) { return g.boxHeight > 0 ? g.boxDescent : g.size * 1.2 * (1 - kFixedAscentShare); }
 
 bool isWide(char32_t cp) { return cp >= 0x2E80; }
 bool isSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
@@ -37,14 +48,19 @@ std::vector<Line> breakLines(const std::vector<Glyph>& g, double defaultSize, do
     auto finish = [&](std::size_t b, std::size_t e) {
         Line l{b, e, 0, defaultSize * 1.2};
         double w = 0, trimmed = 0;
-        double maxSize = 0;
+        double maxSize = 0, ascent = 0, descent = 0;
+        bool boxes = false;
         for (std::size_t k = b; k < e; ++k) {
             w += g[k].width;
             if (!isSpace(g[k].cp)) trimmed = w;
             maxSize = std::max(maxSize, g[k].size);
+            ascent = std::max(ascent, fixedGlyphAscent(g[k]));
+            descent = std::max(descent, fixedGlyphDescent(g[k]));
+            boxes = boxes || g[k].boxHeight > 0;
         }
         l.width = trimmed;
-        if (maxSize > 0) l.height = maxSize * 1.2;
+        if (boxes) l.height = ascent + descent;
+        else if (maxSize > 0) l.height = maxSize * 1.2;
         lines.push_back(l);
     };
     while (para <= n) {
@@ -108,8 +124,16 @@ std::vector<Glyph> glyphsOf(const AttributedString& text, const Font& font) {
             attachment = runs[run].attributes.attachment.get();
         }
         double w = FixedMetricsTextMeasurer::advance(cp, size);
-        if (attachment && attachment->bounds.size.width > 0) w = attachment->bounds.size.width;
-        out.push_back({cp, w, size, start, pos - start});
+        Glyph glyph{cp, w, size, start, pos - start};
+        if (attachment) {
+            const Size box = attachment->boxSize();
+            if (box.width > 0 && box.height > 0) {
+                glyph.width = box.width;
+                glyph.boxHeight = box.height;
+                glyph.boxDescent = attachment->boxDescent();
+            }
+        }
+        out.push_back(glyph);
         unit += cp >= 0x10000 ? 2 : 1;
     }
     return out;

@@ -23,6 +23,7 @@ void Label::setTextColor(const Color& c) { textColor_ = c; setNeedsDisplay(); }
 void Label::setTextAlignment(TextAlignment a) { alignment_ = a; setNeedsDisplay(); }
 void Label::setLineBreakMode(LineBreakMode m) { lineBreak_ = m; setNeedsDisplay(); }
 void Label::setNumberOfLines(int n) { lines_ = n; setNeedsDisplay(); }
+void Label::setLineSpacing(double spacing) { lineSpacing_ = spacing; setNeedsDisplay(); }
 void Label::setShadowColor(std::optional<Color> c) { shadowColor_ = std::move(c); setNeedsDisplay(); }
 void Label::setShadowOffset(Size s) { shadowOffset_ = s; setNeedsDisplay(); }
 
@@ -32,6 +33,7 @@ Rect Label::textRectForBounds(const Rect& b, int lines) const {
     TextLayoutOptions o;
     o.lineBreak = lineBreak_;
     o.numberOfLines = lines;
+    o.lineSpacing = lineSpacing_;
     Size s = TextMeasurer::current().measure(effectiveText(), font_, {b.width(), b.height()}, o);
     double h = std::min(s.height, b.height());
     return {b.x(), b.y() + (b.height() - h) / 2, b.width(), h};
@@ -47,6 +49,7 @@ void Label::drawTextInRect(GraphicsContext& ctx, const Rect& r) {
     d.alignment = alignment_;
     d.lineBreak = lineBreak_;
     d.numberOfLines = lines_;
+    d.lineSpacing = lineSpacing_;
     if (shadowColor_) {
         d.hasShadow = true;
         d.shadowColor = *shadowColor_;
@@ -65,6 +68,7 @@ Size Label::sizeThatFits(Size size) const {
     TextLayoutOptions o;
     o.lineBreak = lineBreak_;
     o.numberOfLines = lines_;
+    o.lineSpacing = lineSpacing_;
     double width = lines_ == 1 ? 0 : (size.width > 0 ? size.width : preferredMaxWidth_);
     Size s = TextMeasurer::current().measure(effectiveText(), font_, {width, 0}, o);
     return {std::ceil(s.width), std::ceil(s.height)};

@@ -32,6 +32,9 @@ public:
     void setLineBreakMode(LineBreakMode m);
     int numberOfLines() const { return lines_; }
     void setNumberOfLines(int n);
+    // Extra points between lines (0 by default).
+    double lineSpacing() const { return lineSpacing_; }
+    void setLineSpacing(double spacing);
     const std::optional<Color>& shadowColor() const { return shadowColor_; }
     void setShadowColor(std::optional<Color> c);
     Size shadowOffset() const { return shadowOffset_; }
@@ -67,6 +70,7 @@ private:
     TextAlignment alignment_ = TextAlignment::Left;
     LineBreakMode lineBreak_ = LineBreakMode::TruncateTail;
     int lines_ = 1;
+    double lineSpacing_ = 0;
     std::optional<Color> shadowColor_;
     Size shadowOffset_{0, -1};
     std::optional<Color> highlightedColor_;

@@ -75,7 +75,11 @@ public:
 
     void insertText(const std::string& text) override;
     void deleteBackward() override;
-    void returnKeyPressed() override { insertText("\n"); }
+    // The return key types a line break; a disabled return key (see isReturnKeyEnabled) does
+    // nothing.
+    void returnKeyPressed() override {
+        if (isReturnKeyEnabled()) insertText("\n");
+    }
     bool hasText() const override { return !storage_.empty(); }
     // A user edit of `range` with `text` (or an attributed piece such as an attachment).
     bool replaceRange(Range range, const std::string& text);

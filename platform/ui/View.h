@@ -186,7 +186,7 @@ public:
     Responder* nextResponder() const override;
     ViewController* viewController() const { return viewController_; }
     // Makes the first responder resign when it is this view or inside it.
-    bool endEditing(bool force);
+    virtual bool endEditing(bool force);
 
     // Gesture recognisers (the view keeps them).
     void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);

@@ -2,8 +2,11 @@
 
 #include "app/AppDelegate.h"
 #include "app/placeholders/ChatViewController.h"
+#include "chat/ConvertToCommonEmoticonsHelper.h"
+#include "chat/DateCategory.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRUserProfileHttpRequest.h"
+#include "friends/TSRConversationText.h"
 #include "friends/TSRFriendsNavigation.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletFriendStore.h"
@@ -32,6 +35,12 @@ void connectFriendsNavigation() {
     TSRFriendsNavigation::setNameCardMaker([](std::shared_ptr<TSRUserElement> target) {
         return std::make_shared<TSROthersUserNameCardViewController>(std::move(target));
     });
+}
+
+// The conversation rows show the chat's own time texts and its system emoji.
+void connectConversationTexts() {
+    TSRConversationText::setTimeFormatter(DateCategory::formattedTimeFromTimeInterval);
+    TSRConversationText::setEmojiConverter(ConvertToCommonEmoticonsHelper::convertToSystemEmoticons);
 }
 
 // The profile requests keep the friend list through the friends subsystem's own store from the
@@ -90,6 +99,7 @@ void connectPush() {
 
 void connect(Host host) {
     connectFriendsNavigation();
+    connectConversationTexts();
     installFriendStore();
     connectUrls(std::move(host.openExternal));
     connectPayment();

@@ -2,7 +2,7 @@
 
 #include "app/AppStrings.h"
 #include "app/ShowUntitledAlert.h"
-#include "app/placeholders/ViewControllerHUD.h"
+#include "chat/ViewControllerHUD.h"
 #include "core/ImageQv.h"
 #include "friends/TSRSaroletDataManager.h"
 

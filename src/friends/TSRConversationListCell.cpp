@@ -28,10 +28,14 @@ TSRConversationListCell::TSRConversationListCell(platform::ui::TableViewCellStyl
     timeLabel_->setBackgroundColor(Color::clear());
     timeLabel_->setAccessibilityIdentifier("conversationTime");
 
-    detailLabel_ = std::make_shared<platform::ui::Label>(Rect(66, 33, w - 116, 18));
+    detailLabel_ = std::make_shared<NvEmojiLabel>(Rect(66, 33, w - 116, 18));
     detailLabel_->setFont(platform::ui::Font::systemFont(14));
     detailLabel_->setTextColor(Color::grey(0.5));
     detailLabel_->setBackgroundColor(Color::clear());
+    detailLabel_->setNumberOfLines(1);
+    detailLabel_->setLineBreakMode(platform::ui::LineBreakMode::TruncateTail);
+    detailLabel_->setUserInteractionEnabled(false);
+    detailLabel_->setIsNeedAtAndPoundSign(true);
     detailLabel_->setAccessibilityIdentifier("conversationDetail");
 
     unreadLabel_ = std::make_shared<platform::ui::Label>(Rect(w - 34, 32, 20, 20));
@@ -74,7 +78,7 @@ void TSRConversationListCell::setImageURL(const std::string& address) {
     });
 }
 
-void TSRConversationListCell::setDetailMsg(const std::string& text) { detailLabel_->setText(text); }
+void TSRConversationListCell::setDetailMsg(const std::string& text) { detailLabel_->setEmojiText(text); }
 
 void TSRConversationListCell::setTime(const std::string& time) { timeLabel_->setText(time); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/NvEmojiLabel.h"
+
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -9,8 +11,8 @@
 #include <string>
 
 // A conversation row of the messages tab: the peer's avatar (from its address, else the
-// placeholder picture), the name, the last message, its time and the unread count as a red
-// badge. 60 points high. Main thread.
+// placeholder picture), the name, the last message (its custom emoji drawn as pictures), its
+// time and the unread count as a red badge. 60 points high. Main thread.
 class TSRConversationListCell : public platform::ui::TableViewCell {
 public:
     static constexpr double kHeight = 60;
@@ -27,7 +29,7 @@ public:
 
     const std::shared_ptr<platform::ui::ImageView>& avatarView() const { return avatarView_; }
     const std::shared_ptr<platform::ui::Label>& nameLabel() const { return nameLabel_; }
-    const std::shared_ptr<platform::ui::Label>& detailLabel() const { return detailLabel_; }
+    const std::shared_ptr<NvEmojiLabel>& detailLabel() const { return detailLabel_; }
     const std::shared_ptr<platform::ui::Label>& timeLabel() const { return timeLabel_; }
     const std::shared_ptr<platform::ui::Label>& unreadLabel() const { return unreadLabel_; }
     int unreadCount() const { return unreadCount_; }
@@ -36,7 +38,7 @@ private:
     std::shared_ptr<const platform::ui::Image> placeholder_;
     std::shared_ptr<platform::ui::ImageView> avatarView_;
     std::shared_ptr<platform::ui::Label> nameLabel_;
-    std::shared_ptr<platform::ui::Label> detailLabel_;
+    std::shared_ptr<NvEmojiLabel> detailLabel_;
     std::shared_ptr<platform::ui::Label> timeLabel_;
     std::shared_ptr<platform::ui::Label> unreadLabel_;
     int unreadCount_ = 0;

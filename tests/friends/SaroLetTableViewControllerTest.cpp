@@ -120,6 +120,12 @@ TEST_F(SaroLetTabTest, ConversationsAreListedNewestFirstUnderTheNamesTheUserKnow
     EXPECT_FALSE(first->unreadLabel()->isHidden());
     EXPECT_EQ(first->contentView()->backgroundColor(), platform::ui::Color::white());
     EXPECT_EQ(rowCell(1)->contentView()->backgroundColor(), platform::ui::Color::grey(246.0 / 255));
+    // A custom emoji in the last message shows as its picture.
+    const auto& detail = rowCell(2)->detailLabel()->attributedText();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->string(), "\xEF\xBF\xBC你好");
+    ASSERT_EQ(detail->attachments().size(), 1u);
+    EXPECT_EQ(detail->attachments()[0]->tag, "tessaro_expression_1");
     EXPECT_TRUE(tab_->noRecordPromptLabel()->isHidden());
     EXPECT_FALSE(tab_->showsDisconnectionBanner());
 }

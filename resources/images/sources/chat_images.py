@@ -8,6 +8,13 @@ library only):
 - sarolet_chatpickImage_bg@2x.png, sarolet_chatTakePicture_bg@2x.png,
   sarolet_chatEnterpark_bg@2x.png: the more panel's white glyphs (a picture, a camera, a
   fruit tree), 50 x 50 points, drawn over the buttons' orange.
+- square_gardenwishbottle_horn@2x.png, square_gardenwishbottle_keyboard@2x.png,
+  sarolet_chat_addmore@2x.png, sarolet_chat_emotionnormal@2x.png: the input bar's grey round
+  buttons (voice, keyboard, more, emoji), 36 x 36 points.
+- chatBar_recordBg@2x.png, chatBar_recordSelectedBg@2x.png: the hold-to-talk button's
+  rounded background, white and pressed grey, 30 x 30 points, stretched with caps of 10.
+- messageToolbarBg@2x.png: the input bar's background, a light grey with a hairline on top,
+  10 x 46 points, stretched with a top cap of 10.
 
 Shapes are signed distance functions in pixels; a pixel's coverage is how far inside the edge
 its centre lies, clamped to one pixel, which gives smooth edges without a drawing library.
@@ -181,6 +188,63 @@ def tree_glyph():
     return union(minus(crown, fruit), trunk, ground)
 
 
+GREY = (120, 120, 128)
+BAR_LINE = (200, 200, 204)
+BAR_FILL = (244, 244, 246)
+RECORD_BORDER = (190, 190, 196)
+RECORD_PRESSED = (214, 214, 220)
+
+
+def round_button(shape):
+    """A 36-point grey ring with the glyph inside."""
+    side = 36 * SCALE
+    outline = ring(circle(36, 36, 32), 3)
+    return side, side, render(side, side, [(union(outline, shape), GREY, 1.0)])
+
+
+def horn_glyph():
+    box = rounded_box(23, 36, 4, 7, 1)
+    cone = polygon([(26, 29), (38, 20), (38, 52), (26, 43)])
+    near = max_right(ring(circle(38, 36, 8), 3), 41)
+    far = max_right(ring(circle(38, 36, 15), 3), 41)
+    return union(box, cone, near, far)
+
+
+def max_right(shape, x_limit):
+    """The part of the shape right of the line x = x_limit."""
+    return lambda x, y: max(shape(x, y), x_limit - x)
+
+
+def keyboard_glyph():
+    frame = ring(rounded_box(36, 37, 19, 12, 3), 3)
+    keys = [rounded_box(24 + 8 * i, 31 + 7 * j, 2, 1.6, 0.5) for j in range(2) for i in range(4)]
+    space = capsule(28, 44, 44, 44, 1.6)
+    return union(frame, space, *keys)
+
+
+def plus_glyph():
+    return union(capsule(36, 22, 36, 50, 2.5), capsule(22, 36, 50, 36, 2.5))
+
+
+def smile_glyph():
+    eyes = union(circle(28, 30, 3.2), circle(44, 30, 3.2))
+    mouth = below(ring(circle(36, 33, 12), 3), 39)
+    return union(eyes, mouth)
+
+
+def record_background(fill):
+    side = 30 * SCALE
+    box = rounded_box(30, 30, 29, 29, 10)
+    return side, side, render(side, side, [(box, RECORD_BORDER, 1.0), (rounded_box(30, 30, 27.5, 27.5, 9), fill, 1.0)])
+
+
+def toolbar_background():
+    width, height = 10 * SCALE, 46 * SCALE
+    fill = lambda x, y: -1.0
+    line = lambda x, y: y - 1.0
+    return width, height, render(width, height, [(fill, BAR_FILL, 1.0), (line, BAR_LINE, 1.0)])
+
+
 def glyph(shape):
     side = 50 * SCALE
     return side, side, render(side, side, [(shape, WHITE, 1.0)])
@@ -193,6 +257,13 @@ def main():
     outputs["sarolet_chatpickImage_bg@2x.png"] = glyph(picture_glyph())
     outputs["sarolet_chatTakePicture_bg@2x.png"] = glyph(camera_glyph())
     outputs["sarolet_chatEnterpark_bg@2x.png"] = glyph(tree_glyph())
+    outputs["square_gardenwishbottle_horn@2x.png"] = round_button(horn_glyph())
+    outputs["square_gardenwishbottle_keyboard@2x.png"] = round_button(keyboard_glyph())
+    outputs["sarolet_chat_addmore@2x.png"] = round_button(plus_glyph())
+    outputs["sarolet_chat_emotionnormal@2x.png"] = round_button(smile_glyph())
+    outputs["chatBar_recordBg@2x.png"] = record_background(WHITE)
+    outputs["chatBar_recordSelectedBg@2x.png"] = record_background(RECORD_PRESSED)
+    outputs["messageToolbarBg@2x.png"] = toolbar_background()
     for name, (width, height, pixels) in outputs.items():
         write_png(os.path.join(IMAGES, name), width, height, pixels)
         print(name)

@@ -107,6 +107,40 @@ TEST_F(PangoTextTest, MeasuresWrapsAndLimitsLines) {
     EXPECT_EQ(text_.measure(block("")).height, 0);
 }
 
+// A picture taller than the text's line makes the line taller, and one whose box reaches below
+// the baseline is placed that much lower than one standing on it.
+TEST_F(PangoTextTest, AttachmentsGrowTheirLineAndMayReachBelowTheBaseline) {
+    const std::string text = "ab\xEF\xBF\xBC";
+    auto placedWithDescent = [&](double descent, TextSize* size) {
+        std::vector<TextRun> runs(1);
+        runs[0].location = 2;
+        runs[0].length = 1;
+        runs[0].attachmentWidth = 21;
+        runs[0].attachmentHeight = 21;
+        runs[0].attachmentDescent = descent;
+        TextBlock s = block(text, 14);
+        s.runs = &runs;
+        *size = text_.measure(s);
+        Canvas canvas(60, 40, 2);
+        std::vector<PlacedAttachment> placed;
+        text_.draw(canvas.cairo(), s, 0, 0, {0, 0, 0, 1}, &placed);
+        EXPECT_EQ(placed.size(), 1u);
+        return placed.empty() ? PlacedAttachment{} : placed[0];
+    };
+    TextSize standing{}, reaching{};
+    const PlacedAttachment onBaseline = placedWithDescent(0, &standing);
+    const PlacedAttachment below = placedWithDescent(6, &reaching);
+    EXPECT_GT(reaching.height, text_.lineHeight(".System", 14));
+    EXPECT_NEAR(onBaseline.width, 21, 0.01);
+    EXPECT_NEAR(onBaseline.height, 21, 0.01);
+    EXPECT_NEAR(onBaseline.x, below.x, 0.01);
+    // Standing on the baseline, the box has the text's descent under it; reaching 6 points
+    // below, it covers that descent and the line is just the box.
+    EXPECT_NEAR(reaching.height, 21, 0.5);
+    EXPECT_GT(standing.height, reaching.height + 2);
+    EXPECT_NEAR(below.y, 0, 0.5);
+}
+
 TEST_F(PangoTextTest, DrawsColourRangesAtScaleTwo) {
     Canvas canvas(80, 30, 2);
     canvas.clear(1, 1, 1, 1);
