@@ -2,6 +2,8 @@
 // the store running each operation as its own transaction on the database queue, the bare
 // loop doing the same rows with prepared statements inside one transaction (and, to show what
 // the transactions alone cost, with one transaction per row). Same file settings for all.
+#include "BenchEnvironment.h"
+
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRUserProfileDao.h"
 
@@ -49,23 +51,9 @@ std::vector<nlohmann::json> makeProfiles() {
     return profiles;
 }
 
-// A home folder, a main loop and the seed database for the process.
-struct Environment {
-    platform::testing::TempDir home;
-    platform::SystemClock clock;
-    platform::RunLoop loop{clock};
-    platform::MainLoopScope scope{loop};
-    Environment() {
-        ::setenv("TESSARO_HOME", home.path().c_str(), 1);
-        // The store's console lines ("add tsr_user_baseInfo succeed") would measure the
-        // terminal, not the store.
-        platform::Log::setSink([](std::string_view, std::string_view) {});
-        platform::ProcessState::resetAll();
-    }
-};
-
-Environment& environment() {
-    static Environment e;
+// The home folder (with the seed database) and main loop for the process.
+BenchEnvironment& environment() {
+    static BenchEnvironment e;
     return e;
 }
 

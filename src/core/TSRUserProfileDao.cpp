@@ -2,6 +2,7 @@
 
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"
+#include "core/UserStateParameters.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
@@ -185,16 +186,9 @@ bool TSRUserProfileDao::updateStateForUserElement(const TSRUserElement* element)
                 return;
             }
         }
-        result = db.executeUpdate(kUpdateState, {{"userAvatar", e.userAvatar},
-                                                 {"userNickName", e.userNickName},
-                                                 {"userNote", e.userNote},
-                                                 {"userVIPState", e.userVIPState},
-                                                 {"userIndustry", e.userIndustry},
-                                                 {"userCompany", e.userCompany},
-                                                 {"userJob", e.userJob},
-                                                 {"relationType", e.relationType},
-                                                 {"loginUserId", TSRSystemInfoTool::getUserId()},
-                                                 {"userId", e.userId}});
+        auto parameters = userStateParameters(e, TSRSystemInfoTool::getUserId());
+        parameters.emplace("relationType", e.relationType);
+        result = db.executeUpdate(kUpdateState, parameters);
         if (result) platform::logLine("db", "updateStateForUserId succeed");
         else rollback = true;
     });
@@ -205,9 +199,8 @@ TSRUserProfileDao::Text TSRUserProfileDao::getUserNickNameWithTargetUserId(const
     if (!userId) return std::nullopt;
     Text result;
     TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool&) {
-        auto rows = db.executeQuery(kSelectNickName,
-                                    {{"userId", *userId}, {"loginUserId", TSRSystemInfoTool::getUserId()}});
-        if (rows && rows->next()) result = rows->stringForColumn("userNickName");
+        result = db.stringForQuery(kSelectNickName, {{"userId", *userId}, {"loginUserId", TSRSystemInfoTool::getUserId()}},
+                                   "userNickName");
     });
     return result;
 }

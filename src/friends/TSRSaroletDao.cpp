@@ -2,6 +2,7 @@
 
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"
+#include "core/UserStateParameters.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
@@ -156,22 +157,12 @@ bool TSRSaroletDao::InDatabase::updateState(TSRDatabase& db, const std::string& 
         "update tsr_friend_list set userAvatar=:userAvatar,userNickName=:userNickName,userNote=:userNote,"
         "userVIPState=:userVIPState,userIndustry=:userIndustry,userCompany=:userCompany,userJob=:userJob "
         "where userId=:userId and loginUserId=:loginUserId",
-        {{"userAvatar", e.userAvatar},
-         {"userNickName", e.userNickName},
-         {"userNote", e.userNote},
-         {"userVIPState", e.userVIPState},
-         {"userIndustry", e.userIndustry},
-         {"userCompany", e.userCompany},
-         {"userJob", e.userJob},
-         {"userId", e.userId},
-         {"loginUserId", loginUserId}});
+        userStateParameters(e, loginUserId));
 }
 
 TSRSaroletDao::Text TSRSaroletDao::InDatabase::recentAccessTime(TSRDatabase& db, const std::string& loginUserId) {
-    auto rows = db.executeQuery("select * from tsr_friend_list_recentAccessTime where loginUserId=:loginUserId",
-                                {{"loginUserId", loginUserId}});
-    if (!rows || !rows->next()) return std::nullopt;
-    return rows->stringForColumn("oldestTime");
+    return db.stringForQuery("select * from tsr_friend_list_recentAccessTime where loginUserId=:loginUserId",
+                             {{"loginUserId", loginUserId}}, "oldestTime");
 }
 
 bool TSRSaroletDao::InDatabase::addRecentAccessTime(TSRDatabase& db, const std::string& loginUserId,
@@ -263,20 +254,15 @@ bool TSRSaroletDao::updateStateForUserElementV2(TSRUserElement* e) {
     // Writing an unknown relation would turn a friend into a stranger.
     if (!e->userId || !e->relationType) return false;
     const std::string user = login();
+    // The avatar is left as stored: the statement names no userAvatar, so that parameter goes unused.
+    auto parameters = userStateParameters(*e, user);
+    parameters.emplace("relationType", e->relationType);
     return write(mainQueue(), [&](TSRDatabase& db) {
         return db.executeUpdate(
             "update tsr_friend_list set userNickName=:userNickName,userNote=:userNote,userVIPState=:userVIPState,"
             "userIndustry=:userIndustry,userCompany=:userCompany,userJob=:userJob,relationType=:relationType "
             "where userId=:userId and loginUserId=:loginUserId",
-            {{"userNickName", e->userNickName},
-             {"userNote", e->userNote},
-             {"userVIPState", e->userVIPState},
-             {"userIndustry", e->userIndustry},
-             {"userCompany", e->userCompany},
-             {"userJob", e->userJob},
-             {"relationType", e->relationType},
-             {"userId", e->userId},
-             {"loginUserId", user}});
+            parameters);
     });
 }
 
@@ -285,10 +271,9 @@ TSRSaroletDao::Text TSRSaroletDao::getUserNickNameWithTargetUserId(const Text& u
     if (userId) {
         const std::string user = login();
         mainQueue()->inTransaction([&](TSRDatabase& db, bool&) {
-            auto rows = db.executeQuery(
+            result = db.stringForQuery(
                 "select userNickName from tsr_friend_list where userId=:userId and loginUserId=:loginUserId",
-                {{"userId", *userId}, {"loginUserId", user}});
-            if (rows && rows->next()) result = rows->stringForColumn("userNickName");
+                {{"userId", *userId}, {"loginUserId", user}}, "userNickName");
         });
     }
     platform::logLine("db", "getUserNickNameWithTargetUserId:" + result.value_or("(null)"));

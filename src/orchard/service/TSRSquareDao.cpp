@@ -152,10 +152,9 @@ bool TSRSquareDao::deleteAllHomePageGoods() {
 }
 
 std::string TSRSquareDao::getMinGoodsIdInGoodsList() {
-    std::optional<std::string> result = "";
+    std::optional<std::string> result;
     TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool&) {
-        auto rows = db.executeQuery(kMinGoodsId);
-        if (rows && rows->next()) result = rows->stringForColumn("minGoodsId");   // NULL over an empty table
+        result = db.stringForQuery(kMinGoodsId, {}, "minGoodsId");   // NULL over an empty table
     });
     return result.value_or("");
 }
