@@ -199,7 +199,8 @@ TSRUserProfileDao::Text TSRUserProfileDao::getUserNickNameWithTargetUserId(const
     if (!userId) return std::nullopt;
     Text result;
     TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool&) {
-        result = db.stringForQuery(kSelectNickName, {{"userId", *userId}, {"loginUserId", TSRSystemInfoTool::getUserId()}},
+        result = db.stringForQuery(kSelectNickName,
+                                   {{"userId", *userId}, {"loginUserId", TSRSystemInfoTool::getUserId()}},
                                    "userNickName");
     });
     return result;
