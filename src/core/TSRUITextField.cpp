@@ -50,12 +50,9 @@ std::shared_ptr<TSRUITextField> TSRUITextField::initWithFrame(const Rect& frame,
 }
 
 void TSRUITextField::observeEditing() {
-    auto& centre = platform::NotificationCenter::defaultCenter();
-    const void* self = static_cast<const platform::ui::View*>(this);
-    beginObserver_ = centre.addObserver(platform::ui::kTextFieldTextDidBeginEditingNotification,
-                                        [this](const platform::Notification&) { beginEditing(); }, self);
-    endObserver_ = centre.addObserver(platform::ui::kTextFieldTextDidEndEditingNotification,
-                                      [this](const platform::Notification&) { endEditing(); }, self);
+    beginObserver_ = observeOwnNotification(platform::ui::kTextFieldTextDidBeginEditingNotification,
+                                            [this] { beginEditing(); });
+    endObserver_ = observeOwnNotification(platform::ui::kTextFieldTextDidEndEditingNotification, [this] { endEditing(); });
 }
 
 void TSRUITextField::beginEditing() {
