@@ -124,13 +124,17 @@ Rect Button::imageRectForContentRect(const Rect& c) const {
     case ContentHorizontalAlignment::Fill: x = r.minX(); w = std::max(0.0, r.width() - ts.width); break;
     default: x = r.midX() - (w + ts.width) / 2; break;
     }
+    placeVertically(r, y, h);
+    return {x, y, w, h};
+}
+
+void Button::placeVertically(const Rect& r, double& y, double& h) const {
     switch (contentVerticalAlignment()) {
     case ContentVerticalAlignment::Top: y = r.minY(); break;
     case ContentVerticalAlignment::Bottom: y = r.maxY() - h; break;
     case ContentVerticalAlignment::Fill: y = r.minY(); h = r.height(); break;
     default: y = r.midY() - h / 2; break;
     }
-    return {x, y, w, h};
 }
 
 Rect Button::titleRectForContentRect(const Rect& c) const {
@@ -148,12 +152,7 @@ Rect Button::titleRectForContentRect(const Rect& c) const {
     case ContentHorizontalAlignment::Fill: x = r.minX() + iw; w = std::max(0.0, r.width() - iw); break;
     default: x = r.midX() - (iw + w) / 2 + iw; break;
     }
-    switch (contentVerticalAlignment()) {
-    case ContentVerticalAlignment::Top: y = r.minY(); break;
-    case ContentVerticalAlignment::Bottom: y = r.maxY() - h; break;
-    case ContentVerticalAlignment::Fill: y = r.minY(); h = r.height(); break;
-    default: y = r.midY() - h / 2; break;
-    }
+    placeVertically(r, y, h);
     return {x, y, w, h};
 }
 

@@ -93,6 +93,8 @@ private:
     }
     void update();
     Size titleSize() const;
+    // The top `y` and height `h` of content of height `h` in `r`, by the vertical alignment.
+    void placeVertically(const Rect& r, double& y, double& h) const;
 
     ButtonType type_;
     std::shared_ptr<ImageView> background_;
