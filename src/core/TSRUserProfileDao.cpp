@@ -118,22 +118,13 @@ std::optional<SqlDictionary> profileParameters(const nlohmann::json& profile) {
 
 bool writeProfile(const std::string& sql, const nlohmann::json& profile, const char* succeeded, const char* failed) {
     if (profile.is_null()) return false;
-    bool result = false;
-    TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool& rollback) {
+    return TSRSqdbConnection::setup()->inWriteTransaction([&](TSRDatabase& db) {
         auto parameters = profileParameters(profile);
-        if (!parameters) {
-            rollback = true;
-            return;
-        }
-        result = db.executeUpdate(sql, *parameters);
-        if (result) {
-            platform::logLine("db", succeeded);
-        } else {
-            rollback = true;
-            platform::logLine("db", failed);
-        }
+        if (!parameters) return false;
+        const bool ok = db.executeUpdate(sql, *parameters);
+        platform::logLine("db", ok ? succeeded : failed);
+        return ok;
     });
-    return result;
 }
 
 }  // namespace
@@ -161,38 +152,28 @@ std::shared_ptr<TSRUserElement> TSRUserProfileDao::getUserBaseInfoWithUserId(con
 
 bool TSRUserProfileDao::deleteUserBaseInfoWithUserId(const Text& userId) {
     if (!userId) return false;
-    bool result = false;
-    TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool& rollback) {
-        result = db.executeUpdate(kDelete, {{"userId", *userId}, {"loginUserId", TSRSystemInfoTool::getUserId()}});
-        if (result) {
-            platform::logLine("db", "deleteUserBaseInfoWithUserId succeed");
-        } else {
-            rollback = true;
-            platform::logLine("db", "deleteUserBaseInfoWithUserId failed");
-        }
+    return TSRSqdbConnection::setup()->inWriteTransaction([&](TSRDatabase& db) {
+        const bool ok =
+            db.executeUpdate(kDelete, {{"userId", *userId}, {"loginUserId", TSRSystemInfoTool::getUserId()}});
+        platform::logLine("db", ok ? "deleteUserBaseInfoWithUserId succeed" : "deleteUserBaseInfoWithUserId failed");
+        return ok;
     });
-    return result;
 }
 
 bool TSRUserProfileDao::updateStateForUserElement(const TSRUserElement* element) {
     if (!element) return false;
     const TSRUserElement& e = *element;
-    bool result = false;
-    TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool& rollback) {
+    return TSRSqdbConnection::setup()->inWriteTransaction([&](TSRDatabase& db) {
         for (const Text* t : {&e.userId, &e.userAvatar, &e.userNickName, &e.userNote, &e.userVIPState, &e.userIndustry,
                               &e.userCompany, &e.userJob, &e.relationType}) {
-            if (!*t) {
-                rollback = true;
-                return;
-            }
+            if (!*t) return false;
         }
         auto parameters = userStateParameters(e, TSRSystemInfoTool::getUserId());
         parameters.emplace("relationType", e.relationType);
-        result = db.executeUpdate(kUpdateState, parameters);
-        if (result) platform::logLine("db", "updateStateForUserId succeed");
-        else rollback = true;
+        const bool ok = db.executeUpdate(kUpdateState, parameters);
+        if (ok) platform::logLine("db", "updateStateForUserId succeed");
+        return ok;
     });
-    return result;
 }
 
 TSRUserProfileDao::Text TSRUserProfileDao::getUserNickNameWithTargetUserId(const Text& userId) {
@@ -208,13 +189,10 @@ TSRUserProfileDao::Text TSRUserProfileDao::getUserNickNameWithTargetUserId(const
 
 bool TSRUserProfileDao::updateUserNoteForUserWithUserId(const Text& userId, const Text& userNote) {
     if (!userId || !userNote) return false;
-    bool result = false;
-    TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool& rollback) {
-        result = db.executeUpdate(kUpdateNote, {{"userNote", *userNote},
-                                                {"userId", *userId},
-                                                {"loginUserId", TSRSystemInfoTool::getUserId()}});
-        if (result) platform::logLine("db", "updateUserNoteForUserWithUserId succeed");
-        else rollback = true;
+    return TSRSqdbConnection::setup()->inWriteTransaction([&](TSRDatabase& db) {
+        const bool ok = db.executeUpdate(
+            kUpdateNote, {{"userNote", *userNote}, {"userId", *userId}, {"loginUserId", TSRSystemInfoTool::getUserId()}});
+        if (ok) platform::logLine("db", "updateUserNoteForUserWithUserId succeed");
+        return ok;
     });
-    return result;
 }

@@ -82,14 +82,11 @@ TSRSaroletDao::UserList readList(const std::string& sql, const SqlDictionary& pa
 // One write in its own transaction, rolled back when it fails.
 bool write(const std::shared_ptr<TSRDatabaseQueue>& queue, const std::function<bool(TSRDatabase&)>& statement,
            bool alertOnError = false) {
-    bool result = false;
     std::string error;
-    queue->inTransaction([&](TSRDatabase& db, bool& rollback) {
-        result = statement(db);
-        if (!result) {
-            rollback = true;
-            error = db.lastErrorMessage();
-        }
+    const bool result = queue->inWriteTransaction([&](TSRDatabase& db) {
+        const bool ok = statement(db);
+        if (!ok) error = db.lastErrorMessage();
+        return ok;
     });
     if (!result && alertOnError && !error.empty()) showDatabaseError(error);
     return result;

@@ -87,17 +87,12 @@ TSRSquareDao::GoodsList readGoods(const std::string& sql) {
 // line, where the operation has one) on false.
 bool write(const std::shared_ptr<TSRDatabaseQueue>& queue, const std::string& sql, const SqlDictionary& parameters,
            const char* succeeded, const char* failed) {
-    bool result = false;
-    queue->inTransaction([&](TSRDatabase& db, bool& rollback) {
-        result = db.executeUpdate(sql, parameters);
-        if (result) {
-            log(succeeded);
-        } else {
-            rollback = true;
-            if (failed) log(failed);
-        }
+    return queue->inWriteTransaction([&](TSRDatabase& db) {
+        const bool ok = db.executeUpdate(sql, parameters);
+        if (ok) log(succeeded);
+        else if (failed) log(failed);
+        return ok;
     });
-    return result;
 }
 
 bool addGoods(const std::string& sql, const TSRGoodsElement* element, const char* succeeded, const char* failed) {
