@@ -192,6 +192,12 @@ std::optional<std::string> TSRDatabase::stringForQuery(const std::string& sql, c
     return rows->stringForColumn(column);
 }
 
+int TSRDatabase::intForQuery(const std::string& sql, const SqlDictionary& parameters, std::string_view column) {
+    auto rows = executeQuery(sql, parameters);
+    if (!rows || !rows->next()) return 0;
+    return rows->intForColumn(column);
+}
+
 std::unique_ptr<TSRResultSet> TSRDatabase::executeQueryWithArguments(const std::string& sql, const SqlArray& arguments) {
     Cached* c = prepare(sql);
     if (!c) return nullptr;

@@ -98,6 +98,14 @@ void logWrite(const char* operation, bool ok) {
     platform::logLine("db", std::string(operation) + (ok ? " succeed" : " failed"));
 }
 
+// One statement written on the queue and logged under the operation's name.
+bool writeLogged(const std::shared_ptr<TSRDatabaseQueue>& queue, const char* operation, const std::string& sql,
+                 const SqlDictionary& parameters) {
+    const bool ok = write(queue, [&](TSRDatabase& db) { return db.executeUpdate(sql, parameters); });
+    logWrite(operation, ok);
+    return ok;
+}
+
 }  // namespace
 
 void TSRSaroletDao::setErrorAlertPresenter(ErrorAlertPresenter presenter) { errorPresenter() = std::move(presenter); }
@@ -353,10 +361,9 @@ int TSRSaroletDao::getNotReadedMsgNumberOfTargetUserId(const Text& userId) {
     if (!userId) return result;
     const std::string user = login();
     chatInfoQueue()->inTransaction([&](TSRDatabase& db, bool&) {
-        auto rows = db.executeQuery(
+        result = db.intForQuery(
             "select msgNumber from tsr_sarolet_notReadedMsgNumber where userId=:userId and loginUserId=:loginUserId",
-            {{"userId", *userId}, {"loginUserId", user}});
-        if (rows && rows->next()) result = rows->intForColumn("msgNumber");
+            {{"userId", *userId}, {"loginUserId", user}}, "msgNumber");
     });
     return result;
 }
@@ -365,10 +372,9 @@ int TSRSaroletDao::getTotalNotReadedMsgNumber() {
     int result = 0;
     const std::string user = login();
     chatInfoQueue()->inTransaction([&](TSRDatabase& db, bool&) {
-        auto rows = db.executeQuery(
+        result = db.intForQuery(
             "select sum(msgNumber) as totalMsgNumber from tsr_sarolet_notReadedMsgNumber where loginUserId=:loginUserId",
-            {{"loginUserId", user}});
-        if (rows && rows->next()) result = rows->intForColumn("totalMsgNumber");
+            {{"loginUserId", user}}, "totalMsgNumber");
     });
     return result;
 }
@@ -376,37 +382,26 @@ int TSRSaroletDao::getTotalNotReadedMsgNumber() {
 bool TSRSaroletDao::addNotReadedMsgNumberOfTargetUserId(const Text& userId) {
     if (!userId) return false;
     const std::string user = login();
-    const bool ok = write(chatInfoQueue(), [&](TSRDatabase& db) {
-        return db.executeUpdate(
-            "INSERT INTO tsr_sarolet_notReadedMsgNumber(loginUserId,userId,msgNumber) VALUES "
-            "(:loginUserId,:userId,:msgNumber)",
-            {{"loginUserId", user}, {"userId", *userId}, {"msgNumber", "1"}});
-    });
-    logWrite("addNotReadedMsgNumberOfTargetUserId", ok);
-    return ok;
+    return writeLogged(chatInfoQueue(), "addNotReadedMsgNumberOfTargetUserId",
+                       "INSERT INTO tsr_sarolet_notReadedMsgNumber(loginUserId,userId,msgNumber) VALUES "
+                       "(:loginUserId,:userId,:msgNumber)",
+                       {{"loginUserId", user}, {"userId", *userId}, {"msgNumber", "1"}});
 }
 
 bool TSRSaroletDao::updateNotReadedMsgNumberOfTargetUserId(const Text& userId) {
     if (!userId) return false;
     const std::string user = login();
-    const bool ok = write(chatInfoQueue(), [&](TSRDatabase& db) {
-        return db.executeUpdate(
-            "update tsr_sarolet_notReadedMsgNumber set msgNumber=msgNumber+1 where userId=:userId and "
-            "loginUserId=:loginUserId",
-            {{"userId", *userId}, {"loginUserId", user}});
-    });
-    logWrite("updateNotReadedMsgNumberOfTargetUserId", ok);
-    return ok;
+    return writeLogged(chatInfoQueue(), "updateNotReadedMsgNumberOfTargetUserId",
+                       "update tsr_sarolet_notReadedMsgNumber set msgNumber=msgNumber+1 where userId=:userId and "
+                       "loginUserId=:loginUserId",
+                       {{"userId", *userId}, {"loginUserId", user}});
 }
 
 bool TSRSaroletDao::resetNotReadedMsgNumberOfTargetUserId(const Text& userId) {
     if (!userId) return false;
     const std::string user = login();
-    const bool ok = write(chatInfoQueue(), [&](TSRDatabase& db) {
-        return db.executeUpdate(
-            "update tsr_sarolet_notReadedMsgNumber set msgNumber=0 where userId=:userId and loginUserId=:loginUserId",
-            {{"userId", *userId}, {"loginUserId", user}});
-    });
-    logWrite("resetNotReadedMsgNumberOfTargetUserId", ok);
-    return ok;
+    return writeLogged(
+        chatInfoQueue(), "resetNotReadedMsgNumberOfTargetUserId",
+        "update tsr_sarolet_notReadedMsgNumber set msgNumber=0 where userId=:userId and loginUserId=:loginUserId",
+        {{"userId", *userId}, {"loginUserId", user}});
 }

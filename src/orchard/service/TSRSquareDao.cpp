@@ -220,8 +220,7 @@ bool TSRSquareDao::isExistNotReadedMsgNumber() {
 int TSRSquareDao::getTotalNotReadedMsgNumber() {
     int result = 0;
     TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool&) {
-        auto rows = db.executeQuery(kCounterTotal, counterParameters());
-        if (rows && rows->next()) result = rows->intForColumn("msgNumber");
+        result = db.intForQuery(kCounterTotal, counterParameters(), "msgNumber");
     });
     return result;
 }
