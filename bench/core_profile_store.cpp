@@ -102,11 +102,14 @@ void bareLoop(benchmark::State& state, bool perOperation) {
     SQLite::Statement select(db, "select * from tsr_user_baseInfo where loginUserId=:loginUserId and userId=:userId");
     for (auto _ : state) {
         auto tx = std::make_unique<SQLite::Transaction>(db);
+        // Each row in a transaction of its own, when measured so.
+        const auto startRow = [&] {
+            if (!perOperation) return;
+            tx->commit();
+            tx = std::make_unique<SQLite::Transaction>(db);
+        };
         for (const auto& p : profiles) {
-            if (perOperation) {
-                tx->commit();
-                tx = std::make_unique<SQLite::Transaction>(db);
-            }
+            startRow();
             for (const char* c : kColumns) {
                 const char* key = std::string_view(c) == "userNote" ? "bkname" : c;
                 insert.bind(std::string(":") + c, p[key].get_ref<const std::string&>());
@@ -116,10 +119,7 @@ void bareLoop(benchmark::State& state, bool perOperation) {
             insert.reset();
         }
         for (const auto& p : profiles) {
-            if (perOperation) {
-                tx->commit();
-                tx = std::make_unique<SQLite::Transaction>(db);
-            }
+            startRow();
             select.bind(":loginUserId", "100001");
             select.bind(":userId", p["userId"].get_ref<const std::string&>());
             if (!select.executeStep()) state.SkipWithError("read failed");
