@@ -2,6 +2,8 @@
 // the store running each operation as its own transaction on the database queue, the bare
 // loop doing the same rows with prepared statements inside one transaction (and, to show what
 // the transactions alone cost, with one transaction per row). Same file settings for all.
+#include "BenchEnvironment.h"
+
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRUserProfileDao.h"
 
@@ -49,23 +51,9 @@ std::vector<nlohmann::json> makeProfiles() {
     return profiles;
 }
 
-// A home folder, a main loop and the seed database for the process.
-struct Environment {
-    platform::testing::TempDir home;
-    platform::SystemClock clock;
-    platform::RunLoop loop{clock};
-    platform::MainLoopScope scope{loop};
-    Environment() {
-        ::setenv("TESSARO_HOME", home.path().c_str(), 1);
-        // The store's console lines ("add tsr_user_baseInfo succeed") would measure the
-        // terminal, not the store.
-        platform::Log::setSink([](std::string_view, std::string_view) {});
-        platform::ProcessState::resetAll();
-    }
-};
-
-Environment& environment() {
-    static Environment e;
+// The home folder (with the seed database) and main loop for the process.
+BenchEnvironment& environment() {
+    static BenchEnvironment e;
     return e;
 }
 
@@ -114,11 +102,14 @@ void bareLoop(benchmark::State& state, bool perOperation) {
     SQLite::Statement select(db, "select * from tsr_user_baseInfo where loginUserId=:loginUserId and userId=:userId");
     for (auto _ : state) {
         auto tx = std::make_unique<SQLite::Transaction>(db);
+        // Each row in a transaction of its own, when measured so.
+        const auto startRow = [&] {
+            if (!perOperation) return;
+            tx->commit();
+            tx = std::make_unique<SQLite::Transaction>(db);
+        };
         for (const auto& p : profiles) {
-            if (perOperation) {
-                tx->commit();
-                tx = std::make_unique<SQLite::Transaction>(db);
-            }
+            startRow();
             for (const char* c : kColumns) {
                 const char* key = std::string_view(c) == "userNote" ? "bkname" : c;
                 insert.bind(std::string(":") + c, p[key].get_ref<const std::string&>());
@@ -128,10 +119,7 @@ void bareLoop(benchmark::State& state, bool perOperation) {
             insert.reset();
         }
         for (const auto& p : profiles) {
-            if (perOperation) {
-                tx->commit();
-                tx = std::make_unique<SQLite::Transaction>(db);
-            }
+            startRow();
             select.bind(":loginUserId", "100001");
             select.bind(":userId", p["userId"].get_ref<const std::string&>());
             if (!select.executeStep()) state.SkipWithError("read failed");

@@ -3,6 +3,8 @@
 // drawn to its first frame (Pango text, Cairo drawing, headless); the same for the messages tab
 // with "通讯录" chosen (its appearance reads the relation from the store and sections it). Also
 // the search over them.
+#include "BenchEnvironment.h"
+
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"
 #include "friends/TSRFriendIndex.h"
@@ -42,29 +44,20 @@ std::string nameOf(int i) {
     return std::string(kStarts[i % 25]) + std::to_string(i);
 }
 
-struct Environment {
-    platform::testing::TempDir home;
-    platform::SystemClock clock;
-    platform::RunLoop loop{clock};
-    platform::MainLoopScope scope{loop};
+struct Environment : ScopedBenchEnvironment {
     std::shared_ptr<platform::ui::Window> window;
 
-    Environment() {
-        ::setenv("TESSARO_HOME", home.path().c_str(), 1);
-        platform::Log::setSink([](std::string_view, std::string_view) {});
-        platform::ProcessState::resetAll();
-        TSRSystemInfoTool::setCurrentLoginUserId(kLogin);
+    Environment() : ScopedBenchEnvironment(kLogin) {
         platform::render::installRenderSupport();
         window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
         fillStore();
     }
+    // The screens go first, then what they posted; the base then resets the process state.
     ~Environment() {
         window->setRootViewController(nullptr);
         window.reset();
         platform::ProcessState::resetAll();
         loop.runUntilIdle();
-        platform::ProcessState::resetAll();
-        platform::Log::resetSink();
     }
 
     static void fillStore() {

@@ -1,6 +1,8 @@
 // The friend synchronisation: one "getfriend" reply of 10,000 friends decoded and merged into
 // an empty friend store, and an incremental reply of 100 follow operations merged into that
 // full store (each operation moves a relation and refreshes the cached profile).
+#include "BenchEnvironment.h"
+
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"
 #include "friends/TSRSaroletDao.h"
@@ -61,21 +63,8 @@ nlohmann::json operationsBody(const std::string& operation, const std::string& t
             {"myOperationList", ops},    {"operationMeList", nlohmann::json::array()}};
 }
 
-struct Environment {
-    platform::testing::TempDir home;
-    platform::SystemClock clock;
-    platform::RunLoop loop{clock};
-    platform::MainLoopScope scope{loop};
-    Environment() {
-        ::setenv("TESSARO_HOME", home.path().c_str(), 1);
-        platform::Log::setSink([](std::string_view, std::string_view) {});
-        platform::ProcessState::resetAll();
-        TSRSystemInfoTool::setCurrentLoginUserId(kLogin);
-    }
-    ~Environment() {
-        platform::ProcessState::resetAll();
-        platform::Log::resetSink();
-    }
+struct Environment : ScopedBenchEnvironment {
+    Environment() : ScopedBenchEnvironment(kLogin) {}
 };
 
 void clearStore() {

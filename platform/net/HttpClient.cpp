@@ -337,12 +337,22 @@ std::string HttpClient::urlFor(const std::string& path) const {
     return resolved.empty() ? folderBase_ + path : resolved;
 }
 
-RequestId HttpClient::postForm(const std::string& path, const Form& form, JsonSuccess ok, Failure fail) {
+namespace {
+
+// A POST of the form, URL-encoded, to the resolved url.
+std::shared_ptr<CurlTransfer> formPostTransfer(std::string url, const Form& form) {
     auto t = std::make_shared<CurlTransfer>();
     t->kind = CurlTransfer::Kind::Post;
-    t->url = urlFor(path);
+    t->url = std::move(url);
     t->body = encodeForm(form);
     t->contentType = "application/x-www-form-urlencoded; charset=utf-8";
+    return t;
+}
+
+}  // namespace
+
+RequestId HttpClient::postForm(const std::string& path, const Form& form, JsonSuccess ok, Failure fail) {
+    auto t = formPostTransfer(urlFor(path), form);
     return impl().start(std::move(t), timeout_, jsonDelivery(std::move(ok)), orNothing(std::move(fail)));
 }
 
@@ -357,11 +367,7 @@ RequestId HttpClient::postMultipart(const std::string& path, const Form& form, c
 }
 
 RequestId HttpClient::postFormRaw(const std::string& path, const Form& form, RawSuccess ok, Failure fail) {
-    auto t = std::make_shared<CurlTransfer>();
-    t->kind = CurlTransfer::Kind::Post;
-    t->url = urlFor(path);
-    t->body = encodeForm(form);
-    t->contentType = "application/x-www-form-urlencoded; charset=utf-8";
+    auto t = formPostTransfer(urlFor(path), form);
     auto deliver = [ok = std::move(ok)](CurlTransfer& done, const Failure& failed) {
         if (auto e = replyError(done)) return failed(*e);
         if (ok) ok(done.response);

@@ -82,6 +82,11 @@ Application* Application::sharedIfAny() { return gApp; }
 
 void Application::postLifeCycle(const char* name) { NotificationCenter::defaultCenter().post(name); }
 
+void Application::tellLifeCycle(void (ApplicationDelegate::*hook)(Application&), const char* name) {
+    if (auto keep = delegate_) (keep.get()->*hook)(*this);
+    postLifeCycle(name);
+}
+
 void Application::launch(const nlohmann::json& options) {
     auto keep = delegate_;
     if (keep) keep->applicationDidFinishLaunchingWithOptions(*this, options);
@@ -91,9 +96,7 @@ void Application::launch(const nlohmann::json& options) {
 
 void Application::resignActive() {
     if (state_ != ApplicationState::Active) return;
-    auto keep = delegate_;
-    if (keep) keep->applicationWillResignActive(*this);
-    postLifeCycle(kApplicationWillResignActiveNotification);
+    tellLifeCycle(&ApplicationDelegate::applicationWillResignActive, kApplicationWillResignActiveNotification);
     state_ = ApplicationState::Inactive;
 }
 
@@ -101,16 +104,12 @@ void Application::enterBackground() {
     resignActive();
     if (state_ != ApplicationState::Inactive) return;
     state_ = ApplicationState::Background;
-    auto keep = delegate_;
-    if (keep) keep->applicationDidEnterBackground(*this);
-    postLifeCycle(kApplicationDidEnterBackgroundNotification);
+    tellLifeCycle(&ApplicationDelegate::applicationDidEnterBackground, kApplicationDidEnterBackgroundNotification);
 }
 
 void Application::enterForeground() {
     if (state_ != ApplicationState::Background) return;
-    auto keep = delegate_;
-    if (keep) keep->applicationWillEnterForeground(*this);
-    postLifeCycle(kApplicationWillEnterForegroundNotification);
+    tellLifeCycle(&ApplicationDelegate::applicationWillEnterForeground, kApplicationWillEnterForegroundNotification);
     state_ = ApplicationState::Inactive;
 }
 
@@ -118,34 +117,27 @@ void Application::becomeActive() {
     enterForeground();
     if (state_ != ApplicationState::Inactive) return;
     state_ = ApplicationState::Active;
-    auto keep = delegate_;
-    if (keep) keep->applicationDidBecomeActive(*this);
-    postLifeCycle(kApplicationDidBecomeActiveNotification);
+    tellLifeCycle(&ApplicationDelegate::applicationDidBecomeActive, kApplicationDidBecomeActiveNotification);
 }
 
 void Application::terminate() {
-    auto keep = delegate_;
-    if (keep) keep->applicationWillTerminate(*this);
-    postLifeCycle(kApplicationWillTerminateNotification);
+    tellLifeCycle(&ApplicationDelegate::applicationWillTerminate, kApplicationWillTerminateNotification);
 }
 
 void Application::receiveMemoryWarning() {
-    auto keep = delegate_;
-    if (keep) keep->applicationDidReceiveMemoryWarning(*this);
-    postLifeCycle(kApplicationDidReceiveMemoryWarningNotification);
+    tellLifeCycle(&ApplicationDelegate::applicationDidReceiveMemoryWarning,
+                  kApplicationDidReceiveMemoryWarningNotification);
     for (Window* w : windows()) memoryWarningTo(w->rootViewController().get());
 }
 
 void Application::protectedDataWillBecomeUnavailable() {
-    auto keep = delegate_;
-    if (keep) keep->applicationProtectedDataWillBecomeUnavailable(*this);
-    postLifeCycle(kApplicationProtectedDataWillBecomeUnavailable);
+    tellLifeCycle(&ApplicationDelegate::applicationProtectedDataWillBecomeUnavailable,
+                  kApplicationProtectedDataWillBecomeUnavailable);
 }
 
 void Application::protectedDataDidBecomeAvailable() {
-    auto keep = delegate_;
-    if (keep) keep->applicationProtectedDataDidBecomeAvailable(*this);
-    postLifeCycle(kApplicationProtectedDataDidBecomeAvailable);
+    tellLifeCycle(&ApplicationDelegate::applicationProtectedDataDidBecomeAvailable,
+                  kApplicationProtectedDataDidBecomeAvailable);
 }
 
 // Windows --------------------------------------------------------------------------------------

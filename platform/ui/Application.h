@@ -214,6 +214,8 @@ private:
     struct TouchTrack;
     struct LastTap;
     void postLifeCycle(const char* name);
+    // The delegate's hook (held for the call), then the notification of the same step.
+    void tellLifeCycle(void (ApplicationDelegate::*hook)(Application&), const char* name);
     void showKeyboardFor(View* input);
     void hideKeyboard();
     Window* windowAt(Point screenPoint) const;

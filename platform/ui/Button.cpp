@@ -25,8 +25,7 @@ Button::Button(const Rect& frame, ButtonType type) : Control(frame), type_(type)
 std::shared_ptr<Button> Button::withType(ButtonType type) { return std::make_shared<Button>(Rect{}, type); }
 
 void Button::setTitle(std::optional<std::string> title, unsigned state) {
-    if (title) titles_[state] = std::move(*title);
-    else titles_.erase(state);
+    store(titles_, state, std::move(title));
     update();
 }
 
@@ -36,14 +35,12 @@ std::optional<std::string> Button::title(unsigned state) const {
 }
 
 void Button::setAttributedTitle(std::optional<AttributedString> title, unsigned state) {
-    if (title) attributedTitles_[state] = std::move(*title);
-    else attributedTitles_.erase(state);
+    store(attributedTitles_, state, std::move(title));
     update();
 }
 
 void Button::setTitleColor(std::optional<Color> color, unsigned state) {
-    if (color) titleColors_[state] = *color;
-    else titleColors_.erase(state);
+    store(titleColors_, state, std::move(color));
     update();
 }
 
@@ -57,31 +54,26 @@ Color Button::titleColor(unsigned state) const {
 }
 
 void Button::setTitleShadowColor(std::optional<Color> color, unsigned state) {
-    if (color) shadowColors_[state] = *color;
-    else shadowColors_.erase(state);
+    store(shadowColors_, state, std::move(color));
     update();
 }
 
 void Button::setImage(std::shared_ptr<const Image> image, unsigned state) {
-    if (image) images_[state] = std::move(image);
-    else images_.erase(state);
+    store(images_, state, image ? std::optional(std::move(image)) : std::nullopt);
     update();
 }
 
 std::shared_ptr<const Image> Button::image(unsigned state) const {
-    if (auto* i = lookup(images_, state)) return *i;
-    return nullptr;
+    return imageFor(images_, state);
 }
 
 void Button::setBackgroundImage(std::shared_ptr<const Image> image, unsigned state) {
-    if (image) backgrounds_[state] = std::move(image);
-    else backgrounds_.erase(state);
+    store(backgrounds_, state, image ? std::optional(std::move(image)) : std::nullopt);
     update();
 }
 
 std::shared_ptr<const Image> Button::backgroundImage(unsigned state) const {
-    if (auto* i = lookup(backgrounds_, state)) return *i;
-    return nullptr;
+    return imageFor(backgrounds_, state);
 }
 
 std::string Button::currentTitle() const {
@@ -132,13 +124,17 @@ Rect Button::imageRectForContentRect(const Rect& c) const {
     case ContentHorizontalAlignment::Fill: x = r.minX(); w = std::max(0.0, r.width() - ts.width); break;
     default: x = r.midX() - (w + ts.width) / 2; break;
     }
+    placeVertically(r, y, h);
+    return {x, y, w, h};
+}
+
+void Button::placeVertically(const Rect& r, double& y, double& h) const {
     switch (contentVerticalAlignment()) {
     case ContentVerticalAlignment::Top: y = r.minY(); break;
     case ContentVerticalAlignment::Bottom: y = r.maxY() - h; break;
     case ContentVerticalAlignment::Fill: y = r.minY(); h = r.height(); break;
     default: y = r.midY() - h / 2; break;
     }
-    return {x, y, w, h};
 }
 
 Rect Button::titleRectForContentRect(const Rect& c) const {
@@ -156,12 +152,7 @@ Rect Button::titleRectForContentRect(const Rect& c) const {
     case ContentHorizontalAlignment::Fill: x = r.minX() + iw; w = std::max(0.0, r.width() - iw); break;
     default: x = r.midX() - (iw + w) / 2 + iw; break;
     }
-    switch (contentVerticalAlignment()) {
-    case ContentVerticalAlignment::Top: y = r.minY(); break;
-    case ContentVerticalAlignment::Bottom: y = r.maxY() - h; break;
-    case ContentVerticalAlignment::Fill: y = r.minY(); h = r.height(); break;
-    default: y = r.midY() - h / 2; break;
-    }
+    placeVertically(r, y, h);
     return {x, y, w, h};
 }
 

@@ -80,8 +80,21 @@ private:
         if (auto it = m.find(ControlState::Normal); it != m.end()) return &it->second;
         return nullptr;
     }
+    // Keeps the value for the state, or forgets the state's own value when there is none.
+    template <class T>
+    static void store(std::map<unsigned, T>& m, unsigned state, std::optional<T> value) {
+        if (value) m[state] = std::move(*value);
+        else m.erase(state);
+    }
+    static std::shared_ptr<const Image> imageFor(const std::map<unsigned, std::shared_ptr<const Image>>& m,
+                                                 unsigned state) {
+        auto* i = lookup(m, state);
+        return i ? *i : nullptr;
+    }
     void update();
     Size titleSize() const;
+    // The top `y` and height `h` of content of height `h` in `r`, by the vertical alignment.
+    void placeVertically(const Rect& r, double& y, double& h) const;
 
     ButtonType type_;
     std::shared_ptr<ImageView> background_;

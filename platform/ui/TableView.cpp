@@ -480,52 +480,41 @@ void TableView::endUpdates() {
     applyUpdate(u);
 }
 
-void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation a) {
+template <class T>
+void TableView::queueOrApplyUpdate(std::vector<T> Update::*part, const std::vector<T>& items, TableViewRowAnimation a) {
     lastAnimation_ = a;
+    if (updateDepth_ > 0) {
+        auto& pending = pending_.*part;
+        pending.insert(pending.end(), items.begin(), items.end());
+        return;
+    }
     Update u;
-    u.insertRows = paths;
-    if (updateDepth_ > 0) pending_.insertRows.insert(pending_.insertRows.end(), paths.begin(), paths.end());
-    else applyUpdate(u);
+    u.*part = items;
+    applyUpdate(u);
+}
+
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation a) {
+    queueOrApplyUpdate(&Update::insertRows, paths, a);
 }
 
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation a) {
-    lastAnimation_ = a;
-    Update u;
-    u.deleteRows = paths;
-    if (updateDepth_ > 0) pending_.deleteRows.insert(pending_.deleteRows.end(), paths.begin(), paths.end());
-    else applyUpdate(u);
+    queueOrApplyUpdate(&Update::deleteRows, paths, a);
 }
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation a) {
-    lastAnimation_ = a;
-    Update u;
-    u.reloadRows = paths;
-    if (updateDepth_ > 0) pending_.reloadRows.insert(pending_.reloadRows.end(), paths.begin(), paths.end());
-    else applyUpdate(u);
+    queueOrApplyUpdate(&Update::reloadRows, paths, a);
 }
 
 void TableView::insertSections(const std::vector<int>& sections, TableViewRowAnimation a) {
-    lastAnimation_ = a;
-    Update u;
-    u.insertSections = sections;
-    if (updateDepth_ > 0) pending_.insertSections.insert(pending_.insertSections.end(), sections.begin(), sections.end());
-    else applyUpdate(u);
+    queueOrApplyUpdate(&Update::insertSections, sections, a);
 }
 
 void TableView::deleteSections(const std::vector<int>& sections, TableViewRowAnimation a) {
-    lastAnimation_ = a;
-    Update u;
-    u.deleteSections = sections;
-    if (updateDepth_ > 0) pending_.deleteSections.insert(pending_.deleteSections.end(), sections.begin(), sections.end());
-    else applyUpdate(u);
+    queueOrApplyUpdate(&Update::deleteSections, sections, a);
 }
 
 void TableView::reloadSections(const std::vector<int>& sections, TableViewRowAnimation a) {
-    lastAnimation_ = a;
-    Update u;
-    u.reloadSections = sections;
-    if (updateDepth_ > 0) pending_.reloadSections.insert(pending_.reloadSections.end(), sections.begin(), sections.end());
-    else applyUpdate(u);
+    queueOrApplyUpdate(&Update::reloadSections, sections, a);
 }
 
 void TableView::applyUpdate(const Update& u) {

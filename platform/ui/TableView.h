@@ -238,6 +238,9 @@ private:
     void configureCell(TableViewCell& cell, const IndexPath& ip);
     void refreshCellLooks();
     void applyUpdate(const Update& u);
+    // One part of an update: kept for the end of the open updates block, or applied now.
+    template <class T>
+    void queueOrApplyUpdate(std::vector<T> Update::*part, const std::vector<T>& items, TableViewRowAnimation a);
     std::optional<IndexPath> cellIndexAt(Point windowPoint) const;
     void layoutIndex();
     void indexTapped(std::size_t index);

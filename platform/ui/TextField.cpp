@@ -69,6 +69,11 @@ void TextField::postNotification(const char* name) {
     NotificationCenter::defaultCenter().post(name, std::static_pointer_cast<View>(shared_from_this()));
 }
 
+ObserverToken TextField::observeOwnNotification(const char* name, std::function<void()> handler) {
+    return NotificationCenter::defaultCenter().addObserver(
+        name, [handler = std::move(handler)](const Notification&) { handler(); }, static_cast<const View*>(this));
+}
+
 // Responder --------------------------------------------------------------------------------
 
 bool TextField::canBecomeFirstResponder() const { return isEnabled(); }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/WeakRef.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TextInput.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -136,6 +138,9 @@ public:
 protected:
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
+    // Runs `handler` for each notification `name` this field posts (the editing notifications
+    // above), for as long as the token is held. Capturing `this` is safe in a member token.
+    [[nodiscard]] ObserverToken observeOwnNotification(const char* name, std::function<void()> handler);
 
 private:
     bool modeShows(TextFieldViewMode mode) const;

@@ -227,25 +227,18 @@ void View::insertSubviewAbove(std::shared_ptr<View> view, const View* sibling) {
     view->moveTo(this, 0, false, sibling, true);
 }
 
-void View::bringSubviewToFront(const View* view) {
-    if (!view || view->superview() != this) return;
-    auto& list = layer_->sublayers_;
-    auto it = std::find_if(list.begin(), list.end(), [&](const Layer::Sublayer& s) { return s.view.get() == view; });
-    if (it == list.end()) return;
-    auto entry = std::move(*it);
-    list.erase(it);
-    list.push_back(std::move(entry));
-    markDisplayDirty();
-}
+void View::bringSubviewToFront(const View* view) { restackSubview(view, true); }
 
-void View::sendSubviewToBack(const View* view) {
+void View::sendSubviewToBack(const View* view) { restackSubview(view, false); }
+
+void View::restackSubview(const View* view, bool toFront) {
     if (!view || view->superview() != this) return;
     auto& list = layer_->sublayers_;
     auto it = std::find_if(list.begin(), list.end(), [&](const Layer::Sublayer& s) { return s.view.get() == view; });
     if (it == list.end()) return;
     auto entry = std::move(*it);
     list.erase(it);
-    list.insert(list.begin(), std::move(entry));
+    list.insert(toFront ? list.end() : list.begin(), std::move(entry));
     markDisplayDirty();
 }
 

@@ -243,6 +243,8 @@ private:
     void geometryDidChange(Size oldSize);
     void autoresizeSubviews(Size oldSize, Size newSize);
     void moveTo(View* newSuperview, std::size_t index, bool useIndex, const View* relative, bool above);
+    // Moves a direct subview to the top (toFront) or the bottom of the stacking order.
+    void restackSubview(const View* view, bool toFront);
     void notifyWindowChange(Window* oldWindow, Window* newWindow, bool before);
     void layoutTree();
     void tintChangedInTree();

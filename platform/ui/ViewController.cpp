@@ -279,18 +279,7 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     }
     auto vc = host->presented_;
     // Anything the presented screen presents goes first, without its own transition.
-    if (vc->presented_) {
-        std::vector<std::shared_ptr<ViewController>> chain;
-        for (auto p = vc->presented_; p; p = p->presented_) chain.push_back(p);
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            auto& c = *it;
-            c->beginAppearanceTransition(false, false);
-            if (c->view_) c->view_->removeFromSuperview();
-            c->endAppearanceTransition();
-            if (c->presenting_) c->presenting_->presented_.reset();
-            c->presenting_ = nullptr;
-        }
-    }
+    vc->closePresentedChain(ClearTransitionFlags::No);
     Window* window = vc->isViewLoaded() ? vc->view_->window() : nullptr;
     bool covers = coversPresenter(vc->presentationStyle_);
     host->transitioning_ = true;
@@ -336,7 +325,7 @@ void ViewController::finishDismissal() {
     pendingCompletion_ = nullptr;
 }
 
-void ViewController::dropPresentations() {
+void ViewController::closePresentedChain(ClearTransitionFlags clear) {
     std::vector<std::shared_ptr<ViewController>> chain;
     for (auto p = presented_; p; p = p->presented_) chain.push_back(p);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -346,8 +335,12 @@ void ViewController::dropPresentations() {
         c->endAppearanceTransition();
         if (c->presenting_) c->presenting_->presented_.reset();
         c->presenting_ = nullptr;
-        c->beingPresented_ = c->beingDismissed_ = false;
+        if (clear == ClearTransitionFlags::Yes) c->beingPresented_ = c->beingDismissed_ = false;
     }
+}
+
+void ViewController::dropPresentations() {
+    closePresentedChain(ClearTransitionFlags::Yes);
     presented_.reset();
     transitioning_ = false;
     pendingCompletion_ = nullptr;

@@ -162,8 +162,12 @@ protected:
     }
 
 private:
+    enum class ClearTransitionFlags { No, Yes };
+
     void finishPresentation();
     void finishDismissal();
+    // Closes every screen presented above this one, the topmost first, without transitions.
+    void closePresentedChain(ClearTransitionFlags clear);
     // Ends a present or dismiss now, or after the transition time when animated.
     void finishModalTransition(bool animated, std::function<void()> completion, void (ViewController::*finish)());
 

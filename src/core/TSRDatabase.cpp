@@ -185,6 +185,19 @@ std::unique_ptr<TSRResultSet> TSRDatabase::executeQuery(const std::string& sql, 
     return startQuery(*c);
 }
 
+std::optional<std::string> TSRDatabase::stringForQuery(const std::string& sql, const SqlDictionary& parameters,
+                                                       std::string_view column) {
+    auto rows = executeQuery(sql, parameters);
+    if (!rows || !rows->next()) return std::nullopt;
+    return rows->stringForColumn(column);
+}
+
+int TSRDatabase::intForQuery(const std::string& sql, const SqlDictionary& parameters, std::string_view column) {
+    auto rows = executeQuery(sql, parameters);
+    if (!rows || !rows->next()) return 0;
+    return rows->intForColumn(column);
+}
+
 std::unique_ptr<TSRResultSet> TSRDatabase::executeQueryWithArguments(const std::string& sql, const SqlArray& arguments) {
     Cached* c = prepare(sql);
     if (!c) return nullptr;

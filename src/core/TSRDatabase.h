@@ -35,6 +35,13 @@ public:
     std::unique_ptr<TSRResultSet> executeQuery(const std::string& sql);
     std::unique_ptr<TSRResultSet> executeQuery(const std::string& sql, const SqlDictionary& parameters);
     std::unique_ptr<TSRResultSet> executeQueryWithArguments(const std::string& sql, const SqlArray& arguments);
+    // The text of one column of a query's first row: nullopt when there is no row, the value
+    // is NULL or the query fails.
+    std::optional<std::string> stringForQuery(const std::string& sql, const SqlDictionary& parameters,
+                                              std::string_view column);
+    // The number in one column of a query's first row: 0 when there is no row, the value is
+    // NULL or the query fails.
+    int intForQuery(const std::string& sql, const SqlDictionary& parameters, std::string_view column);
 
     // Updates: true when the statement ran to completion (an update matching no row included).
     bool executeUpdate(const std::string& sql);

@@ -57,6 +57,15 @@ bool TSRDatabaseQueue::inTransaction(const TransactionWork& work) {
     return true;
 }
 
+bool TSRDatabaseQueue::inWriteTransaction(const std::function<bool(TSRDatabase& db)>& work) {
+    bool result = false;
+    inTransaction([&](TSRDatabase& db, bool& rollback) {
+        result = work(db);
+        rollback = !result;
+    });
+    return result;
+}
+
 void TSRDatabaseQueue::inDatabase(const Work& work) {
     Hold hold(*this);
     if (!db_.isOpen()) db_.open();

@@ -27,6 +27,9 @@ public:
     // False when the transaction could not begin (the work then does not run) or its commit
     // failed; true when it committed or was rolled back on request.
     bool inTransaction(const TransactionWork& work);
+    // A write as a transaction of its own: committed when `work` returns true, rolled back
+    // when it returns false. Returns what `work` returned (false when it could not run).
+    bool inWriteTransaction(const std::function<bool(TSRDatabase& db)>& work);
     // The work runs outside any transaction (each statement commits by itself).
     void inDatabase(const Work& work);
 

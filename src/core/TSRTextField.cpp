@@ -25,12 +25,9 @@ void TSRTextField::build(bool withIcon) {
     }
     setLeftView(iconContainer_);
     setLeftViewMode(platform::ui::TextFieldViewMode::Always);
-    auto& centre = platform::NotificationCenter::defaultCenter();
-    const void* self = static_cast<const platform::ui::View*>(this);
-    beginObserver_ = centre.addObserver(platform::ui::kTextFieldTextDidBeginEditingNotification,
-                                        [this](const platform::Notification&) { beginEditing(); }, self);
-    endObserver_ = centre.addObserver(platform::ui::kTextFieldTextDidEndEditingNotification,
-                                      [this](const platform::Notification&) { endEditing(); }, self);
+    beginObserver_ = observeOwnNotification(platform::ui::kTextFieldTextDidBeginEditingNotification,
+                                            [this] { beginEditing(); });
+    endObserver_ = observeOwnNotification(platform::ui::kTextFieldTextDidEndEditingNotification, [this] { endEditing(); });
 }
 
 std::shared_ptr<TSRTextField> TSRTextField::initWithFrame(const Rect& frame, const std::string& Icon,

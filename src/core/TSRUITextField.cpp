@@ -50,34 +50,30 @@ std::shared_ptr<TSRUITextField> TSRUITextField::initWithFrame(const Rect& frame,
 }
 
 void TSRUITextField::observeEditing() {
-    auto& centre = platform::NotificationCenter::defaultCenter();
-    const void* self = static_cast<const platform::ui::View*>(this);
-    beginObserver_ = centre.addObserver(platform::ui::kTextFieldTextDidBeginEditingNotification,
-                                        [this](const platform::Notification&) { beginEditing(); }, self);
-    endObserver_ = centre.addObserver(platform::ui::kTextFieldTextDidEndEditingNotification,
-                                      [this](const platform::Notification&) { endEditing(); }, self);
+    beginObserver_ = observeOwnNotification(platform::ui::kTextFieldTextDidBeginEditingNotification,
+                                            [this] { beginEditing(); });
+    endObserver_ = observeOwnNotification(platform::ui::kTextFieldTextDidEndEditingNotification, [this] { endEditing(); });
 }
 
 void TSRUITextField::beginEditing() {
     setBackground(orangeUnderline());
-    if (iconArray_.size() < 2 || !iconContainer_) return;
-    for (auto& v : iconContainer_->subviews()) v->removeFromSuperview();
-    const double h = height_;
-    auto icon = std::make_shared<platform::ui::ImageView>(Rect(h / 4, h / 7, h / 1.5, h / 1.5));
-    icon->setImage(platform::ui::Image::named(iconArray_[1]));
-    iconContainer_->addSubview(icon);
+    showIcon(1);
 }
 
 void TSRUITextField::endEditing() {
     backgroundImage_ = greyUnderline();
     setBackground(backgroundImage_);
-    if (iconArray_.size() < 2 || !iconContainer_) return;
+    if (auto icon = showIcon(0)) icon->setBackgroundColor(platform::ui::Color::white());
+}
+
+std::shared_ptr<platform::ui::ImageView> TSRUITextField::showIcon(std::size_t index) {
+    if (iconArray_.size() < 2 || !iconContainer_) return nullptr;
     for (auto& v : iconContainer_->subviews()) v->removeFromSuperview();
     const double h = height_;
     auto icon = std::make_shared<platform::ui::ImageView>(Rect(h / 4, h / 7, h / 1.5, h / 1.5));
-    icon->setImage(platform::ui::Image::named(iconArray_[0]));
-    icon->setBackgroundColor(platform::ui::Color::white());
+    icon->setImage(platform::ui::Image::named(iconArray_[index]));
     iconContainer_->addSubview(icon);
+    return icon;
 }
 
 double TSRUITextField::textInset() const { return containerRight_ + 4; }

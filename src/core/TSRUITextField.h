@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TextField.h"
 
 #include <memory>
@@ -38,6 +39,9 @@ public:
 
 private:
     void observeEditing();
+    // Puts the icon of `index` (0 resting, 1 editing) alone in the icon container; nullptr
+    // for a field made without both icons.
+    std::shared_ptr<platform::ui::ImageView> showIcon(std::size_t index);
     double textInset() const;
 
     double height_ = 0;

@@ -2,6 +2,7 @@
 
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"
+#include "core/UserStateParameters.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
@@ -117,22 +118,13 @@ std::optional<SqlDictionary> profileParameters(const nlohmann::json& profile) {
 
 bool writeProfile(const std::string& sql, const nlohmann::json& profile, const char* succeeded, const char* failed) {
     if (profile.is_null()) return false;
-    bool result = false;
-    TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool& rollback) {
+    return TSRSqdbConnection::setup()->inWriteTransaction([&](TSRDatabase& db) {
         auto parameters = profileParameters(profile);
-        if (!parameters) {
-            rollback = true;
-            return;
-        }
-        result = db.executeUpdate(sql, *parameters);
-        if (result) {
-            platform::logLine("db", succeeded);
-        } else {
-            rollback = true;
-            platform::logLine("db", failed);
-        }
+        if (!parameters) return false;
+        const bool ok = db.executeUpdate(sql, *parameters);
+        platform::logLine("db", ok ? succeeded : failed);
+        return ok;
     });
-    return result;
 }
 
 }  // namespace
@@ -160,67 +152,47 @@ std::shared_ptr<TSRUserElement> TSRUserProfileDao::getUserBaseInfoWithUserId(con
 
 bool TSRUserProfileDao::deleteUserBaseInfoWithUserId(const Text& userId) {
     if (!userId) return false;
-    bool result = false;
-    TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool& rollback) {
-        result = db.executeUpdate(kDelete, {{"userId", *userId}, {"loginUserId", TSRSystemInfoTool::getUserId()}});
-        if (result) {
-            platform::logLine("db", "deleteUserBaseInfoWithUserId succeed");
-        } else {
-            rollback = true;
-            platform::logLine("db", "deleteUserBaseInfoWithUserId failed");
-        }
+    return TSRSqdbConnection::setup()->inWriteTransaction([&](TSRDatabase& db) {
+        const bool ok =
+            db.executeUpdate(kDelete, {{"userId", *userId}, {"loginUserId", TSRSystemInfoTool::getUserId()}});
+        platform::logLine("db", ok ? "deleteUserBaseInfoWithUserId succeed" : "deleteUserBaseInfoWithUserId failed");
+        return ok;
     });
-    return result;
 }
 
 bool TSRUserProfileDao::updateStateForUserElement(const TSRUserElement* element) {
     if (!element) return false;
     const TSRUserElement& e = *element;
-    bool result = false;
-    TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool& rollback) {
+    return TSRSqdbConnection::setup()->inWriteTransaction([&](TSRDatabase& db) {
         for (const Text* t : {&e.userId, &e.userAvatar, &e.userNickName, &e.userNote, &e.userVIPState, &e.userIndustry,
                               &e.userCompany, &e.userJob, &e.relationType}) {
-            if (!*t) {
-                rollback = true;
-                return;
-            }
+            if (!*t) return false;
         }
-        result = db.executeUpdate(kUpdateState, {{"userAvatar", e.userAvatar},
-                                                 {"userNickName", e.userNickName},
-                                                 {"userNote", e.userNote},
-                                                 {"userVIPState", e.userVIPState},
-                                                 {"userIndustry", e.userIndustry},
-                                                 {"userCompany", e.userCompany},
-                                                 {"userJob", e.userJob},
-                                                 {"relationType", e.relationType},
-                                                 {"loginUserId", TSRSystemInfoTool::getUserId()},
-                                                 {"userId", e.userId}});
-        if (result) platform::logLine("db", "updateStateForUserId succeed");
-        else rollback = true;
+        auto parameters = userStateParameters(e, TSRSystemInfoTool::getUserId());
+        parameters.emplace("relationType", e.relationType);
+        const bool ok = db.executeUpdate(kUpdateState, parameters);
+        if (ok) platform::logLine("db", "updateStateForUserId succeed");
+        return ok;
     });
-    return result;
 }
 
 TSRUserProfileDao::Text TSRUserProfileDao::getUserNickNameWithTargetUserId(const Text& userId) {
     if (!userId) return std::nullopt;
     Text result;
     TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool&) {
-        auto rows = db.executeQuery(kSelectNickName,
-                                    {{"userId", *userId}, {"loginUserId", TSRSystemInfoTool::getUserId()}});
-        if (rows && rows->next()) result = rows->stringForColumn("userNickName");
+        result = db.stringForQuery(kSelectNickName,
+                                   {{"userId", *userId}, {"loginUserId", TSRSystemInfoTool::getUserId()}},
+                                   "userNickName");
     });
     return result;
 }
 
 bool TSRUserProfileDao::updateUserNoteForUserWithUserId(const Text& userId, const Text& userNote) {
     if (!userId || !userNote) return false;
-    bool result = false;
-    TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool& rollback) {
-        result = db.executeUpdate(kUpdateNote, {{"userNote", *userNote},
-                                                {"userId", *userId},
-                                                {"loginUserId", TSRSystemInfoTool::getUserId()}});
-        if (result) platform::logLine("db", "updateUserNoteForUserWithUserId succeed");
-        else rollback = true;
+    return TSRSqdbConnection::setup()->inWriteTransaction([&](TSRDatabase& db) {
+        const bool ok = db.executeUpdate(
+            kUpdateNote, {{"userNote", *userNote}, {"userId", *userId}, {"loginUserId", TSRSystemInfoTool::getUserId()}});
+        if (ok) platform::logLine("db", "updateUserNoteForUserWithUserId succeed");
+        return ok;
     });
-    return result;
 }

@@ -2,29 +2,33 @@
 
 using platform::ui::View;
 
+namespace {
+
+// Replaces one component of the view's frame, keeping the rest.
+template <class Edit>
+void editViewXDFrame(View& v, Edit edit) {
+    auto f = v.frame();
+    edit(f);
+    v.setFrame(f);
+}
+
+}  // namespace
+
 double ViewXD::x(const View& v) { return v.frame().x(); }
 void ViewXD::setX(View& v, double x) {
-    auto f = v.frame();
-    f.origin.x = x;
-    v.setFrame(f);
+    editViewXDFrame(v, [x](platform::ui::Rect& f) { f.origin.x = x; });
 }
 double ViewXD::y(const View& v) { return v.frame().y(); }
 void ViewXD::setY(View& v, double y) {
-    auto f = v.frame();
-    f.origin.y = y;
-    v.setFrame(f);
+    editViewXDFrame(v, [y](platform::ui::Rect& f) { f.origin.y = y; });
 }
 double ViewXD::width(const View& v) { return v.frame().width(); }
 void ViewXD::setWidth(View& v, double width) {
-    auto f = v.frame();
-    f.size.width = width;
-    v.setFrame(f);
+    editViewXDFrame(v, [width](platform::ui::Rect& f) { f.size.width = width; });
 }
 double ViewXD::height(const View& v) { return v.frame().height(); }
 void ViewXD::setHeight(View& v, double height) {
-    auto f = v.frame();
-    f.size.height = height;
-    v.setFrame(f);
+    editViewXDFrame(v, [height](platform::ui::Rect& f) { f.size.height = height; });
 }
 double ViewXD::centerX(const View& v) { return v.center().x; }
 void ViewXD::setCenterX(View& v, double x) { v.setCenter({x, v.center().y}); }

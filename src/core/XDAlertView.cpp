@@ -284,16 +284,14 @@ void XDAlertView::dismissAlert() {
     if (dismissBlock_) dismissBlock_();
 }
 
-void XDAlertView::leftBtnAction(platform::ui::Control&) {
-    leftLeave_ = true;
-    dismissAlert();
-    if (leftBlock_) leftBlock_();
-}
+void XDAlertView::leftBtnAction(platform::ui::Control&) { leaveThroughButton(true, leftBlock_); }
 
-void XDAlertView::rightBtnAction(platform::ui::Control&) {
-    leftLeave_ = false;
+void XDAlertView::rightBtnAction(platform::ui::Control&) { leaveThroughButton(false, rightBlock_); }
+
+void XDAlertView::leaveThroughButton(bool left, const Block& block) {
+    leftLeave_ = left;
     dismissAlert();
-    if (rightBlock_) rightBlock_();
+    if (block) block();
 }
 
 void XDAlertView::closeAction(platform::ui::Control&) { dismissAlert(); }

@@ -103,6 +103,8 @@ public:
     void willMoveToSuperview(platform::ui::View* newSuperview) override;
 
 private:
+    // Leaves to the side of the button (left or right), then runs that button's block.
+    void leaveThroughButton(bool left, const Block& block);
     void layoutConfirmation(const std::string& title, const std::string& content,
                             const std::optional<std::string>& leftTitle, const std::string& rightTitle);
     void layoutIcon(const std::string& content, const std::optional<std::string>& leftTitle,

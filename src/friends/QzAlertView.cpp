@@ -254,19 +254,22 @@ platform::ui::Window* QzAlertView::windowWithLevel(double level) {
 std::shared_ptr<QzAlertView> QzAlertView::initAlertWithTitle(const Text& title, const Text& message,
                                                              const Text& cancelTitle, const Text& otherTitle,
                                                              std::shared_ptr<View> contentView, Completion completion) {
-    auto a = std::make_shared<QzAlertView>(Kind::Message);
-    a->buildCommon(title, Rect(9, 10, 252, 44), 13, std::move(contentView), kMessageWidth / 2);
-    a->buildMessage(message);
-    a->buildButtons(cancelTitle, otherTitle);
-    a->finish(std::move(completion));
-    return a;
+    return makeMessageAlert(Kind::Message, title, message, cancelTitle, otherTitle, std::move(contentView),
+                            std::move(completion));
 }
 
 std::shared_ptr<QzAlertView> QzAlertView::initAlertWithTitle1(const Text& title, const Text& message,
                                                               const Text& cancelTitle, const Text& otherTitle,
                                                               std::shared_ptr<View> contentView,
                                                               Completion completion) {
-    auto a = std::make_shared<QzAlertView>(Kind::ConfirmAgain);
+    return makeMessageAlert(Kind::ConfirmAgain, title, message, cancelTitle, otherTitle, std::move(contentView),
+                            std::move(completion));
+}
+
+std::shared_ptr<QzAlertView> QzAlertView::makeMessageAlert(Kind kind, const Text& title, const Text& message,
+                                                           const Text& cancelTitle, const Text& otherTitle,
+                                                           std::shared_ptr<View> contentView, Completion completion) {
+    auto a = std::make_shared<QzAlertView>(kind);
     a->buildCommon(title, Rect(9, 10, 252, 44), 13, std::move(contentView), kMessageWidth / 2);
     a->buildMessage(message);
     a->buildButtons(cancelTitle, otherTitle);
@@ -279,12 +282,8 @@ std::shared_ptr<QzAlertView> QzAlertView::initAlertWithTitle(const Text& title, 
                                                              const Text& textField, const Text& cancelTitle,
                                                              const Text& otherTitle, std::shared_ptr<View> contentView,
                                                              Completion completion) {
-    auto a = std::make_shared<QzAlertView>(Kind::Gift);
-    a->buildCommon(title, Rect(9, 20, 157, 20), 12, std::move(contentView), kAmountWidth / 2);
-    a->buildAmount(subButton, addButton, number, textField);
-    a->buildButtons(cancelTitle, otherTitle);
-    a->finish(std::move(completion));
-    return a;
+    return makeAmountAlert(Kind::Gift, title, subButton, addButton, number, textField, cancelTitle, otherTitle,
+                           std::move(contentView), std::move(completion));
 }
 
 std::shared_ptr<QzAlertView> QzAlertView::initAlertWithAskForTitle(const Text& title, const Text& subButton,
@@ -293,7 +292,16 @@ std::shared_ptr<QzAlertView> QzAlertView::initAlertWithAskForTitle(const Text& t
                                                                    const Text& otherTitle,
                                                                    std::shared_ptr<View> contentView,
                                                                    Completion completion) {
-    auto a = std::make_shared<QzAlertView>(Kind::Ask);
+    return makeAmountAlert(Kind::Ask, title, subButton, addButton, number, textField, cancelTitle, otherTitle,
+                           std::move(contentView), std::move(completion));
+}
+
+std::shared_ptr<QzAlertView> QzAlertView::makeAmountAlert(Kind kind, const Text& title, const Text& subButton,
+                                                          const Text& addButton, const Text& number,
+                                                          const Text& textField, const Text& cancelTitle,
+                                                          const Text& otherTitle, std::shared_ptr<View> contentView,
+                                                          Completion completion) {
+    auto a = std::make_shared<QzAlertView>(kind);
     a->buildCommon(title, Rect(9, 20, 157, 20), 12, std::move(contentView), kAmountWidth / 2);
     a->buildAmount(subButton, addButton, number, textField);
     a->buildButtons(cancelTitle, otherTitle);
@@ -328,9 +336,8 @@ std::shared_ptr<QzAlertView> QzAlertView::showAlertWithTitle(const Text& title, 
 std::shared_ptr<QzAlertView> QzAlertView::showAlertWithTitle(const Text& title, const Text& message,
                                                              const Text& cancelTitle, const Text& otherTitle,
                                                              std::shared_ptr<View> contentView, Completion completion) {
-    auto a = initAlertWithTitle(title, message, cancelTitle, otherTitle, std::move(contentView), std::move(completion));
-    a->show();
-    return a;
+    return shown(
+        initAlertWithTitle(title, message, cancelTitle, otherTitle, std::move(contentView), std::move(completion)));
 }
 
 std::shared_ptr<QzAlertView> QzAlertView::showAlertWithTitle(const Text& title, const Text& subButton,
@@ -338,10 +345,8 @@ std::shared_ptr<QzAlertView> QzAlertView::showAlertWithTitle(const Text& title, 
                                                              const Text& textField, const Text& cancelTitle,
                                                              const Text& otherTitle, std::shared_ptr<View> contentView,
                                                              Completion completion) {
-    auto a = initAlertWithTitle(title, subButton, addButton, number, textField, cancelTitle, otherTitle,
-                                std::move(contentView), std::move(completion));
-    a->show();
-    return a;
+    return shown(initAlertWithTitle(title, subButton, addButton, number, textField, cancelTitle, otherTitle,
+                                    std::move(contentView), std::move(completion)));
 }
 
 std::shared_ptr<QzAlertView> QzAlertView::showAlertWithAskForTitle(const Text& title, const Text& subButton,
@@ -350,22 +355,24 @@ std::shared_ptr<QzAlertView> QzAlertView::showAlertWithAskForTitle(const Text& t
                                                                    const Text& otherTitle,
                                                                    std::shared_ptr<View> contentView,
                                                                    Completion completion) {
-    auto a = initAlertWithAskForTitle(title, subButton, addButton, number, textField, cancelTitle, otherTitle,
-                                      std::move(contentView), std::move(completion));
-    a->show();
-    return a;
+    return shown(initAlertWithAskForTitle(title, subButton, addButton, number, textField, cancelTitle,
+                                          otherTitle, std::move(contentView), std::move(completion)));
 }
 
 std::shared_ptr<QzAlertView> QzAlertView::showAlertWithTitle1(const Text& title, const Text& message,
                                                               const Text& cancelTitle, const Text& otherTitle,
                                                               std::shared_ptr<View> contentView,
                                                               Completion completion) {
-    auto a = initAlertWithTitle1(title, message, cancelTitle, otherTitle, std::move(contentView), std::move(completion));
-    a->show();
-    return a;
+    return shown(
+        initAlertWithTitle1(title, message, cancelTitle, otherTitle, std::move(contentView), std::move(completion)));
 }
 
 // Showing and closing ----------------------------------------------------------------------------
+
+std::shared_ptr<QzAlertView> QzAlertView::shown(std::shared_ptr<QzAlertView> alert) {
+    alert->show();
+    return alert;
+}
 
 void QzAlertView::show() {
     QzAlertViewQueue::sharedInstance().add(std::static_pointer_cast<QzAlertView>(shared_from_this()));

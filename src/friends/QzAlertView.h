@@ -146,6 +146,19 @@ public:
     const std::shared_ptr<platform::ui::View>& alertView() const { return alertView_; }
 
 private:
+    // The message layout (message and confirm-again dialogs) and the amount layout (gift and ask).
+    static std::shared_ptr<QzAlertView> makeMessageAlert(Kind kind, const Text& title, const Text& message,
+                                                         const Text& cancelTitle, const Text& otherTitle,
+                                                         std::shared_ptr<platform::ui::View> contentView,
+                                                         Completion completion);
+    static std::shared_ptr<QzAlertView> makeAmountAlert(Kind kind, const Text& title, const Text& subButton,
+                                                        const Text& addButton, const Text& number,
+                                                        const Text& textField, const Text& cancelTitle,
+                                                        const Text& otherTitle,
+                                                        std::shared_ptr<platform::ui::View> contentView,
+                                                        Completion completion);
+    // Hands a built dialog to the queue and returns it.
+    static std::shared_ptr<QzAlertView> shown(std::shared_ptr<QzAlertView> alert);
     void buildCommon(const Text& title, platform::ui::Rect titleFrame, double titleFontSize,
                      std::shared_ptr<platform::ui::View> contentView, double halfWidth);
     void buildMessage(const Text& message);

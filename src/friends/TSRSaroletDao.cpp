@@ -2,6 +2,7 @@
 
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"
+#include "core/UserStateParameters.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
@@ -81,14 +82,11 @@ TSRSaroletDao::UserList readList(const std::string& sql, const SqlDictionary& pa
 // One write in its own transaction, rolled back when it fails.
 bool write(const std::shared_ptr<TSRDatabaseQueue>& queue, const std::function<bool(TSRDatabase&)>& statement,
            bool alertOnError = false) {
-    bool result = false;
     std::string error;
-    queue->inTransaction([&](TSRDatabase& db, bool& rollback) {
-        result = statement(db);
-        if (!result) {
-            rollback = true;
-            error = db.lastErrorMessage();
-        }
+    const bool result = queue->inWriteTransaction([&](TSRDatabase& db) {
+        const bool ok = statement(db);
+        if (!ok) error = db.lastErrorMessage();
+        return ok;
     });
     if (!result && alertOnError && !error.empty()) showDatabaseError(error);
     return result;
@@ -98,6 +96,14 @@ std::string login() { return TSRSystemInfoTool::getUserId(); }
 
 void logWrite(const char* operation, bool ok) {
     platform::logLine("db", std::string(operation) + (ok ? " succeed" : " failed"));
+}
+
+// One statement written on the queue and logged under the operation's name.
+bool writeLogged(const std::shared_ptr<TSRDatabaseQueue>& queue, const char* operation, const std::string& sql,
+                 const SqlDictionary& parameters) {
+    const bool ok = write(queue, [&](TSRDatabase& db) { return db.executeUpdate(sql, parameters); });
+    logWrite(operation, ok);
+    return ok;
 }
 
 }  // namespace
@@ -156,22 +162,12 @@ bool TSRSaroletDao::InDatabase::updateState(TSRDatabase& db, const std::string& 
         "update tsr_friend_list set userAvatar=:userAvatar,userNickName=:userNickName,userNote=:userNote,"
         "userVIPState=:userVIPState,userIndustry=:userIndustry,userCompany=:userCompany,userJob=:userJob "
         "where userId=:userId and loginUserId=:loginUserId",
-        {{"userAvatar", e.userAvatar},
-         {"userNickName", e.userNickName},
-         {"userNote", e.userNote},
-         {"userVIPState", e.userVIPState},
-         {"userIndustry", e.userIndustry},
-         {"userCompany", e.userCompany},
-         {"userJob", e.userJob},
-         {"userId", e.userId},
-         {"loginUserId", loginUserId}});
+        userStateParameters(e, loginUserId));
 }
 
 TSRSaroletDao::Text TSRSaroletDao::InDatabase::recentAccessTime(TSRDatabase& db, const std::string& loginUserId) {
-    auto rows = db.executeQuery("select * from tsr_friend_list_recentAccessTime where loginUserId=:loginUserId",
-                                {{"loginUserId", loginUserId}});
-    if (!rows || !rows->next()) return std::nullopt;
-    return rows->stringForColumn("oldestTime");
+    return db.stringForQuery("select * from tsr_friend_list_recentAccessTime where loginUserId=:loginUserId",
+                             {{"loginUserId", loginUserId}}, "oldestTime");
 }
 
 bool TSRSaroletDao::InDatabase::addRecentAccessTime(TSRDatabase& db, const std::string& loginUserId,
@@ -263,20 +259,15 @@ bool TSRSaroletDao::updateStateForUserElementV2(TSRUserElement* e) {
     // Writing an unknown relation would turn a friend into a stranger.
     if (!e->userId || !e->relationType) return false;
     const std::string user = login();
+    // The avatar is left as stored: the statement names no userAvatar, so that parameter goes unused.
+    auto parameters = userStateParameters(*e, user);
+    parameters.emplace("relationType", e->relationType);
     return write(mainQueue(), [&](TSRDatabase& db) {
         return db.executeUpdate(
             "update tsr_friend_list set userNickName=:userNickName,userNote=:userNote,userVIPState=:userVIPState,"
             "userIndustry=:userIndustry,userCompany=:userCompany,userJob=:userJob,relationType=:relationType "
             "where userId=:userId and loginUserId=:loginUserId",
-            {{"userNickName", e->userNickName},
-             {"userNote", e->userNote},
-             {"userVIPState", e->userVIPState},
-             {"userIndustry", e->userIndustry},
-             {"userCompany", e->userCompany},
-             {"userJob", e->userJob},
-             {"relationType", e->relationType},
-             {"userId", e->userId},
-             {"loginUserId", user}});
+            parameters);
     });
 }
 
@@ -285,10 +276,9 @@ TSRSaroletDao::Text TSRSaroletDao::getUserNickNameWithTargetUserId(const Text& u
     if (userId) {
         const std::string user = login();
         mainQueue()->inTransaction([&](TSRDatabase& db, bool&) {
-            auto rows = db.executeQuery(
+            result = db.stringForQuery(
                 "select userNickName from tsr_friend_list where userId=:userId and loginUserId=:loginUserId",
-                {{"userId", *userId}, {"loginUserId", user}});
-            if (rows && rows->next()) result = rows->stringForColumn("userNickName");
+                {{"userId", *userId}, {"loginUserId", user}}, "userNickName");
         });
     }
     platform::logLine("db", "getUserNickNameWithTargetUserId:" + result.value_or("(null)"));
@@ -371,10 +361,9 @@ int TSRSaroletDao::getNotReadedMsgNumberOfTargetUserId(const Text& userId) {
     if (!userId) return result;
     const std::string user = login();
     chatInfoQueue()->inTransaction([&](TSRDatabase& db, bool&) {
-        auto rows = db.executeQuery(
+        result = db.intForQuery(
             "select msgNumber from tsr_sarolet_notReadedMsgNumber where userId=:userId and loginUserId=:loginUserId",
-            {{"userId", *userId}, {"loginUserId", user}});
-        if (rows && rows->next()) result = rows->intForColumn("msgNumber");
+            {{"userId", *userId}, {"loginUserId", user}}, "msgNumber");
     });
     return result;
 }
@@ -383,10 +372,9 @@ int TSRSaroletDao::getTotalNotReadedMsgNumber() {
     int result = 0;
     const std::string user = login();
     chatInfoQueue()->inTransaction([&](TSRDatabase& db, bool&) {
-        auto rows = db.executeQuery(
+        result = db.intForQuery(
             "select sum(msgNumber) as totalMsgNumber from tsr_sarolet_notReadedMsgNumber where loginUserId=:loginUserId",
-            {{"loginUserId", user}});
-        if (rows && rows->next()) result = rows->intForColumn("totalMsgNumber");
+            {{"loginUserId", user}}, "totalMsgNumber");
     });
     return result;
 }
@@ -394,37 +382,26 @@ int TSRSaroletDao::getTotalNotReadedMsgNumber() {
 bool TSRSaroletDao::addNotReadedMsgNumberOfTargetUserId(const Text& userId) {
     if (!userId) return false;
     const std::string user = login();
-    const bool ok = write(chatInfoQueue(), [&](TSRDatabase& db) {
-        return db.executeUpdate(
-            "INSERT INTO tsr_sarolet_notReadedMsgNumber(loginUserId,userId,msgNumber) VALUES "
-            "(:loginUserId,:userId,:msgNumber)",
-            {{"loginUserId", user}, {"userId", *userId}, {"msgNumber", "1"}});
-    });
-    logWrite("addNotReadedMsgNumberOfTargetUserId", ok);
-    return ok;
+    return writeLogged(chatInfoQueue(), "addNotReadedMsgNumberOfTargetUserId",
+                       "INSERT INTO tsr_sarolet_notReadedMsgNumber(loginUserId,userId,msgNumber) VALUES "
+                       "(:loginUserId,:userId,:msgNumber)",
+                       {{"loginUserId", user}, {"userId", *userId}, {"msgNumber", "1"}});
 }
 
 bool TSRSaroletDao::updateNotReadedMsgNumberOfTargetUserId(const Text& userId) {
     if (!userId) return false;
     const std::string user = login();
-    const bool ok = write(chatInfoQueue(), [&](TSRDatabase& db) {
-        return db.executeUpdate(
-            "update tsr_sarolet_notReadedMsgNumber set msgNumber=msgNumber+1 where userId=:userId and "
-            "loginUserId=:loginUserId",
-            {{"userId", *userId}, {"loginUserId", user}});
-    });
-    logWrite("updateNotReadedMsgNumberOfTargetUserId", ok);
-    return ok;
+    return writeLogged(chatInfoQueue(), "updateNotReadedMsgNumberOfTargetUserId",
+                       "update tsr_sarolet_notReadedMsgNumber set msgNumber=msgNumber+1 where userId=:userId and "
+                       "loginUserId=:loginUserId",
+                       {{"userId", *userId}, {"loginUserId", user}});
 }
 
 bool TSRSaroletDao::resetNotReadedMsgNumberOfTargetUserId(const Text& userId) {
     if (!userId) return false;
     const std::string user = login();
-    const bool ok = write(chatInfoQueue(), [&](TSRDatabase& db) {
-        return db.executeUpdate(
-            "update tsr_sarolet_notReadedMsgNumber set msgNumber=0 where userId=:userId and loginUserId=:loginUserId",
-            {{"userId", *userId}, {"loginUserId", user}});
-    });
-    logWrite("resetNotReadedMsgNumberOfTargetUserId", ok);
-    return ok;
+    return writeLogged(
+        chatInfoQueue(), "resetNotReadedMsgNumberOfTargetUserId",
+        "update tsr_sarolet_notReadedMsgNumber set msgNumber=0 where userId=:userId and loginUserId=:loginUserId",
+        {{"userId", *userId}, {"loginUserId", user}});
 }

@@ -91,6 +91,43 @@ TEST_F(DatabaseQueueTest, RollbackLeavesTheDatabaseAsItWas) {
     });
 }
 
+TEST_F(DatabaseQueueTest, AWriteTransactionCommitsOnlyWhatSucceeded) {
+    auto q = scratchQueue();
+    EXPECT_TRUE(q->inWriteTransaction(
+        [](TSRDatabase& db) { return db.executeUpdate("insert into t (k) values (:k)", {{"k", "kept"}}); }));
+    // A later statement failing takes back what the same write did before it.
+    EXPECT_FALSE(q->inWriteTransaction([](TSRDatabase& db) {
+        EXPECT_TRUE(db.executeUpdate("insert into t (k) values (:k)", {{"k", "undone"}}));
+        return db.executeUpdate("insert into missing_table values (1)");
+    }));
+    EXPECT_EQ(rowCount(*q), 1);
+}
+
+TEST_F(DatabaseQueueTest, SingleValueQueriesReadTheFirstRow) {
+    auto q = scratchQueue();
+    q->inDatabase([](TSRDatabase& db) {
+        ASSERT_TRUE(db.executeStatements("insert into t values ('a', 'first', 3);"
+                                         "insert into t values ('a', 'second', 4);"
+                                         "insert into t values ('null', NULL, NULL)"));
+        struct Case {
+            const char* name;
+            const char* sql;
+            std::optional<std::string> text;
+            int number;
+        } cases[] = {
+            {"first of two rows", "select v, n from t where k = :k order by n", "first", 3},
+            {"no row", "select v, n from t where k = 'none' and :k = :k", std::nullopt, 0},
+            {"NULL values", "select v, n from t where k = 'null' and :k = :k", std::nullopt, 0},
+            {"a query that fails", "select v, n from missing_table where k = :k", std::nullopt, 0},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(db.stringForQuery(c.sql, {{"k", "a"}}, "v"), c.text);
+            EXPECT_EQ(db.intForQuery(c.sql, {{"k", "a"}}, "n"), c.number);
+        }
+    });
+}
+
 TEST_F(DatabaseQueueTest, NamedAndPositionalParametersAndColumnReads) {
     auto q = scratchQueue();
     q->inTransaction([](TSRDatabase& db, bool&) {

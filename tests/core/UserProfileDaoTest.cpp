@@ -4,9 +4,9 @@
 #include "core/TSRUserProfileDao.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/testing/SeededRandom.h"
 
 #include <map>
-#include <random>
 
 namespace {
 
@@ -115,9 +115,7 @@ TEST_F(UserProfileDaoTest, StateNoteAndDeleteOperations) {
 // Random adds, updates, note changes and deletes against a model, reopening the database
 // every so often; every read is compared with the model.
 TEST_F(UserProfileDaoTest, AgreesWithAModelUnderRandomOperations) {
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
+    platform::testing::SeededRandom rng;
     std::map<std::string, std::pair<std::string, std::string>> model;   // userId -> (nickname, note)
     for (int step = 0; step < 600; ++step) {
         const std::string id = std::to_string(rng() % 25);

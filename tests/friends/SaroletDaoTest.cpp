@@ -4,9 +4,9 @@
 #include "friends/TSRSaroletFriendStore.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/testing/SeededRandom.h"
 
 #include <map>
-#include <random>
 
 namespace {
 
@@ -198,9 +198,7 @@ TEST_F(SaroletDaoTest, DatabaseErrorsOfRelationChangesAndDeletesShowTheErrorAler
 // Random operations against the store and a map of what it should hold, for two users who
 // take turns on one installation.
 TEST_F(SaroletDaoTest, AgreesWithAModelUnderRandomOperations) {
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
+    platform::testing::SeededRandom rng;
     std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> model;   // → relation, note
     const std::vector<std::string> logins = {"100", "200"};
     std::string login;

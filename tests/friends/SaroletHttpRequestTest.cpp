@@ -58,6 +58,12 @@ protected:
     void answer(const std::string& mod, FixtureReply reply) { server_.replyOnce("/api/member.php", mod, reply); }
 
     void waitForProbe() { ASSERT_TRUE(waitFor([&] { return probe_->done(); })); }
+    // Publishes the record with the owner's log emptied, and waits until the owner hears.
+    void publishAndWait(const std::shared_ptr<TSRUserChatInfoElement>& e) {
+        probe_->calls.clear();
+        request_->publishChatMessage(e);
+        waitForProbe();
+    }
 };
 
 TEST_F(SaroletHttpRequestTest, SearchSendsTheKeywordAsTyped) {
@@ -165,8 +171,7 @@ TEST_F(SaroletHttpRequestTest, RepliesReachOnlyAPresentListeningOwner) {
 
 TEST_F(SaroletHttpRequestTest, PublishPostsTheRecordsFieldsAsMultipart) {
     reply("member", "conversation", {{"resultCode", "0"}, {"chatId", "42"}, {"pubTime", "1400000000"}});
-    request_->publishChatMessage(giftRecord());
-    waitForProbe();
+    publishAndWait(giftRecord());
     auto r = server_.lastRequest();
     EXPECT_NE(r->contentType.find("multipart/form-data"), std::string::npos);
     EXPECT_EQ(r->fields, (platform::testing::FixtureFields{{"mod", "conversation"},
@@ -201,14 +206,12 @@ TEST_F(SaroletHttpRequestTest, TheFilePartFollowsTheContentKindAndData) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        probe_->calls.clear();
         reply("member", "conversation", {{"resultCode", "9"}});
         auto e = giftRecord();
         e->messageContentType = c.contentType;
         e->messageContentFileData = c.fileData;
         e->messageContentFileAmrVoiceData = c.amrData;
-        request_->publishChatMessage(e);
-        waitForProbe();
+        publishAndWait(e);
         EXPECT_EQ(server_.lastRequest()->files, c.expected);
     }
 }
@@ -217,8 +220,7 @@ TEST_F(SaroletHttpRequestTest, AVoiceWithoutAmrDataIsNotSent) {
     auto e = giftRecord();
     e->messageContentType = "3";
     e->messageContentFileData = "wav";
-    request_->publishChatMessage(e);
-    waitForProbe();
+    publishAndWait(e);
     EXPECT_EQ(probe_->names(), std::vector<std::string>{"publishChatMessageFailed"});
     EXPECT_EQ(server_.requestCount(), 0u);
 }
@@ -227,8 +229,7 @@ TEST_F(SaroletHttpRequestTest, AnAcceptedPublishCompletesTheSameRecord) {
     platform::LogCapture log;
     reply("member", "conversation", {{"resultCode", "0"}, {"chatId", "42"}, {"pubTime", "1400000000"}, {"secret", "x"}});
     auto e = giftRecord();
-    request_->publishChatMessage(e);
-    waitForProbe();
+    publishAndWait(e);
     EXPECT_EQ(probe_->names(), std::vector<std::string>{"publishChatMessageWithResultBody"});
     EXPECT_EQ(probe_->published, e);
     EXPECT_EQ(e->chatId, "42");
@@ -249,15 +250,13 @@ TEST_F(SaroletHttpRequestTest, AnAcceptedImageOrVoiceIsStoredInItsChatFolder) {
     } cases[] = {{"2", "77.jpg", "caption"}, {"3", "77.wav", "noUsedFiled|caption"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        probe_->calls.clear();
         reply("member", "conversation", {{"resultCode", "0"}, {"chatId", "77"}, {"pubTime", "1"}});
         auto e = giftRecord();
         e->messageContentType = c.type;
         e->messageContent = "caption";
         e->messageContentFileData = std::string("local-bytes-") + c.type;
         e->messageContentFileAmrVoiceData = "#!AMR\n";
-        request_->publishChatMessage(e);
-        waitForProbe();
+        publishAndWait(e);
         const auto expected = platform::paths::documents() / "userChat" / "77" / c.fileName;
         EXPECT_EQ(e->messageContentFileName, expected.string());
         EXPECT_EQ(e->messageContent, c.content);
@@ -268,19 +267,16 @@ TEST_F(SaroletHttpRequestTest, AnAcceptedImageOrVoiceIsStoredInItsChatFolder) {
 TEST_F(SaroletHttpRequestTest, ARefusedPublishLeavesTheRecordAsItWas) {
     reply("member", "conversation", {{"resultCode", "2"}, {"chatId", "42"}, {"pubTime", "1"}});
     auto e = giftRecord();
-    request_->publishChatMessage(e);
-    waitForProbe();
+    publishAndWait(e);
     EXPECT_EQ(probe_->names(), std::vector<std::string>{"publishChatMessageFailed"});
     EXPECT_EQ(e->chatId, std::nullopt);
     EXPECT_EQ(e->messagePubTime, std::nullopt);
     EXPECT_TRUE(platform::services::AnalyticsClient::shared().eventIds().empty());
 
     // An owner that takes refusals gets the body instead.
-    probe_->calls.clear();
     probe_->unanswered.clear();   // takes refusals
     reply("member", "conversation", {{"resultCode", "5"}});
-    request_->publishChatMessage(e);
-    waitForProbe();
+    publishAndWait(e);
     EXPECT_EQ(probe_->names(), std::vector<std::string>{"publishChatMessageRefusedWithResultBody"});
     EXPECT_EQ(probe_->lastBody()["resultCode"], "5");
 }
@@ -289,10 +285,8 @@ TEST_F(SaroletHttpRequestTest, APublishWithoutABodyOrConnectionFails) {
     const FixtureReply replies[] = {FixtureReply::json(R"({"standardCode":"2","standardMsg":"x"})"),
                                     FixtureReply::withStatus(502), FixtureReply::dropConnection()};
     for (const auto& reply : replies) {
-        probe_->calls.clear();
         answer("conversation", reply);
-        request_->publishChatMessage(giftRecord());
-        waitForProbe();
+        publishAndWait(giftRecord());
         EXPECT_EQ(probe_->names(), std::vector<std::string>{"publishChatMessageFailed"});
     }
 }
@@ -300,13 +294,11 @@ TEST_F(SaroletHttpRequestTest, APublishWithoutABodyOrConnectionFails) {
 TEST_F(SaroletHttpRequestTest, AChatIdThatIsNotAPlainIdNeverBecomesAPath) {
     for (const char* chatId : {"../../escape", "7/8", "", "12a"}) {
         SCOPED_TRACE(chatId);
-        probe_->calls.clear();
         reply("member", "conversation", {{"resultCode", "0"}, {"chatId", chatId}, {"pubTime", "1"}});
         auto e = giftRecord();
         e->messageContentType = "2";
         e->messageContentFileData = "jpeg";
-        request_->publishChatMessage(e);
-        waitForProbe();
+        publishAndWait(e);
         EXPECT_EQ(probe_->names(), std::vector<std::string>{"publishChatMessageFailed"});
         EXPECT_EQ(e->chatId, std::nullopt);
         EXPECT_EQ(e->messageContentFileName, std::nullopt);

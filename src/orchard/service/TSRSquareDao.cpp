@@ -87,17 +87,12 @@ TSRSquareDao::GoodsList readGoods(const std::string& sql) {
 // line, where the operation has one) on false.
 bool write(const std::shared_ptr<TSRDatabaseQueue>& queue, const std::string& sql, const SqlDictionary& parameters,
            const char* succeeded, const char* failed) {
-    bool result = false;
-    queue->inTransaction([&](TSRDatabase& db, bool& rollback) {
-        result = db.executeUpdate(sql, parameters);
-        if (result) {
-            log(succeeded);
-        } else {
-            rollback = true;
-            if (failed) log(failed);
-        }
+    return queue->inWriteTransaction([&](TSRDatabase& db) {
+        const bool ok = db.executeUpdate(sql, parameters);
+        if (ok) log(succeeded);
+        else if (failed) log(failed);
+        return ok;
     });
-    return result;
 }
 
 bool addGoods(const std::string& sql, const TSRGoodsElement* element, const char* succeeded, const char* failed) {
@@ -152,10 +147,9 @@ bool TSRSquareDao::deleteAllHomePageGoods() {
 }
 
 std::string TSRSquareDao::getMinGoodsIdInGoodsList() {
-    std::optional<std::string> result = "";
+    std::optional<std::string> result;
     TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool&) {
-        auto rows = db.executeQuery(kMinGoodsId);
-        if (rows && rows->next()) result = rows->stringForColumn("minGoodsId");   // NULL over an empty table
+        result = db.stringForQuery(kMinGoodsId, {}, "minGoodsId");   // NULL over an empty table
     });
     return result.value_or("");
 }
@@ -226,8 +220,7 @@ bool TSRSquareDao::isExistNotReadedMsgNumber() {
 int TSRSquareDao::getTotalNotReadedMsgNumber() {
     int result = 0;
     TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool&) {
-        auto rows = db.executeQuery(kCounterTotal, counterParameters());
-        if (rows && rows->next()) result = rows->intForColumn("msgNumber");
+        result = db.intForQuery(kCounterTotal, counterParameters(), "msgNumber");
     });
     return result;
 }

@@ -55,15 +55,10 @@ bool TSRSquareDao::updateUserChatInfoToReadedStatusWithChatId(const std::optiona
         platform::logLine("db", "updateUserChatInfoToReadedStatusWithChatId: no record id");
         return false;
     }
-    bool result = false;
-    TSRSqdbConnection::userChatInfoDBSetup()->inTransaction([&](TSRDatabase& db, bool& rollback) {
-        result = db.executeUpdate(kMarkRead, {{"chatId", *chatId}, {"toUserId", TSRSystemInfoTool::getUserId()}});
-        if (result) {
-            platform::logLine("db", "updateUserChatInfoToReadedStatusWithChatId succeed");
-        } else {
-            rollback = true;
-            platform::logLine("db", "updateUserChatInfoToReadedStatusWithChatId failed");
-        }
+    return TSRSqdbConnection::userChatInfoDBSetup()->inWriteTransaction([&](TSRDatabase& db) {
+        const bool ok = db.executeUpdate(kMarkRead, {{"chatId", *chatId}, {"toUserId", TSRSystemInfoTool::getUserId()}});
+        platform::logLine("db", ok ? "updateUserChatInfoToReadedStatusWithChatId succeed"
+                                   : "updateUserChatInfoToReadedStatusWithChatId failed");
+        return ok;
     });
-    return result;
 }

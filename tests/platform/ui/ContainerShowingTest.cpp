@@ -10,7 +10,6 @@
 #include <vector>
 
 using namespace platform::ui;
-using platform::testing::UiTest;
 
 namespace {
 
@@ -21,20 +20,14 @@ using Screen = LoggingScreen;
 // Navigation stacks and tab bars whose screens were handed over before they were on screen:
 // when they come on screen (as a window's root or presented), the screen they show loads, is
 // put in place and hears the appearance calls, and the screens they hide stay unloaded.
-class ContainerShowingTest : public UiTest {
+class ContainerShowingTest : public LoggingScreenTest {
 protected:
-    std::shared_ptr<Screen> screen(const std::string& name) { return std::make_shared<Screen>(name, log_); }
     std::shared_ptr<NavigationController> stack(std::vector<std::string> names) {
         auto nav = std::make_shared<NavigationController>();
         std::vector<std::shared_ptr<ViewController>> list;
         for (auto& n : names) list.push_back(screen(n));
         nav->setViewControllers(list);
         return nav;
-    }
-    Log take() {
-        Log l = std::move(*log_);
-        log_->clear();
-        return l;
     }
     // The screen's view is in the window, inside its containers' views, at the size they give.
     void expectShown(const std::string& name) {
@@ -47,7 +40,6 @@ protected:
         EXPECT_TRUE(driver_.isVisible(top->view().get())) << name;
         EXPECT_FALSE(top->view()->frame().isEmpty()) << name;
     }
-    std::shared_ptr<Log> log_ = std::make_shared<Log>();
 };
 
 TEST_F(ContainerShowingTest, StacksAndTabsSetUpBeforeTheyShowPutTheirScreenInPlace) {

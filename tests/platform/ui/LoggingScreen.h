@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/testing/UiTest.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -26,5 +27,26 @@ public:
 private:
     std::string name_;
     std::shared_ptr<ScreenLog> log_;
+    bool logsDestruction_;
+};
+
+// A UI test whose screens share one log: screen() makes one (logging its destruction when the
+// fixture was built to), take() hands over what was logged since the last take.
+class LoggingScreenTest : public platform::testing::UiTest {
+protected:
+    explicit LoggingScreenTest(bool logsDestruction = false) : logsDestruction_(logsDestruction) {}
+
+    std::shared_ptr<LoggingScreen> screen(const std::string& name) {
+        return std::make_shared<LoggingScreen>(name, log_, logsDestruction_);
+    }
+    ScreenLog take() {
+        ScreenLog l = std::move(*log_);
+        log_->clear();
+        return l;
+    }
+
+    std::shared_ptr<ScreenLog> log_ = std::make_shared<ScreenLog>();
+
+private:
     bool logsDestruction_;
 };

@@ -18,15 +18,10 @@ using Log = ScreenLog;
 
 using Screen = LoggingScreen;
 
-class ViewControllerTest : public UiTest {
+// Screens here also log their destruction.
+class ViewControllerTest : public LoggingScreenTest {
 protected:
-    std::shared_ptr<Screen> screen(const std::string& name) { return std::make_shared<Screen>(name, log_, true); }
-    Log take() {
-        Log l = std::move(*log_);
-        log_->clear();
-        return l;
-    }
-    std::shared_ptr<Log> log_ = std::make_shared<Log>();
+    ViewControllerTest() : LoggingScreenTest(true) {}
 };
 
 TEST_F(ViewControllerTest, PushAndPopCallAppearanceInThePlatformOrder) {
