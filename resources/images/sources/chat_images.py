@@ -21,8 +21,9 @@ library only):
   corners keep their shape.
 - chat_video_play@2x.png: the video bubble's play button, 50 x 50 points, a white triangle on
   a dark translucent disc.
-- chat_location_preview@2x.png: the location bubble's map, 40 x 40 points, streets on a light
-  map ground with a dark band along the foot for the white address; stretched with caps of 10.
+- chat_location_preview@2x.png: the location bubble's map, 40 x 40 points, a light map ground
+  with short streets in its corners and a dark band along the foot for the white address;
+  stretched with caps of 10, so only the corners keep their drawing.
 - imageDownloadFail@2x.png: the picture shown when an image could not be had, 60 x 60 points,
   a grey frame with a crossed picture glyph.
 - chat_sender_audio_playing_000@2x.png ... _003, chat_sender_audio_playing_full@2x.png and
@@ -294,10 +295,12 @@ def video_play():
 def location_preview():
     side = 40 * SCALE
     ground = rounded_box(40, 40, 40, 40, 6)
-    streets = union(capsule(-4, 14, 84, 30, 2.5), capsule(52, -4, 60, 84, 3), capsule(14, -4, 6, 40, 2))
-    band = lambda x, y: max(ground(x, y), 28 - y)
-    return side, side, render(side, side, [(ground, (232, 236, 224), 1.0), (lambda x, y: max(streets(x, y), ground(x, y)), WHITE, 1.0),
-                                           (band, (0, 0, 0), 0.5)])
+    edge = ring(rounded_box(40, 40, 39, 39, 5.5), 1.5)
+    # Streets only in the corners that keep their size: the middle row and column stretch.
+    streets = union(capsule(2, 8, 18, 4, 1.5), capsule(8, 2, 12, 18, 1.5), capsule(62, 2, 78, 16, 1.5))
+    band = lambda x, y: max(ground(x, y), 24 - y)
+    return side, side, render(side, side, [(ground, (226, 234, 214), 1.0), (lambda x, y: max(streets(x, y), ground(x, y)), WHITE, 1.0),
+                                           (edge, (196, 204, 186), 1.0), (band, (0, 0, 0), 0.5)])
 
 
 def image_download_fail():
