@@ -42,8 +42,9 @@ void VXChatViewBaseCell::setMessageModel(std::shared_ptr<MessageModel> model) {
 void VXChatViewBaseCell::loadHeadImage(const std::string& address) {
     auto& loader = platform::services::RemoteImageLoader::shared();
     headImageView_->setImage(platform::ui::Image::named("chatListCellHead"));
-    // Only web addresses are fetched; anything else keeps the placeholder.
-    if (!platform::text::isHttpUrl(address)) {
+    // Web addresses, and the local files the message model names (the user's own avatar, the
+    // system account's); anything else keeps the placeholder.
+    if (!platform::text::isHttpUrl(address) && !address.starts_with("file://")) {
         loader.cancelFor(headImageView_.get());
         return;
     }

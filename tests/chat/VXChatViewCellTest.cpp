@@ -8,6 +8,7 @@
 #include "chat/VXChatVideoBubbleView.h"
 #include "chat/VXChatViewCell.h"
 
+#include "platform/foundation/Paths.h"
 #include "platform/ui/Image.h"
 
 #include <typeinfo>
@@ -229,4 +230,35 @@ TEST_F(VXChatViewCellTest, TimeRowShowsItsTextCentredInGrey) {
     EXPECT_EQ(cell.textLabel()->font(), platform::ui::Font::systemFont(14));
     EXPECT_EQ(cell.textLabel()->textColor(), platform::ui::Color::gray());
     EXPECT_EQ(cell.backgroundColor(), platform::ui::Color::clear());
+}
+
+// The avatar shows the placeholder until the address given loads; an address that is neither
+// a web address nor a local file of the model's is never fetched.
+TEST_F(VXChatViewCellTest, AvatarLoadsWebAndLocalAddressesOnly) {
+    const auto file = "file://" + platform::bundle::pathForResource("user_default_avatar@2x", "png").string();
+    struct Case {
+        const char* name;
+        std::string address;
+        bool loads;
+    } cases[] = {
+        {"own avatar file", file, true},
+        {"no address", "", false},
+        {"other scheme", "ftp://example.invalid/a.png", false},
+        {"bare path", "/etc/passwd", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = message(MessageModel::Text, true, "你好");
+        model->headImageURL = c.address;
+        auto cell = rowFor(model);
+        const auto* avatar = cell->headImageView();
+        const auto loaded = [&] { return avatar->image() && avatar->image()->name() != "chatListCellHead"; };
+        if (c.loads) {
+            EXPECT_TRUE(waitFor(loaded));
+        } else {
+            runUntilIdle();
+            EXPECT_FALSE(loaded());
+        }
+        cell->removeFromSuperview();
+    }
 }
