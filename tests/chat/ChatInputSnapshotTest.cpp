@@ -1,3 +1,4 @@
+#include "ChatSnapshot.h"
 #include "ChatTest.h"
 
 #include "chat/DXChatBarMoreView.h"
@@ -6,34 +7,18 @@
 #include "chat/FacialView.h"
 #include "chat/NvEmojiLabel.h"
 
-#include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/ViewController.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <filesystem>
 
 using platform::ui::Rect;
 
 namespace {
 
-class ChatInputSnapshotTest : public ChatUiTest {
-protected:
-    ChatInputSnapshotTest() { platform::render::installRenderSupport(); }
-    ~ChatInputSnapshotTest() override {
-        platform::ui::TextMeasurer::install(nullptr);
-        platform::ui::Image::setRasterizer(nullptr);
-    }
-    // $TESSARO_SNAPSHOT_DIR when set (to look at the picture), else the test home.
-    std::filesystem::path snapshotPath(const std::string& name) const {
-        const char* dir = std::getenv("TESSARO_SNAPSHOT_DIR");
-        return (dir ? std::filesystem::path(dir) : home()) / name;
-    }
-};
+class ChatInputSnapshotTest : public ChatSnapshot<ChatUiTest> {};
 
 }  // namespace
 

@@ -1,35 +1,22 @@
 #include "ChatRowsTest.h"
+#include "ChatSnapshot.h"
 
 #include "chat/VXChatAudioBubbleView.h"
 #include "chat/VXChatTimeCell.h"
 #include "chat/VXChatViewCell.h"
 
-#include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/TextMeasurer.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <filesystem>
 
 using platform::ui::Rect;
 
 namespace {
 
-class ChatRowsSnapshotTest : public ChatRowsTest {
+class ChatRowsSnapshotTest : public ChatSnapshot<ChatRowsTest> {
 protected:
-    ChatRowsSnapshotTest() { platform::render::installRenderSupport(); }
-    ~ChatRowsSnapshotTest() override {
-        platform::ui::TextMeasurer::install(nullptr);
-        platform::ui::Image::setRasterizer(nullptr);
-    }
-    // $TESSARO_SNAPSHOT_DIR when set (to look at the picture), else the test home.
-    std::filesystem::path snapshotPath(const std::string& name) const {
-        const char* dir = std::getenv("TESSARO_SNAPSHOT_DIR");
-        return (dir ? std::filesystem::path(dir) : home()) / name;
-    }
     // Stacks a row under the ones before, as the chat table would show it.
     std::shared_ptr<VXChatViewCell> addRow(const std::shared_ptr<MessageModel>& model) {
         const double height = VXChatViewCell::tableViewHeightForRowAtIndexPathWithObject(nullptr, {}, *model);
