@@ -11,7 +11,11 @@
 #include "platform/foundation/Paths.h"
 #include "platform/ui/Image.h"
 
+#include "platform/ui/TableView.h"
+
+#include <optional>
 #include <typeinfo>
+#include <variant>
 
 using platform::ui::IndexPath;
 using platform::ui::Rect;
@@ -261,4 +265,83 @@ TEST_F(VXChatViewCellTest, AvatarLoadsWebAndLocalAddressesOnly) {
         }
         cell->removeFromSuperview();
     }
+}
+
+namespace {
+
+// The chat table's rows as the chat screen makes them: a text entry is a time row, a model a
+// message row dequeued by its identifier.
+class ChatRowsTableSource : public platform::ui::TableViewDataSource, public platform::ui::TableViewDelegate {
+public:
+    std::vector<std::variant<std::string, std::shared_ptr<MessageModel>>> entries;
+
+    int tableViewNumberOfRowsInSection(platform::ui::TableView&, int) override { return static_cast<int>(entries.size()); }
+    std::shared_ptr<platform::ui::TableViewCell> tableViewCellForRowAtIndexPath(platform::ui::TableView& table,
+                                                                               const IndexPath& ip) override {
+        const auto& entry = entries.at(static_cast<std::size_t>(ip.row));
+        if (const auto* text = std::get_if<std::string>(&entry)) {
+            auto cell = table.dequeueReusableCellWithIdentifier("MessageCellTime");
+            if (!cell) cell = std::make_shared<VXChatTimeCell>(platform::ui::TableViewCellStyle::Default, "MessageCellTime");
+            cell->textLabel()->setText(*text);
+            return cell;
+        }
+        const auto& model = std::get<std::shared_ptr<MessageModel>>(entry);
+        const std::string identifier = VXChatViewBaseCell::cellIdentifierForMessageModel(*model);
+        auto cell = std::dynamic_pointer_cast<VXChatViewCell>(table.dequeueReusableCellWithIdentifier(identifier));
+        if (!cell) cell = std::make_shared<VXChatViewCell>(*model, identifier);
+        cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
+        cell->setMessageModel(model);
+        return cell;
+    }
+    std::optional<double> tableViewHeightForRowAtIndexPath(platform::ui::TableView& table, const IndexPath& ip) override {
+        const auto& entry = entries.at(static_cast<std::size_t>(ip.row));
+        if (std::holds_alternative<std::string>(entry)) return VXChatTimeCell::kRowHeight;
+        return VXChatViewCell::tableViewHeightForRowAtIndexPathWithObject(&table, ip, *std::get<1>(entry));
+    }
+};
+
+}  // namespace
+
+// In the chat table: rows take their heights, taps climb from bubble and row through the table
+// to the screen, and a reloaded table hands each model a row of its own kind.
+TEST_F(VXChatViewCellTest, RowsInTheChatTableSizeAndRouteTheirTaps) {
+    auto source = std::make_shared<ChatRowsTableSource>();
+    auto picture = message(MessageModel::Image, false);
+    auto failed = message(MessageModel::Text, true, "你好");
+    failed->status = MessageModel::Failed;
+    source->entries = {std::string("10:30"), picture, failed};
+    auto table = std::make_shared<platform::ui::TableView>(Rect(0, 20, 320, 548));
+    table->setDataSource(source);
+    table->setDelegate(source);
+    screen_->view()->addSubview(table);
+    table->reloadData();
+    driver_.settle();
+
+    auto* pictureRow = dynamic_cast<VXChatViewCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+    auto* failedRow = dynamic_cast<VXChatViewCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(2, 0)));
+    ASSERT_NE(pictureRow, nullptr);
+    ASSERT_NE(failedRow, nullptr);
+    EXPECT_EQ(pictureRow->frame(), Rect(0, 40, 320, 144));
+    EXPECT_EQ(failedRow->frame(), Rect(0, 184, 320, 58));
+
+    ASSERT_TRUE(driver_.tap(pictureRow->bubbleView()));
+    ASSERT_TRUE(driver_.tap(failedRow->retryButton()));
+    ASSERT_EQ(screen_->names(), (std::vector<std::string>{std::string(kRouterEventImageBubbleTapEventName),
+                                                          std::string(kResendButtonTapEventName)}));
+    EXPECT_EQ(screen_->value<MessageModel>(0, "message"), picture);
+    EXPECT_EQ(screen_->value<VXChatViewCell>(1, "kShouldResendCell").get(), failedRow);
+
+    // The screen marks the message delivered and reloads: the same kinds, the controls gone.
+    failed->status = MessageModel::Delivered;
+    source->entries = {std::string("10:30"), failed, picture};
+    table->reloadData();
+    driver_.settle();
+    auto* sentRow = dynamic_cast<VXChatViewCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(1, 0)));
+    ASSERT_NE(sentRow, nullptr);
+    EXPECT_EQ(sentRow->reuseIdentifier(), "MessageCellSenderText");
+    EXPECT_NE(dynamic_cast<VXChatTextBubbleView*>(sentRow->bubbleView()), nullptr);
+    EXPECT_TRUE(sentRow->activityView()->isHidden());
+    EXPECT_NE(dynamic_cast<VXChatImageBubbleView*>(
+                  dynamic_cast<VXChatViewCell*>(table->cellForRowAtIndexPath(IndexPath::forRow(2, 0)))->bubbleView()),
+              nullptr);
 }
