@@ -46,8 +46,7 @@ TEST_F(ChatInputSnapshotTest, RecordOverlayMorePanelAndEmojiGridDraw) {
     const auto pixels = canvas.bitmap();
     ASSERT_EQ(pixels.width, 640);
     const auto at = [&](double x, double y) {
-        const auto i = (static_cast<std::size_t>(y * 2) * static_cast<std::size_t>(pixels.width) + static_cast<std::size_t>(x * 2)) * 4;
-        return std::array<int, 3>{pixels.rgba[i], pixels.rgba[i + 1], pixels.rgba[i + 2]};
+        return pixelAt(pixels, x, y);
     };
     // A button's orange corner, its white glyph, and the white between the buttons.
     EXPECT_EQ(at(24 + 2, 280 + 10 + 2), (std::array<int, 3>{255, 103, 0}));
@@ -83,8 +82,7 @@ TEST_F(ChatInputSnapshotTest, TheInputBarDrawsItsTextWithEmojiOverTheFacePanel) 
     ASSERT_TRUE(renderer.writePng(snapshotPath("chat_input_bar.png")));
     const auto pixels = canvas.bitmap();
     const auto at = [&](double x, double y) {
-        const auto i = (static_cast<std::size_t>(y * 2) * static_cast<std::size_t>(pixels.width) + static_cast<std::size_t>(x * 2)) * 4;
-        return std::array<int, 3>{pixels.rgba[i], pixels.rgba[i + 1], pixels.rgba[i + 2]};
+        return pixelAt(pixels, x, y);
     };
     const double top = bar->frame().y();
     // The bar's light grey between the text view and the face button, and the list's white above.

@@ -72,8 +72,7 @@ TEST_F(ChatRowsSnapshotTest, EveryKindOfRowDraws) {
     const auto pixels = canvas.bitmap();
     ASSERT_EQ(pixels.width, 640);
     const auto at = [&](platform::ui::Point p) {
-        const auto i = (static_cast<std::size_t>(p.y * 2) * static_cast<std::size_t>(pixels.width) + static_cast<std::size_t>(p.x * 2)) * 4;
-        return std::array<int, 3>{pixels.rgba[i], pixels.rgba[i + 1], pixels.rgba[i + 2]};
+        return pixelAt(pixels, p.x, p.y);
     };
     const platform::ui::View* root = screen_->view().get();
     const auto onScreen = [&](const platform::ui::View* v) { return v->convertRectToView(v->bounds(), root); };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/media/ImageCodec.h"
 #include "platform/render/RenderSupport.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextMeasurer.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -23,5 +26,10 @@ protected:
     std::filesystem::path snapshotPath(const std::string& name) const {
         const char* dir = std::getenv("TESSARO_SNAPSHOT_DIR");
         return (dir ? std::filesystem::path(dir) : this->home()) / name;
+    }
+    // The red, green and blue of the screen point (x, y) in a picture drawn at scale 2.
+    static std::array<int, 3> pixelAt(const platform::media::Bitmap& pixels, double x, double y) {
+        const auto i = (static_cast<std::size_t>(y * 2) * static_cast<std::size_t>(pixels.width) + static_cast<std::size_t>(x * 2)) * 4;
+        return {pixels.rgba[i], pixels.rgba[i + 1], pixels.rgba[i + 2]};
     }
 };
