@@ -1,3 +1,4 @@
+#include "ChatSnapshot.h"
 #include "ChatTest.h"
 
 #include "chat/DXChatBarMoreView.h"
@@ -6,34 +7,18 @@
 #include "chat/FacialView.h"
 #include "chat/NvEmojiLabel.h"
 
-#include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/ViewController.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <filesystem>
 
 using platform::ui::Rect;
 
 namespace {
 
-class ChatInputSnapshotTest : public ChatUiTest {
-protected:
-    ChatInputSnapshotTest() { platform::render::installRenderSupport(); }
-    ~ChatInputSnapshotTest() override {
-        platform::ui::TextMeasurer::install(nullptr);
-        platform::ui::Image::setRasterizer(nullptr);
-    }
-    // $TESSARO_SNAPSHOT_DIR when set (to look at the picture), else the test home.
-    std::filesystem::path snapshotPath(const std::string& name) const {
-        const char* dir = std::getenv("TESSARO_SNAPSHOT_DIR");
-        return (dir ? std::filesystem::path(dir) : home()) / name;
-    }
-};
+class ChatInputSnapshotTest : public ChatSnapshot<ChatUiTest> {};
 
 }  // namespace
 
@@ -61,8 +46,7 @@ TEST_F(ChatInputSnapshotTest, RecordOverlayMorePanelAndEmojiGridDraw) {
     const auto pixels = canvas.bitmap();
     ASSERT_EQ(pixels.width, 640);
     const auto at = [&](double x, double y) {
-        const auto i = (static_cast<std::size_t>(y * 2) * static_cast<std::size_t>(pixels.width) + static_cast<std::size_t>(x * 2)) * 4;
-        return std::array<int, 3>{pixels.rgba[i], pixels.rgba[i + 1], pixels.rgba[i + 2]};
+        return pixelAt(pixels, x, y);
     };
     // A button's orange corner, its white glyph, and the white between the buttons.
     EXPECT_EQ(at(24 + 2, 280 + 10 + 2), (std::array<int, 3>{255, 103, 0}));
@@ -98,8 +82,7 @@ TEST_F(ChatInputSnapshotTest, TheInputBarDrawsItsTextWithEmojiOverTheFacePanel) 
     ASSERT_TRUE(renderer.writePng(snapshotPath("chat_input_bar.png")));
     const auto pixels = canvas.bitmap();
     const auto at = [&](double x, double y) {
-        const auto i = (static_cast<std::size_t>(y * 2) * static_cast<std::size_t>(pixels.width) + static_cast<std::size_t>(x * 2)) * 4;
-        return std::array<int, 3>{pixels.rgba[i], pixels.rgba[i + 1], pixels.rgba[i + 2]};
+        return pixelAt(pixels, x, y);
     };
     const double top = bar->frame().y();
     // The bar's light grey between the text view and the face button, and the list's white above.

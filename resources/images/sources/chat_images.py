@@ -15,6 +15,21 @@ library only):
   rounded background, white and pressed grey, 30 x 30 points, stretched with caps of 10.
 - messageToolbarBg@2x.png: the input bar's background, a light grey with a hairline on top,
   10 x 46 points, stretched with a top cap of 10.
+- chat_sender_bg@2x.png, chat_receiver_bg@2x.png: the message bubbles' backgrounds, 40 x 50
+  points, a rounded body with a tail on the sender's side (right for sent, left for received),
+  light orange and white; stretched with caps (5, 35) and (35, 35), so the tail and the far
+  corners keep their shape.
+- chat_video_play@2x.png: the video bubble's play button, 50 x 50 points, a white triangle on
+  a dark translucent disc.
+- chat_location_preview@2x.png: the location bubble's map, 40 x 40 points, a light map ground
+  with short streets in its corners and a dark band along the foot for the white address;
+  stretched with caps of 10, so only the corners keep their drawing.
+- imageDownloadFail@2x.png: the picture shown when an image could not be had, 60 x 60 points,
+  a grey frame with a crossed picture glyph.
+- chat_sender_audio_playing_000@2x.png ... _003, chat_sender_audio_playing_full@2x.png and
+  chat_receiver_audio_playing000@2x.png ... 003, chat_receiver_audio_playing_full@2x.png: the
+  voice bubble's speaker, 25 x 25 points: a dot and up to three sound arcs, opening left on a
+  sent voice and right on a received one; frame k shows k arcs, the still picture all three.
 
 Shapes are signed distance functions in pixels; a pixel's coverage is how far inside the edge
 its centre lies, clamped to one pixel, which gives smooth edges without a drawing library.
@@ -250,6 +265,66 @@ def glyph(shape):
     return side, side, render(side, side, [(shape, WHITE, 1.0)])
 
 
+BUBBLE_SENT = (255, 222, 186)
+BUBBLE_SENT_EDGE = (236, 170, 110)
+BUBBLE_RECEIVED = (255, 255, 255)
+BUBBLE_RECEIVED_EDGE = (200, 200, 206)
+SPEAKER = (90, 90, 96)
+
+
+def bubble_background(fill, edge, tail_right):
+    width, height = 40 * SCALE, 50 * SCALE
+    if tail_right:
+        body = rounded_box(35, 50, 34, 49, 8)
+        tail = polygon([(68, 30), (79, 38), (68, 46)])
+    else:
+        body = rounded_box(45, 50, 34, 49, 8)
+        tail = polygon([(12, 30), (1, 38), (12, 46)])
+    shape = union(body, tail)
+    inner = lambda x, y: shape(x, y) + 2
+    return width, height, render(width, height, [(shape, edge, 1.0), (inner, fill, 1.0)])
+
+
+def video_play():
+    side = 50 * SCALE
+    disc = circle(50, 50, 46)
+    triangle = polygon([(40, 30), (72, 50), (40, 70)])
+    return side, side, render(side, side, [(disc, (0, 0, 0), 0.45), (ring(disc, 3), WHITE, 0.9), (triangle, WHITE, 1.0)])
+
+
+def location_preview():
+    side = 40 * SCALE
+    ground = rounded_box(40, 40, 40, 40, 6)
+    edge = ring(rounded_box(40, 40, 39, 39, 5.5), 1.5)
+    # Streets only in the corners that keep their size: the middle row and column stretch.
+    streets = union(capsule(2, 8, 18, 4, 1.5), capsule(8, 2, 12, 18, 1.5), capsule(62, 2, 78, 16, 1.5))
+    band = lambda x, y: max(ground(x, y), 24 - y)
+    return side, side, render(side, side, [(ground, (226, 234, 214), 1.0), (lambda x, y: max(streets(x, y), ground(x, y)), WHITE, 1.0),
+                                           (edge, (196, 204, 186), 1.0), (band, (0, 0, 0), 0.5)])
+
+
+def image_download_fail():
+    side = 60 * SCALE
+    back = rounded_box(60, 60, 60, 60, 8)
+    glyph_shape = union(ring(rounded_box(60, 60, 30, 24, 5), 5), polygon([(34, 78), (52, 54), (64, 68), (72, 60), (86, 78)]))
+    cross = union(capsule(76, 30, 96, 50, 3.5), capsule(96, 30, 76, 50, 3.5))
+    return side, side, render(side, side, [(back, (230, 230, 234), 1.0), (glyph_shape, (160, 160, 168), 1.0), (cross, (214, 60, 60), 1.0)])
+
+
+def speaker(arcs, opens_right):
+    side = 25 * SCALE
+    cx = 12 if opens_right else side - 12
+    direction = 1 if opens_right else -1
+    shapes = [circle(cx, 25, 4)]
+    for k in range(1, arcs + 1):
+        r = 4 + 9 * k
+        arc = ring(circle(cx, 25, r), 3.5)
+        # keep the part in front of the dot, inside a 90-degree wedge
+        wedge = lambda x, y, arc=arc: max(arc(x, y), abs(y - 25) - (x - cx) * direction)
+        shapes.append(wedge)
+    return side, side, render(side, side, [(union(*shapes), SPEAKER, 1.0)])
+
+
 def main():
     outputs = {}
     for level in range(1, 21):
@@ -264,6 +339,16 @@ def main():
     outputs["chatBar_recordBg@2x.png"] = record_background(WHITE)
     outputs["chatBar_recordSelectedBg@2x.png"] = record_background(RECORD_PRESSED)
     outputs["messageToolbarBg@2x.png"] = toolbar_background()
+    outputs["chat_sender_bg@2x.png"] = bubble_background(BUBBLE_SENT, BUBBLE_SENT_EDGE, True)
+    outputs["chat_receiver_bg@2x.png"] = bubble_background(BUBBLE_RECEIVED, BUBBLE_RECEIVED_EDGE, False)
+    outputs["chat_video_play@2x.png"] = video_play()
+    outputs["chat_location_preview@2x.png"] = location_preview()
+    outputs["imageDownloadFail@2x.png"] = image_download_fail()
+    for frame in range(4):
+        outputs["chat_sender_audio_playing_%03d@2x.png" % frame] = speaker(frame, False)
+        outputs["chat_receiver_audio_playing%03d@2x.png" % frame] = speaker(frame, True)
+    outputs["chat_sender_audio_playing_full@2x.png"] = speaker(3, False)
+    outputs["chat_receiver_audio_playing_full@2x.png"] = speaker(3, True)
     for name, (width, height, pixels) in outputs.items():
         write_png(os.path.join(IMAGES, name), width, height, pixels)
         print(name)
