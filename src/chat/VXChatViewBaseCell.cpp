@@ -1,5 +1,7 @@
 #include "chat/VXChatViewBaseCell.h"
 
+#include "core/RemoteImageShowing.h"
+
 #include "platform/foundation/Text.h"
 #include "platform/services/RemoteImageLoader.h"
 #include "platform/ui/Image.h"
@@ -40,19 +42,9 @@ void VXChatViewBaseCell::setMessageModel(std::shared_ptr<MessageModel> model) {
 }
 
 void VXChatViewBaseCell::loadHeadImage(const std::string& address) {
-    auto& loader = platform::services::RemoteImageLoader::shared();
-    headImageView_->setImage(platform::ui::Image::named("chatListCellHead"));
     // Web addresses, and the local files the message model names (the user's own avatar, the
     // system account's); anything else keeps the placeholder.
-    if (!platform::text::isHttpUrl(address) && !address.starts_with("file://")) {
-        loader.cancelFor(headImageView_.get());
-        return;
-    }
-    std::weak_ptr<platform::ui::Responder> weak = headImageView_->weak_from_this();
-    loader.setImage(headImageView_.get(), address, nullptr, [weak](platform::services::RemoteImageLoader::Image image) {
-        auto view = std::dynamic_pointer_cast<platform::ui::ImageView>(weak.lock());
-        if (view && image) view->setImage(platform::ui::Image::fromBitmap(*image));
-    });
+    RemoteImageShowing::showInImageView(*headImageView_, address, platform::ui::Image::named("chatListCellHead"));
 }
 
 std::string VXChatViewBaseCell::cellIdentifierForMessageModel(const MessageModel& model) {

@@ -1,5 +1,7 @@
 #include "friends/TSRConversationListCell.h"
 
+#include "core/RemoteImageShowing.h"
+
 #include "platform/foundation/Text.h"
 #include "platform/services/RemoteImageLoader.h"
 #include "platform/ui/Font.h"
@@ -62,20 +64,9 @@ void TSRConversationListCell::setPlaceholderImage(std::shared_ptr<const platform
 }
 
 void TSRConversationListCell::setImageURL(const std::string& address) {
-    auto& loader = platform::services::RemoteImageLoader::shared();
     // A local file (the default avatar among the resources) is given as a path.
     const std::string url = !address.empty() && address[0] == '/' ? "file://" + address : address;
-    avatarView_->setImage(placeholder_);
-    const bool loadable = platform::text::isHttpUrl(url) || url.starts_with("file://");
-    if (!loadable) {
-        loader.cancelFor(avatarView_.get());
-        return;
-    }
-    std::weak_ptr<platform::ui::Responder> weak = avatarView_->weak_from_this();
-    loader.setImage(avatarView_.get(), url, nullptr, [weak](platform::services::RemoteImageLoader::Image image) {
-        auto view = std::dynamic_pointer_cast<platform::ui::ImageView>(weak.lock());
-        if (view && image) view->setImage(platform::ui::Image::fromBitmap(*image));
-    });
+    RemoteImageShowing::showInImageView(*avatarView_, url, placeholder_);
 }
 
 void TSRConversationListCell::setDetailMsg(const std::string& text) { detailLabel_->setEmojiText(text); }

@@ -1,5 +1,6 @@
 #include "friends/TSRFriendRowTools.h"
 
+#include "core/RemoteImageShowing.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Dispatch.h"
@@ -11,40 +12,15 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
-namespace {
-
-bool isLoadableAddress(const std::string& url) {
-    return platform::text::isHttpUrl(url) || url.starts_with("file://");
-}
-
-}  // namespace
-
 void TSRFriendRowTools::loadAvatar(platform::ui::ImageView& view, const std::optional<std::string>& url) {
-    auto& loader = platform::services::RemoteImageLoader::shared();
-    view.setImage(TSRSystemInfoTool::getUserDefaultAvatarImage());
-    if (!url || !isLoadableAddress(*url)) {
-        loader.cancelFor(&view);
-        return;
-    }
-    std::weak_ptr<platform::ui::Responder> weak = view.weak_from_this();
-    loader.setImage(&view, *url, nullptr, [weak](platform::services::RemoteImageLoader::Image image) {
-        auto target = std::dynamic_pointer_cast<platform::ui::ImageView>(weak.lock());
-        if (target && image) target->setImage(platform::ui::Image::fromBitmap(*image));
-    });
+    RemoteImageShowing::showInImageView(view, url, TSRSystemInfoTool::getUserDefaultAvatarImage());
 }
 
 void TSRFriendRowTools::loadAvatar(platform::ui::Button& button, const std::optional<std::string>& url) {
-    auto& loader = platform::services::RemoteImageLoader::shared();
-    button.setBackgroundImage(TSRSystemInfoTool::getUserDefaultAvatarImage());
-    if (!url || !isLoadableAddress(*url)) {
-        loader.cancelFor(&button);
-        return;
-    }
-    std::weak_ptr<platform::ui::Responder> weak = button.weak_from_this();
-    loader.setImage(&button, *url, nullptr, [weak](platform::services::RemoteImageLoader::Image image) {
-        auto target = std::dynamic_pointer_cast<platform::ui::Button>(weak.lock());
-        if (target && image) target->setBackgroundImage(platform::ui::Image::fromBitmap(*image));
-    });
+    RemoteImageShowing::show(button, url, TSRSystemInfoTool::getUserDefaultAvatarImage(),
+                             [](platform::ui::View& view, std::shared_ptr<const platform::ui::Image> image) {
+                                 static_cast<platform::ui::Button&>(view).setBackgroundImage(std::move(image));
+                             });
 }
 
 void TSRFriendRowTools::fillName(platform::ui::Label& label, const TSRUserElement& user) {

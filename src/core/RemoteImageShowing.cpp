@@ -1,0 +1,33 @@
+#include "core/RemoteImageShowing.h"
+
+#include "platform/foundation/Text.h"
+#include "platform/services/RemoteImageLoader.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+
+namespace RemoteImageShowing {
+
+void show(platform::ui::View& view, const std::optional<std::string>& url,
+          std::shared_ptr<const platform::ui::Image> placeholder, Apply apply) {
+    auto& loader = platform::services::RemoteImageLoader::shared();
+    apply(view, std::move(placeholder));
+    if (!url || !(platform::text::isHttpUrl(*url) || url->starts_with("file://"))) {
+        loader.cancelFor(&view);
+        return;
+    }
+    std::weak_ptr<platform::ui::Responder> weak = view.weak_from_this();
+    loader.setImage(&view, *url, nullptr,
+                    [weak, apply = std::move(apply)](platform::services::RemoteImageLoader::Image image) {
+                        auto target = std::dynamic_pointer_cast<platform::ui::View>(weak.lock());
+                        if (target && image) apply(*target, platform::ui::Image::fromBitmap(*image));
+                    });
+}
+
+void showInImageView(platform::ui::ImageView& view, const std::optional<std::string>& url,
+                     std::shared_ptr<const platform::ui::Image> placeholder) {
+    show(view, url, std::move(placeholder), [](platform::ui::View& target, std::shared_ptr<const platform::ui::Image> image) {
+        static_cast<platform::ui::ImageView&>(target).setImage(std::move(image));
+    });
+}
+
+}  // namespace RemoteImageShowing
