@@ -15,6 +15,8 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 using platform::services::PhotoLibraryPicker;
 using platform::services::PickerSourceType;
@@ -181,4 +183,33 @@ TEST_F(TSRChatChangeChatBgTest, TheScreenDraws) {
     const auto line = pixelAt(pixels, 260, lineTop);
     EXPECT_NEAR(line[0], 232, 2);
     EXPECT_NEAR(line[1], 233, 2);
+}
+
+// A pick that cannot be kept stores nothing and shows nothing: the previous choice stays.
+TEST_F(TSRChatChangeChatBgTest, APickThatCannotBeKeptLeavesThePreviousChoice) {
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+    };
+    const Case cases[] = {
+        {"the user's folder is a file", [this] {
+             std::filesystem::create_directories(platform::paths::documents() / "myFolder");
+             std::ofstream(platform::paths::documents() / "myFolder" / "200") << "in the way";
+         }},
+        {"nobody logged in", [] { platform::UserDefaults::standard().remove("login_userId"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSRSystemInfoTool::setCurrentLoginUserId("200");
+        std::filesystem::remove_all(platform::paths::documents() / "myFolder");
+        platform::UserDefaults::standard().setString(TSRChatChangeChatBgViewController::chatBackgroundKey(), "/earlier.jpg");
+        platform::ui::MessageBarManager::shared().reset();
+        c.breakIt();
+        selectRow(1);
+        pickPicture(chatBgPicture(8, 6));
+        EXPECT_EQ(platform::UserDefaults::standard().string("userChatBgImage200"), "/earlier.jpg");
+        EXPECT_FALSE(std::filesystem::is_regular_file(ownFile("200")));
+        EXPECT_FALSE(std::filesystem::exists(ownFile("100001")));
+        EXPECT_TRUE(messages().empty());
+    }
 }
