@@ -23,7 +23,6 @@ using platform::ui::Rect;
 namespace {
 
 const Color kChatBgRowLineColor = Color::rgb(0.9098, 0.9133, 0.9098, 1.0);
-constexpr const char* kChatBgKeyPrefix = "userChatBgImage";
 constexpr const char* kChatBgRowTitles[] = {"使用默认背景", "从相册中选择", "拍一张"};
 
 void showChatBgSuccess(const std::string& text) {
@@ -32,9 +31,7 @@ void showChatBgSuccess(const std::string& text) {
 
 }  // namespace
 
-std::string TSRChatChangeChatBgViewController::chatBackgroundKey() {
-    return kChatBgKeyPrefix + TSRSystemInfoTool::getUserId();
-}
+std::string TSRChatChangeChatBgViewController::chatBackgroundKey() { return TSRSystemInfoTool::chatBackgroundKey(); }
 
 std::string TSRChatChangeChatBgViewController::chatBackgroundPath() {
     return platform::UserDefaults::standard().string(chatBackgroundKey()).value_or("");
@@ -99,7 +96,7 @@ void TSRChatChangeChatBgViewController::useDefaultBackground() {
     // The user's own file stays: the next custom choice overwrites it.
     if (!TSRSystemInfoTool::hasLoginUserId()) return;
     const auto path = platform::bundle::pathForResource("chat_bg_default", "jpg");
-    platform::UserDefaults::standard().setString(chatBackgroundKey(), path.string());
+    TSRSystemInfoTool::setChatBackgroundImagePath(path.string());
     showChatBgSuccess("已设置为默认背景");
 }
 
@@ -136,6 +133,6 @@ void TSRChatChangeChatBgViewController::imagePickerDidFinishPickingMediaWithInfo
         platform::logLine("chat", "the chosen background could not be written");
         return;
     }
-    platform::UserDefaults::standard().setString(chatBackgroundKey(), *path);
+    TSRSystemInfoTool::setChatBackgroundImagePath(*path);
     showChatBgSuccess("更换背景成功");
 }

@@ -85,8 +85,10 @@ std::string TSRSystemInfoTool::getUserDefaultAvatarUrl() {
     return platform::bundle::pathForResource("user_default_avatar", "png").string();
 }
 
+std::string TSRSystemInfoTool::chatBackgroundKey() { return kChatBackground + getUserId(); }
+
 void TSRSystemInfoTool::setChatBackgroundImagePath(const std::string& path) {
-    platform::UserDefaults::standard().setString(kChatBackground, path);
+    platform::UserDefaults::standard().setString(chatBackgroundKey(), path);
 }
 
 std::shared_ptr<platform::ui::Image> TSRSystemInfoTool::getUserAvatarImage() {
@@ -103,7 +105,7 @@ std::shared_ptr<platform::ui::Image> TSRSystemInfoTool::getUserDefaultAvatarImag
 }
 
 std::shared_ptr<platform::ui::Image> TSRSystemInfoTool::getChatBackgroundImage() {
-    if (auto path = platform::UserDefaults::standard().string(kChatBackground)) {
+    if (auto path = platform::UserDefaults::standard().string(chatBackgroundKey())) {
         if (auto image = platform::ui::Image::fromFile(*path, 1)) return image;
     }
     return platform::ui::Image::named("chat_bg_default.jpg");
