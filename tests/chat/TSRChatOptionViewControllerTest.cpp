@@ -7,10 +7,14 @@
 #include "friends/TSRFriendsNavigation.h"
 #include "friends/TSRSaroletDao.h"
 
+#include "platform/media/ImageCodec.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/services/ImMessageBody.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
+
+#include <fstream>
 
 using platform::ui::IndexPath;
 
@@ -49,11 +53,11 @@ protected:
         TSRFriendsNavigation::setNameCardMaker(nullptr);
     }
 
-    std::shared_ptr<TSRChatOptionViewController> open(const std::string& userId = kPeer) {
+    std::shared_ptr<TSRChatOptionViewController> open(const std::string& userId = kPeer, const std::string& avatar = "") {
         auto target = std::make_shared<TSRUserElement>();
         target->userId = userId;
         target->userNickName = "Peer Nick";
-        target->userAvatar = "";
+        target->userAvatar = avatar;
         auto settings = std::make_shared<TSRChatOptionViewController>();
         settings->setTargetUser(target);
         nav_->pushViewController(settings, false);
@@ -215,6 +219,35 @@ TEST_F(TSRChatOptionViewControllerTest, ClearingAsksForConfirmationOnlyWhenThere
     driver_.advance(1);
     EXPECT_EQ(cleared, 1);
     EXPECT_FALSE(withPeer()->latestMessage());
+}
+
+// The peer may have changed the picture behind the same address: each opening shows the file
+// as it is now, not the copy cached by the last opening.
+TEST_F(TSRChatOptionViewControllerTest, EveryOpeningFetchesThePeersAvatarAgain) {
+    const auto file = home() / "peer-avatar.png";
+    auto writeAvatar = [&](int side) {
+        platform::media::Bitmap bitmap{side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side * side * 4), 200)};
+        auto png = platform::media::encodePng(bitmap);
+        ASSERT_TRUE(png);
+        std::ofstream(file, std::ios::binary) << *png;
+    };
+    auto avatarSide = [&](TSRChatOptionViewController& settings) {
+        auto* cell = settings.settingTableView()->cellForRowAtIndexPath(IndexPath{0, 0});
+        for (const auto& v : cell->contentView()->subviews())
+            if (auto image = std::dynamic_pointer_cast<platform::ui::ImageView>(v); image && image->image())
+                return image->image()->size().width;
+        return -1.0;
+    };
+    const std::string url = "file://" + file.string();
+    writeAvatar(8);
+    auto first = open(kPeer, url);
+    EXPECT_EQ(avatarSide(*first), 8);
+    nav_->popViewController(false);
+    driver_.advance(1);
+
+    writeAvatar(12);
+    auto second = open(kPeer, url);
+    EXPECT_EQ(avatarSide(*second), 12);
 }
 
 namespace {
