@@ -164,6 +164,24 @@ TEST_F(CallSessionViewControllerTest, HangingUpRefusesOnlyACallNotYetAnswered) {
     EXPECT_TRUE(driver_.isShowing("正在挂断语音通话..."));
 }
 
+// Calling out: the screen waits with hang-up centred; cancelling before the peer answers hangs up
+// (reason 3), it does not refuse.
+TEST_F(CallSessionViewControllerTest, AnOutgoingCallCancelledBeforeTheAnswerHangsUp) {
+    auto call = platform::im::ImClient::shared().callManager().asyncMakeVoiceCall(kPeer, 50);
+    ASSERT_TRUE(call);
+    screen_ = CallSessionViewController::initCallOutWithSession(*call);
+    root_->presentViewController(screen_, false);
+    settleAll();
+    EXPECT_EQ(screen_->statusLabelText(), "正在建立连接...");
+    EXPECT_FALSE(driver_.isShowing("接听"));
+    EXPECT_EQ(buttonFrame("挂断"), Rect(60, 448, 200, 40));
+
+    ASSERT_TRUE(driver_.tap("挂断"));
+    settleAll();
+    EXPECT_EQ(peerCallEnds(), std::vector<std::string>{"callSessionStatusChanged 0 reason 3 ok"});
+    EXPECT_EQ(closes_, 1);
+}
+
 TEST_F(CallSessionViewControllerTest, AFailureLeavesARecordAndEndsTheCallOnlyOnceTheAlertIsDismissed) {
     ringIn();
     screen_->callSessionStatusChanged(screen_->callSession(), ImCallReason::None,
