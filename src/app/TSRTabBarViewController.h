@@ -3,7 +3,7 @@
 #include "app/IWTabBar.h"
 #include "app/IWTabBarDelegate.h"
 #include "app/TSRNavigationViewController.h"
-#include "app/placeholders/CallSessionViewController.h"
+#include "chat/CallSessionViewController.h"
 #include "app/placeholders/ParkViewController.h"
 #include "app/placeholders/TSRMeViewController.h"
 #include "app/placeholders/TSRMeetViewController.h"

@@ -18,8 +18,10 @@
 
 // A chat test with messaging: the shared IM client (what the chat's own code talks to) logged in
 // as the session user "100200" on an in-process service, and the peer "100300" on a device of
-// its own. The client's session and settings start fresh.
-class ChatImTest : public ChatTest {
+// its own. The client's session and settings start fresh. `Base` is ChatTest, or ChatUiTest for
+// screens.
+template <class Base>
+class ChatImFixture : public Base {
 protected:
     static constexpr const char* kOwn = "100200";
     static constexpr const char* kPeer = "100300";
@@ -75,5 +77,8 @@ protected:
         return nullptr;
     }
 
-    platform::testing::ImTestBed bed_{home() / "im-bed"};
+    platform::testing::ImTestBed bed_{this->home() / "im-bed"};
 };
+
+using ChatImTest = ChatImFixture<ChatTest>;
+using ChatImUiTest = ChatImFixture<ChatUiTest>;

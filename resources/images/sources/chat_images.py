@@ -30,6 +30,9 @@ library only):
   chat_receiver_audio_playing000@2x.png ... 003, chat_receiver_audio_playing_full@2x.png: the
   voice bubble's speaker, 25 x 25 points: a dot and up to three sound arcs, opening left on a
   sent voice and right on a received one; frame k shows k arcs, the still picture all three.
+- callBg@2x.png: the call screen's background, 40 x 71 points (the screen's shape), a dark
+  slate shading to near black towards the foot, scaled to fill the screen; the call screen's
+  white texts sit on it.
 
 Shapes are signed distance functions in pixels; a pixel's coverage is how far inside the edge
 its centre lies, clamped to one pixel, which gives smooth edges without a drawing library.
@@ -325,6 +328,17 @@ def speaker(arcs, opens_right):
     return side, side, render(side, side, [(union(*shapes), SPEAKER, 1.0)])
 
 
+def call_background():
+    width, height = 40 * SCALE, 71 * SCALE
+    top, foot = (58, 72, 92), (16, 20, 28)
+    rows = []
+    for y in range(height):
+        t = y / (height - 1)
+        colour = tuple(round(a + (b - a) * t) for a, b in zip(top, foot)) + (255,)
+        rows.append([colour] * width)
+    return width, height, rows
+
+
 def main():
     outputs = {}
     for level in range(1, 21):
@@ -349,6 +363,7 @@ def main():
         outputs["chat_receiver_audio_playing%03d@2x.png" % frame] = speaker(frame, True)
     outputs["chat_sender_audio_playing_full@2x.png"] = speaker(3, False)
     outputs["chat_receiver_audio_playing_full@2x.png"] = speaker(3, True)
+    outputs["callBg@2x.png"] = call_background()
     for name, (width, height, pixels) in outputs.items():
         write_png(os.path.join(IMAGES, name), width, height, pixels)
         print(name)
