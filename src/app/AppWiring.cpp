@@ -4,6 +4,8 @@
 #include "app/placeholders/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
+#include "chat/TSRChatChangeChatBgViewController.h"
+#include "chat/TSRChatOptionViewController.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRUserProfileHttpRequest.h"
 #include "friends/TSRConversationText.h"
@@ -35,6 +37,12 @@ void connectFriendsNavigation() {
     TSRFriendsNavigation::setNameCardMaker([](std::shared_ptr<TSRUserElement> target) {
         return std::make_shared<TSROthersUserNameCardViewController>(std::move(target));
     });
+}
+
+// The chat settings open the chat background screen.
+void connectChatScreens() {
+    TSRChatOptionViewController::setBackgroundScreenMaker(
+        [] { return std::make_shared<TSRChatChangeChatBgViewController>(); });
 }
 
 // The conversation rows show the chat's own time texts and its system emoji.
@@ -100,6 +108,7 @@ void connectPush() {
 void connect(Host host) {
     connectFriendsNavigation();
     connectConversationTexts();
+    connectChatScreens();
     installFriendStore();
     connectUrls(std::move(host.openExternal));
     connectPayment();
