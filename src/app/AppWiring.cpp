@@ -2,18 +2,18 @@
 
 #include "app/AppDelegate.h"
 #include "app/placeholders/ChatViewController.h"
+#include "app/placeholders/TSROthersUserNameCardViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
-#include "chat/TSRChatChangeChatBgViewController.h"
-#include "chat/TSRChatOptionViewController.h"
 #include "core/TSRFriendStore.h"
+#include "core/TSRNavigation.h"
 #include "core/TSRUserProfileHttpRequest.h"
 #include "friends/TSRConversationText.h"
-#include "friends/TSRFriendsNavigation.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletFriendStore.h"
 
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/PaymentClient.h"
@@ -24,25 +24,17 @@ namespace AppWiring {
 
 namespace {
 
-bool isHttpUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
-
-// The friends screens open the chat and another user's name card through these makers.
-void connectFriendsNavigation() {
-    TSRFriendsNavigation::setChatScreenMaker(
+// The screens of one subsystem open those of another through these makers.
+void connectNavigation() {
+    TSRNavigation::setChatScreenMaker(
         [](const std::string& chatter, bool isGroup, std::shared_ptr<TSRUserElement> target) {
             auto chat = std::make_shared<ChatViewController>(chatter, isGroup);
             chat->setTargetUser(std::move(target));
             return chat;
         });
-    TSRFriendsNavigation::setNameCardMaker([](std::shared_ptr<TSRUserElement> target) {
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::NameCard, [](std::shared_ptr<TSRUserElement> target) {
         return std::make_shared<TSROthersUserNameCardViewController>(std::move(target));
     });
-}
-
-// The chat settings open the chat background screen.
-void connectChatScreens() {
-    TSRChatOptionViewController::setBackgroundScreenMaker(
-        [] { return std::make_shared<TSRChatChangeChatBgViewController>(); });
 }
 
 // The conversation rows show the chat's own time texts and its system emoji.
@@ -72,7 +64,7 @@ void connectUrls(std::function<void(const std::string&)> openExternal) {
                 platform::ui::Application::shared().handleIncomingURL(url);
                 return true;
             }
-            if (!isHttpUrl(url)) return false;
+            if (!platform::text::isHttpUrl(url)) return false;
             if (openExternal) openExternal(url);
             return true;
         });
@@ -106,9 +98,8 @@ void connectPush() {
 }  // namespace
 
 void connect(Host host) {
-    connectFriendsNavigation();
+    connectNavigation();
     connectConversationTexts();
-    connectChatScreens();
     installFriendStore();
     connectUrls(std::move(host.openExternal));
     connectPayment();

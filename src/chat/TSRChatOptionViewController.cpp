@@ -1,12 +1,12 @@
 #include "chat/TSRChatOptionViewController.h"
 
+#include "chat/TSRChatChangeChatBgViewController.h"
+
 #include "core/RemoteImageShowing.h"
 #include "core/TSRSystemInfoTool.h"
-#include "friends/TSRFriendsNavigation.h"
+#include "core/TSRNavigation.h"
 #include "friends/TSRSaroletDao.h"
 
-#include "platform/foundation/Log.h"
-#include "platform/foundation/ProcessState.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Layer.h"
@@ -23,20 +23,6 @@ namespace {
 
 const Color kChatOptionLineColor = Color::rgb(0.909804, 0.913333, 0.909804);
 
-TSRChatOptionViewController::ScreenMaker& chatOptionBackgroundMaker() {
-    static TSRChatOptionViewController::ScreenMaker& kept = platform::ProcessState::keep(
-        "chat.optionBackgroundScreenMaker", new TSRChatOptionViewController::ScreenMaker,
-        [](TSRChatOptionViewController::ScreenMaker& m) { m = nullptr; });
-    return kept;
-}
-
-TSRChatOptionViewController::NameCardMaker& chatOptionOwnCardMaker() {
-    static TSRChatOptionViewController::NameCardMaker& kept = platform::ProcessState::keep(
-        "chat.optionOwnNameCardMaker", new TSRChatOptionViewController::NameCardMaker,
-        [](TSRChatOptionViewController::NameCardMaker& m) { m = nullptr; });
-    return kept;
-}
-
 std::shared_ptr<platform::ui::View> chatOptionLine(double y) {
     auto line = std::make_shared<platform::ui::View>(Rect(0, y, platform::ui::Screen::main().bounds().width(), 1));
     line->setBackgroundColor(kChatOptionLineColor);
@@ -45,12 +31,6 @@ std::shared_ptr<platform::ui::View> chatOptionLine(double y) {
 }
 
 }  // namespace
-
-void TSRChatOptionViewController::setBackgroundScreenMaker(ScreenMaker maker) {
-    chatOptionBackgroundMaker() = std::move(maker);
-}
-
-void TSRChatOptionViewController::setOwnNameCardMaker(NameCardMaker maker) { chatOptionOwnCardMaker() = std::move(maker); }
 
 void TSRChatOptionViewController::viewDidLoad() {
     TSRBaseViewController2::viewDidLoad();
@@ -151,23 +131,15 @@ void TSRChatOptionViewController::tableViewDidSelectRowAtIndexPath(platform::ui:
     switch (path.row) {
     case 0: {
         if (!targetUser_) return;
-        if (targetUser_->userId == TSRSystemInfoTool::getUserId()) {
-            auto& maker = chatOptionOwnCardMaker();
-            auto card = maker ? maker(targetUser_) : nullptr;
-            if (card && nav) nav->pushViewController(std::move(card), true);
-            else platform::logLine("ui", "no own name card screen to open");
-        } else {
-            TSRFriendsNavigation::pushNameCard(*this, targetUser_);
-        }
+        const auto screen = targetUser_->userId == TSRSystemInfoTool::getUserId()
+                                ? TSRNavigation::UserScreen::OwnNameCard
+                                : TSRNavigation::UserScreen::NameCard;
+        TSRNavigation::pushUserScreen(*this, screen, targetUser_);
         break;
     }
-    case 1: {
-        auto& maker = chatOptionBackgroundMaker();
-        auto screen = maker ? maker() : nullptr;
-        if (screen && nav) nav->pushViewController(std::move(screen), true);
-        else platform::logLine("ui", "no chat background screen to open");
+    case 1:
+        if (nav) nav->pushViewController(std::make_shared<TSRChatChangeChatBgViewController>(), true);
         break;
-    }
     case 2:
         if (auto* d = delegate_.get();
             d && d->respondsTo(TSRChatOptionViewControllerDelegate::Method::RemoveAllMessageInConversion)) {

@@ -19,17 +19,6 @@ class TSRChatOptionViewController : public TSRBaseViewController2,
                                     public platform::ui::TableViewDataSource,
                                     public platform::ui::TableViewDelegate {
 public:
-    // Makes the screens the settings open but do not own; installed by the application's
-    // wiring. Without one, the row's tap is logged and nothing opens.
-    using ScreenMaker = std::function<std::shared_ptr<platform::ui::ViewController>()>;
-    using NameCardMaker =
-        std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<TSRUserElement> target)>;
-    // The chat background screen.
-    static void setBackgroundScreenMaker(ScreenMaker maker);
-    // The logged-in user's own name card (another user's card opens through the friends'
-    // navigation).
-    static void setOwnNameCardMaker(NameCardMaker maker);
-
     static constexpr int kRowCount = 3;
 
     const std::shared_ptr<TSRUserElement>& targetUser() const { return targetUser_; }

@@ -8,7 +8,7 @@
 #include "core/TSRUserProfileDao.h"
 #include "friends/TSRConversationListCell.h"
 #include "friends/TSRConversationText.h"
-#include "friends/TSRFriendsNavigation.h"
+#include "core/TSRNavigation.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletDataManager.h"
 #include "friends/TSRSaroletRightMenuView.h"

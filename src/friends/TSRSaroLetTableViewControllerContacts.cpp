@@ -5,7 +5,7 @@
 #include "friends/TSRAddressTableViewCell.h"
 #include "friends/TSRConversationListCell.h"
 #include "friends/TSRFriendRowTools.h"
-#include "friends/TSRFriendsNavigation.h"
+#include "core/TSRNavigation.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletDataManager.h"
 #include "core/TSRSystemInfoTool.h"
@@ -319,12 +319,12 @@ void TSRSaroLetTableViewController::tableViewDidSelectRowAtIndexPath(TableView& 
         table.deselectRowAtIndexPath(indexPath, true);
         if (indexPath.row >= static_cast<int>(dataSource_.size())) return;
         const auto& conversation = *dataSource_[static_cast<std::size_t>(indexPath.row)];
-        TSRFriendsNavigation::pushChat(*this, conversation.chatter(), conversation.isGroup(),
+        TSRNavigation::pushChat(*this, conversation.chatter(), conversation.isGroup(),
                                        chatTargetOfConversation(conversation));
         return;
     }
     auto user = contactAt(table, indexPath);
     if (!user) return;
-    if (isContactTable(table)) TSRFriendsNavigation::pushChat(*this, user->userId.value_or(""), false, user);
-    else TSRFriendsNavigation::pushNameCard(*this, user);
+    if (isContactTable(table)) TSRNavigation::pushChat(*this, user->userId.value_or(""), false, user);
+    else TSRNavigation::pushNameCard(*this, user);
 }

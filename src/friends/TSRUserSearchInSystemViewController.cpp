@@ -3,7 +3,7 @@
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "friends/TSRFriendRowTools.h"
-#include "friends/TSRFriendsNavigation.h"
+#include "core/TSRNavigation.h"
 #include "friends/TSRUserSearchResultCell.h"
 
 #include "platform/foundation/Json.h"
@@ -258,7 +258,7 @@ void TSRUserSearchInSystemViewController::attentionAction(platform::ui::Button& 
 void TSRUserSearchInSystemViewController::headImageAction(platform::ui::Button& sender) {
     const int row = sender.tag();
     if (row < 0 || row >= static_cast<int>(contactSearchResultArray_.size())) return;
-    TSRFriendsNavigation::pushNameCard(*this, contactSearchResultArray_[static_cast<std::size_t>(row)]);
+    TSRNavigation::pushNameCard(*this, contactSearchResultArray_[static_cast<std::size_t>(row)]);
 }
 
 // Replies ---------------------------------------------------------------------------------------

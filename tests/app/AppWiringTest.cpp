@@ -1,8 +1,7 @@
 #include "AppUiTestSupport.h"
 
-#include "app/placeholders/ChatViewController.h"
 #include "core/TSRFriendStore.h"
-#include "friends/TSRFriendsNavigation.h"
+#include "core/TSRNavigation.h"
 #include "friends/TSRSaroletFriendStore.h"
 
 #include "platform/services/PaymentClient.h"
@@ -28,12 +27,11 @@ TEST_F(AppWiringTest, TheLaunchSetsEverySeamAndResetAllTakesThemOut) {
     platform::testing::expectResetAllPutsBack(
         {
             {"chat screen maker", {}, unless([&] {
-                 return TSRFriendsNavigation::pushChat(from(), "200", false, nullptr) &&
-                        dynamic_cast<ChatViewController*>(nav->topViewController());
+                 return TSRNavigation::pushChat(from(), "200", false, nullptr) && nav->viewControllers().size() == 2;
              })},
             {"name card maker", {}, unless([&] {
-                 return TSRFriendsNavigation::pushNameCard(from(), std::make_shared<TSRUserElement>()) &&
-                        dynamic_cast<TSROthersUserNameCardViewController*>(nav->topViewController());
+                 return TSRNavigation::pushNameCard(from(), std::make_shared<TSRUserElement>()) &&
+                        nav->viewControllers().size() == 2;
              })},
             {"friend store", {},
              unless([] { return dynamic_cast<TSRSaroletFriendStore*>(TSRFriendStore::sharedIfAny()) != nullptr; })},

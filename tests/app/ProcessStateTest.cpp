@@ -6,7 +6,7 @@
 #include "core/TSRSqdbConnection.h"
 #include "friends/QzAlertViewQueue.h"
 #include "friends/TSRConversationText.h"
-#include "friends/TSRFriendsNavigation.h"
+#include "core/TSRNavigation.h"
 #include "friends/TSRSaroletDataManager.h"
 #include "orchard/service/TSRSquareDataManager.h"
 
@@ -52,11 +52,11 @@ TEST_F(ClientStateTest, ResetAllPutsEveryPieceBack) {
              [] { return TSRConversationText::formattedTimeFromTimeInterval(0) != "X"; }},
             {"chat screen maker",
              [] {
-                 TSRFriendsNavigation::setChatScreenMaker([](const std::string&, bool, std::shared_ptr<TSRUserElement>) {
+                 TSRNavigation::setChatScreenMaker([](const std::string&, bool, std::shared_ptr<TSRUserElement>) {
                      return std::make_shared<platform::ui::ViewController>();
                  });
              },
-             [&] { return !TSRFriendsNavigation::pushChat(*nav->viewControllers().front(), "200", false, nullptr); }},
+             [&] { return !TSRNavigation::pushChat(*nav->viewControllers().front(), "200", false, nullptr); }},
             {"friends data manager", [&] { friends = TSRSaroletDataManager::shareInstance(); },
              [&] { return friends.expired(); }},
             {"orchard data manager", [&] { orchard = TSRSquareDataManager::shareInstance(); },

@@ -2,9 +2,10 @@
 #include "ChatSnapshot.h"
 
 #include "chat/ChatHistoryClearing.h"
+#include "chat/TSRChatChangeChatBgViewController.h"
 #include "chat/TSRChatOptionViewController.h"
 #include "core/TSRLocalizedString.h"
-#include "friends/TSRFriendsNavigation.h"
+#include "core/TSRNavigation.h"
 #include "friends/TSRSaroletDao.h"
 
 #include "platform/media/ImageCodec.h"
@@ -46,11 +47,6 @@ protected:
         chatScreen_ = std::make_shared<platform::ui::ViewController>();
         nav_ = std::make_shared<platform::ui::NavigationController>(chatScreen_);
         show(nav_);
-    }
-    void TearDown() override {
-        TSRChatOptionViewController::setBackgroundScreenMaker(nullptr);
-        TSRChatOptionViewController::setOwnNameCardMaker(nullptr);
-        TSRFriendsNavigation::setNameCardMaker(nullptr);
     }
 
     std::shared_ptr<TSRChatOptionViewController> open(const std::string& userId = kPeer, const std::string& avatar = "") {
@@ -124,9 +120,10 @@ TEST_F(TSRChatOptionViewControllerTest, TheNoteWinsOverTheNicknameAndIsReadAgain
 }
 
 TEST_F(TSRChatOptionViewControllerTest, RowsOpenTheRightNameCardAndTheBackgroundScreen) {
-    TSRChatOptionViewController::setOwnNameCardMaker([](std::shared_ptr<TSRUserElement> t) { return titled("own:" + t->userId.value_or("")); });
-    TSRFriendsNavigation::setNameCardMaker([](std::shared_ptr<TSRUserElement> t) { return titled("other:" + t->userId.value_or("")); });
-    TSRChatOptionViewController::setBackgroundScreenMaker([] { return titled("background"); });
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::OwnNameCard,
+                                      [](std::shared_ptr<TSRUserElement> t) { return titled("own:" + t->userId.value_or("")); });
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::NameCard,
+                                      [](std::shared_ptr<TSRUserElement> t) { return titled("other:" + t->userId.value_or("")); });
 
     auto settings = open();
     select(*settings, 0);
@@ -134,7 +131,7 @@ TEST_F(TSRChatOptionViewControllerTest, RowsOpenTheRightNameCardAndTheBackground
     nav_->popViewController(false);
     driver_.advance(1);
     select(*settings, 1);
-    EXPECT_EQ(topTitle(), "background");
+    EXPECT_NE(dynamic_cast<TSRChatChangeChatBgViewController*>(nav_->topViewController()), nullptr);
     nav_->popViewController(false);
     driver_.advance(1);
 
@@ -145,11 +142,11 @@ TEST_F(TSRChatOptionViewControllerTest, RowsOpenTheRightNameCardAndTheBackground
     select(*own, 0);
     EXPECT_EQ(topTitle(), std::string("own:") + kOwn);
 
-    // No background maker installed: the settings stay on top.
+    // No name card maker installed: the settings stay on top.
     nav_->popViewController(false);
     driver_.advance(1);
-    TSRChatOptionViewController::setBackgroundScreenMaker(nullptr);
-    select(*own, 1);
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::OwnNameCard, nullptr);
+    select(*own, 0);
     EXPECT_EQ(nav_->topViewController(), own.get());
 }
 

@@ -2,7 +2,7 @@
 
 #include "friends/TSRAddressTableViewCell.h"
 #include "friends/TSRConversationListCell.h"
-#include "friends/TSRFriendsNavigation.h"
+#include "core/TSRNavigation.h"
 #include "friends/TSRSaroLetTableViewController.h"
 #include "friends/TSRUserSearchInSystemViewController.h"
 
@@ -37,12 +37,12 @@ protected:
         bool done = false;
         shared.chatManager().asyncLoginWithUsername("100", "pw", [&](const json&, const auto&) { done = true; });
         EXPECT_TRUE(waitFor([&] { return done; }));
-        TSRFriendsNavigation::setChatScreenMaker(
+        TSRNavigation::setChatScreenMaker(
             [this](const std::string& chatter, bool isGroup, std::shared_ptr<TSRUserElement> target) {
                 chats_.push_back({chatter, isGroup, target});
                 return std::make_shared<platform::ui::ViewController>();
             });
-        TSRFriendsNavigation::setNameCardMaker([this](std::shared_ptr<TSRUserElement> target) {
+        TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::NameCard, [this](std::shared_ptr<TSRUserElement> target) {
             cards_.push_back(target->userId.value_or("?"));
             return std::make_shared<platform::ui::ViewController>();
         });

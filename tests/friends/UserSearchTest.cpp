@@ -1,6 +1,6 @@
 #include "FriendsTest.h"
 
-#include "friends/TSRFriendsNavigation.h"
+#include "core/TSRNavigation.h"
 #include "friends/TSRUserSearchInSystemViewController.h"
 #include "friends/TSRUserSearchResultCell.h"
 
@@ -27,7 +27,7 @@ protected:
         screen_ = std::make_shared<TSRUserSearchInSystemViewController>();
         nav_->pushViewController(screen_, false);
         driver_.settle();
-        TSRFriendsNavigation::setNameCardMaker([this](std::shared_ptr<TSRUserElement> target) {
+        TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::NameCard, [this](std::shared_ptr<TSRUserElement> target) {
             cards_.push_back(target->userId.value_or("?"));
             return std::make_shared<platform::ui::ViewController>();
         });

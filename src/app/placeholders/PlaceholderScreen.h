@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TSRUserElement.h"
+
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -17,4 +19,14 @@ inline void addPlaceholderNote(platform::ui::View& view, const std::string& text
     label->setFont(platform::ui::Font::systemFont(14));
     label->setAutoresizingMask(platform::ui::Autoresizing::FlexibleWidth | platform::ui::Autoresizing::FlexibleMargins);
     view.addSubview(label);
+}
+
+// The name a stand-in screen about a user is titled with: the note, else the nickname, else
+// `fallback`.
+inline std::string placeholderDisplayName(const TSRUserElement* user, const std::string& fallback) {
+    if (user) {
+        if (user->userNote && !user->userNote->empty()) return *user->userNote;
+        if (user->userNickName && !user->userNickName->empty()) return *user->userNickName;
+    }
+    return fallback;
 }
