@@ -638,7 +638,10 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         if (verb != "input" || file.empty()) return detail = "  audio input FILE", false;
         const auto path = inScenarioFolder(textArgument(file));
         if (auto clip = platform::media::readWavFile(path); !clip) return detail = "  " + clip.error().message, false;
-        platform::media::AudioSession::shared().setFileInput(path);
+        // The file backend whatever this machine's settings say: the microphone hears the file.
+        auto& session = platform::media::AudioSession::shared();
+        session.setBackend(platform::media::AudioBackend::File);
+        session.setFileInput(path);
         return true;
     }
     if (command == "photos") {

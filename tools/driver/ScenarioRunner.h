@@ -42,7 +42,8 @@ namespace driver {
 //   im login-elsewhere ID         another device logs in to the account (this one is pushed out)
 //   im send FROM TO TEXT [JSON]   a text message from another account (a sandbox member or
 //                                 an "im account"), with the extension object when given
-//   im fail-send                  the next message a client sends fails (state failed, 3)
+//   im fail-send                  the next message sent through the IM service fails (the
+//                                 sender's copy ends in state failed, 3)
 //   im expect TO KIND [TEXT]      the IM service routed to account TO a message of KIND text,
 //                                 image, voice or location; for text and location, with TEXT
 //                                 in its text / address
@@ -79,7 +80,7 @@ namespace driver {
 //   snapshot FILE                 the screen as a PNG (relative to the scenario's folder)
 class ScenarioRunner {
 public:
-    // `baseDir` resolves relative snapshot paths.
+    // `baseDir` resolves relative file paths (snapshots, sound and pictures).
     ScenarioRunner(std::ostream& transcript, std::filesystem::path baseDir);
     ~ScenarioRunner();
     ScenarioRunner(const ScenarioRunner&) = delete;
