@@ -170,6 +170,12 @@ std::size_t ImLocalService::heldMessageCount(const std::string& username) const 
     return it == accounts_.end() ? 0 : it->second.held.size();
 }
 
+std::vector<ImEnvelope> ImLocalService::messagesFor(const std::string& username) const {
+    auto it = accounts_.find(username);
+    if (it == accounts_.end()) return {};
+    return {it->second.routed.begin(), it->second.routed.end()};
+}
+
 std::optional<ImPushOptions> ImLocalService::pushOptions(const std::string& username) const {
     auto it = accounts_.find(username);
     if (it == accounts_.end()) return std::nullopt;
@@ -287,6 +293,9 @@ void ImLocalService::logoff(const std::string& token, bool unbindDeviceToken, Re
 void ImLocalService::deliver(const std::string& account, ImEnvelope envelope) {
     auto a = accounts_.find(account);
     if (a == accounts_.end()) return;
+    auto& routed = a->second.routed;
+    if (routed.size() >= kRoutedKept) routed.pop_front();
+    routed.push_back(envelope);
     if (listenerOf(account)) {
         auto token = a->second.liveToken;
         post([weak = weak_from_this(), account, token, envelope = std::move(envelope)]() mutable {

@@ -61,6 +61,11 @@ public:
     const std::vector<std::string>& log() const { return log_; }
     void clearLog() { log_.clear(); }
     std::size_t heldMessageCount(const std::string& username) const;
+    // Every message the service routed to the account (one-to-one, or to a group it is in),
+    // whether delivered at once or held for its next login, oldest first. The latest
+    // kRoutedKept are kept.
+    std::vector<ImEnvelope> messagesFor(const std::string& username) const;
+    static constexpr std::size_t kRoutedKept = 1000;
     std::optional<ImPushOptions> pushOptions(const std::string& username) const;
     std::string deviceToken(const std::string& username) const;
     // The stored file behind a remote path (empty when the path is not one of ours).
@@ -89,6 +94,7 @@ private:
         std::vector<std::string> ignoredGroups;
         std::string liveToken;
         std::vector<ImEnvelope> held;
+        std::deque<ImEnvelope> routed;
         std::string deviceToken;
     };
     struct Session {
