@@ -132,20 +132,19 @@ void SandboxServer::greetDemoMember() {
         int minutesAgo;
         std::string avatar;
     };
-    const Greeting greetings[] = {
+    const std::vector<Greeting> greetings = {
         {"admin", nullptr, "欢迎来到特萨罗！种下第一棵果树，和好友一起收获吧。", 90, {}},
         {"100003", "桃花岛主", "桃花开了，欢迎来岛上做客", 30, avatarUrlOf("100003")},
         {"100002", "果园老王", "今晚一起浇水吗？", 12, avatarUrlOf("100002")},
         {"100002", "果园老王", "我的果树结果了，来摘几个吧", 5, avatarUrlOf("100002")},
     };
-    auto greet = [weak = std::weak_ptr<platform::im::ImLocalService>(im_),
-                  kGreetings = std::vector<Greeting>(std::begin(greetings), std::end(greetings))] {
+    auto greet = [weak = std::weak_ptr<platform::im::ImLocalService>(im_), greetings] {
         auto im = weak.lock();
         if (!im) return;
         const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                              platform::RunLoop::main().clock().wallNow().time_since_epoch())
                              .count();
-        for (const auto& g : kGreetings) {
+        for (const auto& g : greetings) {
             if (!im->hasAccount(g.from)) (void)im->createAccount(g.from, randomHex(16));
             platform::im::ImEnvelope envelope;
             envelope.messageId = platform::im::ImMessage::newMessageId();
