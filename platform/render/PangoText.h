@@ -117,6 +117,7 @@ private:
     static std::string keyOf(const TextBlock& block);
     static void placeAttachments(const Prepared& p, const TextBlock& block, double x, double y,
                                  std::vector<PlacedAttachment>& out);
+    void drawEllipsesOverAttachments(cairo_t* cr, const Prepared& p, const TextBlock& block, double x, double y);
 
     PangoFontMap* fontMap_ = nullptr;
     PangoContext* context_ = nullptr;
