@@ -171,6 +171,7 @@ protected:
         return m ? *m : nullptr;
     }
     std::size_t lastRow() const { return chat_->dataSource().size() - 1; }
+    std::shared_ptr<MessageModel> lastModel() const { return modelAt(lastRow()); }
     VXChatViewCell* cellAt(std::size_t row) {
         auto* table = chat_->tableView();
         table->scrollToRowAtIndexPath({0, static_cast<int>(row)}, platform::ui::TableViewScrollPosition::Middle, false);

@@ -42,7 +42,6 @@ protected:
         for (const auto& item : platform::ui::MenuController::shared().menuItems()) out.push_back(item.title);
         return out;
     }
-    std::shared_ptr<MessageModel> lastModel() const { return modelAt(lastRow()); }
 };
 
 }  // namespace
