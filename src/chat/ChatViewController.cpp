@@ -49,6 +49,7 @@ const Color kChatBackgroundColor = Color::lightGray();
 ChatViewController::ChatViewController(std::string chatter, bool isGroup)
     : chatter_(std::move(chatter)), isChatGroup_(isGroup), targetUser_(std::make_shared<TSRUserElement>()) {
     targetUser_->userId = chatter_;
+    messageQueue_ = DispatchQueue::serial("chat.messageQueue", platform::SerialTarget::MainLoop);
     auto& client = platform::im::ImClient::shared();
     client_ = client.weak_from_this();
     conversation_ = client.chatManager().conversationForChatter(chatter_, isChatGroup_);
@@ -105,7 +106,6 @@ void ChatViewController::viewDidLoad() {
     client.chatManager().addDelegate(this);
     observeNotifications();
 
-    messageQueue_ = DispatchQueue::serial("chat.messageQueue", platform::SerialTarget::MainLoop);
     isScrollToBottom_ = true;
 
     setupBarButtonItem();
@@ -459,6 +459,7 @@ void ChatViewController::scrollViewToBottom(bool animated) {
 }
 
 void ChatViewController::reloadData() {
+    if (!tableView_) return;
     chatTagDate_.reset();
     dataSource_ = formatMessages(messages_);
     tableView_->reloadData();
@@ -496,6 +497,13 @@ void ChatViewController::removeAllMessageInConversion() { removeAllMessages(null
 
 bool ChatViewController::respondsTo(TSRChatOptionViewControllerDelegate::Method method) const {
     return method == TSRChatOptionViewControllerDelegate::Method::RemoveAllMessageInConversion;
+}
+
+void ChatViewController::back() {
+    // An empty conversation leaves the client's list with the chat.
+    if (conversation_ && !conversation_->latestMessage())
+        chatManager().removeConversationByChatter(chatter_, false, true);
+    if (auto* nav = navigationController()) nav->popViewController(true);
 }
 
 void ChatViewController::displayChatOptionVCAction() {

@@ -134,6 +134,9 @@ public:
     // group's clearing (`notification` set).
     void removeAllMessages(const platform::Notification* notification);
     void displayChatOptionVCAction();
+    // Leaves the chat, dropping its conversation from the client's list when it holds nothing.
+    // The navigation bar's back button pops the chat itself, so an empty conversation stays.
+    void back();
     void keyBoardHidden();
     void didBecomeActive();
 

@@ -763,3 +763,65 @@ TEST_F(ChatViewControllerTest, AMovieThatCannotBeConvertedIsNotSent) {
     EXPECT_TRUE(rows().empty());
     EXPECT_FALSE(withPeer()->latestMessage());
 }
+
+// --- the rest of the screen's duties ---------------------------------------------------------
+
+TEST_F(ChatViewControllerTest, TheListEndsWhereTheInputBarBegins) {
+    open();
+    auto* table = chat_->tableView();
+    auto* bar = chat_->chatToolBar();
+    const double viewHeight = chat_->view()->bounds().height();
+    EXPECT_DOUBLE_EQ(table->frame().height(), viewHeight - DXMessageToolBar::defaultHeight());
+    ASSERT_TRUE(driver_.tap(bar->moreButton()));
+    driver_.advance(1);
+    EXPECT_DOUBLE_EQ(table->frame().height(), viewHeight - bar->frame().height());
+    EXPECT_GT(bar->frame().height(), DXMessageToolBar::defaultHeight());
+    // A tap on the chat closes the panel again.
+    ASSERT_TRUE(driver_.tapAt(driver_.centerOf(table)));
+    driver_.advance(1);
+    EXPECT_DOUBLE_EQ(table->frame().height(), viewHeight - DXMessageToolBar::defaultHeight());
+}
+
+TEST_F(ChatViewControllerTest, ACommandFromThePeerOnlyHints) {
+    open();
+    peer().chat().asyncSendMessage(ImMessage::create(kOwn, {ImMessageBody::command("refresh")}));
+    bed_.settle();
+    driver_.settle();
+    EXPECT_TRUE(hinted("receiveCmd"));
+    EXPECT_TRUE(rows().empty());
+}
+
+// Nothing in the client posts these; a one-to-one chat keeps its rows, and leaving a group
+// leaves its chat.
+TEST_F(ChatViewControllerTest, GroupNotificationsLeaveAOneToOneChatAlone) {
+    stored("09:00:00", "a");
+    open();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.postValue("RemoveAllMessages", std::string(kPeer));
+    driver_.settle();
+    EXPECT_EQ(rows().size(), 2u);
+    center.post("ExitGroup");
+    driver_.advance(1);
+    EXPECT_EQ(nav_->topViewController(), root_.get());
+}
+
+TEST_F(ChatViewControllerTest, LeavingThroughBackDropsAnEmptyConversationOnly) {
+    open("100400", "路人");
+    ASSERT_TRUE(chat().conversationForChatter("100400", false));
+    const auto listed = [&](const std::string& chatter) {
+        for (const auto& c : chat().conversations())
+            if (c->chatter() == chatter) return true;
+        return false;
+    };
+    ASSERT_TRUE(listed("100400"));
+    chat_->back();
+    driver_.advance(1);
+    EXPECT_FALSE(listed("100400"));
+    EXPECT_EQ(nav_->topViewController(), root_.get());
+
+    stored("09:00:00", "a");
+    open();
+    chat_->back();
+    driver_.advance(1);
+    EXPECT_TRUE(listed(kPeer));
+}
