@@ -25,7 +25,7 @@
 
 // The IM service of a test with the answers to sends held back until released: what a slow
 // network does to a message on its way out. Everything else goes straight to `inner`.
-class HeldSendService final : public platform::im::ImService {
+class HeldSendService final : public platform::im::ImService, public std::enable_shared_from_this<HeldSendService> {
 public:
     explicit HeldSendService(std::shared_ptr<platform::im::ImService> inner) : inner_(std::move(inner)) {}
 
@@ -45,8 +45,8 @@ public:
         inner_->logoff(token, unbind, std::move(done));
     }
     void submit(const std::string& token, platform::im::ImEnvelope envelope, Reply<void> done) override {
-        inner_->submit(token, std::move(envelope), [this, done = std::move(done)](platform::Result<void> r) {
-            held_.push_back([done, r] { done(r); });
+        inner_->submit(token, std::move(envelope), [weak = weak_from_this(), done = std::move(done)](platform::Result<void> r) {
+            if (auto self = weak.lock()) self->held_.push_back([done, r] { done(r); });
         });
     }
     void upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) override {
