@@ -50,7 +50,9 @@ void PullDownRefreshView::follow(ScrollView& scrollView) {
     const double previous = pull_;
     pull_ = std::max(0.0, -top);
     if (pull_ == 0) {
-        armed_ = true;
+        // A new pull, not the rest of the one that triggered (whose list may have moved under
+        // the finger as it refreshed).
+        if (!scrollView.isDragging()) armed_ = true;
         draggedBack_ = false;
     } else if (hidesWhenDragBack_ && scrollView.isDragging() && pull_ < previous && !refreshing_) {
         draggedBack_ = true;

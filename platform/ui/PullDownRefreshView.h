@@ -19,7 +19,8 @@ public:
 
 // A drop above a scroll view's content that stretches as the content is pulled down past its
 // top; pulled kTriggerDistance points (less the upper inset) it starts refreshing: its delegate
-// hears once, and the next pull may trigger again once the content is back at its top. The owner
+// hears once, and a later pull may trigger again once the content has come back to its top with
+// no finger on it. The owner
 // adds it to the scroll view (which then bounces vertically, so a short list can be pulled too)
 // and, as the scroll view's delegate, passes it the did-scroll and did-end-dragging events.
 // Main thread.

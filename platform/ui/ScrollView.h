@@ -31,7 +31,8 @@ public:
 // A finger dragging it scrolls (rubber-banding past the edges when it bounces), a release
 // with speed decelerates to a target (whole pages when paging) on the main loop's clock, and
 // the delegate hears every step. Touches are not passed on to the next responder. Animated
-// offset changes set the offset at once and report the end of the animation 0.3 s later.
+// offset changes set the offset at once and report the end of the animation 0.3 s later; an
+// offset set while a finger drags is where the drag goes on from.
 // Main thread.
 class ScrollView : public View {
 public:

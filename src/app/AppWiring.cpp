@@ -1,8 +1,8 @@
 #include "app/AppWiring.h"
 
 #include "app/AppDelegate.h"
-#include "app/placeholders/ChatViewController.h"
 #include "app/placeholders/TSROthersUserNameCardViewController.h"
+#include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
 #include "core/TSRFriendStore.h"

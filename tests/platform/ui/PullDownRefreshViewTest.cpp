@@ -85,6 +85,9 @@ TEST_F(PullDownRefreshViewTest, TheDropShowsWhilePulledAndTriggersAgainOnlyAfter
     list->refresh->endRefresh();
     EXPECT_FALSE(list->refresh->isRefreshing());
 
+    // The list moving to its top under the finger (say, reloaded) is still the same pull.
+    list->pull({120, -130, 120});
+    EXPECT_EQ(list->starts, 1);
     settleBack();
     EXPECT_DOUBLE_EQ(list->refresh->pullDistance(), 0);
     EXPECT_TRUE(list->refresh->isHidden());
