@@ -593,7 +593,8 @@ TEST_F(ChatViewControllerTest, APictureTapFetchesTheThumbnailFirstThenShowsThePi
 
     tapBubble(1);
     EXPECT_TRUE(modelAt(1)->thumbnailImage);
-    EXPECT_EQ(MessageReadManager::defaultManager().numberOfPhotosInPhotoBrowser(), 0u);
+    auto& reader = MessageReadManager::defaultManager();
+    EXPECT_EQ(reader.numberOfPhotosInPhotoBrowser(*reader.photoBrowser()), 0u);
 
     bed_.service().setHoldDownloads(true);
     tapBubble(1);
@@ -601,10 +602,16 @@ TEST_F(ChatViewControllerTest, APictureTapFetchesTheThumbnailFirstThenShowsThePi
     EXPECT_NE(std::find(busy.begin(), busy.end(), TSRLocalizedString::localized("message.downloadingImage")), busy.end());
     bed_.service().releaseHeldDownloads();
     driver_.advance(1);
-    ASSERT_EQ(MessageReadManager::defaultManager().numberOfPhotosInPhotoBrowser(), 1u);
-    const auto* photo = MessageReadManager::defaultManager().photoBrowserPhotoAtIndex(0);
+    ASSERT_EQ(reader.numberOfPhotosInPhotoBrowser(*reader.photoBrowser()), 1u);
+    const auto photo = reader.photoBrowserPhotoAtIndex(*reader.photoBrowser(), 0);
+    ASSERT_TRUE(photo);
     EXPECT_EQ(photo->url, "file://" + modelAt(1)->message->firstBody()->localPath());
     EXPECT_FALSE(chat_->isScrollToBottom());
+    // The browser covers the chat until it is closed.
+    ASSERT_TRUE(driver_.isShowing("完成"));
+    ASSERT_TRUE(driver_.tap("完成"));
+    driver_.advance(1);
+    ASSERT_FALSE(driver_.isShowing("完成"));
 
     // A failed picture download says so.
     bed_.service().setHoldDownloads(false);
