@@ -279,7 +279,7 @@ bool UiDriver::hold(View* view, double seconds, Release release) {
 }
 
 std::optional<Point> UiDriver::dragStart(ScrollView* view, Direction d) const {
-    // Near the side the finger moves away from, so that a long stroke keeps the spot in sight.
+    // Near the side the finger moves away from, so that a stroke has most of the list to cross.
     const bool vertical = d == Direction::Up || d == Direction::Down;
     const bool forward = d == Direction::Up || d == Direction::Left;
     const Rect b = view->bounds();
@@ -324,32 +324,17 @@ bool UiDriver::stroke(ScrollView* view, Direction d, double distance) {
 bool UiDriver::pull(ScrollView* view, Direction d, double beyond) {
     if (!view || !isVisible(view)) return false;
     settle();
-    const bool vertical = d == Direction::Up || d == Direction::Down;
-    // How far the content still has to go to its edge; the offset moves against the finger.
-    auto toEdge = [&] {
-        const Point offset = view->contentOffset(), least = view->minimumContentOffset(), most = view->maximumContentOffset();
-        switch (d) {
-        case Direction::Up: return most.y - offset.y;
-        case Direction::Down: return offset.y - least.y;
-        case Direction::Left: return most.x - offset.x;
-        case Direction::Right: return offset.x - least.x;
-        }
-        return 0.0;
-    };
-    // A row carried out of the list is recycled and the touch goes with it: a long way to the
-    // edge takes several strokes, each short enough to keep its row in sight.
-    const double reach = 0.6 * (vertical ? view->bounds().height() : view->bounds().width());
-    for (double left = toEdge(); left >= 0.5;) {
-        if (!stroke(view, d, std::min(left, reach))) return false;
-        const double before = left;
-        left = toEdge();
-        if (left >= before) break;   // it does not scroll
-        // The time a person takes between strokes, and no double tap.
-        loop_.advance(0.4);
-        settle();
+    // How far the content has to go to its edge; the offset moves against the finger.
+    const Point offset = view->contentOffset(), least = view->minimumContentOffset(), most = view->maximumContentOffset();
+    double toEdge = 0;
+    switch (d) {
+    case Direction::Up: toEdge = most.y - offset.y; break;
+    case Direction::Down: toEdge = offset.y - least.y; break;
+    case Direction::Left: toEdge = most.x - offset.x; break;
+    case Direction::Right: toEdge = offset.x - least.x; break;
     }
     // Past the edge the content follows the finger at half its speed.
-    return stroke(view, d, 2 * beyond);
+    return stroke(view, d, std::max(0.0, toEdge) + 2 * beyond);
 }
 
 bool UiDriver::swipe(View* view, Direction d, double distance) {

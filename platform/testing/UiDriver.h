@@ -89,10 +89,11 @@ public:
     bool hold(ui::View* view, double seconds, Release release = Release::Inside);
     // A finger drags the scroll view's content to its edge (Up: towards the end, as a finger
     // moving up does; Down: towards the top) and on past it by `beyond` points (half the
-    // finger's travel there, as the content rubber-bands), stops, and lifts. A long way to the
-    // edge takes several strokes, each lifted at rest. The delegate hears every scroll, the end
-    // of each drag (the last one past the edge, so the content bounces back) and the bounce.
-    // The finger lands on the scroll view or a row, never on a control.
+    // finger's travel there, as the content rubber-bands), stops, and lifts: one stroke, however
+    // far the edge, the finger leaving the list (and the screen, as a held mouse leaves the
+    // window) while the list keeps following it. The delegate hears every scroll, the end of the
+    // drag past the edge (so the content bounces back) and the bounce. The finger lands on the
+    // scroll view or a row, never on a control.
     bool pull(ui::ScrollView* view, Direction direction, double beyond = kPullDistance);
     bool swipe(ui::View* view, Direction direction, double distance = 120);
     // A finger drag across the view over `seconds` (ten steps).
@@ -160,7 +161,7 @@ private:
     // Where a finger dragging the scroll view in that direction can land: on it or a row, not
     // on a control.
     std::optional<ui::Point> dragStart(ui::ScrollView* view, Direction direction) const;
-    // One stroke of `distance` points across the scroll view, let go at rest.
+    // One stroke of `distance` points from a spot on the scroll view, let go at rest.
     bool stroke(ui::ScrollView* view, Direction direction, double distance);
     bool touchSequence(ui::View* target, const std::vector<ui::Point>& points, double seconds);
 

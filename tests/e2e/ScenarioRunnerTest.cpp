@@ -522,14 +522,11 @@ TEST(ScenarioRunner, SwipingAListUpOrDownPullsItPastItsEnd) {
         session.show(screen);
         screen->table->setContentOffset({0, c.startAt});
         EXPECT_TRUE(session.run(std::string("swipe list ") + c.swipe + "\nadvance 1\n")) << session.transcript();
-        // A long way takes several strokes; only the last one goes past the edge.
-        ASSERT_FALSE(screen->liftedAt.empty());
+        // One stroke however far the edge: the list follows the finger after the row it began
+        // on has been carried out and its cell reused.
+        ASSERT_EQ(screen->liftedAt.size(), 1u);
         EXPECT_EQ(screen->liftedAt.back(), c.liftedAt);
         const double end = std::max(0.0, c.rows * 44.0 - 568);
-        for (std::size_t i = 0; i + 1 < screen->liftedAt.size(); ++i) {
-            EXPECT_GE(screen->liftedAt[i], 0);
-            EXPECT_LE(screen->liftedAt[i], end);
-        }
         EXPECT_EQ(c.liftedAt < 0 ? screen->least : screen->most, c.liftedAt);
         // It bounced back to its edge, and no row's button took the finger.
         EXPECT_EQ(screen->table->contentOffset().y, c.liftedAt < 0 ? 0 : end);
