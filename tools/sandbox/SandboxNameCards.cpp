@@ -7,7 +7,7 @@
 // The name cards' operations of "/api/member.php": a user's profile as the viewer sees it
 // ("getinfo"), following and unfollowing, the note and the report. The viewer's relations and
 // notes are kept per viewer in the state; users who are not members come from the fixture
-// friend lists, with the extra profile fields of <fixtures>/namecard/profiles.json.
+// friend lists; the fields a user has not set come from <fixtures>/namecard/profiles.json.
 
 namespace sandbox {
 
@@ -69,7 +69,11 @@ std::optional<nlohmann::json> SandboxServer::cardProfileLocked(const std::string
     }
     const auto extra = readFixture(options_.fixtures / "namecard" / "profiles.json");
     if (extra.contains(target)) {
-        for (const auto& [key, value] : extra[target].items()) body[key] = value;
+        // The extra fields fill what the user has not set; what a member saved wins.
+        for (const auto& [key, value] : extra[target].items()) {
+            const auto& mine = body[key];
+            if (!mine.is_string() || mine == "" || mine == "0") body[key] = value;
+        }
     }
     const auto& card = state_["cards"][viewer];
     if (card.contains("relations") && card["relations"].contains(target)) relation = card["relations"][target];
