@@ -344,6 +344,7 @@ std::shared_ptr<platform::ui::TableViewCell> TSRNameCardViewController::tableVie
     }
     auto cell = std::make_shared<platform::ui::TableViewCell>(platform::ui::TableViewCellStyle::Value1, row.identifier);
     cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
+    cell->setAccessibilityIdentifier(row.identifier);
     cell->textLabel()->setText(row.label);
     cell->textLabel()->setFont(geezaPro());
     cell->textLabel()->setTextColor(kGrey);

@@ -18,6 +18,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using platform::ui::Color;
@@ -95,7 +96,14 @@ void TSROthersUserNameCardViewController::storedProfileRead() { setTitleFromUser
 void TSROthersUserNameCardViewController::setTitleFromUser() {
     if (!navigationBarTitleLabel_) return;
     const auto& note = targetUser_->userNote;
-    navigationBarTitleLabel_->setText(note && !note->empty() ? *note : targetUser_->userNickName.value_or(""));
+    setTitleText(note && !note->empty() ? *note : targetUser_->userNickName.value_or(""));
+}
+
+void TSROthersUserNameCardViewController::setTitleText(const std::string& text) {
+    navigationBarTitleLabel_->setText(text);
+    // At least 54 points, and wide enough for a name of a few characters.
+    const double width = navigationBarTitleLabel_->sizeThatFits({0, 0}).width;
+    navigationBarTitleLabel_->setFrame(Rect(0, 0, std::clamp(width, 54.0, 180.0), 30));
 }
 
 void TSROthersUserNameCardViewController::initNavigationBar() {
@@ -103,8 +111,8 @@ void TSROthersUserNameCardViewController::initNavigationBar() {
     navigationBarTitleLabel_->setFont(platform::ui::Font::boldSystemFont(18));
     navigationBarTitleLabel_->setTextColor(Color::white());
     navigationBarTitleLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
-    navigationBarTitleLabel_->setText(targetUser_->userNickName.value_or(""));
     navigationBarTitleLabel_->setAccessibilityIdentifier("navigationBarTitleLabel");
+    setTitleText(targetUser_->userNickName.value_or(""));
     navigationItem().setTitleView(navigationBarTitleLabel_);
     if (showsOwnUser()) return;
 

@@ -83,6 +83,7 @@ protected:
 
 private:
     void setTitleFromUser();
+    void setTitleText(const std::string& text);
 
     std::shared_ptr<platform::ui::Label> navigationBarTitleLabel_;
     std::shared_ptr<platform::ui::Button> loveBgBtn_;

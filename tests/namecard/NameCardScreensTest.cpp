@@ -265,3 +265,41 @@ TEST_F(NameCardScreensTest, AReportSendsTheTickedReasonsAndNoEvidence) {
 }
 
 }  // namespace
+
+namespace {
+
+class MyNameCardTest : public NameCardUiTest {};
+
+TEST_F(MyNameCardTest, CompactHeaderAndAnEditThatDropsTheCachedAvatar) {
+    store(profile("100", {{"userNickName", "我自己"}, {"bkname", "不显示"}, {"loveValue", "88"}, {"userVIPState", "2"}}));
+    reply("member", "getinfo", profile("100", {{"userNickName", "我自己"}, {"loveValue", "90"}}));
+    auto card = std::make_shared<TSRMyNameCardViewController>();
+    auto me = std::make_shared<TSRUserElement>();
+    me->userId = "100";
+    me->userNickName = "我";
+    card->setTargetUser(me);
+    push(card);
+    EXPECT_EQ(card->title(), "我");
+    EXPECT_EQ(card->userBaseInfoTableView()->frame().y(), 254);
+    EXPECT_EQ(card->goToOrchardOrLoveValueBtn()->frame(), platform::ui::Rect(180, 178, 128, 37));
+    EXPECT_EQ(card->userNickNameLabel()->text(), "我自己(100)");
+    EXPECT_TRUE(card->navigationItem().rightBarButtonItems().empty());
+    ASSERT_TRUE(waitFor([&] { return lastRequest("member", "getinfo").has_value(); }));
+    auto request = lastRequest("member", "getinfo");
+    EXPECT_EQ(request->field("targetUserId"), "100");
+    ASSERT_TRUE(waitFor([&] { return card->loveNumberLabelInLoveIndexBtn()->text() == "90"; }));
+    // The note never shows on the own card.
+    EXPECT_EQ(card->title(), "我自己");
+    EXPECT_FALSE(driver_.isShowing("不显示"));
+
+    card->tableViewDidSelectRowAtIndexPath(*card->userBaseInfoTableView(), {0, 5});
+    driver_.settle();
+    auto* form = dynamic_cast<TSRPersonInfoViewController*>(nav_->topViewController());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->currentMode(), 1);
+    EXPECT_FALSE(card->userInfoHasChangedFlag());
+    card->userInfoHasChanged();
+    EXPECT_TRUE(card->userInfoHasChangedFlag());
+}
+
+}  // namespace

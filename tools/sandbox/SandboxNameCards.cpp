@@ -84,6 +84,22 @@ std::optional<nlohmann::json> SandboxServer::cardProfileLocked(const std::string
 
 // Handlers run with mutex_ held.
 void SandboxServer::addNameCardHandlers() {
+    // The friend lists of the fixture, with the notes the viewer has set since.
+    handlers_.addApi("member", "getfriend", [this](const FixtureRequest& r) -> Answer {
+        auto lists = readFixture(options_.fixtures / "member" / "getfriend.json");
+        if (!lists.contains("resultBody")) return std::nullopt;
+        auto body = lists["resultBody"];
+        const auto& card = state_["cards"][r.field("userId")];
+        if (!card.contains("notes")) return body;
+        for (const char* list : {"mutualConcernList", "followList", "fansList"}) {
+            if (!body.contains(list) || !body[list].is_array()) continue;
+            for (auto& entry : body[list]) {
+                const std::string id = entry.value("userId", "");
+                if (card["notes"].contains(id)) entry["userNote"] = card["notes"][id];
+            }
+        }
+        return body;
+    });
     handlers_.addApi("member", "getinfo", [this](const FixtureRequest& r) -> Answer {
         auto profile = cardProfileLocked(r.field("userId"), r.field("targetUserId"));
         if (!profile) return resultCode("1");
