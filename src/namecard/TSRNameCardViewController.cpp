@@ -240,23 +240,23 @@ void TSRNameCardViewController::addButtonsAndBar(const Rect& feed, const Rect& o
          ownVariant ? "sarolet_nameCard_loveImage.png" : "sarolet_nameCard_orchardImage.png", "goToOrchardOrLoveValueBtn",
          &TSRNameCardViewController::goToOrchardAction},
     };
-    for (const auto& spec : buttons) {
+    for (const auto& look : buttons) {
         auto button = platform::ui::Button::withType(platform::ui::ButtonType::Custom);
-        button->setFrame(spec.frame);
+        button->setFrame(look.frame);
         button->setBackgroundColor(Color::clear());
-        button->setTitle(spec.title, platform::ui::ControlState::Normal);
+        button->setTitle(look.title, platform::ui::ControlState::Normal);
         button->setTitleColor(orange(), platform::ui::ControlState::Normal);
         button->titleLabel()->setFont(platform::ui::Font::systemFont(13));
         button->layer()->setCornerRadius(3);
         button->layer()->setBorderColor(orange());
         button->layer()->setBorderWidth(0.5);
-        button->setAccessibilityIdentifier(spec.identifier);
-        button->addAction([this, action = spec.action](platform::ui::Control&) { (this->*action)(); }, platform::ui::ControlEvent::TouchUpInside);
-        auto icon = std::make_shared<platform::ui::ImageView>(Rect(spec.action == buttons[0].action ? 32 : 12, 9, 17, 17));
-        icon->setImage(platform::ui::Image::named(spec.icon));
+        button->setAccessibilityIdentifier(look.identifier);
+        button->addAction([this, action = look.action](platform::ui::Control&) { (this->*action)(); }, platform::ui::ControlEvent::TouchUpInside);
+        auto icon = std::make_shared<platform::ui::ImageView>(Rect(look.action == buttons[0].action ? 32 : 12, 9, 17, 17));
+        icon->setImage(platform::ui::Image::named(look.icon));
         button->addSubview(icon);
         view()->addSubview(button);
-        if (spec.action == buttons[1].action) goToOrchardOrLoveValueBtn_ = button;
+        if (look.action == buttons[1].action) goToOrchardOrLoveValueBtn_ = button;
     }
     if (ownVariant) {
         loveNumberLabelInLoveIndexBtn_ =

@@ -233,15 +233,15 @@ std::shared_ptr<platform::ui::TableViewCell> TSROthersUserNameCardViewController
         const char* title;
         const char* identifier;
     } buttons[] = {{15, "关注", "followButton"}, {w / 2 + 15, "私信", "sendMessageButton"}};
-    for (const auto& spec : buttons) {
+    for (const auto& look : buttons) {
         auto button = platform::ui::Button::withType(platform::ui::ButtonType::Custom);
-        button->setFrame(Rect(spec.x, 7, w / 2 - 30, 37));
+        button->setFrame(Rect(look.x, 7, w / 2 - 30, 37));
         button->setBackgroundColor(orange());
-        button->setTitle(spec.title, ControlState::Normal);
+        button->setTitle(look.title, ControlState::Normal);
         button->setTitleColor(Color::white(), ControlState::Normal);
-        button->setAccessibilityIdentifier(spec.identifier);
+        button->setAccessibilityIdentifier(look.identifier);
         cell->contentView()->addSubview(button);
-        if (spec.x == 15) {
+        if (look.x == 15) {
             button->setTag(kFollowTag);
             button->addTarget(this, &TSROthersUserNameCardViewController::followAction, ControlEvent::TouchUpInside);
             applyRelation(*button);
