@@ -278,8 +278,10 @@ TEST_F(MyNameCardTest, CompactHeaderAndAnEditThatDropsTheCachedAvatar) {
     me->userId = "100";
     me->userNickName = "我";
     card->setTargetUser(me);
-    push(card);
+    // Made, the card is titled with the caller's record; it asks the server only on appearing.
+    ASSERT_TRUE(card->view());
     EXPECT_EQ(card->title(), "我");
+    push(card);
     EXPECT_EQ(card->userBaseInfoTableView()->frame().y(), 254);
     EXPECT_EQ(card->goToOrchardOrLoveValueBtn()->frame(), platform::ui::Rect(180, 178, 128, 37));
     EXPECT_EQ(card->userNickNameLabel()->text(), "我自己(100)");
