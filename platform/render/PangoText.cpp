@@ -157,7 +157,7 @@ std::string PangoText::keyOf(const TextBlock& block) {
     return key;
 }
 
-PangoText::Prepared PangoText::build(const TextBlock& block) {
+PangoText::Prepared PangoText::build(const TextBlock& block, bool atSpacesOnly) {
     Prepared p;
     PangoLayout* layout = pango_layout_new(context_);
     p.layout = layout;
@@ -225,8 +225,54 @@ PangoText::Prepared PangoText::build(const TextBlock& block) {
             }
         }
     }
+    // The platform wraps a text with spaces at its spaces, not between two Chinese characters
+    // of a word: breaks inside words are allowed only when a word is wider than the line.
+    const bool wordsWhole = atSpacesOnly && block.width > 0 && !oneUnwrappedLine && block.lines != 1 &&
+                            block.wrap != TextWrap::Char && block.text.find(' ') != std::string::npos;
+    if (wordsWhole) {
+        std::size_t i = 0;
+        while (i < block.text.size()) {
+            while (i < block.text.size() && block.text[i] == ' ') ++i;
+            const std::size_t start = i;
+            while (i < block.text.size() && block.text[i] != ' ') ++i;
+            if (i > start) {
+                PangoAttribute* keep = pango_attr_allow_breaks_new(FALSE);
+                keep->start_index = static_cast<guint>(start);
+                keep->end_index = static_cast<guint>(i);
+                pango_attr_list_insert(attrs, keep);
+            }
+        }
+    }
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
+
+    if (wordsWhole) {
+        std::vector<int> lineWidths;
+        lineSpans(layout, &lineWidths);
+        for (int w : lineWidths) {
+            if (w > pangoUnits(block.width) + PANGO_SCALE / 8) {
+                g_object_unref(layout);
+                return build(block, false);
+            }
+        }
+        // The spaces a line was broken at do not count where it is placed: each line is set
+        // on its own without them, so a centred line is centred on its words.
+        if (!block.runs && block.align != TextAlign::Left && lineWidths.size() > 1) {
+            std::string text;
+            for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+                auto* line = static_cast<PangoLayoutLine*>(l->data);
+                std::string piece(block.text.substr(static_cast<std::size_t>(line->start_index),
+                                                    static_cast<std::size_t>(line->length)));
+                while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\n')) piece.pop_back();
+                if (!text.empty()) text.push_back('\n');
+                text += piece;
+            }
+            g_object_unref(layout);
+            TextBlock trimmed = block;
+            trimmed.text = text;
+            return build(trimmed, false);
+        }
+    }
 
     auto spans = lineSpans(layout, nullptr);
     const int total = static_cast<int>(spans.size());

@@ -1,7 +1,6 @@
 #include "app/AppWiring.h"
 
 #include "app/AppDelegate.h"
-#include "app/placeholders/TSROthersUserNameCardViewController.h"
 #include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
@@ -11,6 +10,9 @@
 #include "friends/TSRConversationText.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletFriendStore.h"
+#include "namecard/TSRMyNameCardViewController.h"
+#include "namecard/TSROthersUserNameCardViewController.h"
+#include "namecard/TSRPersonInfoViewController.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
@@ -33,7 +35,21 @@ void connectNavigation() {
             return chat;
         });
     TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::NameCard, [](std::shared_ptr<TSRUserElement> target) {
-        return std::make_shared<TSROthersUserNameCardViewController>(std::move(target));
+        auto card = std::make_shared<TSROthersUserNameCardViewController>();
+        card->setTargetUser(std::move(target));
+        return card;
+    });
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::OwnNameCard,
+                                      [](std::shared_ptr<TSRUserElement> target) {
+                                          auto card = std::make_shared<TSRMyNameCardViewController>();
+                                          card->setTargetUser(std::move(target));
+                                          return card;
+                                      });
+    TSRNavigation::setProfileFormMaker([](std::shared_ptr<TSRUserElement> target, int mode) {
+        auto form = std::make_shared<TSRPersonInfoViewController>();
+        form->setTargetUserElement(std::move(target));
+        form->setCurrentMode(mode);
+        return form;
     });
 }
 

@@ -170,7 +170,8 @@ TEST_F(SandboxServerTest, EveryPictureAddressInTheRepliesIsServed) {
             for (const auto& v : j) collect(v);
     };
     for (const auto& folder : std::filesystem::directory_iterator(platform::paths::resources() / "sandbox")) {
-        if (folder.path().filename() == "pictures") continue;
+        // Only the folders named after a script hold operations' replies.
+        if (folder.path().filename() == "pictures" || folder.path().filename() == "namecard") continue;
         for (const auto& file : std::filesystem::directory_iterator(folder.path()))
             collect(bodyOf(folder.path().filename().string(), file.path().stem().string()));
     }

@@ -25,6 +25,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
@@ -570,6 +571,25 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         const bool ok = pickPhoto(textArgument(rest), detail);
         act();
         return ok;
+    }
+    if (command == "pick") {
+        // The row showing TEXT in a component (0-based) of the wheel picker on screen, picked
+        // as a finger turning the wheel picks it.
+        if (!launched_) return detail = "  launch first", false;
+        auto [componentText, text] = splitWord(rest);
+        const std::string wanted = textArgument(text);
+        const int component = std::atoi(componentText.c_str());
+        for (auto* picker : ui_.all<platform::ui::PickerView>()) {
+            if (!picker->delegate() || component < 0 || component >= picker->numberOfComponents()) continue;
+            for (int row = 0; row < picker->numberOfRowsInComponent(component); ++row) {
+                auto title = picker->delegate()->pickerViewTitleForRowForComponent(*picker, row, component);
+                if (!title || title->find(wanted) == std::string::npos) continue;
+                picker->pickRow(row, component);
+                act();
+                return true;
+            }
+        }
+        return detail = "  no wheel picker on screen shows that text in that component", false;
     }
     if (command == "back") {
         const bool ok = ui_.tapBack();

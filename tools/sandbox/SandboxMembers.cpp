@@ -191,11 +191,6 @@ void SandboxServer::addMemberHandlers() {
         saveLocked();
         return resultCode("0");
     });
-    handlers_.addApi("member", "getinfo", [this](const FixtureRequest& r) -> Answer {
-        const nlohmann::json* m = findMember(r.field("targetUserId"));
-        if (!m) return resultCode("1");
-        return profileOf(*m);
-    });
     handlers_.addApi("member", "updateuinfo", [this](const FixtureRequest& r) -> Answer {
         const std::string id = r.field("userId");
         nlohmann::json* m = findMember(id);

@@ -182,6 +182,7 @@ void SandboxServer::registerHandlers() {
     addServiceRoutes();
     addPictureRoutes();
     addMemberHandlers();
+    addNameCardHandlers();
 }
 
 // The outside services other than the application server.
@@ -201,7 +202,8 @@ void SandboxServer::addServiceRoutes() {
 }
 
 // An API operation goes to its handler (under the state's lock), then to its fixture reply,
-// else gets an empty success; any other path to its route.
+// else gets an empty success; any other path to its route. Replies name the sandbox's own
+// address wherever the fixtures name the real site.
 std::optional<FixtureReply> SandboxServer::handle(const FixtureRequest& request) {
     const std::string& path = request.path;
     if (const std::string script = between(path, "/api/", ".php"); !script.empty()) {
@@ -212,7 +214,7 @@ std::optional<FixtureReply> SandboxServer::handle(const FixtureRequest& request)
                 std::lock_guard l(mutex_);
                 body = (*handler)(request);
             }
-            if (body) return FixtureReply::json(platform::testing::apiEnvelope(*body));
+            if (body) return FixtureReply::json(onOwnSite(platform::testing::apiEnvelope(*body)));
         }
         if (auto reply = fixtureReply(script, mod)) return reply;
         return FixtureReply::json(platform::testing::apiEnvelope(resultCode("0")));

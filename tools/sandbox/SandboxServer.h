@@ -114,6 +114,7 @@ private:
     void addServiceRoutes();
     void addPictureRoutes();
     void addMemberHandlers();
+    void addNameCardHandlers();
     // `text` with the real site's addresses turned into the sandbox's own.
     std::string onOwnSite(std::string text) const;
     std::filesystem::path picturesFolder() const;
@@ -124,6 +125,9 @@ private:
     std::string newMemberLocked(const std::string& mobile, const std::string& password, const std::string& nickName,
                                 const std::string& userId);
     nlohmann::json profileOf(const nlohmann::json& member) const;
+    // A user's profile as `viewer` sees it (relation, note), from the members or the fixture
+    // friends; nullopt for an unknown user.
+    std::optional<nlohmann::json> cardProfileLocked(const std::string& viewer, const std::string& target);
     void saveLocked();
     // Runs `task` where the IM service lives: at once on the main loop's thread, else posted
     // to it (in order with earlier tasks).
@@ -137,7 +141,7 @@ private:
     std::shared_ptr<platform::im::ImLocalService> im_;
     std::unique_ptr<ImGateway> gateway_;
     mutable std::mutex mutex_;
-    nlohmann::json state_;   // {"nextId": n, "members": {id: {...}}}
+    nlohmann::json state_;   // {"nextId": n, "members": {id: {...}}, "cards": {viewer: {...}}, "reports": [...]}
     std::map<std::string, std::vector<std::string>> inbox_;
     std::map<std::string, std::string> codes_;       // codes the server still accepts ("checkuid")
     std::map<std::string, std::string> sentCodes_;   // the last code texted to each number

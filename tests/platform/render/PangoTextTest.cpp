@@ -212,5 +212,23 @@ TEST_F(PangoTextTest, DrawsColourRangesAtScaleTwo) {
     EXPECT_EQ(outside[2], 255);
 }
 
+// A title with spaces ("索取      验证码    " in a 55-point button) breaks at its spaces, not
+// between two Chinese characters of a word, and the spaces a line ends in take no room, so a
+// centred line is centred on its words. A word too wide for the line still breaks inside.
+TEST_F(PangoTextTest, TextWithSpacesWrapsAtThemAndEachLineIsItsWords) {
+    const double line = text_.lineHeight("Helvetica-Bold", 12);
+    TextBlock title = block("索取      验证码    ", 12);
+    title.fontName = "Helvetica-Bold";
+    title.width = 55;
+    title.align = TextAlign::Center;
+    const TextSize two = text_.measure(title);
+    EXPECT_NEAR(two.height, 2 * line, 1);
+    EXPECT_NEAR(two.width, text_.measure(block("验证码", 12)).width, 2);
+
+    TextBlock words = block("你好世界你好世界 再见", 12);
+    words.width = 40;
+    EXPECT_GT(text_.measure(words).height, 2.5 * line);
+}
+
 }  // namespace
 }  // namespace platform::render
