@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/placeholders/ChatViewController.h"
+#include "app/placeholders/ParkViewController.h"
 #include "app/placeholders/TSROthersUserNameCardViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
@@ -35,6 +36,8 @@ void connectNavigation() {
     TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::NameCard, [](std::shared_ptr<TSRUserElement> target) {
         return std::make_shared<TSROthersUserNameCardViewController>(std::move(target));
     });
+    TSRNavigation::setScreenMaker(TSRNavigation::Screen::Orchard,
+                                  [] { return std::make_shared<ParkViewController>(); });
 }
 
 // The conversation rows show the chat's own time texts and its system emoji.

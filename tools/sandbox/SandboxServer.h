@@ -3,6 +3,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/testing/FixtureServer.h"
 #include "tools/sandbox/SandboxHandlers.h"
+#include "tools/sandbox/SandboxOAuth.h"
 
 #include <nlohmann/json.hpp>
 
@@ -120,6 +121,7 @@ private:
 
     Options options_;
     SandboxHandlers handlers_;
+    SandboxOAuth oauth_;   // the microblog service's web login (SandboxOAuth.cpp)
     platform::testing::FixtureServer server_;
     std::shared_ptr<platform::im::ImLocalService> im_;
     std::unique_ptr<ImGateway> gateway_;
