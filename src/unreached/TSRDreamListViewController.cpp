@@ -68,6 +68,9 @@ void TSRDreamListViewController::loadView() {
     initHeadView();
     auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
     tap->setDelaysTouchesBegan(true);
+    // The tap puts the keyboard away and lets the touch through, so that a tap on the dream
+    // text still starts editing it.
+    tap->setCancelsTouchesInView(false);
     tap->addTarget(this, &TSRDreamListViewController::tapAction);
     view()->addGestureRecognizer(tap);
     meRequest_ = std::make_shared<TSRSquareHttpRequest>();

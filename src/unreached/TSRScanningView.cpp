@@ -19,6 +19,8 @@ void setHiddenIfChanged(platform::ui::View& view, bool hidden) {
 
 TSRScanningView::TSRScanningView(const Rect& frame) : platform::ui::View(frame) {
     setBackgroundColor(Color::grey(0, 0.5));
+    // Its drawing has a hole: what lies beneath shows through.
+    setOpaque(false);
     const double w = frame.width();
     clearRect_ = Rect(55, 30, w - 110, w - 110);
     scanningImageView();
@@ -93,11 +95,12 @@ void TSRScanningView::scanning() {
 
 void TSRScanningView::transformScanningTypeWithStyle(int style) {
     scanningStyle_ = style;
+    // The subviews follow at once; the redraw makes the window.
+    applyStyle();
     platform::ui::View::animate(0.3, [this] { setNeedsDisplay(); }, [](bool) {});
 }
 
-void TSRScanningView::drawRect(platform::ui::GraphicsContext& context, const Rect& rect) {
-    context.fillRect(rect, backgroundColor());
+void TSRScanningView::applyStyle() {
     auto& line = scanningImageView();
     auto& button = myQRCodeButton();
     auto& tip = QRCodeTipLabel();
@@ -108,6 +111,11 @@ void TSRScanningView::drawRect(platform::ui::GraphicsContext& context, const Rec
     clearRect_ = style.window;
     const Rect tipFrame(tip.frame().x(), clearRect_.maxY() + style.gap, tip.frame().width(), tip.frame().height());
     if (tip.frame() != tipFrame) tip.setFrame(tipFrame);
+}
+
+void TSRScanningView::drawRect(platform::ui::GraphicsContext& context, const Rect& rect) {
+    context.fillRect(rect, backgroundColor());
+    applyStyle();
 
     // The camera picture shows through the window undimmed.
     context.clearRect(clearRect_);

@@ -11,8 +11,8 @@
 // window with marked corners and a thin white outline, a tip under the window and, in the QR
 // style, a green scan line sweeping the window and a "我的二维码" button. Four styles: 0 QR
 // or bar code, 1 a cover, 2 street view, 3 an English word; each has its window, tip and gap
-// between window and tip. A style change takes effect at the next redraw, which places the
-// tip and shows or hides the QR-only views. Main thread.
+// between window and tip. A style change places the tip and shows or hides the QR-only views
+// at once; the window follows at the next redraw. Main thread.
 class TSRScanningView : public platform::ui::View {
 public:
     static constexpr double kScanDuration = 1.2;
@@ -40,6 +40,9 @@ public:
     void drawRect(platform::ui::GraphicsContext& context, const platform::ui::Rect& rect) override;
 
 private:
+    // Puts the tip and the QR-only views where the current style wants them.
+    void applyStyle();
+
     int scanningStyle_ = 0;
     platform::ui::Rect clearRect_;
     std::shared_ptr<platform::ui::ImageView> scanningImageView_;

@@ -23,7 +23,12 @@ void TextViewController::viewDidLoad() {
     tapBackground1();
     tapBackground2();
     view()->addSubview(textView_);
-    textView_->becomeFirstResponder();
+}
+
+void TextViewController::viewDidAppear(bool animated) {
+    platform::ui::ViewController::viewDidAppear(animated);
+    // The keyboard is up when the page shows (a view takes the keyboard only once in a window).
+    if (!textView_->isFirstResponder()) textView_->becomeFirstResponder();
 }
 
 void TextViewController::tapBackground1() {

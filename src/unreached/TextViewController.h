@@ -15,6 +15,7 @@ public:
     void setTextView(std::shared_ptr<platform::ui::TextView> textView) { textView_ = std::move(textView); }
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void rightBtnClick();
     void back();
     void tapBackground1();

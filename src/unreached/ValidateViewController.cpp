@@ -101,13 +101,14 @@ void ValidateViewController::startTime() {
     // text would expect the button to come back even after a detour.
     auto self = std::static_pointer_cast<ValidateViewController>(shared_from_this());
     auto counter = std::make_shared<std::atomic<int>>(kCountdownSeconds);
-    auto source = std::make_shared<std::shared_ptr<platform::DispatchTimerSource>>();
+    // The source keeps itself until cancelled; its handler only needs to reach it.
+    auto source = std::make_shared<std::weak_ptr<platform::DispatchTimerSource>>();
     *source = platform::DispatchTimerSource::create(
         platform::DispatchQueue::global(), platform::Duration::zero(), std::chrono::seconds(1),
         [self, counter, source] {
             const int left = counter->load();
             if (left <= 0) {
-                if (auto s = *source) s->cancel();
+                if (auto s = source->lock()) s->cancel();
                 platform::DispatchQueue::main()->async([self] {
                     auto& b = *self->sendButton_;
                     b.setTitle(std::string("重新发送验证码"));

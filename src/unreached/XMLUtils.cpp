@@ -75,12 +75,27 @@ Element xmlOfChild(Element element, const std::string& name) {
     return nullptr;
 }
 
+namespace {
+
+// The text of a node and of the elements in it. Entity references are skipped, not expanded:
+// a document cannot make its own text grow.
+void appendText(xmlNodePtr node, std::string& out) {
+    for (xmlNodePtr n = node->children; n; n = n->next) {
+        if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content) {
+            out += reinterpret_cast<const char*>(n->content);
+        } else if (n->type == XML_ELEMENT_NODE) {
+            appendText(n, out);
+        }
+    }
+}
+
+}  // namespace
+
 std::optional<std::string> stringValueOfChild(Element element, const std::string& name) {
     Element child = xmlOfChild(element, name);
     if (!child) return std::nullopt;
-    xmlChar* content = xmlNodeGetContent(child);
-    std::string text = content ? reinterpret_cast<const char*>(content) : "";
-    if (content) xmlFree(content);
+    std::string text;
+    appendText(child, text);
     return text;
 }
 

@@ -74,6 +74,8 @@ public:
     std::string imUrl() const { return url("/im/"); }
     const std::shared_ptr<platform::im::ImLocalService>& imService() const { return im_; }
     ImGateway& imGateway() { return *gateway_; }
+    // The secret the web login's token endpoint expects (configureClient() hands it over).
+    const std::string& oauthSecret() const { return oauth_.secret(); }
 
     // The next reply of one operation ("member", "login"): `reply` is a whole envelope when
     // it holds "standardCode", else the "resultBody" of a successful one.
