@@ -7,6 +7,8 @@
 
 #include "platform/media/CaptureDevice.h"
 
+#include <typeinfo>
+
 namespace {
 
 using UnreachedScreensTest = UnreachedUiTest;
@@ -34,6 +36,33 @@ TEST_F(UnreachedScreensTest, TheDreamListIsTheUsersOwnAndTheCameraScreensFindACa
     auto menu = std::dynamic_pointer_cast<MeetViewController>(TSRUnreachedScreens::make("MeetViewController"));
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->tableView()->numberOfSections(), 1);
+}
+
+// The wiring the running client starts with makes no screen of the short cuts: no road of the
+// client leads to them.
+TEST_F(UnreachedScreensTest, NoScreenTheClientOpensIsOneOfThem) {
+    // Only what the client installs: the fixture's recorders go first.
+    for (auto s : {TSRNavigation::UserScreen::NameCard, TSRNavigation::UserScreen::OwnNameCard,
+                   TSRNavigation::UserScreen::FriendsGarden, TSRNavigation::UserScreen::WishList}) {
+        TSRNavigation::setUserScreenMaker(s, nullptr);
+    }
+    TSRNavigation::setScreenMaker(TSRNavigation::Screen::Orchard, nullptr);
+    TSRNavigation::setScreenMaker(TSRNavigation::Screen::Mall, nullptr);
+    AppWiring::connect();
+    auto target = userWithId("12");
+    std::vector<std::shared_ptr<platform::ui::ViewController>> made;
+    for (auto s : {TSRNavigation::UserScreen::NameCard, TSRNavigation::UserScreen::OwnNameCard,
+                   TSRNavigation::UserScreen::FriendsGarden, TSRNavigation::UserScreen::WishList}) {
+        made.push_back(TSRNavigation::makeUserScreen(s, target));
+    }
+    for (auto s : {TSRNavigation::Screen::Orchard, TSRNavigation::Screen::Mall}) made.push_back(TSRNavigation::makeScreen(s));
+    made.push_back(TSRNavigation::makeChat("12", false, target));
+    std::vector<std::string> unreached = TSRUnreachedScreens::classNames();
+    for (const auto& screen : made) {
+        if (!screen) continue;
+        const std::string name = typeid(*screen).name();
+        for (const auto& u : unreached) EXPECT_EQ(name.find(u), std::string::npos) << name;
+    }
 }
 
 }  // namespace
