@@ -1,6 +1,7 @@
 #include "app/AppWiring.h"
 
 #include "app/AppDelegate.h"
+#include "app/placeholders/ParkViewController.h"
 #include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
@@ -51,6 +52,8 @@ void connectNavigation() {
         form->setCurrentMode(mode);
         return form;
     });
+    TSRNavigation::setScreenMaker(TSRNavigation::Screen::Orchard,
+                                  [] { return std::make_shared<ParkViewController>(); });
 }
 
 // The conversation rows show the chat's own time texts and its system emoji.

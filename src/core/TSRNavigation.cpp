@@ -12,6 +12,7 @@ struct Makers {
     TSRNavigation::ChatScreenMaker chat;
     TSRNavigation::ProfileFormMaker profileForm;
     std::map<TSRNavigation::UserScreen, TSRNavigation::UserScreenMaker> users;
+    std::map<TSRNavigation::Screen, TSRNavigation::ScreenMaker> screens;
 };
 
 Makers& makers() {
@@ -24,8 +25,17 @@ const char* nameOf(TSRNavigation::UserScreen screen) {
     case TSRNavigation::UserScreen::NameCard: return "name card";
     case TSRNavigation::UserScreen::OwnNameCard: return "own name card";
     case TSRNavigation::UserScreen::FriendsGarden: return "friend's orchard";
+    case TSRNavigation::UserScreen::WishList: return "wish list";
     }
     return "user";
+}
+
+const char* nameOf(TSRNavigation::Screen screen) {
+    switch (screen) {
+    case TSRNavigation::Screen::Orchard: return "orchard";
+    case TSRNavigation::Screen::Mall: return "mall";
+    }
+    return "other";
 }
 
 bool push(platform::ui::ViewController& from, std::shared_ptr<platform::ui::ViewController> screen, const char* what) {
@@ -53,6 +63,21 @@ std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeProfileForm(std
 void TSRNavigation::setUserScreenMaker(UserScreen screen, UserScreenMaker maker) {
     if (maker) makers().users[screen] = std::move(maker);
     else makers().users.erase(screen);
+}
+
+void TSRNavigation::setScreenMaker(Screen screen, ScreenMaker maker) {
+    if (maker) makers().screens[screen] = std::move(maker);
+    else makers().screens.erase(screen);
+}
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeScreen(Screen screen) {
+    auto& screens = makers().screens;
+    auto it = screens.find(screen);
+    return it == screens.end() ? nullptr : it->second();
+}
+
+bool TSRNavigation::pushScreen(platform::ui::ViewController& from, Screen screen) {
+    return push(from, makeScreen(screen), nameOf(screen));
 }
 
 std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeChat(const std::string& chatter, bool isGroup,

@@ -9,7 +9,7 @@
 #include <string>
 
 // How a screen reaches the screens of another subsystem: the one-to-one chat, a name card, a
-// friend's orchard. Each subsystem's screens are made by a maker that the application's wiring
+// friend's orchard, a wish list, the orchard and the mall. Each subsystem's screens are made by a maker that the application's wiring
 // installs; until one is installed a request to open that screen is logged and the caller stays
 // where it is. Class methods only; main thread.
 class TSRNavigation {
@@ -21,11 +21,18 @@ public:
     // A screen about one user, `target` with its userId filled.
     using UserScreenMaker =
         std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<TSRUserElement> target)>;
+    // A screen that needs nothing from its opener.
+    using ScreenMaker = std::function<std::shared_ptr<platform::ui::ViewController>()>;
 
     enum class UserScreen {
         NameCard,       // another user's name card
         OwnNameCard,    // the logged-in user's own name card
         FriendsGarden,  // a friend's orchard
+        WishList,       // the user's wish list of goods ("愿望清单")
+    };
+    enum class Screen {
+        Orchard,   // the orchard tab's screen
+        Mall,      // the wish mall's home list
     };
 
     // The personal-information form in `mode` (0 completing the profile after registration,
@@ -39,12 +46,14 @@ public:
     static std::shared_ptr<platform::ui::ViewController> makeProfileForm(std::shared_ptr<TSRUserElement> target,
                                                                          int mode);
     static void setUserScreenMaker(UserScreen screen, UserScreenMaker maker);
+    static void setScreenMaker(Screen screen, ScreenMaker maker);
 
     // The screen, or null when no maker is installed.
     static std::shared_ptr<platform::ui::ViewController> makeChat(const std::string& chatter, bool isGroup,
                                                                   std::shared_ptr<TSRUserElement> target);
     static std::shared_ptr<platform::ui::ViewController> makeUserScreen(UserScreen screen,
                                                                         std::shared_ptr<TSRUserElement> target);
+    static std::shared_ptr<platform::ui::ViewController> makeScreen(Screen screen);
 
     // Pushes the screen, animated, on `from`'s navigation stack; false when no maker is
     // installed or `from` is not on a stack.
@@ -52,6 +61,7 @@ public:
                          std::shared_ptr<TSRUserElement> target);
     static bool pushUserScreen(platform::ui::ViewController& from, UserScreen screen,
                                std::shared_ptr<TSRUserElement> target);
+    static bool pushScreen(platform::ui::ViewController& from, Screen screen);
     static bool pushNameCard(platform::ui::ViewController& from, std::shared_ptr<TSRUserElement> target) {
         return pushUserScreen(from, UserScreen::NameCard, std::move(target));
     }

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "friends/TSRSingleContactPickingViewController.h"
+#include "unreached/TSRUnreachedScreens.h"
 
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Log.h"
@@ -484,11 +485,15 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
     if (command == "open") {
         // Screens whose usual way in belongs to a part of the client not yet built.
         const std::string what = trim(rest);
-        if (what != "fruit-gift" && what != "fruit-ask") return detail = "  open fruit-gift|fruit-ask", false;
+        // The screens no road of the client reaches open by class name.
+        auto unreached = TSRUnreachedScreens::make(what);
+        if (what != "fruit-gift" && what != "fruit-ask" && !unreached) {
+            return detail = "  open fruit-gift|fruit-ask|CLASS (" + platform::text::join(TSRUnreachedScreens::classNames(), " ") + ")", false;
+        }
         auto* top = ui_.topViewController();
         auto* nav = top ? top->navigationController() : nullptr;
         if (!nav) return detail = "  no navigation stack on top", false;
-        nav->pushViewController(TSRSingleContactPickingViewController::forFruit(what == "fruit-gift"), true);
+        nav->pushViewController(unreached ? unreached : TSRSingleContactPickingViewController::forFruit(what == "fruit-gift"), true);
         act();
         return true;
     }

@@ -86,6 +86,7 @@ void SandboxServer::configureClient() {
     platform::settings::set("sms.account", "sandbox");
     platform::settings::set("app.installUrl", url("/download/tessaro"));
     platform::settings::set("payment.notifyUrl", url("/"));
+    oauth_.configureClient(url(""));
     platform::im::ImClient::shared().setService(im_);
     configuredClient_ = true;
 }
@@ -183,6 +184,7 @@ void SandboxServer::registerHandlers() {
     addPictureRoutes();
     addMemberHandlers();
     addNameCardHandlers();
+    oauth_.registerRoutes(handlers_);
 }
 
 // The outside services other than the application server.

@@ -3,6 +3,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/testing/FixtureServer.h"
 #include "tools/sandbox/SandboxHandlers.h"
+#include "tools/sandbox/SandboxOAuth.h"
 
 #include <nlohmann/json.hpp>
 
@@ -79,6 +80,8 @@ public:
     std::string imUrl() const { return url("/im/"); }
     const std::shared_ptr<platform::im::ImLocalService>& imService() const { return im_; }
     ImGateway& imGateway() { return *gateway_; }
+    // The secret the web login's token endpoint expects (configureClient() hands it over).
+    const std::string& oauthSecret() const { return oauth_.secret(); }
 
     // The next reply of one operation ("member", "login"): `reply` is a whole envelope when
     // it holds "standardCode", else the "resultBody" of a successful one.
@@ -137,6 +140,7 @@ private:
 
     Options options_;
     SandboxHandlers handlers_;
+    SandboxOAuth oauth_;   // the microblog service's web login (SandboxOAuth.cpp)
     platform::testing::FixtureServer server_;
     std::shared_ptr<platform::im::ImLocalService> im_;
     std::unique_ptr<ImGateway> gateway_;
