@@ -21,8 +21,8 @@ enum class AddressBookAuthorization { NotDetermined, Restricted, Denied, Authori
 // of its own, never on the main thread, so a caller that blocks the main thread in
 // requestAccessAndWait() cannot deadlock it.
 //
-// Thread: create() and people() on the main thread (they read settings); the access calls from
-// any thread.
+// Thread: create() on the main thread (it reads the settings); people() on any one thread at a
+// time (a large book is read off the main thread); the access calls from any thread.
 class AddressBook {
 public:
     // `vcardFile` empty: the file named in the settings.

@@ -46,6 +46,13 @@ protected:
         settleNetwork();
     }
 
+    // The next reply of a member operation: a successful envelope around `body`, or for nullopt
+    // a failed transfer (HTTP 500).
+    void replyOrFail(const std::string& mod, const std::optional<nlohmann::json>& body) {
+        if (body) reply("member", mod, *body);
+        else server_.replyOnce("/api/member.php", mod, platform::testing::FixtureReply::withStatus(500, ""));
+    }
+
     // "title/text" of every message bar asked for so far. Bars show one after another, so the
     // clock moves on until every one has shown.
     std::vector<std::string> bars() {

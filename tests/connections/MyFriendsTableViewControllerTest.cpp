@@ -9,7 +9,6 @@
 #include <vector>
 
 using nlohmann::json;
-using platform::testing::FixtureReply;
 using platform::ui::IndexPath;
 
 namespace {
@@ -134,8 +133,7 @@ TEST_F(MyFriendsTableViewControllerTest, FollowRefusalsAreToldAndLeaveTheRows) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body ? c.body->dump() : "transfer failure");
         platform::ui::MessageBarManager::shared().reset();
-        if (c.body) reply("member", "attention", *c.body);
-        else server_.replyOnce("/api/member.php", "attention", FixtureReply::withStatus(500, ""));
+        replyOrFail("attention", c.body);
         tapAction(0);
         ASSERT_TRUE(settleNetwork());
         EXPECT_EQ(lastBar(), c.bar);
@@ -170,7 +168,7 @@ TEST_F(MyFriendsTableViewControllerTest, UnfollowingAsksFirstAndTheFriendBecomes
     ASSERT_TRUE(driver_.tapAlertButton("确定"));
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(lastBar(), "提示/目标用户不存在");
-    server_.replyOnce("/api/member.php", "cancelattention", FixtureReply::withStatus(500, ""));
+    replyOrFail("cancelattention", std::nullopt);
     tapAction(0);
     ASSERT_TRUE(driver_.tapAlertButton("确定"));
     ASSERT_TRUE(settleNetwork());
