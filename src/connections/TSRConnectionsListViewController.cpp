@@ -52,21 +52,13 @@ void TSRConnectionsListViewController::viewDidLoad() {
 void TSRConnectionsListViewController::viewWillAppear(bool animated) {
     TSRBaseViewController2::viewWillAppear(animated);
     meetHttpRequest_->setDelegate(this);
-    if (pageAbandoned_) {
-        pageAbandoned_ = false;
-        footer_->endRefreshing();
-    }
+    coveredPaging_.listWillShow(*footer_);
 }
 
 void TSRConnectionsListViewController::viewWillDisappear(bool animated) {
     TSRBaseViewController2::viewWillDisappear(animated);
     meetHttpRequest_->setDelegate({});
-    if (footer_->isRefreshing()) {
-        // The answer of the page out now would reach nobody, and a later pull would ask for the
-        // same page; a fresh request object keeps that answer from arriving after the return.
-        pageAbandoned_ = true;
-        meetHttpRequest_ = std::make_shared<TSRMeetHttpRequest>();
-    }
+    coveredPaging_.listWillBeCovered(*footer_, [this] { meetHttpRequest_ = std::make_shared<TSRMeetHttpRequest>(); });
 }
 
 // Pages ------------------------------------------------------------------------------------------
@@ -92,7 +84,9 @@ void TSRConnectionsListViewController::emptyDataSource() {
     table_->reloadData();
 }
 
-void TSRConnectionsListViewController::showEmptyLabelByRowCount() { noResultPromptLabel_->setHidden(!dataSource_.empty()); }
+void TSRConnectionsListViewController::showEmptyLabelByRowCount() {
+    noResultPromptLabel_->setHidden(!dataSource_.empty());
+}
 
 // Rows -------------------------------------------------------------------------------------------
 
@@ -102,7 +96,8 @@ int TSRConnectionsListViewController::tableViewNumberOfRowsInSection(platform::u
 
 std::shared_ptr<platform::ui::TableViewCell> TSRConnectionsListViewController::tableViewCellForRowAtIndexPath(
     platform::ui::TableView& table, const platform::ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<TSRConnectionsTableViewCell>(table.dequeueReusableCellWithIdentifier("connectionsCell"));
+    auto cell = std::dynamic_pointer_cast<TSRConnectionsTableViewCell>(
+        table.dequeueReusableCellWithIdentifier("connectionsCell"));
     if (!cell) {
         cell = std::make_shared<TSRConnectionsTableViewCell>(platform::ui::TableViewCellStyle::Subtitle,
                                                              "connectionsCell", levelMode_);
@@ -120,8 +115,8 @@ void TSRConnectionsListViewController::tableViewDidSelectRowAtIndexPath(platform
     if (!levelMode_ && e.isTessaroUser != "1") return;
     auto user = TSRConnectionsTools::userElementFrom(e, TSRConnectionsTools::Fields::Profile);
     const bool own = e.userId == TSRSystemInfoTool::getUserId();
-    TSRNavigation::pushUserScreen(*this, own ? TSRNavigation::UserScreen::OwnNameCard : TSRNavigation::UserScreen::NameCard,
-                                  std::move(user));
+    TSRNavigation::pushUserScreen(
+        *this, own ? TSRNavigation::UserScreen::OwnNameCard : TSRNavigation::UserScreen::NameCard, std::move(user));
 }
 
 void TSRConnectionsListViewController::goToUserNameCard(std::shared_ptr<TSRUserElement> user) {
@@ -145,13 +140,12 @@ bool TSRConnectionsListViewController::respondsTo(TSRUserProfileHttpRequestDeleg
 
 void TSRConnectionsListViewController::followWithResultBody(const nlohmann::json& body, const std::string&) {
     const auto code = platform::json::text(body, "resultCode");
-    auto& bar = platform::ui::MessageBarManager::shared();
-    if (code == "0") bar.showMessage("提示", "关注成功", MessageBarStyle::Success);
-    else if (code == "1") bar.showMessage("提示", "关注的用户不存在", MessageBarStyle::Error);
-    else if (code == "2") bar.showMessage("提示", "您已经关注了该用户，不能重复关注", MessageBarStyle::Error);
-    else bar.showMessage("提示", "关注失败", MessageBarStyle::Error);
+    if (code == "0") TSRConnectionsTools::messageBar("提示", "关注成功", MessageBarStyle::Success);
+    else if (code == "1") TSRConnectionsTools::messageBar("提示", "关注的用户不存在");
+    else if (code == "2") TSRConnectionsTools::messageBar("提示", "您已经关注了该用户，不能重复关注");
+    else TSRConnectionsTools::messageBar("提示", "关注失败");
 }
 
 void TSRConnectionsListViewController::followFailed() {
-    platform::ui::MessageBarManager::shared().showMessage("提示", "关注失败，请检查网络", MessageBarStyle::Error);
+    TSRConnectionsTools::messageBar("提示", "关注失败，请检查网络");
 }

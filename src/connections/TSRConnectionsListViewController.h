@@ -2,6 +2,7 @@
 
 #include "connections/TSRConnectionsTableViewCell.h"
 #include "connections/TSRConnectionsTableViewCellDelegate.h"
+#include "connections/TSRCoveredPaging.h"
 #include "core/TSRBaseViewController2.h"
 #include "core/TSRConnectionsElement.h"
 #include "core/TSRUserProfileHttpRequest.h"
@@ -20,9 +21,8 @@
 // footer that asks for the next page (started as soon as the view exists), the "没有相关内容"
 // label over an empty list after the first answer, name cards from a row (the own card for the
 // user's own row) or from an avatar (always another user's card), and following a member.
-// The list requests reach the screen only while it is on screen; a page still out when another
-// screen covers it is given up, so that the footer stops when the screen returns and the next
-// pull asks for the same page again. Main thread.
+// The list requests reach the screen only while it is on screen (a page still out when another
+// screen covers the list is given up: see TSRCoveredPaging). Main thread.
 class TSRConnectionsListViewController : public TSRBaseViewController2,
                                          public TSRMeetHttpRequestDelegate,
                                          public TSRUserProfileHttpRequestDelegate,
@@ -57,7 +57,8 @@ public:
     bool tableViewCanEditRowAtIndexPath(platform::ui::TableView&, const platform::ui::IndexPath&) override {
         return false;
     }
-    void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& table, const platform::ui::IndexPath& indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& table,
+                                          const platform::ui::IndexPath& indexPath) override;
 
     // Rows.
     void followUser(const TSRConnectionsElement& element) override;
@@ -84,8 +85,7 @@ protected:
 
 private:
     bool levelMode_;
-    // A page was out when another screen covered this one: its answer will reach nobody.
-    bool pageAbandoned_ = false;
+    TSRCoveredPaging coveredPaging_;
     DataSource dataSource_;
     std::shared_ptr<platform::ui::TableView> table_;
     std::shared_ptr<platform::ui::RefreshFooter> footer_;

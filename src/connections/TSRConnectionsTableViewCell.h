@@ -31,7 +31,9 @@ public:
     const std::optional<TSRConnectionsElement>& connectionsElement() const { return connectionsElement_; }
     void setConnectionsElement(TSRConnectionsElement element);
     bool displayConnectionsLevelFlag() const { return displayConnectionsLevelFlag_; }
-    void setDelegate(platform::WeakRef<TSRConnectionsTableViewCellDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(platform::WeakRef<TSRConnectionsTableViewCellDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     const std::shared_ptr<platform::ui::Button>& headImgBtn() const { return views_.avatar; }
     const std::shared_ptr<platform::ui::Label>& userNickNameLabel() const { return views_.name; }

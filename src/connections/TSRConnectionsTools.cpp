@@ -83,7 +83,8 @@ std::string TSRConnectionsTools::avatarLetter(const std::optional<std::string>& 
     if (!name || name->empty()) return "M";
     const icu::UnicodeString text = icu::UnicodeString::fromUTF8(*name);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     int32_t start = text.moveIndex32(text.length(), -1);
     if (U_SUCCESS(status)) {
         characters->setText(text);
@@ -108,6 +109,13 @@ std::shared_ptr<TSRUserElement> TSRConnectionsTools::userElementFrom(const TSRCo
     return user;
 }
 
-platform::ui::Color TSRConnectionsTools::captionColor() { return platform::ui::Color::rgb(169.0 / 255, 0.6741, 171.0 / 255); }
+void TSRConnectionsTools::messageBar(const std::string& title, const std::string& text,
+                                     platform::ui::MessageBarStyle style) {
+    platform::ui::MessageBarManager::shared().showMessage(title, text, style);
+}
+
+platform::ui::Color TSRConnectionsTools::captionColor() {
+    return platform::ui::Color::rgb(169.0 / 255, 0.6741, 171.0 / 255);
+}
 
 platform::ui::Color TSRConnectionsTools::lineColor() { return platform::ui::Color::rgb(0.9098, 0.9133, 0.9098); }

@@ -7,6 +7,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MessageBar.h"
 
 #include <memory>
 #include <optional>
@@ -20,9 +21,9 @@
 class TSRConnectionsTools {
 public:
     struct RowViews {
-        std::shared_ptr<platform::ui::Button> avatar;   // 10, 10, 70, 70, rounded by 5
-        std::shared_ptr<platform::ui::ImageView> vip;   // 40, 0, 30, 30 inside the avatar
-        std::shared_ptr<platform::ui::Label> name;      // 90, 10, W - 80, 20
+        std::shared_ptr<platform::ui::Button> avatar;  // 10, 10, 70, 70, rounded by 5
+        std::shared_ptr<platform::ui::ImageView> vip;  // 40, 0, 30, 30 inside the avatar
+        std::shared_ptr<platform::ui::Label> name;     // 90, 10, W - 80, 20
         std::shared_ptr<platform::ui::Label> firstCaption;
         std::shared_ptr<platform::ui::Label> industry;  // the values after "行业:", "公司:", "职位:"
         std::shared_ptr<platform::ui::Label> company;
@@ -56,6 +57,10 @@ public:
     // also its industry, company and job.
     enum class Fields { Identity, Profile };
     static std::shared_ptr<TSRUserElement> userElementFrom(const TSRConnectionsElement& element, Fields fields);
+
+    // A drop-down message bar (an error unless said otherwise).
+    static void messageBar(const std::string& title, const std::string& text,
+                           platform::ui::MessageBarStyle style = platform::ui::MessageBarStyle::Error);
 
     // The caption and detail grey of the rows, and the light grey of their lines.
     static platform::ui::Color captionColor();

@@ -1,5 +1,6 @@
 #include "connections/TSRConnectionsViewController.h"
 
+#include "connections/TSRConnectionsTools.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 
@@ -20,10 +21,6 @@ namespace {
 constexpr const char* kNoPermission = "您没有授权本应用访问通讯录，请到系统设置中打开通讯录访问权限";
 constexpr const char* kInviteText =
     "和我一起来特萨罗赚钱吧！上特萨罗，找项目，找投资，找合作伙伴，特萨罗，一款让你用指尖就能创业的APP~ ";
-
-void messageBar(const std::string& title, const std::string& text, MessageBarStyle style = MessageBarStyle::Error) {
-    platform::ui::MessageBarManager::shared().showMessage(title, text, style);
-}
 
 }  // namespace
 
@@ -65,7 +62,7 @@ bool TSRConnectionsViewController::respondsTo(TSRMeetHttpRequestDelegate::Method
 
 void TSRConnectionsViewController::loadConnectionsListWithResultBody(const nlohmann::json& body) {
     if (takePage(body, "friendList") == 0 && replySucceeded(body)) {
-        messageBar("系统消息", "没有更多数据", MessageBarStyle::Success);
+        TSRConnectionsTools::messageBar("系统消息", "没有更多数据", MessageBarStyle::Success);
     }
 }
 
@@ -78,7 +75,7 @@ void TSRConnectionsViewController::uploadContactsAction() {
     using platform::services::AddressBookAuthorization;
     const auto status = platform::services::AddressBook::create()->authorizationStatus();
     if (status == AddressBookAuthorization::Restricted || status == AddressBookAuthorization::Denied) {
-        messageBar("系统消息", kNoPermission);
+        TSRConnectionsTools::messageBar("系统消息", kNoPermission);
         return;
     }
     readingAddressBook_ = true;
@@ -92,9 +89,9 @@ void TSRConnectionsViewController::uploadContactsAction() {
                 self->uploadContacts(std::move(*contacts));
             } else if (contacts.error().code == platform::ErrorCode::PermissionDenied) {
                 // Refused at the prompt: as refused before it, nothing goes to the server.
-                messageBar("系统消息", kNoPermission);
+                TSRConnectionsTools::messageBar("系统消息", kNoPermission);
             } else {
-                messageBar("系统消息", "读取通讯录失败");
+                TSRConnectionsTools::messageBar("系统消息", "读取通讯录失败");
             }
         });
 }
@@ -105,23 +102,25 @@ void TSRConnectionsViewController::uploadContacts(std::vector<TSRConnectionsElem
 
 void TSRConnectionsViewController::uploadContactsWithResultBody(const nlohmann::json& body) {
     if (!replySucceeded(body)) {
-        messageBar("系统消息", "读取通讯录失败");
+        TSRConnectionsTools::messageBar("系统消息", "读取通讯录失败");
         return;
     }
     platform::UserDefaults::standard().setBool("addressBook_connections_has_uploaded", true);
-    messageBar("系统消息", "读取通讯录成功", MessageBarStyle::Success);
+    TSRConnectionsTools::messageBar("系统消息", "读取通讯录成功", MessageBarStyle::Success);
     emptyDataSource();
     footerRereshing();
 }
 
-void TSRConnectionsViewController::uploadContactsFailed() { messageBar("系统消息", "上传通讯录失败"); }
+void TSRConnectionsViewController::uploadContactsFailed() {
+    TSRConnectionsTools::messageBar("系统消息", "上传通讯录失败");
+}
 
 // Invitation -------------------------------------------------------------------------------------
 
 void TSRConnectionsViewController::inviteUser(const TSRConnectionsElement& element) {
     if (!element.mobileNumber) return;
     if (!platform::services::SmsComposer::canSendText()) {
-        messageBar("提示", "设备没有短信功能");
+        TSRConnectionsTools::messageBar("提示", "设备没有短信功能");
         return;
     }
     auto composer = platform::services::SmsComposer::create();
@@ -129,8 +128,11 @@ void TSRConnectionsViewController::inviteUser(const TSRConnectionsElement& eleme
     composer->setRecipients({*element.mobileNumber});
     composer->onFinish = [](platform::services::SmsComposer&, platform::services::SmsComposeResult result) {
         using platform::services::SmsComposeResult;
-        if (result == SmsComposeResult::Sent) messageBar("提示", "邀请短信已发出", MessageBarStyle::Success);
-        else if (result == SmsComposeResult::Failed) messageBar("提示", "邀请短信发送失败");
+        if (result == SmsComposeResult::Sent) {
+            TSRConnectionsTools::messageBar("提示", "邀请短信已发出", MessageBarStyle::Success);
+        } else if (result == SmsComposeResult::Failed) {
+            TSRConnectionsTools::messageBar("提示", "邀请短信发送失败");
+        }
     };
     composer->present();
 }

@@ -1,12 +1,12 @@
 #include "connections/TSRLevelConnectionsViewController.h"
 
+#include "connections/TSRConnectionsTools.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/MessageBar.h"
 
 void TSRLevelConnectionsViewController::viewDidLoad() {
     TSRConnectionsListViewController::viewDidLoad();
@@ -15,8 +15,7 @@ void TSRLevelConnectionsViewController::viewDidLoad() {
 
 void TSRLevelConnectionsViewController::footerRereshing() {
     if (totalpage_ < currentPage_) {
-        platform::ui::MessageBarManager::shared().showMessage("系统消息", "没有更多数据",
-                                                              platform::ui::MessageBarStyle::Success);
+        TSRConnectionsTools::messageBar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
         footer()->endRefreshing();
         return;
     }
@@ -28,7 +27,8 @@ void TSRLevelConnectionsViewController::footerRereshing() {
 
 bool TSRLevelConnectionsViewController::respondsTo(TSRMeetHttpRequestDelegate::Method m) const {
     using M = TSRMeetHttpRequestDelegate::Method;
-    if (level_.many) return m == M::LoadLevel8ConnectionsListWithResultBody || m == M::LoadLevel8ConnectionsListWithFailed;
+    if (level_.many)
+        return m == M::LoadLevel8ConnectionsListWithResultBody || m == M::LoadLevel8ConnectionsListWithFailed;
     return m == M::LoadLevel1ConnectionsListWithResultBody || m == M::LoadLevel1ConnectionsListWithFailed;
 }
 

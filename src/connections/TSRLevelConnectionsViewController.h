@@ -15,8 +15,8 @@ public:
     // The values that tell the two lists apart.
     struct Level {
         const char* title;
-        const char* countKey;   // user-defaults key of the count
-        bool many;              // "level" "many" (the further degrees), else "once"
+        const char* countKey;  // user-defaults key of the count
+        bool many;             // "level" "many" (the further degrees), else "once"
     };
 
     int currentPage() const { return currentPage_; }

@@ -1,7 +1,8 @@
 #include "connections/TSRMyFriendsCell.h"
 
 TSRMyFriendsCell::TSRMyFriendsCell(platform::ui::TableViewCellStyle style, std::string reuseIdentifier)
-    : TableViewCell(style, std::move(reuseIdentifier)), views_(TSRConnectionsTools::addRowViews(*contentView(), "行业:")) {
+    : TableViewCell(style, std::move(reuseIdentifier)),
+      views_(TSRConnectionsTools::addRowViews(*contentView(), "行业:")) {
     views_.avatar->setAccessibilityIdentifier("headImg");
 }
 

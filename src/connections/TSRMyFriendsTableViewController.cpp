@@ -1,5 +1,6 @@
 #include "connections/TSRMyFriendsTableViewController.h"
 
+#include "connections/TSRConnectionsTools.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
@@ -18,14 +19,6 @@ using platform::ui::Color;
 using platform::ui::ControlEvent;
 using platform::ui::MessageBarStyle;
 using platform::ui::Rect;
-
-namespace {
-
-void messageBar(const std::string& title, const std::string& text, MessageBarStyle style = MessageBarStyle::Error) {
-    platform::ui::MessageBarManager::shared().showMessage(title, text, style);
-}
-
-}  // namespace
 
 TSRMyFriendsTableViewController::TSRMyFriendsTableViewController()
     : TableViewController(platform::ui::TableViewStyle::Plain) {}
@@ -92,7 +85,8 @@ std::shared_ptr<platform::ui::TableViewCell> TSRMyFriendsTableViewController::ta
     char identifier[32];
     std::snprintf(identifier, sizeof identifier, "Cell-%d", r);
     // Each row index keeps its own cell, action button included; only the user changes.
-    if (auto reused = std::dynamic_pointer_cast<TSRMyFriendsCell>(table.dequeueReusableCellWithIdentifier(identifier))) {
+    if (auto reused =
+            std::dynamic_pointer_cast<TSRMyFriendsCell>(table.dequeueReusableCellWithIdentifier(identifier))) {
         reused->setUser(userAtRow(r));
         return reused;
     }
@@ -157,21 +151,21 @@ bool TSRMyFriendsTableViewController::respondsTo(TSRUserProfileHttpRequestDelega
 void TSRMyFriendsTableViewController::followWithResultBody(const nlohmann::json& body, const std::string&) {
     const auto code = platform::json::text(body, "resultCode");
     if (code == "0") {
-        messageBar("恭喜", "关注成功", MessageBarStyle::Success);
+        TSRConnectionsTools::messageBar("恭喜", "关注成功", MessageBarStyle::Success);
         // The follow turned the fan into a friend in the store: the fans list loses the row.
         userArr_ = TSRSaroletDao::getAllFriendsWithRelationType(std::string("3"));
         tableView()->reloadData();
     } else if (code == "1") {
-        messageBar("提示", "目标用户不存在");
+        TSRConnectionsTools::messageBar("提示", "目标用户不存在");
     } else if (code == "2") {
-        messageBar("提示", "此用户已经关注");
+        TSRConnectionsTools::messageBar("提示", "此用户已经关注");
     }
 }
 
 void TSRMyFriendsTableViewController::cancelFollowWithResultBody(const nlohmann::json& body) {
     const auto code = platform::json::text(body, "resultCode");
     if (code == "0") rereadUsers();
-    else if (code == "1") messageBar("提示", "目标用户不存在");
+    else if (code == "1") TSRConnectionsTools::messageBar("提示", "目标用户不存在");
 }
 
-void TSRMyFriendsTableViewController::cancelFollowFailed() { messageBar("提示", "取消关注失败"); }
+void TSRMyFriendsTableViewController::cancelFollowFailed() { TSRConnectionsTools::messageBar("提示", "取消关注失败"); }

@@ -17,7 +17,9 @@ namespace {
 
 struct TapRecorder : TSRConnectionsTableViewCellDelegate {
     std::vector<std::string> calls;
-    void inviteUser(const TSRConnectionsElement& e) override { calls.push_back("invite:" + e.mobileNumber.value_or("")); }
+    void inviteUser(const TSRConnectionsElement& e) override {
+        calls.push_back("invite:" + e.mobileNumber.value_or(""));
+    }
     void followUser(const TSRConnectionsElement& e) override { calls.push_back("follow:" + e.userId.value_or("")); }
     void goToUserNameCard(std::shared_ptr<TSRUserElement> u) override {
         calls.push_back("card:" + u->userId.value_or("") + "/" + u->userNickName.value_or("") + "/" +
@@ -26,10 +28,17 @@ struct TapRecorder : TSRConnectionsTableViewCellDelegate {
 };
 
 TSRConnectionsElement record(json dic) {
-    json base = {{"contactId", "7"},       {"userId", "200"},        {"userNickName", "老王"},
-                 {"userAvatar", "avatar"}, {"contactName", "王大锤"}, {"mobileNumber", "13800000001"},
-                 {"vipState", "2"},        {"userIndustry", "农业"},  {"userCompany", "果园"},
-                 {"userJob", "园长"},      {"level", "3"}};
+    json base = {{"contactId", "7"},
+                 {"userId", "200"},
+                 {"userNickName", "老王"},
+                 {"userAvatar", "avatar"},
+                 {"contactName", "王大锤"},
+                 {"mobileNumber", "13800000001"},
+                 {"vipState", "2"},
+                 {"userIndustry", "农业"},
+                 {"userCompany", "果园"},
+                 {"userJob", "园长"},
+                 {"level", "3"}};
     base.update(dic);
     for (auto it = base.begin(); it != base.end();) it = it->is_null() ? base.erase(it) : std::next(it);
     return TSRConnectionsElement::elementFromDictionary(base);
@@ -57,8 +66,13 @@ TEST(ConnectionsTools, AvatarLetterIsTheLastCharacterReadersSee) {
         std::string letter;
     };
     const Case cases[] = {
-        {"张三", "三"}, {"Tom", "m"}, {"", "M"}, {std::nullopt, "M"}, {"王 老五", "五"},
-        {"小明👨‍👩‍👧", "👨‍👩‍👧"}, {"cafe\u0301", "e\u0301"},   // an emoji family, an e with a combining accent
+        {"张三", "三"},
+        {"Tom", "m"},
+        {"", "M"},
+        {std::nullopt, "M"},
+        {"王 老五", "五"},
+        {"小明👨‍👩‍👧", "👨‍👩‍👧"},
+        {"cafe\u0301", "e\u0301"},  // an emoji family, an e with a combining accent
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.value_or("(absent)"));
@@ -127,7 +141,8 @@ TEST_F(ConnectionsTableViewCellTest, LevelRowsShowTheIndustryAndADegreeBadgeWith
         std::optional<std::string> level;
         std::string badge;
     };
-    const Case cases[] = {{"3", "connections_level3"}, {"99", "connections_level1"}, {std::nullopt, "connections_level1"}};
+    const Case cases[] = {
+        {"3", "connections_level3"}, {"99", "connections_level1"}, {std::nullopt, "connections_level1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level.value_or("(absent)"));
         auto cell = row(true, record({{"isTessaroUser", "0"}, {"level", c.level ? json(*c.level) : json()}}));
@@ -155,8 +170,8 @@ TEST_F(ConnectionsTableViewCellTest, TapsReachTheListByMembershipAndMode) {
     struct Case {
         bool levelMode;
         std::optional<std::string> member;
-        std::vector<std::string> button;   // what the invite or follow button tells the list (level rows have none)
-        std::vector<std::string> avatar;   // what the avatar tells it
+        std::vector<std::string> button;  // what the invite or follow button tells the list (level rows have none)
+        std::vector<std::string> avatar;  // what the avatar tells it
     };
     const std::string card = "card:200/老王/avatar";
     const Case cases[] = {

@@ -26,10 +26,11 @@ protected:
         nav_ = std::make_shared<platform::ui::NavigationController>(root_);
         show(nav_);
         auto record = [this](const char* kind) {
-            return [this, kind](std::shared_ptr<TSRUserElement> target) -> std::shared_ptr<platform::ui::ViewController> {
-                opened_.push_back(std::string(kind) + ":" + target->userId.value_or("?"));
-                return std::make_shared<platform::ui::ViewController>();
-            };
+            return
+                [this, kind](std::shared_ptr<TSRUserElement> target) -> std::shared_ptr<platform::ui::ViewController> {
+                    opened_.push_back(std::string(kind) + ":" + target->userId.value_or("?"));
+                    return std::make_shared<platform::ui::ViewController>();
+                };
         };
         TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::NameCard, record("card"));
         TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::OwnNameCard, record("own"));

@@ -70,7 +70,9 @@ protected:
         std::ofstream(file) << vcards;
         platform::settings::set("addressBook.vcardFile", file.string());
     }
-    static std::string card(const std::string& body) { return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + body + "END:VCARD\r\n"; }
+    static std::string card(const std::string& body) {
+        return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + body + "END:VCARD\r\n";
+    }
     // The permission as remembered from an earlier answer.
     static void rememberAnswer(bool granted) {
         AddressBook::setPermissionAnswerer([granted] { return granted; });
@@ -118,7 +120,7 @@ TEST_F(ConnectionsViewControllerTest, APageOutWhileACardCoversTheListIsAskedForA
     ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
     nav_->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
     driver_.settle();
-    driver_.advance(61);   // the page times out
+    driver_.advance(61);  // the page times out
     server_.releaseHeld();
     ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(screen_->footer()->isRefreshing());
@@ -131,12 +133,13 @@ TEST_F(ConnectionsViewControllerTest, APageOutWhileACardCoversTheListIsAskedForA
 }
 
 TEST_F(ConnectionsViewControllerTest, EachPermissionStateUploadsOrSaysWhyNot) {
-    writeBook(card("N:李;四;;;\r\nTEL;TYPE=CELL:13800000002\r\nORG:Acme\r\n") + card("N:;Solo;;;\r\nTEL;TYPE=CELL:13800000003\r\n"));
+    writeBook(card("N:李;四;;;\r\nTEL;TYPE=CELL:13800000002\r\nORG:Acme\r\n") +
+              card("N:;Solo;;;\r\nTEL;TYPE=CELL:13800000003\r\n"));
     const std::string kRefused = "系统消息/您没有授权本应用访问通讯录，请到系统设置中打开通讯录访问权限";
     struct Case {
         const char* name;
-        std::optional<bool> remembered;   // nullopt: not yet asked
-        bool answer;                      // at the prompt
+        std::optional<bool> remembered;  // nullopt: not yet asked
+        bool answer;                     // at the prompt
         bool uploads;
     };
     const Case cases[] = {
@@ -189,8 +192,10 @@ TEST_F(ConnectionsViewControllerTest, TheUploadSendsTheContactsAndStartsTheListA
     const auto sent = upload();
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->field("userId"), "100");
-    EXPECT_EQ(json::parse(sent->field("contacts")),
-              json::parse(R"([{"contactName":"李 四","mobileNumber":"13800000002","userIndustry":"","userCompany":"Acme","userJob":"Boss"},
+    EXPECT_EQ(
+        json::parse(sent->field("contacts")),
+        json::parse(
+            R"([{"contactName":"李 四","mobileNumber":"13800000002","userIndustry":"","userCompany":"Acme","userJob":"Boss"},
                               {"contactName":"Solo","mobileNumber":"13800000003","userIndustry":"","userCompany":" ","userJob":" "}])"));
     EXPECT_EQ(cursorsAsked(), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(contactIds(), std::vector<std::string>{"9"});
@@ -199,10 +204,11 @@ TEST_F(ConnectionsViewControllerTest, TheUploadSendsTheContactsAndStartsTheListA
         std::optional<json> body;
         std::string bar;
     };
-    for (const Case& c : {Case{json{{"resultCode", "1"}}, "系统消息/读取通讯录失败"}, Case{std::nullopt, "系统消息/上传通讯录失败"}}) {
+    for (const Case& c :
+         {Case{json{{"resultCode", "1"}}, "系统消息/读取通讯录失败"}, Case{std::nullopt, "系统消息/上传通讯录失败"}}) {
         SCOPED_TRACE(c.bar);
         replyOrFail("contactupload", c.body);
-        driver_.advance(4);   // the last message bar goes from over the navigation bar
+        driver_.advance(4);  // the last message bar goes from over the navigation bar
         ASSERT_TRUE(driver_.tap(screen_->uploadButton().get()));
         ASSERT_TRUE(waitFor([&] { return lastBar() == c.bar; }));
         EXPECT_EQ(contactIds(), std::vector<std::string>{"9"});
@@ -228,7 +234,7 @@ TEST_F(ConnectionsViewControllerTest, TheAddressBookIsReadWithoutHoldingTheMainT
     released.set_value();
     ASSERT_TRUE(waitFor([&] { return upload().has_value(); }));
     ASSERT_TRUE(settleNetwork());
-    EXPECT_EQ(server_.requestsTo("/api/member.php").size(), 3u);   // page, upload, first page again
+    EXPECT_EQ(server_.requestsTo("/api/member.php").size(), 3u);  // page, upload, first page again
 }
 
 TEST_F(ConnectionsViewControllerTest, MemberRowsOpenCardsAndFollowNonMembersDoNot) {
@@ -290,9 +296,10 @@ TEST_F(ConnectionsViewControllerTest, ANonMemberIsInvitedBySmsWithTheInviteAddre
         auto composer = platform::services::SmsComposer::presentedComposer();
         ASSERT_TRUE(composer);
         EXPECT_EQ(composer->message().recipients, std::vector<std::string>{"13800000001"});
-        EXPECT_EQ(composer->message().body,
-                  "和我一起来特萨罗赚钱吧！上特萨罗，找项目，找投资，找合作伙伴，特萨罗，一款让你用指尖就能创业的APP~ " +
-                      TSRSystemInfoTool::getUserInviteUrl());
+        EXPECT_EQ(
+            composer->message().body,
+            "和我一起来特萨罗赚钱吧！上特萨罗，找项目，找投资，找合作伙伴，特萨罗，一款让你用指尖就能创业的APP~ " +
+                TSRSystemInfoTool::getUserInviteUrl());
         ((*composer).*c.answer)();
         driver_.settle();
         EXPECT_EQ(lastBar(), c.bar);

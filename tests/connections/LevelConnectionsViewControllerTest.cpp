@@ -12,7 +12,7 @@ namespace {
 
 json invitee(const std::string& userId, const std::string& level = "1") {
     return {{"userId", userId}, {"userNickName", "人" + userId}, {"userAvatar", ""}, {"isTessaroUser", "1"},
-            {"vipState", "0"},  {"userIndustry", "农业"},       {"level", level}};
+            {"vipState", "0"},  {"userIndustry", "农业"},        {"level", level}};
 }
 json page(int rows, const std::string& totalpage, const std::string& inviteCount = "40") {
     json list = json::array();
@@ -50,7 +50,7 @@ TEST_F(LevelConnectionsViewControllerTest, PagesUntilTheLastPageTheServerReporte
     EXPECT_EQ(screen_->totalpage(), 3);
     EXPECT_EQ(lastRequest("member", "invitefriends")->field("userId"), "100");
     pull(page(20, "3"));
-    pull(page(5, ""));   // no count of pages: the last one stays
+    pull(page(5, ""));  // no count of pages: the last one stays
     EXPECT_EQ(screen_->currentPage(), 4);
     EXPECT_EQ(screen_->dataSource().size(), 45u);
     screen_->footer()->beginRefreshing();

@@ -120,8 +120,8 @@ TEST_F(MyFriendsTableViewControllerTest, AFanFollowedBackLeavesTheFansAndJoinsTh
 
 TEST_F(MyFriendsTableViewControllerTest, FollowRefusalsAreToldAndLeaveTheRows) {
     struct Case {
-        std::optional<json> body;   // nullopt: the transfer fails
-        std::string bar;            // "" for none
+        std::optional<json> body;  // nullopt: the transfer fails
+        std::string bar;           // "" for none
     };
     const Case cases[] = {
         {json{{"resultCode", "1"}}, "提示/目标用户不存在"},
