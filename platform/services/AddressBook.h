@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::services {
@@ -37,6 +38,10 @@ public:
     void requestAccess(std::function<void(bool granted)> completion);
     // Asks and waits without limit for the answer.
     bool requestAccessAndWait();
+    // The answer when nobody has to be asked: the remembered one, or, while no answerer is
+    // installed, the setting's (remembered from now on, as an answer is). nullopt when the
+    // answerer must be asked through requestAccess(). Returns at once, on the caller's thread.
+    std::optional<bool> knownAccess();
 
     // The persons in stored order. PermissionDenied without access; NotFound or IoError when the
     // file is missing or unreadable. Broken entries are skipped and listed in problems().

@@ -256,9 +256,9 @@ void TSRSystemInfoTool::loadAllContactsInAddressBook(ContactsCompletion completi
                                                            static_cast<long long>(contacts->size()));
         completion(std::move(contacts));
     };
-    // The answer comes on the answerer's thread; the reading, which takes a while for a large
-    // book, runs on a worker; the caller hears on the main thread.
-    book->requestAccess([book, finish = std::move(finish)](bool granted) mutable {
+    // The reading, which takes a while for a large book, runs on a worker; the caller hears on
+    // the main thread.
+    auto read = [book, finish = std::move(finish)](bool granted) mutable {
         platform::DispatchQueue::global()->async([book, granted, finish = std::move(finish)]() mutable {
             Contacts contacts = platform::Error(platform::ErrorCode::PermissionDenied, "no access to the address book");
             if (granted) {
@@ -269,7 +269,10 @@ void TSRSystemInfoTool::loadAllContactsInAddressBook(ContactsCompletion completi
             platform::DispatchQueue::main()->async(
                 [finish = std::move(finish), contacts = std::move(contacts)]() mutable { finish(std::move(contacts)); });
         });
-    });
+    };
+    // An answer already given needs nobody; a person's comes on the answerer's thread.
+    if (auto known = book->knownAccess()) read(*known);
+    else book->requestAccess(std::move(read));
 }
 
 void TSRSystemInfoTool::deleteUserAvatarInCacheWithUserAvatarUrl(const std::optional<std::string>& avatarUrl) {

@@ -1,4 +1,5 @@
 #include "ConnectionsTest.h"
+#include "../friends/FriendsTest.h"
 
 #include "connections/TSRBlockedListTableViewCell.h"
 #include "connections/TSRBlockedListViewController.h"
@@ -31,22 +32,13 @@ protected:
     TSRMultipleContactPickingViewController* picker() {
         return dynamic_cast<TSRMultipleContactPickingViewController*>(nav_->topViewController());
     }
-    static IndexPath rowOf(TSRIndexedFriendListViewController& p, const std::string& id) {
-        for (std::size_t s = 0; s < p.allNameFirstCharArray().size(); ++s) {
-            const auto& list = p.firstCharDic().at(p.allNameFirstCharArray()[s]);
-            for (std::size_t r = 0; r < list.size(); ++r) {
-                if (list[r]->userId == id) return IndexPath::forRow(static_cast<int>(r), static_cast<int>(s));
-            }
-        }
-        return {};
-    }
     // "添加名单", the friends ticked in the picker, "确定".
     void pick(const std::vector<std::string>& ids) {
         ASSERT_TRUE(driver_.tap(screen_->addListButton().get()));
         driver_.advance(0.5);
         auto* p = picker();
         ASSERT_NE(p, nullptr);
-        for (const auto& id : ids) ASSERT_TRUE(driver_.selectRow(p->contactTableView().get(), rowOf(*p, id)));
+        for (const auto& id : ids) ASSERT_TRUE(driver_.selectRow(p->contactTableView().get(), friendRowOf(*p, id)));
         ASSERT_TRUE(driver_.tapId("confirmButton"));
         driver_.advance(0.5);
         ASSERT_EQ(nav_->topViewController(), screen_.get());
