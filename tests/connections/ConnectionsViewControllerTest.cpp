@@ -30,7 +30,7 @@ json nonMember(const std::string& contactId, const std::string& name, const std:
     if (!mobile.empty()) e["mobileNumber"] = mobile;
     return e;
 }
-json page(std::vector<json> entries) { return {{"resultCode", "0"}, {"friendList", entries}}; }
+json contactPage(std::vector<json> entries) { return {{"resultCode", "0"}, {"friendList", entries}}; }
 
 class ConnectionsViewControllerTest : public ConnectionsUiTest {
 protected:
@@ -88,18 +88,18 @@ protected:
 };
 
 TEST_F(ConnectionsViewControllerTest, PagesByTheLastContactShownAndAsksAgainAfterAnEmptyOrFailedPage) {
-    openWith(page({member("50", "200", "老王"), nonMember("40", "张三", "13800000001")}));
+    openWith(contactPage({member("50", "200", "老王"), nonMember("40", "张三", "13800000001")}));
     EXPECT_EQ(screen_->title(), "通讯录联系人");
     EXPECT_EQ(contactIds(), (std::vector<std::string>{"50", "40"}));
     EXPECT_TRUE(screen_->noResultPromptLabel()->isHidden());
     EXPECT_FALSE(screen_->footer()->isRefreshing());
     EXPECT_EQ(lastRequest("member", "getcontact")->field("userId"), "100");
 
-    pull(page({}));
+    pull(contactPage({}));
     EXPECT_EQ(lastBar(), "系统消息/没有更多数据");
     pull(std::nullopt);
     pull(json{{"resultCode", "3"}});
-    pull(page({nonMember("30", "李四", "")}));
+    pull(contactPage({nonMember("30", "李四", "")}));
     EXPECT_EQ(cursorsAsked(), (std::vector<std::string>{"", "40", "40", "40", "40"}));
     EXPECT_EQ(contactIds(), (std::vector<std::string>{"50", "40", "30"}));
     EXPECT_EQ(screen_->getMinContactIdInDataSource(), "30");
@@ -107,13 +107,13 @@ TEST_F(ConnectionsViewControllerTest, PagesByTheLastContactShownAndAsksAgainAfte
 }
 
 TEST_F(ConnectionsViewControllerTest, AnEmptyListShowsTheEmptyLabel) {
-    openWith(page({}));
+    openWith(contactPage({}));
     EXPECT_FALSE(screen_->noResultPromptLabel()->isHidden());
     EXPECT_TRUE(driver_.isShowing("没有相关内容"));
 }
 
 TEST_F(ConnectionsViewControllerTest, APageOutWhileACardCoversTheListIsAskedForAgainOnReturn) {
-    openWith(page({member("50", "200", "老王")}));
+    openWith(contactPage({member("50", "200", "老王")}));
     // The server holds the page until a card is on top; its end then reaches nobody.
     server_.replyOnce("/api/member.php", "getcontact", FixtureReply::neverAnswer());
     screen_->footer()->beginRefreshing();
@@ -127,7 +127,7 @@ TEST_F(ConnectionsViewControllerTest, APageOutWhileACardCoversTheListIsAskedForA
     nav_->popViewController(false);
     driver_.settle();
     EXPECT_FALSE(screen_->footer()->isRefreshing());
-    pull(page({nonMember("40", "张三", "1")}));
+    pull(contactPage({nonMember("40", "张三", "1")}));
     EXPECT_EQ(contactIds(), (std::vector<std::string>{"50", "40"}));
     EXPECT_EQ(cursorsAsked(), (std::vector<std::string>{"", "50", "50"}));
 }
@@ -156,10 +156,10 @@ TEST_F(ConnectionsViewControllerTest, EachPermissionStateUploadsOrSaysWhyNot) {
         platform::ui::MessageBarManager::shared().reset();
         if (c.remembered) rememberAnswer(*c.remembered);
         else AddressBook::setPermissionAnswerer([&] { return c.answer; });
-        openWith(page({member("50", "200", "老王")}));
+        openWith(contactPage({member("50", "200", "老王")}));
         const auto before = server_.requestCount();
         reply("member", "contactupload", {{"resultCode", "0"}});
-        reply("member", "getcontact", page({member("50", "200", "老王")}));
+        reply("member", "getcontact", contactPage({member("50", "200", "老王")}));
         ASSERT_TRUE(driver_.tap(screen_->uploadButton().get()));
         ASSERT_TRUE(waitFor([&] { return server_.requestCount() > before || !bars().empty(); }));
         ASSERT_TRUE(settleNetwork());
@@ -184,9 +184,9 @@ TEST_F(ConnectionsViewControllerTest, TheUploadSendsTheContactsAndStartsTheListA
     writeBook(card("N:李;四;;;\r\nTEL;TYPE=CELL:13800000002\r\nORG:Acme\r\nTITLE:Boss\r\n") +
               card("N:;Solo;;;\r\nTEL;TYPE=CELL:13800000003\r\n"));
     AddressBook::setPermissionAnswerer([] { return true; });
-    openWith(page({member("50", "200", "老王")}));
+    openWith(contactPage({member("50", "200", "老王")}));
     reply("member", "contactupload", {{"resultCode", "0"}});
-    reply("member", "getcontact", page({nonMember("9", "李四", "13800000002")}));
+    reply("member", "getcontact", contactPage({nonMember("9", "李四", "13800000002")}));
     ASSERT_TRUE(driver_.tap(screen_->uploadButton().get()));
     ASSERT_TRUE(waitForRequests(3));
     const auto sent = upload();
@@ -225,7 +225,7 @@ TEST_F(ConnectionsViewControllerTest, TheAddressBookIsReadWithoutHoldingTheMainT
         answered = true;
         return true;
     });
-    openWith(page({}));
+    openWith(contactPage({}));
     reply("member", "contactupload", {{"resultCode", "0"}});
     screen_->uploadContactsAction();
     // Back from the tap while the prompt is still unanswered; a second tap meanwhile does nothing.
@@ -238,7 +238,8 @@ TEST_F(ConnectionsViewControllerTest, TheAddressBookIsReadWithoutHoldingTheMainT
 }
 
 TEST_F(ConnectionsViewControllerTest, MemberRowsOpenCardsAndFollowNonMembersDoNot) {
-    openWith(page({member("50", "200", "老王"), member("49", "100", "我"), nonMember("40", "张三", "13800000001")}));
+    openWith(
+        contactPage({member("50", "200", "老王"), member("49", "100", "我"), nonMember("40", "张三", "13800000001")}));
     ASSERT_TRUE(driver_.selectRow(screen_->userConnectionsTableView().get(), IndexPath::forRow(2, 0)));
     ASSERT_TRUE(driver_.selectRow(screen_->userConnectionsTableView().get(), IndexPath::forRow(1, 0)));
     nav_->popToViewController(screen_.get(), false);
@@ -276,7 +277,7 @@ TEST_F(ConnectionsViewControllerTest, MemberRowsOpenCardsAndFollowNonMembersDoNo
 }
 
 TEST_F(ConnectionsViewControllerTest, ANonMemberIsInvitedBySmsWithTheInviteAddress) {
-    openWith(page({nonMember("40", "张三", "13800000001"), nonMember("39", "无号", "")}));
+    openWith(contactPage({nonMember("40", "张三", "13800000001"), nonMember("39", "无号", "")}));
     ASSERT_TRUE(driver_.tap(row(1)->inviteBtn().get()));
     ASSERT_TRUE(driver_.tap(row(0)->inviteBtn().get()));
     EXPECT_EQ(bars(), std::vector<std::string>{"提示/设备没有短信功能"});

@@ -14,7 +14,7 @@ json invitee(const std::string& userId, const std::string& level = "1") {
     return {{"userId", userId}, {"userNickName", "人" + userId}, {"userAvatar", ""}, {"isTessaroUser", "1"},
             {"vipState", "0"},  {"userIndustry", "农业"},        {"level", level}};
 }
-json page(int rows, const std::string& totalpage, const std::string& inviteCount = "40") {
+json levelPage(int rows, const std::string& totalpage, const std::string& inviteCount = "40") {
     json list = json::array();
     for (int i = 0; i < rows; ++i) list.push_back(invitee(std::to_string(300 + i)));
     return {{"resultCode", "0"}, {"inviteCount", inviteCount}, {"totalpage", totalpage}, {"inviteUserList", list}};
@@ -44,13 +44,13 @@ protected:
 };
 
 TEST_F(LevelConnectionsViewControllerTest, PagesUntilTheLastPageTheServerReported) {
-    openWith<TSRLevel1ConnectionsViewController>(page(20, "3"));
+    openWith<TSRLevel1ConnectionsViewController>(levelPage(20, "3"));
     EXPECT_EQ(screen_->title(), "一度人脉");
     EXPECT_EQ(screen_->currentPage(), 2);
     EXPECT_EQ(screen_->totalpage(), 3);
     EXPECT_EQ(lastRequest("member", "invitefriends")->field("userId"), "100");
-    pull(page(20, "3"));
-    pull(page(5, ""));  // no count of pages: the last one stays
+    pull(levelPage(20, "3"));
+    pull(levelPage(5, ""));  // no count of pages: the last one stays
     EXPECT_EQ(screen_->currentPage(), 4);
     EXPECT_EQ(screen_->dataSource().size(), 45u);
     screen_->footer()->beginRefreshing();
@@ -61,7 +61,7 @@ TEST_F(LevelConnectionsViewControllerTest, PagesUntilTheLastPageTheServerReporte
 }
 
 TEST_F(LevelConnectionsViewControllerTest, AnEmptyOrFailedPageIsAskedForAgainAndTheCountIsStoredAnyway) {
-    openWith<TSRLevel10ConnectionsViewController>(page(0, "0", "12"));
+    openWith<TSRLevel10ConnectionsViewController>(levelPage(0, "0", "12"));
     EXPECT_EQ(screen_->title(), "十度人脉");
     EXPECT_EQ(defaults().integer("level8_connections_total_num"), 12);
     EXPECT_FALSE(defaults().has("level1_connections_total_num"));
@@ -81,7 +81,7 @@ TEST_F(LevelConnectionsViewControllerTest, AnEmptyOrFailedPageIsAskedForAgainAnd
 }
 
 TEST_F(LevelConnectionsViewControllerTest, EveryRowOpensACardAndTheOwnRowTheOwnCard) {
-    json first = page(0, "1");
+    json first = levelPage(0, "1");
     first["inviteUserList"] = {invitee("301"), invitee("100")};
     first["inviteUserList"][0]["isTessaroUser"] = "0";
     openWith<TSRLevel1ConnectionsViewController>(first);

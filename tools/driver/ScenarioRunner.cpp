@@ -1,6 +1,7 @@
 #include "tools/driver/ScenarioRunner.h"
 
 #include "app/AppDelegate.h"
+#include "connections/TSRAgentViewController.h"
 #include "connections/TSRBlockedListViewController.h"
 #include "connections/TSRConnectionsViewController.h"
 #include "connections/TSRLatelyVisitorTableViewController.h"
@@ -46,16 +47,17 @@ namespace {
 constexpr double kActionSeconds = 0.4;
 
 constexpr const char* kConnectionsLists =
-    "address-book|level1|level10|friends|fans|following|visitors|blocked";
+    "address-book|level1|level10|friends|fans|following|visitors|blocked|agents";
 
-// A connection list as the me tab (and, for the block list, the orchard) opens it; null for
-// another name.
+// A connection list as the me tab opens it (the block list: the orchard; the agents: the me tab's
+// ten-year VIP page); null for another name.
 std::shared_ptr<platform::ui::ViewController> connectionsList(const std::string& name) {
     if (name == "address-book") return std::make_shared<TSRConnectionsViewController>();
     if (name == "level1") return std::make_shared<TSRLevel1ConnectionsViewController>();
     if (name == "level10") return std::make_shared<TSRLevel10ConnectionsViewController>();
     if (name == "visitors") return std::make_shared<TSRLatelyVisitorTableViewController>();
     if (name == "blocked") return std::make_shared<TSRBlockedListViewController>();
+    if (name == "agents") return std::make_shared<TSRAgentViewController>();
     struct Relation {
         const char* name;
         const char* title;
