@@ -4,6 +4,7 @@
 #include "platform/ui/View.h"
 
 #include <memory>
+#include <vector>
 
 namespace platform::ui {
 
@@ -25,6 +26,19 @@ public:
     virtual void scrollViewDidZoom(ScrollView&) {}
     virtual bool scrollViewShouldScrollToTop(ScrollView&) { return true; }
     virtual void scrollViewDidScrollToTop(ScrollView&) {}
+};
+
+// Something attached to a scroll view that follows it besides its delegate (a paging footer):
+// told of each scroll step (after the delegate), of each end of a drag as the finger lifts
+// (before the delegate, with the content still where the finger left it, so that what the
+// observer changes holds where the content comes to rest) and of each change of the content
+// size.
+class ScrollViewObserver {
+public:
+    virtual ~ScrollViewObserver() = default;
+    virtual void scrollViewDidScroll(ScrollView&) {}
+    virtual void scrollViewDidEndDragging(ScrollView&) {}
+    virtual void scrollViewDidChangeContentSize(ScrollView&) {}
 };
 
 // A view that shows part of a larger content area: the content offset is its bounds origin.
@@ -92,6 +106,8 @@ public:
 
     void setDelegate(WeakRef<ScrollViewDelegate> d) { delegate_ = std::move(d); }
     ScrollViewDelegate* delegate() const { return delegate_.get(); }
+    // Held weakly, told in the order added; one that has gone is dropped.
+    void addObserver(WeakRef<ScrollViewObserver> observer);
 
     // A whole drag as a finger would make it: the content follows `translation` (finger
     // movement; up is negative y), then the finger lifts with `velocity` (points per
@@ -122,6 +138,7 @@ protected:
     bool scrollsVertically() const;
 
 private:
+    void tellObservers(void (ScrollViewObserver::*call)(ScrollView&));
     Point clamp(Point offset) const;
     Point rubberBand(Point offset) const;
 
@@ -153,6 +170,7 @@ private:
     Point velocity_;
     std::uint64_t motionSerial_ = 0;
     WeakRef<ScrollViewDelegate> delegate_;
+    std::vector<WeakRef<ScrollViewObserver>> observers_;
 };
 
 }  // namespace platform::ui

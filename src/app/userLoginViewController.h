@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/TSRMeHttpRequest.h"
-#include "app/placeholders/TSRMeetHttpRequest.h"
 #include "core/TSRUITextField.h"
+#include "feed/meet/TSRMeetHttpRequest.h"
 
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"

@@ -1,6 +1,13 @@
 #include "tools/driver/ScenarioRunner.h"
 
 #include "app/AppDelegate.h"
+#include "connections/TSRAgentViewController.h"
+#include "connections/TSRBlockedListViewController.h"
+#include "connections/TSRConnectionsViewController.h"
+#include "connections/TSRLatelyVisitorTableViewController.h"
+#include "connections/TSRLevelConnectionsViewController.h"
+#include "connections/TSRMyFriendsTableViewController.h"
+#include "friends/TSRSaroletDao.h"
 #include "friends/TSRSingleContactPickingViewController.h"
 #include "unreached/TSRUnreachedScreens.h"
 
@@ -48,6 +55,36 @@ namespace {
 // What a person's action takes on the clock: long enough for a screen transition (0.35 s) or
 // a HUD's fade to end.
 constexpr double kActionSeconds = 0.4;
+
+constexpr const char* kConnectionsLists =
+    "address-book|level1|level10|friends|fans|following|visitors|blocked|agents";
+
+// A connection list as the me tab opens it (the block list: the orchard; the agents: the me tab's
+// ten-year VIP page); null for another name.
+std::shared_ptr<platform::ui::ViewController> connectionsList(const std::string& name) {
+    if (name == "address-book") return std::make_shared<TSRConnectionsViewController>();
+    if (name == "level1") return std::make_shared<TSRLevel1ConnectionsViewController>();
+    if (name == "level10") return std::make_shared<TSRLevel10ConnectionsViewController>();
+    if (name == "visitors") return std::make_shared<TSRLatelyVisitorTableViewController>();
+    if (name == "blocked") return std::make_shared<TSRBlockedListViewController>();
+    if (name == "agents") return std::make_shared<TSRAgentViewController>();
+    struct Relation {
+        const char* name;
+        const char* title;
+        const char* relationType;
+        const char* action;
+    };
+    for (const Relation& r : {Relation{"friends", "好友", "1", "取消关注"}, Relation{"fans", "粉丝", "3", "关注他"},
+                              Relation{"following", "关注", "2", "取消关注"}}) {
+        if (name != r.name) continue;
+        auto list = std::make_shared<TSRMyFriendsTableViewController>();
+        list->setTitle(r.title);
+        list->setAttentionTitle(r.action);
+        list->setUserArr(TSRSaroletDao::getAllFriendsWithRelationType(std::string(r.relationType)));
+        return list;
+    }
+    return nullptr;
+}
 
 std::string trim(const std::string& s) {
     const auto a = s.find_first_not_of(" \t\r");
@@ -485,15 +522,21 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
     if (command == "open") {
         // Screens whose usual way in belongs to a part of the client not yet built.
         const std::string what = trim(rest);
-        // The screens no road of the client reaches open by class name.
-        auto unreached = TSRUnreachedScreens::make(what);
-        if (what != "fruit-gift" && what != "fruit-ask" && !unreached) {
-            return detail = "  open fruit-gift|fruit-ask|CLASS (" + platform::text::join(TSRUnreachedScreens::classNames(), " ") + ")", false;
+        // The fruit pickers, the connection lists as the me tab opens them, and the screens no
+        // road of the client reaches, by class name.
+        std::shared_ptr<platform::ui::ViewController> screen;
+        if (what == "fruit-gift" || what == "fruit-ask") screen = TSRSingleContactPickingViewController::forFruit(what == "fruit-gift");
+        else if (auto list = connectionsList(what)) screen = std::move(list);
+        else screen = TSRUnreachedScreens::make(what);
+        if (!screen) {
+            return detail = "  open fruit-gift|fruit-ask|" + std::string(kConnectionsLists) + "|CLASS (" +
+                            platform::text::join(TSRUnreachedScreens::classNames(), " ") + ")",
+                   false;
         }
         auto* top = ui_.topViewController();
         auto* nav = top ? top->navigationController() : nullptr;
         if (!nav) return detail = "  no navigation stack on top", false;
-        nav->pushViewController(unreached ? unreached : TSRSingleContactPickingViewController::forFruit(what == "fruit-gift"), true);
+        nav->pushViewController(std::move(screen), true);
         act();
         return true;
     }

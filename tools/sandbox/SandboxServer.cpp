@@ -87,6 +87,17 @@ void SandboxServer::configureClient() {
     platform::settings::set("app.installUrl", url("/download/tessaro"));
     platform::settings::set("payment.notifyUrl", url("/"));
     oauth_.configureClient(url(""));
+    // The device the sandbox stands beside, where the settings describe none: an address book
+    // the user lets the client read, and a phone that sends the texts it is given.
+    const std::pair<const char*, nlohmann::json> device[] = {
+        {"addressBook.vcardFile", (options_.fixtures / "addressbook.vcf").string()},
+        {"addressBook.permission", "granted"},
+        {"sms.canSend", true},
+        {"sms.autoResult", "sent"},
+    };
+    for (const auto& [key, value] : device) {
+        if (platform::settings::value(key).is_null()) platform::settings::set(key, value);
+    }
     platform::im::ImClient::shared().setService(im_);
     configuredClient_ = true;
 }
@@ -185,6 +196,7 @@ void SandboxServer::registerHandlers() {
     addMemberHandlers();
     addNameCardHandlers();
     oauth_.registerRoutes(handlers_);
+    addConnectionHandlers();
 }
 
 // The outside services other than the application server.

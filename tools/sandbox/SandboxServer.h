@@ -38,8 +38,9 @@ class ImGateway;
 // Operations with server state are answered by handlers that each subsystem registers in the
 // handler table (SandboxHandlers), keeping just enough state for the flows to work: the member
 // operations let a registered member log in (with the code texted by "checkuid"), read back a
-// saved profile and change the password and the bound number. The state is kept in
-// <folder>/state.json. Every other operation is answered from the fixture reply
+// saved profile and change the password and the bound number; the connection lists page the
+// lists of their fixture replies and keep the address books members upload. The state is kept
+// in <folder>/state.json. Every other operation is answered from the fixture reply
 // <fixtures>/<script>/<mod>.json (a whole reply envelope), and one without a fixture gets an
 // empty success ({"resultCode":"0"}). The pictures are in <fixtures>/pictures. Replies can be scripted per operation, ahead of all that
 // (replyNext, failNext).
@@ -72,7 +73,9 @@ public:
     // "http://127.0.0.1:<port>" followed by `path`.
     std::string url(const std::string& path = "/") const;
     // Points this process's client at the sandbox: the API, SMS gateway, shortener, site and
-    // install settings, and the shared IM client's service.
+    // install settings, and the shared IM client's service; and, where the settings name none,
+    // gives it a device: the address book <fixtures>/addressbook.vcf with access granted, and
+    // text messages that are sent as soon as the composer shows them.
     void configureClient();
 
     platform::testing::FixtureServer& server() { return server_; }
@@ -121,6 +124,10 @@ private:
     // `text` with the real site's addresses turned into the sandbox's own.
     std::string onOwnSite(std::string text) const;
     std::filesystem::path picturesFolder() const;
+    void addConnectionHandlers();
+    // The array under `key` in the body of the member operation's fixture reply (empty when
+    // there is none).
+    nlohmann::json fixtureList(const std::string& mod, const char* key) const;
 
     // Callers hold mutex_.
     nlohmann::json* findMember(const std::string& userId);
