@@ -92,6 +92,7 @@ void SandboxServer::configureClient() {
     platform::settings::set("sms.account", "sandbox");
     platform::settings::set("app.installUrl", url("/download/tessaro"));
     platform::settings::set("payment.notifyUrl", url("/"));
+    configurePayment();
     platform::im::ImClient::shared().setService(im_);
     configuredClient_ = true;
 }
@@ -186,6 +187,7 @@ void SandboxServer::createImAccount(const std::string& userId, const std::string
 void SandboxServer::registerHandlers() {
     addServiceRoutes();
     addMemberHandlers();
+    addOrchardHandlers();
 }
 
 // The outside services other than the application server.

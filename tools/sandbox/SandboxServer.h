@@ -104,6 +104,11 @@ private:
     void registerHandlers();
     void addServiceRoutes();
     void addMemberHandlers();
+    // SandboxOrchard.cpp: the orchard operations, wish bottles and their voices.
+    void addOrchardHandlers();
+    // SandboxPayment.cpp: the merchant's partner id, seller account and a throwaway signing
+    // key made for this sandbox, so that every purchase reaches the payment app.
+    void configurePayment();
 
     // Callers hold mutex_.
     nlohmann::json* findMember(const std::string& userId);
@@ -111,6 +116,9 @@ private:
     std::string newMemberLocked(const std::string& mobile, const std::string& password, const std::string& nickName,
                                 const std::string& userId);
     nlohmann::json profileOf(const nlohmann::json& member) const;
+    // A member's orchard (made on first use), its due fruit ripened.
+    nlohmann::json& orchardLocked(const std::string& userId);
+    bool isVipLocked(const std::string& userId);
     void saveLocked();
     // Runs `task` where the IM service lives: at once on the main loop's thread, else posted
     // to it (in order with earlier tasks).
