@@ -1,5 +1,6 @@
 #include "tools/sandbox/SandboxServer.h"
 
+#include "platform/foundation/Digest.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
@@ -32,17 +33,7 @@ std::string newKeyText() {
     if (!bio || PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) return {};
     char* data = nullptr;
     const long length = BIO_get_mem_data(bio.get(), &data);
-    std::string body;
-    std::string line;
-    for (long i = 0; i < length; ++i) {
-        if (data[i] != '\n') {
-            line += data[i];
-            continue;
-        }
-        if (line.rfind("-----", 0) != 0) body += line;
-        line.clear();
-    }
-    return body;
+    return platform::digest::pemBody({data, static_cast<std::size_t>(length)});
 }
 
 }  // namespace

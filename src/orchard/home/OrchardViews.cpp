@@ -45,10 +45,10 @@ std::shared_ptr<platform::ui::Button> pictureButton(const Rect& frame, const std
     return b;
 }
 
-std::shared_ptr<platform::ui::Button> closeButton(const Rect& frame) {
+std::shared_ptr<platform::ui::Button> closeButton(const Rect& frame, const char* id) {
     auto b = pictureButton(frame, "square_ferti_delete.png");
     b->setUserInteractionEnabled(true);
-    b->setAccessibilityIdentifier("closeButton");
+    b->setAccessibilityIdentifier(id);
     return b;
 }
 

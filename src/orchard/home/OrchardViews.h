@@ -29,8 +29,8 @@ std::shared_ptr<platform::ui::Button> titledButton(const platform::ui::Rect& fra
                                                    double radius);
 // A custom button with the named background picture.
 std::shared_ptr<platform::ui::Button> pictureButton(const platform::ui::Rect& frame, const std::string& name);
-// The 25 x 25 close button of the dialog layers.
-std::shared_ptr<platform::ui::Button> closeButton(const platform::ui::Rect& frame);
+// The 25 x 25 close button of the dialog layers; `id` names it for the UI driver.
+std::shared_ptr<platform::ui::Button> closeButton(const platform::ui::Rect& frame, const char* id);
 // Moves a layer up (negative) or down by `dy` in the 0.5 s animation the dialogs' count fields
 // use to get out of the keyboard's way and back; nothing for a null layer.
 void moveForKeyboard(const std::shared_ptr<platform::ui::View>& layer, double dy);

@@ -33,6 +33,16 @@ constexpr double kBounceSeconds = 2.0;
 constexpr double kBounceDistance = 30;
 constexpr int kGuidePages = 4;
 
+// Names the menu's buttons for the UI driver and the tree dumps.
+void nameMenu(RoundButtonMenu& menu, const char* start, std::initializer_list<const char*> items) {
+    menu.start().setAccessibilityIdentifier(start);
+    std::size_t i = 0;
+    for (const char* item : items) {
+        if (i < menu.items().size()) menu.items()[i]->setAccessibilityIdentifier(item);
+        ++i;
+    }
+}
+
 }  // namespace
 
 ParkViewController::ParkViewController() = default;
@@ -180,6 +190,7 @@ void ParkViewController::createBaseUI() {
     florbMenuRight_->setDelegate(this);
     florbMenuRight_->setAccessibilityIdentifier("florbMenuRight");
     root.addSubview(florbMenuRight_);
+    nameMenu(*florbMenuRight_, "breedButton", {"pickItem", "waterItem", "fertiItem"});
     fertiArr_ = {"特殊化肥", "普通化肥"};
     fertiImageArr_ = {"square_garden_fertissmall", "square_garden_ferti1"};
     florbMenu_ = std::make_shared<FlorbMenu>(
@@ -190,6 +201,7 @@ void ParkViewController::createBaseUI() {
     florbMenu_->setDelegate(this);
     florbMenu_->setAccessibilityIdentifier("florbMenu");
     root.addSubview(florbMenu_);
+    nameMenu(*florbMenu_, "interactionButton", {"waveItem", "wishBottleItem", "walkItem", "superWalkItem"});
 
     whiteWaterLabel_ =
         OrchardViews::label({W / 2 - 45, 110, 90, 20}, "", Font::systemFont(17), Color::orange(), TextAlignment::Center);
@@ -308,7 +320,7 @@ void ParkViewController::loadOrchardInfoWithResultBody(const nlohmann::json& bod
 
 void ParkViewController::loadOrchardInfoFailed() {
     std::weak_ptr<ParkViewController> weak = self();
-    platform::Timer::scheduled(2.0, false, [weak](platform::Timer&) {
+    platform::performAfterDelay(2.0, [weak] {
         if (auto me = weak.lock()) me->promptLoadDataFaild();
     });
 }

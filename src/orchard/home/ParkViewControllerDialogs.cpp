@@ -35,7 +35,7 @@ void ParkViewController::createAlertbg(const std::string& imageName) {
     firstClearView_->setBackgroundColor(Color::clear());
     breedBg_ = OrchardViews::image(d, imageName);
     breedBg_->setAccessibilityIdentifier(imageName);
-    deleteBtn_ = OrchardViews::closeButton(closeFrame(d));
+    deleteBtn_ = OrchardViews::closeButton(closeFrame(d), "deleteBtn");
     deleteBtn_->addTarget(this, &ParkViewController::removeAction, platform::ui::ControlEvent::TouchUpInside);
     firstView_->addSubview(breedBg_);
     firstView_->addSubview(firstClearView_);
@@ -49,7 +49,7 @@ void ParkViewController::createSecondAlertbg(const std::string& imageName) {
     secondView_->setAccessibilityIdentifier("secondView");
     breedBg_ = OrchardViews::image(d, imageName);
     breedBg_->setAccessibilityIdentifier(imageName);
-    secondDeleteBtn_ = OrchardViews::closeButton(closeFrame(d));
+    secondDeleteBtn_ = OrchardViews::closeButton(closeFrame(d), "secondDeleteBtn");
     secondDeleteBtn_->addTarget(this, &ParkViewController::removeSecondView, platform::ui::ControlEvent::TouchUpInside);
     secondView_->addSubview(breedBg_);
     secondView_->addSubview(secondDeleteBtn_);

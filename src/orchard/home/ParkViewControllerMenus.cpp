@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
 #include <numbers>
 
 using platform::ui::Color;
@@ -116,6 +117,11 @@ void ParkViewController::createFriendsTableView() {
     friendsWalkTableView_->setDelegate(this);
     friendsWalkTableView_->setDataSource(this);
     firstClearView_->addSubview(friendsWalkTableView_);
+    // The band lies below the board, beyond its holder, where no touch would reach it: the
+    // holder grows down to take it in.
+    Rect holder = firstClearView_->frame();
+    holder.size.height = std::max(holder.height(), friendsWalkTableView_->frame().maxY());
+    firstClearView_->setFrame(holder);
 }
 
 void ParkViewController::loadFriends() {

@@ -11,7 +11,7 @@
 #include "core/TSRNavigation.h"
 
 #include "platform/foundation/Json.h"
-#include "platform/foundation/Timer.h"
+#include "platform/foundation/Dispatch.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void ParkViewController::showShortMessage(const std::string& message) {
 void ParkViewController::timerDismissControl() {
     // Every message has its own timer, never cancelled: the first to fire hides both labels.
     std::weak_ptr<ParkViewController> weak = self();
-    platform::Timer::scheduled(kMessageSeconds, false, [weak](platform::Timer&) {
+    platform::performAfterDelay(kMessageSeconds, [weak] {
         if (auto me = weak.lock()) me->dismiss();
     });
 }

@@ -10,7 +10,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
-#include "platform/foundation/Timer.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -54,7 +54,7 @@ TSRGardenFirstBgView::TSRGardenFirstBgView(const Rect& frame) : View(frame) {
     createMessageRemain();
     // The toast may be shown within the first moments; this hide comes all the same.
     std::weak_ptr<platform::ui::Label> toast = messageRemainLabel_;
-    platform::Timer::scheduled(kToastSeconds, false, [toast](platform::Timer&) {
+    platform::performAfterDelay(kToastSeconds, [toast] {
         if (auto t = toast.lock()) t->setHidden(true);
     });
 }
@@ -68,7 +68,7 @@ void TSRGardenFirstBgView::createFirstAlertView() {
     firstClearView_->setBackgroundColor(Color::clear());
     firstClearView_->setClipsToBounds(true);
     addSubview(firstClearView_);
-    deleteBtn_ = OrchardViews::closeButton(offsetBy({261, 21, 25, 25}, box));
+    deleteBtn_ = OrchardViews::closeButton(offsetBy({261, 21, 25, 25}, box), "deleteBtn");
     deleteBtn_->addTarget(this, &TSRGardenFirstBgView::removeAction, platform::ui::ControlEvent::TouchUpInside);
     addSubview(deleteBtn_);
 
@@ -124,13 +124,13 @@ void TSRGardenFirstBgView::showToast(const std::string& text) {
     messageRemainLabel_->setHidden(false);
     // Never cancelled: an earlier toast's hide may end a later one early.
     std::weak_ptr<platform::ui::Label> toast = messageRemainLabel_;
-    platform::Timer::scheduled(kToastSeconds, false, [toast](platform::Timer&) {
+    platform::performAfterDelay(kToastSeconds, [toast] {
         if (auto t = toast.lock()) t->setHidden(true);
     });
 }
 
 TSRGardenFirstBgView::Layer TSRGardenFirstBgView::makeLayer(platform::ui::View& parent,
-                                                            void (TSRGardenFirstBgView::*close)()) {
+                                                            void (TSRGardenFirstBgView::*close)(), const char* closeId) {
     const Rect box = dialogBox(bounds().width(), bounds().height());
     Layer layer;
     layer.view = std::make_shared<platform::ui::View>(bounds());
@@ -141,7 +141,7 @@ TSRGardenFirstBgView::Layer TSRGardenFirstBgView::makeLayer(platform::ui::View& 
     layer.clearView = std::make_shared<platform::ui::View>(box);
     layer.clearView->setBackgroundColor(Color::clear());
     layer.view->addSubview(layer.clearView);
-    layer.closeButton = OrchardViews::closeButton(offsetBy({261, 21, 25, 25}, box));
+    layer.closeButton = OrchardViews::closeButton(offsetBy({261, 21, 25, 25}, box), closeId);
     layer.closeButton->addTarget(this, close, platform::ui::ControlEvent::TouchUpInside);
     layer.view->addSubview(layer.closeButton);
     return layer;
@@ -177,7 +177,7 @@ void TSRGardenFirstBgView::btnImageClick(platform::ui::Button& sender) {
 }
 
 void TSRGardenFirstBgView::createCountLayer() {
-    auto layer = makeLayer(*this, &TSRGardenFirstBgView::removeSecondViewAction);
+    auto layer = makeLayer(*this, &TSRGardenFirstBgView::removeSecondViewAction, "secondDeleteBtn");
     secondView_ = layer.view;
     secondView_->setAccessibilityIdentifier("secondView");
     const auto& bottle = *gardenBottleElement_;
@@ -251,7 +251,7 @@ void TSRGardenFirstBgView::determineClick() {
     const auto confirmation =
         OrchardRules::wateringConfirmation(gardenBottleElement_->bottleType, singleOutput(), countInField());
 
-    auto layer = makeLayer(*secondView_, &TSRGardenFirstBgView::removeThirdViewAction);
+    auto layer = makeLayer(*secondView_, &TSRGardenFirstBgView::removeThirdViewAction, "thirdDeleteBtn");
     thirdView_ = layer.view;
     thirdView_->setAccessibilityIdentifier("thirdView");
     const Rect box = dialogBox(bounds().width(), bounds().height());
@@ -317,7 +317,7 @@ void TSRGardenFirstBgView::wateringWithResultBody(const nlohmann::json& body) {
 void TSRGardenFirstBgView::wateringFailed() { showToast(OrchardRules::kNetworkFailure); }
 
 void TSRGardenFirstBgView::wateringSuccessView(int harvest) {
-    auto layer = makeLayer(*this, &TSRGardenFirstBgView::removefourThViewAction);
+    auto layer = makeLayer(*this, &TSRGardenFirstBgView::removefourThViewAction, "fourthDeleteBtn");
     fourthView_ = layer.view;
     fourthView_->setAccessibilityIdentifier("fourthView");
     const Rect box = dialogBox(bounds().width(), bounds().height());

@@ -100,7 +100,7 @@ private:
         std::shared_ptr<platform::ui::View> clearView;
         std::shared_ptr<platform::ui::Button> closeButton;
     };
-    Layer makeLayer(platform::ui::View& parent, void (TSRGardenFirstBgView::*close)());
+    Layer makeLayer(platform::ui::View& parent, void (TSRGardenFirstBgView::*close)(), const char* closeId);
     int countInField() const;
     int singleOutput() const;
     std::string countToSend() const;
