@@ -15,6 +15,7 @@
 #include "namecard/TSRMyNameCardViewController.h"
 #include "namecard/TSROthersUserNameCardViewController.h"
 #include "namecard/TSRPersonInfoViewController.h"
+#include "orchard/gardens/TSRFriendsGardenViewController.h"
 #include "orchard/home/ParkViewController.h"
 
 #include "platform/foundation/Settings.h"
@@ -58,13 +59,13 @@ void connectNavigation() {
                                   [] { return std::make_shared<ParkViewController>(); });
     TSRNavigation::setScreenMaker(TSRNavigation::Screen::BlockedList,
                                   [] { return std::make_shared<TSRBlockedListViewController>(); });
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::FriendsGarden,
+                                      [](std::shared_ptr<TSRUserElement> target) {
+                                          auto garden = std::make_shared<TSRFriendsGardenViewController>();
+                                          garden->setTargetUserElement(std::move(target));
+                                          return garden;
+                                      });
     // Stand-ins for the orchard's neighbours until their subsystems land.
-    TSRNavigation::setUserScreenMaker(
-        TSRNavigation::UserScreen::FriendsGarden, [](std::shared_ptr<TSRUserElement> target) {
-            const std::string name = placeholderDisplayName(target.get(), "");
-            return std::make_shared<PlaceholderViewController>(name.empty() ? "好友的果园" : name + "的果园",
-                                                               "好友的果园即将开放");
-        });
     using Screen = TSRNavigation::Screen;
     const std::pair<Screen, std::pair<const char*, const char*>> standIns[] = {
         {Screen::SuperWalk, {"超级遛一遛", "超级遛一遛即将开放"}},

@@ -12,7 +12,8 @@
 #include <cstdlib>
 
 // The orchards of the sandbox's members and the orchard operations of "/api/fruit.php" (load,
-// pick, water, fertilise, book bought super fertiliser, the fruit basket) and of
+// pick, water, fertilise, book bought super fertiliser, the fruit basket, and in a friend's
+// garden steal and help to water) and of
 // "/api/mall.php" (hang a wish bottle, shake one down), with the voices of hung bottles served
 // at "/wishvoices/". Every member gets an orchard the first time one is asked for: a tree of
 // the third level with some ripe fruit, a few of every coloured bottle and two packs of super
@@ -56,6 +57,8 @@ constexpr long long kRipeningSeconds = 60;
 constexpr long long kWhiteBottleCooling = 30 * 60;
 constexpr long long kCommonManureCooling = 10 * 60;
 constexpr const char* kCompanyLoveTotal = "128650";
+// A visitor waters a friend's tree once in this while.
+constexpr long long kHelpWaterCooling = 10 * 60;
 
 // The bottles shaken off a tree when nobody has hung one on it, in turn.
 struct DemoBottle {
@@ -84,7 +87,8 @@ nlohmann::json newOrchard(long long now) {
     nlohmann::json o = {{"growth", 36},          {"usable", 1280},   {"totalGains", 268}, {"used", 96},
                         {"love", 27},            {"superManure", 2}, {"growing", 0},      {"maturityTime", 0},
                         {"mature", 12},          {"lastWhite", 0},   {"lastCommon", 0},   {"booked", nlohmann::json::array()},
-                        {"shakes", 0},           {"created", now}};
+                        {"shakes", 0},           {"created", now},   {"stolenBy", nlohmann::json::array()},
+                        {"helpedBy", nlohmann::json::object()}};
     nlohmann::json counts = nlohmann::json::array();
     for (const auto& b : kBottles) counts.push_back(b.start);
     o["bottles"] = counts;
@@ -177,6 +181,7 @@ void SandboxServer::addOrchardHandlers() {
         // A tenth of every harvest goes to the love account.
         const long long love = mature / 10;
         o["mature"] = 0;
+        o["stolenBy"] = nlohmann::json::array();
         o["usable"] = o["usable"].get<long long>() + mature - love;
         o["totalGains"] = o["totalGains"].get<long long>() + mature;
         o["love"] = o["love"].get<long long>() + love;
@@ -261,6 +266,53 @@ void SandboxServer::addOrchardHandlers() {
             saveLocked();
         }
         return nlohmann::json{{"resultCode", "0"}, {"userSupperManureNumber", text(o["superManure"].get<long long>())}};
+    });
+
+    // A visitor takes a quarter of the ripe fruit (at least one), once per crop; every
+    // seventh steal in the sandbox is caught and costs the visitor two fruit.
+    handlers_.addApi("fruit", "steal", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("userId");
+        const std::string target = r.field("targetUserId");
+        if (!isToken(user) || !isToken(target) || user == target) return resultCode("4");
+        auto& o = orchardLocked(target);
+        if (!o.contains("stolenBy")) o["stolenBy"] = nlohmann::json::array();
+        const long long mature = o["mature"].get<long long>();
+        if (mature <= 0) return resultCode(o["growing"].get<long long>() > 0 ? "1" : "2");
+        auto& stolenBy = o["stolenBy"];
+        if (std::find(stolenBy.begin(), stolenBy.end(), user) != stolenBy.end()) return resultCode("3");
+        stolenBy.push_back(user);
+        const long long steals = state_.value("steals", 0LL) + 1;
+        state_["steals"] = steals;
+        auto& mine = orchardLocked(user);
+        long long taken = 0;
+        if (steals % 7 == 0) {
+            taken = -std::min<long long>(2, mine["usable"].get<long long>());
+            o["usable"] = o["usable"].get<long long>() - taken;
+        } else {
+            taken = std::max<long long>(1, mature / 4);
+            o["mature"] = mature - taken;
+            mine["totalGains"] = mine["totalGains"].get<long long>() + taken;
+        }
+        mine["usable"] = mine["usable"].get<long long>() + taken;
+        saveLocked();
+        return nlohmann::json{{"resultCode", "0"},
+                              {"stoleFruitNumber", text(taken)},
+                              {"userTotalGainsFruitNumber", text(mine["totalGains"].get<long long>())}};
+    });
+
+    handlers_.addApi("fruit", "helpwater", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("userId");
+        const std::string target = r.field("targetUserId");
+        if (!isToken(user) || !isToken(target)) return resultCode("2");
+        auto& o = orchardLocked(target);
+        if (!o.contains("helpedBy")) o["helpedBy"] = nlohmann::json::object();
+        const long long now = nowSeconds();
+        auto& helpedBy = o["helpedBy"];
+        if (helpedBy.contains(user) && now - helpedBy[user].get<long long>() < kHelpWaterCooling) return resultCode("1");
+        helpedBy[user] = now;
+        o["growth"] = o["growth"].get<long long>() + 1;
+        saveLocked();
+        return resultCode("0");
     });
 
     handlers_.addApi("fruit", "fruitplate", [this](const FixtureRequest& r) -> Answer {

@@ -8,6 +8,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 
+#include <algorithm>
 #include <numbers>
 
 using platform::ui::Rect;
@@ -49,4 +50,42 @@ void TSRFriendsWalkTableViewCell::showFriend(const TSRUserElement& user) {
     walkVIPImageView_->setImage(badge ? platform::ui::Image::named(*badge) : nullptr);
     RemoteImageShowing::showInImageView(*walkHeadImageView_, user.userAvatar,
                                         TSRSystemInfoTool::getUserDefaultAvatarImage());
+}
+
+std::shared_ptr<platform::ui::TableView> TSRFriendsWalkTableViewCell::addStrip(
+    platform::ui::View& holder, platform::WeakRef<platform::ui::TableViewDataSource> dataSource,
+    platform::WeakRef<platform::ui::TableViewDelegate> delegate) {
+    auto strip = std::make_shared<platform::ui::TableView>(Rect(0, 160, 60, 480));
+    strip->setBackgroundColor(platform::ui::Color::clear());
+    strip->layer()->setAnchorPoint({0, 0});
+    strip->setSeparatorColor(platform::ui::Color::clear());
+    strip->setTransform(platform::ui::AffineTransform::rotation(-std::numbers::pi / 2));
+    strip->setShowsVerticalScrollIndicator(false);
+    strip->setFrame({15, 195, 257, 120});
+    strip->setRowHeight(kStripRowHeight);
+    strip->setAccessibilityIdentifier("friendsWalkTableView");
+    strip->setDelegate(std::move(delegate));
+    strip->setDataSource(std::move(dataSource));
+    holder.addSubview(strip);
+    // The band lies below the board, beyond its holder, where no touch would reach it.
+    Rect frame = holder.frame();
+    frame.size.height = std::max(frame.height(), strip->frame().maxY());
+    holder.setFrame(frame);
+    return strip;
+}
+
+std::shared_ptr<TSRFriendsWalkTableViewCell> TSRFriendsWalkTableViewCell::dequeueForStrip(
+    platform::ui::TableView& tableView, const TSRUserElement* user) {
+    auto cell = std::dynamic_pointer_cast<TSRFriendsWalkTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
+    if (!cell) {
+        cell = std::make_shared<TSRFriendsWalkTableViewCell>(platform::ui::TableViewCellStyle::Default, kReuseIdentifier);
+        cell->setUpForWalkStrip();
+    }
+    cell->setBackgroundColor(platform::ui::Color::clear());
+    auto selected = std::make_shared<platform::ui::View>(cell->frame());
+    selected->setBackgroundColor(platform::ui::Color::clear());
+    cell->setSelectedBackgroundView(selected);
+    if (user) cell->showFriend(*user);
+    return cell;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
@@ -29,6 +30,18 @@ public:
     // Shows a friend: the note when there is one, else the nickname; the card; the VIP badge
     // of the friend's tier (none for "0"); the avatar, with the default one until it comes.
     void showFriend(const TSRUserElement& user);
+
+    // A walk strip in `holder` (a dialog's content area): a table turned a quarter turn
+    // anticlockwise at (15, 195), 257 wide and 120 high on screen, a 70-point column per
+    // friend, no separators; the holder grows down to take it in, so that touches reach it.
+    static std::shared_ptr<platform::ui::TableView> addStrip(
+        platform::ui::View& holder, platform::WeakRef<platform::ui::TableViewDataSource> dataSource,
+        platform::WeakRef<platform::ui::TableViewDelegate> delegate);
+    // The strip's cell for `user` (nothing shown for none): reused under "Cell" or made and set
+    // up once, clear, with no highlight when chosen.
+    static std::shared_ptr<TSRFriendsWalkTableViewCell> dequeueForStrip(platform::ui::TableView& tableView,
+                                                                        const TSRUserElement* user);
+    static constexpr double kStripRowHeight = 70;
 
 private:
     void createWalkCell();

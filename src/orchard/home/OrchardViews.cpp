@@ -61,4 +61,31 @@ void moveForKeyboard(const std::shared_ptr<platform::ui::View>& layer, double dy
     });
 }
 
+void nameMenu(RoundButtonMenu& menu, const char* start, std::initializer_list<const char*> items) {
+    menu.start().setAccessibilityIdentifier(start);
+    std::size_t i = 0;
+    for (const char* item : items) {
+        if (i < menu.items().size()) menu.items()[i]->setAccessibilityIdentifier(item);
+        ++i;
+    }
+}
+
+void bounceFruit(const std::shared_ptr<platform::ui::View>& fruit) {
+    constexpr double kDistance = 30;
+    platform::ui::View::animate(
+        1.0,
+        [fruit] {
+            platform::ui::Rect f = fruit->frame();
+            f.origin.y += kDistance;
+            fruit->setFrame(f);
+        },
+        [fruit](bool) {
+            platform::ui::View::animate(1.0, [fruit] {
+                platform::ui::Rect f = fruit->frame();
+                f.origin.y -= kDistance;
+                fruit->setFrame(f);
+            });
+        });
+}
+
 }  // namespace OrchardViews

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "orchard/home/FlorbMenu.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +34,13 @@ std::shared_ptr<platform::ui::Button> titledButton(const platform::ui::Rect& fra
 std::shared_ptr<platform::ui::Button> pictureButton(const platform::ui::Rect& frame, const std::string& name);
 // The 25 x 25 close button of the dialog layers; `id` names it for the UI driver.
 std::shared_ptr<platform::ui::Button> closeButton(const platform::ui::Rect& frame, const char* id);
+// How far a dialog rises while a count field has the keyboard.
+inline constexpr double kKeyboardLift = 100;
+// Names a round-button menu's start button and items, in order, for the UI driver and the
+// tree dumps.
+void nameMenu(RoundButtonMenu& menu, const char* start, std::initializer_list<const char*> items);
+// One bounce of the ripe fruit: 30 points down over 1.0 s, then back up over 1.0 s.
+void bounceFruit(const std::shared_ptr<platform::ui::View>& fruit);
 // Moves a layer up (negative) or down by `dy` in the 0.5 s animation the dialogs' count fields
 // use to get out of the keyboard's way and back; nothing for a null layer.
 void moveForKeyboard(const std::shared_ptr<platform::ui::View>& layer, double dy);

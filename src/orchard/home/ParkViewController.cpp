@@ -30,18 +30,7 @@ namespace {
 
 constexpr const char* kPageName = "ParkViewController";
 constexpr double kBounceSeconds = 2.0;
-constexpr double kBounceDistance = 30;
 constexpr int kGuidePages = 4;
-
-// Names the menu's buttons for the UI driver and the tree dumps.
-void nameMenu(RoundButtonMenu& menu, const char* start, std::initializer_list<const char*> items) {
-    menu.start().setAccessibilityIdentifier(start);
-    std::size_t i = 0;
-    for (const char* item : items) {
-        if (i < menu.items().size()) menu.items()[i]->setAccessibilityIdentifier(item);
-        ++i;
-    }
-}
 
 }  // namespace
 
@@ -190,7 +179,7 @@ void ParkViewController::createBaseUI() {
     florbMenuRight_->setDelegate(this);
     florbMenuRight_->setAccessibilityIdentifier("florbMenuRight");
     root.addSubview(florbMenuRight_);
-    nameMenu(*florbMenuRight_, "breedButton", {"pickItem", "waterItem", "fertiItem"});
+    OrchardViews::nameMenu(*florbMenuRight_, "breedButton", {"pickItem", "waterItem", "fertiItem"});
     fertiArr_ = {"特殊化肥", "普通化肥"};
     fertiImageArr_ = {"square_garden_fertissmall", "square_garden_ferti1"};
     florbMenu_ = std::make_shared<FlorbMenu>(
@@ -201,7 +190,7 @@ void ParkViewController::createBaseUI() {
     florbMenu_->setDelegate(this);
     florbMenu_->setAccessibilityIdentifier("florbMenu");
     root.addSubview(florbMenu_);
-    nameMenu(*florbMenu_, "interactionButton", {"waveItem", "wishBottleItem", "walkItem", "superWalkItem"});
+    OrchardViews::nameMenu(*florbMenu_, "interactionButton", {"waveItem", "wishBottleItem", "walkItem", "superWalkItem"});
 
     whiteWaterLabel_ =
         OrchardViews::label({W / 2 - 45, 110, 90, 20}, "", Font::systemFont(17), Color::orange(), TextAlignment::Center);
@@ -261,23 +250,7 @@ void ParkViewController::setTabBarHidden() {
     if (auto* tabs = tabBarController()) tabs->tabBar()->setHidden(i_ % 2 != 1);
 }
 
-void ParkViewController::fruitUpAndDown() {
-    auto fruit = fruitMatureImageView_;
-    platform::ui::View::animate(
-        1.0,
-        [fruit] {
-            Rect f = fruit->frame();
-            f.origin.y += kBounceDistance;
-            fruit->setFrame(f);
-        },
-        [fruit](bool) {
-            platform::ui::View::animate(1.0, [fruit] {
-                Rect f = fruit->frame();
-                f.origin.y -= kBounceDistance;
-                fruit->setFrame(f);
-            });
-        });
-}
+void ParkViewController::fruitUpAndDown() { OrchardViews::bounceFruit(fruitMatureImageView_); }
 
 void ParkViewController::promptLoadDataFaild() { showOperationResultHUDInView(*view(), "加载失败", false, 1.5); }
 
@@ -326,6 +299,5 @@ void ParkViewController::loadOrchardInfoFailed() {
 }
 
 void ParkViewController::stopVoice() {
-    if (playerRecord_) playerRecord_->stop();
-    platform::media::AudioSession::shared().setProximityMonitoringEnabled(false);
+    voice_.stop();
 }

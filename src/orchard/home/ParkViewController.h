@@ -2,6 +2,7 @@
 
 #include "orchard/home/FlorbMenu.h"
 #include "orchard/home/TSRGardenFirstBgView.h"
+#include "orchard/home/WishVoicePlayer.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 #include "orchard/service/TSRSquareHttpRequestDelegate.h"
 #include "orchard/service/TSRUserOrchardInfo.h"
@@ -173,7 +174,7 @@ public:
     FlorbMenuRight* florbMenuRight() const { return florbMenuRight_.get(); }
     platform::Timer* matureFruitTimer() const { return matureFruitTimer_.get(); }
     platform::Timer* messageRemainTimer() const { return messageRemainTimer_.get(); }
-    platform::media::AudioPlayer* playerRecord() const { return playerRecord_.get(); }
+    platform::media::AudioPlayer* playerRecord() const { return voice_.player(); }
     platform::ui::View* firstView() const { return firstView_.get(); }
     platform::ui::View* secondView() const { return secondView_.get(); }
     platform::ui::ImageView* breedBg() const { return breedBg_.get(); }
@@ -226,7 +227,7 @@ private:
     std::shared_ptr<FlorbMenu> florbMenu_;
     std::shared_ptr<platform::Timer> matureFruitTimer_;
     std::shared_ptr<platform::Timer> messageRemainTimer_;
-    std::shared_ptr<platform::media::AudioPlayer> playerRecord_;
+    WishVoicePlayer voice_;
     platform::ObserverToken newSquareMessageObserver_;
     TSRSingleHud hud_;
 

@@ -10,7 +10,6 @@
 #include "core/TSRShareTools.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/media/AudioSession.h"
 
 using platform::ui::Color;
 using platform::ui::Font;
@@ -189,25 +188,5 @@ void ParkViewController::bottleWave() {
 
 void ParkViewController::playRecorderClick() {
     platform::logLine("ui", "the shaken bottle's voice plays");
-    if (playerRecord_ && playerRecord_->isPlaying()) playerRecord_->stop();
-    auto player = platform::media::AudioPlayer::create(wishBottleElement_ ? wishBottleElement_->wishContentFileName.value_or("")
-                                                                          : std::string());
-    if (!player) {
-        playerRecord_.reset();
-        return;
-    }
-    playerRecord_ = *player;
-    playerRecord_->setVolume(1.0f);
-    playerRecord_->prepareToPlay();
-    // The screen darkens at the ear only while the voice plays: the end of this playback
-    // switches that off, unless a newer playback has begun meanwhile.
-    std::weak_ptr<ParkViewController> weak = self();
-    std::weak_ptr<platform::media::AudioPlayer> played = playerRecord_;
-    if (playerRecord_->play([weak, played](platform::media::PlaybackEnd) {
-            auto me = weak.lock();
-            if (me && me->playerRecord_ != played.lock()) return;
-            platform::media::AudioSession::shared().setProximityMonitoringEnabled(false);
-        })) {
-        platform::media::AudioSession::shared().setProximityMonitoringEnabled(true);
-    }
+    voice_.play(wishBottleElement_ ? wishBottleElement_->wishContentFileName.value_or("") : std::string());
 }

@@ -24,7 +24,6 @@ namespace {
 constexpr const char* kCountPicture = "square_garden_wavebottlebg";
 constexpr const char* kSuperFertiliserName = "特殊肥料";
 constexpr const char* kPurchaseName = "超级肥料购买";
-constexpr double kKeyboardLift = 100;
 
 }  // namespace
 
@@ -141,9 +140,9 @@ bool ParkViewController::textFieldShouldChangeCharactersInRange(platform::ui::Te
     return OrchardRules::acceptsCountEdit(field.text(), range.length, replacement, 3);
 }
 
-void ParkViewController::textFieldDidBeginEditing(platform::ui::TextField&) { OrchardViews::moveForKeyboard(secondView_, -kKeyboardLift); }
+void ParkViewController::textFieldDidBeginEditing(platform::ui::TextField&) { OrchardViews::moveForKeyboard(secondView_, -OrchardViews::kKeyboardLift); }
 
-void ParkViewController::textFieldDidEndEditing(platform::ui::TextField&) { OrchardViews::moveForKeyboard(secondView_, kKeyboardLift); }
+void ParkViewController::textFieldDidEndEditing(platform::ui::TextField&) { OrchardViews::moveForKeyboard(secondView_, OrchardViews::kKeyboardLift); }
 
 void ParkViewController::fertiDetermineClick() {
     request_->spreadManureWithUserId(TSRSystemInfoTool::getUserId(), "2", numberTextField_->text());

@@ -18,8 +18,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
-#include <algorithm>
-#include <numbers>
 
 using platform::ui::Color;
 using platform::ui::Font;
@@ -27,7 +25,6 @@ using platform::ui::Rect;
 
 namespace {
 
-constexpr double kRowHeight = 70;
 constexpr double kDrawerSeconds = 0.3;
 
 void report(const char* event) { platform::services::AnalyticsClient::shared().event(event); }
@@ -105,23 +102,7 @@ void ParkViewController::walkEvent() {
 }
 
 void ParkViewController::createFriendsTableView() {
-    friendsWalkTableView_ = std::make_shared<platform::ui::TableView>(Rect(0, 160, 60, 480));
-    friendsWalkTableView_->setBackgroundColor(Color::clear());
-    friendsWalkTableView_->layer()->setAnchorPoint({0, 0});
-    friendsWalkTableView_->setSeparatorColor(Color::clear());
-    friendsWalkTableView_->setTransform(platform::ui::AffineTransform::rotation(-std::numbers::pi / 2));
-    friendsWalkTableView_->setShowsVerticalScrollIndicator(false);
-    friendsWalkTableView_->setFrame({15, 195, 257, 120});
-    friendsWalkTableView_->setRowHeight(kRowHeight);
-    friendsWalkTableView_->setAccessibilityIdentifier("friendsWalkTableView");
-    friendsWalkTableView_->setDelegate(this);
-    friendsWalkTableView_->setDataSource(this);
-    firstClearView_->addSubview(friendsWalkTableView_);
-    // The band lies below the board, beyond its holder, where no touch would reach it: the
-    // holder grows down to take it in.
-    Rect holder = firstClearView_->frame();
-    holder.size.height = std::max(holder.height(), friendsWalkTableView_->frame().maxY());
-    firstClearView_->setFrame(holder);
+    friendsWalkTableView_ = TSRFriendsWalkTableViewCell::addStrip(*firstClearView_, this, this);
 }
 
 void ParkViewController::loadFriends() {
@@ -216,26 +197,15 @@ int ParkViewController::tableViewNumberOfRowsInSection(platform::ui::TableView& 
 
 std::optional<double> ParkViewController::tableViewHeightForRowAtIndexPath(platform::ui::TableView&,
                                                                            const platform::ui::IndexPath&) {
-    return kRowHeight;
+    return TSRFriendsWalkTableViewCell::kStripRowHeight;
 }
 
 std::shared_ptr<platform::ui::TableViewCell> ParkViewController::tableViewCellForRowAtIndexPath(
     platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) {
     if (&tableView == notReadInfoTableView_.get()) return messageCell(tableView, indexPath);
-    auto cell = std::dynamic_pointer_cast<TSRFriendsWalkTableViewCell>(
-        tableView.dequeueReusableCellWithIdentifier(TSRFriendsWalkTableViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = std::make_shared<TSRFriendsWalkTableViewCell>(platform::ui::TableViewCellStyle::Default,
-                                                             TSRFriendsWalkTableViewCell::kReuseIdentifier);
-        cell->setUpForWalkStrip();
-    }
-    cell->setBackgroundColor(Color::clear());
-    auto selected = std::make_shared<platform::ui::View>(cell->frame());
-    selected->setBackgroundColor(Color::clear());
-    cell->setSelectedBackgroundView(selected);
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row < friendsDataSourceArr_.size() && friendsDataSourceArr_[row]) cell->showFriend(*friendsDataSourceArr_[row]);
-    return cell;
+    return TSRFriendsWalkTableViewCell::dequeueForStrip(
+        tableView, row < friendsDataSourceArr_.size() ? friendsDataSourceArr_[row].get() : nullptr);
 }
 
 void ParkViewController::tableViewDidSelectRowAtIndexPath(platform::ui::TableView& tableView,

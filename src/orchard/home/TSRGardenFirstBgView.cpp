@@ -23,7 +23,6 @@ using platform::ui::TextAlignment;
 namespace {
 
 constexpr double kToastSeconds = 1.5;
-constexpr double kKeyboardLift = 100;
 constexpr const char* kLayerPicture = "square_garden_wavebottlebg";
 
 Rect offsetBy(const Rect& r, const Rect& box) { return {box.x() + r.x(), box.y() + r.y(), r.width(), r.height()}; }
@@ -364,11 +363,11 @@ bool TSRGardenFirstBgView::textFieldShouldChangeCharactersInRange(platform::ui::
 }
 
 void TSRGardenFirstBgView::textFieldDidBeginEditing(platform::ui::TextField&) {
-    OrchardViews::moveForKeyboard(secondView_, -kKeyboardLift);
+    OrchardViews::moveForKeyboard(secondView_, -OrchardViews::kKeyboardLift);
 }
 
 void TSRGardenFirstBgView::textFieldDidEndEditing(platform::ui::TextField&) {
-    OrchardViews::moveForKeyboard(secondView_, kKeyboardLift);
+    OrchardViews::moveForKeyboard(secondView_, OrchardViews::kKeyboardLift);
 }
 
 void TSRGardenFirstBgView::touchesBegan(const platform::ui::Touches&, const platform::ui::Event&) {

@@ -1,0 +1,164 @@
+// What a friend's garden does with its replies: the orchard shown, the steal outcomes, the
+// watering messages and the shaken wish bottle's card with its voice, answer and throw-away.
+
+#include "orchard/gardens/TSRFriendsGardenViewController.h"
+
+#include "orchard/gardens/GardenRules.h"
+#include "orchard/home/OrchardRules.h"
+#include "orchard/home/OrchardViews.h"
+#include "orchard/service/TSRSquareDao.h"
+#include "orchard/service/TSRSquareDataManager.h"
+
+#include "core/TSRNavigation.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Text.h"
+#include "platform/media/AudioSession.h"
+#include "platform/ui/Image.h"
+
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::TextAlignment;
+
+namespace {
+
+std::string gardenResultCode(const nlohmann::json& body) { return platform::json::text(body, "resultCode").value_or(""); }
+
+}  // namespace
+
+bool TSRFriendsGardenViewController::respondsTo(TSRSquareHttpRequestDelegate::Method method) const {
+    using Method = TSRSquareHttpRequestDelegate::Method;
+    switch (method) {
+    case Method::LoadOrchardInfoWithResultBody:
+    case Method::LoadOrchardInfoFailed:
+    case Method::StoleFruitWithResultBody:
+    case Method::StoleFruitFailed:
+    case Method::HelpToWaterWithResultBody:
+    case Method::HelpToWaterFailed:
+    case Method::ShakeWishBottleWithResultBodyWithWishBottleElement:
+    case Method::ShakeWishBottleFailed: return true;
+    default: return false;
+    }
+}
+
+void TSRFriendsGardenViewController::loadOrchardInfoWithResultBody(const nlohmann::json& body) {
+    std::weak_ptr<TSRFriendsGardenViewController> weak = self();
+    platform::performAfterDelay(1.5, [weak] {
+        if (auto me = weak.lock()) me->removeHUD();
+    });
+    const auto& info = TSRSquareDataManager::shareInstance()->othersOrchardInfo();
+    if (gardenResultCode(body) != "0" || !info) return;
+    const auto& o = *info;
+    matureTimeLabel_->setText(OrchardRules::maturityClockText(o.latestMaturityTime));
+    gardenerImageView_->setHidden(o.currentGardenerUserId == std::optional<std::string>("0"));
+    const int ripe = o.totalMatureFruitNumber ? platform::text::intValue(*o.totalMatureFruitNumber) : 0;
+    if (ripe >= 1) {
+        fruitMatureImageView_->setHidden(false);
+        matureFruitTimer_->fire();
+    } else {
+        fruitMatureImageView_->setHidden(true);
+    }
+    treeLevelLabel_->setText(std::to_string(o.realGrowthType ? platform::text::intValue(*o.realGrowthType) : 0));
+    if (auto images = OrchardRules::treeImagesForGrowthType(o.treeGrowthType)) {
+        gardenbg_->setImage(platform::ui::Image::named(images->background));
+    }
+}
+
+void TSRFriendsGardenViewController::loadOrchardInfoFailed() {
+    std::weak_ptr<TSRFriendsGardenViewController> weak = self();
+    platform::performAfterDelay(2.0, [weak] {
+        if (auto me = weak.lock()) me->friendPromptLoadDataFaild();
+    });
+}
+
+void TSRFriendsGardenViewController::stoleFruitWithResultBody(const nlohmann::json& body) {
+    const auto outcome = GardenRules::stealOutcome(body);
+    showStealOutcome(outcome.message, outcome.share, outcome.fruitTaken,
+                     platform::json::text(body, "stoleFruitNumber").value_or(""));
+}
+
+void TSRFriendsGardenViewController::stoleFruitFailed() {
+    const auto outcome = GardenRules::stealFailure();
+    showStealOutcome(outcome.message, false, false, "");
+}
+
+void TSRFriendsGardenViewController::helpToWaterWithResultBody(const nlohmann::json& body) {
+    showMessage(GardenRules::helpToWaterMessage(gardenResultCode(body)));
+}
+
+void TSRFriendsGardenViewController::helpToWaterFailed() { showMessage(GardenRules::kNetworkFailure); }
+
+void TSRFriendsGardenViewController::shakeWishBottleWithResultBodyWithWishBottleElement(
+    const nlohmann::json& body, const std::shared_ptr<TSRWishBottleElement>& element) {
+    const std::string code = gardenResultCode(body);
+    if (code != "0" || !element) {
+        showMessage(GardenRules::shakeMessage(code));
+        return;
+    }
+    createAlertbg("square_garden_wavebottlebg");
+    view()->addSubview(bgView_);
+    createBottleWaveView();
+    shakeUserNickNameLabel_->setText(element->userNickName.value_or(""));
+    wishBottleElement_ = element;
+    if (element->contentType == std::optional<std::string>("1")) {
+        shakeMessageLabel_->setText(element->wishContent.value_or(""));
+        bottleWaveView_->addSubview(shakeMessageLabel_);
+    } else {
+        bottleWaveView_->addSubview(receiveingRecordButton_);
+    }
+}
+
+void TSRFriendsGardenViewController::shakeWishBottleFailed() { showMessage(GardenRules::kNetworkFailure); }
+
+void TSRFriendsGardenViewController::createBottleWaveView() {
+    const Color orange = OrchardRules::orange();
+    bottleWaveView_ = std::make_shared<platform::ui::View>(
+        platform::ui::Rect((W() - 290) / 2 + 10, H() * 19 / 48, 255, 150));
+    bottleWaveView_->setBackgroundColor(Color::clear());
+    bottleWaveView_->setAccessibilityIdentifier("bottleWaveView");
+    bgView_->addSubview(bottleWaveView_);
+    bottleWaveView_->addSubview(OrchardViews::image({10, 6, 90, 120}, "squre_garden_wavebottlebg"));
+    shakeUserNickNameLabel_ = OrchardViews::label({110, 6, 140, 20}, "", Font::boldSystemFont(17), orange);
+    shakeUserNickNameLabel_->setAccessibilityIdentifier("shakeUserNickNameLabel");
+    bottleWaveView_->addSubview(shakeUserNickNameLabel_);
+    shakeMessageLabel_ =
+        OrchardViews::label({110, 32, 140, 60}, "", Font::boldSystemFont(15), orange, TextAlignment::Left, 0);
+    shakeMessageLabel_->setAccessibilityIdentifier("shakeMessageLabel");
+    receiveingRecordButton_ = OrchardViews::pictureButton({110, 50, 100, 40}, "sarolet_chat_receivebubble");
+    receiveingRecordButton_->setAccessibilityIdentifier("receiveingRecordButton");
+    receiveingRecordButton_->addTarget(this, &TSRFriendsGardenViewController::friendsPlayRecorderClick,
+                                       platform::ui::ControlEvent::TouchUpInside);
+    auto answer = OrchardViews::titledButton({110, 102, 55, 20}, "回复", orange, 15, 5);
+    answer->addTarget(this, &TSRFriendsGardenViewController::callWishBackBottle, platform::ui::ControlEvent::TouchUpInside);
+    bottleWaveView_->addSubview(answer);
+    auto throwAway = OrchardViews::titledButton({195, 102, 55, 20}, "扔掉", orange, 15, 5);
+    throwAway->addTarget(this, &TSRFriendsGardenViewController::hangBackBottle, platform::ui::ControlEvent::TouchUpInside);
+    bottleWaveView_->addSubview(throwAway);
+}
+
+void TSRFriendsGardenViewController::initPlayer() {
+    auto& session = platform::media::AudioSession::shared();
+    (void)session.setCategory(platform::media::AudioCategory::Playback);
+    session.setRoute(platform::media::AudioRoute::Speaker);
+    (void)session.setActive(true);
+}
+
+void TSRFriendsGardenViewController::friendsPlayRecorderClick() {
+    initPlayer();
+    voice_.play(wishBottleElement_ ? wishBottleElement_->wishContentFileName.value_or("") : std::string());
+}
+
+void TSRFriendsGardenViewController::callWishBackBottle() {
+    if (!wishBottleElement_) return;
+    auto owner = std::make_shared<TSRUserElement>();
+    owner->userId = wishBottleElement_->userId;
+    owner->userNickName = wishBottleElement_->userNickName;
+    owner->userAvatar = wishBottleElement_->userAvatar;
+    TSRNavigation::pushChat(*this, owner->userId.value_or(""), false, owner);
+}
+
+void TSRFriendsGardenViewController::hangBackBottle() {
+    if (wishBottleElement_) TSRSquareDao::deleteWishBottleWithElement(wishBottleElement_.get());
+    if (bgView_) bgView_->removeFromSuperview();
+}
