@@ -33,7 +33,9 @@ protected:
         return u;
     }
 
-    std::shared_ptr<TSRFriendsGardenViewController> openGarden(const json& body = friendOrchard()) {
+    // The garden pushed and loaded; its loading HUD, which takes every touch, is gone unless
+    // `keepHud` asks to see it.
+    std::shared_ptr<TSRFriendsGardenViewController> openGarden(const json& body = friendOrchard(), bool keepHud = false) {
         showOrchard();
         driver_.advance(1.5);
         setOrchard(body);
@@ -41,6 +43,7 @@ protected:
         garden_->setTargetUserElement(visited());
         nav_->pushViewController(garden_, false);
         EXPECT_TRUE(settleNetwork());
+        if (!keepHud) driver_.advance(1.5);
         return garden_;
     }
     void chooseRight(int index) { choose(*garden_->sphereMenuRight(), index); }
@@ -69,7 +72,7 @@ protected:
 };
 
 TEST_F(GardenTest, ShowsTheVisitedOrchardEachTimeItAppears) {
-    openGarden();
+    openGarden(friendOrchard(), true);
     EXPECT_EQ(garden_->title(), "果园老王的果园");
     auto load = lastRequest("fruit", "getorchard");
     ASSERT_TRUE(load);
@@ -141,6 +144,20 @@ TEST_F(GardenTest, AFailedLoadSaysSoTwoSecondsLaterAndNoHudStays) {
 
 TEST_F(GardenTest, EveryStealOutcomeOpensThePanelAndFreesTheTree) {
     openGarden();
+    // While a steal from the tree is on its way, the tree takes no second tap; a dropped steal
+    // frees it again.
+    server_.replyOnce("/api/fruit.php", "steal", platform::testing::FixtureReply::neverAnswer());
+    ASSERT_TRUE(driver_.tapId("pickingButton"));
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+    EXPECT_FALSE(garden_->pickingButton()->isUserInteractionEnabled());
+    driver_.tapId("pickingButton");
+    server_.releaseHeld();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(labelText("stoleMessageLabel"), "网络异常，请检查网络是否正常！");
+    EXPECT_TRUE(garden_->pickingButton()->isUserInteractionEnabled());
+    ASSERT_TRUE(driver_.tapId("stoleSureButton"));
+    const std::size_t before = requestsOf("fruit", "steal");
+
     const struct {
         const char* name;
         json body;
@@ -158,17 +175,16 @@ TEST_F(GardenTest, EveryStealOutcomeOpensThePanelAndFreesTheTree) {
         garden_->fruitMatureImageView()->setHidden(false);
         replyFruit("steal", c.body);
         ASSERT_TRUE(driver_.tapId("pickingButton"));
-        // A second tap before the outcome sends nothing.
-        EXPECT_FALSE(garden_->pickingButton()->isUserInteractionEnabled());
-        driver_.tapId("pickingButton");
         ASSERT_TRUE(settleNetwork());
         EXPECT_EQ(labelText("stoleMessageLabel"), c.message);
         EXPECT_EQ(stealButtons(), c.buttons);
         EXPECT_EQ(driver_.isVisible(garden_->fruitMatureImageView()), c.fruitLeft);
         EXPECT_TRUE(garden_->pickingButton()->isUserInteractionEnabled());
-        if (c.buttons.size() == 1) ASSERT_TRUE(driver_.tapId("stoleSureButton"));
+        if (c.buttons.size() == 1) {
+            ASSERT_TRUE(driver_.tapId("stoleSureButton"));
+        }
     }
-    EXPECT_EQ(requestsOf("fruit", "steal"), 4u);
+    EXPECT_EQ(requestsOf("fruit", "steal"), before + 4);
     EXPECT_EQ(lastRequest("fruit", "steal")->field("targetUserId"), "100002");
     // The win's share carries the count and its worth; the panel stays behind the sheet.
     ASSERT_TRUE(driver_.tapId("stoleShareButton"));
@@ -210,7 +226,7 @@ TEST_F(GardenTest, WateringOffersTheGardensBottleAndSendsOneRequestPerTap) {
         EXPECT_TRUE(driver_.isShowing(vip ? "白色圣水瓶" : "白水瓶"));
         auto* bottle = dynamic_cast<platform::ui::Button*>(driver_.findById("waterBottleButton"));
         ASSERT_TRUE(bottle);
-        EXPECT_EQ(bottle->backgroundImage()->name(), vip ? "square_garden_bottle1" : "square_garden_bottle0");
+        EXPECT_EQ(bottle->currentBackgroundImage()->name(), vip ? "square_garden_bottle1" : "square_garden_bottle0");
     }
     const auto before = requestsOf("fruit", "helpwater");
     replyFruit("helpwater", {{"resultCode", "0"}});
@@ -300,6 +316,7 @@ TEST_F(GardenTest, WalkingOnStacksGardensAndHomeLeavesTheWholeChain) {
 
     std::weak_ptr<TSRFriendsGardenViewController> first = garden_;
     garden_.reset();
+    driver_.advance(1.5);
     ASSERT_TRUE(driver_.tapId("goHomeButton"));
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(top(), park_.get());
@@ -317,6 +334,7 @@ TEST_F(GardenTest, HomeDoesNothingWhereNoChainBegan) {
     garden->setTargetUserElement(visited());
     nav->pushViewController(garden, false);
     ASSERT_TRUE(settleNetwork());
+    driver_.advance(1.5);
     ASSERT_TRUE(driver_.tapId("goHomeButton"));
     EXPECT_EQ(nav->topViewController(), garden.get());
 }
