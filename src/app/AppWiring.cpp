@@ -16,6 +16,7 @@
 #include "namecard/TSROthersUserNameCardViewController.h"
 #include "namecard/TSRPersonInfoViewController.h"
 #include "orchard/gardens/TSRFriendsGardenViewController.h"
+#include "orchard/gardens/TSRGardenMatureListViewController.h"
 #include "orchard/home/ParkViewController.h"
 
 #include "platform/foundation/Settings.h"
@@ -65,10 +66,11 @@ void connectNavigation() {
                                           garden->setTargetUserElement(std::move(target));
                                           return garden;
                                       });
+    TSRNavigation::setScreenMaker(TSRNavigation::Screen::SuperWalk,
+                                  [] { return std::make_shared<TSRGardenMatureListViewController>(); });
     // Stand-ins for the orchard's neighbours until their subsystems land.
     using Screen = TSRNavigation::Screen;
     const std::pair<Screen, std::pair<const char*, const char*>> standIns[] = {
-        {Screen::SuperWalk, {"超级遛一遛", "超级遛一遛即将开放"}},
         {Screen::WishBottles, {"许愿瓶", "许愿瓶即将开放"}},
         {Screen::MyEmployees, {"我的职员", "职员即将开放"}},
         {Screen::PriceMarket, {"身价市场", "身价市场即将开放"}},

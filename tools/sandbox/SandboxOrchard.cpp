@@ -10,10 +10,11 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 // The orchards of the sandbox's members and the orchard operations of "/api/fruit.php" (load,
 // pick, water, fertilise, book bought super fertiliser, the fruit basket, and in a friend's
-// garden steal and help to water) and of
+// garden steal and help to water, the gardens by ripeness) and of
 // "/api/mall.php" (hang a wish bottle, shake one down), with the voices of hung bottles served
 // at "/wishvoices/". Every member gets an orchard the first time one is asked for: a tree of
 // the third level with some ripe fruit, a few of every coloured bottle and two packs of super
@@ -313,6 +314,43 @@ void SandboxServer::addOrchardHandlers() {
         o["growth"] = o["growth"].get<long long>() + 1;
         saveLocked();
         return resultCode("0");
+    });
+
+    // The members' gardens by ripeness, ten a page: a garden with ripe fruit ripened when it was
+    // made, one with growing fruit ripens when that fruit does, and one with neither some hours
+    // on (its member's number decides how many). The page carries the server's time.
+    handlers_.addApi("fruit", "getmanurelist", [this](const FixtureRequest& r) -> Answer {
+        const long long page = std::max(1LL, number(r.field("page")));
+        const long long now = nowSeconds();
+        struct Row {
+            long long ripe;
+            nlohmann::json entry;
+        };
+        std::vector<Row> rows;
+        std::vector<std::string> ids;
+        for (const auto& [id, m] : state_["members"].items()) ids.push_back(id);
+        for (const auto& id : ids) {
+            const auto& o = orchardLocked(id);
+            const auto& profile = (*findMember(id))["profile"];
+            const long long ripe = o["mature"].get<long long>() > 0 ? o["created"].get<long long>()
+                                   : o["growing"].get<long long>() > 0
+                                       ? o["maturityTime"].get<long long>()
+                                       : now + (number(id) % 30 + 1) * 3600;
+            rows.push_back({ripe,
+                            {{"userId", id},
+                             {"userNickName", profile.value("userNickName", "")},
+                             {"userAvatar", profile.value("userAvatar", "")},
+                             {"vipState", profile.value("userVIPState", "0")},
+                             {"userRipeFruitTime", text(ripe)}}});
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.ripe < b.ripe; });
+        constexpr long long kPageRows = 10;
+        const long long pages = std::max(1LL, (static_cast<long long>(rows.size()) + kPageRows - 1) / kPageRows);
+        nlohmann::json list = nlohmann::json::array();
+        for (long long i = (page - 1) * kPageRows; i < std::min<long long>(page * kPageRows, rows.size()); ++i) {
+            list.push_back(rows[static_cast<std::size_t>(i)].entry);
+        }
+        return nlohmann::json{{"resultCode", "0"}, {"totalpage", text(pages)}, {"currenttime", text(now)}, {"manureList", list}};
     });
 
     handlers_.addApi("fruit", "fruitplate", [this](const FixtureRequest& r) -> Answer {

@@ -11,6 +11,9 @@ What it draws (sizes in points):
 - square_garden_stolehand: the right menu's steal item in a friend's garden, a hand reaching
   for a fruit, as the orchard's menu items are drawn.
 - square_garden_goHome: the garden's home button, 50 x 50, a house on an orange disc.
+- enter_others_orchard, enter_others_orchard_pressed: the button of a row of the gardens by
+  ripeness that goes into the garden, 47 x 44, a small tree with "进入" on a rounded orange
+  plate (darker while pressed).
 """
 
 import os
@@ -37,9 +40,21 @@ def home_button():
     oi.write("square_garden_goHome", oi.svg(50, 50, body, defs))
 
 
+def enter_button(name, top, bottom):
+    defs = oi.linear("eg", [(0, top), (1, bottom)]) + oi.shadow_filter("es", dy=1, blur=1, opacity=0.3)
+    body = ('<g filter="url(#es)"><rect x="2" y="2" width="43" height="39" rx="8" fill="url(#eg)"/></g>'
+            '<rect x="21.5" y="17" width="4" height="8" fill="#8A5426"/>'
+            '<circle cx="23.5" cy="12" r="8" fill="#5CC25A" stroke="#FFFFFF" stroke-width="1.2"/>'
+            '<circle cx="20" cy="11" r="1.8" fill="#FF6700"/><circle cx="27" cy="13.5" r="1.8" fill="#FF6700"/>'
+            + oi.text(23.5, 36, "进入", 10, "#FFFFFF"))
+    oi.write(name, oi.svg(47, 44, body, defs))
+
+
 def main():
     steal_item()
     home_button()
+    enter_button("enter_others_orchard", "#FF9A3C", oi.ORANGE)
+    enter_button("enter_others_orchard_pressed", oi.DEEP_ORANGE, "#B83E00")
 
 
 if __name__ == "__main__":
