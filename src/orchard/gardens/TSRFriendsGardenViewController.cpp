@@ -1,5 +1,5 @@
 // A friend's garden: its life cycle, the screen's layout, the garden panel, the hang panel's
-// backdrop, the short message, the screen's one HUD and the way home.
+// short message, the screen's one HUD and the way home.
 
 #include "orchard/gardens/TSRFriendsGardenViewController.h"
 
@@ -67,6 +67,16 @@ void TSRFriendsGardenViewController::viewDidLoad() {
     friendRequest_ = std::make_shared<TSRSquareHttpRequest>();
     friendRequest_->setDelegate(this);
     wishBottleElement_ = std::make_shared<TSRWishBottleElement>();
+    WishHangPanel::Host host;
+    host.view = view().get();
+    host.request = [this] { return friendRequest_; };
+    host.targetUserId = [this] { return targetUserId(); };
+    host.showMessage = [this](const std::string& message) { showMessage(message); };
+    // A voice sent takes the garden's own panel away too.
+    host.voiceSent = [this] {
+        if (bgView_) bgView_->removeFromSuperview();
+    };
+    hangPanel_ = std::make_unique<WishHangPanel>(std::move(host));
     showLoadingHUDInView(*view(), "加载中");
 }
 
@@ -205,22 +215,10 @@ void TSRFriendsGardenViewController::createAlertbg(const std::string& imageName)
     bgView_->addSubview(waterDeleteBtn_);
 }
 
-void TSRFriendsGardenViewController::createTransparent() {
-    transparentView_ = std::make_shared<platform::ui::View>(view()->bounds());
-    transparentView_->setBackgroundColor(Color::grey(0, 0.5));
-    transparentView_->setAccessibilityIdentifier("transparentView");
-    deleteButton_ = OrchardViews::closeButton({(W() - 290) / 2 + 260, H() / 5, 25, 25}, "deleteButton");
-    deleteButton_->addTarget(this, &TSRFriendsGardenViewController::deleteButton,
-                             platform::ui::ControlEvent::TouchUpInside);
-    transparentView_->addSubview(deleteButton_);
-    view()->addSubview(transparentView_);
-}
-
 void TSRFriendsGardenViewController::removeAction(platform::ui::Button& sender) {
     if (auto* parent = sender.superview()) parent->removeFromSuperview();
 }
 
-void TSRFriendsGardenViewController::deleteButton(platform::ui::Button& sender) { removeAction(sender); }
 
 void TSRFriendsGardenViewController::goHomeClick() {
     auto* nav = navigationController();
@@ -245,7 +243,9 @@ void TSRFriendsGardenViewController::showMessage(const std::string& message) {
 
 void TSRFriendsGardenViewController::dismissMessageRemainLabelEvent() { messageRemainLabel_->setHidden(true); }
 
-void TSRFriendsGardenViewController::touchesBegan(const platform::ui::Touches&, const platform::ui::Event&) {}
+void TSRFriendsGardenViewController::touchesBegan(const platform::ui::Touches&, const platform::ui::Event&) {
+    view()->endEditing(true);
+}
 
 void TSRFriendsGardenViewController::removeHUD() { hud_.removeHUD(); }
 

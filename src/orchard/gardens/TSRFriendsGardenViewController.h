@@ -5,6 +5,7 @@
 #include "orchard/service/TSRSquareHttpRequest.h"
 #include "orchard/service/TSRSquareHttpRequestDelegate.h"
 #include "orchard/service/TSRWishBottleElement.h"
+#include "orchard/wishes/WishHangPanel.h"
 
 #include "core/TSRSingleHud.h"
 #include "core/TSRUserElement.h"
@@ -54,11 +55,8 @@ public:
     // The garden panel over the screen: a cover taking every touch, the named picture, a clear
     // content area and the close button. The caller puts the cover on screen.
     void createAlertbg(const std::string& imageName);
-    // The translucent backdrop of the hang panel, with its close button, put on screen at once.
-    void createTransparent();
-    // Removes the sender's superview (the close buttons of the panel and the backdrop).
+    // Removes the sender's superview (the close button of the panel).
     void removeAction(platform::ui::Button& sender);
-    void deleteButton(platform::ui::Button& sender);
     void goHomeClick();
     void showMessage(const std::string& message);
     void dismissMessageRemainLabelEvent();
@@ -107,6 +105,8 @@ public:
     void shakeWishBottleWithResultBodyWithWishBottleElement(
         const nlohmann::json& body, const std::shared_ptr<TSRWishBottleElement>& element) override;
     void shakeWishBottleFailed() override;
+    void hangWishBottleWithResultBody(const nlohmann::json& body) override;
+    void hangWishBottleFailed() override;
     void createBottleWaveView();
     void friendsPlayRecorderClick();
     void initPlayer();
@@ -131,7 +131,7 @@ public:
     platform::ui::View* bgView() const { return bgView_.get(); }
     platform::ui::View* stoleView() const { return stoleView_.get(); }
     platform::ui::View* bottleWaveView() const { return bottleWaveView_.get(); }
-    platform::ui::View* transparentView() const { return transparentView_.get(); }
+    WishHangPanel* hangPanel() const { return hangPanel_.get(); }
     platform::ui::TableView* friendsWalkTableView() const { return friendsWalkTableView_.get(); }
     const std::shared_ptr<TSRProgressHud>& HUD() const { return hud_.HUD(); }
 
@@ -182,7 +182,6 @@ private:
     std::shared_ptr<platform::ui::Label> shakeUserNickNameLabel_;
     std::shared_ptr<platform::ui::Label> shakeMessageLabel_;
     std::shared_ptr<platform::ui::Button> receiveingRecordButton_;
-    // The hang panel's backdrop.
-    std::shared_ptr<platform::ui::View> transparentView_;
-    std::shared_ptr<platform::ui::Button> deleteButton_;
+    // The panel on which a bottle is hung on the visited tree.
+    std::unique_ptr<WishHangPanel> hangPanel_;
 };

@@ -52,7 +52,7 @@ void TSRFriendsGardenViewController::sphereDidSelected(int index) {
         reportGardenEvent("tsr_orchard_shakeWishBottle");
         friendRequest_->shakeWishBottleWithUserId(TSRSystemInfoTool::getUserId(), targetUserId());
         break;
-    case 1: createTransparent(); break;
+    case 1: hangPanel_->open(); break;
     case 2:
         reportGardenEvent("tsr_orchard_walkToOthers");
         createAlertbg("square_garden_walkbg");

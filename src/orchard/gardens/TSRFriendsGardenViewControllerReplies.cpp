@@ -37,7 +37,9 @@ bool TSRFriendsGardenViewController::respondsTo(TSRSquareHttpRequestDelegate::Me
     case Method::HelpToWaterWithResultBody:
     case Method::HelpToWaterFailed:
     case Method::ShakeWishBottleWithResultBodyWithWishBottleElement:
-    case Method::ShakeWishBottleFailed: return true;
+    case Method::ShakeWishBottleFailed:
+    case Method::HangWishBottleWithResultBody:
+    case Method::HangWishBottleFailed: return true;
     default: return false;
     }
 }
@@ -110,6 +112,12 @@ void TSRFriendsGardenViewController::shakeWishBottleWithResultBodyWithWishBottle
 }
 
 void TSRFriendsGardenViewController::shakeWishBottleFailed() { showMessage(GardenRules::kNetworkFailure); }
+
+void TSRFriendsGardenViewController::hangWishBottleWithResultBody(const nlohmann::json& body) {
+    hangPanel_->hangWishBottleWithResultBody(body);
+}
+
+void TSRFriendsGardenViewController::hangWishBottleFailed() { hangPanel_->hangWishBottleFailed(); }
 
 void TSRFriendsGardenViewController::createBottleWaveView() {
     const Color orange = OrchardRules::orange();

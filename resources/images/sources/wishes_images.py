@@ -1,0 +1,71 @@
+#!/usr/bin/python3
+"""Draws the wish bottles' own artwork as SVG, then renders each SVG to its PNG in
+resources/images at twice its size in points (the @2x pictures), with the drawing helpers of
+orchard_images.py.
+
+Run: /usr/bin/python3 resources/images/sources/wishes_images.py
+It needs python3-gi, gir1.2-rsvg-2.0 and fonts-noto-cjk, as orchard_images.py does. The SVG
+sources go to resources/images/sources/wishes/.
+
+What it draws (sizes in points):
+- square_gardenwishbottle_hangbg: the card a bottle is written on, 290 wide and 394 high (it is
+  stretched to the screen's height less 174), a glass bottle outline around a paper sheet.
+- sarolet_chat_microphone: the microphone of the recording picture, 40 x 90, white.
+- sarolet_chat_peak001 ... sarolet_chat_peak008: the level meter beside it, 50 x 90, one to
+  eight white bars rising from the bottom.
+- sarolet_chat_recordless!: the "too short" mark, 10 x 60, an exclamation mark.
+- sarolet_chat_cancelx: the "cancelled" mark, 40 x 90, a curved arrow turning back.
+"""
+
+import os
+
+import orchard_images as oi
+
+oi.SOURCES = os.path.join(oi.HERE, "wishes")
+
+
+def hang_card():
+    defs = (oi.linear("glass", [(0, "#E8F7FF"), (1, "#BFE6FA")]) + oi.linear("paper", [(0, "#FFFDF6"), (1, "#FFF1D6")])
+            + oi.shadow_filter("cs", dy=3, blur=3, opacity=0.3))
+    body = ('<g filter="url(#cs)"><path d="M112,6 h66 v34 q0,10 12,18 q70,46 70,120 v176 q0,34 -34,34 h-162 '
+            'q-34,0 -34,-34 v-176 q0,-74 70,-120 q12,-8 12,-18z" fill="url(#glass)" stroke="#7CC3E6" stroke-width="3"/></g>'
+            '<rect x="104" y="0" width="82" height="16" rx="5" fill="#B9773A" stroke="#7A4A1E" stroke-width="1.5"/>'
+            '<rect x="30" y="50" width="230" height="310" rx="10" fill="url(#paper)" stroke="#E8C58F" stroke-width="1.2"/>'
+            + ''.join(f'<line x1="42" y1="{y}" x2="248" y2="{y}" stroke="#F1DDB6" stroke-width="1"/>' for y in range(90, 350, 26))
+            + oi.text(145, 384, "许下心愿，挂上果树", 12, "#3A8DBA"))
+    oi.write("square_gardenwishbottle_hangbg", oi.svg(290, 394, body, defs))
+
+
+def microphone():
+    body = ('<rect x="10" y="6" width="20" height="44" rx="10" fill="#FFFFFF"/>'
+            '<path d="M4,38 q0,20 16,20 q16,0 16,-20" fill="none" stroke="#FFFFFF" stroke-width="3.5" stroke-linecap="round"/>'
+            '<line x1="20" y1="58" x2="20" y2="74" stroke="#FFFFFF" stroke-width="3.5"/>'
+            '<line x1="10" y1="76" x2="30" y2="76" stroke="#FFFFFF" stroke-width="3.5" stroke-linecap="round"/>')
+    oi.write("sarolet_chat_microphone", oi.svg(40, 90, body))
+
+
+def meters():
+    for level in range(1, 9):
+        bars = ''.join(
+            f'<rect x="4" y="{84 - i * 10}" width="{10 + i * 4.5}" height="6" rx="3" fill="#FFFFFF"/>' for i in range(level))
+        oi.write(f"sarolet_chat_peak00{level}", oi.svg(50, 90, bars))
+
+
+def marks():
+    oi.write("sarolet_chat_recordless!", oi.svg(10, 60, '<rect x="2.5" y="4" width="5" height="38" rx="2.5" fill="#FFFFFF"/>'
+                                                      '<circle cx="5" cy="52" r="3.5" fill="#FFFFFF"/>'))
+    oi.write("sarolet_chat_cancelx", oi.svg(40, 90, '<path d="M30,70 v-30 q0,-16 -16,-16 h-6" fill="none" stroke="#FFFFFF" '
+                                                    'stroke-width="4" stroke-linecap="round"/>'
+                                                    '<path d="M14,14 l-10,10 l10,10" fill="none" stroke="#FFFFFF" stroke-width="4" '
+                                                    'stroke-linecap="round" stroke-linejoin="round"/>'))
+
+
+def main():
+    hang_card()
+    microphone()
+    meters()
+    marks()
+
+
+if __name__ == "__main__":
+    main()
