@@ -17,6 +17,7 @@
 #include "namecard/TSRPersonInfoViewController.h"
 #include "orchard/gardens/TSRFriendsGardenViewController.h"
 #include "orchard/gardens/TSRGardenMatureListViewController.h"
+#include "orchard/wishes/TSRWishBottleViewController.h"
 #include "orchard/home/ParkViewController.h"
 
 #include "platform/foundation/Settings.h"
@@ -68,10 +69,11 @@ void connectNavigation() {
                                       });
     TSRNavigation::setScreenMaker(TSRNavigation::Screen::SuperWalk,
                                   [] { return std::make_shared<TSRGardenMatureListViewController>(); });
+    TSRNavigation::setScreenMaker(TSRNavigation::Screen::WishBottles,
+                                  [] { return std::make_shared<TSRWishBottleViewController>(); });
     // Stand-ins for the orchard's neighbours until their subsystems land.
     using Screen = TSRNavigation::Screen;
     const std::pair<Screen, std::pair<const char*, const char*>> standIns[] = {
-        {Screen::WishBottles, {"许愿瓶", "许愿瓶即将开放"}},
         {Screen::MyEmployees, {"我的职员", "职员即将开放"}},
         {Screen::PriceMarket, {"身价市场", "身价市场即将开放"}},
         {Screen::OpenMember, {"VIP服务", "VIP服务即将开放"}},

@@ -15,6 +15,11 @@ What it draws (sizes in points):
   eight white bars rising from the bottom.
 - sarolet_chat_recordless!: the "too short" mark, 10 x 60, an exclamation mark.
 - sarolet_chat_cancelx: the "cancelled" mark, 40 x 90, a curved arrow turning back.
+- square_gardenwish_wishbottle, square_gardenwishbottle_hangbottle,
+  square_gardenwishbottle_mybottle: the wish-bottle screen's three round buttons, 45 x 45: a
+  bottle tilted as if shaken, a bottle on a hook, a bottle in a hand.
+- square_gardenwishbottle_deletebg: the close button of its overlay, 30 x 30, a white cross
+  on a red disc.
 """
 
 import os
@@ -60,7 +65,29 @@ def marks():
                                                     'stroke-linecap="round" stroke-linejoin="round"/>'))
 
 
+def round_buttons():
+    def bottle(gid, colour, edge, transform=""):
+        defs, art = oi.bottle_art(colour, edge, False, 40, 26, 26, 34, gid)
+        return defs, f'<g transform="{transform}">{art}</g>'
+    d1, shaken = bottle("b1", "#5CC8F0", "#2C89B8", "rotate(-25 40 44)")
+    oi.round_button("square_gardenwish_wishbottle", 80, 45, "#FFB347", oi.DEEP_ORANGE,
+                    shaken + '<path d="M14,30 q-4,8 0,16 M66,46 q4,8 0,16" stroke="#FFFFFF" stroke-width="2.5" fill="none" '
+                             'stroke-linecap="round"/>', d1)
+    d2, hung = bottle("b2", "#8FDB6E", "#3F9A2A", "translate(0,6)")
+    oi.round_button("square_gardenwishbottle_hangbottle", 80, 45, "#7BD36A", "#2F8A28",
+                    '<path d="M40,12 v10 q0,6 -5,6" stroke="#7A4A1E" stroke-width="3" fill="none" stroke-linecap="round"/>'
+                    + hung, d2)
+    d3, mine = bottle("b3", "#F29AC0", "#C0477E", "translate(0,-4)")
+    oi.round_button("square_gardenwishbottle_mybottle", 80, 45, "#8AB8F5", "#2F64B8",
+                    mine + '<path d="M20,60 q20,12 40,0 v6 q-20,10 -40,0z" fill="#FFE0C2" stroke="#C8884A" stroke-width="1.2"/>',
+                    d3)
+    oi.write("square_gardenwishbottle_deletebg",
+             oi.svg(30, 30, '<circle cx="15" cy="15" r="13" fill="#E8453C" stroke="#FFFFFF" stroke-width="2"/>'
+                            '<path d="M10,10 l10,10 M20,10 l-10,10" stroke="#FFFFFF" stroke-width="3" stroke-linecap="round"/>'))
+
+
 def main():
+    round_buttons()
     hang_card()
     microphone()
     meters()

@@ -85,8 +85,12 @@ void WishHangPanel::build() {
     const auto screen = platform::ui::Screen::main().bounds();
     const double W = screen.width(), H = screen.height();
 
-    backdrop_ = std::make_shared<platform::ui::View>(host_.view->bounds());
-    backdrop_->setBackgroundColor(Color::grey(0, 0.5));
+    if (host_.makeBackdrop) {
+        backdrop_ = host_.makeBackdrop();
+    } else {
+        backdrop_ = std::make_shared<platform::ui::View>(host_.view->bounds());
+        backdrop_->setBackgroundColor(Color::grey(0, 0.5));
+    }
     backdrop_->setAccessibilityIdentifier("hangBackdrop");
 
     overlay_ = std::make_shared<platform::ui::View>(Rect(W / 2 - 60, H / 2, 140, 140));
@@ -139,9 +143,11 @@ void WishHangPanel::build() {
     talkButton_->addTarget(this, &WishHangPanel::recordCancel, platform::ui::ControlEvent::TouchUpOutside);
     backdrop_->addSubview(bar_);
 
-    closeButton_ = OrchardViews::closeButton({(W - 290) / 2 + 260, H / 5, 25, 25}, "hangCloseButton");
-    closeButton_->addTarget(this, &WishHangPanel::close, platform::ui::ControlEvent::TouchUpInside);
-    backdrop_->addSubview(closeButton_);
+    if (!host_.makeBackdrop) {
+        closeButton_ = OrchardViews::closeButton({(W - 290) / 2 + 260, H / 5, 25, 25}, "hangCloseButton");
+        closeButton_->addTarget(this, &WishHangPanel::close, platform::ui::ControlEvent::TouchUpInside);
+        backdrop_->addSubview(closeButton_);
+    }
 }
 
 void WishHangPanel::close() {

@@ -35,6 +35,9 @@ public:
         std::function<void(const std::string&)> showMessage;
         // After a voice bottle went out (the garden closes its own panel beneath).
         std::function<void()> voiceSent;
+        // The host's own backdrop with its close button, when it has one; else the panel makes
+        // a translucent grey one with a close button of its own.
+        std::function<std::shared_ptr<platform::ui::View>()> makeBackdrop;
     };
 
     static constexpr double kMinimumSeconds = 1.0;
