@@ -15,6 +15,7 @@
 #include "namecard/TSRMyNameCardViewController.h"
 #include "namecard/TSROthersUserNameCardViewController.h"
 #include "namecard/TSRPersonInfoViewController.h"
+#include "orchard/employees/PriceMarketViewController.h"
 #include "orchard/gardens/TSRFriendsGardenViewController.h"
 #include "orchard/gardens/TSRGardenMatureListViewController.h"
 #include "orchard/wishes/TSRWishBottleViewController.h"
@@ -69,13 +70,14 @@ void connectNavigation() {
                                       });
     TSRNavigation::setScreenMaker(TSRNavigation::Screen::SuperWalk,
                                   [] { return std::make_shared<TSRGardenMatureListViewController>(); });
+    TSRNavigation::setScreenMaker(TSRNavigation::Screen::PriceMarket,
+                                  [] { return std::make_shared<PriceMarketViewController>(); });
     TSRNavigation::setScreenMaker(TSRNavigation::Screen::WishBottles,
                                   [] { return std::make_shared<TSRWishBottleViewController>(); });
     // Stand-ins for the orchard's neighbours until their subsystems land.
     using Screen = TSRNavigation::Screen;
     const std::pair<Screen, std::pair<const char*, const char*>> standIns[] = {
         {Screen::MyEmployees, {"我的职员", "职员即将开放"}},
-        {Screen::PriceMarket, {"身价市场", "身价市场即将开放"}},
         {Screen::OpenMember, {"VIP服务", "VIP服务即将开放"}},
     };
     for (const auto& [screen, texts] : standIns) {
