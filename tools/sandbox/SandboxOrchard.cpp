@@ -425,6 +425,29 @@ void SandboxServer::addOrchardHandlers() {
                               {"wishContent", content},     {"pubTime", text(nowSeconds())}};
     });
 
+    // Hiring in the employee market ("/api/employ.php"; the market itself comes from the demo
+    // files): a hire costs the price asked in usable fruit and is refused for oneself, twice,
+    // past five employees or without the fruit.
+    handlers_.addApi("employ", "employ", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("userId");
+        const std::string target = r.field("employeeUserId");
+        if (!isToken(user) || !isToken(target)) return resultCode("500");
+        if (user == target) return resultCode("6");
+        auto& all = state_["employees"];
+        if (!all.is_object()) all = nlohmann::json::object();
+        if (!all.contains(user)) all[user] = nlohmann::json::array();
+        auto& mine = all[user];
+        if (std::find(mine.begin(), mine.end(), target) != mine.end()) return resultCode("4");
+        if (mine.size() >= 5) return resultCode("3");
+        auto& o = orchardLocked(user);
+        const long long price = number(r.field("purchaseAmount"));
+        if (o["usable"].get<long long>() < price) return resultCode("1");
+        o["usable"] = o["usable"].get<long long>() - price;
+        mine.push_back(target);
+        saveLocked();
+        return nlohmann::json{{"resultCode", "0"}, {"userUsableFruitNumber", text(o["usable"].get<long long>())}};
+    });
+
     handlers_.addRoute("/wishvoices/", [this](const FixtureRequest& r) -> std::optional<FixtureReply> {
         const std::string name = r.path.substr(std::string("/wishvoices/").size());
         const auto dot = name.rfind(".amr");

@@ -144,6 +144,8 @@ void PriceMarketViewController::setupBottomView() {
     grid_->setDataSource(this);
     grid_->setDelegate(this);
     grid_->setContentInset({50, 0, 0, 0});
+    // The title and its line lie in the top inset, above the first row, in view at the start.
+    grid_->setContentOffset({0, -50});
     grid_->setAccessibilityIdentifier("famousGrid");
     grid_->registerClass<platform::ui::CollectionViewCell>("Cell");
     auto title = OrchardViews::label({10, -35, W - 20, 28}, "热门职员推荐", Font::boldSystemFont(18), Color::grey(0.5));
@@ -238,7 +240,8 @@ int PriceMarketViewController::collectionViewNumberOfItemsInSection(platform::ui
 std::shared_ptr<platform::ui::CollectionViewCell> PriceMarketViewController::collectionViewCellForItemAtIndexPath(
     platform::ui::CollectionView& view, const platform::ui::IndexPath& indexPath) {
     auto cell = view.dequeueReusableCellWithReuseIdentifierForIndexPath("Cell", indexPath);
-    auto avatar = std::make_shared<platform::ui::ImageView>(cell->bounds());
+    // The avatar fills the cell (its size is the item size, which it may not have been given yet).
+    auto avatar = std::make_shared<platform::ui::ImageView>(Rect(0, 0, screenW() / 5, screenW() / 5));
     const auto& famous = *employeeMarketInfo_->famousUserList;
     const auto row = static_cast<std::size_t>(indexPath.item());
     RemoteImageShowing::showInImageView(*avatar, row < famous.size() ? famous[row]->userAvatar : std::nullopt,
