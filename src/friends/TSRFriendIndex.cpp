@@ -73,12 +73,20 @@ TSRFriendIndex::UserList TSRFriendIndex::search(const UserList& users, const std
     const bool typedChinese = TSRPinyinConverter::containsChinese(text);
     for (const auto& user : users) {
         const auto name = displayName(*user);
-        if (!name) continue;
-        const std::string matched =
-            !typedChinese && TSRPinyinConverter::containsChinese(*name) ? TSRPinyinConverter::pinyin(*name) : *name;
-        if (TSRPinyinConverter::containsIgnoringCase(matched, text)) hits.push_back(user);
+        if (name && nameMatches(*name, nameInPinyin(*name), text, typedChinese)) hits.push_back(user);
     }
     return hits;
+}
+
+std::optional<std::string> TSRFriendIndex::nameInPinyin(const std::string& name) {
+    if (!TSRPinyinConverter::containsChinese(name)) return std::nullopt;
+    return TSRPinyinConverter::pinyin(name);
+}
+
+bool TSRFriendIndex::nameMatches(const std::string& name, const std::optional<std::string>& pinyin,
+                                 const std::string& text, bool typedChinese) {
+    const std::string& matched = !typedChinese && pinyin ? *pinyin : name;
+    return TSRPinyinConverter::containsIgnoringCase(matched, text);
 }
 
 const std::vector<std::string>& TSRFriendIndex::pickerIndexTitles() {

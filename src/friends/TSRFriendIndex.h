@@ -33,6 +33,12 @@ public:
     static std::string sectionKeyOf(const std::optional<std::string>& nickName);
     // The hits among `users` for `text`, in the order of `users` (none for an empty text).
     static UserList search(const UserList& users, const std::string& text);
+    // The search's rule for one name: a query with Chinese characters is looked for in the name,
+    // any other in the name's pinyin (`pinyin`, from nameInPinyin: none for a name without
+    // Chinese characters, which is matched as it is); letter case is ignored.
+    static bool nameMatches(const std::string& name, const std::optional<std::string>& pinyin, const std::string& text,
+                            bool typedChinese);
+    static std::optional<std::string> nameInPinyin(const std::string& name);
     // The name a row shows and the search matches: the note when present and not empty, else
     // the nickname.
     static std::optional<std::string> displayName(const TSRUserElement& user);

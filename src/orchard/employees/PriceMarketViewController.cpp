@@ -24,9 +24,8 @@ using platform::ui::Rect;
 
 namespace {
 
-Color marketOrange() { return Color::rgb(1.0, 0.4, 0.0); }
-double screenW() { return platform::ui::Screen::main().bounds().width(); }
-double screenH() { return platform::ui::Screen::main().bounds().height(); }
+double marketW() { return platform::ui::Screen::main().bounds().width(); }
+double marketH() { return platform::ui::Screen::main().bounds().height(); }
 Font geezaBold(double size) { return Font::named("GeezaPro-bold", size); }
 
 }  // namespace
@@ -67,7 +66,7 @@ void PriceMarketViewController::loadData() {
 }
 
 void PriceMarketViewController::setupTopView() {
-    const double W = screenW(), H = screenH();
+    const double W = marketW(), H = marketH();
     const bool small = smallScreen();
     auto top = std::make_shared<platform::ui::View>(Rect(0, 0, W + 2, small ? 0.65 * H : H / 1.8));
     top->setBackgroundColor(Color::pattern(platform::ui::Image::named("square_topview_bg")));
@@ -99,7 +98,7 @@ void PriceMarketViewController::setupTopView() {
 
 std::shared_ptr<platform::ui::ImageView> PriceMarketViewController::imageViewWithData(
     const std::string& name, const std::string& price, const std::optional<std::string>& icon, int tag) {
-    const double W = screenW(), H = screenH();
+    const double W = marketW(), H = marketH();
     const bool small = smallScreen();
     auto card = OrchardViews::image({0, 0, W / 2.5, small ? H / 2.3 : H / 2.5}, "square_pricemarket_selectbg");
     const double cw = card->frame().width();
@@ -119,7 +118,7 @@ std::shared_ptr<platform::ui::ImageView> PriceMarketViewController::imageViewWit
     label({nameCaption->frame().maxX() - 5, below, 76, 16}, name, Color::grey(0.5));
     auto worthCaption = label({x, nameCaption->frame().maxY() + 5, 45, 16}, "身价:", Color::grey(0.5));
     label({worthCaption->frame().maxX() - 5, worthCaption->frame().y(), 45, 16}, price, Color::grey(0.5));
-    auto hire = label({x, worthCaption->frame().maxY() + 12, 35, 16}, "雇佣:", marketOrange());
+    auto hire = label({x, worthCaption->frame().maxY() + 12, 35, 16}, "雇佣:", EmployeeRules::marketOrange());
     auto buy = std::make_shared<platform::ui::Button>(Rect(hire->frame().maxX() + 5, hire->frame().y() - 5, cw / 2.5 - 5, 25));
     buy->setTitle(std::string("购买"));
     buy->setTitleColor(Color::white());
@@ -134,7 +133,7 @@ std::shared_ptr<platform::ui::ImageView> PriceMarketViewController::imageViewWit
 }
 
 void PriceMarketViewController::setupBottomView() {
-    const double W = screenW(), H = screenH();
+    const double W = marketW(), H = marketH();
     const bool small = smallScreen();
     const double top = small ? 0.65 * H : H / 1.8;
     const double height = small ? H - 0.65 * H - H / 8.5 : H - H / 1.8 - H / 10;
@@ -158,7 +157,7 @@ void PriceMarketViewController::setupBottomView() {
         auto b = std::make_shared<platform::ui::Button>(Rect(x, grid_->frame().maxY() + 10, W / 2 - 20, H / 12 - 10));
         b->setTitle(std::string(text));
         b->titleLabel()->setFont(Font::boldSystemFont(20));
-        b->setBackgroundColor(marketOrange());
+        b->setBackgroundColor(EmployeeRules::marketOrange());
         b->layer()->setCornerRadius(5);
         b->addTarget(this, action, platform::ui::ControlEvent::TouchUpInside);
         view()->addSubview(b);
@@ -241,7 +240,7 @@ std::shared_ptr<platform::ui::CollectionViewCell> PriceMarketViewController::col
     platform::ui::CollectionView& view, const platform::ui::IndexPath& indexPath) {
     auto cell = view.dequeueReusableCellWithReuseIdentifierForIndexPath("Cell", indexPath);
     // The avatar fills the cell (its size is the item size, which it may not have been given yet).
-    auto avatar = std::make_shared<platform::ui::ImageView>(Rect(0, 0, screenW() / 5, screenW() / 5));
+    auto avatar = std::make_shared<platform::ui::ImageView>(Rect(0, 0, marketW() / 5, marketW() / 5));
     const auto& famous = *employeeMarketInfo_->famousUserList;
     const auto row = static_cast<std::size_t>(indexPath.item());
     RemoteImageShowing::showInImageView(*avatar, row < famous.size() ? famous[row]->userAvatar : std::nullopt,
@@ -263,7 +262,7 @@ void PriceMarketViewController::collectionViewDidSelectItemAtIndexPath(platform:
 
 std::optional<platform::ui::Size> PriceMarketViewController::collectionViewLayoutSizeForItemAtIndexPath(
     platform::ui::CollectionView&, platform::ui::CollectionViewFlowLayout&, const platform::ui::IndexPath&) {
-    return platform::ui::Size{screenW() / 5, screenW() / 5};
+    return platform::ui::Size{marketW() / 5, marketW() / 5};
 }
 
 std::optional<platform::ui::EdgeInsets> PriceMarketViewController::collectionViewLayoutInsetForSectionAtIndex(

@@ -20,7 +20,6 @@ using platform::ui::Rect;
 
 namespace {
 
-Color marketOrange() { return Color::rgb(1.0, 0.4, 0.0); }
 
 void showTitleAlert(const std::string& title) { platform::ui::AlertView::create(title, "", nullptr, "确定")->show(); }
 
@@ -56,18 +55,18 @@ void TSRPopViewController::viewDidLoad() {
     RemoteImageShowing::showInImageView(*avatar, employeeElement_ ? employeeElement_->userAvatar : std::nullopt, nullptr);
     root.addSubview(avatar);
     const double left = avatar->frame().maxX() + 15, top = avatar->frame().y();
-    auto name = label({left, top, 48, 16}, "名称：", 16, marketOrange());
-    auto worth = label({left, name->frame().maxY() + 15, 48, 16}, "身价：", 16, marketOrange());
+    auto name = label({left, top, 48, 16}, "名称：", 16, EmployeeRules::marketOrange());
+    auto worth = label({left, name->frame().maxY() + 15, 48, 16}, "身价：", 16, EmployeeRules::marketOrange());
     label({name->frame().maxX() + 5, top, 200, 16}, employeeElement_ ? employeeElement_->userNickName.value_or("") : "", 16,
-          marketOrange());
+          EmployeeRules::marketOrange());
     label({worth->frame().maxX() + 5, worth->frame().y(), 200, 16},
-          (employeeElement_ ? employeeElement_->sellingPriceOfSlave.value_or("") : "") + "个特萨罗", 16, marketOrange());
-    auto hire = label({left, avatar->frame().maxY(), 60, 20}, "雇佣：", 18, marketOrange());
+          (employeeElement_ ? employeeElement_->sellingPriceOfSlave.value_or("") : "") + "个特萨罗", 16, EmployeeRules::marketOrange());
+    auto hire = label({left, avatar->frame().maxY(), 60, 20}, "雇佣：", 18, EmployeeRules::marketOrange());
     auto button = [&](double x, const char* text, void (TSRPopViewController::*action)()) {
         auto b = std::make_shared<platform::ui::Button>(Rect(x, hire->frame().y() - 5, W / 8, 25));
         b->setTitle(std::string(text));
         b->titleLabel()->setFont(Font::boldSystemFont(18));
-        b->setBackgroundColor(marketOrange());
+        b->setBackgroundColor(EmployeeRules::marketOrange());
         b->layer()->setCornerRadius(5);
         b->addTarget(this, action, platform::ui::ControlEvent::TouchUpInside);
         root.addSubview(b);
