@@ -1,6 +1,7 @@
 #include "app/AppWiring.h"
 
 #include "app/AppDelegate.h"
+#include "app/placeholders/PlaceholderScreen.h"
 #include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
@@ -10,6 +11,7 @@
 #include "friends/TSRConversationText.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletFriendStore.h"
+#include "me/TSRMeActivityViewController.h"
 #include "namecard/TSRMyNameCardViewController.h"
 #include "namecard/TSROthersUserNameCardViewController.h"
 #include "namecard/TSRPersonInfoViewController.h"
@@ -25,6 +27,40 @@
 namespace AppWiring {
 
 namespace {
+
+// What the me tab opens. Stand-ins (PlaceholderScreen) hold the places of screens still to
+// be built; each is replaced here by its real screen when that lands.
+void connectMeTabNavigation() {
+    using Screen = TSRNavigation::Screen;
+    const std::pair<Screen, const char*> standIns[] = {
+        {Screen::AddressBookConnections, "通讯录联系人"},
+        {Screen::Level1Connections, "一度人脉"},
+        {Screen::Level10Connections, "多维度人脉"},
+        {Screen::LatelyVisitors, "最近来访"},
+        {Screen::Agents, "服务中心"},
+        {Screen::MineTicketExchange, "矿券兑换"},
+        {Screen::Recharge, "充值"},
+        {Screen::WishMall, "愿望商城"},
+    };
+    for (const auto& [screen, title] : standIns) {
+        TSRNavigation::setScreenMaker(screen, [title] { return std::make_shared<PlaceholderScreen>(title); });
+    }
+    TSRNavigation::setScreenMaker(Screen::TenYearVipActivity,
+                                  [] { return std::make_shared<TSRMeActivityViewController>(); });
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::FruitBasket, [](std::shared_ptr<TSRUserElement>) {
+        return std::make_shared<PlaceholderScreen>("我的萨罗篮");
+    });
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::PayoutAccount, [](std::shared_ptr<TSRUserElement>) {
+        return std::make_shared<PlaceholderScreen>("支付宝账户");
+    });
+    TSRNavigation::setVipPurchaseMaker([](std::optional<std::string>, std::optional<std::string>) {
+        return std::make_shared<PlaceholderScreen>("VIP服务");
+    });
+    TSRNavigation::setFriendListMaker(
+        [](const std::string& title, const std::string&, std::vector<std::shared_ptr<TSRUserElement>>) {
+            return std::make_shared<PlaceholderScreen>(title);
+        });
+}
 
 // The screens of one subsystem open those of another through these makers.
 void connectNavigation() {
@@ -51,6 +87,7 @@ void connectNavigation() {
         form->setCurrentMode(mode);
         return form;
     });
+    connectMeTabNavigation();
 }
 
 // The conversation rows show the chat's own time texts and its system emoji.

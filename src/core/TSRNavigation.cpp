@@ -12,6 +12,9 @@ struct Makers {
     TSRNavigation::ChatScreenMaker chat;
     TSRNavigation::ProfileFormMaker profileForm;
     std::map<TSRNavigation::UserScreen, TSRNavigation::UserScreenMaker> users;
+    std::map<TSRNavigation::Screen, TSRNavigation::ScreenMaker> screens;
+    TSRNavigation::VipPurchaseMaker vipPurchase;
+    TSRNavigation::FriendListMaker friendList;
 };
 
 Makers& makers() {
@@ -24,6 +27,8 @@ const char* nameOf(TSRNavigation::UserScreen screen) {
     case TSRNavigation::UserScreen::NameCard: return "name card";
     case TSRNavigation::UserScreen::OwnNameCard: return "own name card";
     case TSRNavigation::UserScreen::FriendsGarden: return "friend's orchard";
+    case TSRNavigation::UserScreen::FruitBasket: return "fruit basket";
+    case TSRNavigation::UserScreen::PayoutAccount: return "payout account";
     }
     return "user";
 }
@@ -76,4 +81,37 @@ bool TSRNavigation::pushChat(platform::ui::ViewController& from, const std::stri
 bool TSRNavigation::pushUserScreen(platform::ui::ViewController& from, UserScreen screen,
                                    std::shared_ptr<TSRUserElement> target) {
     return push(from, makeUserScreen(screen, std::move(target)), nameOf(screen));
+}
+
+// --- The me tab's destinations ---
+
+void TSRNavigation::setScreenMaker(Screen screen, ScreenMaker maker) {
+    if (maker) makers().screens[screen] = std::move(maker);
+    else makers().screens.erase(screen);
+}
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeScreen(Screen screen) {
+    auto& screens = makers().screens;
+    auto it = screens.find(screen);
+    return it == screens.end() ? nullptr : it->second();
+}
+
+bool TSRNavigation::pushScreen(platform::ui::ViewController& from, Screen screen) {
+    return push(from, makeScreen(screen), "me tab's");
+}
+
+void TSRNavigation::setVipPurchaseMaker(VipPurchaseMaker maker) { makers().vipPurchase = std::move(maker); }
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeVipPurchase(
+    std::optional<std::string> tenYearActivityUnderway, std::optional<std::string> isAgency) {
+    auto& maker = makers().vipPurchase;
+    return maker ? maker(std::move(tenYearActivityUnderway), std::move(isAgency)) : nullptr;
+}
+
+void TSRNavigation::setFriendListMaker(FriendListMaker maker) { makers().friendList = std::move(maker); }
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeFriendList(
+    const std::string& title, const std::string& attentionTitle, std::vector<std::shared_ptr<TSRUserElement>> users) {
+    auto& maker = makers().friendList;
+    return maker ? maker(title, attentionTitle, std::move(users)) : nullptr;
 }

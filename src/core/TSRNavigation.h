@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 // How a screen reaches the screens of another subsystem: the one-to-one chat, a name card, a
-// friend's orchard. Each subsystem's screens are made by a maker that the application's wiring
+// friend's orchard, the me tab's destinations. Each subsystem's screens are made by a maker that the application's wiring
 // installs; until one is installed a request to open that screen is logged and the caller stays
 // where it is. Class methods only; main thread.
 class TSRNavigation {
@@ -26,6 +28,8 @@ public:
         NameCard,       // another user's name card
         OwnNameCard,    // the logged-in user's own name card
         FriendsGarden,  // a friend's orchard
+        FruitBasket,    // the own fruit basket (`target`: the own record, for its header)
+        PayoutAccount,  // the own payout (Alipay) account form, prefilled from `target`
     };
 
     // The personal-information form in `mode` (0 completing the profile after registration,
@@ -55,4 +59,39 @@ public:
     static bool pushNameCard(platform::ui::ViewController& from, std::shared_ptr<TSRUserElement> target) {
         return pushUserScreen(from, UserScreen::NameCard, std::move(target));
     }
+
+    // --- The me tab's destinations ---
+    // Screens that need nothing passed in.
+    enum class Screen {
+        AddressBookConnections,  // the address book's contacts who are members
+        Level1Connections,       // first-degree connections
+        Level10Connections,      // connections of every degree
+        LatelyVisitors,          // who came to see the user lately
+        Agents,                  // the service centre's agents
+        MineTicketExchange,      // the commission wallet with the mine-ticket exchange
+        Recharge,                // buying fruit
+        WishMall,                // the wish mall's home list
+        TenYearVipActivity,      // the ten-year VIP offer's poster
+    };
+    using ScreenMaker = std::function<std::shared_ptr<platform::ui::ViewController>()>;
+    static void setScreenMaker(Screen screen, ScreenMaker maker);
+    static std::shared_ptr<platform::ui::ViewController> makeScreen(Screen screen);
+    static bool pushScreen(platform::ui::ViewController& from, Screen screen);
+
+    // The VIP purchase page, told whether the ten-year offer runs ("1") and whether the user is
+    // an agency, as the last sign-in check said (nullopt: the check did not say).
+    using VipPurchaseMaker = std::function<std::shared_ptr<platform::ui::ViewController>(
+        std::optional<std::string> tenYearActivityUnderway, std::optional<std::string> isAgency)>;
+    static void setVipPurchaseMaker(VipPurchaseMaker maker);
+    static std::shared_ptr<platform::ui::ViewController> makeVipPurchase(
+        std::optional<std::string> tenYearActivityUnderway, std::optional<std::string> isAgency);
+
+    // The list of the user's friends, fans or followed users: titled `title` ("好友", "粉丝" or
+    // "关注"), each row's follow button titled `attentionTitle`, showing `users`.
+    using FriendListMaker = std::function<std::shared_ptr<platform::ui::ViewController>(
+        const std::string& title, const std::string& attentionTitle,
+        std::vector<std::shared_ptr<TSRUserElement>> users)>;
+    static void setFriendListMaker(FriendListMaker maker);
+    static std::shared_ptr<platform::ui::ViewController> makeFriendList(
+        const std::string& title, const std::string& attentionTitle, std::vector<std::shared_ptr<TSRUserElement>> users);
 };

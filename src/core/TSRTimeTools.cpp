@@ -193,6 +193,10 @@ std::string TSRTimeTools::getChineseStandardDateAndTimeStrFromTimeStampStr(const
     return format("yy年MM月dd日 HH:mm", toUDate(longLongValue(seconds)));
 }
 
+std::string TSRTimeTools::getChineseDateStrFromTimeStampStr(const std::string& seconds) {
+    return format("yyyy年MM月dd日", toUDate(longLongValue(seconds)));
+}
+
 std::string TSRTimeTools::getCurrentDateTimeOfStandardFormat() { return format(kDateAndTime, toUDate(now())); }
 
 std::string TSRTimeTools::getCurrentDateStrStandardFormat() { return format(kDateOnly, toUDate(now())); }

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <string>
@@ -20,6 +21,20 @@ inline void addPlaceholderNote(platform::ui::View& view, const std::string& text
     label->setAutoresizingMask(platform::ui::Autoresizing::FlexibleWidth | platform::ui::Autoresizing::FlexibleMargins);
     view.addSubview(label);
 }
+
+// A screen of another feature that is not built yet, opened where the real one will be: a
+// white screen under its title with a note that it is coming. The application's wiring makes
+// one for each such destination, so the real screen replaces it in one place. Main thread.
+class PlaceholderScreen final : public platform::ui::ViewController {
+public:
+    explicit PlaceholderScreen(std::string title) { setTitle(std::move(title)); }
+
+    void viewDidLoad() override {
+        ViewController::viewDidLoad();
+        view()->setBackgroundColor(platform::ui::Color::white());
+        addPlaceholderNote(*view(), title() + "即将开放");
+    }
+};
 
 // The name a stand-in screen about a user is titled with: the note, else the nickname, else
 // `fallback`.

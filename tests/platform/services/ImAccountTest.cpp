@@ -180,6 +180,52 @@ TEST_F(ImAccountTest, AutomaticLoginWithASessionEndedElsewhereLogsOut) {
     EXPECT_FALSE(restarted.chat().isAutoLoginEnabled());
 }
 
+TEST_F(ImAccountTest, ALogoffTheServiceRefusesKeepsTheAccountLoggedIn) {
+    struct Case {
+        const char* name;
+        int refusal;      // 0: none
+        bool leaves;
+        int answered;     // the code the caller hears, 0: none
+    };
+    const Case cases[] = {
+        {"refused", 1050, false, 1050},
+        {"refused with its own text", 1011, false, 1011},
+        {"service not reached", kImErrorConnectFailed, true, 0},
+        {"connection down", kImErrorNotConnected, true, 0},
+        {"accepted", 0, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(bed_.login("phoneA", "alice"));
+        a().chat().setIsAutoLoginEnabled(true);
+        a().events->clear();
+        if (c.refusal) bed_.service().failNextLogoff(c.refusal, c.refusal == 1011 ? "稍后再试" : "");
+        std::optional<Error> error;
+        bool answered = false;
+        a().chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<Error>& e) {
+            answered = true;
+            error = e;
+        });
+        EXPECT_FALSE(answered);
+        bed_.settle();
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(error ? error->status : 0, c.answered);
+        if (c.refusal == 1011) {
+            EXPECT_EQ(error->message, "稍后再试");
+        }
+        EXPECT_EQ(a().chat().isLoggedIn(), !c.leaves);
+        EXPECT_EQ(a().chat().isAutoLoginEnabled(), !c.leaves);
+        EXPECT_EQ(bed_.service().isOnline("alice"), !c.leaves);
+        EXPECT_EQ(a().events->count("didLogoffWithError " + (c.answered ? std::to_string(c.answered) : "ok")), 1u);
+        if (!c.leaves) {
+            // The next log-off goes through.
+            a().chat().asyncLogoffWithUnbindDeviceToken(true, nullptr);
+            bed_.settle();
+            EXPECT_FALSE(a().chat().isLoggedIn());
+        }
+    }
+}
+
 TEST_F(ImAccountTest, SecondDevicePushesTheFirstOut) {
     ASSERT_TRUE(bed_.login("phoneA", "alice"));
     ASSERT_TRUE(bed_.login("phoneB", "alice"));
