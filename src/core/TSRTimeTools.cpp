@@ -2,6 +2,7 @@
 
 #include "core/DateYH.h"
 
+#include "platform/foundation/Dates.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringTables.h"
@@ -39,9 +40,15 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const char* pattern) {
     return f;
 }
 
+// The device's time zone (the one the platform's dates use, which tests and the scenario
+// runner pin), new for each use.
+icu::TimeZone* createDeviceZone() {
+    return icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(platform::dates::deviceTimeZone()));
+}
+
 // The device's zone may change while a kept formatter lives: apply the current one each use.
 void useCurrentZone(icu::SimpleDateFormat& f) {
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    std::unique_ptr<icu::TimeZone> zone(createDeviceZone());
     if (zone && *zone != f.getTimeZone()) f.setTimeZone(*zone);
 }
 
@@ -258,7 +265,7 @@ struct YMD {
 
 YMD ymdOf(UDate when, int dayOffset = 0) {
     UErrorCode status = U_ZERO_ERROR;
-    icu::GregorianCalendar cal(icu::TimeZone::createDefault(), status);
+    icu::GregorianCalendar cal(createDeviceZone(), status);
     cal.setTime(when, status);
     if (dayOffset != 0) cal.add(UCAL_DATE, dayOffset, status);
     return {cal.get(UCAL_YEAR, status) * (cal.get(UCAL_ERA, status) == 0 ? -1 : 1), cal.get(UCAL_MONTH, status),

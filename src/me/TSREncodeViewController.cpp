@@ -54,7 +54,9 @@ void TSREncodeViewController::initHeaderView() {
     vipIcon_->setAccessibilityIdentifier("vipIcon");
     header->addSubview(vipIcon_);
 
-    auto caption = std::make_shared<platform::ui::Label>(Rect(95, titleLabel_->frame().maxY() + 20, 50, 20));
+    // The caption stands on the signature's line, as in the me tab's header (20 points under
+    // the nickname it would sit below the signature it names).
+    auto caption = std::make_shared<platform::ui::Label>(Rect(95, 37, 50, 20));
     caption->setText("个性签名:");
     caption->setFont(platform::ui::Font::systemFont(11));
     header->addSubview(caption);

@@ -29,8 +29,6 @@ using platform::ui::Rect;
 namespace {
 
 constexpr const char* kInvisibleVisit = "invisible_visit_flag";
-// Views a row adds to its cell carry this tag, so a reused cell sheds them.
-constexpr int kRowViewTag = 8801;
 
 struct SettingRow {
     const char* title;
@@ -49,12 +47,6 @@ const char* checkImage(bool on) { return on ? "sarolet_dreamList_tbox.png" : "sa
 
 void showBar(const std::string& text, platform::ui::MessageBarStyle style) {
     platform::ui::MessageBarManager::shared().showMessage("提示", text, style);
-}
-
-template <class V>
-std::shared_ptr<V> tagged(std::shared_ptr<V> view) {
-    view->setTag(kRowViewTag);
-    return view;
 }
 
 }  // namespace
@@ -80,13 +72,14 @@ std::shared_ptr<platform::ui::TableViewCell> TSRSetTableViewController::tableVie
     platform::ui::TableView& table, const platform::ui::IndexPath& path) {
     auto cell = table.dequeueReusableCellWithIdentifierForIndexPath("cell", path);
     auto* content = cell->contentView();
+    // A reused cell sheds what the row it showed before added.
     const auto earlier = content->subviews();
     for (const auto& v : earlier) {
-        if (v->tag() == kRowViewTag) v->removeFromSuperview();
+        if (v.get() != cell->textLabel()) v->removeFromSuperview();
     }
     const double w = settingsScreenWidth();
     const int row = std::clamp(path.row, 0, kRowCount - 1);
-    auto line = tagged(std::make_shared<platform::ui::View>(Rect(0, 0, w, 1)));
+    auto line = std::make_shared<platform::ui::View>(Rect(0, 0, w, 1));
     line->setBackgroundColor(Color::rgb(232.0 / 255, 232.9 / 255, 232.0 / 255));
     content->addSubview(line);
     cell->textLabel()->setText(kRows[row].title);
@@ -97,13 +90,13 @@ std::shared_ptr<platform::ui::TableViewCell> TSRSetTableViewController::tableVie
     auto& defaults = platform::UserDefaults::standard();
 
     if (row == 0) {
-        auto bound = tagged(std::make_shared<platform::ui::Label>(Rect(w - 50, 10, 40, 15)));
+        auto bound = std::make_shared<platform::ui::Label>(Rect(w - 50, 10, 40, 15));
         bound->setText("已绑定");
         bound->setTextColor(Color::gray());
         bound->setFont(platform::ui::Font::systemFont(13));
         content->addSubview(bound);
     } else if (row == 2) {
-        auto check = tagged(platform::ui::Button::withType(platform::ui::ButtonType::Custom));
+        auto check = platform::ui::Button::withType(platform::ui::ButtonType::Custom);
         check->setFrame(Rect(w - 50, 10, 20, 20));
         check->setImage(platform::ui::Image::named(checkImage(defaults.boolean(kInvisibleVisit))));
         check->setAccessibilityIdentifier("invisibleVisitButton");
@@ -111,7 +104,8 @@ std::shared_ptr<platform::ui::TableViewCell> TSRSetTableViewController::tableVie
         content->addSubview(check);
         hiddenButton_ = check;
     } else if (kRows[row].switchKey) {
-        auto toggle = tagged(std::make_shared<TSRTextSwitch>(Rect(w - 70, 8, 60, 25)));
+        auto toggle = std::make_shared<TSRTextSwitch>(Rect(w - 70, 8, 60, 25));
+        toggle->setTag(row);
         toggle->setBackgroundColor(Color::clear());
         toggle->setOnText("ON");
         toggle->setOffText("OFF");
@@ -121,7 +115,7 @@ std::shared_ptr<platform::ui::TableViewCell> TSRSetTableViewController::tableVie
         content->addSubview(toggle);
         (row == 3 ? switchOfVabration_ : row == 4 ? switchOfMessagePrompt_ : switchOfSaroletVoicePlayback_) = toggle;
     } else if (row == 8) {
-        auto quit = tagged(std::make_shared<platform::ui::Label>(Rect(10, 10, w - 20, 40)));
+        auto quit = std::make_shared<platform::ui::Label>(Rect(10, 10, w - 20, 40));
         quit->setBackgroundColor(Color::rgb(1.0, 102.9 / 255, 0));
         quit->setText("退出");
         quit->setTextColor(Color::white());

@@ -183,6 +183,7 @@ void SandboxServer::registerHandlers() {
     addPictureRoutes();
     addMemberHandlers();
     addNameCardHandlers();
+    addMeHandlers();
 }
 
 // The outside services other than the application server.
