@@ -11,7 +11,7 @@
 #include <vector>
 
 // How a screen reaches the screens of another subsystem: the one-to-one chat, a name card, a
-// friend's orchard, the me tab's destinations. Each subsystem's screens are made by a maker that the application's wiring
+// friend's orchard. Each subsystem's screens are made by a maker that the application's wiring
 // installs; until one is installed a request to open that screen is logged and the caller stays
 // where it is. Class methods only; main thread.
 class TSRNavigation {

@@ -277,8 +277,14 @@ void TSRMeViewController::showSignedIn() {
 void TSRMeViewController::judgeUserIsSignWithResultBody(const nlohmann::json& body) {
     isTenYearActivityNowUnderway_ = platform::json::text(body, "activity");
     isAgency_ = platform::json::text(body, "isAgency");
-    if (replySucceeded(body)) signBtn_->setTitle("       签到");
-    else showSignedIn();
+    if (!replySucceeded(body)) {
+        showSignedIn();
+        return;
+    }
+    // Not signed in today, also when the tab stayed loaded past midnight after a sign-in: the
+    // button looks unsigned again.
+    signBtn_->setBackgroundImage(platform::ui::Image::named("sign_box"));
+    signBtn_->setTitle("       签到");
 }
 
 void TSRMeViewController::signInWithResultBody(const nlohmann::json& body) {

@@ -223,6 +223,16 @@ TEST_F(MeViewControllerTest, TheSignInButtonTakesTheLookOfEachReply) {
         EXPECT_EQ(me->isAgency(), c.agency);
     }
 
+    // Signed in yesterday, the tab still loaded: the next day's check brings the unsigned look back.
+    {
+        auto me = showMeTab();
+        EXPECT_EQ(signLook(*me), "已签到|sign_box1");
+        push(std::make_shared<platform::ui::ViewController>());
+        reply("friend", "signin", {{"resultCode", "0"}});
+        backToMeTab();
+        EXPECT_EQ(signLook(*me), "       签到|sign_box");
+    }
+
     struct SignCase {
         const char* name;
         std::optional<json> body;   // nullopt: the request fails
