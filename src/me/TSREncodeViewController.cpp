@@ -3,6 +3,7 @@
 #include "core/RemoteImageShowing.h"
 #include "core/TSRSystemInfoTool.h"
 #include "friends/TSRFriendRowTools.h"
+#include "me/TSRMeViewController.h"
 #include "me/TSRQRCodeImage.h"
 
 #include "platform/ui/GestureRecognizer.h"
@@ -56,16 +57,8 @@ void TSREncodeViewController::initHeaderView() {
 
     // The caption stands on the signature's line, as in the me tab's header (20 points under
     // the nickname it would sit below the signature it names).
-    auto caption = std::make_shared<platform::ui::Label>(Rect(95, 37, 50, 20));
-    caption->setText("个性签名:");
-    caption->setFont(platform::ui::Font::systemFont(11));
-    header->addSubview(caption);
-
-    signLabel_ = std::make_shared<platform::ui::Label>(Rect(145, 37, 150, 20));
+    signLabel_ = TSRMeViewController::addSignatureLine(*header, 150);
     signLabel_->setText(user.userSignature.value_or(""));
-    signLabel_->setFont(platform::ui::Font::systemFont(11));
-    signLabel_->setAccessibilityIdentifier("signLabel");
-    header->addSubview(signLabel_);
 
     view()->addSubview(header);
 }

@@ -129,15 +129,7 @@ void TSRMeViewController::initHeadView() {
     vipIcon_->setAccessibilityIdentifier("vipIcon");
     header->addSubview(vipIcon_);
 
-    auto caption = std::make_shared<platform::ui::Label>(Rect(95, 37, 50, 20));
-    caption->setText("个性签名:");
-    caption->setFont(platform::ui::Font::systemFont(11));
-    header->addSubview(caption);
-
-    signLabel_ = std::make_shared<platform::ui::Label>(Rect(145, 37, 100, 20));
-    signLabel_->setFont(platform::ui::Font::systemFont(11));
-    signLabel_->setAccessibilityIdentifier("signLabel");
-    header->addSubview(signLabel_);
+    signLabel_ = addSignatureLine(*header, 100);
 
     signBtn_ = platform::ui::Button::withType(platform::ui::ButtonType::Custom);
     signBtn_->setFrame(Rect(95, 60, 62, 25));
@@ -203,6 +195,18 @@ void TSRMeViewController::initNavigationBar() {
     divider->setBackgroundColor(Color::white());
     navigationItem().setRightBarButtonItems(
         {platform::ui::BarButtonItem::withCustomView(vip), platform::ui::BarButtonItem::withCustomView(divider)});
+}
+
+std::shared_ptr<platform::ui::Label> TSRMeViewController::addSignatureLine(platform::ui::View& header, double width) {
+    auto caption = std::make_shared<platform::ui::Label>(Rect(95, 37, 50, 20));
+    caption->setText("个性签名:");
+    caption->setFont(platform::ui::Font::systemFont(11));
+    header.addSubview(caption);
+    auto signature = std::make_shared<platform::ui::Label>(Rect(145, 37, width, 20));
+    signature->setFont(platform::ui::Font::systemFont(11));
+    signature->setAccessibilityIdentifier("signLabel");
+    header.addSubview(signature);
+    return signature;
 }
 
 std::string TSRMeViewController::expiryText(const std::string& expireDate) {

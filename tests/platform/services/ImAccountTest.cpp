@@ -35,6 +35,15 @@ protected:
         return out;
     }
 
+    // The log-off's answer: answered (never inside the call) with or without an error.
+    std::optional<std::optional<Error>> logoff(ImTestBed::Device& d) {
+        std::optional<std::optional<Error>> answer;
+        d.chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<Error>& e) { answer = e; });
+        EXPECT_FALSE(answer) << "never inside the call";
+        bed_.settle();
+        return answer;
+    }
+
     ImTestBed bed_{home() / "im"};
 };
 
@@ -95,17 +104,10 @@ TEST_F(ImAccountTest, LoginErrorCodesReachTheCaller) {
 }
 
 TEST_F(ImAccountTest, LogoffAnswersNotLoggedInWhenNobodyIs) {
-    std::optional<Error> error;
-    bool answered = false;
-    a().chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<Error>& e) {
-        answered = true;
-        error = e;
-    });
-    EXPECT_FALSE(answered);
-    bed_.settle();
-    ASSERT_TRUE(answered);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->status, kImErrorNotLoggedIn);
+    const auto answer = logoff(a());
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(*answer);
+    EXPECT_EQ((*answer)->status, kImErrorNotLoggedIn);
 }
 
 TEST_F(ImAccountTest, AutomaticLoginIsKeptAndUsedAtTheNextLaunch) {
@@ -200,15 +202,9 @@ TEST_F(ImAccountTest, ALogoffTheServiceRefusesKeepsTheAccountLoggedIn) {
         a().chat().setIsAutoLoginEnabled(true);
         a().events->clear();
         if (c.refusal) bed_.service().failNextLogoff(c.refusal, c.refusal == 1011 ? "稍后再试" : "");
-        std::optional<Error> error;
-        bool answered = false;
-        a().chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<Error>& e) {
-            answered = true;
-            error = e;
-        });
-        EXPECT_FALSE(answered);
-        bed_.settle();
-        ASSERT_TRUE(answered);
+        const auto answer = logoff(a());
+        ASSERT_TRUE(answer);
+        const auto& error = *answer;
         EXPECT_EQ(error ? error->status : 0, c.answered);
         if (c.refusal == 1011) {
             EXPECT_EQ(error->message, "稍后再试");
