@@ -154,6 +154,7 @@ TEST_F(AccountPagesTest, TheChangeFromTheSettingsPopsOnSuccessAndSaysWhyNot) {
     reply("member", "editpwd", {{"resultCode", "0"}});
     ASSERT_TRUE(driver_.tap("确定"));
     ASSERT_TRUE(waitFor([&] { return top() == root.get(); }));
+    ASSERT_TRUE(settleNetwork());   // the me tab's own requests, as it shows again
 }
 
 TEST_F(AccountPagesTest, RebindingUsesCodesMadeOnThePhoneAndReturnsToTheMeTab) {
@@ -219,6 +220,7 @@ TEST_F(AccountPagesTest, RebindingUsesCodesMadeOnThePhoneAndReturnsToTheMeTab) {
     ASSERT_TRUE(driver_.tap("确定"));
     ASSERT_TRUE(waitFor([&] { return top() == root.get(); }));
     EXPECT_EQ(lastBar(), "更换成功");
+    ASSERT_TRUE(settleNetwork());   // the me tab's own requests, as it shows again
 }
 
 TEST_F(AccountPagesTest, TheAboutPageChecksForUpdatesAndOpensOnlyWebAddresses) {
@@ -260,6 +262,7 @@ TEST_F(AccountPagesTest, TheAboutPageChecksForUpdatesAndOpensOnlyWebAddresses) {
     ASSERT_TRUE(driver_.swipe(about->view().get(), platform::testing::UiDriver::Direction::Right));
     driver_.advance(0.5);
     EXPECT_EQ(top(), root.get());
+    ASSERT_TRUE(settleNetwork());   // the me tab's own requests, as it shows again
 }
 
 TEST_F(AccountPagesTest, TheNewFeaturePagesTrackThePageAndEndWithTheStartButton) {

@@ -313,4 +313,5 @@ TEST_F(TabBarTest, AScreenPushedOnATabHidesTheTabBarAndGetsTheBackButton) {
     driver_.advance(0.5);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_TRUE(tabBar->isTabBarVisibleFor(nav));
+    ASSERT_TRUE(settleNetwork());   // the me tab's own requests, as it shows again
 }

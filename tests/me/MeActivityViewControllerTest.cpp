@@ -58,4 +58,5 @@ TEST_F(MeUiTest, TheTenYearPageLeadsToTheAgentsAndLeavesTheBarOpaqueUntilTheMeTa
     nav_->popViewController(false);
     driver_.settle();
     EXPECT_TRUE(bar->isTranslucent());
+    ASSERT_TRUE(settleNetwork());   // the me tab's own requests, as it shows again
 }
