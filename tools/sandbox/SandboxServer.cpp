@@ -199,6 +199,7 @@ void SandboxServer::registerHandlers() {
     oauth_.registerRoutes(handlers_);
     addConnectionHandlers();
     addOrchardHandlers();
+    addMeHandlers();
 }
 
 // The outside services other than the application server.
