@@ -24,6 +24,8 @@
 #include "orchard/home/OurCropBasketViewController.h"
 #include "orchard/home/ParkViewController.h"
 
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/ImChatManager.h"
@@ -184,6 +186,8 @@ void connect(Host host) {
 }
 
 std::shared_ptr<AppDelegate> launch(const nlohmann::json& launchOptions, Host host) {
+    // The defaults hold the IM password and the stores a person's messages: nobody else reads them.
+    if (auto kept = platform::paths::keepPrivate(); !kept) platform::logLine("app", kept.error().message);
     connect(std::move(host));
     auto delegate = AppDelegate::create();
     auto& application = platform::ui::Application::shared();
