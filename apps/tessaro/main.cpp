@@ -128,10 +128,9 @@ int main(int argc, char** argv) {
     std::size_t smsPrinted = 0;
     auto printTexts = [&] {
         if (!client.sandbox()) return;
-        const auto texts = client.sandbox()->server().requestsTo("/sms/webservice/sms.php");
-        for (; smsPrinted < texts.size(); ++smsPrinted) {
-            std::printf("tessaro: SMS to %s: %s\n", texts[smsPrinted].field("mobile").c_str(),
-                        texts[smsPrinted].field("content").c_str());
+        for (const auto& text : client.sandbox()->sentTexts(smsPrinted)) {
+            std::printf("tessaro: SMS to %s: %s\n", text.mobile.c_str(), text.content.c_str());
+            ++smsPrinted;
         }
         std::fflush(stdout);
     };

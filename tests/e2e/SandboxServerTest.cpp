@@ -303,6 +303,27 @@ TEST_F(SandboxServerTest, TheGatewayKeepsWhatTheClientTexted) {
     EXPECT_EQ(sandbox_->textsTo("18612345678"), std::vector<std::string>{TSRMeHttpRequest::verificationText(sent)});
 }
 
+// What the programs print for a person to read: every text sent, the server's verification codes
+// as well as the client's gateway texts, in order, each once from where the last print ended.
+TEST_F(SandboxServerTest, EveryTextSentIsListedInOrderForThePrograms) {
+    EXPECT_EQ(code(call([](auto& r) { r.sendValidateNumByTessaroServer("15912345678"); })), "0");
+    auto owner = std::make_shared<MeProbe>();
+    auto request = std::make_shared<TSRMeHttpRequest>();
+    request->setDelegate(owner);
+    const std::string texted = request->sendSmsAuthCodeToMobileNumber("18612345678");
+    ASSERT_TRUE(waitFor([&] { return owner->done(); }));
+
+    const auto texts = sandbox_->sentTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].mobile, "15912345678");
+    EXPECT_NE(texts[0].content.find(*sandbox_->lastCodeTo("15912345678")), std::string::npos);
+    EXPECT_EQ(texts[1].mobile, "18612345678");
+    EXPECT_EQ(texts[1].content, TSRMeHttpRequest::verificationText(texted));
+    ASSERT_EQ(sandbox_->sentTexts(1).size(), 1u);
+    EXPECT_EQ(sandbox_->sentTexts(1)[0].mobile, "18612345678");
+    EXPECT_TRUE(sandbox_->sentTexts(2).empty());
+}
+
 TEST(SandboxHandlers, APathGoesToItsOwnRouteElseToTheInnermostFolderHoldingIt) {
     sandbox::SandboxHandlers table;
     for (const char* path : {"/im/", "/im/events", "/avatars/", "/avatars/big/", "/download/tessaro"}) {

@@ -77,12 +77,11 @@ int main(int argc, char** argv) {
     std::size_t printed = 0;
     while (!gStop && !loop.quitRequested()) {
         loop.runOnce(std::chrono::milliseconds(200));
-        // Print what the gateway was asked to send since the last turn.
-        const auto requests = (*server)->server().requestsTo("/sms/webservice/sms.php");
-        for (; printed < requests.size(); ++printed) {
-            std::printf("SMS to %s: %s\n", requests[printed].field("mobile").c_str(),
-                        requests[printed].field("content").c_str());
+        // Print the texts sent since the last turn (verification codes among them).
+        for (const auto& text : (*server)->sentTexts(printed)) {
+            std::printf("SMS to %s: %s\n", text.mobile.c_str(), text.content.c_str());
             std::fflush(stdout);
+            ++printed;
         }
     }
     return 0;

@@ -99,10 +99,18 @@ void SandboxServer::failNext(const std::string& script, const std::string& mod) 
     server_.replyOnce("/api/" + script + ".php", mod, FixtureReply::withStatus(500, "sandbox: failed on purpose"));
 }
 
+std::vector<SandboxServer::SentText> SandboxServer::sentTexts(std::size_t first) const {
+    std::lock_guard l(mutex_);
+    if (first >= texts_.size()) return {};
+    return {texts_.begin() + static_cast<std::ptrdiff_t>(first), texts_.end()};
+}
+
 std::vector<std::string> SandboxServer::textsTo(const std::string& mobile) const {
     std::lock_guard l(mutex_);
-    auto it = inbox_.find(mobile);
-    return it == inbox_.end() ? std::vector<std::string>{} : it->second;
+    std::vector<std::string> out;
+    for (const auto& text : texts_)
+        if (text.mobile == mobile) out.push_back(text.content);
+    return out;
 }
 
 std::optional<std::string> SandboxServer::lastCodeTo(const std::string& mobile) const {
@@ -235,7 +243,7 @@ FixtureReply SandboxServer::gatewayReply(const FixtureRequest& request) {
     const std::string content = request.field("content");
     {
         std::lock_guard l(mutex_);
-        inbox_[mobile].push_back(content);
+        texts_.push_back({mobile, content});
         // A verification text carries its code between 【 and 】.
         const std::string open = "【", close = "】";
         auto a = content.find(open);

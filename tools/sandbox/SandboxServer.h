@@ -96,8 +96,17 @@ public:
     // The address of the avatar drawn for a user of the sandbox (a member, or a person its
     // replies name), or "" when there is none.
     std::string avatarUrlOf(const std::string& userId) const;
-    // Texts the gateway was given for a number, oldest first; and the last verification code
-    // sent to it (by the server's "checkuid" or the client's own gateway request).
+    // A text the sandbox sent: a verification code of the server's "checkuid", or what a client
+    // asked the SMS gateway to send.
+    struct SentText {
+        std::string mobile;
+        std::string content;
+    };
+    // The texts sent from the `first`th on, oldest first: the programs print them, as the texts a
+    // person would receive on that phone.
+    std::vector<SentText> sentTexts(std::size_t first = 0) const;
+    // The texts sent to a number, oldest first; and the last verification code sent to it (by
+    // the server's "checkuid" or the client's own gateway request).
     std::vector<std::string> textsTo(const std::string& mobile) const;
     std::optional<std::string> lastCodeTo(const std::string& mobile) const;
 
@@ -142,7 +151,7 @@ private:
     std::unique_ptr<ImGateway> gateway_;
     mutable std::mutex mutex_;
     nlohmann::json state_;   // {"nextId": n, "members": {id: {...}}, "cards": {viewer: {...}}, "reports": [...]}
-    std::map<std::string, std::vector<std::string>> inbox_;
+    std::vector<SentText> texts_;
     std::map<std::string, std::string> codes_;       // codes the server still accepts ("checkuid")
     std::map<std::string, std::string> sentCodes_;   // the last code texted to each number
     bool configuredClient_ = false;
