@@ -292,6 +292,33 @@ TEST_F(SandboxServerTest, FixturesScriptedRepliesAndFailures) {
     EXPECT_EQ(prompts, 1);
 }
 
+// Members of one sandbox find each other by number, mobile or nickname; a search that finds no
+// member answers with the fixture's strangers.
+TEST_F(SandboxServerTest, TheUserSearchFindsMembersElseTheFixtureStrangers) {
+    struct Case {
+        const char* keyword;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {"100200", {"100200"}},
+        {"13800138000", {"100200"}},
+        {"体验", {"100200"}},
+        {"无人叫这个名字", {"100032", "100021"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        const auto body = bodyOf("member", "searchall", {{"keyword", c.keyword}, {"field", "0"}});
+        ASSERT_TRUE(body.contains("userList")) << body.dump();
+        std::vector<std::string> found;
+        for (const auto& user : body["userList"]) found.push_back(user.value("userId", ""));
+        EXPECT_EQ(found, c.found);
+        if (found == std::vector<std::string>{"100200"}) {
+            EXPECT_EQ(body["userList"][0].value("userNickName", ""), sandbox_->member("100200")->at("profile").value("userNickName", ""));
+            EXPECT_NE(body["userList"][0].value("userAvatar", ""), "");
+        }
+    }
+}
+
 TEST_F(SandboxServerTest, TheGatewayKeepsWhatTheClientTexted) {
     auto owner = std::make_shared<MeProbe>();
     auto request = std::make_shared<TSRMeHttpRequest>();
