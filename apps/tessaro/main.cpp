@@ -147,6 +147,8 @@ int main(int argc, char** argv) {
                          opened.error().message.c_str());
             return 1;
         }
+        // The window's own system screens: the photo picker.
+        driver::ClientHost::showPhotoPickersOnScreen();
         client.launch(host);
         while (window.turn(std::chrono::milliseconds(50))) printTexts();
         client.shutDown();
