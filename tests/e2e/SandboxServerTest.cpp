@@ -319,6 +319,25 @@ TEST_F(SandboxServerTest, TheUserSearchFindsMembersElseTheFixtureStrangers) {
     }
 }
 
+// A client in another process takes the settings the program prints into its environment: each
+// reads back as what configureClient() sets in this process, and the pictures they name are
+// served (the avatar of a user who has none among them).
+TEST_F(SandboxServerTest, AClientInAnotherProcessIsConfiguredFromThePrintedSettings) {
+    const auto settings = sandbox_->clientSettings();
+    ASSERT_FALSE(settings.empty());
+    for (const auto& [key, value] : settings) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(platform::settings::string(key), value);
+        platform::settings::set(key, nullptr);
+        const std::string variable = platform::settings::environmentName(key);
+        ASSERT_EQ(setenv(variable.c_str(), value.c_str(), 1), 0);
+        EXPECT_EQ(platform::settings::string(key), value);
+        unsetenv(variable.c_str());
+    }
+    sandbox_->configureClient();
+    EXPECT_TRUE(loadPicture(platform::settings::string("site.noAvatarUrl")));
+}
+
 TEST_F(SandboxServerTest, TheGatewayKeepsWhatTheClientTexted) {
     auto owner = std::make_shared<MeProbe>();
     auto request = std::make_shared<TSRMeHttpRequest>();

@@ -77,15 +77,21 @@ platform::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(Options op
 
 std::string SandboxServer::url(const std::string& path) const { return server_.url(path); }
 
+std::vector<std::pair<std::string, std::string>> SandboxServer::clientSettings() const {
+    return {
+        {"api.baseUrl", url("/api/")},
+        {"site.baseUrl", url("/")},
+        {"site.noAvatarUrl", url("/uc_server/images/noavatar_client.gif")},
+        {"shortener.baseUrl", url("/short/")},
+        {"sms.baseUrl", url("/sms/")},
+        {"sms.account", "sandbox"},
+        {"app.installUrl", url("/download/tessaro")},
+        {"payment.notifyUrl", url("/")},
+    };
+}
+
 void SandboxServer::configureClient() {
-    platform::settings::set("api.baseUrl", url("/api/"));
-    platform::settings::set("site.baseUrl", url("/"));
-    platform::settings::set("site.noAvatarUrl", url("/uc_server/images/noavatar_client.gif"));
-    platform::settings::set("shortener.baseUrl", url("/short/"));
-    platform::settings::set("sms.baseUrl", url("/sms/"));
-    platform::settings::set("sms.account", "sandbox");
-    platform::settings::set("app.installUrl", url("/download/tessaro"));
-    platform::settings::set("payment.notifyUrl", url("/"));
+    for (const auto& [key, value] : clientSettings()) platform::settings::set(key, value);
     platform::im::ImClient::shared().setService(im_);
     configuredClient_ = true;
 }

@@ -70,8 +70,12 @@ public:
 
     // "http://127.0.0.1:<port>" followed by `path`.
     std::string url(const std::string& path = "/") const;
-    // Points this process's client at the sandbox: the API, SMS gateway, shortener, site and
-    // install settings, and the shared IM client's service.
+    // The settings that point a client at the sandbox: the API, the site and its pictures, the
+    // SMS gateway, the shortener, the install and payment addresses, in order.
+    std::vector<std::pair<std::string, std::string>> clientSettings() const;
+    // Points this process's client at the sandbox: clientSettings() and the shared IM client's
+    // service. A client in another process takes the settings from its environment (the
+    // stand-alone program prints them) and reaches the IM service over HTTP.
     void configureClient();
 
     platform::testing::FixtureServer& server() { return server_; }
