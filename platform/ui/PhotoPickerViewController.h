@@ -12,8 +12,9 @@ namespace platform::ui {
 // The photo picker's screen in the window: the photos on offer in a list (a thumbnail and the
 // file's name each, under the album's name) with "取消" on the navigation bar; "没有照片" when
 // there are none. It reads no library: its owner hands it the photos' files and hears which
-// one was chosen, or the cancel, once, after the screen has asked to be dismissed. Shown in a
-// navigation controller of its own. Main thread.
+// one was chosen, or the cancel, once, when the screen has been dismissed (so that the owner
+// may present the next screen at once). Shown in a navigation controller of its own. Main
+// thread.
 class PhotoPickerViewController final : public TableViewController {
 public:
     struct Photo {
@@ -38,7 +39,7 @@ public:
 
 private:
     void cancel();
-    // Dismisses the screen, then runs `answer` (at most one answer in all).
+    // Dismisses the screen, then runs `answer` once that is over (at most one answer in all).
     void answer(std::function<void()> answer);
 
     std::vector<Photo> photos_;

@@ -1,5 +1,6 @@
 #include "platform/media/ImageCodec.h"
 #include "platform/testing/UiTest.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhotoPickerViewController.h"
 
@@ -28,8 +29,13 @@ protected:
     // Presents the picker's screen in its navigation screen, as the window does.
     void present(std::vector<PhotoPickerViewController::Photo> photos) {
         picker_ = std::make_shared<PhotoPickerViewController>("Camera Roll", std::move(photos));
-        picker_->onPick = [this](std::size_t index) { answers_.push_back("pick " + std::to_string(index)); };
-        picker_->onCancel = [this] { answers_.push_back("cancel"); };
+        // An answer notes whether the screen was still up: the owner presents its next screen
+        // (a cropper) from the answer, which a presenter still dismissing would refuse.
+        auto stillUp = [this] { return root_->presentedViewController() ? " (still up)" : ""; };
+        picker_->onPick = [this, stillUp](std::size_t index) {
+            answers_.push_back("pick " + std::to_string(index) + stillUp());
+        };
+        picker_->onCancel = [this, stillUp] { answers_.push_back(std::string("cancel") + stillUp()); };
         root_->presentViewController(std::make_shared<NavigationController>(picker_), true);
         driver_.advance(1);
     }
@@ -61,6 +67,10 @@ TEST_F(PhotoPickerViewControllerTest, AChoiceOrACancelAnswersOnceAndCloses) {
         present(twoPhotos());
         EXPECT_TRUE(driver_.isShowing("Camera Roll"));
         EXPECT_TRUE(driver_.isShowing("garden.png"));
+        // A thumbnail keeps to its square in the row, whatever the picture's own size.
+        auto* thumbnail = dynamic_cast<ImageView*>(driver_.findByTag(1));
+        ASSERT_TRUE(thumbnail && thumbnail->image());
+        EXPECT_EQ(thumbnail->frame().size, (Size{56, 56}));
         ASSERT_TRUE(driver_.tap(c.tap));
         driver_.advance(1);
         EXPECT_EQ(answers_, c.answers);
