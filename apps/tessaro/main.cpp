@@ -9,6 +9,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/media/AudioSession.h"
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/render/SdlHost.h"
@@ -149,6 +151,10 @@ int main(int argc, char** argv) {
         }
         // The window's own system screens: the photo picker.
         driver::ClientHost::showPhotoPickersOnScreen();
+        // Voices are recorded from and played on the machine's audio devices, unless the
+        // settings choose the file backend (TESSARO_AUDIO_BACKEND=file).
+        if (platform::settings::value("audio.backend").is_null())
+            platform::media::AudioSession::shared().setBackend(platform::media::AudioBackend::Sdl);
         client.launch(host);
         while (window.turn(std::chrono::milliseconds(50))) printTexts();
         client.shutDown();
