@@ -397,7 +397,8 @@ void PangoText::drawEllipsesOverAttachments(cairo_t* cr, const Prepared& p, cons
     // An ellipsis that starts where an attachment was cut takes on the attachment's shape and
     // shows nothing: its dots are drawn in that room.
     std::vector<std::pair<double, double>> spots;   // left and baseline
-    for (const auto& [start, end] : ellipsizedRanges(p.layout, p.shownLines)) {
+    for (const auto& range : ellipsizedRanges(p.layout, p.shownLines)) {
+        const auto start = range.first;
         const bool atAttachment = std::any_of(block.runs->begin(), block.runs->end(), [&](const TextRun& run) {
             return run.attachmentWidth > 0 && utf8OffsetOfUtf16(block.text, run.location) == static_cast<std::size_t>(start);
         });

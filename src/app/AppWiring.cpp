@@ -105,8 +105,10 @@ void connectNavigation() {
         {Screen::OpenMember, "VIP服务"},        {Screen::MineTicketExchange, "矿券兑换"},
         {Screen::Recharge, "充值"},             {Screen::Mall, "愿望商城"},
     };
-    for (const auto& [screen, title] : standIns) {
-        TSRNavigation::setScreenMaker(screen, [title] { return std::make_shared<PlaceholderViewController>(title); });
+    for (const auto& standIn : standIns) {
+        TSRNavigation::setScreenMaker(standIn.first, [title = standIn.second] {
+            return std::make_shared<PlaceholderViewController>(title);
+        });
     }
     TSRNavigation::setVipPurchaseMaker([](std::optional<std::string>, std::optional<std::string>) {
         return TSRNavigation::makeScreen(TSRNavigation::Screen::OpenMember);
