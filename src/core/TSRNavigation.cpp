@@ -13,6 +13,7 @@ struct Makers {
     TSRNavigation::ProfileFormMaker profileForm;
     std::map<TSRNavigation::UserScreen, TSRNavigation::UserScreenMaker> users;
     std::map<TSRNavigation::Screen, TSRNavigation::ScreenMaker> screens;
+    TSRNavigation::LoveAccountMaker loveAccount;
 };
 
 Makers& makers() {
@@ -34,8 +35,14 @@ const char* nameOf(TSRNavigation::Screen screen) {
     switch (screen) {
     case TSRNavigation::Screen::Orchard: return "orchard";
     case TSRNavigation::Screen::Mall: return "mall";
+    case TSRNavigation::Screen::SuperWalk: return "gardens by ripeness";
+    case TSRNavigation::Screen::WishBottles: return "wish bottles";
+    case TSRNavigation::Screen::MyEmployees: return "employees";
+    case TSRNavigation::Screen::PriceMarket: return "price market";
+    case TSRNavigation::Screen::OpenMember: return "membership";
+    case TSRNavigation::Screen::BlockedList: return "block list";
     }
-    return "other";
+    return "screen";
 }
 
 bool push(platform::ui::ViewController& from, std::shared_ptr<platform::ui::ViewController> screen, const char* what) {
@@ -70,15 +77,7 @@ void TSRNavigation::setScreenMaker(Screen screen, ScreenMaker maker) {
     else makers().screens.erase(screen);
 }
 
-std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeScreen(Screen screen) {
-    auto& screens = makers().screens;
-    auto it = screens.find(screen);
-    return it == screens.end() ? nullptr : it->second();
-}
-
-bool TSRNavigation::pushScreen(platform::ui::ViewController& from, Screen screen) {
-    return push(from, makeScreen(screen), nameOf(screen));
-}
+void TSRNavigation::setLoveAccountMaker(LoveAccountMaker maker) { makers().loveAccount = std::move(maker); }
 
 std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeChat(const std::string& chatter, bool isGroup,
                                                                       std::shared_ptr<TSRUserElement> target) {
@@ -101,4 +100,28 @@ bool TSRNavigation::pushChat(platform::ui::ViewController& from, const std::stri
 bool TSRNavigation::pushUserScreen(platform::ui::ViewController& from, UserScreen screen,
                                    std::shared_ptr<TSRUserElement> target) {
     return push(from, makeUserScreen(screen, std::move(target)), nameOf(screen));
+}
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeScreen(Screen screen) {
+    auto& screens = makers().screens;
+    auto it = screens.find(screen);
+    return it == screens.end() ? nullptr : it->second();
+}
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeLoveAccount(const std::string& loveValue,
+                                                                             const std::string& companyLoveValue) {
+    auto& maker = makers().loveAccount;
+    return maker ? maker(loveValue, companyLoveValue) : nullptr;
+}
+
+bool TSRNavigation::pushScreen(platform::ui::ViewController& from, Screen screen,
+                               const std::optional<std::string>& title) {
+    auto made = makeScreen(screen);
+    if (made && title) made->setTitle(*title);
+    return push(from, std::move(made), nameOf(screen));
+}
+
+bool TSRNavigation::pushLoveAccount(platform::ui::ViewController& from, const std::string& loveValue,
+                                    const std::string& companyLoveValue) {
+    return push(from, makeLoveAccount(loveValue, companyLoveValue), "love account");
 }

@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // How a screen reaches the screens of another subsystem: the one-to-one chat, a name card, a
-// friend's orchard, a wish list, the orchard and the mall. Each subsystem's screens are made by a maker that the application's wiring
-// installs; until one is installed a request to open that screen is logged and the caller stays
+// friend's orchard, a wish list, the orchard, the mall, the wish bottles, the employees, the
+// membership purchase, the love account. Each subsystem's screens are made by a maker that the
+// application's wiring installs; until one is installed a request to open that screen is logged and the caller stays
 // where it is. Class methods only; main thread.
 class TSRNavigation {
 public:
@@ -21,8 +23,12 @@ public:
     // A screen about one user, `target` with its userId filled.
     using UserScreenMaker =
         std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<TSRUserElement> target)>;
+
     // A screen that needs nothing from its opener.
     using ScreenMaker = std::function<std::shared_ptr<platform::ui::ViewController>()>;
+    // The love account with the user's love value and the company's love-account total.
+    using LoveAccountMaker = std::function<std::shared_ptr<platform::ui::ViewController>(
+        const std::string& loveValue, const std::string& companyLoveValue)>;
 
     enum class UserScreen {
         NameCard,       // another user's name card
@@ -31,8 +37,14 @@ public:
         WishList,       // the user's wish list of goods ("愿望清单")
     };
     enum class Screen {
-        Orchard,   // the orchard tab's screen
-        Mall,      // the wish mall's home list
+        Orchard,        // the orchard tab's screen
+        Mall,           // the wish mall's home list
+        SuperWalk,      // the members' list of gardens by ripeness
+        WishBottles,    // the user's wish bottles
+        MyEmployees,    // the user's employees and boss
+        PriceMarket,    // the employee price market
+        OpenMember,     // the VIP levels and the membership purchase
+        BlockedList,    // the user's block list
     };
 
     // The personal-information form in `mode` (0 completing the profile after registration,
@@ -47,6 +59,7 @@ public:
                                                                          int mode);
     static void setUserScreenMaker(UserScreen screen, UserScreenMaker maker);
     static void setScreenMaker(Screen screen, ScreenMaker maker);
+    static void setLoveAccountMaker(LoveAccountMaker maker);
 
     // The screen, or null when no maker is installed.
     static std::shared_ptr<platform::ui::ViewController> makeChat(const std::string& chatter, bool isGroup,
@@ -54,6 +67,8 @@ public:
     static std::shared_ptr<platform::ui::ViewController> makeUserScreen(UserScreen screen,
                                                                         std::shared_ptr<TSRUserElement> target);
     static std::shared_ptr<platform::ui::ViewController> makeScreen(Screen screen);
+    static std::shared_ptr<platform::ui::ViewController> makeLoveAccount(const std::string& loveValue,
+                                                                         const std::string& companyLoveValue);
 
     // Pushes the screen, animated, on `from`'s navigation stack; false when no maker is
     // installed or `from` is not on a stack.
@@ -61,7 +76,11 @@ public:
                          std::shared_ptr<TSRUserElement> target);
     static bool pushUserScreen(platform::ui::ViewController& from, UserScreen screen,
                                std::shared_ptr<TSRUserElement> target);
-    static bool pushScreen(platform::ui::ViewController& from, Screen screen);
+    // `title`, when given, is set on the screen before it is pushed.
+    static bool pushScreen(platform::ui::ViewController& from, Screen screen,
+                           const std::optional<std::string>& title = std::nullopt);
+    static bool pushLoveAccount(platform::ui::ViewController& from, const std::string& loveValue,
+                                const std::string& companyLoveValue);
     static bool pushNameCard(platform::ui::ViewController& from, std::shared_ptr<TSRUserElement> target) {
         return pushUserScreen(from, UserScreen::NameCard, std::move(target));
     }

@@ -20,6 +20,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/AudioWav.h"
+#include "platform/services/ShareClient.h"
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/services/ImChatManager.h"
@@ -666,6 +667,18 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         const std::string text = textArgument(rest);
         if (!visibleContains(text)) return true;
         detail = textsForDetail();
+        return false;
+    }
+    if (command == "expect-share") {
+        // The share sheet was asked to share content whose title or text holds TEXT.
+        const std::string text = textArgument(rest);
+        for (const auto& r : platform::services::ShareClient::shared().requests()) {
+            if (r.content.title.find(text) != std::string::npos || r.content.content.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        detail = "  shared titles:";
+        for (const auto& r : platform::services::ShareClient::shared().requests()) detail += " [" + r.content.title + "]";
         return false;
     }
     if (command == "expect-defaults") {

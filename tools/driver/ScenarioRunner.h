@@ -74,6 +74,8 @@ namespace driver {
 //   advance SECONDS               moves the clock (timers, animations and HUDs follow)
 //   expect-text TEXT              some visible text contains TEXT (labels, titles, fields,
 //   expect-no-text TEXT           bar items, alerts, the message bar, the HUD) / none does
+//   expect-share TEXT             the share sheet was asked to share content whose title or
+//                                 text holds TEXT
 //   expect-defaults KEY JSON      the stored value (null: absent)
 //   expect-request SCRIPT MOD FIELD=VALUE...   some request of that operation had the fields
 //   expect-no-request SCRIPT MOD [FIELD=VALUE...]   no request of that operation (with the

@@ -98,6 +98,7 @@ void SandboxServer::configureClient() {
     for (const auto& [key, value] : device) {
         if (platform::settings::value(key).is_null()) platform::settings::set(key, value);
     }
+    configurePayment();
     platform::im::ImClient::shared().setService(im_);
     configuredClient_ = true;
 }
@@ -197,6 +198,7 @@ void SandboxServer::registerHandlers() {
     addNameCardHandlers();
     oauth_.registerRoutes(handlers_);
     addConnectionHandlers();
+    addOrchardHandlers();
 }
 
 // The outside services other than the application server.

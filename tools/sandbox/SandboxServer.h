@@ -128,6 +128,11 @@ private:
     // The array under `key` in the body of the member operation's fixture reply (empty when
     // there is none).
     nlohmann::json fixtureList(const std::string& mod, const char* key) const;
+    // SandboxOrchard.cpp: the orchard operations, wish bottles and their voices.
+    void addOrchardHandlers();
+    // SandboxPayment.cpp: the merchant's partner id, seller account and a throwaway signing
+    // key made for this sandbox, so that every purchase reaches the payment app.
+    void configurePayment();
 
     // Callers hold mutex_.
     nlohmann::json* findMember(const std::string& userId);
@@ -138,6 +143,9 @@ private:
     // A user's profile as `viewer` sees it (relation, note), from the members or the fixture
     // friends; nullopt for an unknown user.
     std::optional<nlohmann::json> cardProfileLocked(const std::string& viewer, const std::string& target);
+    // A member's orchard (made on first use), its due fruit ripened.
+    nlohmann::json& orchardLocked(const std::string& userId);
+    bool isVipLocked(const std::string& userId);
     void saveLocked();
     // Runs `task` where the IM service lives: at once on the main loop's thread, else posted
     // to it (in order with earlier tasks).
