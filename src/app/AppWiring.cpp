@@ -15,6 +15,11 @@
 #include "namecard/TSROthersUserNameCardViewController.h"
 #include "namecard/TSRPersonInfoViewController.h"
 #include "orchard/home/ParkViewController.h"
+#include "wallet/TSRBankCardViewController.h"
+#include "wallet/TSRLoveAccountViewController.h"
+#include "wallet/TSROpenMemberViewController.h"
+#include "wallet/TSRRechargeViewController.h"
+#include "wallet/TSRWithdrawDepositViewController.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
@@ -27,6 +32,35 @@
 namespace AppWiring {
 
 namespace {
+
+// The wallet's screens, as the me tab, the orchard, the gardens and the reimbursement form
+// open them.
+void connectWalletNavigation() {
+    using Screen = TSRNavigation::Screen;
+    TSRNavigation::setScreenMaker(Screen::OpenMember, [] { return std::make_shared<TSROpenMemberViewController>(); });
+    TSRNavigation::setVipPurchaseMaker(
+        [](std::optional<std::string> tenYearActivityUnderway, std::optional<std::string> isAgency) {
+            auto vip = std::make_shared<TSROpenMemberViewController>();
+            vip->setIsTenYearActivityNowUnderway(std::move(tenYearActivityUnderway));
+            vip->setIsAgency(std::move(isAgency));
+            return vip;
+        });
+    TSRNavigation::setScreenMaker(Screen::MineTicketExchange,
+                                  [] { return std::make_shared<TSRWithdrawDepositViewController>(); });
+    TSRNavigation::setScreenMaker(Screen::Recharge, [] { return std::make_shared<TSRRechargeViewController>(); });
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::PayoutAccount,
+                                      [](std::shared_ptr<TSRUserElement> own) {
+                                          auto form = std::make_shared<TSRBankCardViewController>();
+                                          form->setTargerUserElement(std::move(own));
+                                          return form;
+                                      });
+    TSRNavigation::setLoveAccountMaker([](const std::string& loveValue, const std::string& companyLoveValue) {
+        auto love = std::make_shared<TSRLoveAccountViewController>();
+        love->setLoveValue(loveValue);
+        love->setCompanyLoveValue(companyLoveValue);
+        return love;
+    });
+}
 
 // The screens of one subsystem open those of another through these makers.
 void connectNavigation() {
@@ -68,7 +102,6 @@ void connectNavigation() {
         {Screen::WishBottles, {"许愿瓶", "许愿瓶即将开放"}},
         {Screen::MyEmployees, {"我的职员", "职员即将开放"}},
         {Screen::PriceMarket, {"身价市场", "身价市场即将开放"}},
-        {Screen::OpenMember, {"VIP服务", "VIP服务即将开放"}},
         {Screen::BlockedList, {"屏蔽名单", "屏蔽名单即将开放"}},
     };
     for (const auto& [screen, texts] : standIns) {
@@ -76,9 +109,7 @@ void connectNavigation() {
             return std::make_shared<PlaceholderViewController>(title, note);
         });
     }
-    TSRNavigation::setLoveAccountMaker([](const std::string& loveValue, const std::string&) {
-        return std::make_shared<PlaceholderViewController>("爱心账户", "您贡献了爱心值" + loveValue);
-    });
+    connectWalletNavigation();
 }
 
 // The conversation rows show the chat's own time texts and its system emoji.

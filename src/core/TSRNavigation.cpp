@@ -14,6 +14,7 @@ struct Makers {
     std::map<TSRNavigation::UserScreen, TSRNavigation::UserScreenMaker> users;
     std::map<TSRNavigation::Screen, TSRNavigation::ScreenMaker> screens;
     TSRNavigation::LoveAccountMaker loveAccount;
+    TSRNavigation::VipPurchaseMaker vipPurchase;
 };
 
 Makers& makers() {
@@ -27,6 +28,7 @@ const char* nameOf(TSRNavigation::UserScreen screen) {
     case TSRNavigation::UserScreen::OwnNameCard: return "own name card";
     case TSRNavigation::UserScreen::FriendsGarden: return "friend's orchard";
     case TSRNavigation::UserScreen::WishList: return "wish list";
+    case TSRNavigation::UserScreen::PayoutAccount: return "payout account";
     }
     return "user";
 }
@@ -41,6 +43,9 @@ const char* nameOf(TSRNavigation::Screen screen) {
     case TSRNavigation::Screen::PriceMarket: return "price market";
     case TSRNavigation::Screen::OpenMember: return "membership";
     case TSRNavigation::Screen::BlockedList: return "block list";
+    case TSRNavigation::Screen::MineTicketExchange: return "commission wallet";
+    case TSRNavigation::Screen::Recharge: return "fruit purchase";
+    case TSRNavigation::Screen::TenYearVipActivity: return "ten-year VIP offer";
     }
     return "screen";
 }
@@ -124,4 +129,12 @@ bool TSRNavigation::pushScreen(platform::ui::ViewController& from, Screen screen
 bool TSRNavigation::pushLoveAccount(platform::ui::ViewController& from, const std::string& loveValue,
                                     const std::string& companyLoveValue) {
     return push(from, makeLoveAccount(loveValue, companyLoveValue), "love account");
+}
+
+void TSRNavigation::setVipPurchaseMaker(VipPurchaseMaker maker) { makers().vipPurchase = std::move(maker); }
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeVipPurchase(
+    std::optional<std::string> tenYearActivityUnderway, std::optional<std::string> isAgency) {
+    auto& maker = makers().vipPurchase;
+    return maker ? maker(std::move(tenYearActivityUnderway), std::move(isAgency)) : nullptr;
 }

@@ -35,6 +35,8 @@ public:
         OwnNameCard,    // the logged-in user's own name card
         FriendsGarden,  // a friend's orchard
         WishList,       // the user's wish list of goods ("愿望清单")
+        // --- The wallet's screens ---
+        PayoutAccount,  // the own payout (Alipay) account form, prefilled from `target`
     };
     enum class Screen {
         Orchard,        // the orchard tab's screen
@@ -45,6 +47,10 @@ public:
         PriceMarket,    // the employee price market
         OpenMember,     // the VIP levels and the membership purchase
         BlockedList,    // the user's block list
+        // --- The wallet's screens and what they open ---
+        MineTicketExchange,   // the commission wallet with the mine-ticket exchange
+        Recharge,             // buying fruit
+        TenYearVipActivity,   // the ten-year VIP offer's poster (the VIP screen's "服务中心")
     };
 
     // The personal-information form in `mode` (0 completing the profile after registration,
@@ -84,4 +90,13 @@ public:
     static bool pushNameCard(platform::ui::ViewController& from, std::shared_ptr<TSRUserElement> target) {
         return pushUserScreen(from, UserScreen::NameCard, std::move(target));
     }
+
+    // --- The wallet's screens ---
+    // The VIP purchase page, told whether the ten-year offer runs ("1") and whether the user is
+    // an agency, as the last sign-in check said (nullopt: the check did not say).
+    using VipPurchaseMaker = std::function<std::shared_ptr<platform::ui::ViewController>(
+        std::optional<std::string> tenYearActivityUnderway, std::optional<std::string> isAgency)>;
+    static void setVipPurchaseMaker(VipPurchaseMaker maker);
+    static std::shared_ptr<platform::ui::ViewController> makeVipPurchase(
+        std::optional<std::string> tenYearActivityUnderway, std::optional<std::string> isAgency);
 };

@@ -7,6 +7,9 @@
 #include "connections/TSRLatelyVisitorTableViewController.h"
 #include "connections/TSRLevelConnectionsViewController.h"
 #include "connections/TSRMyFriendsTableViewController.h"
+#include "core/TSRNavigation.h"
+#include "core/TSRSystemInfoTool.h"
+#include "core/TSRUserProfileDao.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSingleContactPickingViewController.h"
 #include "unreached/TSRUnreachedScreens.h"
@@ -83,6 +86,27 @@ std::shared_ptr<platform::ui::ViewController> connectionsList(const std::string&
         list->setAttentionTitle(r.action);
         list->setUserArr(TSRSaroletDao::getAllFriendsWithRelationType(std::string(r.relationType)));
         return list;
+    }
+    return nullptr;
+}
+
+constexpr const char* kWalletScreens = "vip|wallet|recharge|payout-account";
+
+// A wallet screen as the me tab opens it (the VIP screen: as the orchard and the gardens do,
+// with nothing set); null for another name.
+std::shared_ptr<platform::ui::ViewController> walletScreen(const std::string& name) {
+    using Screen = TSRNavigation::Screen;
+    if (name == "vip") return TSRNavigation::makeScreen(Screen::OpenMember);
+    if (name == "wallet") return TSRNavigation::makeScreen(Screen::MineTicketExchange);
+    if (name == "recharge") return TSRNavigation::makeScreen(Screen::Recharge);
+    if (name == "payout-account") {
+        const std::string userId = TSRSystemInfoTool::getUserId();
+        auto own = TSRUserProfileDao::getUserBaseInfoWithUserId(userId);
+        if (!own) {
+            own = std::make_shared<TSRUserElement>();
+            own->userId = userId;
+        }
+        return TSRNavigation::makeUserScreen(TSRNavigation::UserScreen::PayoutAccount, std::move(own));
     }
     return nullptr;
 }
@@ -528,9 +552,11 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         std::shared_ptr<platform::ui::ViewController> screen;
         if (what == "fruit-gift" || what == "fruit-ask") screen = TSRSingleContactPickingViewController::forFruit(what == "fruit-gift");
         else if (auto list = connectionsList(what)) screen = std::move(list);
+        else if (auto wallet = walletScreen(what)) screen = std::move(wallet);
         else screen = TSRUnreachedScreens::make(what);
         if (!screen) {
-            return detail = "  open fruit-gift|fruit-ask|" + std::string(kConnectionsLists) + "|CLASS (" +
+            return detail = "  open fruit-gift|fruit-ask|" + std::string(kConnectionsLists) + "|" +
+                            std::string(kWalletScreens) + "|CLASS (" +
                             platform::text::join(TSRUnreachedScreens::classNames(), " ") + ")",
                    false;
         }

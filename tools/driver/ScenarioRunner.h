@@ -54,6 +54,8 @@ namespace driver {
 //   launch                        starts the client
 //   open fruit-gift|fruit-ask     pushes the fruit gift / ask picker with every stored friend
 //   open LIST                     a connection list as the me tab opens it (see the README)
+//   open WALLET                   a wallet screen as the me tab opens it: vip, wallet, recharge,
+//                                 payout-account (see the README)
 //   open CLASS                    a screen no road of the client reaches, by class name
 //   tap TEXT | tap-id ID          taps what shows the text / the view with that id or class
 //   type ID TEXT                  types into the field with that id (or placeholder), over

@@ -133,6 +133,10 @@ private:
     // SandboxPayment.cpp: the merchant's partner id, seller account and a throwaway signing
     // key made for this sandbox, so that every purchase reaches the payment app.
     void configurePayment();
+    // SandboxWallet.cpp: the wallets (commission, records, VIP bought and given, recharges) and
+    // the payment service's notifications of paid orders.
+    void addWalletHandlers();
+    void configurePaymentService();
 
     // Callers hold mutex_.
     nlohmann::json* findMember(const std::string& userId);
@@ -146,6 +150,13 @@ private:
     // A member's orchard (made on first use), its due fruit ripened.
     nlohmann::json& orchardLocked(const std::string& userId);
     bool isVipLocked(const std::string& userId);
+    // A member's wallet (made on first use); whether a trade number is booked for the first
+    // time (it is booked from now on); the VIP level a user holds and its grant.
+    nlohmann::json& walletLocked(const std::string& userId);
+    bool firstBookingLocked(const std::string& tradeNo);
+    int vipLevelLocked(const std::string& userId);
+    void grantVipLocked(const std::string& userId, int level);
+    void bookNotifiedOrderLocked(const std::string& signedOrder);
     void saveLocked();
     // Runs `task` where the IM service lives: at once on the main loop's thread, else posted
     // to it (in order with earlier tasks).
