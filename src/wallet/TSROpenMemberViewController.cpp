@@ -1,7 +1,6 @@
 #include "wallet/TSROpenMemberViewController.h"
 
 #include "wallet/PaymentBooking.h"
-#include "wallet/PaymentPurchase.h"
 #include "wallet/TSRExchangeVipViewController.h"
 #include "wallet/VipLevels.h"
 #include "wallet/WalletViews.h"
@@ -238,7 +237,7 @@ void TSROpenMemberViewController::loginAlipay(const std::string& amount, const s
     std::weak_ptr<TSROpenMemberViewController> weak =
         std::static_pointer_cast<TSROpenMemberViewController>(sharedController());
     wallet::startPurchase(
-        {"VIP购买", "VIP购买", amount, std::nullopt},
+        vipOrder(amount),
         [amount, type](const wallet::PaymentOrder& order) {
             auto* app = AppDelegate::shared();
             if (!app) return;

@@ -3,6 +3,7 @@
 #include "app/TSRMeHttpRequest.h"
 #include "core/TSRBaseViewController2.h"
 #include "core/TSRUserProfileHttpRequest.h"
+#include "wallet/PaymentPurchase.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -32,6 +33,8 @@ class TSROpenMemberViewController final : public TSRBaseViewController2,
 public:
     static constexpr double kHeaderHeight = 285;
     static constexpr const char* kPageName = "TSROpenMemberViewController";
+    // What a VIP order holds: subject and body "VIP购买", the yuan price of the level.
+    static wallet::PurchaseOrder vipOrder(const std::string& amount) { return {"VIP购买", "VIP购买", amount, std::nullopt}; }
 
     const std::optional<std::string>& isTenYearActivityNowUnderway() const { return isTenYearActivityNowUnderway_; }
     void setIsTenYearActivityNowUnderway(std::optional<std::string> v) { isTenYearActivityNowUnderway_ = std::move(v); }
