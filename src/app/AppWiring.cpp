@@ -5,6 +5,7 @@
 #include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
+#include "connections/TSRBlockedListViewController.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRUserProfileHttpRequest.h"
@@ -89,6 +90,8 @@ void connectNavigation() {
     });
     TSRNavigation::setScreenMaker(TSRNavigation::Screen::Orchard,
                                   [] { return std::make_shared<ParkViewController>(); });
+    TSRNavigation::setScreenMaker(TSRNavigation::Screen::BlockedList,
+                                  [] { return std::make_shared<TSRBlockedListViewController>(); });
     // Stand-ins for the orchard's neighbours until their subsystems land.
     TSRNavigation::setUserScreenMaker(
         TSRNavigation::UserScreen::FriendsGarden, [](std::shared_ptr<TSRUserElement> target) {
@@ -102,7 +105,6 @@ void connectNavigation() {
         {Screen::WishBottles, {"许愿瓶", "许愿瓶即将开放"}},
         {Screen::MyEmployees, {"我的职员", "职员即将开放"}},
         {Screen::PriceMarket, {"身价市场", "身价市场即将开放"}},
-        {Screen::BlockedList, {"屏蔽名单", "屏蔽名单即将开放"}},
     };
     for (const auto& [screen, texts] : standIns) {
         TSRNavigation::setScreenMaker(screen, [title = std::string(texts.first), note = std::string(texts.second)] {

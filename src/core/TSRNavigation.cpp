@@ -10,11 +10,11 @@ namespace {
 
 struct Makers {
     TSRNavigation::ChatScreenMaker chat;
-    TSRNavigation::ProfileFormMaker profileForm;
     std::map<TSRNavigation::UserScreen, TSRNavigation::UserScreenMaker> users;
     std::map<TSRNavigation::Screen, TSRNavigation::ScreenMaker> screens;
     TSRNavigation::LoveAccountMaker loveAccount;
     TSRNavigation::VipPurchaseMaker vipPurchase;
+    TSRNavigation::ProfileFormMaker profileForm;
 };
 
 Makers& makers() {
@@ -26,8 +26,8 @@ const char* nameOf(TSRNavigation::UserScreen screen) {
     switch (screen) {
     case TSRNavigation::UserScreen::NameCard: return "name card";
     case TSRNavigation::UserScreen::OwnNameCard: return "own name card";
-    case TSRNavigation::UserScreen::FriendsGarden: return "friend's orchard";
     case TSRNavigation::UserScreen::WishList: return "wish list";
+    case TSRNavigation::UserScreen::FriendsGarden: return "friend's orchard";
     case TSRNavigation::UserScreen::PayoutAccount: return "payout account";
     }
     return "user";
@@ -64,14 +64,6 @@ bool push(platform::ui::ViewController& from, std::shared_ptr<platform::ui::View
 
 void TSRNavigation::setChatScreenMaker(ChatScreenMaker maker) { makers().chat = std::move(maker); }
 
-void TSRNavigation::setProfileFormMaker(ProfileFormMaker maker) { makers().profileForm = std::move(maker); }
-
-std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeProfileForm(std::shared_ptr<TSRUserElement> target,
-                                                                             int mode) {
-    auto& maker = makers().profileForm;
-    return maker ? maker(std::move(target), mode) : nullptr;
-}
-
 void TSRNavigation::setUserScreenMaker(UserScreen screen, UserScreenMaker maker) {
     if (maker) makers().users[screen] = std::move(maker);
     else makers().users.erase(screen);
@@ -80,6 +72,14 @@ void TSRNavigation::setUserScreenMaker(UserScreen screen, UserScreenMaker maker)
 void TSRNavigation::setScreenMaker(Screen screen, ScreenMaker maker) {
     if (maker) makers().screens[screen] = std::move(maker);
     else makers().screens.erase(screen);
+}
+
+void TSRNavigation::setProfileFormMaker(ProfileFormMaker maker) { makers().profileForm = std::move(maker); }
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeProfileForm(std::shared_ptr<TSRUserElement> target,
+                                                                             int mode) {
+    auto& maker = makers().profileForm;
+    return maker ? maker(std::move(target), mode) : nullptr;
 }
 
 void TSRNavigation::setLoveAccountMaker(LoveAccountMaker maker) { makers().loveAccount = std::move(maker); }

@@ -23,7 +23,6 @@ public:
     // A screen about one user, `target` with its userId filled.
     using UserScreenMaker =
         std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<TSRUserElement> target)>;
-
     // A screen that needs nothing from its opener.
     using ScreenMaker = std::function<std::shared_ptr<platform::ui::ViewController>()>;
     // The love account with the user's love value and the company's love-account total.

@@ -28,7 +28,7 @@ struct PaymentOrder {
     std::optional<std::string> appID;                // "app_id"
     std::vector<std::pair<std::string, std::string>> extraParams;
 
-    // The order text (the payment format's order spec).
+    // The order text, as the payment app reads it.
     std::string description() const;
 };
 

@@ -116,12 +116,13 @@ void TSRWithdrawMineDepositView::layoutUsable() {
 void TSRWithdrawMineDepositView::show() {
     auto* window = platform::ui::Application::shared().keyWindow();
     if (!window) return;
-    dimView_ = std::make_shared<platform::ui::ImageView>(window->bounds());
-    dimView_->setImage(TSRUIImageTools::backgroundAlphaChangeImageWithSize(window->bounds().size, 0.4));
-    dimView_->setUserInteractionEnabled(true);
-    dimView_->setAccessibilityIdentifier("exchangeBackdrop");
-    window->addSubview(dimView_);
-    dimView_->addSubview(std::static_pointer_cast<View>(shared_from_this()));
+    auto dim = std::make_shared<platform::ui::ImageView>(window->bounds());
+    dim->setImage(TSRUIImageTools::backgroundAlphaChangeImageWithSize(window->bounds().size, 0.4));
+    dim->setUserInteractionEnabled(true);
+    dim->setAccessibilityIdentifier("exchangeBackdrop");
+    window->addSubview(dim);
+    dim->addSubview(std::static_pointer_cast<View>(shared_from_this()));
+    dimView_ = dim;
     updateView();
     if (userUsableTessaroNumber_.value_or("").empty()) userUsableTessaroNumber_ = "0";
     layoutUsable();
@@ -175,10 +176,8 @@ void TSRWithdrawMineDepositView::removeSelf() {
     // The request forgets its listener first: dropping the backdrop may end this popup.
     meHttpRequest_->setDelegate(nullptr);
     auto keep = std::static_pointer_cast<View>(shared_from_this());
-    if (dimView_) {
-        dimView_->removeFromSuperview();
-        dimView_.reset();
-    }
+    if (auto dim = dimView_.lock()) dim->removeFromSuperview();
+    dimView_.reset();
 }
 
 bool TSRWithdrawMineDepositView::gestureRecognizerShouldBegin(platform::ui::GestureRecognizer& recognizer) {

@@ -78,7 +78,8 @@ private:
 
     std::optional<std::string> userUsableTessaroNumber_;
     platform::WeakRef<TSRWithdrawMineDepositDelegate> delegate_;
-    std::shared_ptr<platform::ui::ImageView> dimView_;
+    // Owned by the window while it shows (it holds this popup); weak so that neither keeps the other.
+    std::weak_ptr<platform::ui::ImageView> dimView_;
     std::shared_ptr<platform::ui::View> fieldBg_;
     std::shared_ptr<platform::ui::Label> userUsableTessaroNumberLabel_;
     std::shared_ptr<platform::ui::Button> rechargeBtn_;

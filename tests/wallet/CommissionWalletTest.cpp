@@ -193,7 +193,9 @@ TEST_F(CommissionWalletTest, OnlyTheShortScreenScrollsToItsButtons) {
         open(screen);
         const auto size = screen->scrollView()->contentSize();
         EXPECT_EQ(size.height > 0, scrolls);
-        if (scrolls) EXPECT_EQ(size.height, platform::ui::Screen::main().bounds().height() + 150);
+        if (scrolls) {
+            EXPECT_EQ(size.height, platform::ui::Screen::main().bounds().height() + 150);
+        }
         nav_->popViewController(false);
         driver_.settle();
     }

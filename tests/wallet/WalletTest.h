@@ -61,7 +61,7 @@ protected:
 
     // Caches the own profile with this payout account, as the profile request does.
     void cacheOwnProfile(const std::string& alipay, const std::string& realName) {
-        json profile = {{"userId", "100"}, {"userAlipay", alipay}, {"alipayRealName", realName}};
+        nlohmann::json profile = {{"userId", "100"}, {"userAlipay", alipay}, {"alipayRealName", realName}};
         for (const char* key : {"userNickName", "userAvatar", "userRealName", "mobileNumber", "mobileNumberVisibleFlag",
                                 "userVIPState", "userVIPExpireDate", "userCity", "userSex", "userEducation",
                                 "userSchool", "userSignature", "userIndustry", "userCompany", "userJob",
@@ -74,10 +74,10 @@ protected:
         ASSERT_TRUE(TSRUserProfileDao::addUserBaseInfoWithDictionary(profile));
     }
     // "title/text" of the last message bar asked for; the clock moves on until every waiting
-    // bar has shown.
+    // bar has shown and gone (a bar on screen covers the navigation bar's buttons).
     std::string lastBar() {
         auto& bars = platform::ui::MessageBarManager::shared();
-        while (bars.waitingCount() > 0) driver_.advance(3.5);
+        while (bars.waitingCount() > 0 || bars.visibleBar()) driver_.advance(3.5);
         const auto& shown = bars.shownMessages();
         return shown.empty() ? std::string() : shown.back().title + "/" + shown.back().description;
     }

@@ -520,13 +520,7 @@ def dialogs():
           svg(55, 72, f'<g filter="url(#s)"><rect x="1.5" y="1.5" width="52" height="68" rx="7" fill="url(#card)" stroke="{ORANGE}" stroke-width="1.4"/></g>'
                       '<rect x="4" y="4" width="47" height="52" rx="5" fill="#FFFFFF" opacity="0.6"/>'
                       + fruit(27.5, 63, 3.6), defs + fruit_defs()))
-    # The small VIP badges of the walk strip.
-    for months, colour in [(1, "#8CC63F"), (3, "#3FB8D8"), (6, "#4D8EF0"), (12, "#F2A22E"), (120, "#E8463B")]:
-        defs = radial("v", [(0, mix(colour, "#FFFFFF", 0.4)), (1, colour)], cx=0.4, cy=0.35, r=0.7)
-        body = ('<path d="M12.5,1.5 l3.2,5.8 6.4,1.1 -4.5,4.7 0.9,6.5 -6,-2.9 -6,2.9 0.9,-6.5 -4.5,-4.7 6.4,-1.1z" '
-                'fill="url(#v)" stroke="#FFFFFF" stroke-width="1.2"/>'
-                + text(12.5, 23.5, "VIP", 5.5, colour))
-        write(f"{months}_month_vip_cover_small_icon", svg(25, 25, body, defs))
+    # The small VIP badges over the avatars are drawn by connections_images.py.
 
 
 # --- the guide -------------------------------------------------------------------------------

@@ -126,15 +126,18 @@ void RoundButtonMenu::expandSubmenu() {
 }
 
 void RoundButtonMenu::shrinkSubmenu() {
-    // The items hold no reference back to the menu, so the completion keeps its own copy of
-    // the list: a menu removed meanwhile still has its items hidden.
+    // The completion keeps its own copy of the items, so a menu removed meanwhile still has
+    // them hidden; a menu opened again before the fold has ended keeps them showing.
     auto items = items_;
+    std::weak_ptr<platform::ui::View> menu = sharedView();
     View::animate(
         kFoldDuration,
         [this] {
             for (std::size_t i = 0; i < items_.size(); ++i) snapToStartWithIndex(i);
         },
-        [items](bool) {
+        [items, menu](bool) {
+            auto me = std::static_pointer_cast<RoundButtonMenu>(menu.lock());
+            if (me && me->isExpanded()) return;
             for (const auto& item : items) item->setHidden(true);
         });
     expanded_ = false;

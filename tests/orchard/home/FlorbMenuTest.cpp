@@ -109,6 +109,17 @@ TEST_F(FlorbMenuTest, AnItemReportsItsIndexThenFolds) {
     EXPECT_FALSE(menu->isExpanded());
 }
 
+TEST_F(FlorbMenuTest, AMenuOpenedAgainBeforeItsFoldHasEndedKeepsItsItemsShowing) {
+    auto menu = place<FlorbMenu>(2);
+    ASSERT_TRUE(driver_.tap(&menu->start()));
+    ASSERT_TRUE(driver_.tap(menu->items()[0].get()));
+    driver_.advance(0.5);
+    ASSERT_TRUE(driver_.tap(&menu->start()));
+    driver_.advance(1.0);
+    EXPECT_TRUE(menu->isExpanded());
+    EXPECT_TRUE(driver_.isVisible(menu->items()[1].get()));
+}
+
 TEST_F(FlorbMenuTest, FoldingAFoldedMenuKeepsItFoldedAndAnEmptyMenuOnlyToggles) {
     auto menu = place<FlorbMenu>(2);
     menu->shrinkSubmenu();
