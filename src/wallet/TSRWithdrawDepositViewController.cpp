@@ -156,8 +156,10 @@ void TSRWithdrawDepositViewController::createWithdrawDepositView() {
                                               WalletViews::orange(), Color::clear());
     exchangeButton->layer()->setBorderWidth(1);
     exchangeButton->layer()->setBorderColor(WalletViews::orange());
+    exchangeButton->setAccessibilityIdentifier("exchangeButton");
     auto withdrawButton = WalletViews::button(page, Rect(w / 2 + 12, 450, buttonWidth, 35), "佣金提现", 15,
                                               Color::white(), WalletViews::orange());
+    withdrawButton->setAccessibilityIdentifier("withdrawButton");
     for (const auto& b : {exchangeButton, withdrawButton}) {
         b->layer()->setCornerRadius(2);
         b->setClipsToBounds(true);

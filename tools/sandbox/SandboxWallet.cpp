@@ -268,8 +268,9 @@ void SandboxServer::addWalletHandlers() {
         o["usable"] = o["usable"].get<long long>() - amount;
         auto& w = walletLocked(user);
         w["tickets"] = w["tickets"].get<long long>() + amount;
-        w["exchanges"].insert(w["exchanges"].begin(),
-                              {{"amount", std::to_string(amount)}, {"dateline", std::to_string(walletNow())}});
+        // One object: a braced list given to insert would add each of its pairs as an entry.
+        const nlohmann::json entry = {{"amount", std::to_string(amount)}, {"dateline", std::to_string(walletNow())}};
+        w["exchanges"].insert(w["exchanges"].begin(), entry);
         saveLocked();
         return resultCode("0");
     });
@@ -284,10 +285,11 @@ void SandboxServer::addWalletHandlers() {
         // Under review: the amount waits, frozen, until it is paid out.
         w["useable"] = w["useable"].get<long long>() - amount;
         w["freeze"] = w["freeze"].get<long long>() + amount;
-        w["deposits"].insert(w["deposits"].begin(), {{"amount", std::to_string(amount)},
-                                                     {"status", "0"},
-                                                     {"message", ""},
-                                                     {"dateline", std::to_string(walletNow())}});
+        const nlohmann::json entry = {{"amount", std::to_string(amount)},
+                                      {"status", "0"},
+                                      {"message", ""},
+                                      {"dateline", std::to_string(walletNow())}};
+        w["deposits"].insert(w["deposits"].begin(), entry);
         saveLocked();
         return resultCode("0");
     });
