@@ -173,12 +173,16 @@ bool SandboxServer::firstBookingLocked(const std::string& tradeNo) {
     return true;
 }
 
-// The level `userId` holds now (0 none): a member's profile, else what was given to it here.
+// The level `userId` holds now (0 none): a member's profile, else what was given to it here,
+// else what the fixture friends' list says.
 int SandboxServer::vipLevelLocked(const std::string& userId) {
     if (const nlohmann::json* m = findMember(userId)) return vipLevelOf((*m)["profile"].value("userVIPState", "0"));
     const auto gifted = state_.find("giftedVip");
-    if (gifted == state_.end() || !gifted->is_object()) return 0;
-    return vipLevelOf(gifted->value(userId, "0"));
+    if (gifted != state_.end() && gifted->is_object() && gifted->contains(userId)) {
+        return vipLevelOf(gifted->value(userId, "0"));
+    }
+    const auto profile = cardProfileLocked("", userId);
+    return profile ? vipLevelOf(profile->value("userVIPState", "0")) : 0;
 }
 
 void SandboxServer::grantVipLocked(const std::string& userId, int level) {
@@ -301,6 +305,22 @@ void SandboxServer::addWalletHandlers() {
         (*m)["profile"]["alipayRealName"] = r.field("alipayRealName");
         saveLocked();
         return resultCode("0");
+    });
+
+    // A search for a user id (the VIP gift's): the user as it is now, its VIP level included;
+    // other searches keep their fixture.
+    handlers_.addApi("member", "searchall", [this](const FixtureRequest& r) -> Answer {
+        const std::string id = r.field("keyword");
+        if (r.field("field") != "uid" || plainAmount(id) < 0) return std::nullopt;
+        const auto profile = cardProfileLocked("", id);
+        if (!profile) return nlohmann::json{{"resultCode", "0"}, {"userList", nlohmann::json::array()}};
+        nlohmann::json entry = {{"userId", id}, {"vipState", std::to_string(vipLevelLocked(id))}};
+        for (const auto& [from, to] : {std::pair{"userNickName", "userNickName"}, {"userAvatar", "userAvatar"},
+                                       {"userSignature", "userSignature"}, {"userRealName", "realname"},
+                                       {"mobileNumber", "mobile"}}) {
+            entry[to] = profile->value(from, "");
+        }
+        return nlohmann::json{{"resultCode", "0"}, {"userList", {entry}}};
     });
 
     handlers_.addApi("fruit", "recharge", [this](const FixtureRequest& r) -> Answer {
