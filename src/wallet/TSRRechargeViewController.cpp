@@ -68,6 +68,7 @@ void TSRRechargeViewController::initUI() {
     auto recharge = WalletViews::button(v, Rect(10, rechargeNum_->frame().maxY() + 20, w - 20, 40), "充值", 17,
                                         Color::white(), WalletViews::orange());
     recharge->layer()->setCornerRadius(3);
+    recharge->setAccessibilityIdentifier("rechargeButton");
     recharge->addTarget(this, &TSRRechargeViewController::rechargeClicked, ControlEvent::TouchUpInside);
 }
 

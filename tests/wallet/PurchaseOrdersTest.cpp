@@ -9,10 +9,6 @@
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Text.h"
 
-#include <openssl/bio.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,20 +26,6 @@ wallet::MerchantSettings merchant() {
     m.showUrl = "m.pay.example";
     m.siteUrl = "https://site.example/";
     return m;
-}
-
-// Whether `signature` (as the order string carries it) is the key's RSA-SHA1 signature of `text`.
-bool verifies(const std::string& publicKeyPem, const std::string& text, const std::string& signature) {
-    const auto raw = platform::digest::base64Decode(platform::text::percentDecode(signature).value_or(""));
-    if (!raw) return false;
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size())),
-                                                  BIO_free);
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr),
-                                                            EVP_PKEY_free);
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!key || EVP_DigestVerifyInit(md.get(), nullptr, EVP_sha1(), nullptr, key.get()) != 1) return false;
-    return EVP_DigestVerify(md.get(), reinterpret_cast<const unsigned char*>(raw->data()), raw->size(),
-                            reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1;
 }
 
 class PurchaseOrdersTest : public WalletUiTest {};
@@ -79,8 +61,8 @@ TEST_F(PurchaseOrdersTest, EachKindOfPurchaseWritesItsOrderTextExactly) {
         // Signed with the merchant's key, the order verifies with its public half.
         const auto signature = wallet::PaymentOrderSigner(merchant_.privateKeyBase64).signString(order.description());
         ASSERT_TRUE(signature);
-        EXPECT_TRUE(verifies(merchant_.publicKeyPem, order.description(), *signature));
-        EXPECT_FALSE(verifies(merchant_.publicKeyPem, order.description() + "&", *signature));
+        EXPECT_TRUE(merchant_.verifies(order.description(), *signature));
+        EXPECT_FALSE(merchant_.verifies(order.description() + "&", *signature));
     }
 }
 

@@ -16,6 +16,8 @@
 #include "platform/ui/NavigationController.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +60,22 @@ protected:
         if (body) reply(script, mod, *body);
         else server_.replyOnce("/api/" + script + ".php", mod, platform::testing::FixtureReply::withStatus(500, ""));
     }
+
+    // Answers the next request of an operation with `answer` (nullopt: a failed transfer), taps
+    // the control showing `text`, lets the request go out and come back, and gives the fields
+    // the server saw ("" for each when nothing was sent).
+    std::map<std::string, std::string> sendByTapping(const std::string& text, const std::string& script,
+                                                     const std::string& mod, const std::optional<nlohmann::json>& answer,
+                                                     std::initializer_list<const char*> fields) {
+        replyOrFail(script, mod, answer);
+        EXPECT_TRUE(driver_.tap(text) || driver_.tapId(text)) << text;
+        settleNetwork();
+        const auto sent = lastRequest(script, mod);
+        std::map<std::string, std::string> seen;
+        for (const char* field : fields) seen[field] = sent ? sent->field(field) : std::string();
+        return seen;
+    }
+    using Fields = std::map<std::string, std::string>;
 
     // Caches the own profile with this payout account, as the profile request does.
     void cacheOwnProfile(const std::string& alipay, const std::string& realName) {

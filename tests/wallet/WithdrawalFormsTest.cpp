@@ -144,14 +144,9 @@ TEST_F(WithdrawalFormsTest, TheBindingIsPrefilledSavedAsTypedAndKeptOnlyMasked) 
 
     binding->alpayNumTextField()->setText(" new@example.com");
     binding->userRealNameTextField()->setText("  ");   // blanks are not empty
-    reply("member", "setalipay", {{"resultCode", "0"}});
-    ASSERT_TRUE(driver_.tap("保存"));
-    settleNetwork();
-    const auto sent = lastRequest("member", "setalipay");
-    ASSERT_TRUE(sent);
-    EXPECT_EQ(sent->field("userId"), "100");
-    EXPECT_EQ(sent->field("alipay"), " new@example.com");
-    EXPECT_EQ(sent->field("alipayRealName"), "  ");
+    EXPECT_EQ(sendByTapping("保存", "member", "setalipay", json{{"resultCode", "0"}},
+                            {"userId", "alipay", "alipayRealName"}),
+              (Fields{{"userId", "100"}, {"alipay", " new@example.com"}, {"alipayRealName", "  "}}));
     EXPECT_EQ(lastBar(), "提示/保存成功");
     EXPECT_EQ(top(), binding.get());
     // The account itself is not kept in the defaults.
