@@ -79,15 +79,19 @@ protected:
         return call([&](auto& r) { r.loadCommissionMainViewWithUid(me_); });
     }
     long long fruit() { return std::stoll(wallet().value("extnum", "-1")); }
-    // The VIP level a user id search reports.
-    std::string vipStateOf(const std::string& userId) {
+    // The first user a user id search reports.
+    json searchedUser(const std::string& userId) {
         auto probe = std::make_shared<WalletProbe>();
         auto request = std::make_shared<TSRSaroletHttpRequest>();
         request->setDelegate(probe);
         request->userSearch(userId, "uid");
         EXPECT_TRUE(waitFor([&] { return probe->done; }));
         const auto& users = probe->body["userList"];
-        return users.empty() ? "(none)" : users[0].value("vipState", "?");
+        return users.empty() ? json() : users[0];
+    }
+    std::string vipStateOf(const std::string& userId) {
+        const json user = searchedUser(userId);
+        return user.is_null() ? "(none)" : user.value("vipState", "?");
     }
     std::string buyVip(const std::string& target, const std::string& level, const std::string& mode,
                        const std::string& trade, const std::string& amount) {
@@ -167,6 +171,15 @@ TEST_F(SandboxWalletTest, APaidLevelIsBookedOnceForItsPriceAndAGiftNeverGoesBelo
     EXPECT_EQ(vipStateOf("100004"), "1");
     EXPECT_EQ(fruit(), fruitBefore - 880);
     EXPECT_EQ(vipStateOf("777777"), "(none)");
+}
+
+TEST_F(SandboxWalletTest, AUserFoundByIdShowsOnlyAMaskedNumber) {
+    const json me = searchedUser(me_);
+    ASSERT_TRUE(me.is_object());
+    const std::string mobile = me.value("mobile", "");
+    ASSERT_EQ(mobile.size(), 11u);
+    EXPECT_EQ(mobile.substr(3, 4), "****");
+    EXPECT_EQ(mobile.find_first_not_of("0123456789", 7), std::string::npos);
 }
 
 TEST_F(SandboxWalletTest, ARechargeCardIsGoodOnce) {

@@ -93,6 +93,21 @@ nlohmann::json newWallet(const std::string& userId, long long now) {
     return w;
 }
 
+// What another user sees of a real name (the surname and a star a character) and of a mobile
+// number (the first three and last four digits).
+std::string maskedName(const std::string& name) {
+    const std::u16string text = platform::text::toUtf16(name);
+    if (text.empty()) return {};
+    std::u16string masked = text.substr(0, 1);
+    masked.append(text.size() - 1, u'*');
+    return platform::text::toUtf8(masked);
+}
+
+std::string maskedMobile(const std::string& mobile) {
+    if (mobile.size() < 8) return std::string(mobile.size(), '*');
+    return mobile.substr(0, 3) + std::string(mobile.size() - 7, '*') + mobile.substr(mobile.size() - 4);
+}
+
 // The first `count` entries of a list from `first` on.
 nlohmann::json walletSlice(const nlohmann::json& list, std::size_t first, std::size_t count) {
     nlohmann::json out = nlohmann::json::array();
@@ -307,19 +322,17 @@ void SandboxServer::addWalletHandlers() {
         return resultCode("0");
     });
 
-    // A search for a user id (the VIP gift's): the user as it is now, its VIP level included;
-    // other searches keep their fixture.
+    // A search for a user id (the VIP gift's): the user as it is now, its VIP level included,
+    // the real name and mobile number masked; other searches keep their fixture.
     handlers_.addApi("member", "searchall", [this](const FixtureRequest& r) -> Answer {
         const std::string id = r.field("keyword");
         if (r.field("field") != "uid" || plainAmount(id) < 0) return std::nullopt;
         const auto profile = cardProfileLocked("", id);
         if (!profile) return nlohmann::json{{"resultCode", "0"}, {"userList", nlohmann::json::array()}};
         nlohmann::json entry = {{"userId", id}, {"vipState", std::to_string(vipLevelLocked(id))}};
-        for (const auto& [from, to] : {std::pair{"userNickName", "userNickName"}, {"userAvatar", "userAvatar"},
-                                       {"userSignature", "userSignature"}, {"userRealName", "realname"},
-                                       {"mobileNumber", "mobile"}}) {
-            entry[to] = profile->value(from, "");
-        }
+        for (const char* key : {"userNickName", "userAvatar", "userSignature"}) entry[key] = profile->value(key, "");
+        entry["realname"] = maskedName(profile->value("userRealName", ""));
+        entry["mobile"] = maskedMobile(profile->value("mobileNumber", ""));
         return nlohmann::json{{"resultCode", "0"}, {"userList", {entry}}};
     });
 
