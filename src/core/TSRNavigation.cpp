@@ -13,8 +13,9 @@ struct Makers {
     std::map<TSRNavigation::UserScreen, TSRNavigation::UserScreenMaker> users;
     std::map<TSRNavigation::Screen, TSRNavigation::ScreenMaker> screens;
     TSRNavigation::LoveAccountMaker loveAccount;
-    TSRNavigation::VipPurchaseMaker vipPurchase;
     TSRNavigation::ProfileFormMaker profileForm;
+    TSRNavigation::VipPurchaseMaker vipPurchase;
+    TSRNavigation::FriendListMaker friendList;
 };
 
 Makers& makers() {
@@ -28,6 +29,7 @@ const char* nameOf(TSRNavigation::UserScreen screen) {
     case TSRNavigation::UserScreen::OwnNameCard: return "own name card";
     case TSRNavigation::UserScreen::WishList: return "wish list";
     case TSRNavigation::UserScreen::FriendsGarden: return "friend's orchard";
+    case TSRNavigation::UserScreen::FruitBasket: return "fruit basket";
     case TSRNavigation::UserScreen::PayoutAccount: return "payout account";
     }
     return "user";
@@ -43,9 +45,14 @@ const char* nameOf(TSRNavigation::Screen screen) {
     case TSRNavigation::Screen::PriceMarket: return "price market";
     case TSRNavigation::Screen::OpenMember: return "membership";
     case TSRNavigation::Screen::BlockedList: return "block list";
+    case TSRNavigation::Screen::AddressBookConnections: return "address-book connections";
+    case TSRNavigation::Screen::Level1Connections: return "first-degree connections";
+    case TSRNavigation::Screen::Level10Connections: return "connections";
+    case TSRNavigation::Screen::LatelyVisitors: return "visitors";
+    case TSRNavigation::Screen::Agents: return "agents";
     case TSRNavigation::Screen::MineTicketExchange: return "commission wallet";
     case TSRNavigation::Screen::Recharge: return "fruit purchase";
-    case TSRNavigation::Screen::TenYearVipActivity: return "ten-year VIP offer";
+    case TSRNavigation::Screen::TenYearVipActivity: return "ten-year VIP activity";
     }
     return "screen";
 }
@@ -137,4 +144,12 @@ std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeVipPurchase(
     std::optional<std::string> tenYearActivityUnderway, std::optional<std::string> isAgency) {
     auto& maker = makers().vipPurchase;
     return maker ? maker(std::move(tenYearActivityUnderway), std::move(isAgency)) : nullptr;
+}
+
+void TSRNavigation::setFriendListMaker(FriendListMaker maker) { makers().friendList = std::move(maker); }
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeFriendList(
+    const std::string& title, const std::string& attentionTitle, std::vector<std::shared_ptr<TSRUserElement>> users) {
+    auto& maker = makers().friendList;
+    return maker ? maker(title, attentionTitle, std::move(users)) : nullptr;
 }

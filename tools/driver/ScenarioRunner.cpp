@@ -7,9 +7,6 @@
 #include "connections/TSRLatelyVisitorTableViewController.h"
 #include "connections/TSRLevelConnectionsViewController.h"
 #include "connections/TSRMyFriendsTableViewController.h"
-#include "core/TSRNavigation.h"
-#include "core/TSRSystemInfoTool.h"
-#include "core/TSRUserProfileDao.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSingleContactPickingViewController.h"
 #include "unreached/TSRUnreachedScreens.h"
@@ -96,27 +93,6 @@ std::shared_ptr<platform::ui::ViewController> connectionsList(const std::string&
 }
 // How long another account's call rings before it gives up, as the client's own calls do.
 constexpr int kPeerCallTimeoutSeconds = 50;
-
-constexpr const char* kWalletScreens = "vip|wallet|recharge|payout-account";
-
-// A wallet screen as the me tab opens it (the VIP screen: as the orchard and the gardens do,
-// with nothing set); null for another name.
-std::shared_ptr<platform::ui::ViewController> walletScreen(const std::string& name) {
-    using Screen = TSRNavigation::Screen;
-    if (name == "vip") return TSRNavigation::makeScreen(Screen::OpenMember);
-    if (name == "wallet") return TSRNavigation::makeScreen(Screen::MineTicketExchange);
-    if (name == "recharge") return TSRNavigation::makeScreen(Screen::Recharge);
-    if (name == "payout-account") {
-        const std::string userId = TSRSystemInfoTool::getUserId();
-        auto own = TSRUserProfileDao::getUserBaseInfoWithUserId(userId);
-        if (!own) {
-            own = std::make_shared<TSRUserElement>();
-            own->userId = userId;
-        }
-        return TSRNavigation::makeUserScreen(TSRNavigation::UserScreen::PayoutAccount, std::move(own));
-    }
-    return nullptr;
-}
 
 std::string trim(const std::string& s) {
     const auto a = s.find_first_not_of(" \t\r");
@@ -240,14 +216,15 @@ ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path b
     setenv("TESSARO_HOME", home_.c_str(), 1);
     platform::ProcessState::resetAll();
     platform::render::installRenderSupport();
+    // The sandbox first: it makes the home private before anything is written under it.
+    if (auto started = host_.startSandbox(home_ / "sandbox"); !started) {
+        out_ << "cannot start the sandbox: " << started.error().message << "\n";
+        return;
+    }
     // The device's own photo library, empty until "photos add", never a folder of this machine.
     platform::settings::set("photos.folder", (home_ / "Photos").string());
     if (auto made = platform::files::createDirectories(home_ / "Photos"); !made) {
         out_ << "cannot make the photo library: " << made.error().message << "\n";
-        return;
-    }
-    if (auto started = host_.startSandbox(home_ / "sandbox"); !started) {
-        out_ << "cannot start the sandbox: " << started.error().message << "\n";
         return;
     }
     ready_ = true;
@@ -597,8 +574,16 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
             im.failNextSends(1);
             return true;
         }
+        if (verb == "fail-logoff") {
+            auto [code, text] = splitWord(args);
+            if (code.empty() || code.find_first_not_of("0123456789") != std::string::npos) {
+                return detail = "  im fail-logoff CODE [TEXT]", false;
+            }
+            im.failNextLogoff(std::atoi(code.c_str()), textArgument(text));
+            return true;
+        }
         if (verb == "expect" || verb == "expect-no") return expectImMessage(args, verb == "expect", detail);
-        return detail = "  im account|fail-login|fail-send|login-elsewhere|send|send-image|send-voice|send-location|call|expect|expect-no",
+        return detail = "  im account|fail-login|fail-send|fail-logoff|login-elsewhere|send|send-image|send-voice|send-location|call|expect|expect-no",
                false;
     }
     if (command == "launch") {
@@ -625,11 +610,9 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         std::shared_ptr<platform::ui::ViewController> screen;
         if (what == "fruit-gift" || what == "fruit-ask") screen = TSRSingleContactPickingViewController::forFruit(what == "fruit-gift");
         else if (auto list = connectionsList(what)) screen = std::move(list);
-        else if (auto wallet = walletScreen(what)) screen = std::move(wallet);
         else screen = TSRUnreachedScreens::make(what);
         if (!screen) {
-            return detail = "  open fruit-gift|fruit-ask|" + std::string(kConnectionsLists) + "|" +
-                            std::string(kWalletScreens) + "|CLASS (" +
+            return detail = "  open fruit-gift|fruit-ask|" + std::string(kConnectionsLists) + "|CLASS (" +
                             platform::text::join(TSRUnreachedScreens::classNames(), " ") + ")",
                    false;
         }
@@ -825,7 +808,14 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
     }
     if (command == "audio") {
         auto [verb, file] = splitWord(rest);
-        if (verb != "input" || file.empty()) return detail = "  audio input FILE", false;
+        if (verb == "expect-output") {
+            const std::string wanted = trim(file);
+            if (wanted != "speaker" && wanted != "earpiece") return detail = "  audio expect-output speaker|earpiece", false;
+            const bool speaker = platform::media::AudioSession::shared().route() == platform::media::AudioRoute::Speaker;
+            if ((wanted == "speaker") == speaker) return true;
+            return detail = std::string("  the voice plays on the ") + (speaker ? "speaker" : "earpiece"), false;
+        }
+        if (verb != "input" || file.empty()) return detail = "  audio input FILE | audio expect-output ROUTE", false;
         const auto path = inScenarioFolder(textArgument(file));
         if (auto clip = platform::media::readWavFile(path); !clip) return detail = "  " + clip.error().message, false;
         // The file backend whatever this machine's settings say: the microphone hears the file.

@@ -15,8 +15,7 @@ What it draws (sizes in points):
   their captions on a pale orange band.
 - select_payType_box_normal, select_payType_box_selected: the pay-type choice, 125.5 x 23.5: a
   rounded box, white with a grey edge, or orange.
-- me_guolan (20 x 20, a fruit basket) and me_clicked (7 x 12, a grey chevron): the recharge
-  screen's purchase row.
+- (the recharge screen's purchase row uses the me tab's me_guolan and me_clicked)
 - wallet_icon_balance (44 x 44, an orange wallet) and icon_norecord (50 x 50, an empty grey
   list): the commission wallet's balance and empty previews.
 - wallet_btn_subtract_nor-, wallet_btn_subtract_pre, wallet_btn_add_nor-, wallet_btn_add_pre:
@@ -123,14 +122,6 @@ def pay_type_boxes():
 
 
 def small_icons():
-    basket = (
-        '<path d="M3,9 h14 l-2,8 h-10z" fill="#B9773A" stroke="#7A4A1E" stroke-width="0.8"/>'
-        '<path d="M5,9 q5,-8 10,0" fill="none" stroke="#7A4A1E" stroke-width="1.2"/>'
-        '<circle cx="8" cy="8.5" r="2.6" fill="#FF7A1E"/><circle cx="12.5" cy="8" r="2.6" fill="#FF9A3C"/>'
-    )
-    write("me_guolan", svg(20, 20, basket))
-    write("me_clicked", svg(7, 12, '<path d="M1.2,1 l4.6,5 l-4.6,5" fill="none" stroke="#B0B0B0" '
-                                   'stroke-width="1.5" stroke-linecap="round" stroke-linejoin="round"/>'))
     wallet = (
         f'<rect x="4" y="10" width="36" height="27" rx="5" fill="{ORANGE}"/>'
         '<path d="M8,10 l20,-6 l4,6z" fill="#FFB066"/>'
