@@ -24,6 +24,9 @@ public:
     static std::shared_ptr<platform::ui::Button> createStandardBarButtonWithFrame(const platform::ui::Rect& frame,
                                                                                   const std::string& title,
                                                                                   std::function<void()> action);
+    // A navigation bar's title label set to `text`: at least 54 points wide, and as wide as the
+    // text up to 180 (a longer name is cut with an ellipsis).
+    static void setNavigationTitle(platform::ui::Label& label, const std::string& text);
     // "没有相关内容", hidden until the caller shows it.
     static std::shared_ptr<platform::ui::Label> createNoResultPromptLabel();
 };
