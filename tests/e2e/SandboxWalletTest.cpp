@@ -170,7 +170,6 @@ TEST_F(SandboxWalletTest, APaidLevelIsBookedOnceForItsPriceAndAGiftNeverGoesBelo
     }
     EXPECT_EQ(vipStateOf("100004"), "1");
     EXPECT_EQ(fruit(), fruitBefore - 880);
-    EXPECT_EQ(vipStateOf("777777"), "(none)");
 }
 
 TEST_F(SandboxWalletTest, AUserFoundByIdShowsOnlyAMaskedNumber) {

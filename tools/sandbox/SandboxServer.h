@@ -169,6 +169,9 @@ private:
     nlohmann::json& walletLocked(const std::string& userId);
     bool firstBookingLocked(const std::string& tradeNo);
     int vipLevelLocked(const std::string& userId);
+    // A user as a search finds them, from their profile `card`: the level held now, the real
+    // name and mobile number masked.
+    nlohmann::json searchEntryLocked(const std::string& userId, const nlohmann::json& card);
     void grantVipLocked(const std::string& userId, int level);
     void bookNotifiedOrderLocked(const std::string& signedOrder);
     void saveLocked();

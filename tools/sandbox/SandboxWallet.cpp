@@ -200,6 +200,16 @@ int SandboxServer::vipLevelLocked(const std::string& userId) {
     return profile ? vipLevelOf(profile->value("userVIPState", "0")) : 0;
 }
 
+nlohmann::json SandboxServer::searchEntryLocked(const std::string& userId, const nlohmann::json& card) {
+    nlohmann::json entry = {{"userId", userId}, {"vipState", std::to_string(vipLevelLocked(userId))}};
+    for (const char* key : {"userNickName", "userAvatar", "userIndustry", "userCompany", "userJob", "userSignature"}) {
+        entry[key] = card.value(key, "");
+    }
+    entry["realname"] = maskedName(card.value("userRealName", ""));
+    entry["mobile"] = maskedMobile(card.value("mobileNumber", ""));
+    return entry;
+}
+
 void SandboxServer::grantVipLocked(const std::string& userId, int level) {
     const std::string code = std::to_string(level);
     const long long until = walletNow() + kVipMonths[level - 1] * 30 * 86400;
@@ -320,20 +330,6 @@ void SandboxServer::addWalletHandlers() {
         (*m)["profile"]["alipayRealName"] = r.field("alipayRealName");
         saveLocked();
         return resultCode("0");
-    });
-
-    // A search for a user id (the VIP gift's): the user as it is now, its VIP level included,
-    // the real name and mobile number masked; other searches keep their fixture.
-    handlers_.addApi("member", "searchall", [this](const FixtureRequest& r) -> Answer {
-        const std::string id = r.field("keyword");
-        if (r.field("field") != "uid" || plainAmount(id) < 0) return std::nullopt;
-        const auto profile = cardProfileLocked("", id);
-        if (!profile) return nlohmann::json{{"resultCode", "0"}, {"userList", nlohmann::json::array()}};
-        nlohmann::json entry = {{"userId", id}, {"vipState", std::to_string(vipLevelLocked(id))}};
-        for (const char* key : {"userNickName", "userAvatar", "userSignature"}) entry[key] = profile->value(key, "");
-        entry["realname"] = maskedName(profile->value("userRealName", ""));
-        entry["mobile"] = maskedMobile(profile->value("mobileNumber", ""));
-        return nlohmann::json{{"resultCode", "0"}, {"userList", {entry}}};
     });
 
     handlers_.addApi("fruit", "recharge", [this](const FixtureRequest& r) -> Answer {
