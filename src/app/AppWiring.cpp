@@ -23,6 +23,11 @@
 #include "namecard/TSRPersonInfoViewController.h"
 #include "orchard/home/OurCropBasketViewController.h"
 #include "orchard/home/ParkViewController.h"
+#include "wallet/TSRBankCardViewController.h"
+#include "wallet/TSRLoveAccountViewController.h"
+#include "wallet/TSROpenMemberViewController.h"
+#include "wallet/TSRRechargeViewController.h"
+#include "wallet/TSRWithdrawDepositViewController.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -37,6 +42,35 @@
 namespace AppWiring {
 
 namespace {
+
+// The wallet's screens, as the me tab, the orchard, the gardens and the reimbursement form
+// open them.
+void connectWalletNavigation() {
+    using Screen = TSRNavigation::Screen;
+    TSRNavigation::setScreenMaker(Screen::OpenMember, [] { return std::make_shared<TSROpenMemberViewController>(); });
+    TSRNavigation::setVipPurchaseMaker(
+        [](std::optional<std::string> tenYearActivityUnderway, std::optional<std::string> isAgency) {
+            auto vip = std::make_shared<TSROpenMemberViewController>();
+            vip->setIsTenYearActivityNowUnderway(std::move(tenYearActivityUnderway));
+            vip->setIsAgency(std::move(isAgency));
+            return vip;
+        });
+    TSRNavigation::setScreenMaker(Screen::MineTicketExchange,
+                                  [] { return std::make_shared<TSRWithdrawDepositViewController>(); });
+    TSRNavigation::setScreenMaker(Screen::Recharge, [] { return std::make_shared<TSRRechargeViewController>(); });
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::PayoutAccount,
+                                      [](std::shared_ptr<TSRUserElement> own) {
+                                          auto form = std::make_shared<TSRBankCardViewController>();
+                                          form->setTargerUserElement(std::move(own));
+                                          return form;
+                                      });
+    TSRNavigation::setLoveAccountMaker([](const std::string& loveValue, const std::string& companyLoveValue) {
+        auto love = std::make_shared<TSRLoveAccountViewController>();
+        love->setLoveValue(loveValue);
+        love->setCompanyLoveValue(companyLoveValue);
+        return love;
+    });
+}
 
 // The screens of one subsystem open those of another through these makers.
 void connectNavigation() {
@@ -96,26 +130,16 @@ void connectNavigation() {
         return std::make_shared<PlaceholderViewController>(name.empty() ? "好友的果园" : name + "的果园",
                                                            "好友的果园即将开放");
     });
-    TSRNavigation::setUserScreenMaker(UserScreen::PayoutAccount, [](std::shared_ptr<TSRUserElement>) {
-        return std::make_shared<PlaceholderViewController>("支付宝账户");
-    });
     const std::pair<Screen, const char*> standIns[] = {
-        {Screen::SuperWalk, "超级遛一遛"},      {Screen::WishBottles, "许愿瓶"},
-        {Screen::MyEmployees, "我的职员"},      {Screen::PriceMarket, "身价市场"},
-        {Screen::OpenMember, "VIP服务"},        {Screen::MineTicketExchange, "矿券兑换"},
-        {Screen::Recharge, "充值"},             {Screen::Mall, "愿望商城"},
+        {Screen::SuperWalk, "超级遛一遛"}, {Screen::WishBottles, "许愿瓶"}, {Screen::MyEmployees, "我的职员"},
+        {Screen::PriceMarket, "身价市场"}, {Screen::Mall, "愿望商城"},
     };
     for (const auto& standIn : standIns) {
         TSRNavigation::setScreenMaker(standIn.first, [title = standIn.second] {
             return std::make_shared<PlaceholderViewController>(title);
         });
     }
-    TSRNavigation::setVipPurchaseMaker([](std::optional<std::string>, std::optional<std::string>) {
-        return TSRNavigation::makeScreen(TSRNavigation::Screen::OpenMember);
-    });
-    TSRNavigation::setLoveAccountMaker([](const std::string& loveValue, const std::string&) {
-        return std::make_shared<PlaceholderViewController>("爱心账户", "您贡献了爱心值" + loveValue);
-    });
+    connectWalletNavigation();
 }
 
 // The conversation rows show the chat's own time texts and its system emoji.

@@ -13,8 +13,7 @@
 // How a screen reaches the screens of another subsystem: the one-to-one chat, a name card, a
 // friend's orchard, a wish list, the orchard, the mall, the wish bottles, the employees, the
 // membership purchase, the love account. Each subsystem's screens are made by a maker that the
-// application's wiring
-// installs; until one is installed a request to open that screen is logged and the caller stays
+// application's wiring installs; until one is installed a request to open that screen is logged and the caller stays
 // where it is. Class methods only; main thread.
 class TSRNavigation {
 public:

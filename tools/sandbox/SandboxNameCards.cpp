@@ -101,7 +101,9 @@ void SandboxServer::addNameCardHandlers() {
         return body;
     });
     // The members whose number, mobile or nickname holds the keyword, so that the members of
-    // one sandbox find each other; with none, the fixture's list of strangers.
+    // one sandbox find each other, else the fixture friend with that number (the VIP gift looks
+    // users up by number); with none, the fixture's list of strangers. Each with the VIP level
+    // held now and the real name and mobile number masked.
     handlers_.addApi("member", "searchall", [this](const FixtureRequest& r) -> Answer {
         const std::string keyword = r.field("keyword");
         if (keyword.empty()) return std::nullopt;
@@ -110,12 +112,10 @@ void SandboxServer::addNameCardHandlers() {
             const auto& profile = member["profile"];
             const bool matches = id == keyword || member.value("mobile", "") == keyword ||
                                  profile.value("userNickName", "").find(keyword) != std::string::npos;
-            if (!matches) continue;
-            const auto card = profileOf(member);
-            nlohmann::json entry = {{"userId", id}, {"vipState", card.value("userVIPState", "0")}};
-            for (const char* key : {"userNickName", "userAvatar", "userIndustry", "userCompany", "userJob", "userSignature"})
-                entry[key] = card.value(key, "");
-            found.push_back(std::move(entry));
+            if (matches) found.push_back(searchEntryLocked(id, profileOf(member)));
+        }
+        if (found.empty() && isToken(keyword)) {
+            if (auto friendCard = cardProfileLocked("", keyword)) found.push_back(searchEntryLocked(keyword, *friendCard));
         }
         if (found.empty()) return std::nullopt;
         return nlohmann::json{{"resultCode", "0"}, {"userList", std::move(found)}};

@@ -8,6 +8,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/ImClient.h"
+#include "platform/services/PaymentClient.h"
 #include "platform/services/ImLocalService.h"
 #include "platform/services/ImMessage.h"
 #include "platform/services/ImMessageBody.h"
@@ -30,6 +31,7 @@ SandboxServer::~SandboxServer() {
     if (configuredClient_ && platform::im::ImClient::shared().service() == im_) {
         platform::im::ImClient::shared().setService(nullptr);
     }
+    if (configuredClient_) platform::services::PaymentClient::shared().onPaidNotification = nullptr;
 }
 
 platform::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(Options options) {
@@ -107,6 +109,7 @@ void SandboxServer::configureClient() {
         if (platform::settings::value(key).is_null()) platform::settings::set(key, value);
     }
     configurePayment();
+    configurePaymentService();
     platform::im::ImClient::shared().setService(im_);
     configuredClient_ = true;
 }
@@ -215,6 +218,7 @@ void SandboxServer::registerHandlers() {
     oauth_.registerRoutes(handlers_);
     addConnectionHandlers();
     addOrchardHandlers();
+    addWalletHandlers();
     addMeHandlers();
 }
 

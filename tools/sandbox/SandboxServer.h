@@ -147,6 +147,10 @@ private:
     // SandboxPayment.cpp: the merchant's partner id, seller account and a throwaway signing
     // key made for this sandbox, so that every purchase reaches the payment app.
     void configurePayment();
+    // SandboxWallet.cpp: the wallets (commission, records, VIP bought and given, recharges) and
+    // the payment service's notifications of paid orders.
+    void addWalletHandlers();
+    void configurePaymentService();
 
     // Callers hold mutex_.
     nlohmann::json* findMember(const std::string& userId);
@@ -160,6 +164,16 @@ private:
     // A member's orchard (made on first use), its due fruit ripened.
     nlohmann::json& orchardLocked(const std::string& userId);
     bool isVipLocked(const std::string& userId);
+    // A member's wallet (made on first use); whether a trade number is booked for the first
+    // time (it is booked from now on); the VIP level a user holds and its grant.
+    nlohmann::json& walletLocked(const std::string& userId);
+    bool firstBookingLocked(const std::string& tradeNo);
+    int vipLevelLocked(const std::string& userId);
+    // A user as a search finds them, from their profile `card`: the level held now, the real
+    // name and mobile number masked.
+    nlohmann::json searchEntryLocked(const std::string& userId, const nlohmann::json& card);
+    void grantVipLocked(const std::string& userId, int level);
+    void bookNotifiedOrderLocked(const std::string& signedOrder);
     void saveLocked();
     // Runs `task` where the IM service lives: at once on the main loop's thread, else posted
     // to it (in order with earlier tasks).
