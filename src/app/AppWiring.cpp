@@ -5,11 +5,11 @@
 #include "app/placeholders/TSROthersUserNameCardViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
+#include "core/TSRDatabaseErrorAlert.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRUserProfileHttpRequest.h"
 #include "friends/TSRConversationText.h"
-#include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletFriendStore.h"
 
 #include "platform/foundation/Settings.h"
@@ -44,10 +44,10 @@ void connectConversationTexts() {
 }
 
 // The profile requests keep the friend list through the friends subsystem's own store from the
-// start, and that store's database errors show their alert.
+// start, and the stores' database errors show their alert.
 void installFriendStore() {
     TSRFriendStore::setShared(std::make_shared<TSRSaroletFriendStore>());
-    TSRSaroletDao::setErrorAlertPresenter(
+    TSRDatabaseErrorAlert::setPresenter(
         [](const std::string& title, const std::string& message, const std::string& button) {
             if (!platform::ui::Application::sharedIfAny()) return;
             platform::ui::AlertView::create(title, message, nullptr, button)->show();

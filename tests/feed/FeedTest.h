@@ -6,6 +6,11 @@
 
 #include "platform/testing/ApiServerTest.h"
 
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
 // A client test for the feed: the session user "100" and a loopback server as the application
 // server. `Base` is CoreTest, or CoreUiTest for screens.
 template <class Base>
@@ -13,6 +18,36 @@ class FeedFixture : public platform::testing::ApiServerTest<Base> {
 protected:
     FeedFixture() { TSRSystemInfoTool::setCurrentLoginUserId("100"); }
 };
+
+// A status dictionary as the feed replies give it: `pictures` addresses, `comments` first-level
+// comments with the given numbers of replies, `likers` user ids (nickname "n<id>").
+inline nlohmann::json statusDic(const std::string& doid, const std::string& uid, const std::string& text = "hello",
+                                int pictures = 0, const std::vector<int>& comments = {},
+                                const std::vector<std::string>& likers = {}) {
+    nlohmann::json dic{{"doid", doid},          {"uid", uid},         {"username", "n" + uid},
+                       {"userAvatar", ""},      {"dateline", "1709265600"}, {"message", text},
+                       {"vipState", "0"},       {"messageContentPic", nlohmann::json::array()},
+                       {"commentList", nlohmann::json::array()}, {"likeUserList", nlohmann::json::array()},
+                       {"mentionedUserList", nlohmann::json::array()}};
+    for (int i = 0; i < pictures; ++i) {
+        dic["messageContentPic"].push_back("http://pics.test/" + doid + "_" + std::to_string(i) + "_thumbnail.jpg");
+    }
+    int commentId = 1;
+    for (int replies : comments) {
+        nlohmann::json c{{"id", doid + "c" + std::to_string(commentId)}, {"upid", "0"}, {"doid", doid},
+                         {"uid", "7"}, {"username", "n7"}, {"userAvatar", ""}, {"message", "comment"},
+                         {"grade", "1"}, {"dateline", "1709265600"}, {"son", nlohmann::json::array()}};
+        for (int r = 0; r < replies; ++r) {
+            c["son"].push_back({{"id", doid + "r" + std::to_string(commentId) + std::to_string(r)},
+                                {"upid", c["id"]}, {"doid", doid}, {"uid", "8"}, {"username", "n8"},
+                                {"userAvatar", ""}, {"message", "reply"}, {"grade", "2"}, {"dateline", "1709265600"}});
+        }
+        dic["commentList"].push_back(c);
+        ++commentId;
+    }
+    for (const auto& liker : likers) dic["likeUserList"].push_back({{"uid", liker}, {"username", "n" + liker}});
+    return dic;
+}
 
 using FeedTest = FeedFixture<CoreTest>;
 using FeedUiTest = FeedFixture<CoreUiTest>;
