@@ -11,6 +11,7 @@
 #include "core/TSRUserProfileHttpRequest.h"
 #include "friends/TSRConversationText.h"
 #include "friends/TSRSaroletFriendStore.h"
+#include "friends/TSRUserSearchInSystemViewController.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
@@ -34,6 +35,9 @@ void connectNavigation() {
         });
     TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::NameCard, [](std::shared_ptr<TSRUserElement> target) {
         return std::make_shared<TSROthersUserNameCardViewController>(std::move(target));
+    });
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::UserSearch, [](std::shared_ptr<TSRUserElement>) {
+        return std::make_shared<TSRUserSearchInSystemViewController>();
     });
 }
 

@@ -23,6 +23,7 @@ const char* nameOf(TSRNavigation::UserScreen screen) {
     case TSRNavigation::UserScreen::NameCard: return "name card";
     case TSRNavigation::UserScreen::OwnNameCard: return "own name card";
     case TSRNavigation::UserScreen::FriendsGarden: return "friend's orchard";
+    case TSRNavigation::UserScreen::UserSearch: return "user search";
     }
     return "user";
 }

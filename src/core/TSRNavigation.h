@@ -26,6 +26,7 @@ public:
         NameCard,       // another user's name card
         OwnNameCard,    // the logged-in user's own name card
         FriendsGarden,  // a friend's orchard
+        UserSearch,     // the search for users (no target)
     };
 
     static void setChatScreenMaker(ChatScreenMaker maker);

@@ -20,7 +20,8 @@ protected:
 };
 
 // A status dictionary as the feed replies give it: `pictures` addresses, `comments` first-level
-// comments with the given numbers of replies, `likers` user ids (nickname "n<id>").
+// comments with the given numbers of replies, `likers` user ids (nickname "n<id>"). Picture
+// addresses use a scheme nothing fetches, so no test waits on a name lookup.
 inline nlohmann::json statusDic(const std::string& doid, const std::string& uid, const std::string& text = "hello",
                                 int pictures = 0, const std::vector<int>& comments = {},
                                 const std::vector<std::string>& likers = {}) {
@@ -30,7 +31,7 @@ inline nlohmann::json statusDic(const std::string& doid, const std::string& uid,
                        {"commentList", nlohmann::json::array()}, {"likeUserList", nlohmann::json::array()},
                        {"mentionedUserList", nlohmann::json::array()}};
     for (int i = 0; i < pictures; ++i) {
-        dic["messageContentPic"].push_back("http://pics.test/" + doid + "_" + std::to_string(i) + "_thumbnail.jpg");
+        dic["messageContentPic"].push_back("pics://test/" + doid + "_" + std::to_string(i) + "_thumbnail.jpg");
     }
     int commentId = 1;
     for (int replies : comments) {

@@ -118,7 +118,7 @@ TEST_F(MeetDaoTest, AtMostNinePicturesAreKept) {
     ASSERT_TRUE(TSRMeetDao::addMessageWithElementDic(statusDic("5", "7", "t", 12), "4"));
     const auto list = TSRMeetDao::getAllCircleOfFriendsMessageList();
     ASSERT_EQ(list[0]->messageContentPics.size(), 9u);
-    EXPECT_EQ(list[0]->messageContentPics[8], "http://pics.test/5_8_thumbnail.jpg");
+    EXPECT_EQ(list[0]->messageContentPics[8], "pics://test/5_8_thumbnail.jpg");
 }
 
 TEST_F(MeetDaoTest, TheUsersOwnLikeIsTakenFromTheLikers) {

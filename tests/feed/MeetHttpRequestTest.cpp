@@ -28,7 +28,9 @@ public:
         record(__func__, b, id);
     }
     void unlikeCircleOfFriendsMessageFailed() override { record(__func__); }
-    void deleteCircleOfFriendsMessageWithResultBody(const json& b) override { record(__func__, b); }
+    void deleteCircleOfFriendsMessageWithResultBody(const json& b, const std::string& id) override {
+        record(__func__, b, id);
+    }
     void deleteCircleOfFriendsMessageFailed() override { record(__func__); }
     void deleteAboutMeMessageWithResultBody(const json& b) override { record(__func__, b); }
     void deleteAboutMeMessageMessageFailed() override { record(__func__); }
@@ -104,7 +106,7 @@ std::vector<Operation> feedOperations() {
          "unlikeCircleOfFriendsMessageFailed"},
         {"delmessage", [](auto& r) { r.deleteCircleOfFriendsMessageWithUserId("100", "55"); }, "friend",
          "delmessage", {{"userId", "100"}, {"messageId", "55"}}, false,
-         "deleteCircleOfFriendsMessageWithResultBody()", "deleteCircleOfFriendsMessageFailed"},
+         "deleteCircleOfFriendsMessageWithResultBody(55)", "deleteCircleOfFriendsMessageFailed"},
         {"delawords", [](auto& r) { r.deleteAboutMeMessageWithWordsId("9"); }, "friend", "delawords",
          {{"wordsId", "9"}}, false, "deleteAboutMeMessageWithResultBody()", "deleteAboutMeMessageMessageFailed"},
         {"comment", [](auto& r) { r.commentCircleOfFriendsMessageWithUserId("100", "我", "55", "7", "0", "7", "1", "好"); },

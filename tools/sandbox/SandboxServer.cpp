@@ -186,6 +186,7 @@ void SandboxServer::createImAccount(const std::string& userId, const std::string
 void SandboxServer::registerHandlers() {
     addServiceRoutes();
     addMemberHandlers();
+    addFeedHandlers();
 }
 
 // The outside services other than the application server.

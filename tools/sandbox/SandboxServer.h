@@ -100,10 +100,12 @@ private:
 
     // What the sandbox answers beyond fixture replies. registerHandlers() calls each subsystem's
     // registration, which lives in the subsystem's own file (SandboxMembers.cpp: the member
-    // operations); a subsystem with server state adds its function here and there.
+    // operations; SandboxFeed.cpp: the feed and the recommended users); a subsystem with server
+    // state adds its function here and there.
     void registerHandlers();
     void addServiceRoutes();
     void addMemberHandlers();
+    void addFeedHandlers();   // SandboxFeed.cpp
 
     // Callers hold mutex_.
     nlohmann::json* findMember(const std::string& userId);

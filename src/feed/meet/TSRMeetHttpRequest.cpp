@@ -40,7 +40,8 @@ void TSRMeetHttpRequest::unlikeCircleOfFriendsMessageWithUserId(const std::strin
 void TSRMeetHttpRequest::deleteCircleOfFriendsMessageWithUserId(const std::string& userId,
                                                                 const std::string& messageId) {
     send(kFriend, "delmessage", {{"userId", userId}, {"messageId", messageId}},
-         {Method::DeleteCircleOfFriendsMessageWithResultBody, &Delegate::deleteCircleOfFriendsMessageWithResultBody},
+         {Method::DeleteCircleOfFriendsMessageWithResultBody, &Delegate::deleteCircleOfFriendsMessageWithResultBody,
+          messageId},
          {Method::DeleteCircleOfFriendsMessageFailed, &Delegate::deleteCircleOfFriendsMessageFailed});
 }
 

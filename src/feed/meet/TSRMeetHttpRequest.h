@@ -33,7 +33,7 @@ public:
                                               const std::string& messageUserId, const std::string& userNickName);
     // "delpraise". The reply carries the status id back.
     void unlikeCircleOfFriendsMessageWithUserId(const std::string& userId, const std::string& messageId);
-    // "delmessage".
+    // "delmessage". The reply carries the status id back.
     void deleteCircleOfFriendsMessageWithUserId(const std::string& userId, const std::string& messageId);
     // "delawords": one about-me entry.
     void deleteAboutMeMessageWithWordsId(const std::string& wordsId);

@@ -58,7 +58,8 @@ public:
     virtual void likeCircleOfFriendsMessageFailed() {}
     virtual void unlikeCircleOfFriendsMessageWithResultBody(const nlohmann::json& body, const std::string& messageId) {}
     virtual void unlikeCircleOfFriendsMessageFailed() {}
-    virtual void deleteCircleOfFriendsMessageWithResultBody(const nlohmann::json& body) {}
+    // The status id comes back, so that the owner removes its copy only once the server agreed.
+    virtual void deleteCircleOfFriendsMessageWithResultBody(const nlohmann::json& body, const std::string& messageId) {}
     virtual void deleteCircleOfFriendsMessageFailed() {}
     virtual void deleteAboutMeMessageWithResultBody(const nlohmann::json& body) {}
     virtual void deleteAboutMeMessageMessageFailed() {}

@@ -1,0 +1,179 @@
+#include "feed/meet/TSRMeetViewController.h"
+
+#include "feed/interaction/ComposeViewController.h"
+#include "feed/interaction/LumoAssetsPickerController.h"
+#include "feed/meet/CircleOfFriendsNotice.h"
+#include "feed/meet/TSRMeetDao.h"
+
+#include "core/ImageQv.h"
+#include "core/TSRSystemInfoTool.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/MessageBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RoundButtonMenu.h"
+
+// What the feed's rows and the compose button do: like and unlike with the feed notice,
+// deleting the user's own status, and the compose menu leading to the compose screen with
+// text only, photos from the albums or a photo from the camera.
+
+void TSRMeetViewController::showMessage(const char* text, bool success) const {
+    platform::ui::MessageBarManager::shared().showMessage(
+        "提示", text, success ? platform::ui::MessageBarStyle::Success : platform::ui::MessageBarStyle::Error);
+}
+
+void TSRMeetViewController::attitudeBtnClick(const std::shared_ptr<TSRCircleOfFriendMessageElement>& status) {
+    if (!status || !status->messageId) return;
+    likedStatuses_[*status->messageId] = status;
+    const std::string me = TSRSystemInfoTool::getUserId();
+    if (status->likeState == "1") {
+        httpManager_->unlikeCircleOfFriendsMessageWithUserId(me, *status->messageId);
+    } else {
+        httpManager_->likeCircleOfFriendsMessageWithUserId(me, *status->messageId, status->userId.value_or(""),
+                                                            TSRSystemInfoTool::getUserNickName());
+    }
+}
+
+void TSRMeetViewController::likeReplied(const nlohmann::json& body, const std::string& messageId, bool like) {
+    const auto status = likedStatuses_[messageId];
+    likedStatuses_.erase(messageId);
+    // The list the status was read from, whichever list shows now.
+    const std::string mode = status && status->messageMode ? *status->messageMode : listMode();
+    const auto code = platform::json::text(body, "resultCode");
+    if (code == "0" || code == "2") {
+        if (code == "2") showMessage(like ? "你已经点过赞了" : "你还没有赞过");
+        (like ? TSRMeetDao::addLikeWith : TSRMeetDao::deleteLikeWith)(messageId, mode, TSRSystemInfoTool::getUserId());
+        loadFriendCirDataWithRefreshDataFlag(false, cirState_);
+        if (!like) friendCirTableView_->reloadData();
+        // The author of the status liked, never the user.
+        if (like && code == "0" && status) {
+            CircleOfFriendsNotice::sendWithEvent(CircleOfFriendsNotice::Event::Like, status->userId,
+                                                 status->userNickName, status->userAvatar);
+        }
+    } else if (code == "1") {
+        showMessage("该朋友圈不存在");
+    } else if (code == "500") {
+        showMessage("服务器处理异常");
+    }
+}
+
+void TSRMeetViewController::likeCircleOfFriendsMessageWithResultBody(const nlohmann::json& body,
+                                                                    const std::string& messageId) {
+    likeReplied(body, messageId, true);
+}
+
+void TSRMeetViewController::likeCircleOfFriendsMessageFailed() { showMessage("服务器处理异常"); }
+
+void TSRMeetViewController::unlikeCircleOfFriendsMessageWithResultBody(const nlohmann::json& body,
+                                                                      const std::string& messageId) {
+    likeReplied(body, messageId, false);
+}
+
+void TSRMeetViewController::deleteBtnClick(TSRStatusCell& cell) {
+    if (!cell.messageId()) return;
+    // The stored copy goes only once the server has agreed.
+    httpManager_->deleteCircleOfFriendsMessageWithUserId(TSRSystemInfoTool::getUserId(), *cell.messageId());
+}
+
+void TSRMeetViewController::deleteCircleOfFriendsMessageWithResultBody(const nlohmann::json& body,
+                                                                      const std::string& messageId) {
+    const auto code = platform::json::text(body, "resultCode");
+    if (code == "0") {
+        TSRMeetDao::deleteMessageWithMessageId(messageId);
+        showMessage("删除成功", true);
+        loadFriendCirDataWithRefreshDataFlag(false, cirState_);
+    } else if (code == "1") {
+        showMessage("该消息不存在");
+    } else if (code == "2") {
+        showMessage("您没有权限删除该消息");
+    } else if (code == "500") {
+        showMessage("服务器处理异常");
+        friendCirTableView_->reloadData();
+    }
+}
+
+void TSRMeetViewController::deleteCircleOfFriendsMessageFailed() {
+    showMessage("服务器处理异常");
+    friendCirTableView_->reloadData();
+}
+
+// The compose menu.
+
+void TSRMeetViewController::btnClick() {
+    if (!actionSheetObserver_) {
+        actionSheetObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+            LumoAssetsPickerController::kActionSheetNotification,
+            [this](const platform::Notification&) { actionSheetHasBeenRemovedNotification(); });
+    }
+    auto menu = std::make_shared<platform::ui::RoundButtonMenu>(std::vector<platform::ui::RoundButtonMenu::Item>{
+        {"文字", ImageQv::imageWithName("meet_compose_bg"), [this] { presentCompose({}); }},
+        {"相册", ImageQv::imageWithName("meet_choseimg_bg"), [this] { openAlbum(); }},
+        {"拍摄", ImageQv::imageWithName("meet_shoot_bg"), [this] { openCamera(); }},
+    });
+    auto* nav = navigationController();
+    menu->showInView(nav ? *nav->view() : *view());
+}
+
+void TSRMeetViewController::openAlbum() {
+    auto picker = std::make_shared<LumoAssetsPickerController>();
+    picker->setDelegate(this);
+    picker->setMaximumNumberOfSelectionPhoto(9);
+    awaitingOwnPick_ = true;
+    presentViewController(picker, true);
+}
+
+void TSRMeetViewController::openCamera() {
+    using platform::services::PhotoLibraryPicker;
+    if (!PhotoLibraryPicker::isSourceTypeAvailable(platform::services::PickerSourceType::Camera)) {
+        platform::ui::AlertView::create("Error", "你没有摄像头", nullptr, std::string("确定"))->show();
+        return;
+    }
+    auto picker = PhotoLibraryPicker::create();
+    picker->setDelegate(this);
+    picker->setAllowsEditing(false);
+    picker->setSourceType(platform::services::PickerSourceType::Camera);
+    picker->present();
+}
+
+bool TSRMeetViewController::respondsTo(LumoAssetsPickerControllerDelegate::Method m) const {
+    return m == LumoAssetsPickerControllerDelegate::Method::TessaroFinishPickingImage;
+}
+
+void TSRMeetViewController::LumoAssetsPickerControllerDidFinishPickingAssets(
+    LumoAssetsPickerController&, const std::vector<platform::services::PhotoAsset>&) {
+    dismissViewController(false);
+}
+
+void TSRMeetViewController::tessaroFinishPickingImage(const std::vector<std::shared_ptr<const platform::ui::Image>>& images) {
+    pickerImages_ = images;
+}
+
+void TSRMeetViewController::actionSheetHasBeenRemovedNotification() {
+    // Another screen's picker (the compose screen's own, a timeline's) is not ours to answer.
+    if (!awaitingOwnPick_) return;
+    awaitingOwnPick_ = false;
+    std::weak_ptr<TSRMeetViewController> weak = std::static_pointer_cast<TSRMeetViewController>(sharedController());
+    composeTimer_ = platform::Timer::scheduled(0.8, false, [weak](platform::Timer&) {
+        if (auto self = weak.lock()) self->openCVC();
+    });
+}
+
+void TSRMeetViewController::openCVC() { presentCompose(pickerImages_); }
+
+void TSRMeetViewController::presentCompose(std::vector<std::shared_ptr<const platform::ui::Image>> photos) {
+    if (presentedViewController()) return;
+    auto compose = std::make_shared<ComposeViewController>();
+    auto nav = std::make_shared<platform::ui::NavigationController>(compose);
+    presentViewController(nav, true, [compose, photos = std::move(photos)] {
+        if (!photos.empty()) compose->takePhotos(photos);
+    });
+}
+
+void TSRMeetViewController::imagePickerDidFinishPickingMediaWithInfo(platform::services::PhotoLibraryPicker&,
+                                                                     const platform::services::PickedMedia& media) {
+    if (!media.originalImage) return;
+    presentCompose({platform::ui::Image::fromBitmap(*media.originalImage)});
+}
+
+void TSRMeetViewController::imagePickerDidCancel(platform::services::PhotoLibraryPicker&) {}
