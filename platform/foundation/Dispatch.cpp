@@ -171,7 +171,7 @@ public:
 // on the caller's thread under the same lock.
 class SerialQueue final : public DispatchQueue {
 public:
-    explicit SerialQueue(std::string label) : DispatchQueue(std::move(label)) {}
+    SerialQueue(std::string label, SerialTarget target) : DispatchQueue(std::move(label)), target_(target) {}
 
     void async(Task task) override {
         {
@@ -217,10 +217,12 @@ private:
     void scheduleDrain() {
         auto ticket = std::make_shared<DrainTicket>();
         ticket->queue = std::static_pointer_cast<SerialQueue>(shared_from_this());
-        submitWork([ticket] {
+        Task job = [ticket] {
             ticket->ran = true;
             ticket->queue->drain();
-        });
+        };
+        if (target_ == SerialTarget::MainLoop) RunLoop::main().post(std::move(job));
+        else submitWork(std::move(job));
     }
 
     // Runs what was pending when the drain began; later arrivals get a new drain job, so a
@@ -266,6 +268,7 @@ private:
         }
     }
 
+    const SerialTarget target_;
     std::mutex m_;            // guards pending_ and drainScheduled_
     std::mutex runMutex_;     // held while the queue's work runs: one task at a time
     std::deque<Task> pending_;
@@ -369,8 +372,8 @@ std::shared_ptr<DispatchQueue> DispatchQueue::global() {
     return *queue;
 }
 
-std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {
-    return std::make_shared<SerialQueue>(std::move(label));
+std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label, SerialTarget target) {
+    return std::make_shared<SerialQueue>(std::move(label), target);
 }
 
 std::shared_ptr<DispatchTimerSource> DispatchTimerSource::create(std::shared_ptr<DispatchQueue> queue,

@@ -16,13 +16,17 @@ namespace platform {
 // - serial(label): tasks one at a time in submission order, on the pool (or, under a virtual
 //   clock, on the main loop). sync() first runs what was queued before it, then the task, all
 //   on the caller's thread while holding the queue; calling sync() from inside the queue's own
-//   work is a fatal error, as it would deadlock.
+//   work is a fatal error, as it would deadlock. With SerialTarget::MainLoop its tasks always
+//   run on the main loop, each on a later turn: the order of a serial queue for work that
+//   touches main-thread-only objects.
 // A pending task keeps its queue alive. Every method is safe from any thread.
+enum class SerialTarget { Workers, MainLoop };
+
 class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
 public:
     static std::shared_ptr<DispatchQueue> main();
     static std::shared_ptr<DispatchQueue> global();
-    static std::shared_ptr<DispatchQueue> serial(std::string label);
+    static std::shared_ptr<DispatchQueue> serial(std::string label, SerialTarget target = SerialTarget::Workers);
 
     virtual ~DispatchQueue() = default;
     virtual void async(Task task) = 0;

@@ -53,6 +53,35 @@ std::vector<std::pair<int, int>> lineSpans(PangoLayout* layout, std::vector<int>
     return spans;
 }
 
+// The byte ranges of the text an ellipsis stands for on the first `lines` lines.
+std::vector<std::pair<int, int>> ellipsizedRanges(PangoLayout* layout, int lines) {
+    std::vector<std::pair<int, int>> cut;
+    for (int l = 0; l < lines; ++l) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, l);
+        for (GSList* r = line ? line->runs : nullptr; r; r = r->next) {
+            const auto* laid = static_cast<const PangoLayoutRun*>(r->data);
+            if (laid && laid->item && (laid->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS))
+                cut.emplace_back(laid->item->offset, laid->item->offset + laid->item->length);
+        }
+    }
+    return cut;
+}
+
+// The baseline of the line holding byte `index`, in points from the layout's top, and the
+// index's x position on it.
+std::pair<double, double> baselineAndX(PangoLayout* layout, int index) {
+    int line = 0;
+    int xPos = 0;
+    pango_layout_index_to_line_x(layout, index, FALSE, &line, &xPos);
+    PangoRectangle pos;
+    pango_layout_index_to_pos(layout, index, &pos);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    for (int l = 0; l < line; ++l) pango_layout_iter_next_line(iter);
+    const double baseline = points(pango_layout_iter_get_baseline(iter));
+    pango_layout_iter_free(iter);
+    return {baseline, points(pos.x)};
+}
+
 }  // namespace
 
 std::size_t utf8OffsetOfUtf16(std::string_view text, std::size_t utf16) {
@@ -128,7 +157,7 @@ std::string PangoText::keyOf(const TextBlock& block) {
     return key;
 }
 
-PangoText::Prepared PangoText::build(const TextBlock& block) {
+PangoText::Prepared PangoText::build(const TextBlock& block, bool atSpacesOnly) {
     Prepared p;
     PangoLayout* layout = pango_layout_new(context_);
     p.layout = layout;
@@ -196,8 +225,54 @@ PangoText::Prepared PangoText::build(const TextBlock& block) {
             }
         }
     }
+    // The platform wraps a text with spaces at its spaces, not between two Chinese characters
+    // of a word: breaks inside words are allowed only when a word is wider than the line.
+    const bool wordsWhole = atSpacesOnly && block.width > 0 && !oneUnwrappedLine && block.lines != 1 &&
+                            block.wrap != TextWrap::Char && block.text.find(' ') != std::string::npos;
+    if (wordsWhole) {
+        std::size_t i = 0;
+        while (i < block.text.size()) {
+            while (i < block.text.size() && block.text[i] == ' ') ++i;
+            const std::size_t start = i;
+            while (i < block.text.size() && block.text[i] != ' ') ++i;
+            if (i > start) {
+                PangoAttribute* keep = pango_attr_allow_breaks_new(FALSE);
+                keep->start_index = static_cast<guint>(start);
+                keep->end_index = static_cast<guint>(i);
+                pango_attr_list_insert(attrs, keep);
+            }
+        }
+    }
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
+
+    if (wordsWhole) {
+        std::vector<int> lineWidths;
+        lineSpans(layout, &lineWidths);
+        for (int w : lineWidths) {
+            if (w > pangoUnits(block.width) + PANGO_SCALE / 8) {
+                g_object_unref(layout);
+                return build(block, false);
+            }
+        }
+        // The spaces a line was broken at do not count where it is placed: each line is set
+        // on its own without them, so a centred line is centred on its words.
+        if (!block.runs && block.align != TextAlign::Left && lineWidths.size() > 1) {
+            std::string text;
+            for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+                auto* line = static_cast<PangoLayoutLine*>(l->data);
+                std::string piece(block.text.substr(static_cast<std::size_t>(line->start_index),
+                                                    static_cast<std::size_t>(line->length)));
+                while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\n')) piece.pop_back();
+                if (!text.empty()) text.push_back('\n');
+                text += piece;
+            }
+            g_object_unref(layout);
+            TextBlock trimmed = block;
+            trimmed.text = text;
+            return build(trimmed, false);
+        }
+    }
 
     auto spans = lineSpans(layout, nullptr);
     const int total = static_cast<int>(spans.size());
@@ -273,24 +348,52 @@ double PangoText::lineHeight(std::string_view fontName, double pointSize) {
 
 void PangoText::placeAttachments(const Prepared& p, const TextBlock& block, double x, double y,
                                  std::vector<PlacedAttachment>& out) {
+    // An attachment in text that an ellipsis stands for is cut away with that text, not drawn
+    // where the ellipsis sits.
+    const auto cut = ellipsizedRanges(p.layout, p.shownLines);
     for (std::size_t i = 0; i < block.runs->size(); ++i) {
         const TextRun& run = (*block.runs)[i];
         if (run.attachmentWidth <= 0 || run.attachmentHeight <= 0) continue;
         const std::size_t index = utf8OffsetOfUtf16(block.text, run.location);
         if (index >= block.text.size()) continue;
+        const auto at = static_cast<int>(index);
+        if (std::any_of(cut.begin(), cut.end(), [at](const auto& range) { return at >= range.first && at < range.second; }))
+            continue;
         int line = 0;
         int xPos = 0;
-        pango_layout_index_to_line_x(p.layout, static_cast<int>(index), FALSE, &line, &xPos);
+        pango_layout_index_to_line_x(p.layout, at, FALSE, &line, &xPos);
         if (line >= p.shownLines) continue;
-        PangoRectangle pos;
-        pango_layout_index_to_pos(p.layout, static_cast<int>(index), &pos);
         // The picture stands on its line's baseline.
-        PangoLayoutIter* iter = pango_layout_get_iter(p.layout);
-        for (int l = 0; l < line; ++l) pango_layout_iter_next_line(iter);
-        const double baseline = points(pango_layout_iter_get_baseline(iter));
-        pango_layout_iter_free(iter);
-        out.push_back({i, x + points(pos.x), y + baseline - run.attachmentHeight + run.attachmentDescent,
-                       run.attachmentWidth, run.attachmentHeight});
+        const auto [baseline, left] = baselineAndX(p.layout, at);
+        out.push_back({i, x + left, y + baseline - run.attachmentHeight + run.attachmentDescent, run.attachmentWidth,
+                       run.attachmentHeight});
+    }
+}
+
+void PangoText::drawEllipsesOverAttachments(cairo_t* cr, const Prepared& p, const TextBlock& block, double x,
+                                            double y) {
+    // An ellipsis that starts where an attachment was cut takes on the attachment's shape and
+    // shows nothing: its dots are drawn in that room.
+    std::vector<std::pair<double, double>> spots;   // left and baseline
+    for (const auto& [start, end] : ellipsizedRanges(p.layout, p.shownLines)) {
+        const bool atAttachment = std::any_of(block.runs->begin(), block.runs->end(), [&](const TextRun& run) {
+            return run.attachmentWidth > 0 && utf8OffsetOfUtf16(block.text, run.location) == static_cast<std::size_t>(start);
+        });
+        if (!atAttachment) continue;
+        const auto [baseline, left] = baselineAndX(p.layout, start);
+        spots.emplace_back(x + left, y + baseline);
+    }
+    if (spots.empty()) return;
+    TextBlock dots;
+    dots.text = "\u2026";
+    dots.fontName = block.fontName;
+    dots.pointSize = block.pointSize;
+    dots.lines = 1;
+    PangoLayout* layout = prepare(dots).layout;
+    const double dotsBaseline = points(pango_layout_get_baseline(layout));
+    for (const auto& [left, baseline] : spots) {
+        cairo_move_to(cr, left, baseline - dotsBaseline);
+        pango_cairo_show_layout(cr, layout);
     }
 }
 
@@ -328,8 +431,9 @@ void PangoText::draw(cairo_t* cr, const TextBlock& block, double x, double y, Te
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, p.layout);
-    cairo_restore(cr);
     if (attachments && block.runs) placeAttachments(p, block, x, y, *attachments);
+    if (block.runs) drawEllipsesOverAttachments(cr, p, block, x, y);   // may drop `p` from the cache
+    cairo_restore(cr);
 }
 
 }  // namespace platform::render

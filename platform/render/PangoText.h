@@ -113,10 +113,13 @@ private:
     };
 
     const Prepared& prepare(const TextBlock& block);
-    Prepared build(const TextBlock& block);
+    // `atSpacesOnly`: a multi-line text with spaces breaks only at them, as long as every word
+    // fits on a line (a Chinese title "索取 验证码" keeps its words whole).
+    Prepared build(const TextBlock& block, bool atSpacesOnly = true);
     static std::string keyOf(const TextBlock& block);
     static void placeAttachments(const Prepared& p, const TextBlock& block, double x, double y,
                                  std::vector<PlacedAttachment>& out);
+    void drawEllipsesOverAttachments(cairo_t* cr, const Prepared& p, const TextBlock& block, double x, double y);
 
     PangoFontMap* fontMap_ = nullptr;
     PangoContext* context_ = nullptr;

@@ -15,10 +15,8 @@ namespace {
 
 constexpr std::string_view kRemotePrefix = "imfile://";
 
-// "imfile://" + 32 hex digits + an optional plain extension: nothing else reaches a path.
-std::string storedName(const std::string& remotePath) {
-    if (remotePath.rfind(kRemotePrefix, 0) != 0) return {};
-    std::string name = remotePath.substr(kRemotePrefix.size());
+// 32 hex digits + an optional plain extension: nothing else reaches a path.
+std::string checkedName(std::string name) {
     auto dot = name.find('.');
     std::string id = name.substr(0, dot);
     if (id.size() != 32 || !std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) && !std::isupper(static_cast<unsigned char>(c)); }))
@@ -170,6 +168,12 @@ std::size_t ImLocalService::heldMessageCount(const std::string& username) const 
     return it == accounts_.end() ? 0 : it->second.held.size();
 }
 
+std::vector<ImEnvelope> ImLocalService::messagesFor(const std::string& username) const {
+    auto it = accounts_.find(username);
+    if (it == accounts_.end()) return {};
+    return {it->second.routed.begin(), it->second.routed.end()};
+}
+
 std::optional<ImPushOptions> ImLocalService::pushOptions(const std::string& username) const {
     auto it = accounts_.find(username);
     if (it == accounts_.end()) return std::nullopt;
@@ -182,8 +186,15 @@ std::string ImLocalService::deviceToken(const std::string& username) const {
 }
 
 std::filesystem::path ImLocalService::storedFile(const std::string& remotePath) const {
-    auto name = storedName(remotePath);
-    return name.empty() ? std::filesystem::path() : folder_ / "files" / name;
+    for (std::string_view prefix : {std::string_view(kRemotePrefix), std::string_view(fileBaseUrl_)}) {
+        if (!prefix.empty() && remotePath.starts_with(prefix)) return storedFileNamed(remotePath.substr(prefix.size()));
+    }
+    return {};
+}
+
+std::filesystem::path ImLocalService::storedFileNamed(const std::string& name) const {
+    auto checked = checkedName(name);
+    return checked.empty() ? std::filesystem::path() : folder_ / "files" / checked;
 }
 
 // --- sessions ------------------------------------------------------------------------------
@@ -287,6 +298,9 @@ void ImLocalService::logoff(const std::string& token, bool unbindDeviceToken, Re
 void ImLocalService::deliver(const std::string& account, ImEnvelope envelope) {
     auto a = accounts_.find(account);
     if (a == accounts_.end()) return;
+    auto& routed = a->second.routed;
+    if (routed.size() >= kRoutedKept) routed.pop_front();
+    routed.push_back(envelope);
     if (listenerOf(account)) {
         auto token = a->second.liveToken;
         post([weak = weak_from_this(), account, token, envelope = std::move(envelope)]() mutable {
@@ -383,7 +397,9 @@ void ImLocalService::upload(const std::string& token, const std::filesystem::pat
         return;
     }
     note("upload " + session->account + " " + name);
-    post([done = std::move(done), remote = std::string(kRemotePrefix) + name] { done(remote); });
+    post([done = std::move(done), remote = (fileBaseUrl_.empty() ? std::string(kRemotePrefix) : fileBaseUrl_) + name] {
+        done(remote);
+    });
 }
 
 void ImLocalService::download(const std::string& token, const std::string& remotePath,

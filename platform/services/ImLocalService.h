@@ -61,10 +61,22 @@ public:
     const std::vector<std::string>& log() const { return log_; }
     void clearLog() { log_.clear(); }
     std::size_t heldMessageCount(const std::string& username) const;
+    // Every message the service routed to the account (one-to-one, or to a group it is in),
+    // whether delivered at once or held for its next login, oldest first. The latest
+    // kRoutedKept are kept.
+    std::vector<ImEnvelope> messagesFor(const std::string& username) const;
+    static constexpr std::size_t kRoutedKept = 1000;
     std::optional<ImPushOptions> pushOptions(const std::string& username) const;
     std::string deviceToken(const std::string& username) const;
+    // Where uploaded files are said to be: "imfile://<name>", or `<base><name>` once a base
+    // address is set (for a server that also serves the stored files over HTTP there). Both
+    // forms are taken back. Set it before the first upload.
+    void setFileBaseUrl(std::string base) { fileBaseUrl_ = std::move(base); }
     // The stored file behind a remote path (empty when the path is not one of ours).
     std::filesystem::path storedFile(const std::string& remotePath) const;
+    // The stored file of that name (the last part of its remote path), empty when the name is
+    // not one this service gives. Any thread: it reads only what is fixed at creation.
+    std::filesystem::path storedFileNamed(const std::string& name) const;
     std::size_t activeCallCount() const { return calls_.size(); }
 
     // ImService.
@@ -89,6 +101,7 @@ private:
         std::vector<std::string> ignoredGroups;
         std::string liveToken;
         std::vector<ImEnvelope> held;
+        std::deque<ImEnvelope> routed;
         std::string deviceToken;
     };
     struct Session {
@@ -123,6 +136,7 @@ private:
     void note(std::string line);
 
     std::filesystem::path folder_;
+    std::string fileBaseUrl_;
     std::map<std::string, Account> accounts_;
     std::unordered_map<std::string, Session> sessions_;
     std::map<std::string, Group> groups_;

@@ -243,10 +243,28 @@ void PhotoLibrary::finishWrite(Result<std::string> url, std::function<void(Resul
     later([url, completion = std::move(completion)] {
         if (completion) completion(url);
     });
-    if (!url) return;
-    nlohmann::json info = {{kUpdatedAssetsKey, nlohmann::json::array({*url})},
+    if (url) announceNewAsset(*url);
+}
+
+void PhotoLibrary::announceNewAsset(const std::string& url) {
+    nlohmann::json info = {{kUpdatedAssetsKey, nlohmann::json::array({url})},
                            {kUpdatedAssetGroupsKey, nlohmann::json::array({std::string(kGroupPrefix) + net::urlEncode(kSavedPhotosName)})}};
     later([info] { NotificationCenter::defaultCenter().post(kChangedNotification, nullptr, info); });
+}
+
+Result<std::string> PhotoLibrary::importFile(const std::filesystem::path& file) {
+    auto dir = usableFolder();
+    if (!dir) return dir.error();
+    const std::string name = file.filename().string();
+    if (!plainName(name) || !typeOf(file)) return Error(ErrorCode::InvalidArgument, "not a photo or video: " + name);
+    const auto target = *dir / name;
+    if (files::exists(target)) return Error(ErrorCode::InvalidArgument, name + " is already in the library");
+    auto bytes = files::read(file);
+    if (!bytes) return bytes.error();
+    TSR_TRY(files::writeAtomically(target, *bytes));
+    const std::string url = assetUrl(name, target);
+    announceNewAsset(url);
+    return url;
 }
 
 void PhotoLibrary::writeImageToSavedPhotosAlbum(const media::Bitmap& image, const nlohmann::json& metadata,

@@ -98,6 +98,12 @@ public:
     void writeVideoAtPathToSavedPhotosAlbum(const std::filesystem::path& video,
                                             std::function<void(Result<std::string>)> completion);
 
+    // A picture or video arriving from outside the client (as from a computer syncing the
+    // device): a copy of `file` under its own name in the saved-photos album; the library's
+    // watchers hear of it like a write. Returns the new asset's URL. A name already in the album,
+    // or a file that is not a JPEG, PNG or video, is refused. For the scenario runner and tests.
+    [[nodiscard]] Result<std::string> importFile(const std::filesystem::path& file);
+
     // Synchronous forms of the above, for tests and the picker.
     Result<std::vector<std::shared_ptr<PhotoAlbum>>> albums(std::uint32_t types) const;
     Result<std::optional<PhotoAsset>> asset(const std::string& url) const;
@@ -107,6 +113,7 @@ private:
     Result<std::filesystem::path> usableFolder() const;
     Result<std::string> addFile(const std::string& extension, const std::string& bytes);
     void finishWrite(Result<std::string> url, std::function<void(Result<std::string>)> completion);
+    void announceNewAsset(const std::string& url);
 };
 
 }  // namespace platform::services

@@ -361,7 +361,7 @@ FixtureServer::FixtureServer() : state_(std::make_unique<State>()) {}
 
 FixtureServer::~FixtureServer() { stop(); }
 
-Result<void> FixtureServer::start() {
+Result<void> FixtureServer::start(int preferredPort) {
     if (isRunning()) return {};
     State& s = *state_;
     {
@@ -388,7 +388,14 @@ Result<void> FixtureServer::start() {
         res.set_content("fixture server error", "text/plain");
     });
 
-    int port = server.bind_to_any_port("127.0.0.1");
+    // Not the library's default SO_REUSEPORT, which would let two servers share a port: a
+    // preferred port that another server holds must be refused, not split with it.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    int port = preferredPort > 0 && server.bind_to_port("127.0.0.1", preferredPort) ? preferredPort : 0;
+    if (port == 0) port = server.bind_to_any_port("127.0.0.1");
     if (port <= 0) {
         s.server.reset();
         return Error(ErrorCode::IoError, "cannot bind a loopback port");

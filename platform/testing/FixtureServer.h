@@ -93,7 +93,8 @@ public:
     FixtureServer(const FixtureServer&) = delete;
     FixtureServer& operator=(const FixtureServer&) = delete;
 
-    Result<void> start();
+    // Listens on `preferredPort` when it is free, else on any free port.
+    Result<void> start(int preferredPort = 0);
     // Releases held requests, closes every connection and joins the server's threads.
     void stop();
     bool isRunning() const;

@@ -4,8 +4,10 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <sstream>
 
@@ -130,16 +133,29 @@ std::vector<std::string> UiDriver::visibleTexts() const {
 
 // Touches --------------------------------------------------------------------------------------
 
-Point UiDriver::centerOf(const View* view) const {
-    Point p = view->convertPointToView(view->bounds().center(), nullptr);
+Point UiDriver::toScreen(const View* view, Point local) const {
+    Point p = view->convertPointToView(local, nullptr);
     if (Window* w = view->window()) p = w->layer()->toSuperlayer().apply(p);
     return p;
 }
+
+Point UiDriver::centerOf(const View* view) const { return toScreen(view, view->bounds().center()); }
 
 namespace {
 bool landedOn(View* hit, View* target) {
     if (!hit || !target) return false;
     return hit == target || hit->isDescendantOf(target) || target->isDescendantOf(hit);
+}
+
+// The way a finger moving in that direction goes, one point long.
+Point unitOf(UiDriver::Direction d) {
+    switch (d) {
+    case UiDriver::Direction::Left: return {-1, 0};
+    case UiDriver::Direction::Right: return {1, 0};
+    case UiDriver::Direction::Up: return {0, -1};
+    case UiDriver::Direction::Down: return {0, 1};
+    }
+    return {};
 }
 
 View* hitAt(Point screen) {
@@ -175,8 +191,7 @@ bool UiDriver::tap(View* view) {
 bool UiDriver::tapIn(View* view, Point local) {
     if (!view || !isVisible(view)) return false;
     settle();
-    Point p = view->convertPointToView(local, nullptr);
-    if (Window* w = view->window()) p = w->layer()->toSuperlayer().apply(p);
+    Point p = toScreen(view, local);
     bool ok = landedOn(hitAt(p), view);
     tapAt(p);
     return ok;
@@ -223,21 +238,110 @@ bool UiDriver::touchSequence(View* target, const std::vector<Point>& points, dou
     return ok;
 }
 
-bool UiDriver::longPress(View* view, double seconds) {
+bool UiDriver::longPress(View* view, std::optional<double> seconds) {
     if (!view || !isVisible(view)) return false;
-    return touchSequence(view, {centerOf(view)}, seconds);
+    settle();
+    const Point c = centerOf(view);
+    if (!seconds) {
+        // The recognisers that will see the touch: those of the view it lands on and above.
+        double longest = 0.5;
+        View* hit = hitAt(c);
+        for (View* v = landedOn(hit, view) ? hit : view; v; v = v->superview())
+            for (const auto& r : v->gestureRecognizers())
+                if (auto* press = dynamic_cast<LongPressGestureRecognizer*>(r.get()); press && press->isEnabled())
+                    longest = std::max(longest, press->minimumPressDuration());
+        seconds = longest + 0.1;
+    }
+    return touchSequence(view, {c}, *seconds);
+}
+
+bool UiDriver::hold(View* view, double seconds, Release release) {
+    if (!view || !isVisible(view)) return false;
+    settle();
+    const Point c = centerOf(view);
+    const bool ok = landedOn(hitAt(c), view);
+    auto& app = Application::shared();
+    app.touchBegan(c);
+    loop_.advance(seconds);
+    Point last = c;
+    if (release == Release::OutsideAbove) {
+        const double top = toScreen(view, {view->bounds().center().x, view->bounds().minY()}).y;
+        const double outside = top - Control::kTrackingSlop - 30;
+        for (int i = 1; i <= 3; ++i) {
+            loop_.advance(0.1 / 3);
+            last = {c.x, c.y + (outside - c.y) * i / 3};
+            app.touchMoved(last);
+        }
+    }
+    app.touchEnded(last);
+    settle();
+    return ok;
+}
+
+std::optional<Point> UiDriver::dragStart(ScrollView* view, Direction d) const {
+    // Near the side the finger moves away from, so that a stroke has most of the list to cross.
+    const bool vertical = d == Direction::Up || d == Direction::Down;
+    const bool forward = d == Direction::Up || d == Direction::Left;
+    const Rect b = view->bounds();
+    for (double along : {0.8, 0.7, 0.9, 0.6, 0.5}) {
+        for (double across : {0.5, 0.15, 0.85}) {
+            const double a = forward ? along : 1 - along;
+            const double fx = vertical ? across : a, fy = vertical ? a : across;
+            const Point p = toScreen(view, {b.minX() + b.width() * fx, b.minY() + b.height() * fy});
+            View* hit = hitAt(p);
+            if (!hit || (hit != view && !hit->isDescendantOf(view))) continue;
+            bool onControl = false;
+            for (View* v = hit; v != view; v = v->superview()) onControl = onControl || dynamic_cast<Control*>(v);
+            if (!onControl) return p;
+        }
+    }
+    return std::nullopt;
+}
+
+bool UiDriver::stroke(ScrollView* view, Direction d, double distance) {
+    const auto start = dragStart(view, d);
+    if (!start) return false;
+    const Point finger = unitOf(d);
+    // Steps of 20 points a sixtieth of a second apart, as a steady finger.
+    const int steps = std::max(1, static_cast<int>(std::ceil(distance / 20)));
+    auto& app = Application::shared();
+    app.touchBegan(*start);
+    Point at = *start;
+    for (int i = 1; i <= steps; ++i) {
+        loop_.advance(1.0 / 60);
+        const double moved = std::min(distance, 20.0 * i);
+        at = {start->x + finger.x * moved, start->y + finger.y * moved};
+        app.touchMoved(at);
+    }
+    // The finger stops before it lifts, so the content is let go at rest.
+    loop_.advance(0.1);
+    app.touchMoved(at);
+    app.touchEnded(at);
+    settle();
+    return true;
+}
+
+bool UiDriver::pull(ScrollView* view, Direction d, double beyond) {
+    if (!view || !isVisible(view)) return false;
+    settle();
+    // How far the content has to go to its edge; the offset moves against the finger.
+    const Point offset = view->contentOffset(), least = view->minimumContentOffset(), most = view->maximumContentOffset();
+    double toEdge = 0;
+    switch (d) {
+    case Direction::Up: toEdge = most.y - offset.y; break;
+    case Direction::Down: toEdge = offset.y - least.y; break;
+    case Direction::Left: toEdge = most.x - offset.x; break;
+    case Direction::Right: toEdge = offset.x - least.x; break;
+    }
+    // Past the edge the content follows the finger at half its speed.
+    return stroke(view, d, std::max(0.0, toEdge) + 2 * beyond);
 }
 
 bool UiDriver::swipe(View* view, Direction d, double distance) {
     if (!view || !isVisible(view)) return false;
     Point c = centerOf(view);
-    Point delta{};
-    switch (d) {
-    case Direction::Left: delta = {-distance, 0}; break;
-    case Direction::Right: delta = {distance, 0}; break;
-    case Direction::Up: delta = {0, -distance}; break;
-    case Direction::Down: delta = {0, distance}; break;
-    }
+    const Point unit = unitOf(d);
+    const Point delta{unit.x * distance, unit.y * distance};
     Point start{c.x - delta.x / 2, c.y - delta.y / 2};
     std::vector<Point> pts;
     for (int i = 0; i <= 6; ++i) pts.push_back({start.x + delta.x * i / 6, start.y + delta.y * i / 6});

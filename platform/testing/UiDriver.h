@@ -11,6 +11,7 @@
 namespace platform::ui {
 class AlertView;
 class PickerView;
+class ScrollView;
 class SegmentedControl;
 class ActionSheet;
 class TableView;
@@ -32,6 +33,13 @@ namespace platform::testing {
 class UiDriver {
 public:
     enum class Direction { Left, Right, Up, Down };
+    // Where a held finger lifts: on the view, or after sliding up off it (past the 70 points a
+    // control still counts as inside).
+    enum class Release { Inside, OutsideAbove };
+
+    // How far pull() takes content past its edge: far enough for a pull-down refresh view or a
+    // pull-up paging footer to trigger.
+    static constexpr double kPullDistance = 120;
 
     explicit UiDriver(RunLoop& loop);
 
@@ -72,7 +80,21 @@ public:
     bool tap(const std::string& text);
     bool tapId(const std::string& identifier);
     bool tapAt(ui::Point screenPoint);
-    bool longPress(ui::View* view, double seconds = 0.6);
+    // Finger down on the view, held, then lifted. Without `seconds`, held 0.1 s past the longest
+    // minimum of the enabled long-press recognisers that see the touch (0.6 s when none does).
+    bool longPress(ui::View* view, std::optional<double> seconds = std::nullopt);
+    // Finger down on the view and held for `seconds` while the clock moves (timers fire), then
+    // lifted on it, or slid up off it over 0.1 s and lifted there. A control hears touch down,
+    // then touch up inside, or drag exit and touch up outside.
+    bool hold(ui::View* view, double seconds, Release release = Release::Inside);
+    // A finger drags the scroll view's content to its edge (Up: towards the end, as a finger
+    // moving up does; Down: towards the top) and on past it by `beyond` points (half the
+    // finger's travel there, as the content rubber-bands), stops, and lifts: one stroke, however
+    // far the edge, the finger leaving the list (and the screen, as a held mouse leaves the
+    // window) while the list keeps following it. The delegate hears every scroll, the end of the
+    // drag past the edge (so the content bounces back) and the bounce. The finger lands on the
+    // scroll view or a row, never on a control.
+    bool pull(ui::ScrollView* view, Direction direction, double beyond = kPullDistance);
     bool swipe(ui::View* view, Direction direction, double distance = 120);
     // A finger drag across the view over `seconds` (ten steps).
     bool drag(ui::View* view, ui::Point translation, double seconds = 0.3);
@@ -134,6 +156,13 @@ public:
 
 private:
     std::vector<ui::View*> visibleViews() const;
+    // A point in the view's own coordinates on the screen.
+    ui::Point toScreen(const ui::View* view, ui::Point local) const;
+    // Where a finger dragging the scroll view in that direction can land: on it or a row, not
+    // on a control.
+    std::optional<ui::Point> dragStart(ui::ScrollView* view, Direction direction) const;
+    // One stroke of `distance` points from a spot on the scroll view, let go at rest.
+    bool stroke(ui::ScrollView* view, Direction direction, double distance);
     bool touchSequence(ui::View* target, const std::vector<ui::Point>& points, double seconds);
 
     RunLoop& loop_;

@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationNames.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
@@ -66,6 +67,8 @@ struct Application::TouchTrack {
     bool delayed = false;         // touchesBegan held back by a recognizer
     bool cancelled = false;       // the view's touches were cancelled by a recognizer
     GestureRecognizer* winner = nullptr;
+    // The scroll views on the responder chain when the touch began, innermost first.
+    std::vector<std::weak_ptr<ScrollView>> scrollViews;
 };
 
 Application::Application() { gApp = this; }
@@ -377,6 +380,9 @@ void Application::touchBegan(Point p) {
     track->view = hit->sharedView();
     track->window = w->sharedView();
     track->event.allTouches = {&track->touch};
+    for (Responder* r = hit; r; r = r->nextResponder())
+        if (auto* s = dynamic_cast<ScrollView*>(r))
+            track->scrollViews.push_back(std::static_pointer_cast<ScrollView>(s->sharedView()));
 
     // Controls keep their taps from recognizers attached above them.
     const View* control = nullptr;
@@ -422,10 +428,7 @@ void Application::touchMoved(Point p) {
             (!t.winner || t.winner == r.get()))
             r->touchMoved(t.touch);
     if (touch_.get() != keep) return;
-    if (t.delivered && !t.cancelled) {
-        auto view = t.view;
-        view->touchesMoved(t.event.allTouches, t.event);
-    }
+    if (t.delivered && !t.cancelled) deliver(t, &Responder::touchesMoved);
 }
 
 void Application::touchEnded(Point p) {
@@ -448,7 +451,7 @@ void Application::touchEnded(Point p) {
     bool swallowed = track->winner && track->winner->cancelsTouchesInView();
     if (!swallowed && !track->cancelled) {
         if (track->delayed) view->touchesBegan(track->event.allTouches, track->event);
-        view->touchesEnded(track->event.allTouches, track->event);
+        deliver(*track, &Responder::touchesEnded);
     }
     lastTap_ = std::make_unique<LastTap>(
         LastTap{track->touch.timestamp, track->touch.windowLocation, track->touch.tapCount});
@@ -461,7 +464,7 @@ void Application::touchCancelled() {
     touch_.reset();
     track->touch.phase = Touch::Phase::Cancelled;
     for (auto& r : track->recognizers) r->touchCancelled(track->touch);
-    if (track->delivered && !track->cancelled) track->view->touchesCancelled(track->event.allTouches, track->event);
+    if (track->delivered && !track->cancelled) deliver(*track, &Responder::touchesCancelled);
     for (auto& r : track->recognizers) r->reset();
 }
 
@@ -480,9 +483,26 @@ void Application::gestureRecognized(GestureRecognizer* r) {
     if (r->cancelsTouchesInView() && t.delivered && !t.cancelled) {
         t.cancelled = true;
         t.touch.phase = Touch::Phase::Cancelled;
-        auto view = t.view;
-        view->touchesCancelled(t.event.allTouches, t.event);
+        deliver(t, &Responder::touchesCancelled);
     }
+}
+
+void Application::deliver(TouchTrack& t, void (Responder::*phase)(const Touches&, const Event&)) {
+    auto view = t.view;
+    // A scroll view that took the touch (it is tracking) follows it to its end, as it would
+    // through a pan of its own: when the view the touch began on has left it (a row scrolled out
+    // of its list and reused or removed), the chain no longer gets there and it hears directly.
+    std::shared_ptr<ScrollView> follower;
+    for (const auto& weak : t.scrollViews) {
+        auto s = weak.lock();
+        if (!s || !s->isTracking()) continue;
+        bool reached = false;
+        for (Responder* r = view.get(); r && !reached; r = r->nextResponder()) reached = r == s.get();
+        if (!reached) follower = std::move(s);
+        break;
+    }
+    ((*view).*phase)(t.event.allTouches, t.event);
+    if (follower) ((*follower).*phase)(t.event.allTouches, t.event);
 }
 
 // Layout -------------------------------------------------------------------------------------

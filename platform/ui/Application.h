@@ -140,7 +140,8 @@ public:
     void pressReturn();
 
     // Touches in screen coordinates. The driver and the host use these; a touch goes to
-    // the top window at that point that takes touches.
+    // the top window at that point that takes touches. A scroll view that took a touch hears
+    // it to its end even when the view it began on leaves the scroll view (a row scrolled out).
     void touchBegan(Point screenPoint);
     void touchMoved(Point screenPoint);
     void touchEnded(Point screenPoint);
@@ -219,7 +220,8 @@ private:
     void showKeyboardFor(View* input);
     void hideKeyboard();
     Window* windowAt(Point screenPoint) const;
-    void deliverToView(int phase);
+    // One phase of the touch to the view it began on, up the responder chain as it is now.
+    void deliver(TouchTrack& track, void (Responder::*phase)(const Touches&, const Event&));
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     ApplicationState state_ = ApplicationState::Inactive;

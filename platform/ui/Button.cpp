@@ -143,6 +143,11 @@ Rect Button::titleRectForContentRect(const Rect& c) const {
     auto img = currentImage();
     double iw = img ? std::min(img->size().width, r.width()) : 0;
     Size ts = titleSize();
+    // A title that may take several lines wraps within the room beside the image, and its
+    // frame holds all its lines.
+    if (titleLabel_->numberOfLines() != 1 && ts.width > r.width() - iw) {
+        ts = titleLabel_->sizeThatFits({std::max(0.0, r.width() - iw), 0});
+    }
     double w = std::max(0.0, std::min(ts.width, r.width() - iw));
     double h = std::min(ts.height, r.height());
     double x = 0, y = 0;

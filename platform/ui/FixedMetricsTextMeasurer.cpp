@@ -71,6 +71,20 @@ std::vector<Line> breakLines(const std::vector<Glyph>& g, double defaultSize, do
         } else if (para == paraEnd) {
             finish(para, para);
         } else {
+            // A text with spaces breaks only at them while every word fits on a line.
+            bool wordsWhole = mode != LineBreakMode::CharWrap;
+            bool anySpace = false;
+            double word = 0;
+            for (std::size_t k = para; k <= paraEnd && wordsWhole; ++k) {
+                if (k == paraEnd || isSpace(g[k].cp)) {
+                    anySpace = anySpace || k < paraEnd;
+                    wordsWhole = word <= width + 1e-9;
+                    word = 0;
+                } else {
+                    word += g[k].width;
+                }
+            }
+            wordsWhole = wordsWhole && anySpace;
             std::size_t i = para;
             while (i < paraEnd) {
                 std::size_t start = i, j = i, lastBreak = 0;
@@ -92,7 +106,7 @@ std::vector<Line> breakLines(const std::vector<Glyph>& g, double defaultSize, do
                     }
                     w += c.width;
                     ++j;
-                    if (isWide(c.cp) || (j < paraEnd && isWide(g[j].cp))) {
+                    if (!wordsWhole && (isWide(c.cp) || (j < paraEnd && isWide(g[j].cp)))) {
                         lastBreak = j;
                         haveBreak = true;
                     }

@@ -27,6 +27,11 @@ void ScrollView::notifyScroll() {
 void ScrollView::setContentOffset(Point offset, bool animated) {
     ++motionSerial_;
     decelerating_ = false;
+    if (dragging_) {
+        // Moved under the finger (a list that grew, say): the drag goes on from here.
+        touchStart_ = lastMove_;
+        offsetStart_ = offset;
+    }
     Rect b = bounds();
     bool changed = b.origin != offset;
     if (changed) {

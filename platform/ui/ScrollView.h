@@ -30,8 +30,11 @@ public:
 // A view that shows part of a larger content area: the content offset is its bounds origin.
 // A finger dragging it scrolls (rubber-banding past the edges when it bounces), a release
 // with speed decelerates to a target (whole pages when paging) on the main loop's clock, and
-// the delegate hears every step. Touches are not passed on to the next responder. Animated
-// offset changes set the offset at once and report the end of the animation 0.3 s later.
+// the delegate hears every step. Touches are not passed on to the next responder, and a touch
+// it took stays with it to the end wherever the touched subview goes (a row scrolled out and
+// reused or removed: the application delivers straight to the scroll view then). Animated
+// offset changes set the offset at once and report the end of the animation 0.3 s later; an
+// offset set while a finger drags is where the drag goes on from.
 // Main thread.
 class ScrollView : public View {
 public:

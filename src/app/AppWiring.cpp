@@ -1,8 +1,7 @@
 #include "app/AppWiring.h"
 
 #include "app/AppDelegate.h"
-#include "app/placeholders/ChatViewController.h"
-#include "app/placeholders/TSROthersUserNameCardViewController.h"
+#include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
 #include "core/TSRDatabaseErrorAlert.h"
@@ -12,6 +11,9 @@
 #include "friends/TSRConversationText.h"
 #include "friends/TSRSaroletFriendStore.h"
 #include "friends/TSRUserSearchInSystemViewController.h"
+#include "namecard/TSRMyNameCardViewController.h"
+#include "namecard/TSROthersUserNameCardViewController.h"
+#include "namecard/TSRPersonInfoViewController.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
@@ -34,7 +36,21 @@ void connectNavigation() {
             return chat;
         });
     TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::NameCard, [](std::shared_ptr<TSRUserElement> target) {
-        return std::make_shared<TSROthersUserNameCardViewController>(std::move(target));
+        auto card = std::make_shared<TSROthersUserNameCardViewController>();
+        card->setTargetUser(std::move(target));
+        return card;
+    });
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::OwnNameCard,
+                                      [](std::shared_ptr<TSRUserElement> target) {
+                                          auto card = std::make_shared<TSRMyNameCardViewController>();
+                                          card->setTargetUser(std::move(target));
+                                          return card;
+                                      });
+    TSRNavigation::setProfileFormMaker([](std::shared_ptr<TSRUserElement> target, int mode) {
+        auto form = std::make_shared<TSRPersonInfoViewController>();
+        form->setTargetUserElement(std::move(target));
+        form->setCurrentMode(mode);
+        return form;
     });
     TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::UserSearch, [](std::shared_ptr<TSRUserElement>) {
         return std::make_shared<TSRUserSearchInSystemViewController>();

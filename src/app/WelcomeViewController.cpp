@@ -1,8 +1,8 @@
 #include "app/WelcomeViewController.h"
 
 #include "app/AccountUi.h"
-#include "app/placeholders/TSRPersonInfoViewController.h"
 #include "core/BarButtonItemQv.h"
+#include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/ui/Image.h"
@@ -66,11 +66,10 @@ void WelcomeViewController::viewDidLoad() {
 }
 
 void WelcomeViewController::subBtnClick() {
-    auto form = std::make_shared<TSRPersonInfoViewController>();
     auto record = std::make_shared<TSRUserElement>();
     record->userId = TSRSystemInfoTool::getUserId();
-    form->setTargetUserElement(record);
-    form->setCurrentMode(0);
+    auto form = TSRNavigation::makeProfileForm(record, 0);
+    if (!form) return;
     form->setTitle("请完善个人资料");
     if (auto* nav = navigationController()) nav->pushViewController(form, true);
 }

@@ -146,7 +146,9 @@ void CallSessionViewController::callSessionStatusChanged(const std::shared_ptr<p
     switch (session->status()) {
     case ImCallStatus::Over:
         stopTimer();
-        insertMessageWithStr(overRecordText(callLength_, reason));
+        // A refusal reported back to the side that refused it is not the peer's.
+        insertMessageWithStr(refused_ && reason == ImCallReason::Reject ? kRefusedHereRecordText
+                                                                        : overRecordText(callLength_, reason));
         if (statusLabel_) statusLabel_->setText("通话已挂断");
         if (answerButton_) answerButton_->removeFromSuperview();
         if (hangupButton_) hangupButton_->removeFromSuperview();
@@ -175,7 +177,8 @@ void CallSessionViewController::hangupAction() {
     ViewControllerHUD::showHint(*this, "正在挂断语音通话...");
     // Refusing is told apart by whether the call was ever answered, not by its length: a call
     // hung up within its first second is still a call that was taken.
-    endSession(callType_ == CallType::In && !accepted_ ? ImCallReason::Reject : ImCallReason::Hangup);
+    refused_ = callType_ == CallType::In && !accepted_;
+    endSession(refused_ ? ImCallReason::Reject : ImCallReason::Hangup);
     close();
 }
 

@@ -56,6 +56,8 @@ public:
     static std::string durationText(int seconds);
     // The record stored when the session is over: the call's length and the peer's reason.
     static std::string overRecordText(int callLength, platform::im::ImCallReason reason);
+    // The record of an incoming call this screen refused: the refusal is this side's own.
+    static constexpr const char* kRefusedHereRecordText = "已拒接语音通话";
 
 private:
     static std::shared_ptr<CallSessionViewController> makeWith(std::shared_ptr<platform::im::ImCallSession> session,
@@ -74,6 +76,7 @@ private:
     CallType callType_ = CallType::None;
     int callLength_ = 0;
     bool accepted_ = false;
+    bool refused_ = false;   // this side refused the call before answering it
     bool closed_ = false;
     std::shared_ptr<platform::Timer> timer_;
     double w_ = 0;

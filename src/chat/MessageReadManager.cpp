@@ -1,9 +1,14 @@
 #include "chat/MessageReadManager.h"
 
 #include "chat/ChatUserExt.h"
+#include "core/RemoteImageShowing.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 
 #include <mutex>
 
@@ -24,14 +29,23 @@ std::unique_ptr<MessageReadManager>& messageReadManagerInstance() {
 MessageReadManager& MessageReadManager::defaultManager() {
     std::lock_guard guard(messageReadManagerLock());
     auto& instance = messageReadManagerInstance();
-    if (!instance) instance.reset(new MessageReadManager());
+    if (!instance) {
+        instance.reset(new MessageReadManager());
+        platform::ProcessState::registerReset("chat.messageReadManager", [] { clearInstance(); });
+    }
     return *instance;
 }
 
 void MessageReadManager::clearInstance() {
-    std::lock_guard guard(messageReadManagerLock());
-    messageReadManagerInstance().reset();
+    std::unique_ptr<MessageReadManager> dropped;
+    {
+        std::lock_guard guard(messageReadManagerLock());
+        dropped = std::move(messageReadManagerInstance());
+    }
+    // Its screens go outside the lock: their destruction may touch other process-wide state.
 }
+
+MessageReadManager::~MessageReadManager() = default;
 
 void MessageReadManager::showBrowserWithImages(const std::vector<ImageOrUrl>& images) {
     if (!images.empty()) {
@@ -46,11 +60,41 @@ void MessageReadManager::showBrowserWithImages(const std::vector<ImageOrUrl>& im
         }
         photos_ = std::move(photos);
     }
-    // FIXME: the full-screen photo browser that shows `photos_` is not built yet.
+    const auto navigation = photoNavigationController();
+    photoBrowser_->reloadData();
+    if (!keyWindow_) {
+        auto* app = platform::ui::Application::sharedIfAny();
+        keyWindow_ = app ? app->keyWindow() : nullptr;
+    }
+    auto* window = keyWindow_.get();
+    if (window && window->rootViewController()) window->rootViewController()->presentViewController(navigation, true);
 }
 
-const MessageReadManager::Photo* MessageReadManager::photoBrowserPhotoAtIndex(std::size_t index) const {
-    return index < photos_.size() ? &photos_[index] : nullptr;
+const std::shared_ptr<platform::ui::PhotoBrowser>& MessageReadManager::photoBrowser() {
+    if (!photoBrowser_) {
+        photoBrowser_ = std::make_shared<platform::ui::PhotoBrowser>(this);
+        photoBrowser_->setDisplayNavArrows(true);
+        photoBrowser_->setZoomPhotosToFill(true);
+        photoBrowser_->setImageLoader(RemoteImageShowing::loadImage);
+        photoBrowser_->setCurrentPhotoIndex(0);
+    }
+    return photoBrowser_;
+}
+
+const std::shared_ptr<platform::ui::NavigationController>& MessageReadManager::photoNavigationController() {
+    if (!photoNavigationController_) {
+        photoNavigationController_ = std::make_shared<platform::ui::NavigationController>(photoBrowser());
+        photoNavigationController_->setModalTransitionStyle(platform::ui::ModalTransitionStyle::CrossDissolve);
+    }
+    return photoNavigationController_;
+}
+
+std::size_t MessageReadManager::numberOfPhotosInPhotoBrowser(platform::ui::PhotoBrowser&) { return photos_.size(); }
+
+std::optional<MessageReadManager::Photo> MessageReadManager::photoBrowserPhotoAtIndex(platform::ui::PhotoBrowser&,
+                                                                                     std::size_t index) {
+    if (index >= photos_.size()) return std::nullopt;
+    return photos_[index];
 }
 
 bool MessageReadManager::prepareMessageAudioModel(const std::shared_ptr<MessageModel>& model,

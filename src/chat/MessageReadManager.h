@@ -2,6 +2,9 @@
 
 #include "chat/MessageModel.h"
 
+#include "platform/foundation/WeakRef.h"
+#include "platform/ui/PhotoBrowser.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -11,36 +14,48 @@
 
 namespace platform::ui {
 class Image;
-}
+class NavigationController;
+class Window;
+}  // namespace platform::ui
 
 // Which voice message of the chat is playing, with the once-only played mark that is kept in
 // the message's extension ("isPlayed") so that a voice row's unplayed dot goes for good, and the
-// pictures the chat's full-screen browser shows. One instance for the whole process, shared by
-// every chat screen. Main thread, except defaultManager(), which any thread may call.
-class MessageReadManager {
+// pictures the chat's full-screen browser shows, which it feeds as the browser's data source.
+// One instance for the whole process, shared by every chat screen; the browser, its navigation
+// screen and the window it is shown over are made or taken once and kept. Main thread, except
+// defaultManager(), which any thread may call.
+class MessageReadManager final : public platform::LifeTracked, public platform::ui::PhotoBrowserDataSource {
 public:
     // A picture handed to the browser: the image itself, or the address (a file URL in every
     // use by the chat) to load it from.
     using ImageOrUrl = std::variant<std::shared_ptr<platform::ui::Image>, std::string>;
-    struct Photo {
-        std::shared_ptr<platform::ui::Image> image;
-        std::string url;
-    };
+    using Photo = platform::ui::PhotoBrowserPhoto;
     // Told the previously current voice and the newly current one; either may be null.
     using UpdateViewCompletion =
         std::function<void(const std::shared_ptr<MessageModel>& previous, const std::shared_ptr<MessageModel>& current)>;
 
     // The single instance, made on the first call (once, even when two threads ask together).
     static MessageReadManager& defaultManager();
-    // Tests: drops the single instance; the next defaultManager() makes a new one.
+    // Drops the single instance (ProcessState::resetAll() does it too); the next
+    // defaultManager() makes a new one.
     static void clearInstance();
+    ~MessageReadManager() override;
 
-    // The pictures of `images`, in order, become what the browser shows; an empty list keeps
-    // the previous ones.
+    // The pictures of `images`, in order, become what the browser shows (an empty list keeps
+    // the previous ones); the browser reloads and its navigation screen is presented, animated
+    // with a cross-dissolve, from the root screen of the key window (the window taken at the
+    // first show and kept while it lives). The browser's own close control takes it down.
     void showBrowserWithImages(const std::vector<ImageOrUrl>& images);
-    std::size_t numberOfPhotosInPhotoBrowser() const { return photos_.size(); }
-    // Null when `index` is not below the number of photos.
-    const Photo* photoBrowserPhotoAtIndex(std::size_t index) const;
+    // The browser in its navigation screen, made at first use: arrows on, controls always
+    // shown, photos zoomed to fill, starting on the first photo; addresses are loaded through
+    // the shared remote-image loader.
+    const std::shared_ptr<platform::ui::NavigationController>& photoNavigationController();
+    const std::shared_ptr<platform::ui::PhotoBrowser>& photoBrowser();
+
+    // The browser's data source: the photos of the latest non-empty show.
+    std::size_t numberOfPhotosInPhotoBrowser(platform::ui::PhotoBrowser& browser) override;
+    // nullopt when `index` is not below the number of photos.
+    std::optional<Photo> photoBrowserPhotoAtIndex(platform::ui::PhotoBrowser& browser, std::size_t index) override;
 
     // A tap on a voice. For anything but a voice: false, and nothing changes or is called.
     // The voice that is playing: it stops (the client's playback too), there is no current
@@ -63,4 +78,7 @@ private:
 
     std::shared_ptr<MessageModel> audioMessageModel_;
     std::vector<Photo> photos_;
+    std::shared_ptr<platform::ui::PhotoBrowser> photoBrowser_;
+    std::shared_ptr<platform::ui::NavigationController> photoNavigationController_;
+    platform::WeakRef<platform::ui::Window> keyWindow_;
 };

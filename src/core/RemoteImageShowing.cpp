@@ -30,4 +30,12 @@ void showInImageView(platform::ui::ImageView& view, const std::optional<std::str
     });
 }
 
+void loadImage(const std::string& url, std::function<void(std::shared_ptr<const platform::ui::Image>)> done) {
+    platform::services::RemoteImageLoader::shared().load(
+        url, [done = std::move(done)](platform::Result<platform::services::RemoteImageLoader::Image> image,
+                                      platform::services::ImageCacheType) {
+            done(image && *image ? platform::ui::Image::fromBitmap(**image) : nullptr);
+        });
+}
+
 }  // namespace RemoteImageShowing

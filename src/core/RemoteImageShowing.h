@@ -26,4 +26,9 @@ void show(platform::ui::View& view, const std::optional<std::string>& url,
 void showInImageView(platform::ui::ImageView& view, const std::optional<std::string>& url,
                      std::shared_ptr<const platform::ui::Image> placeholder);
 
+// The picture at `url` (http(s) or file://) from the shared remote-image loader, handed to
+// `done` once on the main thread: nullptr when it cannot be had (any other address included).
+// What a photo browser loads its addresses with.
+void loadImage(const std::string& url, std::function<void(std::shared_ptr<const platform::ui::Image>)> done);
+
 }  // namespace RemoteImageShowing

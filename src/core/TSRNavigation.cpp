@@ -10,6 +10,7 @@ namespace {
 
 struct Makers {
     TSRNavigation::ChatScreenMaker chat;
+    TSRNavigation::ProfileFormMaker profileForm;
     std::map<TSRNavigation::UserScreen, TSRNavigation::UserScreenMaker> users;
 };
 
@@ -41,6 +42,14 @@ bool push(platform::ui::ViewController& from, std::shared_ptr<platform::ui::View
 }  // namespace
 
 void TSRNavigation::setChatScreenMaker(ChatScreenMaker maker) { makers().chat = std::move(maker); }
+
+void TSRNavigation::setProfileFormMaker(ProfileFormMaker maker) { makers().profileForm = std::move(maker); }
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeProfileForm(std::shared_ptr<TSRUserElement> target,
+                                                                             int mode) {
+    auto& maker = makers().profileForm;
+    return maker ? maker(std::move(target), mode) : nullptr;
+}
 
 void TSRNavigation::setUserScreenMaker(UserScreen screen, UserScreenMaker maker) {
     if (maker) makers().users[screen] = std::move(maker);

@@ -29,7 +29,16 @@ public:
         UserSearch,     // the search for users (no target)
     };
 
+    // The personal-information form in `mode` (0 completing the profile after registration,
+    // 1 editing the own profile, 2 read-only) for the record `target`.
+    using ProfileFormMaker =
+        std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<TSRUserElement> target, int mode)>;
+
     static void setChatScreenMaker(ChatScreenMaker maker);
+    static void setProfileFormMaker(ProfileFormMaker maker);
+    // The form, or null when no maker is installed.
+    static std::shared_ptr<platform::ui::ViewController> makeProfileForm(std::shared_ptr<TSRUserElement> target,
+                                                                         int mode);
     static void setUserScreenMaker(UserScreen screen, UserScreenMaker maker);
 
     // The screen, or null when no maker is installed.

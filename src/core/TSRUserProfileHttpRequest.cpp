@@ -168,9 +168,9 @@ void TSRUserProfileHttpRequest::addNoteWithUserId(const std::string& userId, con
 }
 
 void TSRUserProfileHttpRequest::userReportWithUserId(const std::string& userId, const std::string& targetUserId,
-                                                     const std::string& reportReason, const std::string&) {
+                                                     const std::string& reportReason, const std::string& chatIds) {
     send(kScript, "report",
-         {{"userId", userId}, {"targetUserId", targetUserId}, {"reportReason", reportReason}, {"chatIds", "0|1"}},
+         {{"userId", userId}, {"targetUserId", targetUserId}, {"reportReason", reportReason}, {"chatIds", chatIds}},
          {Method::UserReportWithResultBody, &Delegate::userReportWithResultBody},
          {Method::UserReportFailed, &Delegate::userReportFailed});
 }

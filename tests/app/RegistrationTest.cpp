@@ -2,7 +2,7 @@
 
 #include "app/RegViewController.h"
 #include "app/WelcomeViewController.h"
-#include "app/placeholders/TSRPersonInfoViewController.h"
+#include "namecard/TSRPersonInfoViewController.h"
 
 #include "platform/ui/Screen.h"
 

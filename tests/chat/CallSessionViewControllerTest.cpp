@@ -149,7 +149,7 @@ TEST_F(CallSessionViewControllerTest, HangingUpRefusesOnlyACallNotYetAnswered) {
     ASSERT_TRUE(driver_.tap("挂断"));
     EXPECT_EQ(closes_, 1);
     settleAll();
-    EXPECT_EQ(lastRecordText(), "对方拒接语音通话");
+    EXPECT_EQ(lastRecordText(), "已拒接语音通话");
     EXPECT_EQ(peerCallEnds(), std::vector<std::string>{"callSessionStatusChanged 0 reason 4 ok"});
     EXPECT_EQ(root_->presentedViewController(), nullptr);
 
@@ -180,6 +180,33 @@ TEST_F(CallSessionViewControllerTest, AnOutgoingCallCancelledBeforeTheAnswerHang
     settleAll();
     EXPECT_EQ(peerCallEnds(), std::vector<std::string>{"callSessionStatusChanged 0 reason 3 ok"});
     EXPECT_EQ(closes_, 1);
+}
+
+// A refusal is recorded as whose it was: the side that refused says it refused, the caller's side
+// that the other side did.
+TEST_F(CallSessionViewControllerTest, ARefusalIsRecordedOnEachSideAsWhoRefused) {
+    ringIn();
+    ASSERT_TRUE(driver_.tap("挂断"));
+    settleAll();
+    EXPECT_EQ(peerCallEnds(), std::vector<std::string>{"callSessionStatusChanged 0 reason 4 ok"});
+    EXPECT_EQ(lastRecordText(), "已拒接语音通话");
+    ASSERT_EQ(inserted_.size(), 1u);
+    screen_.reset();
+
+    // Calling out: the peer refuses.
+    auto listener = std::make_shared<platform::testing::ImTestRecorder>();
+    peer().calls().addDelegate(listener);
+    auto call = platform::im::ImClient::shared().callManager().asyncMakeVoiceCall(kPeer, 50);
+    ASSERT_TRUE(call);
+    screen_ = CallSessionViewController::initCallOutWithSession(*call);
+    root_->presentViewController(screen_, false);
+    settleAll();
+    ASSERT_TRUE(listener->lastSession);
+    peer().calls().asyncEndCall(listener->lastSession->sessionId(), ImCallReason::Reject);
+    settleAll();
+    EXPECT_EQ(lastRecordText(), "对方拒接语音通话");
+    EXPECT_EQ(inserted_.size(), 2u);
+    EXPECT_EQ(closes_, 2);
 }
 
 TEST_F(CallSessionViewControllerTest, AFailureLeavesARecordAndEndsTheCallOnlyOnceTheAlertIsDismissed) {

@@ -1,10 +1,14 @@
 #include "ChatImTest.h"
+#include "ChatSnapshot.h"
 
 #include "chat/ChatUserExt.h"
 #include "chat/MessageModelManager.h"
 #include "chat/MessageReadManager.h"
 
+#include "platform/foundation/Paths.h"
+#include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
 
 #include <algorithm>
 #include <fstream>
@@ -156,19 +160,20 @@ TEST_F(MessageReadManagerTest, PlayedMarkIsSavedOnceAndSurvivesARestart) {
 }
 
 TEST_F(MessageReadManagerTest, BrowserShowsThePicturesOfTheLatestNonEmptyList) {
+    auto& browser = *manager().photoBrowser();
     auto picture = platform::ui::Image::withColor(platform::ui::Color::rgb(1, 0, 0), {10, 10});
     manager().showBrowserWithImages({picture, std::string("file:///chat/1.jpg")});
-    ASSERT_EQ(manager().numberOfPhotosInPhotoBrowser(), 2u);
-    EXPECT_EQ(manager().photoBrowserPhotoAtIndex(0)->image, picture);
-    EXPECT_EQ(manager().photoBrowserPhotoAtIndex(1)->url, "file:///chat/1.jpg");
-    EXPECT_FALSE(manager().photoBrowserPhotoAtIndex(2));
+    ASSERT_EQ(manager().numberOfPhotosInPhotoBrowser(browser), 2u);
+    EXPECT_EQ(manager().photoBrowserPhotoAtIndex(browser, 0)->image, picture);
+    EXPECT_EQ(manager().photoBrowserPhotoAtIndex(browser, 1)->url, "file:///chat/1.jpg");
+    EXPECT_FALSE(manager().photoBrowserPhotoAtIndex(browser, 2));
 
     manager().showBrowserWithImages({});
-    EXPECT_EQ(manager().numberOfPhotosInPhotoBrowser(), 2u);
+    EXPECT_EQ(manager().numberOfPhotosInPhotoBrowser(browser), 2u);
 
     manager().showBrowserWithImages({std::string("file:///chat/2.jpg")});
-    ASSERT_EQ(manager().numberOfPhotosInPhotoBrowser(), 1u);
-    EXPECT_EQ(manager().photoBrowserPhotoAtIndex(0)->url, "file:///chat/2.jpg");
+    ASSERT_EQ(manager().numberOfPhotosInPhotoBrowser(browser), 1u);
+    EXPECT_EQ(manager().photoBrowserPhotoAtIndex(browser, 0)->url, "file:///chat/2.jpg");
 }
 
 TEST_F(MessageReadManagerTest, OneInstanceEvenWhenThreadsAskTogether) {
@@ -182,4 +187,104 @@ TEST_F(MessageReadManagerTest, OneInstanceEvenWhenThreadsAskTogether) {
     EXPECT_EQ(seen[0], &manager());
 }
 
+// The browser as the chat shows it: presented over the key window's root screen.
+class MessageReadManagerBrowserTest : public ChatSnapshot<ChatUiTest> {
+protected:
+    MessageReadManagerBrowserTest() {
+        MessageReadManager::clearInstance();
+        root_ = std::make_shared<platform::ui::ViewController>();
+        show(root_);
+    }
+    ~MessageReadManagerBrowserTest() override { MessageReadManager::clearInstance(); }
+
+    MessageReadManager& manager() { return MessageReadManager::defaultManager(); }
+
+    // A 600 x 400 picture in four coloured quarters, written as a JPEG file; its file URL.
+    std::string pictureFile(const std::string& name) {
+        platform::media::Bitmap bitmap;
+        bitmap.width = 600;
+        bitmap.height = 400;
+        bitmap.rgba.resize(600 * 400 * 4);
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 600; ++x) {
+                const auto quarter = kQuarters[(y < 200 ? 0 : 2) + (x < 300 ? 0 : 1)];
+                auto* p = &bitmap.rgba[static_cast<std::size_t>((y * 600 + x) * 4)];
+                p[0] = static_cast<unsigned char>(quarter[0]);
+                p[1] = static_cast<unsigned char>(quarter[1]);
+                p[2] = static_cast<unsigned char>(quarter[2]);
+                p[3] = 255;
+            }
+        const auto file = home() / name;
+        EXPECT_TRUE(platform::files::writeAtomically(file, platform::media::encodeJpeg(bitmap, 0.9).value()));
+        return "file://" + file.string();
+    }
+
+    static constexpr std::array<std::array<int, 3>, 4> kQuarters{{{230, 60, 40}, {250, 200, 40}, {40, 150, 80}, {40, 90, 220}}};
+    std::shared_ptr<platform::ui::ViewController> root_;
+};
+
+TEST_F(MessageReadManagerBrowserTest, PicturesShowInTheBrowserOverTheKeyWindowsRootUntilItIsClosed) {
+    manager().showBrowserWithImages({pictureFile("a.jpg"), platform::ui::Image::withColor(platform::ui::Color::white(), {5, 5})});
+    driver_.advance(1);
+    const auto& navigation = manager().photoNavigationController();
+    const auto& browser = manager().photoBrowser();
+    ASSERT_EQ(root_->presentedViewController(), navigation.get());
+    EXPECT_EQ(navigation->modalTransitionStyle(), platform::ui::ModalTransitionStyle::CrossDissolve);
+    EXPECT_EQ(navigation->topViewController(), browser.get());
+    EXPECT_TRUE(browser->displayNavArrows());
+    EXPECT_TRUE(browser->zoomPhotosToFill());
+    ASSERT_TRUE(browser->displayedImage()) << "the file was loaded through the remote-image loader";
+    EXPECT_EQ(browser->displayedImage()->size(), platform::ui::Size(600, 400));
+    EXPECT_TRUE(driver_.isShowing("1 / 2"));
+
+    ASSERT_TRUE(driver_.tap("完成"));
+    driver_.advance(1);
+    EXPECT_EQ(root_->presentedViewController(), nullptr);
+
+    // A later show presents the same browser again, with only its own pictures.
+    manager().showBrowserWithImages({std::string("file:///no/such/picture.jpg")});
+    driver_.advance(1);
+    EXPECT_EQ(root_->presentedViewController(), navigation.get());
+    EXPECT_EQ(browser->numberOfPhotos(), 1u);
+    EXPECT_TRUE(driver_.isShowing("图片无法显示"));
+}
+
+// A landscape picture, fitted across the screen between black bands under the translucent bars,
+// with the position in the title and the next arrow lit.
+TEST_F(MessageReadManagerBrowserTest, TheBrowserDrawsThePictureBetweenItsBars) {
+    manager().showBrowserWithImages({pictureFile("a.jpg"), pictureFile("b.jpg")});
+    driver_.advance(1);
+    ASSERT_TRUE(manager().photoBrowser()->displayedImage());
+
+    platform::render::ScreenRenderer renderer;
+    const auto& canvas = renderer.render();
+    ASSERT_TRUE(renderer.writePng(snapshotPath("photo_browser.png")));
+    const auto pixels = canvas.bitmap();
+    ASSERT_EQ(pixels.width, 640);
+    const auto near = [](std::array<int, 3> got, std::array<int, 3> want) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(got[static_cast<std::size_t>(i)] - want[static_cast<std::size_t>(i)]) > 24) return false;
+        return true;
+    };
+    // 600 x 400 fitted to 320 points wide: 213 points high, from y 177 to 391.
+    EXPECT_TRUE(near(pixelAt(pixels, 80, 230), kQuarters[0]));
+    EXPECT_TRUE(near(pixelAt(pixels, 240, 230), kQuarters[1]));
+    EXPECT_TRUE(near(pixelAt(pixels, 80, 340), kQuarters[2]));
+    EXPECT_TRUE(near(pixelAt(pixels, 240, 340), kQuarters[3]));
+    EXPECT_EQ(pixelAt(pixels, 160, 150), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(pixelAt(pixels, 160, 450), (std::array<int, 3>{0, 0, 0}));
+    // Something white is drawn in the foot bar's right half (the next arrow) and in the top bar
+    // (the title and the close control).
+    const auto whiteIn = [&](platform::ui::Rect area) {
+        for (double y = area.y(); y < area.maxY(); y += 0.5)
+            for (double x = area.x(); x < area.maxX(); x += 0.5)
+                if (near(pixelAt(pixels, x, y), {255, 255, 255})) return true;
+        return false;
+    };
+    EXPECT_TRUE(whiteIn(platform::ui::Rect(160, 524, 160, 44)));
+    EXPECT_TRUE(whiteIn(platform::ui::Rect(0, 20, 320, 44)));
+    EXPECT_FALSE(whiteIn(platform::ui::Rect(0, 524, 160, 44))) << "the previous arrow is dimmed on the first picture";
+}
+
 }  // namespace
+

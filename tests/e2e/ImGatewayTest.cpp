@@ -11,6 +11,7 @@
 #include "platform/services/ImMessage.h"
 #include "platform/services/ImMessageBody.h"
 #include "platform/services/ImRemoteService.h"
+#include "platform/services/RemoteImageLoader.h"
 #include "platform/testing/ImTestRecorder.h"
 #include "platform/testing/MainLoopTest.h"
 
@@ -149,6 +150,51 @@ TEST_F(ImGatewayTest, AVoiceTravelsAsAnAttachmentAndACallIsSignalledToBothSides)
     ASSERT_TRUE(waitFor([&] { return (*outgoing)->status() == im::ImCallStatus::Accepted; }));
     device("phoneA").client->callManager().asyncEndCall((*outgoing)->sessionId(), im::ImCallReason::Hangup);
     ASSERT_TRUE(waitFor([&] { return sandbox_->imService()->activeCallCount() == 0; }));
+}
+
+// A picture sent through the gateway is stored by the sandbox under an address of its own,
+// which serves the picture and its thumbnail to any client, beside the IM service's download.
+TEST_F(ImGatewayTest, APictureSentThroughTheGatewayIsServedAtItsAddress) {
+    EXPECT_FALSE(login("phoneA", "alice"));
+    EXPECT_FALSE(login("phoneB", "bob"));
+    platform::media::Bitmap picture;
+    picture.width = 300;
+    picture.height = 200;
+    picture.rgba.assign(300 * 200 * 4, 0);
+    for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
+        picture.rgba[i] = 40;
+        picture.rgba[i + 1] = 160;
+        picture.rgba[i + 2] = 90;
+        picture.rgba[i + 3] = 255;
+    }
+    device("phoneA").chat().asyncSendMessage(im::ImMessage::create("bob", {im::ImMessageBody::image(picture, "image.jpg")}));
+    ASSERT_TRUE(waitFor([&] { return device("phoneB").events->received.size() == 1; }));
+    const auto got = device("phoneB").events->received.front();
+    const auto& body = *got->firstBody();
+    EXPECT_TRUE(body.remotePath().starts_with(sandbox_->url("/im/files/")));
+    EXPECT_TRUE(body.remotePath().ends_with(".jpg"));
+
+    struct Served {
+        std::string address;
+        int width;
+    };
+    for (const auto& [address, width] : {Served{body.remotePath(), 300}, Served{body.thumbnailRemotePath(), 200}}) {
+        SCOPED_TRACE(address);
+        bool done = false;
+        platform::services::RemoteImageLoader::Image loaded;
+        platform::services::RemoteImageLoader::shared().load(address, [&](auto image, auto) {
+            if (image) loaded = *image;
+            done = true;
+        });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->width, width);
+        EXPECT_NEAR(loaded->rgba[1], 160, 12);
+    }
+
+    device("phoneB").chat().asyncFetchMessage(got);
+    ASSERT_TRUE(waitFor([&] { return body.attachmentDownloadStatus() == im::ImDownloadStatus::Downloaded; }));
+    EXPECT_FALSE(body.localPath().empty());
 }
 
 TEST_F(ImGatewayTest, ADroppedConnectionResumesWithoutLosingOrRepeatingMessages) {

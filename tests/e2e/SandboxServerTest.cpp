@@ -10,9 +10,14 @@
 #include "platform/services/ImConversation.h"
 #include "platform/services/ImLocalService.h"
 #include "platform/services/ImMessage.h"
+#include "platform/services/RemoteImageLoader.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Settings.h"
 #include "platform/ui/Image.h"
 
+#include <filesystem>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -40,6 +45,29 @@ protected:
     }
 
     std::string code(const std::shared_ptr<MeProbe>& o) { return o->lastBody().value("resultCode", "(none)"); }
+
+    // The body of one operation's reply, as the sandbox sends it.
+    nlohmann::json bodyOf(const std::string& script, const std::string& mod, platform::net::Form fields = {}) {
+        auto client = platform::net::HttpClient::create(sandbox_->url("/api/"));
+        fields.insert(fields.begin(), {"mod", mod});
+        nlohmann::json body;
+        client->postForm(script + ".php", fields, [&](const auto&, const nlohmann::json& reply) { body = reply["resultBody"]; },
+                         [&](const platform::Error&) { body = "failed"; });
+        EXPECT_TRUE(waitFor([&] { return !body.is_null(); }));
+        return body;
+    }
+
+    // A picture loaded the way the client's rows load one; null when it cannot be had.
+    platform::services::RemoteImageLoader::Image loadPicture(const std::string& url) {
+        bool done = false;
+        platform::services::RemoteImageLoader::Image picture;
+        platform::services::RemoteImageLoader::shared().load(url, [&](auto image, auto) {
+            if (image) picture = *image;
+            done = true;
+        });
+        EXPECT_TRUE(waitFor([&] { return done; })) << url;
+        return picture;
+    }
 
     std::unique_ptr<sandbox::SandboxServer> sandbox_;
 };
@@ -99,12 +127,76 @@ TEST_F(SandboxServerTest, ANewDemoMemberFindsItsGreetingsOnceAtItsFirstLogin) {
     auto latest = platform::im::ImClient::shared().chatManager().conversationForChatter("100002", false)->latestMessage();
     ASSERT_TRUE(latest);
     EXPECT_EQ(latest->ext().value("userNickName", ""), "果园老王");
+    EXPECT_EQ(latest->ext().value("userAvatar", ""), sandbox_->avatarUrlOf("100002"));
+    EXPECT_FALSE(sandbox_->avatarUrlOf("100002").empty());
 
     // A sandbox that starts again on its saved state greets nobody a second time.
     platform::im::ImClient::resetShared();
     open(true, "greeting");
     imLogin();
     EXPECT_EQ(unread(), greeted);
+}
+
+// The friend list names the members' avatars on the sandbox, and a client loads them from it:
+// each a picture of the member's own colour, not the grey of the default avatar.
+TEST_F(SandboxServerTest, AClientLoadsTheAvatarsOfTheMembersFromTheSandbox) {
+    const auto friends = bodyOf("member", "getfriend", {{"userId", "100200"}, {"oldestTime", "0"}});
+    ASSERT_TRUE(friends["mutualConcernList"].is_array());
+    const auto& first = friends["mutualConcernList"][0];
+    ASSERT_EQ(first.value("userId", ""), "100002");
+    const std::string avatar = first.value("userAvatar", "");
+    EXPECT_EQ(avatar, sandbox_->url("/uc_server/avatar.php?uid=100002&size=middle"));
+    const auto picture = loadPicture(avatar);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 160);
+    const auto* corner = &picture->rgba[0];
+    EXPECT_GT(corner[0], corner[2] + 80) << "a warm colour of its own";
+
+    // The demo member's profile names its drawn avatar; a member who has none gets the site's
+    // "no avatar" picture at the same kind of address.
+    const std::string own = bodyOf("member", "getinfo", {{"userId", "100200"}, {"targetUserId", "100200"}}).value("userAvatar", "");
+    EXPECT_EQ(own, sandbox_->url("/uc_server/avatar.php?uid=100200&size=middle"));
+    EXPECT_TRUE(loadPicture(own));
+    EXPECT_TRUE(loadPicture(sandbox_->url("/uc_server/avatar.php?uid=999999&size=middle")));
+    EXPECT_TRUE(loadPicture(platform::settings::string("site.noAvatarUrl")));
+}
+
+// Every address in every fixture reply is on the sandbox and gives a picture.
+TEST_F(SandboxServerTest, EveryPictureAddressInTheRepliesIsServed) {
+    std::set<std::string> addresses;
+    std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& j) {
+        if (j.is_string() && j.get<std::string>().find("://") != std::string::npos) addresses.insert(j.get<std::string>());
+        if (j.is_structured())
+            for (const auto& v : j) collect(v);
+    };
+    for (const auto& folder : std::filesystem::directory_iterator(platform::paths::resources() / "sandbox")) {
+        // Only the folders named after a script hold operations' replies.
+        if (folder.path().filename() == "pictures" || folder.path().filename() == "namecard") continue;
+        for (const auto& file : std::filesystem::directory_iterator(folder.path()))
+            collect(bodyOf(folder.path().filename().string(), file.path().stem().string()));
+    }
+    ASSERT_GE(addresses.size(), 30u);
+    for (const auto& address : addresses) {
+        SCOPED_TRACE(address);
+        EXPECT_TRUE(address.starts_with(sandbox_->url("/")));
+        const auto picture = loadPicture(address);
+        ASSERT_TRUE(picture);
+        EXPECT_GE(picture->width, 100);
+    }
+}
+
+// A sandbox started again listens where it did, so that the addresses a client kept still
+// reach it; when another server holds that port it listens elsewhere rather than share it.
+TEST_F(SandboxServerTest, ARestartKeepsThePortUnlessAnotherServerHoldsIt) {
+    const int port = sandbox_->server().port();
+    open();
+    EXPECT_EQ(sandbox_->server().port(), port);
+
+    std::filesystem::create_directories(home() / "copy");
+    std::filesystem::copy_file(home() / "sandbox" / "state.json", home() / "copy" / "state.json");
+    auto other = sandbox::SandboxServer::start({home() / "copy", {}, false, false});
+    ASSERT_TRUE(other) << other.error().message;
+    EXPECT_NE((*other)->server().port(), port);
 }
 
 TEST_F(SandboxServerTest, RegistrationRefusalsFollowTheServerCodes) {

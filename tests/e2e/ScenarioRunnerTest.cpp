@@ -1,12 +1,36 @@
 #include "tools/driver/ScenarioRunner.h"
 
+#include "app/AppDelegate.h"
+#include "chat/ChatSendHelper.h"
+#include "chat/DXMessageToolBar.h"
+#include "chat/DXRecordView.h"
+
+#include "platform/media/AudioWav.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/services/ImClient.h"
+#include "platform/services/ImDeviceManager.h"
+#include "platform/services/PhotoLibraryPicker.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #if TSR_HAVE_DRIVER
 
 namespace {
+
+using platform::ui::Rect;
 
 struct Outcome {
     bool held;
@@ -21,16 +45,164 @@ Outcome run(const std::string& scenario) {
     return {held, out.str()};
 }
 
+// A scenario that must hold or fail, and a text its transcript must show.
+struct ScenarioCase {
+    const char* name;
+    const char* scenario;
+    bool held;
+    const char* inTranscript;
+};
+
+// Runs each case, after `start`, on a client of its own.
+void expectOutcomes(const std::string& start, const std::vector<ScenarioCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = run(start + c.scenario);
+        EXPECT_EQ(outcome.held, c.held) << outcome.transcript;
+        EXPECT_NE(outcome.transcript.find(c.inTranscript), std::string::npos) << outcome.transcript;
+    }
+}
+
+// A scenario run in parts on one client, with a screen of the test's put on show between them
+// and the files it reads in a folder of its own.
+class Session {
+public:
+    Session() : folder_(makeFolder()), runner_(out_, folder_) { EXPECT_TRUE(runner_.ready()) << out_.str(); }
+    ~Session() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    bool run(const std::string& lines) { return runner_.run(lines); }
+    std::string transcript() const { return out_.str(); }
+    const std::filesystem::path& folder() const { return folder_; }
+    driver::ScenarioRunner& runner() { return runner_; }
+    double now() { return platform::toSeconds(runner_.loop().now().time_since_epoch()); }
+
+    // Launches the client at its login screen.
+    void launch() { ASSERT_TRUE(run("defaults set client_version_before_upgrade \"1.0.0\"\nlaunch\n")) << transcript(); }
+    // Logs member 100200 in (the IM client with it), with account 100002 on the IM service.
+    void logIn() {
+        ASSERT_TRUE(run(R"(defaults set client_version_before_upgrade "1.0.0"
+im account 100002 pw2
+launch
+tap 切换账号
+type userField 100200
+type pwdField 123456
+tap 登录
+expect-text 萨罗信
+)")) << transcript();
+    }
+    // The screen becomes the window's root.
+    void show(const std::shared_ptr<platform::ui::ViewController>& screen) {
+        runner_.host().delegate()->window()->setRootViewController(screen);
+        runner_.ui().settle();
+    }
+
+private:
+    static std::filesystem::path makeFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "scenario-test-XXXXXX").string();
+        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+        return pattern;
+    }
+
+    std::ostringstream out_;
+    std::filesystem::path folder_;
+    driver::ScenarioRunner runner_;
+};
+
+// The chat's input bar at the foot of a screen, sending to account 100002 as the chat does:
+// texts on return, recordings when the hold-to-talk button is released on it, pictures picked
+// from the library.
+class InputBarScreen : public platform::ui::ViewController,
+                       public DXMessageToolBarDelegate,
+                       public platform::services::PhotoLibraryPickerDelegate {
+public:
+    static constexpr const char* kPeer = "100002";
+
+    void viewDidLoad() override {
+        const Rect area = view()->bounds();
+        bar = std::make_shared<DXMessageToolBar>(
+            Rect(0, area.height() - DXMessageToolBar::defaultHeight(), area.width(), DXMessageToolBar::defaultHeight()));
+        bar->setDelegate(this);
+        view()->addSubview(bar);
+    }
+
+    void didChangeFrameToHeight(double) override {}
+    void didSendText(const std::string& text) override {
+        sentTexts.push_back(text);
+        sent.push_back(ChatSendHelper::sendTextMessageWithString(text, kPeer, false, false, nullptr));
+    }
+    void didStartRecordingVoiceAction(const std::shared_ptr<platform::ui::View>& recordView) override {
+        note("start");
+        view()->addSubview(recordView);
+        (void)device().startRecordingAudio();
+    }
+    void didFinishRecoingVoiceAction(const std::shared_ptr<platform::ui::View>&) override {
+        note("finish");
+        device().asyncStopRecordingAudio([this](const auto& voice, const auto& error) {
+            if (error) return;
+            // Read before sending: the client keeps the file with the message.
+            if (auto clip = platform::media::readWavFile(voice->localPath())) recording = *clip;
+            sent.push_back(ChatSendHelper::sendVoice(voice, kPeer, false, false, nullptr));
+        });
+    }
+    void didCancelRecordingVoiceAction(const std::shared_ptr<platform::ui::View>&) override {
+        note("cancel");
+        device().asyncCancelRecordingAudio();
+    }
+    void didDragOutsideAction(const std::shared_ptr<platform::ui::View>&) override { note("outside"); }
+    void didDragInsideAction(const std::shared_ptr<platform::ui::View>&) override { note("inside"); }
+
+    void imagePickerDidFinishPickingMediaWithInfo(platform::services::PhotoLibraryPicker&,
+                                                  const platform::services::PickedMedia& media) override {
+        picked = media;
+        if (media.originalImage)
+            sent.push_back(ChatSendHelper::sendImageMessageWithImage(*platform::ui::Image::fromBitmap(*media.originalImage),
+                                                                     kPeer, false, false, nullptr));
+    }
+    void openPicker() {
+        picker = platform::services::PhotoLibraryPicker::create();
+        picker->setDelegate(this);
+        ASSERT_TRUE(picker->present());
+    }
+
+    void note(const std::string& phase) {
+        const double now = platform::toSeconds(platform::RunLoop::main().now().time_since_epoch());
+        phases.push_back(phase);
+        times.push_back(now);
+    }
+    static platform::im::ImDeviceManager& device() { return platform::im::ImClient::shared().deviceManager(); }
+    DXRecordView& overlay() const { return dynamic_cast<DXRecordView&>(*bar->recordView()); }
+
+    std::shared_ptr<DXMessageToolBar> bar;
+    std::shared_ptr<platform::services::PhotoLibraryPicker> picker;
+    std::vector<std::string> sentTexts;
+    std::vector<std::shared_ptr<platform::im::ImMessage>> sent;
+    std::vector<std::string> phases;
+    std::vector<double> times;
+    std::optional<platform::media::AudioClip> recording;
+    std::optional<platform::services::PickedMedia> picked;
+};
+
+// A level-`level` square wave (0-1 of full scale) at 8000 Hz.
+platform::media::AudioClip tone(double level, double seconds) {
+    platform::media::AudioClip clip;
+    const auto peak = static_cast<std::int16_t>(std::lround(level * 32767));
+    for (int i = 0; i < int(8000 * seconds); ++i) clip.samples.push_back((i / 10) % 2 ? peak : std::int16_t(-peak));
+    return clip;
+}
+
+double peakLevel(const platform::media::AudioClip& clip) {
+    int peak = 0;
+    for (auto s : clip.samples) peak = std::max(peak, std::abs(int(s)));
+    return peak / 32767.0;
+}
+
 }  // namespace
 
 TEST(ScenarioRunner, EveryExpectationMustHoldAndTheRunStopsAtTheFirstThatDoesNot) {
-    struct Case {
-        const char* name;
-        const char* scenario;
-        bool held;
-        const char* inTranscript;
-    };
-    const Case cases[] = {
+    expectOutcomes("", {
         {"holds", "defaults set client_version_before_upgrade \"1.0.0\"\nlaunch\nexpect-text 账户登录\n", true, "ok   3"},
         {"text missing", "defaults set client_version_before_upgrade \"1.0.0\"\nlaunch\nexpect-text 不存在的字\nlaunch\n",
          false, "FAIL 3"},
@@ -41,28 +213,325 @@ TEST(ScenarioRunner, EveryExpectationMustHoldAndTheRunStopsAtTheFirstThatDoesNot
         {"action before launch", "tap 登录\n", false, "launch first"},
         {"not json", "reply member login {oops\n", false, "not JSON"},
         {"comments and blanks", "# a comment\n\n   \ndefaults set b \"x\"\nexpect-defaults b \"x\"\n", true, "ok   5"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto outcome = run(c.scenario);
-        EXPECT_EQ(outcome.held, c.held) << outcome.transcript;
-        EXPECT_NE(outcome.transcript.find(c.inTranscript), std::string::npos) << outcome.transcript;
-    }
+    });
 }
 
-TEST(ScenarioRunner, ScriptedRepliesAndRequestsAreSeen) {
-    const auto outcome = run(R"(defaults set client_version_before_upgrade "1.0.0"
+// A login the server answers with "locked", the tap on 登录 the last action.
+const std::string kLockedLogin = R"(defaults set client_version_before_upgrade "1.0.0"
 launch
 tap 切换账号
 type userField 100200
 type pwdField 123456
 reply member login {"resultCode":"2"}
 tap 登录
-expect-text 您已被锁定，请联系管理员
+)";
+
+TEST(ScenarioRunner, ScriptedRepliesAndRequestsAreSeen) {
+    const auto outcome = run(kLockedLogin + R"(expect-text 您已被锁定，请联系管理员
 expect-request member login userAccount=100200
 expect-defaults login_status null
 )");
     EXPECT_TRUE(outcome.held) << outcome.transcript;
+}
+
+TEST(ScenarioRunner, ExpectNoRequestLooksOnlyAtWhatWasSentSinceTheLastActionBegan) {
+    expectOutcomes(kLockedLogin, {
+        {"sent by the last action", "expect-no-request member login\n", false, "userAccount=100200"},
+        {"other fields", "expect-no-request member login userAccount=13800138000\n", true, "ok"},
+        {"another operation", "expect-no-request member register\n", true, "ok"},
+        // Moving the clock is not an action: the login tap is still the last one.
+        {"after the clock moved", "advance 3\nexpect-no-request member login\n", false, "sent since the last action"},
+        {"after another action", "type pwdField 654321\nexpect-no-request member login\n", true, "ok"},
+        {"expect-request looks at every request", "type pwdField 654321\nexpect-request member login userAccount=100200\n",
+         true, "ok"},
+        {"no operation", "expect-no-request member\n", false, "SCRIPT MOD"},
+        {"not a field", "expect-no-request member login userAccount\n", false, "FIELD=VALUE expected"},
+    });
+}
+
+TEST(ScenarioRunner, KeyReturnPressesTheReturnKeyOfTheFocusedInput) {
+    Session session;
+    session.launch();
+    auto screen = std::make_shared<InputBarScreen>();
+    session.show(screen);
+    // The input bar's text view sends on return and empties itself.
+    EXPECT_TRUE(session.run("type inputTextView 晚上好\nkey return\n")) << session.transcript();
+    EXPECT_EQ(screen->sentTexts, std::vector<std::string>{"晚上好"});
+    EXPECT_EQ(screen->bar->inputTextView()->text(), "");
+
+    // A text field's return goes through its delegate.
+    struct FieldOwner : platform::ui::TextFieldDelegate {
+        bool textFieldShouldReturn(platform::ui::TextField&) override { return ++returns, true; }
+        int returns = 0;
+    };
+    auto owner = std::make_shared<FieldOwner>();
+    auto field = std::make_shared<platform::ui::TextField>(Rect(20, 100, 200, 30));
+    field->setPlaceholder("备注");
+    field->setDelegate(owner);
+    screen->view()->addSubview(field);
+    EXPECT_TRUE(session.run("type 备注 老王\nkey return\n")) << session.transcript();
+    EXPECT_EQ(owner->returns, 1);
+
+    EXPECT_FALSE(session.run("key escape\n"));
+    EXPECT_NE(session.transcript().find("key return"), std::string::npos);
+    field->resignFirstResponder();
+    EXPECT_FALSE(session.run("key return\n"));
+    EXPECT_NE(session.transcript().find("no text field or text view has the keyboard"), std::string::npos);
+}
+
+TEST(ScenarioRunner, LongPressHoldsPastTheLongestMinimumOfTheRecognisersThatSeeTheTouch) {
+    Session session;
+    session.launch();
+    auto screen = std::make_shared<platform::ui::ViewController>();
+    session.show(screen);
+    auto row = std::make_shared<platform::ui::View>(Rect(0, 100, 320, 60));
+    auto label = std::make_shared<platform::ui::Label>(Rect(10, 10, 200, 40));
+    label->setText("按住这条消息");
+    row->addSubview(label);
+    screen->view()->addSubview(row);
+    // The recogniser sits above the label, as a list's does above its rows.
+    auto press = std::make_shared<platform::ui::LongPressGestureRecognizer>();
+    press->setMinimumPressDuration(1.5);
+    std::vector<double> began;
+    press->addAction([&](platform::ui::GestureRecognizer& g) {
+        if (g.state() == platform::ui::GestureState::Began) began.push_back(session.now());
+    });
+    row->addGestureRecognizer(press);
+
+    const double start = session.now();
+    EXPECT_TRUE(session.run("long-press 这条消息\n")) << session.transcript();
+    ASSERT_EQ(began.size(), 1u);
+    EXPECT_NEAR(began[0] - start, 1.5, 1e-6);
+
+    EXPECT_FALSE(session.run("long-press 不在屏幕上\n"));
+    EXPECT_NE(session.transcript().find("nothing to press shows that text"), std::string::npos);
+    EXPECT_EQ(began.size(), 1u);
+}
+
+TEST(ScenarioRunner, HoldKeepsTheFingerDownForTheTimeGivenAndCancelSlidesItUpOff) {
+    struct Case {
+        const char* command;
+        std::vector<std::string> phases;
+        double heldFor;   // from touch down to lift
+    };
+    const Case cases[] = {
+        {"hold \"按住 说话\" 2", {"start", "finish"}, 2},
+        {"hold 按住 说话 1.5 cancel", {"start", "outside", "cancel"}, 1.5 + 0.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Session session;
+        session.launch();
+        auto screen = std::make_shared<InputBarScreen>();
+        session.show(screen);
+        ASSERT_TRUE(session.run("tap-id styleChangeButton\n")) << session.transcript();
+        EXPECT_TRUE(session.run(std::string(c.command) + "\n")) << session.transcript();
+        EXPECT_EQ(screen->phases, c.phases);
+        ASSERT_EQ(screen->times.size(), c.phases.size());
+        EXPECT_NEAR(screen->times.back() - screen->times.front(), c.heldFor, 1e-6);
+        // The overlay's meter stopped when the finger lifted.
+        EXPECT_FALSE(screen->overlay().isMetering());
+    }
+    Session session;
+    session.launch();
+    EXPECT_FALSE(session.run("hold 按住 说话\n"));
+    EXPECT_NE(session.transcript().find("hold TEXT SECONDS [cancel]"), std::string::npos);
+}
+
+TEST(ScenarioRunner, AudioInputIsWhatTheMicrophoneHearsFromThenOn) {
+    Session session;
+    ASSERT_TRUE(platform::media::writeWavFile(session.folder() / "voice.wav", tone(0.5, 3)));
+    std::ofstream(session.folder() / "notes.wav") << "not a recording";
+    struct Case {
+        const char* command;
+        bool held;
+    };
+    const Case cases[] = {{"audio input missing.wav", false}, {"audio input notes.wav", false},
+                          {"audio input voice.wav", true}, {"audio voice.wav", false}};
+    for (const auto& c : cases) EXPECT_EQ(session.run(std::string(c.command) + "\n"), c.held) << c.command;
+
+    session.launch();
+    auto screen = std::make_shared<InputBarScreen>();
+    session.show(screen);
+    ASSERT_TRUE(session.run("tap-id styleChangeButton\nhold 按住 说话 1\n")) << session.transcript();
+    // The recording holds the file's sound, and the overlay's meter showed its level.
+    const auto& recorded = screen->recording;
+    ASSERT_TRUE(recorded);
+    EXPECT_NEAR(recorded->duration(), 1.0, 0.01);
+    EXPECT_NEAR(peakLevel(*recorded), 0.5, 0.01);
+    EXPECT_EQ(screen->overlay().recordAnimationView()->image()->name(), DXRecordView::voiceImageNameForMeter(0.5));
+}
+
+TEST(ScenarioRunner, PhotosAddedToTheLibraryArePickedByTheirNames) {
+    Session session;
+    const platform::media::Bitmap red{2, 2, {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}};
+    std::ofstream(session.folder() / "red.png", std::ios::binary) << *platform::media::encodePng(red);
+    std::ofstream(session.folder() / "notes.txt") << "not a picture";
+    session.launch();
+    auto screen = std::make_shared<InputBarScreen>();
+    session.show(screen);
+    EXPECT_FALSE(session.run("pick-photo red.png\n"));
+    EXPECT_NE(session.transcript().find("no photo picker on screen"), std::string::npos);
+
+    struct Case {
+        const char* command;
+        bool held;
+        const char* inTranscript;
+    };
+    const Case cases[] = {
+        {"photos add red.png", true, "ok"},
+        {"photos add red.png", false, "already in the library"},
+        {"photos add notes.txt", false, "not a photo"},
+        {"photos add gone.png", false, "FAIL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(session.run(std::string(c.command) + "\n"), c.held) << session.transcript();
+        EXPECT_NE(session.transcript().rfind(c.inTranscript), std::string::npos);
+    }
+
+    screen->openPicker();
+    EXPECT_FALSE(session.run("pick-photo blue.png\n"));
+    EXPECT_NE(session.transcript().find("it shows: [Camera Roll/red.png]"), std::string::npos) << session.transcript();
+    EXPECT_TRUE(session.run("pick-photo red.png\n")) << session.transcript();
+    ASSERT_TRUE(screen->picked && screen->picked->originalImage);
+    EXPECT_EQ(screen->picked->originalImage->rgba, red.rgba);
+    EXPECT_EQ(platform::services::PhotoLibraryPicker::presentedPicker(), nullptr);
+}
+
+TEST(ScenarioRunner, ImExpectReadsWhatTheServiceRoutedAndFailSendFailsTheNextSendOnly) {
+    Session session;
+    session.logIn();
+    auto screen = std::make_shared<InputBarScreen>();
+    session.show(screen);
+    ASSERT_TRUE(session.run("type inputTextView 今晚浇水\nkey return\nim fail-send\ntype inputTextView 明天见\nkey return\n"
+                            "type inputTextView 后天见\nkey return\n"))
+        << session.transcript();
+    ASSERT_EQ(screen->sent.size(), 3u);
+    EXPECT_EQ(int(screen->sent[0]->deliveryState()), 2);
+    EXPECT_EQ(int(screen->sent[1]->deliveryState()), 3);
+    EXPECT_EQ(int(screen->sent[2]->deliveryState()), 2);
+    screen->sent.push_back(ChatSendHelper::sendLocationLatitude(39.9, 116.4, "北京市东城区", InputBarScreen::kPeer, false,
+                                                                false, nullptr));
+    ASSERT_TRUE(session.run("advance 1\n"));
+
+    struct Case {
+        const char* command;
+        bool held;
+    };
+    const Case cases[] = {
+        {"im expect 100002 text 今晚", true},
+        {"im expect 100002 text", true},
+        {"im expect 100002 text 明天见", false},   // its send failed
+        {"im expect 100002 text 后天见", true},
+        {"im expect 100002 location 北京", true},
+        {"im expect 100002 location 上海", false},
+        {"im expect 100002 image", false},
+        {"im expect 100200 text 今晚", false},
+        {"im expect 100002 voice 今晚", false},
+        {"im expect 100002 sticker", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(session.run(std::string(c.command) + "\n"), c.held) << c.command;
+    EXPECT_NE(session.transcript().find("from 100200: [location 北京市东城区]"), std::string::npos) << session.transcript();
+}
+
+TEST(ScenarioRunner, RecordingsAndPicturesSentFromTheInputBarReachThePeer) {
+    Session session;
+    ASSERT_TRUE(platform::media::writeWavFile(session.folder() / "voice.wav", tone(0.3, 3)));
+    const platform::media::Bitmap grey{1, 1, {90, 90, 90, 255}};
+    std::ofstream(session.folder() / "grey.png", std::ios::binary) << *platform::media::encodePng(grey);
+    session.logIn();
+    auto screen = std::make_shared<InputBarScreen>();
+    session.show(screen);
+    ASSERT_TRUE(session.run("audio input voice.wav\ntap-id styleChangeButton\nhold 按住 说话 1 cancel\n"));
+    EXPECT_FALSE(session.run("im expect 100002 voice\n"));
+    EXPECT_TRUE(session.run("hold 按住 说话 2\nim expect 100002 voice\n")) << session.transcript();
+    EXPECT_FALSE(session.run("im expect 100002 image\n"));
+    ASSERT_TRUE(session.run("photos add grey.png\n"));
+    screen->openPicker();
+    EXPECT_TRUE(session.run("pick-photo grey.png\nim expect 100002 image\n")) << session.transcript();
+}
+
+namespace {
+
+// A list of rows, each with a button in its middle, that notes where its content was when the
+// finger lifted and how far past its edges it went.
+class ListScreen : public platform::ui::ViewController,
+                   public platform::ui::TableViewDataSource,
+                   public platform::ui::TableViewDelegate {
+public:
+    explicit ListScreen(int rows) : rows_(rows) {}
+
+    void viewDidLoad() override {
+        table = std::make_shared<platform::ui::TableView>(view()->bounds());
+        table->setAccessibilityIdentifier("list");
+        table->setDataSource(this);
+        table->setDelegate(this);
+        view()->addSubview(table);
+    }
+    int tableViewNumberOfRowsInSection(platform::ui::TableView&, int) override { return rows_; }
+    std::shared_ptr<platform::ui::TableViewCell> tableViewCellForRowAtIndexPath(platform::ui::TableView&,
+                                                                               const platform::ui::IndexPath&) override {
+        auto cell = std::make_shared<platform::ui::TableViewCell>();
+        auto button = std::make_shared<platform::ui::Button>(Rect(110, 4, 100, 36));
+        button->addAction([this](platform::ui::Control&) { ++buttonTaps; }, platform::ui::ControlEvent::TouchUpInside);
+        cell->contentView()->addSubview(button);
+        return cell;
+    }
+    void scrollViewDidScroll(platform::ui::ScrollView& list) override {
+        least = std::min(least, list.contentOffset().y);
+        most = std::max(most, list.contentOffset().y);
+    }
+    void scrollViewDidEndDragging(platform::ui::ScrollView& list, bool) override {
+        liftedAt.push_back(list.contentOffset().y);
+    }
+
+    std::shared_ptr<platform::ui::TableView> table;
+    double least = 0;
+    double most = 0;
+    std::vector<double> liftedAt;
+    int buttonTaps = 0;
+
+private:
+    int rows_;
+};
+
+}  // namespace
+
+TEST(ScenarioRunner, SwipingAListUpOrDownPullsItPastItsEnd) {
+    struct Case {
+        const char* name;
+        int rows;
+        double startAt;
+        const char* swipe;
+        double liftedAt;   // the content offset when the finger lifted
+    };
+    // 30 rows of 44 points in a 568-point list: the end is at 1320 - 568 = 752.
+    const Case cases[] = {
+        {"down at the top", 30, 0, "down", -120},
+        {"down from the middle", 30, 300, "down", -120},
+        {"up from the top", 30, 0, "up", 752 + 120},
+        {"up at the end", 30, 752, "up", 752 + 120},
+        {"up on a short list", 3, 0, "up", 120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session session;
+        session.launch();
+        auto screen = std::make_shared<ListScreen>(c.rows);
+        session.show(screen);
+        screen->table->setContentOffset({0, c.startAt});
+        EXPECT_TRUE(session.run(std::string("swipe list ") + c.swipe + "\nadvance 1\n")) << session.transcript();
+        // One stroke however far the edge: the list follows the finger after the row it began
+        // on has been carried out and its cell reused.
+        ASSERT_EQ(screen->liftedAt.size(), 1u);
+        EXPECT_EQ(screen->liftedAt.back(), c.liftedAt);
+        const double end = std::max(0.0, c.rows * 44.0 - 568);
+        EXPECT_EQ(c.liftedAt < 0 ? screen->least : screen->most, c.liftedAt);
+        // It bounced back to its edge, and no row's button took the finger.
+        EXPECT_EQ(screen->table->contentOffset().y, c.liftedAt < 0 ? 0 : end);
+        EXPECT_EQ(screen->buttonTaps, 0);
+    }
 }
 
 #endif

@@ -10,17 +10,25 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/AudioSession.h"
+#include "platform/media/AudioWav.h"
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImLocalService.h"
 #include "platform/services/ImMessage.h"
+#include "platform/services/ImMessageBody.h"
+#include "platform/services/PhotoLibrary.h"
+#include "platform/services/PhotoLibraryPicker.h"
 #include "platform/testing/ApiSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -29,6 +37,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace driver {
@@ -61,6 +70,76 @@ std::string textArgument(const std::string& s) {
     return t;
 }
 
+// The last word of `s` and what stands before it, trimmed.
+std::pair<std::string, std::string> splitLastWord(const std::string& s) {
+    const std::string t = trim(s);
+    const auto space = t.find_last_of(" \t");
+    if (space == std::string::npos) return {{}, t};
+    return {trim(t.substr(0, space)), t.substr(space + 1)};
+}
+
+// A number of seconds, not negative.
+std::optional<double> parseSeconds(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(s.c_str(), &end);
+    if (*end != '\0' || !(value >= 0)) return std::nullopt;
+    return value;
+}
+
+// Commands that act as a person does. Each starts what "since the last action" counts from;
+// all but "launch" need the client.
+const std::set<std::string, std::less<>> kActions = {
+    "launch", "open", "tap", "tap-id", "type", "swipe", "key", "long-press", "hold", "back", "alert-button",
+    "pick-photo",
+};
+
+// FIELD=VALUE words; nullopt (with the offending word in `bad`) when one has no "=".
+std::optional<std::vector<std::pair<std::string, std::string>>> parseFieldWords(const std::string& text,
+                                                                                std::string& bad) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::istringstream words(text);
+    for (std::string w; words >> w;) {
+        const auto eq = w.find('=');
+        if (eq == std::string::npos) return bad = w, std::nullopt;
+        fields.emplace_back(w.substr(0, eq), w.substr(eq + 1));
+    }
+    return fields;
+}
+
+// The kinds of message "im expect" knows, by their names in scenarios.
+std::optional<platform::im::ImBodyType> messageKind(const std::string& name) {
+    using platform::im::ImBodyType;
+    if (name == "text") return ImBodyType::Text;
+    if (name == "image") return ImBodyType::Image;
+    if (name == "voice") return ImBodyType::Voice;
+    if (name == "location") return ImBodyType::Location;
+    return std::nullopt;
+}
+
+// "text 你好", "image", "voice", "location 北京": a body as the transcript shows it.
+std::string describeBody(const platform::im::ImMessageBody& body) {
+    using platform::im::ImBodyType;
+    switch (body.messageBodyType()) {
+    case ImBodyType::Text: return "text " + body.text();
+    case ImBodyType::Image: return "image";
+    case ImBodyType::Voice: return "voice";
+    case ImBodyType::Location: return "location " + body.address();
+    default: return "kind " + std::to_string(body.typeNumber());
+    }
+}
+
+// The bodies of a message as it travelled; a damaged one reads as none.
+std::vector<std::shared_ptr<platform::im::ImMessageBody>> envelopeBodies(const platform::im::ImEnvelope& envelope) {
+    std::vector<std::shared_ptr<platform::im::ImMessageBody>> bodies;
+    const auto list = nlohmann::json::parse(envelope.bodies, nullptr, false);
+    if (!list.is_array()) return bodies;
+    for (const auto& j : list) {
+        if (auto body = platform::im::ImMessageBody::fromJson(j)) bodies.push_back(std::move(*body));
+    }
+    return bodies;
+}
+
 std::optional<platform::SystemTime> parseIso(const std::string& text) {
     for (const char* pattern : {"yyyy-MM-dd'T'HH:mm:ssXXX", "yyyy-MM-dd'T'HH:mm:ss.SSSXXX", "yyyy-MM-dd'T'HH:mm:ss",
                                 "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
@@ -91,6 +170,12 @@ ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path b
     setenv("TESSARO_HOME", home_.c_str(), 1);
     platform::ProcessState::resetAll();
     platform::render::installRenderSupport();
+    // The device's own photo library, empty until "photos add", never a folder of this machine.
+    platform::settings::set("photos.folder", (home_ / "Photos").string());
+    if (auto made = platform::files::createDirectories(home_ / "Photos"); !made) {
+        out_ << "cannot make the photo library: " << made.error().message << "\n";
+        return;
+    }
     if (auto started = host_.startSandbox(home_ / "sandbox"); !started) {
         out_ << "cannot start the sandbox: " << started.error().message << "\n";
         return;
@@ -179,6 +264,81 @@ platform::ui::View* ScenarioRunner::findTarget(const std::string& id) const {
     if (auto* v = ui_.findById(id)) return v;
     auto byClass = ui_.findByClass(id);
     return byClass.empty() ? nullptr : byClass.front();
+}
+
+platform::ui::View* ScenarioRunner::showing(const std::string& text) const {
+    if (auto* v = ui_.find(text)) return v;
+    return ui_.findContaining(text);
+}
+
+std::filesystem::path ScenarioRunner::inScenarioFolder(const std::filesystem::path& path) const {
+    return path.is_relative() ? baseDir_ / path : path;
+}
+
+std::vector<platform::testing::FixtureRequest> ScenarioRunner::requestsOf(const std::string& script, const std::string& mod,
+                                                                          std::size_t from) const {
+    const std::string path = "/api/" + script + ".php";
+    const auto all = host_.sandbox()->server().requests();
+    std::vector<platform::testing::FixtureRequest> out;
+    for (std::size_t i = from; i < all.size(); ++i) {
+        if (all[i].path == path && all[i].mod() == mod) out.push_back(all[i]);
+    }
+    return out;
+}
+
+bool ScenarioRunner::pickPhoto(const std::string& name, std::string& detail) {
+    using namespace platform::services;
+    auto picker = PhotoLibraryPicker::presentedPicker();
+    if (!picker) return detail = "  no photo picker on screen", false;
+    if (picker->sourceType() == PickerSourceType::Camera) return detail = "  the picker on screen is the camera", false;
+    const auto types = picker->sourceType() == PickerSourceType::SavedPhotosAlbum ? kPhotoAlbumSavedPhotos : kPhotoAlbumAll;
+    auto albums = PhotoLibrary::shared()->albums(types);
+    if (!albums) return detail = "  " + albums.error().message, false;
+    // What the picker offers: its media types only.
+    const auto& media = picker->mediaTypes();
+    auto offers = [&](const PhotoAsset& asset) {
+        const char* type = asset.type == PhotoAssetType::Video ? kPickerMediaTypeMovie : kPickerMediaTypeImage;
+        return std::find(media.begin(), media.end(), type) != media.end();
+    };
+    std::string shown;
+    for (const auto& album : *albums) {
+        for (const auto& asset : album->assets()) {
+            if (!offers(asset)) continue;
+            if (asset.file.filename() == name) {
+                picker->pickAsset(asset);
+                return true;
+            }
+            shown += " [" + album->name() + "/" + asset.file.filename().string() + "]";
+        }
+    }
+    detail = "  the picker shows no such picture; it shows:" + (shown.empty() ? std::string(" nothing") : shown);
+    return false;
+}
+
+bool ScenarioRunner::expectImMessage(const std::string& args, std::string& detail) const {
+    auto [to, afterTo] = splitWord(args);
+    auto [kindName, textPart] = splitWord(afterTo);
+    const auto kind = messageKind(kindName);
+    const std::string text = textArgument(textPart);
+    using platform::im::ImBodyType;
+    const bool hasText = kind == ImBodyType::Text || kind == ImBodyType::Location;
+    if (to.empty() || !kind || (!text.empty() && !hasText))
+        return detail = "  im expect TO text|location [TEXT], im expect TO image|voice", false;
+    const auto messages = host_.sandbox()->imService()->messagesFor(to);
+    for (const auto& m : messages) {
+        for (const auto& body : envelopeBodies(m)) {
+            if (body->messageBodyType() != *kind) continue;
+            const std::string& shown = *kind == ImBodyType::Location ? body->address() : body->text();
+            if (shown.find(text) != std::string::npos) return true;
+        }
+    }
+    detail = "  messages to " + to + ":";
+    if (messages.empty()) detail += " none";
+    for (const auto& m : messages) {
+        detail += "\n    from " + m.from + ":";
+        for (const auto& body : envelopeBodies(m)) detail += " [" + describeBody(*body) + "]";
+    }
+    return false;
 }
 
 bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
@@ -299,20 +459,27 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
             settle();
             return true;
         }
-        return detail = "  im account|fail-login|login-elsewhere|send", false;
+        if (verb == "fail-send") {
+            im.failNextSends(1);
+            return true;
+        }
+        if (verb == "expect") return expectImMessage(args, detail);
+        return detail = "  im account|fail-login|fail-send|login-elsewhere|send|expect", false;
     }
     if (command == "launch") {
         if (launched_) return detail = "  already launched", false;
+        requestMark_ = host_.sandbox()->server().requestCount();
         host_.launch({[this](const std::string& url) { out_ << "  (opens " << url << ")\n"; }});
         launched_ = true;
         act();
         return true;
     }
-    static const char* const kNeedsClient[] = {"tap", "tap-id", "type", "swipe", "back", "alert-button",
-                                               "expect-text", "expect-no-text", "dump", "snapshot", "open"};
-    if (!launched_ && std::find(std::begin(kNeedsClient), std::end(kNeedsClient), command) != std::end(kNeedsClient)) {
+    static const char* const kReadsScreen[] = {"expect-text", "expect-no-text", "dump", "snapshot"};
+    if (!launched_ && (kActions.count(command) ||
+                       std::find(std::begin(kReadsScreen), std::end(kReadsScreen), command) != std::end(kReadsScreen))) {
         return detail = "  launch first", false;
     }
+    if (kActions.count(command)) requestMark_ = host_.sandbox()->server().requestCount();
 
     if (command == "open") {
         // Screens whose usual way in belongs to a part of the client not yet built.
@@ -359,9 +526,70 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         else if (direction == "up") d = D::Up;
         else if (direction == "down") d = D::Down;
         else if (direction != "left") return detail = "  left|right|up|down", false;
-        const bool ok = ui_.swipe(findTarget(id), d);
+        auto* target = findTarget(id);
+        // Up and down on a list drag it to its end or top and past the edge, so that its paging
+        // footer or pull-down refresh view triggers.
+        auto* list = dynamic_cast<platform::ui::ScrollView*>(target);
+        const bool vertical = d == D::Up || d == D::Down;
+        const bool pulls = list && vertical &&
+                           (list->alwaysBounceVertical() || list->maximumContentOffset().y > list->minimumContentOffset().y);
+        const bool ok = pulls ? ui_.pull(list, d) : ui_.swipe(target, d);
+        act();
+        if (!ok) detail = target ? "  the finger cannot land on it" : "  no visible view with that id or class";
+        return ok;
+    }
+    if (command == "key") {
+        if (trim(rest) != "return") return detail = "  key return", false;
+        if (!dynamic_cast<platform::ui::TextInput*>(platform::ui::Application::shared().firstResponder()))
+            return detail = "  no text field or text view has the keyboard", false;
+        ui_.pressReturn();
+        act();
+        return true;
+    }
+    if (command == "long-press") {
+        const std::string text = textArgument(rest);
+        const bool ok = ui_.longPress(showing(text));
+        act();
+        if (!ok) detail = "  nothing to press shows that text\n" + textsForDetail();
+        return ok;
+    }
+    if (command == "hold") {
+        auto [before, last] = splitLastWord(rest);
+        auto release = platform::testing::UiDriver::Release::Inside;
+        if (last == "cancel") {
+            release = platform::testing::UiDriver::Release::OutsideAbove;
+            std::tie(before, last) = splitLastWord(before);
+        }
+        const auto seconds = parseSeconds(last);
+        if (!seconds || before.empty()) return detail = "  hold TEXT SECONDS [cancel]", false;
+        const bool ok = ui_.hold(showing(textArgument(before)), *seconds, release);
+        act();
+        if (!ok) detail = "  nothing to hold shows that text\n" + textsForDetail();
+        return ok;
+    }
+    if (command == "pick-photo") {
+        const bool ok = pickPhoto(textArgument(rest), detail);
         act();
         return ok;
+    }
+    if (command == "pick") {
+        // The row showing TEXT in a component (0-based) of the wheel picker on screen, picked
+        // as a finger turning the wheel picks it.
+        if (!launched_) return detail = "  launch first", false;
+        auto [componentText, text] = splitWord(rest);
+        const std::string wanted = textArgument(text);
+        const int component = std::atoi(componentText.c_str());
+        for (auto* picker : ui_.all<platform::ui::PickerView>()) {
+            if (!picker->delegate() || component < 0 || component >= picker->numberOfComponents()) continue;
+            for (int row = 0; row < picker->numberOfRowsInComponent(component); ++row) {
+                auto title = picker->delegate()->pickerViewTitleForRowForComponent(*picker, row, component);
+                if (!title || title->find(wanted) == std::string::npos) continue;
+                picker->pickRow(row, component);
+                act();
+                return true;
+            }
+        }
+        return detail = "  no wheel picker on screen shows that text in that component", false;
     }
     if (command == "back") {
         const bool ok = ui_.tapBack();
@@ -402,38 +630,54 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         detail = "  stored: " + actual.dump();
         return false;
     }
-    if (command == "expect-request") {
+    if (command == "expect-request" || command == "expect-no-request") {
         auto [script, args] = splitWord(rest);
         auto [mod, fieldsText] = splitWord(args);
-        std::vector<std::pair<std::string, std::string>> wanted;
-        std::istringstream words(fieldsText);
-        for (std::string w; words >> w;) {
-            const auto eq = w.find('=');
-            if (eq == std::string::npos) return detail = "  FIELD=VALUE expected: " + w, false;
-            wanted.emplace_back(w.substr(0, eq), substitute(w.substr(eq + 1)));
-        }
-        const auto requests = host_.sandbox()->server().requestsTo("/api/" + script + ".php");
+        std::string bad;
+        auto wanted = parseFieldWords(fieldsText, bad);
+        if (!wanted) return detail = "  FIELD=VALUE expected: " + bad, false;
+        if (script.empty() || mod.empty()) return detail = "  " + command + " SCRIPT MOD [FIELD=VALUE...]", false;
+        for (auto& field : *wanted) field.second = substitute(field.second);
+        const bool expectNone = command == "expect-no-request";
+        const auto requests = requestsOf(script, mod, expectNone ? requestMark_ : 0);
+        const auto carries = [&](const platform::testing::FixtureRequest& r) {
+            return std::all_of(wanted->begin(), wanted->end(),
+                               [&](const auto& f) { return r.hasField(f.first) && r.field(f.first) == f.second; });
+        };
+        const bool seen = std::any_of(requests.begin(), requests.end(), carries);
+        if (expectNone ? !seen : seen) return true;
+        detail = expectNone ? "  sent since the last action:" : "  requests of that operation:";
         for (const auto& r : requests) {
-            if (r.mod() != mod) continue;
-            bool all = true;
-            for (const auto& [field, value] : wanted) all = all && r.hasField(field) && r.field(field) == value;
-            if (all) return true;
-        }
-        detail = "  requests of that operation: ";
-        for (const auto& r : requests) {
-            if (r.mod() != mod) continue;
             detail += "\n   ";
             for (const auto& [k, v] : r.fields) detail += " " + k + "=" + v;
         }
         return false;
+    }
+    if (command == "audio") {
+        auto [verb, file] = splitWord(rest);
+        if (verb != "input" || file.empty()) return detail = "  audio input FILE", false;
+        const auto path = inScenarioFolder(textArgument(file));
+        if (auto clip = platform::media::readWavFile(path); !clip) return detail = "  " + clip.error().message, false;
+        // The file backend whatever this machine's settings say: the microphone hears the file.
+        auto& session = platform::media::AudioSession::shared();
+        session.setBackend(platform::media::AudioBackend::File);
+        session.setFileInput(path);
+        return true;
+    }
+    if (command == "photos") {
+        auto [verb, file] = splitWord(rest);
+        if (verb != "add" || file.empty()) return detail = "  photos add FILE", false;
+        auto added = platform::services::PhotoLibrary::shared()->importFile(inScenarioFolder(textArgument(file)));
+        if (!added) return detail = "  " + added.error().message, false;
+        settle();
+        return true;
     }
     if (command == "dump") {
         detail = ui_.dumpTree();
         return true;
     }
     if (command == "snapshot") {
-        std::filesystem::path file = textArgument(rest);
-        if (file.is_relative()) file = baseDir_ / file;
+        const std::filesystem::path file = inScenarioFolder(textArgument(rest));
         std::error_code ec;
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
         platform::render::ScreenRenderer renderer;

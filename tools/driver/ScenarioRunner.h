@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/testing/FixtureServer.h"
 #include "platform/testing/UiDriver.h"
 
 #include <filesystem>
@@ -22,10 +23,11 @@ namespace driver {
 // Runs a scenario on the headless client: one command a line ("#" starts a comment), each
 // echoed to the transcript with its outcome. The client runs on a virtual clock in a fresh
 // home, against the embedded sandbox; "launch" starts it, and everything before sets the
-// stage (screen, clock, time zone, stored values, scripted replies, IM accounts). Each action
-// (launch, tap, type, swipe, alert button) is followed by 0.4 s on the clock, the time a
-// person takes, so transitions end; "advance" moves it further. The run stops at the first
-// step that fails. Main thread; one runner at a time in a process.
+// stage (screen, clock, time zone, stored values, scripted replies, IM accounts, the
+// microphone's sound, the photo library, which starts empty). Each action (launch, open, tap,
+// type, swipe, key, long press, hold, back, alert button, photo pick) is followed by 0.4 s on
+// the clock, the time a person takes, so transitions end; "advance" moves it further. The run
+// stops at the first step that fails. Main thread; one runner at a time in a process.
 //
 // Commands (TEXT is the rest of the line; put it in double quotes to keep outer blanks):
 //   screen WxH                    the screen mode in pixels (640x960, 640x1136, 750x1334, ...)
@@ -40,13 +42,31 @@ namespace driver {
 //   im login-elsewhere ID         another device logs in to the account (this one is pushed out)
 //   im send FROM TO TEXT [JSON]   a text message from another account (a sandbox member or
 //                                 an "im account"), with the extension object when given
+//   im fail-send                  the next message sent through the IM service fails (the
+//                                 sender's copy ends in state failed, 3)
+//   im expect TO KIND [TEXT]      the IM service routed to account TO a message of KIND text,
+//                                 image, voice or location; for text and location, with TEXT
+//                                 in its text / address
+//   audio input FILE              the WAV (relative to the scenario's folder) the microphone
+//                                 hears; each recording hears it from its start
+//   photos add FILE               the picture (relative to the scenario) joins the photo
+//                                 library's saved photos under its own name
 //   launch                        starts the client
 //   open fruit-gift|fruit-ask     pushes the fruit gift / ask picker with every stored friend
 //   tap TEXT | tap-id ID          taps what shows the text / the view with that id or class
 //   type ID TEXT                  types into the field with that id (or placeholder), over
 //                                 what it holds;
 //                                 {sms:MOBILE} stands for the last code texted to MOBILE
-//   swipe ID left|right|up|down   swipes across the view with that id or class
+//   swipe ID left|right|up|down   swipes across the view with that id or class; up and down
+//                                 on a list drag it to its end / top and 120 points past the
+//                                 edge before the finger stops and lifts (paging footers and
+//                                 pull-down refresh views trigger)
+//   key return                    the keyboard's return (send) key on the focused input
+//   long-press TEXT               holds the view showing TEXT past its long-press recognisers'
+//                                 minimum, then lifts
+//   hold TEXT SECONDS [cancel]    finger down on the view showing TEXT for SECONDS of clock
+//                                 time, lifted on it; with cancel, slid up off it first
+//   pick-photo NAME               chooses the picture of that file name in the photo picker
 //   back                          taps the navigation bar's back button
 //   alert-button TITLE            taps the alert's button
 //   advance SECONDS               moves the clock (timers, animations and HUDs follow)
@@ -54,11 +74,13 @@ namespace driver {
 //   expect-no-text TEXT           bar items, alerts, the message bar, the HUD) / none does
 //   expect-defaults KEY JSON      the stored value (null: absent)
 //   expect-request SCRIPT MOD FIELD=VALUE...   some request of that operation had the fields
+//   expect-no-request SCRIPT MOD [FIELD=VALUE...]   no request of that operation (with the
+//                                 fields) was sent since the last action began
 //   dump                          the visible view tree
 //   snapshot FILE                 the screen as a PNG (relative to the scenario's folder)
 class ScenarioRunner {
 public:
-    // `baseDir` resolves relative snapshot paths.
+    // `baseDir` resolves relative file paths (snapshots, sound and pictures).
     ScenarioRunner(std::ostream& transcript, std::filesystem::path baseDir);
     ~ScenarioRunner();
     ScenarioRunner(const ScenarioRunner&) = delete;
@@ -82,6 +104,16 @@ private:
     void act();
     std::string substitute(const std::string& text) const;
     platform::ui::View* findTarget(const std::string& id) const;
+    // The view showing exactly TEXT, else one showing a text that contains it.
+    platform::ui::View* showing(const std::string& text) const;
+    std::filesystem::path inScenarioFolder(const std::filesystem::path& path) const;
+    // The requests of that operation, in the order received, from the `from`th request on.
+    std::vector<platform::testing::FixtureRequest> requestsOf(const std::string& script, const std::string& mod,
+                                                              std::size_t from) const;
+    // Chooses the picture in the photo picker on screen.
+    bool pickPhoto(const std::string& name, std::string& detail);
+    // "im expect TO KIND [TEXT]": the IM service routed such a message to TO.
+    bool expectImMessage(const std::string& args, std::string& detail) const;
 
     std::ostream& out_;
     std::filesystem::path baseDir_;
@@ -96,6 +128,8 @@ private:
     bool ready_ = false;
     bool launched_ = false;
     int steps_ = 0;
+    // How many requests the sandbox had received when the last action began.
+    std::size_t requestMark_ = 0;
     std::vector<std::shared_ptr<void>> extraClients_;
     // Other accounts' devices, logged in to the sandbox's IM service for "im send", and the
     // passwords of accounts the scenario made.

@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ImError.h"
 #include "platform/services/ImLocalService.h"
+#include "platform/services/ImNames.h"
 #include "platform/services/ImWire.h"
 
 #include <atomic>
@@ -171,6 +172,7 @@ FixtureReply ImGateway::handle(const std::string& operation, const FixtureReques
     if (operation == "events") return events(r);
     if (operation == "download") return download(r);
     if (operation == "upload") return jsonReply(upload(r));
+    if (operation.starts_with("files/")) return storedFile(operation.substr(6));
     if (operation == "logoff") {
         const bool unbind = r.field("unbind") == "1";
         auto reply = onMain([service, token, unbind](auto answer) { service->logoff(token, unbind, voidAnswer(answer)); });
@@ -251,7 +253,8 @@ FixtureReply ImGateway::events(const FixtureRequest& r) {
 
 nlohmann::json ImGateway::upload(const FixtureRequest& r) {
     if (r.files.empty()) return errorReply(im::kImErrorAttachmentUpload, "no file");
-    const auto file = scratch_ / ("upload-" + std::to_string(++gScratchSerial));
+    // The stored file keeps the sent file's extension, which its address then shows.
+    const auto file = scratch_ / ("upload-" + std::to_string(++gScratchSerial) + im::plainExtension(r.files.front().fileName));
     if (auto written = platform::files::writeAtomically(file, r.files.front().data); !written) {
         return errorReply(im::kImErrorAttachmentUpload, written.error().message);
     }
@@ -262,6 +265,17 @@ nlohmann::json ImGateway::upload(const FixtureRequest& r) {
     });
     (void)platform::files::remove(file);
     return reply;
+}
+
+FixtureReply ImGateway::storedFile(const std::string& name) {
+    const auto path = service_->storedFileNamed(name);
+    auto bytes = path.empty() ? platform::Result<std::string>(platform::Error(platform::ErrorCode::NotFound))
+                              : platform::files::read(path);
+    if (!bytes) return FixtureReply::withStatus(404);
+    std::string type = "application/octet-stream";
+    if (bytes->starts_with("\xFF\xD8\xFF")) type = "image/jpeg";
+    else if (bytes->starts_with("\x89PNG")) type = "image/png";
+    return FixtureReply::text(std::move(*bytes), type);
 }
 
 FixtureReply ImGateway::download(const FixtureRequest& r) {

@@ -20,8 +20,10 @@ namespace sandbox {
 // Serves the sandbox's IM service to clients in other processes (ImRemoteService): each call
 // arrives as a form post under "/im/", runs on the main run loop and answers as JSON
 // ({"error": {...}} when refused); what the service pushes to a session waits in that
-// session's queue until its long poll ("events") collects it. Handlers run on the HTTP
-// server's threads and wait for the main loop's answer. Thread-safe.
+// session's queue until its long poll ("events") collects it. The files the service stores are
+// also served as they are at "/im/files/<name>", the addresses the service gives them when it
+// is told that base. Handlers run on the HTTP server's threads and wait for the main loop's
+// answer. Thread-safe.
 class ImGateway {
 public:
     ImGateway(std::shared_ptr<platform::im::ImLocalService> service, std::filesystem::path scratch);
@@ -49,6 +51,7 @@ private:
     platform::testing::FixtureReply events(const platform::testing::FixtureRequest& r);
     platform::testing::FixtureReply download(const platform::testing::FixtureRequest& r);
     nlohmann::json upload(const platform::testing::FixtureRequest& r);
+    platform::testing::FixtureReply storedFile(const std::string& name);
 
     std::shared_ptr<platform::im::ImLocalService> service_;
     std::filesystem::path scratch_;

@@ -4,7 +4,6 @@
 
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 
 #include <algorithm>
@@ -14,10 +13,13 @@
 #include <set>
 
 // The feed on the sandbox ("/api/friend.php") and the meet tab's recommended users
-// ("/api/member.php" "meet"): statuses with pictures, comments, replies and likes that stick,
-// the about-me entries of each author, uploaded pictures kept in the sandbox folder and served
-// at "/feed/pictures/", and, with the demo member, a few friends' statuses to start from
-// (resources/sandbox/feed/demo.json), stamped relative to the first feed request's "now".
+// ("/api/member.php" "meet"). Statuses keep their pictures, comments, replies and likes; each
+// author has the about-me entries of what others did to their statuses; pictures uploaded with
+// a status are kept in the sandbox folder and served at "/feed/pictures/" (the address of the
+// small rendition names "thumbnail", the larger "bmiddle"). With the demo member the feed
+// starts from the statuses of the fixture reply friend/getallmessage.json, re-dated so that
+// the newest is 12 minutes older than the first feed request; the recommended users come from
+// member/meet.json, after the other members. Who follows whom is the name cards' state.
 
 namespace sandbox {
 
@@ -30,13 +32,12 @@ using Answer = std::optional<nlohmann::json>;
 using nlohmann::json;
 
 constexpr std::size_t kFeedPageSize = 10;
-constexpr std::size_t kMeetPageSize = 6;
+constexpr std::size_t kMeetPageSize = 4;
+constexpr long long kNewestDemoAge = 12 * 60;
 
-long long feedNow() {
-    return static_cast<long long>(std::llround(platform::unixSeconds(platform::dates::now())));
-}
+long long feedNow() { return std::llround(platform::unixSeconds(platform::dates::now())); }
 
-long long numberOf(const std::string& text) {
+long long feedNumber(const std::string& text) {
     long long v = 0;
     for (char c : text) {
         if (c < '0' || c > '9') break;
@@ -45,19 +46,24 @@ long long numberOf(const std::string& text) {
     return v;
 }
 
-// The picture file a served name stands for: "<base>_thumbnail.<ext>" and "<base>_bmiddle.<ext>"
-// both name "<base>.<ext>".
-std::string pictureFileOf(const std::string& name) {
+json feedFixtureBody(const std::filesystem::path& file) {
+    auto parsed = platform::json::parse(platform::files::read(file).value_or("{}"));
+    return parsed ? platform::json::object(*parsed, "resultBody") : json::object();
+}
+
+// The picture file a served name stands for: "<base>_thumbnail.jpg" and "<base>_bmiddle.jpg"
+// both name "<base>.jpg".
+std::string feedPictureFile(const std::string& name) {
     for (const char* rendition : {"_thumbnail.", "_bmiddle."}) {
-        if (auto pos = name.find(rendition); pos != std::string::npos) {
-            return name.substr(0, pos) + "." + name.substr(pos + std::string(rendition).size());
+        if (auto at = name.find(rendition); at != std::string::npos) {
+            return name.substr(0, at) + "." + name.substr(at + std::string(rendition).size());
         }
     }
     return name;
 }
 
-// "@name" mentions of the text whose name is one of `nickNames` (uid by nickname).
-json mentionsIn(const std::string& text, const std::map<std::string, std::string>& nickNames) {
+// "@name" mentions of the text whose name is one of `nickNames` (user id by nickname).
+json feedMentions(const std::string& text, const std::map<std::string, std::string>& nickNames) {
     json mentioned = json::array();
     for (auto at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
         for (const auto& [nick, uid] : nickNames) {
@@ -70,89 +76,103 @@ json mentionsIn(const std::string& text, const std::map<std::string, std::string
     return mentioned;
 }
 
+// Sets a new comment id on every comment of a status and on its replies.
+void renumberComments(json& status, long long& next) {
+    for (auto& c : status["commentList"]) {
+        c["id"] = std::to_string(next++);
+        c["doid"] = status["doid"];
+        for (auto& r : c["son"]) {
+            r["id"] = std::to_string(next++);
+            r["upid"] = c["id"];
+            r["doid"] = status["doid"];
+        }
+    }
+}
+
 }  // namespace
 
 void SandboxServer::addFeedHandlers() {
-    const auto demoFile = options_.fixtures / "feed" / "demo.json";
-    const json demo = platform::json::parse(platform::files::read(demoFile).value_or("{}")).value_or(json::object());
+    const json demoStatuses = platform::json::array(feedFixtureBody(options_.fixtures / "friend" / "getallmessage.json"),
+                                                    "messageList");
+    const json demoMeet = feedFixtureBody(options_.fixtures / "member" / "meet.json");
     const bool withDemo = options_.demoMember;
 
-    // Everything below runs with mutex_ held.
-    auto feed = [this, demo, withDemo]() -> json& {
+    // Everything below runs with mutex_ held. The feed's state: {"next": {"status", "comment",
+    // "words", "picture"}, "statuses": [status dictionaries as the replies give them, with
+    // stored addresses], "words": [about-me entries with their "owner"]}.
+    auto feed = [this, demoStatuses, withDemo]() -> json& {
         json& f = state_["feed"];
-        if (!f.is_object()) f = {{"nextId", 1000}, {"nextComment", 1}, {"nextWords", 1}, {"nextPicture", 1},
-                                 {"statuses", json::array()}, {"words", json::array()}};
+        if (!f.is_object()) {
+            f = {{"next", {{"status", 1000}, {"comment", 1}, {"words", 1}, {"picture", 1}}},
+                 {"statuses", json::array()},
+                 {"words", json::array()}};
+        }
         if (withDemo && !f.value("seeded", false)) {
             f["seeded"] = true;
-            const long long now = feedNow();
-            for (const auto& s : platform::json::array(demo, "statuses")) {
-                json status = s;
-                status["doid"] = std::to_string(f["nextId"].get<long long>());
-                f["nextId"] = f["nextId"].get<long long>() + 1;
-                status["dateline"] = std::to_string(now - s.value("minutesAgo", 0) * 60);
-                status.erase("minutesAgo");
-                for (auto& c : status["comments"]) {
-                    c["id"] = std::to_string(f["nextComment"].get<long long>());
-                    f["nextComment"] = f["nextComment"].get<long long>() + 1;
-                    c["dateline"] = status["dateline"];
-                    for (auto& r : c["son"]) {
-                        r["id"] = std::to_string(f["nextComment"].get<long long>());
-                        f["nextComment"] = f["nextComment"].get<long long>() + 1;
-                        r["dateline"] = status["dateline"];
-                    }
+            long long newest = 0;
+            for (const auto& s : demoStatuses) newest = std::max(newest, feedNumber(s.value("dateline", "0")));
+            const long long shift = feedNow() - kNewestDemoAge - newest;
+            long long nextComment = f["next"]["comment"].get<long long>();
+            std::vector<json> seeded(demoStatuses.begin(), demoStatuses.end());
+            // Oldest first, as they were posted.
+            std::reverse(seeded.begin(), seeded.end());
+            for (auto& s : seeded) {
+                s["doid"] = std::to_string(f["next"]["status"].get<long long>());
+                f["next"]["status"] = f["next"]["status"].get<long long>() + 1;
+                const std::string when = std::to_string(feedNumber(s.value("dateline", "0")) + shift);
+                s["dateline"] = when;
+                renumberComments(s, nextComment);
+                for (auto& c : s["commentList"]) {
+                    c["dateline"] = when;
+                    for (auto& r : c["son"]) r["dateline"] = when;
                 }
-                f["statuses"].push_back(status);
+                f["statuses"].push_back(s);
             }
+            f["next"]["comment"] = nextComment;
             saveLocked();
         }
         return f;
     };
-    // Who a user is: a member's profile, else a demo author, else what the request said.
-    auto author = [this, demo](const std::string& uid, const std::string& nickName = {}) -> json {
+    auto take = [](json& f, const char* counter) {
+        const long long id = f["next"][counter].get<long long>();
+        f["next"][counter] = id + 1;
+        return std::to_string(id);
+    };
+    // A stored address as the sandbox serves it: fixture addresses on its own site, an uploaded
+    // picture's name under "/feed/pictures/".
+    auto served = [this](const std::string& address) {
+        return address.find("://") != std::string::npos ? onOwnSite(address) : url("/feed/pictures/" + address);
+    };
+    // What a reply shows of a user: a member's profile, else the user's card as the name cards
+    // know it, else the name the request gave.
+    auto who = [this](const std::string& uid, const std::string& nickName) -> json {
         if (const auto* m = findMember(uid)) {
             const json p = profileOf(*m);
-            return {{"username", p.value("userNickName", "")}, {"userAvatar", p.value("userAvatar", "")},
+            return {{"username", p.value("userNickName", nickName)}, {"userAvatar", p.value("userAvatar", "")},
                     {"vipState", p.value("userVIPState", "0")}, {"loveValue", p.value("loveValue", "0")}};
         }
-        const json& a = platform::json::object(platform::json::object(demo, "authors"), uid);
-        if (!a.empty()) {
-            return {{"username", a.value("username", "")}, {"userAvatar", url("/feed/avatars/" + uid + ".png")},
-                    {"vipState", a.value("vipState", "0")}, {"loveValue", a.value("loveValue", "0")}};
+        if (auto card = cardProfileLocked(uid, uid)) {
+            return {{"username", card->value("userNickName", nickName)}, {"userAvatar", onOwnSite(card->value("userAvatar", ""))},
+                    {"vipState", card->value("userVIPState", "0")}, {"loveValue", card->value("loveValue", "0")}};
         }
-        return {{"username", nickName}, {"userAvatar", ""}, {"vipState", "0"}, {"loveValue", "0"}};
+        return {{"username", nickName}, {"userAvatar", avatarUrlOf(uid)}, {"vipState", "0"}, {"loveValue", "0"}};
     };
-    auto pictureUrl = [this](const std::string& name) { return url("/feed/pictures/" + name); };
-    auto commentDic = [author](const json& c, const std::string& doid) {
-        json dic{{"id", c.value("id", "")}, {"upid", c.value("upid", "0")}, {"doid", doid},
-                 {"uid", c.value("uid", "")}, {"message", c.value("message", "")}, {"grade", c.value("grade", "1")},
-                 {"dateline", c.value("dateline", "")}};
-        const json who = author(c.value("uid", ""), c.value("username", ""));
-        dic["username"] = who["username"];
-        dic["userAvatar"] = who["userAvatar"];
-        return dic;
-    };
-    auto commentTree = [commentDic](const json& status) {
-        json list = json::array();
-        for (const auto& c : platform::json::array(status, "comments")) {
-            json dic = commentDic(c, status.value("doid", ""));
-            dic["son"] = json::array();
-            for (const auto& r : platform::json::array(c, "son")) dic["son"].push_back(commentDic(r, status.value("doid", "")));
-            list.push_back(dic);
+    auto reply = [served, who](const json& s, const char* textKey) {
+        json dic = s;
+        const json author = who(s.value("uid", ""), s.value("username", ""));
+        dic["username"] = author["username"];
+        dic["userAvatar"] = author["userAvatar"];
+        dic["vipState"] = author["vipState"];
+        if (std::string(textKey) != "message") {
+            dic[textKey] = s.value("message", "");
+            dic.erase("message");
         }
-        return list;
-    };
-    auto statusDic = [author, pictureUrl, commentTree](const json& s, const char* textKey) {
-        const json who = author(s.value("uid", ""), s.value("username", ""));
-        json dic{{"doid", s.value("doid", "")},   {"uid", s.value("uid", "")},
-                 {"username", who["username"]},  {"userAvatar", who["userAvatar"]},
-                 {"vipState", who["vipState"]},  {"dateline", s.value("dateline", "")},
-                 {textKey, s.value("message", "")}, {"messageContentPic", json::array()},
-                 {"likeUserList", json::array()}, {"mentionedUserList", platform::json::array(s, "mentioned")}};
-        for (const auto& p : platform::json::array(s, "pictures")) dic["messageContentPic"].push_back(pictureUrl(p.get<std::string>()));
-        for (const auto& l : platform::json::array(s, "likers")) {
-            dic["likeUserList"].push_back({{"uid", l.value("uid", "")}, {"username", author(l.value("uid", ""), l.value("username", ""))["username"]}});
+        dic["messageContentPic"] = json::array();
+        for (const auto& p : platform::json::array(s, "messageContentPic")) dic["messageContentPic"].push_back(served(p.get<std::string>()));
+        for (auto& c : dic["commentList"]) {
+            c["userAvatar"] = who(c.value("uid", ""), c.value("username", ""))["userAvatar"];
+            for (auto& r : c["son"]) r["userAvatar"] = who(r.value("uid", ""), r.value("username", ""))["userAvatar"];
         }
-        dic["commentList"] = commentTree(s);
         return dic;
     };
     auto findStatus = [feed](const std::string& doid) -> json* {
@@ -162,100 +182,103 @@ void SandboxServer::addFeedHandlers() {
         return nullptr;
     };
     // One page of the statuses `keep` selects, newest first: the newest page, or the page
-    // older than `currentMessageId`.
-    auto page = [feed, statusDic](const FixtureRequest& r, const std::function<bool(const json&)>& keep) {
+    // older than "currentMessageId".
+    auto page = [feed, reply](const FixtureRequest& r, const std::function<bool(const json&)>& keep) {
         std::vector<const json*> list;
         for (const auto& s : feed()["statuses"]) {
             if (keep(s)) list.push_back(&s);
         }
         std::sort(list.begin(), list.end(), [](const json* a, const json* b) {
-            return numberOf(a->value("doid", "")) > numberOf(b->value("doid", ""));
+            return feedNumber(a->value("doid", "")) > feedNumber(b->value("doid", ""));
         });
         const bool older = r.field("loadType") == "2" && !r.field("currentMessageId").empty();
-        const long long before = numberOf(r.field("currentMessageId"));
+        const long long before = feedNumber(r.field("currentMessageId"));
         json messages = json::array();
         for (const json* s : list) {
-            if (older && numberOf(s->value("doid", "")) >= before) continue;
+            if (older && feedNumber(s->value("doid", "")) >= before) continue;
             if (messages.size() == kFeedPageSize) break;
-            messages.push_back(statusDic(*s, "message"));
+            messages.push_back(reply(*s, "message"));
         }
         return json{{"resultCode", "0"}, {"messageList", messages}};
     };
-    auto addWords = [this, feed, author](const json& status, const std::string& actor, const std::string& actorName,
-                                        const char* type, const std::string& message) {
+    // An about-me entry for the author of `status`, unless the author acted.
+    auto addWords = [this, feed, take, served, who](const json& status, const std::string& actor,
+                                                    const std::string& actorName, const char* type,
+                                                    const std::string& message) {
         if (actor == status.value("uid", "")) return;
         json& f = feed();
-        const json who = author(actor, actorName);
-        const auto& pictures = platform::json::array(status, "pictures");
-        f["words"].push_back({{"id", std::to_string(f["nextWords"].get<long long>())},
-                              {"doid", status.value("doid", "")},
+        const json user = who(actor, actorName);
+        const auto& pictures = platform::json::array(status, "messageContentPic");
+        f["words"].push_back({{"id", take(f, "words")},
                               {"owner", status.value("uid", "")},
-                              {"userAvatar", who["userAvatar"]},
-                              {"userNickName", who["username"]},
+                              {"doid", status.value("doid", "")},
+                              {"userAvatar", user["userAvatar"]},
+                              {"userNickName", user["username"]},
                               {"message", message},
                               {"operationType", type},
                               {"operationTime", std::to_string(feedNow())},
-                              {"coverPic", pictures.empty() ? std::string() : url("/feed/pictures/" + pictures[0].get<std::string>())},
+                              {"coverPic", pictures.empty() ? std::string() : served(pictures[0].get<std::string>())},
                               {"domessage", status.value("message", "")},
                               {"operationUserId", actor}});
-        f["nextWords"] = f["nextWords"].get<long long>() + 1;
     };
 
     handlers_.addApi("friend", "getallmessage", [page](const FixtureRequest& r) -> Answer {
         return page(r, [](const json&) { return true; });
     });
-    // The followed users are the member's friends of the friend list, and the member.
+    // The statuses of the users the member follows, and the member's own.
     handlers_.addApi("friend", "getfriendmessage", [this, page](const FixtureRequest& r) -> Answer {
-        std::set<std::string> followed{r.field("userId")};
-        const json friends = platform::json::parse(platform::files::read(options_.fixtures / "member" / "getfriend.json")
-                                                       .value_or("{}"))
-                                 .value_or(json::object());
-        for (const auto& [key, list] : platform::json::object(friends, "resultBody").items()) {
-            if (!list.is_array()) continue;
-            for (const auto& f : list) followed.insert(f.value("userId", ""));
-        }
-        return page(r, [&](const json& s) { return followed.count(s.value("uid", "")) > 0; });
+        const std::string viewer = r.field("userId");
+        std::map<std::string, bool> followed{{viewer, true}};
+        return page(r, [&](const json& s) {
+            const std::string uid = s.value("uid", "");
+            if (!followed.count(uid)) {
+                const auto card = cardProfileLocked(viewer, uid);
+                const std::string relation = card ? card->value("relationType", "0") : "0";
+                followed[uid] = relation == "1" || relation == "2";
+            }
+            return followed[uid];
+        });
     });
-    handlers_.addApi("friend", "getafriendmessage", [page, author](const FixtureRequest& r) -> Answer {
+    handlers_.addApi("friend", "getafriendmessage", [page, who](const FixtureRequest& r) -> Answer {
         const std::string uid = r.field("userId");
         json body = page(r, [&](const json& s) { return s.value("uid", "") == uid; });
-        body["loveValue"] = author(uid)["loveValue"];
+        body["loveValue"] = who(uid, "")["loveValue"];
         return body;
     });
-    handlers_.addApi("friend", "getmessage", [findStatus, statusDic](const FixtureRequest& r) -> Answer {
+    handlers_.addApi("friend", "getmessage", [findStatus, reply](const FixtureRequest& r) -> Answer {
         const json* s = findStatus(r.field("messageId"));
         if (!s) return resultCode("1");
-        json body = statusDic(*s, "messageContent");
+        json body = reply(*s, "messageContent");
         body["resultCode"] = "0";
         return body;
     });
-    handlers_.addApi("friend", "sendmessage", [this, feed, demo, author](const FixtureRequest& r) -> Answer {
+    handlers_.addApi("friend", "sendmessage", [this, feed, take, who](const FixtureRequest& r) -> Answer {
         const std::string uid = r.field("userId");
         const std::string text = r.field("textContent1");
-        if (uid.empty() || text.empty()) return resultCode("1");
+        if (!isToken(uid) || text.empty()) return resultCode("1");
         json& f = feed();
         json pictures = json::array();
         for (const auto& file : r.files) {
-            const std::string name = "upload" + std::to_string(f["nextPicture"].get<long long>()) + ".jpg";
-            f["nextPicture"] = f["nextPicture"].get<long long>() + 1;
-            if (auto w = platform::files::createDirectories(options_.folder / "feed"); !w) return resultCode("500");
-            if (auto w = platform::files::writeAtomically(options_.folder / "feed" / name, file.data); !w) return resultCode("500");
-            pictures.push_back(name.substr(0, name.size() - 4) + "_thumbnail.jpg");
+            const std::string name = "upload" + take(f, "picture");
+            if (!platform::files::createDirectories(options_.folder / "feed") ||
+                !platform::files::writeAtomically(options_.folder / "feed" / (name + ".jpg"), file.data)) {
+                return resultCode("500");
+            }
+            pictures.push_back(name + "_thumbnail.jpg");
         }
+        // Who can be mentioned: the members and the users the sandbox has cards for.
         std::map<std::string, std::string> nickNames;
         for (const auto& [id, m] : state_["members"].items()) nickNames[m["profile"].value("userNickName", "")] = id;
-        for (const auto& [id, a] : platform::json::object(demo, "authors").items()) nickNames[a.value("username", "")] = id;
-        json status{{"doid", std::to_string(f["nextId"].get<long long>())},
-                    {"uid", uid},
-                    {"username", r.field("userNickName")},
-                    {"dateline", std::to_string(feedNow())},
-                    {"message", text},
-                    {"pictures", pictures},
-                    {"comments", json::array()},
-                    {"likers", json::array()},
-                    {"mentioned", mentionsIn(text, nickNames)}};
-        f["nextId"] = f["nextId"].get<long long>() + 1;
-        f["statuses"].push_back(status);
+        for (const auto& s : f["statuses"]) nickNames.emplace(who(s.value("uid", ""), "")["username"].get<std::string>(), s.value("uid", ""));
+        f["statuses"].push_back({{"doid", take(f, "status")},
+                                 {"uid", uid},
+                                 {"username", r.field("userNickName")},
+                                 {"dateline", std::to_string(feedNow())},
+                                 {"message", text},
+                                 {"messageContentPic", pictures},
+                                 {"commentList", json::array()},
+                                 {"likeUserList", json::array()},
+                                 {"mentionedUserList", feedMentions(text, nickNames)}});
         saveLocked();
         return resultCode("0");
     });
@@ -263,10 +286,10 @@ void SandboxServer::addFeedHandlers() {
         json* s = findStatus(r.field("messageId"));
         if (!s) return resultCode("1");
         const std::string uid = r.field("userId");
-        for (const auto& l : (*s)["likers"]) {
+        for (const auto& l : (*s)["likeUserList"]) {
             if (l.value("uid", "") == uid) return resultCode("2");
         }
-        (*s)["likers"].push_back({{"uid", uid}, {"username", r.field("userNickName")}});
+        (*s)["likeUserList"].push_back({{"uid", uid}, {"username", r.field("userNickName")}});
         addWords(*s, uid, r.field("userNickName"), "0", "");
         saveLocked();
         return resultCode("0");
@@ -274,64 +297,57 @@ void SandboxServer::addFeedHandlers() {
     handlers_.addApi("friend", "delpraise", [this, findStatus](const FixtureRequest& r) -> Answer {
         json* s = findStatus(r.field("messageId"));
         if (!s) return resultCode("1");
-        auto& likers = (*s)["likers"];
-        for (auto it = likers.begin(); it != likers.end(); ++it) {
-            if (it->value("uid", "") == r.field("userId")) {
-                likers.erase(it);
-                saveLocked();
-                return resultCode("0");
-            }
-        }
-        return resultCode("2");
+        auto& likers = (*s)["likeUserList"];
+        const auto it = std::find_if(likers.begin(), likers.end(),
+                                     [&](const json& l) { return l.value("uid", "") == r.field("userId"); });
+        if (it == likers.end()) return resultCode("2");
+        likers.erase(it);
+        saveLocked();
+        return resultCode("0");
     });
     handlers_.addApi("friend", "delmessage", [this, feed](const FixtureRequest& r) -> Answer {
         auto& statuses = feed()["statuses"];
-        for (auto it = statuses.begin(); it != statuses.end(); ++it) {
-            if (it->value("doid", "") != r.field("messageId")) continue;
-            if (it->value("uid", "") != r.field("userId")) return resultCode("2");
-            statuses.erase(it);
-            saveLocked();
-            return resultCode("0");
-        }
-        return resultCode("1");
+        const auto it = std::find_if(statuses.begin(), statuses.end(),
+                                     [&](const json& s) { return s.value("doid", "") == r.field("messageId"); });
+        if (it == statuses.end()) return resultCode("1");
+        if (it->value("uid", "") != r.field("userId")) return resultCode("2");
+        statuses.erase(it);
+        saveLocked();
+        return resultCode("0");
     });
-    handlers_.addApi("friend", "comment", [this, feed, findStatus, commentTree, addWords](const FixtureRequest& r) -> Answer {
+    handlers_.addApi("friend", "comment", [this, feed, take, findStatus, reply, addWords](const FixtureRequest& r) -> Answer {
         json* s = findStatus(r.field("messageId"));
         if (!s) return resultCode("1");
-        json& f = feed();
-        json comment{{"id", std::to_string(f["nextComment"].get<long long>())},
-                     {"upid", r.field("grade") == "2" ? r.field("upId") : "0"},
+        const bool isReply = r.field("grade") == "2";
+        json comment{{"id", take(feed(), "comment")},
+                     {"upid", isReply ? r.field("upId") : "0"},
+                     {"doid", s->value("doid", "")},
                      {"uid", r.field("userId")},
                      {"username", r.field("userNickName")},
                      {"message", r.field("textContent")},
-                     {"grade", r.field("grade") == "2" ? "2" : "1"},
+                     {"grade", isReply ? "2" : "1"},
                      {"dateline", std::to_string(feedNow())}};
-        f["nextComment"] = f["nextComment"].get<long long>() + 1;
-        if (comment["grade"] == "2") {
-            bool found = false;
-            for (auto& c : (*s)["comments"]) {
-                if (c.value("id", "") == r.field("upId")) {
-                    c["son"].push_back(comment);
-                    found = true;
-                }
-            }
-            if (!found) return resultCode("1");
+        if (isReply) {
+            auto& comments = (*s)["commentList"];
+            const auto it = std::find_if(comments.begin(), comments.end(),
+                                         [&](const json& c) { return c.value("id", "") == r.field("upId"); });
+            if (it == comments.end()) return resultCode("1");
+            (*it)["son"].push_back(comment);
         } else {
             comment["son"] = json::array();
-            (*s)["comments"].push_back(comment);
+            (*s)["commentList"].push_back(comment);
         }
         addWords(*s, r.field("userId"), r.field("userNickName"), "1", r.field("textContent"));
         saveLocked();
-        return json{{"resultCode", "0"}, {"commentList", commentTree(*s)}};
+        return json{{"resultCode", "0"}, {"commentList", reply(*s, "message")["commentList"]}};
     });
     handlers_.addApi("friend", "getafriendwords", [feed](const FixtureRequest& r) -> Answer {
         const std::string owner = r.field("userId");
-        const long long before = numberOf(r.field("minWordsId"));
+        const long long before = feedNumber(r.field("minWordsId"));
         json list = json::array();
         const auto& words = feed()["words"];
         for (auto it = words.rbegin(); it != words.rend() && list.size() < kFeedPageSize; ++it) {
-            if (it->value("owner", "") != owner) continue;
-            if (before > 0 && numberOf(it->value("id", "")) >= before) continue;
+            if (it->value("owner", "") != owner || (before > 0 && feedNumber(it->value("id", "")) >= before)) continue;
             json entry = *it;
             entry.erase("owner");
             list.push_back(entry);
@@ -340,28 +356,26 @@ void SandboxServer::addFeedHandlers() {
     });
     handlers_.addApi("friend", "delawords", [this, feed](const FixtureRequest& r) -> Answer {
         auto& words = feed()["words"];
-        for (auto it = words.begin(); it != words.end(); ++it) {
-            if (it->value("id", "") == r.field("wordsId")) {
-                words.erase(it);
-                saveLocked();
-                return resultCode("0");
-            }
-        }
-        return resultCode("1");
+        const auto it = std::find_if(words.begin(), words.end(),
+                                     [&](const json& w) { return w.value("id", "") == r.field("wordsId"); });
+        if (it == words.end()) return resultCode("1");
+        words.erase(it);
+        saveLocked();
+        return resultCode("0");
     });
     handlers_.addApi("friend", "editbackgroundpic", [this](const FixtureRequest& r) -> Answer {
         const std::string uid = r.field("userId");
         if (!isToken(uid) || r.files.empty()) return resultCode("1");
-        if (auto w = platform::files::createDirectories(options_.folder / "feed"); !w) return resultCode("500");
-        if (auto w = platform::files::writeAtomically(options_.folder / "feed" / ("cover" + uid + ".jpg"), r.files[0].data); !w) {
+        if (!platform::files::createDirectories(options_.folder / "feed") ||
+            !platform::files::writeAtomically(options_.folder / "feed" / ("cover" + uid + ".jpg"), r.files[0].data)) {
             return resultCode("500");
         }
         return resultCode("0");
     });
 
-    // The recommended users: the other members, then the demo list, a page at a time; the
-    // first page also brings the carousel's pictures.
-    handlers_.addApi("member", "meet", [this, demo](const FixtureRequest& r) -> Answer {
+    // The recommended users: the other members, then those of member/meet.json, a page at a
+    // time; the first page also brings the carousel's pictures.
+    handlers_.addApi("member", "meet", [this, demoMeet](const FixtureRequest& r) -> Answer {
         const std::string me = r.field("userId");
         json everyone = json::array();
         for (const auto& [id, m] : state_["members"].items()) {
@@ -372,45 +386,32 @@ void SandboxServer::addFeedHandlers() {
                                 {"userIndustry", p.value("userIndustry", "")}, {"userCompany", p.value("userCompany", "")},
                                 {"userJob", p.value("userJob", "")}});
         }
-        for (const auto& u : platform::json::array(demo, "recommended")) {
+        for (const auto& u : platform::json::array(demoMeet, "meetMembers")) {
             json user = u;
-            user["userAvatar"] = url("/feed/avatars/" + u.value("userId", "") + ".png");
+            user["userAvatar"] = onOwnSite(u.value("userAvatar", ""));
             everyone.push_back(user);
         }
-        const long long pageNumber = std::max(1LL, numberOf(r.field("page")));
+        const long long pageNumber = std::max(1LL, feedNumber(r.field("page")));
         json members = json::array();
-        for (std::size_t i = static_cast<std::size_t>(pageNumber - 1) * kMeetPageSize;
+        for (auto i = static_cast<std::size_t>(pageNumber - 1) * kMeetPageSize;
              i < everyone.size() && members.size() < kMeetPageSize; ++i) {
             members.push_back(everyone[i]);
         }
         json body{{"resultCode", "0"}, {"meetMembers", members}};
         if (pageNumber == 1) {
             body["pics"] = json::array();
-            for (const auto& b : platform::json::array(demo, "banners")) body["pics"].push_back(url("/feed/pictures/" + b.get<std::string>()));
+            for (const auto& p : platform::json::array(demoMeet, "pics")) body["pics"].push_back(onOwnSite(p.get<std::string>()));
         }
         return body;
     });
 
-    // Pictures: uploaded ones from the sandbox folder, the demo ones from the fixtures.
+    // Pictures uploaded with a status.
     handlers_.addRoute("/feed/pictures/", [this](const FixtureRequest& r) -> std::optional<FixtureReply> {
-        const std::string name = pictureFileOf(r.path.substr(std::string("/feed/pictures/").size()));
-        const auto dot = name.rfind('.');
-        if (dot == std::string::npos || !isToken(name.substr(0, dot))) return std::nullopt;
-        const std::string extension = name.substr(dot + 1);
-        if (extension != "jpg" && extension != "png") return std::nullopt;
+        const std::string name = feedPictureFile(r.path.substr(std::string("/feed/pictures/").size()));
+        if (!name.ends_with(".jpg") || !isToken(name.substr(0, name.size() - 4))) return std::nullopt;
         auto bytes = platform::files::read(options_.folder / "feed" / name);
-        if (!bytes) bytes = platform::files::read(options_.fixtures / "feed" / "pictures" / name);
         if (!bytes) return std::nullopt;
-        return FixtureReply::text(*bytes, extension == "png" ? "image/png" : "image/jpeg");
-    });
-    handlers_.addRoute("/feed/avatars/", [this](const FixtureRequest& r) -> std::optional<FixtureReply> {
-        std::string id = r.path.substr(std::string("/feed/avatars/").size());
-        if (!id.ends_with(".png")) return std::nullopt;
-        id.resize(id.size() - 4);
-        if (!isToken(id)) return std::nullopt;
-        auto bytes = platform::files::read(options_.fixtures / "feed" / "avatars" / (id + ".png"));
-        if (!bytes) return std::nullopt;
-        return FixtureReply::text(*bytes, "image/png");
+        return FixtureReply::text(std::move(*bytes), "image/jpeg");
     });
 }
 

@@ -115,7 +115,9 @@ nlohmann::json SandboxServer::profileOf(const nlohmann::json& member) const {
     nlohmann::json body = {{"resultCode", "0"}, {"userId", member.value("userId", "")}};
     const auto& profile = member["profile"];
     for (const auto& [key, initial] : kProfileKeys) body[key] = profile.value(key, initial);
+    // The picture the member uploaded, else the one drawn for it (the demo member's).
     if (profile.value("hasAvatar", false)) body["userAvatar"] = url("/avatars/" + member.value("userId", "") + ".jpg");
+    else if (auto drawn = avatarUrlOf(member.value("userId", "")); !drawn.empty()) body["userAvatar"] = drawn;
     return body;
 }
 
@@ -188,11 +190,6 @@ void SandboxServer::addMemberHandlers() {
         (*m)["profile"]["mobileNumber"] = mobile;
         saveLocked();
         return resultCode("0");
-    });
-    handlers_.addApi("member", "getinfo", [this](const FixtureRequest& r) -> Answer {
-        const nlohmann::json* m = findMember(r.field("targetUserId"));
-        if (!m) return resultCode("1");
-        return profileOf(*m);
     });
     handlers_.addApi("member", "updateuinfo", [this](const FixtureRequest& r) -> Answer {
         const std::string id = r.field("userId");

@@ -21,20 +21,6 @@ namespace sandbox {
 using platform::testing::FixtureReply;
 using platform::testing::FixtureRequest;
 
-namespace {
-
-// The token between `prefix` and `suffix` of `path` ("/api/member.php" -> "member"), or "".
-std::string between(const std::string& path, std::string_view prefix, std::string_view suffix) {
-    if (path.size() <= prefix.size() + suffix.size() || path.compare(0, prefix.size(), prefix) != 0 ||
-        path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) {
-        return {};
-    }
-    std::string token = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
-    return isToken(token) ? token : std::string();
-}
-
-}  // namespace
-
 SandboxServer::SandboxServer(Options options) : options_(std::move(options)) {}
 
 SandboxServer::~SandboxServer() {
@@ -68,16 +54,24 @@ platform::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(Options op
     for (const auto& [id, member] : s->state_["members"].items()) {
         s->createImAccount(id, member.value("ePwd", ""));
     }
+
+    // Listening first, so that addresses made from here on name the port: nobody knows it yet.
+    s->registerHandlers();
+    s->server_.setFallback([raw = s.get()](const FixtureRequest& r) { return raw->handle(r); });
+    if (auto started = s->server_.start(s->state_.value("port", 0)); !started) return started.error();
+    s->im_->setFileBaseUrl(s->url("/im/files/"));
+    if (s->state_.value("port", 0) != s->server_.port()) {
+        std::lock_guard l(s->mutex_);
+        s->state_["port"] = s->server_.port();
+        s->saveLocked();
+    }
+
     if (fresh && s->options_.demoMember) {
         if (auto added = s->addMember(kDemoMobile, kDemoPassword, kDemoNickName, kDemoUserId); !added) {
             return added.error();
         }
         if (s->options_.demoConversations) s->greetDemoMember();
     }
-
-    s->registerHandlers();
-    s->server_.setFallback([raw = s.get()](const FixtureRequest& r) { return raw->handle(r); });
-    if (auto started = s->server_.start(); !started) return started.error();
     return s;
 }
 
@@ -98,7 +92,7 @@ void SandboxServer::configureClient() {
 
 void SandboxServer::replyNext(const std::string& script, const std::string& mod, const nlohmann::json& reply) {
     const std::string body = reply.is_object() && reply.contains("standardCode") ? reply.dump() : platform::testing::apiEnvelope(reply);
-    server_.replyOnce("/api/" + script + ".php", mod, FixtureReply::json(body));
+    server_.replyOnce("/api/" + script + ".php", mod, FixtureReply::json(onOwnSite(body)));
 }
 
 void SandboxServer::failNext(const std::string& script, const std::string& mod) {
@@ -133,23 +127,24 @@ void SandboxServer::withImService(std::function<void()> task) {
 void SandboxServer::greetDemoMember() {
     struct Greeting {
         const char* from;
-        const char* nickName;   // what the sender's client puts in the extension
+        const char* nickName;   // what the sender's client puts in the extension, with its avatar
         const char* text;
         int minutesAgo;
+        std::string avatar;
     };
-    static const Greeting kGreetings[] = {
-        {"admin", nullptr, "欢迎来到特萨罗！种下第一棵果树，和好友一起收获吧。", 90},
-        {"100003", "桃花岛主", "桃花开了，欢迎来岛上做客", 30},
-        {"100002", "果园老王", "今晚一起浇水吗？", 12},
-        {"100002", "果园老王", "我的果树结果了，来摘几个吧", 5},
+    const std::vector<Greeting> greetings = {
+        {"admin", nullptr, "欢迎来到特萨罗！种下第一棵果树，和好友一起收获吧。", 90, {}},
+        {"100003", "桃花岛主", "桃花开了，欢迎来岛上做客", 30, avatarUrlOf("100003")},
+        {"100002", "果园老王", "今晚一起浇水吗？", 12, avatarUrlOf("100002")},
+        {"100002", "果园老王", "我的果树结果了，来摘几个吧", 5, avatarUrlOf("100002")},
     };
-    auto greet = [weak = std::weak_ptr<platform::im::ImLocalService>(im_)] {
+    auto greet = [weak = std::weak_ptr<platform::im::ImLocalService>(im_), greetings] {
         auto im = weak.lock();
         if (!im) return;
         const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                              platform::RunLoop::main().clock().wallNow().time_since_epoch())
                              .count();
-        for (const auto& g : kGreetings) {
+        for (const auto& g : greetings) {
             if (!im->hasAccount(g.from)) (void)im->createAccount(g.from, randomHex(16));
             platform::im::ImEnvelope envelope;
             envelope.messageId = platform::im::ImMessage::newMessageId();
@@ -159,7 +154,7 @@ void SandboxServer::greetDemoMember() {
                 platform::im::ImMessage::create(kDemoUserId, {platform::im::ImMessageBody::text(g.text)})
                     ->bodiesJson(true)
                     .dump();
-            if (g.nickName) envelope.ext = nlohmann::json{{"userNickName", g.nickName}, {"userAvatar", ""}}.dump();
+            if (g.nickName) envelope.ext = nlohmann::json{{"userNickName", g.nickName}, {"userAvatar", g.avatar}}.dump();
             if (auto sent = im->sendAs(g.from, std::move(envelope)); !sent) {
                 platform::logLine("sandbox", "greeting not sent: " + sent.error().message);
             }
@@ -185,7 +180,9 @@ void SandboxServer::createImAccount(const std::string& userId, const std::string
 // The one place where the handlers of every subsystem are registered.
 void SandboxServer::registerHandlers() {
     addServiceRoutes();
+    addPictureRoutes();
     addMemberHandlers();
+    addNameCardHandlers();
     addFeedHandlers();
 }
 
@@ -200,27 +197,14 @@ void SandboxServer::addServiceRoutes() {
     handlers_.addRoute("/short/create.php", [this](const FixtureRequest&) -> std::optional<FixtureReply> {
         return FixtureReply::json(nlohmann::json{{"tinyurl", url("/s/" + randomHex(4))}}.dump());
     });
-    handlers_.addRoute("/avatars/", [this](const FixtureRequest& r) -> std::optional<FixtureReply> {
-        const std::string id = between(r.path, "/avatars/", ".jpg");
-        if (id.empty()) return std::nullopt;
-        auto bytes = platform::files::read(options_.folder / "avatars" / (id + ".jpg"));
-        if (!bytes) return std::nullopt;
-        return FixtureReply::text(*bytes, "image/jpeg");
-    });
-    handlers_.addRoute("/uc_server/images/noavatar_client.gif", [](const FixtureRequest&) -> std::optional<FixtureReply> {
-        auto file = platform::bundle::pathForResource("user_default_avatar", "png");
-        auto bytes = file.empty() ? platform::Result<std::string>(platform::Error(platform::ErrorCode::NotFound))
-                                  : platform::files::read(file);
-        if (!bytes) return std::nullopt;
-        return FixtureReply::text(*bytes, "image/png");
-    });
     handlers_.addRoute("/download/tessaro", [](const FixtureRequest&) -> std::optional<FixtureReply> {
         return FixtureReply::text("<html><body>tessaro sandbox: nothing to install</body></html>", "text/html");
     });
 }
 
 // An API operation goes to its handler (under the state's lock), then to its fixture reply,
-// else gets an empty success; any other path to its route.
+// else gets an empty success; any other path to its route. Replies name the sandbox's own
+// address wherever the fixtures name the real site.
 std::optional<FixtureReply> SandboxServer::handle(const FixtureRequest& request) {
     const std::string& path = request.path;
     if (const std::string script = between(path, "/api/", ".php"); !script.empty()) {
@@ -231,7 +215,7 @@ std::optional<FixtureReply> SandboxServer::handle(const FixtureRequest& request)
                 std::lock_guard l(mutex_);
                 body = (*handler)(request);
             }
-            if (body) return FixtureReply::json(platform::testing::apiEnvelope(*body));
+            if (body) return FixtureReply::json(onOwnSite(platform::testing::apiEnvelope(*body)));
         }
         if (auto reply = fixtureReply(script, mod)) return reply;
         return FixtureReply::json(platform::testing::apiEnvelope(resultCode("0")));
@@ -244,7 +228,7 @@ std::optional<FixtureReply> SandboxServer::fixtureReply(const std::string& scrip
     if (!isToken(script) || !isToken(mod)) return std::nullopt;
     auto text = platform::files::read(options_.fixtures / script / (mod + ".json"));
     if (!text) return std::nullopt;
-    return FixtureReply::json(*text);
+    return FixtureReply::json(onOwnSite(std::move(*text)));
 }
 
 FixtureReply SandboxServer::gatewayReply(const FixtureRequest& request) {

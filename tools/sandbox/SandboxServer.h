@@ -25,8 +25,14 @@ class ImGateway;
 
 // A stand-in for every outside service the client talks to, on loopback: the application
 // server's API ("/api/<script>.php", answered by "mod"), the SMS gateway, the URL shortener,
-// uploaded avatars and the instant-messaging service (in process, and at "/im/" for clients in
-// other processes).
+// the site's pictures (members' avatars, uploaded ones included, and the mall's and merchants'
+// pictures) and the instant-messaging service (in process, and at "/im/" for clients in other
+// processes, with the files it stores at "/im/files/").
+//
+// Every picture address it hands out is its own and is served: the addresses in the fixture
+// replies, written for the real site, are given on the sandbox's address, and a restarted
+// sandbox listens on the port it had before when that is free, so that addresses a client kept
+// still reach it.
 //
 // Operations with server state are answered by handlers that each subsystem registers in the
 // handler table (SandboxHandlers), keeping just enough state for the flows to work: the member
@@ -34,7 +40,7 @@ class ImGateway;
 // saved profile and change the password and the bound number. The state is kept in
 // <folder>/state.json. Every other operation is answered from the fixture reply
 // <fixtures>/<script>/<mod>.json (a whole reply envelope), and one without a fixture gets an
-// empty success ({"resultCode":"0"}). Replies can be scripted per operation, ahead of all that
+// empty success ({"resultCode":"0"}). The pictures are in <fixtures>/pictures. Replies can be scripted per operation, ahead of all that
 // (replyNext, failNext).
 //
 // HTTP requests are served on the fixture server's threads; the member table is locked. The
@@ -87,6 +93,9 @@ public:
     std::optional<nlohmann::json> member(const std::string& userId) const;
     // The instant-messaging password of a member (what the login reply calls "ePwd").
     std::optional<std::string> imPassword(const std::string& userId) const;
+    // The address of the avatar drawn for a user of the sandbox (a member, or a person its
+    // replies name), or "" when there is none.
+    std::string avatarUrlOf(const std::string& userId) const;
     // Texts the gateway was given for a number, oldest first; and the last verification code
     // sent to it (by the server's "checkuid" or the client's own gateway request).
     std::vector<std::string> textsTo(const std::string& mobile) const;
@@ -104,8 +113,13 @@ private:
     // state adds its function here and there.
     void registerHandlers();
     void addServiceRoutes();
+    void addPictureRoutes();
     void addMemberHandlers();
+    void addNameCardHandlers();
     void addFeedHandlers();   // SandboxFeed.cpp
+    // `text` with the real site's addresses turned into the sandbox's own.
+    std::string onOwnSite(std::string text) const;
+    std::filesystem::path picturesFolder() const;
 
     // Callers hold mutex_.
     nlohmann::json* findMember(const std::string& userId);
@@ -113,6 +127,9 @@ private:
     std::string newMemberLocked(const std::string& mobile, const std::string& password, const std::string& nickName,
                                 const std::string& userId);
     nlohmann::json profileOf(const nlohmann::json& member) const;
+    // A user's profile as `viewer` sees it (relation, note), from the members or the fixture
+    // friends; nullopt for an unknown user.
+    std::optional<nlohmann::json> cardProfileLocked(const std::string& viewer, const std::string& target);
     void saveLocked();
     // Runs `task` where the IM service lives: at once on the main loop's thread, else posted
     // to it (in order with earlier tasks).
@@ -126,7 +143,7 @@ private:
     std::shared_ptr<platform::im::ImLocalService> im_;
     std::unique_ptr<ImGateway> gateway_;
     mutable std::mutex mutex_;
-    nlohmann::json state_;   // {"nextId": n, "members": {id: {...}}}
+    nlohmann::json state_;   // {"nextId": n, "members": {id: {...}}, "cards": {viewer: {...}}, "reports": [...]}
     std::map<std::string, std::vector<std::string>> inbox_;
     std::map<std::string, std::string> codes_;       // codes the server still accepts ("checkuid")
     std::map<std::string, std::string> sentCodes_;   // the last code texted to each number

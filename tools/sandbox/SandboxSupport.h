@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <string>
+#include <string_view>
 
 // Small pieces the sandbox's handler files share.
 namespace sandbox {
@@ -19,6 +20,16 @@ inline bool isToken(const std::string& s) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
     }
     return true;
+}
+
+// The token between `prefix` and `suffix` of `path` ("/api/member.php" -> "member"), or "".
+inline std::string between(const std::string& path, std::string_view prefix, std::string_view suffix) {
+    if (path.size() <= prefix.size() + suffix.size() || path.compare(0, prefix.size(), prefix) != 0 ||
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return {};
+    }
+    std::string token = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+    return isToken(token) ? token : std::string();
 }
 
 // `count` random decimal digits (verification codes).

@@ -30,6 +30,8 @@ library only):
   chat_receiver_audio_playing000@2x.png ... 003, chat_receiver_audio_playing_full@2x.png: the
   voice bubble's speaker, 25 x 25 points: a dot and up to three sound arcs, opening left on a
   sent voice and right on a received one; frame k shows k arcs, the still picture all three.
+- 35-35_33@2x.png: the chat's settings button on the navigation bar, 20 x 20 points, a white
+  head and shoulders (the peer whose chat it is).
 - callBg@2x.png: the call screen's background, 40 x 71 points (the screen's shape), a dark
   slate shading to near black towards the foot, scaled to fill the screen; the call screen's
   white texts sit on it.
@@ -339,6 +341,13 @@ def call_background():
     return width, height, rows
 
 
+def chat_option_button():
+    side = 20 * SCALE
+    head = circle(20, 12, 7.5)
+    shoulders = minus(minus(rounded_box(20, 34, 15, 9, 9), lambda x, y: 38 - y), circle(20, 12, 10))
+    return side, side, render(side, side, [(union(head, shoulders), WHITE, 1.0)])
+
+
 def main():
     outputs = {}
     for level in range(1, 21):
@@ -364,6 +373,7 @@ def main():
     outputs["chat_sender_audio_playing_full@2x.png"] = speaker(3, False)
     outputs["chat_receiver_audio_playing_full@2x.png"] = speaker(3, True)
     outputs["callBg@2x.png"] = call_background()
+    outputs["35-35_33@2x.png"] = chat_option_button()
     for name, (width, height, pixels) in outputs.items():
         write_png(os.path.join(IMAGES, name), width, height, pixels)
         print(name)

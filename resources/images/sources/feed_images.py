@@ -19,12 +19,14 @@ only; the shape helpers come from chat_images.py beside this file):
 - 1/3/6/12/120_month_vip_cover_small_icon: the small VIP badges, a crown on a disc coloured by
   level.
 - addImage: the compose grid's add tile; compose_* toolbar icons; cm_center_sv_bg.
-- sarolet_namecard_headerBg, sarolet_nameCard_praisebackground, sarolet_namecard_loveTitleImage,
-  meet_friendCircle_*: the timeline's cover, love badge and its three buttons (follow, orchard,
-  chat, each a glyph on white with an orange one for the pressed state).
+- meet_friendCircle_*: the timeline's three buttons (follow, orchard, chat, each a glyph on white
+  with an orange one for the pressed state); the timeline's cover and love badge are the name
+  card's pictures.
 - lumo_title_arrow, lumo_no_image, lumo_no_video, lumo_no_access: the photo picker's icons.
-- resources/sandbox/feed/pictures/*.png: the demo statuses' pictures (fields, fruit, a lake,
-  a city at dusk...) and the carousel's banners; avatars/*.png: the demo users' avatars.
+- resources/sandbox/pictures/attachment/feed/*.png: the pictures of the sandbox's demo statuses
+  (fields, fruit, a lake, a city at dusk...) and of the meet tab's carousel, 360 x 360 and
+  640 x 300 pixels, served under "/data/attachment/feed/" (friend/getallmessage.json and
+  member/meet.json name them).
 """
 
 import math
@@ -36,9 +38,7 @@ sys.path.insert(0, HERE)
 import chat_images as ci  # noqa: E402
 
 IMAGES = ci.IMAGES
-SANDBOX = os.path.join(os.path.dirname(os.path.dirname(IMAGES)), "resources", "sandbox", "feed")
-if not os.path.isdir(SANDBOX):
-    SANDBOX = os.path.join(os.path.dirname(IMAGES), "sandbox", "feed")
+SANDBOX = os.path.join(os.path.dirname(IMAGES), "sandbox", "pictures", "attachment", "feed")
 S = ci.SCALE
 
 ORANGE = (253, 100, 36)
@@ -261,24 +261,6 @@ def demo_pictures():
     return out
 
 
-def demo_avatar(colour, variant):
-    size = 100
-    face = (250, 225, 200)
-    hair = [(60, 40, 30), (30, 30, 30), (150, 90, 40), (200, 160, 80)][variant % 4]
-    layers = [(ci.circle(50, 50, 50), colour, 1.0),
-              (ci.below(ci.circle(50, 118, 46), 78), (255, 255, 255), 0.85),
-              (ci.circle(50, 46, 22), face, 1.0),
-              (ci.minus(ci.circle(50, 40, 24), ci.circle(50, 56 if variant % 2 else 52, 22)), hair, 1.0),
-              (ci.circle(42, 47, 2.5), (40, 40, 40), 1.0),
-              (ci.circle(58, 47, 2.5), (40, 40, 40), 1.0),
-              (ci.capsule(45, 56, 55, 56, 1.5), (200, 90, 80), 1.0)]
-    return size, size, ci.render(size, size, layers)
-
-
-AVATAR_COLOURS = [(250, 180, 120), (150, 200, 240), (200, 160, 230), (160, 220, 170), (250, 150, 160),
-                  (240, 210, 120), (140, 190, 200), (220, 170, 140)]
-
-
 def main():
     out = {}
     for i in range(4):
@@ -343,12 +325,6 @@ def main():
     out["compose_toolbar_background@2x.png"] = (4, 88, ci.render(4, 88, [(ci.rounded_box(2, 44, 2, 44, 0), (248, 248, 248), 1.0),
                                                                        (ci.rounded_box(2, 0.5, 2, 0.5, 0), (220, 220, 220), 1.0)]))
     out["cm_center_sv_bg@2x.png"] = (20, 20, ci.render(20, 20, [(ci.rounded_box(10, 10, 10, 10, 0), (255, 243, 235), 1.0)]))
-    out["sarolet_namecard_headerBg@2x.png"] = scene(640, 300, (255, 150, 90), (255, 215, 170), [
-        (ci.circle(520, 110, 70), (255, 235, 200), 0.8),
-        (hills(640, 300, 220, 25, 0.8), (240, 120, 70), 0.8),
-        (hills(640, 300, 260, 15, 2.4), (220, 95, 50), 0.9)])
-    out["sarolet_nameCard_praisebackground@2x.png"] = (98, 34, ci.render(98, 34, [(ci.rounded_box(49, 17, 49, 17, 17), (0, 0, 0), 0.35)]))
-    out["sarolet_namecard_loveTitleImage@2x.png"] = icon(12, [(heart(6, 6.5, 10), WHITE, 1.0)])
     friend_buttons = [("meet_friendCircle_attention", "meet_friendCircle_attentionselected",
                        ci.union(heart(38, 15.5, 14), capsule(54, 10, 54, 20, 1.4), capsule(49, 15, 59, 15, 1.4))),
                       ("meet_friendCircle_enterGarden", "meet_friendCircle_enterGardenSelected",
@@ -367,17 +343,10 @@ def main():
         ci.write_png(os.path.join(IMAGES, name), width, height, pixels)
         print(name)
 
-    os.makedirs(os.path.join(SANDBOX, "pictures"), exist_ok=True)
-    os.makedirs(os.path.join(SANDBOX, "avatars"), exist_ok=True)
+    os.makedirs(SANDBOX, exist_ok=True)
     for name, (width, height, pixels) in demo_pictures().items():
-        ci.write_png(os.path.join(SANDBOX, "pictures", name), width, height, pixels)
-        print("sandbox/feed/pictures/" + name)
-    ids = ["100002", "100003", "100004", "100015", "100301", "100302", "100303", "100304", "100305", "100306",
-           "100307", "100308"]
-    for i, uid in enumerate(ids):
-        width, height, pixels = demo_avatar(AVATAR_COLOURS[i % len(AVATAR_COLOURS)], i)
-        ci.write_png(os.path.join(SANDBOX, "avatars", uid + ".png"), width, height, pixels)
-        print("sandbox/feed/avatars/" + uid + ".png")
+        ci.write_png(os.path.join(SANDBOX, name), width, height, pixels)
+        print("sandbox/pictures/attachment/feed/" + name)
 
 
 def icon_rect(w_pt, h_pt, fill, glyph, glyph_colour):

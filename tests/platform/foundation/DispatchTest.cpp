@@ -264,6 +264,26 @@ TEST_F(RealClockDispatchTest, SerialQueueRunsOneTaskAtATimeInOrderFromManyThread
     }
 }
 
+// Work on main-thread-only objects: the serial order, on the main loop's thread, never inside
+// the call that queued it, even with real threads about.
+TEST_F(RealClockDispatchTest, SerialQueueOnTheMainLoopRunsThereInOrderOnLaterTurns) {
+    auto q = DispatchQueue::serial("rows", SerialTarget::MainLoop);
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<std::string> order;
+    bool offMain = false;
+    for (const char* name : {"1", "2", "3"}) {
+        q->async([&, name] {
+            offMain = offMain || std::this_thread::get_id() != mainThread || !q->isCurrent();
+            order.push_back(name);
+            if (order.size() == 1) DispatchQueue::main()->async([&] { order.push_back("main"); });
+        });
+    }
+    EXPECT_TRUE(order.empty());
+    ASSERT_TRUE(loop_.runUntil([&] { return order.size() == 4; }, 5s));
+    EXPECT_FALSE(offMain);
+    EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "3", "main"}));
+}
+
 TEST_F(RealClockDispatchTest, MainSyncFromAWorkerWaitsForTheLoop) {
     bool ranOnMain = false;
     std::atomic<bool> finished{false};

@@ -141,6 +141,48 @@ TEST_F(PangoTextTest, AttachmentsGrowTheirLineAndMayReachBelowTheBaseline) {
     EXPECT_NEAR(below.y, 0, 0.5);
 }
 
+// A line cut short with an ellipsis loses the pictures of the text it cuts: none is drawn over
+// the ellipsis or past the line's width, and the ellipsis that takes the place of a picture
+// still shows its dots.
+TEST_F(PangoTextTest, AttachmentsOfTextCutByAnEllipsisAreNotPlaced) {
+    std::string text = "ab";
+    std::vector<TextRun> runs;
+    for (std::size_t i = 0; i < 8; ++i) {
+        text += "\xEF\xBF\xBC";
+        TextRun run;
+        run.location = 2 + i;
+        run.length = 1;
+        run.attachmentWidth = 20;
+        run.attachmentHeight = 20;
+        runs.push_back(run);
+    }
+    TextBlock s = block(text, 14);
+    s.runs = &runs;
+    s.width = 100;
+    s.lines = 1;
+    s.truncation = TextTruncation::Tail;
+    Canvas canvas(120, 40, 2);
+    canvas.clear(1, 1, 1, 1);
+    std::vector<PlacedAttachment> placed;
+    text_.draw(canvas.cairo(), s, 0, 0, {0, 0, 0, 1}, &placed);
+    ASSERT_FALSE(placed.empty());
+    EXPECT_LT(placed.size(), 4u);
+    const auto bm = canvas.bitmap();
+    int ink = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = static_cast<int>((placed.back().x + placed.back().width) * 2); x < 240; ++x)
+            ink += bm.rgba[(static_cast<std::size_t>(y) * bm.width + static_cast<std::size_t>(x)) * 4] < 128 ? 1 : 0;
+    EXPECT_GT(ink, 4) << "the dots after the last picture";
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(placed[i].run, i);
+        EXPECT_LE(placed[i].x + placed[i].width, 100.01);
+        if (i > 0) {
+            EXPECT_GE(placed[i].x, placed[i - 1].x + placed[i - 1].width - 0.01);
+        }
+    }
+}
+
 TEST_F(PangoTextTest, DrawsColourRangesAtScaleTwo) {
     Canvas canvas(80, 30, 2);
     canvas.clear(1, 1, 1, 1);
@@ -168,6 +210,24 @@ TEST_F(PangoTextTest, DrawsColourRangesAtScaleTwo) {
     const std::uint8_t* outside = at(79, 29);
     EXPECT_EQ(outside[0], 255);
     EXPECT_EQ(outside[2], 255);
+}
+
+// A title with spaces ("索取      验证码    " in a 55-point button) breaks at its spaces, not
+// between two Chinese characters of a word, and the spaces a line ends in take no room, so a
+// centred line is centred on its words. A word too wide for the line still breaks inside.
+TEST_F(PangoTextTest, TextWithSpacesWrapsAtThemAndEachLineIsItsWords) {
+    const double line = text_.lineHeight("Helvetica-Bold", 12);
+    TextBlock title = block("索取      验证码    ", 12);
+    title.fontName = "Helvetica-Bold";
+    title.width = 55;
+    title.align = TextAlign::Center;
+    const TextSize two = text_.measure(title);
+    EXPECT_NEAR(two.height, 2 * line, 1);
+    EXPECT_NEAR(two.width, text_.measure(block("验证码", 12)).width, 2);
+
+    TextBlock words = block("你好世界你好世界 再见", 12);
+    words.width = 40;
+    EXPECT_GT(text_.measure(words).height, 2.5 * line);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "platform/foundation/Dispatch.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -76,6 +77,18 @@ TEST_F(BarsAndScrollingTest, FingerDragScrollsAndRubberBandsPastTheEdge) {
     EXPECT_EQ(list->contentOffset().y, -50);   // half the pull past the top
     advance(1);
     EXPECT_EQ(list->contentOffset().y, 0);
+}
+
+// A list moved while the finger drags it (one that grew above what was shown) keeps its new
+// place: the rest of the drag moves it from there.
+TEST_F(BarsAndScrollingTest, AnOffsetSetDuringADragIsWhereTheDragGoesOnFrom) {
+    auto list = std::make_shared<ScrollView>(Rect{0, 0, 320, 568});
+    list->setContentSize({320, 4000});
+    showView(list);
+    platform::performAfterDelay(0.15, [&] { list->setContentOffset({0, 2000}); });
+    driver_.drag(list.get(), {0, -300}, 0.3);
+    EXPECT_GT(list->contentOffset().y, 2000);
+    EXPECT_LT(list->contentOffset().y, 2300);
 }
 
 class BarTarget : public ViewController {

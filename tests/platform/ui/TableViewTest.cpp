@@ -1,6 +1,8 @@
 #include "platform/testing/UiTest.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@ public:
     int cellsMade = 0;
     int cellRequests = 0;
     std::vector<std::string> events;
+    std::vector<std::string> drags;   // the ends of drags and of the motion after them
 
     bool respondsTo(TableViewDataSource::Method m) const override {
         return editable && m == TableViewDataSource::Method::CommitEditingStyle;
@@ -52,6 +55,10 @@ public:
         events.push_back("did " + ip.toString());
         t.deselectRowAtIndexPath(ip, true);
     }
+    void scrollViewDidEndDragging(ScrollView&, bool decelerate) override {
+        drags.push_back(decelerate ? "lifted, moving on" : "lifted, at rest");
+    }
+    void scrollViewDidEndDecelerating(ScrollView&) override { drags.push_back("came to rest"); }
     void tableViewCommitEditingStyleForRowAtIndexPath(TableView& t, TableViewCellEditingStyle, const IndexPath& ip) override {
         events.push_back("delete " + ip.toString());
         auto& rows = sections[static_cast<std::size_t>(ip.section)];
@@ -78,6 +85,31 @@ protected:
         table_->setDelegate(model_.get());
         showView(model_);
     }
+    // A finger on the row moves up `travel` points, 20 points a sixtieth of a second, and stays
+    // down; `step` runs after each move with the distance so far, then the pending layout does.
+    // Returns where the finger is; `rowLeft` tells whether the row's cell left the table.
+    Point moveUpFromRow(IndexPath row, double travel, const std::function<void(double moved)>& step, bool& rowLeft) {
+        TableViewCell* cell = table_->cellForRowAtIndexPath(row);
+        if (!cell) {
+            ADD_FAILURE() << "no cell for row " << row.toString();
+            return {};
+        }
+        const auto touched = cell->sharedView();
+        auto& app = Application::shared();
+        Point finger = cell->contentView()->convertPointToView(cell->contentView()->bounds().center(), nullptr);
+        app.touchBegan(finger);
+        rowLeft = false;
+        for (double moved = 20; moved <= travel; moved += 20) {
+            advance(1.0 / 60);
+            finger.y -= 20;
+            app.touchMoved(finger);
+            step(moved);
+            driver_.settle();
+            rowLeft = rowLeft || touched->superview() != table_.get();
+        }
+        return finger;
+    }
+
     std::shared_ptr<Model> model_;
     std::shared_ptr<TableView> table_;
 };
@@ -173,6 +205,114 @@ TEST_F(TableViewTest, SwipeLeftOffersDeleteWhenTheDataSourceCommitsEdits) {
     ASSERT_TRUE(driver_.tap("删除"));
     EXPECT_EQ(model_->events.back(), "delete [0, 1]");
     EXPECT_EQ(driver_.rowTexts(table_.get()), (std::vector<std::string>{"r0", "r2"}));
+}
+
+TEST_F(TableViewTest, ADragFollowsTheFingerWhenTheTouchedRowLeavesTheList) {
+    enum class Lift { Moving, AtRest, Cancelled };
+    struct Case {
+        const char* name;
+        double startOffset;
+        int touchedRow;
+        double travel;           // the finger moves up, 20 points a sixtieth of a second
+        bool removeTouchedRow;   // the row is deleted under the finger once the drag is on
+        Lift lift;
+        double offsetAtLift;
+        std::vector<std::string> drags;
+        double offsetAfter;
+    };
+    // 30 rows of 44 points in a 284-point list on the lower half of the screen: its end is at
+    // 1320 - 284 = 1036. Released moving at 1.2 points a millisecond, the content glides on
+    // 1.2 * 0.998 / 0.002 = 598.8 points.
+    const Case cases[] = {
+        {"scrolled out and its cell reused, released moving", 0, 0, 300, false, Lift::Moving, 300,
+         {"lifted, moving on", "came to rest"}, 898.8},
+        {"pulled past the end, released at rest", 900, 21, 300, false, Lift::AtRest, 1036 + (1200 - 1036) / 2.0,
+         {"lifted, moving on", "came to rest"}, 1036},
+        {"scrolled out, the touch cancelled", 0, 0, 300, false, Lift::Cancelled, 300, {"lifted, at rest"}, 300},
+        // No row comes into sight to take the deleted row's cell; the list ends at 992 then.
+        {"deleted under the finger at the end", 1036, 24, 200, true, Lift::AtRest, 992 + (1236 - 992) / 2.0,
+         {"lifted, moving on", "came to rest"}, 992},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();   // a fresh list
+        model_->sections = {rows("row ", 30)};
+        table_->setFrame({0, 284, 320, 284});
+        load();
+        table_->setContentOffset({0, c.startOffset});
+        driver_.settle();
+        bool rowLeft = false;
+        const Point finger = moveUpFromRow({0, c.touchedRow}, c.travel, [&](double moved) {
+            const double offset = c.startOffset + moved;
+            const double end = table_->maximumContentOffset().y;
+            // Past the end the content follows at half the finger's speed.
+            EXPECT_EQ(table_->contentOffset().y, offset <= end ? offset : end + (offset - end) / 2) << "moved " << moved;
+            if (c.removeTouchedRow && moved == 40) {
+                model_->sections[0].erase(model_->sections[0].begin() + c.touchedRow);
+                table_->deleteRowsAtIndexPaths({{0, c.touchedRow}}, TableViewRowAnimation::None);
+            }
+        }, rowLeft);
+        EXPECT_TRUE(rowLeft);
+        auto& app = Application::shared();
+        switch (c.lift) {
+        case Lift::Moving: app.touchEnded(finger); break;
+        case Lift::AtRest:
+            advance(0.1);
+            app.touchMoved(finger);
+            app.touchEnded(finger);
+            break;
+        case Lift::Cancelled: app.touchCancelled(); break;
+        }
+        EXPECT_EQ(table_->contentOffset().y, c.offsetAtLift);
+        EXPECT_FALSE(table_->isDragging());
+        advance(1);
+        EXPECT_EQ(model_->drags, c.drags);
+        EXPECT_NEAR(table_->contentOffset().y, c.offsetAfter, 0.01);
+        EXPECT_TRUE(model_->events.empty());   // a drag selects no row
+        model_->removeFromSuperview();
+    }
+}
+
+// The list never took a touch a button kept: when the row goes, the finger's moves stay off it.
+TEST_F(TableViewTest, ATouchAButtonInARowKeptDoesNotScrollTheListWhenTheRowGoes) {
+    model_->sections = {rows("row ", 30)};
+    table_->setFrame({0, 284, 320, 284});
+    load();
+    table_->setContentOffset({0, 1036});
+    driver_.settle();
+    TableViewCell* cell = table_->cellForRowAtIndexPath({0, 24});
+    ASSERT_NE(cell, nullptr);
+    cell->contentView()->addSubview(std::make_shared<Button>(Rect{110, 4, 100, 36}));
+    bool rowLeft = false;
+    const Point finger = moveUpFromRow({0, 24}, 100, [&](double moved) {
+        if (moved > 20) return;
+        model_->sections[0].erase(model_->sections[0].begin() + 24);
+        table_->deleteRowsAtIndexPaths({{0, 24}}, TableViewRowAnimation::None);
+    }, rowLeft);
+    Application::shared().touchEnded(finger);
+    advance(1);
+    EXPECT_TRUE(rowLeft);
+    EXPECT_EQ(table_->contentOffset().y, 1036);
+    EXPECT_TRUE(model_->drags.empty());
+}
+
+TEST_F(TableViewTest, AListAmongPagesKeepsTheDragOfARowItCarriedOutAndThePagesStayPut) {
+    auto pages = std::make_shared<ScrollView>(Rect{0, 0, 320, 568});
+    pages->setContentSize({640, 568});
+    pages->setPagingEnabled(true);
+    model_->addSubview(pages);
+    pages->addSubview(table_);
+    table_->setFrame({0, 284, 320, 284});
+    model_->sections = {rows("row ", 30)};
+    load();
+    bool rowLeft = false;
+    const Point finger = moveUpFromRow({0, 0}, 300, [&](double moved) { EXPECT_EQ(table_->contentOffset().y, moved); }, rowLeft);
+    Application::shared().touchEnded(finger);
+    EXPECT_TRUE(rowLeft);
+    advance(1);
+    EXPECT_EQ(model_->drags, (std::vector<std::string>{"lifted, moving on", "came to rest"}));
+    EXPECT_EQ(pages->contentOffset(), (Point{0, 0}));
+    EXPECT_FALSE(pages->isTracking());
 }
 
 TEST_F(TableViewTest, SectionsHeadersIndexAndTheFirstVisibleRowsSection) {

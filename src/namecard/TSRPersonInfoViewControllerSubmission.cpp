@@ -1,0 +1,169 @@
+// The profile form's submission and its new avatar: the required rows and the avatar are
+// checked, the form is copied into the record and sent; a new avatar comes from the album
+// through the cropper and is reduced to 200 x 200.
+#include "namecard/TSRPersonInfoViewController.h"
+
+#include "core/TSRBaseHttpRequest.h"
+#include "core/TSRSystemInfoTool.h"
+#include "namecard/TSRProfileFormRules.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/MessageBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/Window.h"
+
+using platform::ui::Rect;
+using platform::ui::Size;
+
+namespace {
+
+void errorBar(const std::string& text) {
+    platform::ui::MessageBarManager::shared().showMessage("提示", text, platform::ui::MessageBarStyle::Error);
+}
+
+platform::ui::View* topWindow() {
+    auto& app = platform::ui::Application::shared();
+    return app.keyWindow();
+}
+
+}  // namespace
+
+void TSRPersonInfoViewController::submitInfo() {
+    const TSRProfileFormRules::RequiredRows required{text(Address), text(User), text(Industry), text(Company),
+                                                     text(Job)};
+    if (TSRProfileFormRules::firstMissing(required)) {
+        errorBar("带*号的为必填项，请完善！");
+        return;
+    }
+    // A stored avatar counts even while it is still downloading (or failed to download).
+    const bool hasAvatar = newAvatar_ || (targetUserElement_ && targetUserElement_->userAvatar &&
+                                          !targetUserElement_->userAvatar->empty());
+    if (!hasAvatar) {
+        errorBar("请上传头像！");
+        return;
+    }
+    if (auto* window = topWindow()) {
+        auto hud = platform::ui::ProgressHud::showHudAddedTo(window, true);
+        hud->setLabelText("正在提交");
+        hud->setDimBackground(true);
+    }
+    infoToModel();
+    meRequest_->updateUserProfileWithUserElement(*targetUserElement_);
+}
+
+void TSRPersonInfoViewController::infoToModel() {
+    if (!targetUserElement_) targetUserElement_ = std::make_shared<TSRUserElement>();
+    auto& e = *targetUserElement_;
+    // The acting user is the session's, whatever the user-number row shows.
+    e.userId = TSRSystemInfoTool::getUserId();
+    e.userNickName = text(User);
+    e.userRealName = text(Real);
+    e.userSex = chosenSexCode().value_or("2");
+    e.mobileNumber = text(Mobile);
+    e.userCity = text(Address);
+    e.userEducation = text(Degree);
+    e.userSchool = text(School);
+    e.userSalary = text(Salary);
+    e.userIndustry = text(Industry);
+    e.userFavorites = text(Hobby);
+    e.userCompany = text(Company);
+    e.userJob = text(Job);
+    e.userSignature = text(Signature);
+    // Only a newly chosen avatar travels: sending the shown one again would re-encode it at a
+    // low quality on every edit.
+    e.avatarFile = newAvatar_;
+}
+
+void TSRPersonInfoViewController::updateUserProfileWithResultBody(const nlohmann::json& body) {
+    if (auto* window = topWindow()) platform::ui::ProgressHud::hideHudForView(window, true);
+    // Only the text "0" is a success: a missing or garbled code is not.
+    if (!replySucceeded(body)) {
+        errorBar("更新失败，请重试");
+        return;
+    }
+    platform::services::AnalyticsClient::shared().event("tsr_userManager_update");
+    if (currentMode_ == 1) {
+        platform::ui::AlertView::create("提示", "更新成功", this, std::string("确定"))->show();
+        if (auto d = delegate_.lock()) d->userInfoHasChanged();
+    } else if (currentMode_ == 0) {
+        platform::NotificationCenter::defaultCenter().postValue("loginStateChange", false);
+    }
+}
+
+void TSRPersonInfoViewController::updateUserProfileFailed() {
+    if (auto* window = topWindow()) platform::ui::ProgressHud::hideHudForView(window, true);
+    errorBar("更新失败，请重试");
+}
+
+void TSRPersonInfoViewController::alertViewDidDismissWithButtonIndex(platform::ui::AlertView&, int) {
+    if (auto* nav = navigationController()) nav->popViewController(true);
+}
+
+// --- avatar ---
+
+void TSRPersonInfoViewController::tap() {
+    picker_ = platform::services::PhotoLibraryPicker::create();
+    picker_->setSourceType(platform::services::PickerSourceType::SavedPhotosAlbum);
+    picker_->setDelegate(this);
+    if (!picker_->present()) picker_.reset();
+}
+
+void TSRPersonInfoViewController::imagePickerDidFinishPickingMediaWithInfo(platform::services::PhotoLibraryPicker&,
+                                                                           const platform::services::PickedMedia& info) {
+    picker_.reset();
+    if (!info.originalImage) return;
+    auto photo = platform::ui::Image::fromBitmap(*info.originalImage);
+    auto scaled = imageByScalingToMaxSize(photo);
+    if (!scaled) return;
+    const double side = view()->bounds().width();
+    auto cropper = std::make_shared<platform::ui::ImageCropperViewController>(
+        scaled, Rect(0, 100, side, side), TSRProfileFormRules::kCropZoomLimit);
+    cropper->setDelegate(this);
+    presentViewController(cropper, true);
+}
+
+std::shared_ptr<platform::ui::Image> TSRPersonInfoViewController::imageByScalingToMaxSize(
+    const std::shared_ptr<const platform::ui::Image>& image) {
+    if (!image) return nullptr;
+    const Size size = image->size();
+    if (size.width < TSRProfileFormRules::kMaxShortSide) return std::const_pointer_cast<platform::ui::Image>(image);
+    return imageByScalingAndCroppingForSourceImage(image, TSRProfileFormRules::sizeForMaxSize(size));
+}
+
+std::shared_ptr<platform::ui::Image> TSRPersonInfoViewController::imageByScalingAndCroppingForSourceImage(
+    const std::shared_ptr<const platform::ui::Image>& image, Size targetSize) {
+    if (!image) return nullptr;
+    const Rect drawn = TSRProfileFormRules::fillRect(image->size(), targetSize);
+    auto scaled = platform::ui::Image::drawn(
+        targetSize, 1, [image, drawn](platform::ui::GraphicsContext& context) { context.drawImage(*image, drawn); });
+    if (!scaled) platform::logLine("ui", "could not scale image");
+    return scaled;
+}
+
+std::shared_ptr<platform::ui::Image> TSRPersonInfoViewController::compressImage(
+    const std::shared_ptr<const platform::ui::Image>& image) {
+    if (!image) return nullptr;
+    const Size side{TSRProfileFormRules::kAvatarSide, TSRProfileFormRules::kAvatarSide};
+    return platform::ui::Image::drawn(side, 1, [image, side](platform::ui::GraphicsContext& context) {
+        context.drawImage(*image, Rect({0, 0}, side));
+    });
+}
+
+void TSRPersonInfoViewController::imageCropperDidFinished(platform::ui::ImageCropperViewController&,
+                                                          std::shared_ptr<platform::ui::Image> edited) {
+    if (auto avatar = compressImage(edited)) {
+        newAvatar_ = avatar;
+        iconView_->setImage(avatar);
+    }
+    dismissViewController(true);
+}
+
+void TSRPersonInfoViewController::imageCropperDidCancel(platform::ui::ImageCropperViewController&) {
+    dismissViewController(true);
+}
