@@ -6,6 +6,8 @@
 #include "feed/meet/TSRStatusToolbar.h"
 
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PhotoBrowser.h"
 
 #include <memory>
 #include <string>
@@ -95,22 +97,24 @@ TEST_F(FeedCellsTest, TheGridPlacesUpToNinePicturesOnA75PointPitch) {
 }
 
 TEST_F(FeedCellsTest, ATappedPictureOpensTheBrowserOnTheLargerRenditionsItHas) {
-    std::vector<std::pair<std::size_t, std::vector<std::string>>> opened;
-    TSRPhotosView::setBrowserPresenter([&](const std::vector<TSRPhotosView::BrowserPhoto>& photos, std::size_t index) {
-        std::vector<std::string> urls;
-        for (const auto& p : photos) urls.push_back(p.url);
-        opened.emplace_back(index, urls);
-    });
-    TSRPhotosView grid;
+    show(std::make_shared<platform::ui::ViewController>());
+    auto grid = std::make_shared<TSRPhotosView>(Rect(0, 0, 220, 220));
+    window_->rootViewController()->view()->addSubview(grid);
     std::vector<std::string> twelve;
     for (int i = 0; i < 12; ++i) twelve.push_back("pics://test/thumbnail/" + std::to_string(i) + "_thumbnail.jpg");
-    grid.setPhotos(twelve);
-    grid.photoTap(2);
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].first, 2u);
-    ASSERT_EQ(opened[0].second.size(), 9u);   // the browser gets what the grid shows
-    EXPECT_EQ(opened[0].second[2], "pics://test/bmiddle/2_bmiddle.jpg");
-    EXPECT_EQ(grid.browserPhotos()[8].sourceImageView.lock().get(), grid.photoViews()[8].get());
+    grid->setPhotos(twelve);
+    driver_.settle();
+    ASSERT_TRUE(driver_.tap(grid->photoViews()[2].get()));
+    driver_.advance(1);
+    auto* navigation = dynamic_cast<platform::ui::NavigationController*>(window_->rootViewController()->presentedViewController());
+    ASSERT_TRUE(navigation);
+    auto* browser = dynamic_cast<platform::ui::PhotoBrowser*>(navigation->viewControllers().front().get());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->currentIndex(), 2u);
+    EXPECT_EQ(browser->numberOfPhotos(), 9u);   // the browser gets what the grid shows
+    EXPECT_EQ(grid->photoBrowserPhotoAtIndex(*browser, 2)->url, "pics://test/bmiddle/2_bmiddle.jpg");
+    EXPECT_FALSE(grid->photoBrowserPhotoAtIndex(*browser, 9));
+    EXPECT_EQ(grid->browserPhotos()[8].sourceImageView.lock().get(), grid->photoViews()[8].get());
 }
 
 TEST_F(FeedCellsTest, CountTitlesShortenTenThousandsAndLeaveOutAZeroDecimal) {

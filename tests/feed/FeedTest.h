@@ -4,7 +4,11 @@
 
 #include "core/TSRSystemInfoTool.h"
 
+#include "platform/services/ImChatManager.h"
+#include "platform/services/ImClient.h"
+#include "platform/services/ImConversation.h"
 #include "platform/testing/ApiServerTest.h"
+#include "platform/testing/ImTestBed.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +52,23 @@ inline nlohmann::json statusDic(const std::string& doid, const std::string& uid,
     }
     for (const auto& liker : likers) dic["likeUserList"].push_back({{"uid", liker}, {"username", "n" + liker}});
     return dic;
+}
+
+// Logs the shared messaging client in to the bed as the user "100", so that the feed notices go
+// out and noticeTo() sees them.
+inline bool logInToMessaging(platform::testing::ImTestBed& bed) {
+    if (!bed.service().createAccount("100", "pw")) return false;
+    auto& client = platform::im::ImClient::shared();
+    client.setService(bed.servicePtr());
+    client.chatManager().asyncLoginWithUsername("100", "pw", [](auto&, const auto&) {});
+    bed.settle();
+    return true;
+}
+
+// The last message the user sent to `user`, or null.
+inline std::shared_ptr<platform::im::ImMessage> noticeTo(const std::string& user) {
+    auto conversation = platform::im::ImClient::shared().chatManager().conversationForChatter(user, false);
+    return conversation ? conversation->latestMessage() : nullptr;
 }
 
 using FeedTest = FeedFixture<CoreTest>;

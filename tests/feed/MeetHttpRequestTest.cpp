@@ -34,7 +34,9 @@ public:
     void deleteCircleOfFriendsMessageFailed() override { record(__func__); }
     void deleteAboutMeMessageWithResultBody(const json& b) override { record(__func__, b); }
     void deleteAboutMeMessageMessageFailed() override { record(__func__); }
-    void commentCircleOfFriendsMessageWithResultBody(const json& b) override { record(__func__, b); }
+    void commentCircleOfFriendsMessageWithResultBody(const json& b, const std::string& upId) override {
+        record(__func__, b, upId);
+    }
     void commentCircleOfFriendsMessageFailed() override { record(__func__); }
     void loadAllCircleOfFriendsMessageListWithResultBody(const json& b, const std::string& t) override {
         record(__func__, b, t);
@@ -113,7 +115,7 @@ std::vector<Operation> feedOperations() {
          "friend", "comment",
          {{"userId", "100"}, {"userNickName", "我"}, {"messageId", "55"}, {"messageUserId", "7"}, {"upId", "0"},
           {"operationToUserId", "7"}, {"grade", "1"}, {"textContent", "好"}},
-         false, "commentCircleOfFriendsMessageWithResultBody()", "commentCircleOfFriendsMessageFailed"},
+         false, "commentCircleOfFriendsMessageWithResultBody(0)", "commentCircleOfFriendsMessageFailed"},
         {"getallmessage", [](auto& r) { r.loadAllCircleOfFriendsMessageListWithLoadType("2", "40"); }, "friend",
          "getallmessage", {{"loadType", "2"}, {"currentMessageId", "40"}}, false,
          "loadAllCircleOfFriendsMessageListWithResultBody(2)", "loadAllCircleOfFriendsMessageListFailed"},

@@ -14,11 +14,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
-#include "platform/services/ImChatManager.h"
-#include "platform/services/ImClient.h"
-#include "platform/services/ImConversation.h"
 #include "platform/services/ImMessageBody.h"
-#include "platform/testing/ImTestBed.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
 
@@ -315,16 +311,8 @@ TEST_F(MeetViewControllerTest, AfterADeletionInTheDetailTheNextAppearanceReloads
 class MeetActionsTest : public MeetViewControllerTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(bed_.service().createAccount("100", "pw"));
-        auto& client = platform::im::ImClient::shared();
-        client.setService(bed_.servicePtr());
-        client.chatManager().asyncLoginWithUsername("100", "pw", [](auto&, const auto&) {});
-        bed_.settle();
+        ASSERT_TRUE(logInToMessaging(bed_));
         open();
-    }
-    std::shared_ptr<platform::im::ImMessage> noticeTo(const std::string& user) {
-        auto conversation = platform::im::ImClient::shared().chatManager().conversationForChatter(user, false);
-        return conversation ? conversation->latestMessage() : nullptr;
     }
     std::shared_ptr<TSRCircleOfFriendMessageElement> row(std::size_t i) const {
         return screen_->statusFrames()[i]->messageElement();

@@ -64,7 +64,8 @@ void TSRMeetHttpRequest::commentCircleOfFriendsMessageWithUserId(
           {"operationToUserId", operationToUserId},
           {"grade", grade},
           {"textContent", textContent}},
-         {Method::CommentCircleOfFriendsMessageWithResultBody, &Delegate::commentCircleOfFriendsMessageWithResultBody},
+         {Method::CommentCircleOfFriendsMessageWithResultBody, &Delegate::commentCircleOfFriendsMessageWithResultBody,
+          upId},
          {Method::CommentCircleOfFriendsMessageFailed, &Delegate::commentCircleOfFriendsMessageFailed});
 }
 

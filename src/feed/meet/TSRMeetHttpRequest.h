@@ -38,7 +38,8 @@ public:
     // "delawords": one about-me entry.
     void deleteAboutMeMessageWithWordsId(const std::string& wordsId);
     // "comment": grade "1" comments on the status (upId "0", both user fields the author);
-    // grade "2" replies to the first-level comment upId (both user fields its author).
+    // grade "2" replies to the first-level comment upId (both user fields its author). The reply
+    // carries upId back.
     void commentCircleOfFriendsMessageWithUserId(const std::string& userId, const std::string& userNickName,
                                                  const std::string& messageId, const std::string& messageUserId,
                                                  const std::string& upId, const std::string& operationToUserId,

@@ -63,7 +63,9 @@ public:
     virtual void deleteCircleOfFriendsMessageFailed() {}
     virtual void deleteAboutMeMessageWithResultBody(const nlohmann::json& body) {}
     virtual void deleteAboutMeMessageMessageFailed() {}
-    virtual void commentCircleOfFriendsMessageWithResultBody(const nlohmann::json& body) {}
+    // The comment answered ("upId", "0" for a comment on the status) comes back, so that the
+    // owner tells the right user of the comment that was sent.
+    virtual void commentCircleOfFriendsMessageWithResultBody(const nlohmann::json& body, const std::string& upId) {}
     virtual void commentCircleOfFriendsMessageFailed() {}
     virtual void loadAllCircleOfFriendsMessageListWithResultBody(const nlohmann::json& body,
                                                                  const std::string& loadType) {}

@@ -3,6 +3,7 @@
 #include "feed/interaction/ComposeViewController.h"
 #include "feed/interaction/LumoAssetsPickerController.h"
 #include "feed/meet/CircleOfFriendsNotice.h"
+#include "feed/meet/FeedMessages.h"
 #include "feed/meet/TSRMeetDao.h"
 
 #include "core/ImageQv.h"
@@ -10,7 +11,6 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RoundButtonMenu.h"
 
@@ -18,10 +18,7 @@
 // deleting the user's own status, and the compose menu leading to the compose screen with
 // text only, photos from the albums or a photo from the camera.
 
-void TSRMeetViewController::showMessage(const char* text, bool success) const {
-    platform::ui::MessageBarManager::shared().showMessage(
-        "提示", text, success ? platform::ui::MessageBarStyle::Success : platform::ui::MessageBarStyle::Error);
-}
+void TSRMeetViewController::showMessage(const char* text, bool success) const { FeedMessages::show(text, success); }
 
 void TSRMeetViewController::attitudeBtnClick(const std::shared_ptr<TSRCircleOfFriendMessageElement>& status) {
     if (!status || !status->messageId) return;
@@ -78,19 +75,8 @@ void TSRMeetViewController::deleteBtnClick(TSRStatusCell& cell) {
 
 void TSRMeetViewController::deleteCircleOfFriendsMessageWithResultBody(const nlohmann::json& body,
                                                                       const std::string& messageId) {
-    const auto code = platform::json::text(body, "resultCode");
-    if (code == "0") {
-        TSRMeetDao::deleteMessageWithMessageId(messageId);
-        showMessage("删除成功", true);
-        loadFriendCirDataWithRefreshDataFlag(false, cirState_);
-    } else if (code == "1") {
-        showMessage("该消息不存在");
-    } else if (code == "2") {
-        showMessage("您没有权限删除该消息");
-    } else if (code == "500") {
-        showMessage("服务器处理异常");
-        friendCirTableView_->reloadData();
-    }
+    if (FeedMessages::applyDeleteReply(body, messageId)) loadFriendCirDataWithRefreshDataFlag(false, cirState_);
+    else friendCirTableView_->reloadData();
 }
 
 void TSRMeetViewController::deleteCircleOfFriendsMessageFailed() {

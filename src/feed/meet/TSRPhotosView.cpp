@@ -1,9 +1,11 @@
 #include "feed/meet/TSRPhotosView.h"
 
-#include "core/TSRAvatarBrowser.h"
+#include "core/RemoteImageShowing.h"
 
-#include "platform/foundation/ProcessState.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 
@@ -13,13 +15,6 @@ constexpr double kPhotoSide = 70;
 constexpr double kPitch = 75;
 
 std::size_t columnsFor(std::size_t count) { return count == 4 ? 2 : 3; }
-
-TSRPhotosView::BrowserPresenter& browserPresenter() {
-    static TSRPhotosView::BrowserPresenter& kept = platform::ProcessState::keep(
-        "feed.photoBrowserPresenter", new TSRPhotosView::BrowserPresenter,
-        [](TSRPhotosView::BrowserPresenter& p) { p = nullptr; });
-    return kept;
-}
 
 std::string largerRendition(std::string url) {
     static const std::string from = "thumbnail";
@@ -31,8 +26,6 @@ std::string largerRendition(std::string url) {
 }
 
 }  // namespace
-
-void TSRPhotosView::setBrowserPresenter(BrowserPresenter presenter) { browserPresenter() = std::move(presenter); }
 
 TSRPhotosView::TSRPhotosView(const platform::ui::Rect& frame) : View(frame) {
     for (std::size_t i = 0; i < kCapacity; ++i) {
@@ -89,12 +82,31 @@ std::vector<TSRPhotosView::BrowserPhoto> TSRPhotosView::browserPhotos() const {
     return photos;
 }
 
+std::size_t TSRPhotosView::numberOfPhotosInPhotoBrowser(platform::ui::PhotoBrowser&) {
+    return std::min(photos_.size(), kCapacity);
+}
+
+std::optional<platform::ui::PhotoBrowserPhoto> TSRPhotosView::photoBrowserPhotoAtIndex(platform::ui::PhotoBrowser&,
+                                                                                      std::size_t index) {
+    if (index >= std::min(photos_.size(), kCapacity)) return std::nullopt;
+    return platform::ui::PhotoBrowserPhoto{nullptr, largerRendition(photos_[index])};
+}
+
 void TSRPhotosView::photoTap(std::size_t index) {
-    const auto photos = browserPhotos();
-    if (index >= photos.size()) return;
-    if (auto& present = browserPresenter()) {
-        present(photos, index);
-    } else {
-        TSRAvatarBrowser::showImage(*photoViews_[index]);
-    }
+    if (index >= std::min(photos_.size(), kCapacity)) return;
+    auto* app = platform::ui::Application::sharedIfAny();
+    auto* window = app ? app->keyWindow() : nullptr;
+    platform::ui::ViewController* root = window ? window->rootViewController().get() : nullptr;
+    if (!root) return;
+    auto browser = std::make_shared<platform::ui::PhotoBrowser>(this);
+    browser->setDisplayNavArrows(true);
+    browser->setImageLoader(RemoteImageShowing::loadImage);
+    browser->reloadData();
+    browser->setCurrentPhotoIndex(index);
+    auto navigation = std::make_shared<platform::ui::NavigationController>(browser);
+    navigation->setModalTransitionStyle(platform::ui::ModalTransitionStyle::CrossDissolve);
+    // The screen on top presents it (the root itself may already present another screen).
+    platform::ui::ViewController* top = root;
+    while (top->presentedViewController()) top = top->presentedViewController();
+    top->presentViewController(navigation, true);
 }

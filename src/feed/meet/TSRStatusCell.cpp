@@ -60,6 +60,8 @@ TSRStatusCell::TSRStatusCell(platform::ui::TableViewCellStyle style, std::string
     contentLabel_->setMultipleTouchEnabled(false);
     contentLabel_->setIsNeedAtAndPoundSign(true);
     contentLabel_->setNumberOfLines(0);
+    // Lines as close as the frame was measured with.
+    contentLabel_->setLineSpacing(0);
     contentLabel_->setFont(platform::ui::Font::systemFont(14));
     topView_->addSubview(contentLabel_);
 
