@@ -71,5 +71,12 @@ inline std::shared_ptr<platform::im::ImMessage> noticeTo(const std::string& user
     return conversation ? conversation->latestMessage() : nullptr;
 }
 
+// `unit` `times` times over.
+inline std::string repeated(const std::string& unit, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += unit;
+    return s;
+}
+
 using FeedTest = FeedFixture<CoreTest>;
 using FeedUiTest = FeedFixture<CoreUiTest>;

@@ -28,12 +28,6 @@ public:
     int closes = 0;
 };
 
-std::string repeated(const std::string& unit, int times) {
-    std::string s;
-    for (int i = 0; i < times; ++i) s += unit;
-    return s;
-}
-
 // A comment bar at the foot of a shown screen, as the status detail makes it.
 class InputBarTest : public FeedUiTest {
 protected:
