@@ -5,6 +5,7 @@
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
 #include "core/TSRDatabaseErrorAlert.h"
+#include "feed/interaction/appointTableViewController.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRUserProfileHttpRequest.h"
@@ -54,6 +55,12 @@ void connectNavigation() {
     });
     TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::UserSearch, [](std::shared_ptr<TSRUserElement>) {
         return std::make_shared<TSRUserSearchInSystemViewController>();
+    });
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::Timeline, [](std::shared_ptr<TSRUserElement> target) {
+        auto timeline = std::make_shared<appointTableViewController>();
+        timeline->setTargetUserId(target ? target->userId.value_or("") : "");
+        if (target) timeline->setUserNickName(target->userNickName);
+        return timeline;
     });
 }
 

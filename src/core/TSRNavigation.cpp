@@ -25,6 +25,7 @@ const char* nameOf(TSRNavigation::UserScreen screen) {
     case TSRNavigation::UserScreen::OwnNameCard: return "own name card";
     case TSRNavigation::UserScreen::FriendsGarden: return "friend's orchard";
     case TSRNavigation::UserScreen::UserSearch: return "user search";
+    case TSRNavigation::UserScreen::Timeline: return "timeline";
     }
     return "user";
 }

@@ -27,6 +27,7 @@ public:
         OwnNameCard,    // the logged-in user's own name card
         FriendsGarden,  // a friend's orchard
         UserSearch,     // the search for users (no target)
+        Timeline,       // one user's statuses (the target's userId, and its userNickName for another user)
     };
 
     // The personal-information form in `mode` (0 completing the profile after registration,

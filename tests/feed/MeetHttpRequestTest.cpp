@@ -32,8 +32,8 @@ public:
         record(__func__, b, id);
     }
     void deleteCircleOfFriendsMessageFailed() override { record(__func__); }
-    void deleteAboutMeMessageWithResultBody(const json& b) override { record(__func__, b); }
-    void deleteAboutMeMessageMessageFailed() override { record(__func__); }
+    void deleteAboutMeMessageWithResultBody(const json& b, const std::string& id) override { record(__func__, b, id); }
+    void deleteAboutMeMessageMessageFailed(const std::string& id) override { record(__func__, id); }
     void commentCircleOfFriendsMessageWithResultBody(const json& b, const std::string& upId) override {
         record(__func__, b, upId);
     }
@@ -110,7 +110,7 @@ std::vector<Operation> feedOperations() {
          "delmessage", {{"userId", "100"}, {"messageId", "55"}}, false,
          "deleteCircleOfFriendsMessageWithResultBody(55)", "deleteCircleOfFriendsMessageFailed"},
         {"delawords", [](auto& r) { r.deleteAboutMeMessageWithWordsId("9"); }, "friend", "delawords",
-         {{"wordsId", "9"}}, false, "deleteAboutMeMessageWithResultBody()", "deleteAboutMeMessageMessageFailed"},
+         {{"wordsId", "9"}}, false, "deleteAboutMeMessageWithResultBody(9)", "deleteAboutMeMessageMessageFailed"},
         {"comment", [](auto& r) { r.commentCircleOfFriendsMessageWithUserId("100", "我", "55", "7", "0", "7", "1", "好"); },
          "friend", "comment",
          {{"userId", "100"}, {"userNickName", "我"}, {"messageId", "55"}, {"messageUserId", "7"}, {"upId", "0"},

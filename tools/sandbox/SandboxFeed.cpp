@@ -18,7 +18,8 @@
 // a status are kept in the sandbox folder and served at "/feed/pictures/" (the address of the
 // small rendition names "thumbnail", the larger "bmiddle"). With the demo member the feed
 // starts from the statuses of the fixture reply friend/getallmessage.json, re-dated so that
-// the newest is 12 minutes older than the first feed request; the recommended users come from
+// the newest is 12 minutes older than the first feed request (one of them the demo member's own,
+// whose likes and comment show in the member's about-me list); the recommended users come from
 // member/meet.json, after the other members. Who follows whom is the name cards' state.
 
 namespace sandbox {
@@ -204,8 +205,9 @@ void SandboxServer::addFeedHandlers() {
     // An about-me entry for the author of `status`, unless the author acted.
     auto addWords = [this, feed, take, served, who](const json& status, const std::string& actor,
                                                     const std::string& actorName, const char* type,
-                                                    const std::string& message) {
+                                                    const std::string& message, std::string when = {}) {
         if (actor == status.value("uid", "")) return;
+        if (when.empty()) when = std::to_string(feedNow());
         json& f = feed();
         const json user = who(actor, actorName);
         const auto& pictures = platform::json::array(status, "messageContentPic");
@@ -216,7 +218,7 @@ void SandboxServer::addFeedHandlers() {
                               {"userNickName", user["username"]},
                               {"message", message},
                               {"operationType", type},
-                              {"operationTime", std::to_string(feedNow())},
+                              {"operationTime", when},
                               {"coverPic", pictures.empty() ? std::string() : served(pictures[0].get<std::string>())},
                               {"domessage", status.value("message", "")},
                               {"operationUserId", actor}});
@@ -341,7 +343,22 @@ void SandboxServer::addFeedHandlers() {
         saveLocked();
         return json{{"resultCode", "0"}, {"commentList", reply(*s, "message")["commentList"]}};
     });
-    handlers_.addApi("friend", "getafriendwords", [feed](const FixtureRequest& r) -> Answer {
+    // The likes and comments the demo statuses came with tell their author, as if they had
+    // been made in the sandbox.
+    auto seedDemoWords = [feed, addWords, withDemo] {
+        json& f = feed();
+        if (!withDemo || f.value("wordsSeeded", false)) return;
+        f["wordsSeeded"] = true;
+        for (const auto& s : f["statuses"]) {
+            const std::string when = s.value("dateline", "0");
+            for (const auto& u : platform::json::array(s, "likeUserList"))
+                addWords(s, u.value("uid", ""), u.value("username", ""), "0", "", when);
+            for (const auto& c : platform::json::array(s, "commentList"))
+                addWords(s, c.value("uid", ""), c.value("username", ""), "1", c.value("message", ""), when);
+        }
+    };
+    handlers_.addApi("friend", "getafriendwords", [feed, seedDemoWords](const FixtureRequest& r) -> Answer {
+        seedDemoWords();
         const std::string owner = r.field("userId");
         const long long before = feedNumber(r.field("minWordsId"));
         json list = json::array();

@@ -47,8 +47,8 @@ void TSRMeetHttpRequest::deleteCircleOfFriendsMessageWithUserId(const std::strin
 
 void TSRMeetHttpRequest::deleteAboutMeMessageWithWordsId(const std::string& wordsId) {
     send(kFriend, "delawords", {{"wordsId", wordsId}},
-         {Method::DeleteAboutMeMessageWithResultBody, &Delegate::deleteAboutMeMessageWithResultBody},
-         {Method::DeleteAboutMeMessageMessageFailed, &Delegate::deleteAboutMeMessageMessageFailed});
+         {Method::DeleteAboutMeMessageWithResultBody, &Delegate::deleteAboutMeMessageWithResultBody, wordsId},
+         {Method::DeleteAboutMeMessageMessageFailed, &Delegate::deleteAboutMeMessageMessageFailed, wordsId});
 }
 
 void TSRMeetHttpRequest::commentCircleOfFriendsMessageWithUserId(

@@ -61,8 +61,9 @@ public:
     // The status id comes back, so that the owner removes its copy only once the server agreed.
     virtual void deleteCircleOfFriendsMessageWithResultBody(const nlohmann::json& body, const std::string& messageId) {}
     virtual void deleteCircleOfFriendsMessageFailed() {}
-    virtual void deleteAboutMeMessageWithResultBody(const nlohmann::json& body) {}
-    virtual void deleteAboutMeMessageMessageFailed() {}
+    // The entry id comes back, so that the owner knows which entry the answer is about.
+    virtual void deleteAboutMeMessageWithResultBody(const nlohmann::json& body, const std::string& wordsId) {}
+    virtual void deleteAboutMeMessageMessageFailed(const std::string& wordsId) {}
     // The comment answered ("upId", "0" for a comment on the status) comes back, so that the
     // owner tells the right user of the comment that was sent.
     virtual void commentCircleOfFriendsMessageWithResultBody(const nlohmann::json& body, const std::string& upId) {}

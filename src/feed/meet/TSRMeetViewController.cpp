@@ -41,7 +41,6 @@ TSRMeetViewController::TSRMeetViewController() = default;
 
 TSRMeetViewController::~TSRMeetViewController() {
     if (carouselTimer_) carouselTimer_->invalidate();
-    if (composeTimer_) composeTimer_->invalidate();
 }
 
 void TSRMeetViewController::viewDidLoad() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feed/interaction/FeedComposeMenu.h"
 #include "feed/interaction/LumoAssetsPickerControllerDelegate.h"
 #include "feed/interaction/TSRAppointStatusViewControllerDelegate.h"
 #include "feed/meet/TSRMeetDataManagerDelegate.h"
@@ -88,8 +89,6 @@ public:
 
     // Feed actions.
     void btnClick();
-    void actionSheetHasBeenRemovedNotification();
-    void openCVC();
 
     // Accessors for what the screen shows.
     int cirState() const { return cirState_; }
@@ -161,28 +160,25 @@ public:
 private:
     using MessageList = TSRMeetDataManagerDelegate::MessageList;
 
-    // 11.107
+    // The screen and its two pages.
     void loadData();
     void setupSeg();
     void setupTableView();
     void setupImageScrollView();
     platform::ui::Rect carouselRect(double x, double y) const;
-    // 11.108
+    // Recommended users.
     std::shared_ptr<TSRUserElement> recommendedUser(const nlohmann::json& entry) const;
     std::shared_ptr<platform::ui::TableViewCell> recommendedCell(platform::ui::TableView& table,
                                                                  const platform::ui::IndexPath& ip);
-    // 11.111
+    // The feed page.
     void setupFriendCir();
     void rebuildRows();
     void showListResult(int listState, const MessageList& result);
     void listFailed();
     void highlightListButton(int listState);
     std::string listMode() const { return cirState_ == kFriendCircle ? "0" : "4"; }
-    // 11.113
-    void presentCompose(std::vector<std::shared_ptr<const platform::ui::Image>> photos);
     void showMessage(const char* text, bool success = false) const;
     void likeReplied(const nlohmann::json& body, const std::string& messageId, bool like);
-    void openAlbum();
     void openCamera();
 
     std::shared_ptr<TSRUserProfileHttpRequest> userProfileHttpRequest_;
@@ -224,9 +220,5 @@ private:
     // The statuses whose like or unlike is awaiting its reply, by id: a reply acts on its own
     // status, whichever was tapped since.
     std::map<std::string, std::shared_ptr<TSRCircleOfFriendMessageElement>> likedStatuses_;
-    std::vector<std::shared_ptr<const platform::ui::Image>> pickerImages_;
-    // Set while this screen's own photo picker is open: only its pick opens the compose screen.
-    bool awaitingOwnPick_ = false;
-    platform::ObserverToken actionSheetObserver_;
-    std::shared_ptr<platform::Timer> composeTimer_;
+    std::unique_ptr<FeedComposeMenu> composeMenu_;
 };

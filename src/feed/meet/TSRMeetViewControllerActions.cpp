@@ -1,6 +1,6 @@
 #include "feed/meet/TSRMeetViewController.h"
 
-#include "feed/interaction/ComposeViewController.h"
+#include "feed/interaction/FeedComposeMenu.h"
 #include "feed/interaction/LumoAssetsPickerController.h"
 #include "feed/meet/CircleOfFriendsNotice.h"
 #include "feed/meet/FeedMessages.h"
@@ -87,26 +87,13 @@ void TSRMeetViewController::deleteCircleOfFriendsMessageFailed() {
 // The compose menu.
 
 void TSRMeetViewController::btnClick() {
-    if (!actionSheetObserver_) {
-        actionSheetObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-            LumoAssetsPickerController::kActionSheetNotification,
-            [this](const platform::Notification&) { actionSheetHasBeenRemovedNotification(); });
+    if (!composeMenu_) {
+        std::weak_ptr<TSRMeetViewController> weak = std::static_pointer_cast<TSRMeetViewController>(sharedController());
+        composeMenu_ = std::make_unique<FeedComposeMenu>(weak, this, [weak] {
+            if (auto self = weak.lock()) self->openCamera();
+        });
     }
-    auto menu = std::make_shared<platform::ui::RoundButtonMenu>(std::vector<platform::ui::RoundButtonMenu::Item>{
-        {"文字", ImageQv::imageWithName("meet_compose_bg"), [this] { presentCompose({}); }},
-        {"相册", ImageQv::imageWithName("meet_choseimg_bg"), [this] { openAlbum(); }},
-        {"拍摄", ImageQv::imageWithName("meet_shoot_bg"), [this] { openCamera(); }},
-    });
-    auto* nav = navigationController();
-    menu->showInView(nav ? *nav->view() : *view());
-}
-
-void TSRMeetViewController::openAlbum() {
-    auto picker = std::make_shared<LumoAssetsPickerController>();
-    picker->setDelegate(this);
-    picker->setMaximumNumberOfSelectionPhoto(9);
-    awaitingOwnPick_ = true;
-    presentViewController(picker, true);
+    composeMenu_->show();
 }
 
 void TSRMeetViewController::openCamera() {
@@ -132,34 +119,13 @@ void TSRMeetViewController::LumoAssetsPickerControllerDidFinishPickingAssets(
 }
 
 void TSRMeetViewController::tessaroFinishPickingImage(const std::vector<std::shared_ptr<const platform::ui::Image>>& images) {
-    pickerImages_ = images;
-}
-
-void TSRMeetViewController::actionSheetHasBeenRemovedNotification() {
-    // Another screen's picker (the compose screen's own, a timeline's) is not ours to answer.
-    if (!awaitingOwnPick_) return;
-    awaitingOwnPick_ = false;
-    std::weak_ptr<TSRMeetViewController> weak = std::static_pointer_cast<TSRMeetViewController>(sharedController());
-    composeTimer_ = platform::Timer::scheduled(0.8, false, [weak](platform::Timer&) {
-        if (auto self = weak.lock()) self->openCVC();
-    });
-}
-
-void TSRMeetViewController::openCVC() { presentCompose(pickerImages_); }
-
-void TSRMeetViewController::presentCompose(std::vector<std::shared_ptr<const platform::ui::Image>> photos) {
-    if (presentedViewController()) return;
-    auto compose = std::make_shared<ComposeViewController>();
-    auto nav = std::make_shared<platform::ui::NavigationController>(compose);
-    presentViewController(nav, true, [compose, photos = std::move(photos)] {
-        if (!photos.empty()) compose->takePhotos(photos);
-    });
+    if (composeMenu_) composeMenu_->takePicked(images);
 }
 
 void TSRMeetViewController::imagePickerDidFinishPickingMediaWithInfo(platform::services::PhotoLibraryPicker&,
                                                                      const platform::services::PickedMedia& media) {
-    if (!media.originalImage) return;
-    presentCompose({platform::ui::Image::fromBitmap(*media.originalImage)});
+    if (!media.originalImage || !composeMenu_) return;
+    composeMenu_->presentCompose({platform::ui::Image::fromBitmap(*media.originalImage)});
 }
 
 void TSRMeetViewController::imagePickerDidCancel(platform::services::PhotoLibraryPicker&) {}
