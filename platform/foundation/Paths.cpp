@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -182,12 +183,20 @@ Result<std::string> read(const fs::path& p) {
     return std::move(out).str();
 }
 
-Result<void> writeAtomically(const fs::path& p, std::string_view data) {
+Result<void> writeAtomically(const fs::path& p, std::string_view data, Access access) {
     static std::atomic<unsigned> counter{0};
     fs::path tmp = p;
     tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const mode_t mode = access == Access::OwnerOnly ? 0600 : 0644;
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) return errnoError("cannot write", p, errno);
+    // The umask may only narrow the mode; an owner-only file must not start out wider either.
+    if (access == Access::OwnerOnly && ::fchmod(fd, 0600) != 0) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return errnoError("cannot write", p, err);
+    }
     std::size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::write(fd, data.data() + done, data.size() - done);

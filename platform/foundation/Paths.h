@@ -47,8 +47,12 @@ bool exists(const std::filesystem::path& p, bool* isDirectory = nullptr);
 [[nodiscard]] Result<void> copy(const std::filesystem::path& from, const std::filesystem::path& to);  // recursive
 [[nodiscard]] Result<std::vector<std::string>> list(const std::filesystem::path& folder);  // names, sorted
 [[nodiscard]] Result<std::string> read(const std::filesystem::path& p);
+// Who may read a file written here: everyone (0644, the default) or its owner only (0600,
+// for secrets such as an access token; the file never exists with wider permissions).
+enum class Access { Shared, OwnerOnly };
 // Writes to a temporary file beside `p` and renames it into place.
-[[nodiscard]] Result<void> writeAtomically(const std::filesystem::path& p, std::string_view data);
+[[nodiscard]] Result<void> writeAtomically(const std::filesystem::path& p, std::string_view data,
+                                           Access access = Access::Shared);
 [[nodiscard]] Result<void> move(const std::filesystem::path& from, const std::filesystem::path& to);
 // A file name stored percent-encoded ("%E5%9B%BE.png"), decoded; nullopt when an escape is
 // malformed or the bytes are not UTF-8.

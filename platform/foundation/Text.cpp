@@ -53,6 +53,12 @@ struct Folded {
 };
 
 void appendFolded(std::u16string& out, UChar32 c, Compare options) {
+    // ASCII has no marks to drop and folds to its lower case: no ICU calls for the common case.
+    if (c < 0x80) {
+        const bool lower = has(options, Compare::CaseInsensitive) && c >= 'A' && c <= 'Z';
+        out.push_back(char16_t(lower ? c + ('a' - 'A') : c));
+        return;
+    }
     auto appendCase = [&](UChar32 cp) {
         if (has(options, Compare::CaseInsensitive)) {
             // Full folding, so "ß" meets "SS".
@@ -104,7 +110,14 @@ Folded fold(const std::u16string& s, Compare options) {
 std::u16string foldText(std::string_view s, Compare options) {
     std::u16string u = toUtf16(s);
     if (options == Compare::Literal) return u;
-    return fold(u, options).text;
+    std::u16string out;
+    out.reserve(u.size());
+    for (std::size_t i = 0; i < u.size();) {
+        UChar32 c;
+        U16_NEXT(u.data(), i, u.size(), c);
+        appendFolded(out, c, options);
+    }
+    return out;
 }
 
 // Leading whitespace and newlines (by code point), as the numeric readings skip them.
@@ -327,8 +340,16 @@ bool contains(std::string_view s, std::string_view needle, Compare options) {
 
 bool hasPrefix(std::string_view s, std::string_view prefix, Compare options) {
     if (options == Compare::Literal) return s.substr(0, prefix.size()) == prefix;
-    std::u16string a = foldText(s, options);
-    std::u16string b = foldText(prefix, options);
+    const std::u16string b = foldText(prefix, options);
+    // Only as much of `s` is folded as the prefix needs.
+    const std::u16string u = toUtf16(s);
+    std::u16string a;
+    a.reserve(b.size() + 2);
+    for (std::size_t i = 0; i < u.size() && a.size() < b.size();) {
+        UChar32 c;
+        U16_NEXT(u.data(), i, u.size(), c);
+        appendFolded(a, c, options);
+    }
     return a.compare(0, b.size(), b) == 0;
 }
 

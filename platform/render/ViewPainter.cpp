@@ -42,7 +42,9 @@ void ViewPainter::paintLayer(const ui::Layer& layer) {
     cairo_t* cr = ctx_.cairo();
     ctx_.save();
     ctx_.concat(toSuper);
-    const bool group = layer.opacity() < 0.999 || layer.mask();
+    // A view that is not opaque may clear parts of what it draws: it draws apart, so that a
+    // cleared part shows what lies beneath instead of erasing it.
+    const bool group = layer.opacity() < 0.999 || layer.mask() || (layer.view() && !layer.view()->isOpaque());
     if (group) cairo_push_group(cr);
     paintContent(layer);
     if (group) {

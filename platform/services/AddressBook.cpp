@@ -52,6 +52,13 @@ struct AddressBook::Access {
         }
         return json["granted"].get<bool>() ? AddressBookAuthorization::Authorized : AddressBookAuthorization::Denied;
     }
+
+    void remember(bool granted) {
+        auto dir = rememberedFile.parent_path();
+        bool stored = files::createDirectories(dir) &&
+                      files::writeAtomically(rememberedFile, nlohmann::json{{"granted", granted}}.dump());
+        if (!stored) logLine("addressbook", "access answer not remembered");
+    }
 };
 
 void AddressBook::setPermissionAnswerer(std::function<bool()> answerer) {
@@ -98,10 +105,7 @@ void AddressBook::requestAccess(std::function<void(bool granted)> completion) {
             granted = known == AddressBookAuthorization::Authorized;
         } else {
             granted = ask ? ask() : access->settingGrants;
-            auto dir = access->rememberedFile.parent_path();
-            bool stored = files::createDirectories(dir) &&
-                          files::writeAtomically(access->rememberedFile, nlohmann::json{{"granted", granted}}.dump());
-            if (!stored) logLine("addressbook", "access answer not remembered");
+            access->remember(granted);
         }
         std::vector<std::function<void(bool)>> callbacks;
         {
@@ -113,6 +117,20 @@ void AddressBook::requestAccess(std::function<void(bool granted)> completion) {
             if (cb) cb(granted);
         }
     }).detach();
+}
+
+std::optional<bool> AddressBook::knownAccess() {
+    std::lock_guard l(access_->m);
+    switch (access_->remembered()) {
+    case AddressBookAuthorization::Authorized: return true;
+    case AddressBookAuthorization::Denied:
+    case AddressBookAuthorization::Restricted: return false;
+    case AddressBookAuthorization::NotDetermined: break;
+    }
+    // A question in flight is the answerer's, or would be remembered twice.
+    if (access_->asking || answerer()) return std::nullopt;
+    access_->remember(access_->settingGrants);
+    return access_->settingGrants;
 }
 
 bool AddressBook::requestAccessAndWait() {

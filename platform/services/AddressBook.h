@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::services {
@@ -21,8 +22,8 @@ enum class AddressBookAuthorization { NotDetermined, Restricted, Denied, Authori
 // of its own, never on the main thread, so a caller that blocks the main thread in
 // requestAccessAndWait() cannot deadlock it.
 //
-// Thread: create() and people() on the main thread (they read settings); the access calls from
-// any thread.
+// Thread: create() on the main thread (it reads the settings); people() on any one thread at a
+// time (a large book is read off the main thread); the access calls from any thread.
 class AddressBook {
 public:
     // `vcardFile` empty: the file named in the settings.
@@ -37,6 +38,10 @@ public:
     void requestAccess(std::function<void(bool granted)> completion);
     // Asks and waits without limit for the answer.
     bool requestAccessAndWait();
+    // The answer when nobody has to be asked: the remembered one, or, while no answerer is
+    // installed, the setting's (remembered from now on, as an answer is). nullopt when the
+    // answerer must be asked through requestAccess(). Returns at once, on the caller's thread.
+    std::optional<bool> knownAccess();
 
     // The persons in stored order. PermissionDenied without access; NotFound or IoError when the
     // file is missing or unreadable. Broken entries are skipped and listed in problems().

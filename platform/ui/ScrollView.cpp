@@ -10,8 +10,36 @@ namespace platform::ui {
 ScrollView::ScrollView(const Rect& frame) : View(frame) { setClipsToBounds(true); }
 
 void ScrollView::setContentSize(Size s) {
+    const bool changed = s != contentSize_;
     contentSize_ = s;
     setNeedsDisplay();
+    if (changed) tellObservers(&ScrollViewObserver::scrollViewDidChangeContentSize);
+}
+
+void ScrollView::addObserver(WeakRef<ScrollViewObserver> observer) { observers_.push_back(std::move(observer)); }
+
+void ScrollView::tellObservers(void (ScrollViewObserver::*call)(ScrollView&)) {
+    if (observers_.empty()) return;
+    std::erase_if(observers_, [](const WeakRef<ScrollViewObserver>& o) { return !o.lock(); });
+    // An observer may add another while it is told.
+    const auto current = observers_;
+    for (const auto& o : current) {
+        if (auto observer = o.lock()) ((*observer).*call)(*this);
+    }
+}
+
+void ScrollView::setFrame(const Rect& frame) {
+    View::setFrame(frame);
+    keepOffsetInRange();
+}
+
+void ScrollView::keepOffsetInRange() {
+    if (tracking_ || dragging_ || decelerating_) return;
+    const Rect b = bounds();
+    const Point in = clamp(b.origin);
+    if (in == b.origin) return;
+    setBounds({in, b.size});
+    notifyScroll();
 }
 
 void ScrollView::setContentInset(const EdgeInsets& i) {
@@ -22,6 +50,7 @@ void ScrollView::setContentInset(const EdgeInsets& i) {
 void ScrollView::notifyScroll() {
     contentOffsetDidChange();
     if (auto d = delegate_.lock()) d->scrollViewDidScroll(*this);
+    tellObservers(&ScrollViewObserver::scrollViewDidScroll);
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
@@ -130,6 +159,9 @@ void ScrollView::dragTo(Point offset) {
 }
 
 void ScrollView::endDrag(Point velocity) {
+    // Observers go first, so that what they change (a footer's inset) holds where the content
+    // comes to rest.
+    tellObservers(&ScrollViewObserver::scrollViewDidEndDragging);
     Point offset = contentOffset();
     Point target = offset;
     if (paging_) {

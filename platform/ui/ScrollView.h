@@ -4,6 +4,7 @@
 #include "platform/ui/View.h"
 
 #include <memory>
+#include <vector>
 
 namespace platform::ui {
 
@@ -27,6 +28,19 @@ public:
     virtual void scrollViewDidScrollToTop(ScrollView&) {}
 };
 
+// Something attached to a scroll view that follows it besides its delegate (a paging footer):
+// told of each scroll step (after the delegate), of each end of a drag as the finger lifts
+// (before the delegate, with the content still where the finger left it, so that what the
+// observer changes holds where the content comes to rest) and of each change of the content
+// size.
+class ScrollViewObserver {
+public:
+    virtual ~ScrollViewObserver() = default;
+    virtual void scrollViewDidScroll(ScrollView&) {}
+    virtual void scrollViewDidEndDragging(ScrollView&) {}
+    virtual void scrollViewDidChangeContentSize(ScrollView&) {}
+};
+
 // A view that shows part of a larger content area: the content offset is its bounds origin.
 // A finger dragging it scrolls (rubber-banding past the edges when it bounces), a release
 // with speed decelerates to a target (whole pages when paging) on the main loop's clock, and
@@ -34,7 +48,10 @@ public:
 // it took stays with it to the end wherever the touched subview goes (a row scrolled out and
 // reused or removed: the application delivers straight to the scroll view then). Animated
 // offset changes set the offset at once and report the end of the animation 0.3 s later; an
-// offset set while a finger drags is where the drag goes on from.
+// offset set while a finger drags is where the drag goes on from. At rest (no finger, no
+// deceleration), a new frame that leaves the offset past where the content can rest moves it
+// back there, as the platform does: a list that grows taller than what it holds (a keyboard
+// going away) shows from its top, not from a blank.
 // Main thread.
 class ScrollView : public View {
 public:
@@ -42,6 +59,8 @@ public:
     static constexpr double kDecelerationDuration = 0.5;
 
     explicit ScrollView(const Rect& frame = {});
+
+    void setFrame(const Rect& frame) override;
 
     Size contentSize() const { return contentSize_; }
     void setContentSize(Size size);
@@ -92,6 +111,8 @@ public:
 
     void setDelegate(WeakRef<ScrollViewDelegate> d) { delegate_ = std::move(d); }
     ScrollViewDelegate* delegate() const { return delegate_.get(); }
+    // Held weakly, told in the order added; one that has gone is dropped.
+    void addObserver(WeakRef<ScrollViewObserver> observer);
 
     // A whole drag as a finger would make it: the content follows `translation` (finger
     // movement; up is negative y), then the finger lifts with `velocity` (points per
@@ -122,7 +143,10 @@ protected:
     bool scrollsVertically() const;
 
 private:
+    void tellObservers(void (ScrollViewObserver::*call)(ScrollView&));
     Point clamp(Point offset) const;
+    // At rest, an offset past the resting range goes back into it (after a new frame).
+    void keepOffsetInRange();
     Point rubberBand(Point offset) const;
 
     Size contentSize_;
@@ -153,6 +177,7 @@ private:
     Point velocity_;
     std::uint64_t motionSerial_ = 0;
     WeakRef<ScrollViewDelegate> delegate_;
+    std::vector<WeakRef<ScrollViewObserver>> observers_;
 };
 
 }  // namespace platform::ui

@@ -1,20 +1,23 @@
 #include "app/AppWiring.h"
 
 #include "app/AppDelegate.h"
+#include "app/placeholders/PlaceholderScreen.h"
 #include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
+#include "connections/TSRBlockedListViewController.h"
 #include "core/TSRDatabaseErrorAlert.h"
-#include "feed/interaction/appointTableViewController.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRUserProfileHttpRequest.h"
+#include "feed/interaction/appointTableViewController.h"
 #include "friends/TSRConversationText.h"
 #include "friends/TSRSaroletFriendStore.h"
 #include "friends/TSRUserSearchInSystemViewController.h"
 #include "namecard/TSRMyNameCardViewController.h"
 #include "namecard/TSROthersUserNameCardViewController.h"
 #include "namecard/TSRPersonInfoViewController.h"
+#include "orchard/home/ParkViewController.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
@@ -61,6 +64,33 @@ void connectNavigation() {
         timeline->setTargetUserId(target ? target->userId.value_or("") : "");
         if (target) timeline->setUserNickName(target->userNickName);
         return timeline;
+    });
+    TSRNavigation::setScreenMaker(TSRNavigation::Screen::Orchard,
+                                  [] { return std::make_shared<ParkViewController>(); });
+    TSRNavigation::setScreenMaker(TSRNavigation::Screen::BlockedList,
+                                  [] { return std::make_shared<TSRBlockedListViewController>(); });
+    // Stand-ins for the orchard's neighbours until their subsystems land.
+    TSRNavigation::setUserScreenMaker(
+        TSRNavigation::UserScreen::FriendsGarden, [](std::shared_ptr<TSRUserElement> target) {
+            const std::string name = placeholderDisplayName(target.get(), "");
+            return std::make_shared<PlaceholderViewController>(name.empty() ? "好友的果园" : name + "的果园",
+                                                               "好友的果园即将开放");
+        });
+    using Screen = TSRNavigation::Screen;
+    const std::pair<Screen, std::pair<const char*, const char*>> standIns[] = {
+        {Screen::SuperWalk, {"超级遛一遛", "超级遛一遛即将开放"}},
+        {Screen::WishBottles, {"许愿瓶", "许愿瓶即将开放"}},
+        {Screen::MyEmployees, {"我的职员", "职员即将开放"}},
+        {Screen::PriceMarket, {"身价市场", "身价市场即将开放"}},
+        {Screen::OpenMember, {"VIP服务", "VIP服务即将开放"}},
+    };
+    for (const auto& [screen, texts] : standIns) {
+        TSRNavigation::setScreenMaker(screen, [title = std::string(texts.first), note = std::string(texts.second)] {
+            return std::make_shared<PlaceholderViewController>(title, note);
+        });
+    }
+    TSRNavigation::setLoveAccountMaker([](const std::string& loveValue, const std::string&) {
+        return std::make_shared<PlaceholderViewController>("爱心账户", "您贡献了爱心值" + loveValue);
     });
 }
 

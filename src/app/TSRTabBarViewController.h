@@ -4,7 +4,7 @@
 #include "app/IWTabBarDelegate.h"
 #include "app/TSRNavigationViewController.h"
 #include "chat/CallSessionViewController.h"
-#include "app/placeholders/ParkViewController.h"
+#include "orchard/home/ParkViewController.h"
 #include "app/placeholders/TSRMeViewController.h"
 #include "feed/meet/TSRMeetViewController.h"
 #include "app/placeholders/TSRPayMyconsumptionYouPayViewController.h"

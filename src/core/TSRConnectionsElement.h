@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <string>
 
@@ -20,4 +22,9 @@ struct TSRConnectionsElement {
     Text userCompany;
     Text userJob;
     Text userConnectionsLevel;
+
+    // A record from one entry of a list reply: the reply keys named as the fields, except
+    // "vipState" (userVIPState) and "level" (userConnectionsLevel). A missing key leaves its
+    // field unset; nothing is checked.
+    static TSRConnectionsElement elementFromDictionary(const nlohmann::json& dic);
 };

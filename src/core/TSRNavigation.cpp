@@ -10,8 +10,10 @@ namespace {
 
 struct Makers {
     TSRNavigation::ChatScreenMaker chat;
-    TSRNavigation::ProfileFormMaker profileForm;
     std::map<TSRNavigation::UserScreen, TSRNavigation::UserScreenMaker> users;
+    std::map<TSRNavigation::Screen, TSRNavigation::ScreenMaker> screens;
+    TSRNavigation::LoveAccountMaker loveAccount;
+    TSRNavigation::ProfileFormMaker profileForm;
 };
 
 Makers& makers() {
@@ -23,11 +25,26 @@ const char* nameOf(TSRNavigation::UserScreen screen) {
     switch (screen) {
     case TSRNavigation::UserScreen::NameCard: return "name card";
     case TSRNavigation::UserScreen::OwnNameCard: return "own name card";
+    case TSRNavigation::UserScreen::WishList: return "wish list";
     case TSRNavigation::UserScreen::FriendsGarden: return "friend's orchard";
     case TSRNavigation::UserScreen::UserSearch: return "user search";
     case TSRNavigation::UserScreen::Timeline: return "timeline";
     }
     return "user";
+}
+
+const char* nameOf(TSRNavigation::Screen screen) {
+    switch (screen) {
+    case TSRNavigation::Screen::Orchard: return "orchard";
+    case TSRNavigation::Screen::Mall: return "mall";
+    case TSRNavigation::Screen::SuperWalk: return "gardens by ripeness";
+    case TSRNavigation::Screen::WishBottles: return "wish bottles";
+    case TSRNavigation::Screen::MyEmployees: return "employees";
+    case TSRNavigation::Screen::PriceMarket: return "price market";
+    case TSRNavigation::Screen::OpenMember: return "membership";
+    case TSRNavigation::Screen::BlockedList: return "block list";
+    }
+    return "screen";
 }
 
 bool push(platform::ui::ViewController& from, std::shared_ptr<platform::ui::ViewController> screen, const char* what) {
@@ -44,6 +61,16 @@ bool push(platform::ui::ViewController& from, std::shared_ptr<platform::ui::View
 
 void TSRNavigation::setChatScreenMaker(ChatScreenMaker maker) { makers().chat = std::move(maker); }
 
+void TSRNavigation::setUserScreenMaker(UserScreen screen, UserScreenMaker maker) {
+    if (maker) makers().users[screen] = std::move(maker);
+    else makers().users.erase(screen);
+}
+
+void TSRNavigation::setScreenMaker(Screen screen, ScreenMaker maker) {
+    if (maker) makers().screens[screen] = std::move(maker);
+    else makers().screens.erase(screen);
+}
+
 void TSRNavigation::setProfileFormMaker(ProfileFormMaker maker) { makers().profileForm = std::move(maker); }
 
 std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeProfileForm(std::shared_ptr<TSRUserElement> target,
@@ -52,10 +79,7 @@ std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeProfileForm(std
     return maker ? maker(std::move(target), mode) : nullptr;
 }
 
-void TSRNavigation::setUserScreenMaker(UserScreen screen, UserScreenMaker maker) {
-    if (maker) makers().users[screen] = std::move(maker);
-    else makers().users.erase(screen);
-}
+void TSRNavigation::setLoveAccountMaker(LoveAccountMaker maker) { makers().loveAccount = std::move(maker); }
 
 std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeChat(const std::string& chatter, bool isGroup,
                                                                       std::shared_ptr<TSRUserElement> target) {
@@ -78,4 +102,28 @@ bool TSRNavigation::pushChat(platform::ui::ViewController& from, const std::stri
 bool TSRNavigation::pushUserScreen(platform::ui::ViewController& from, UserScreen screen,
                                    std::shared_ptr<TSRUserElement> target) {
     return push(from, makeUserScreen(screen, std::move(target)), nameOf(screen));
+}
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeScreen(Screen screen) {
+    auto& screens = makers().screens;
+    auto it = screens.find(screen);
+    return it == screens.end() ? nullptr : it->second();
+}
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeLoveAccount(const std::string& loveValue,
+                                                                             const std::string& companyLoveValue) {
+    auto& maker = makers().loveAccount;
+    return maker ? maker(loveValue, companyLoveValue) : nullptr;
+}
+
+bool TSRNavigation::pushScreen(platform::ui::ViewController& from, Screen screen,
+                               const std::optional<std::string>& title) {
+    auto made = makeScreen(screen);
+    if (made && title) made->setTitle(*title);
+    return push(from, std::move(made), nameOf(screen));
+}
+
+bool TSRNavigation::pushLoveAccount(platform::ui::ViewController& from, const std::string& loveValue,
+                                    const std::string& companyLoveValue) {
+    return push(from, makeLoveAccount(loveValue, companyLoveValue), "love account");
 }

@@ -6,10 +6,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // How a screen reaches the screens of another subsystem: the one-to-one chat, a name card, a
-// friend's orchard. Each subsystem's screens are made by a maker that the application's wiring
+// friend's orchard, a wish list, the orchard, the mall, the wish bottles, the employees, the
+// membership purchase, the love account. Each subsystem's screens are made by a maker that the
+// application's wiring
 // installs; until one is installed a request to open that screen is logged and the caller stays
 // where it is. Class methods only; main thread.
 class TSRNavigation {
@@ -21,6 +24,11 @@ public:
     // A screen about one user, `target` with its userId filled.
     using UserScreenMaker =
         std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<TSRUserElement> target)>;
+    // A screen that needs nothing from its opener.
+    using ScreenMaker = std::function<std::shared_ptr<platform::ui::ViewController>()>;
+    // The love account with the user's love value and the company's love-account total.
+    using LoveAccountMaker = std::function<std::shared_ptr<platform::ui::ViewController>(
+        const std::string& loveValue, const std::string& companyLoveValue)>;
 
     enum class UserScreen {
         NameCard,       // another user's name card
@@ -28,6 +36,17 @@ public:
         FriendsGarden,  // a friend's orchard
         UserSearch,     // the search for users (no target)
         Timeline,       // one user's statuses (the target's userId, and its userNickName for another user)
+        WishList,       // the user's wish list of goods ("愿望清单")
+    };
+    enum class Screen {
+        Orchard,        // the orchard tab's screen
+        Mall,           // the wish mall's home list
+        SuperWalk,      // the members' list of gardens by ripeness
+        WishBottles,    // the user's wish bottles
+        MyEmployees,    // the user's employees and boss
+        PriceMarket,    // the employee price market
+        OpenMember,     // the VIP levels and the membership purchase
+        BlockedList,    // the user's block list
     };
 
     // The personal-information form in `mode` (0 completing the profile after registration,
@@ -41,12 +60,17 @@ public:
     static std::shared_ptr<platform::ui::ViewController> makeProfileForm(std::shared_ptr<TSRUserElement> target,
                                                                          int mode);
     static void setUserScreenMaker(UserScreen screen, UserScreenMaker maker);
+    static void setScreenMaker(Screen screen, ScreenMaker maker);
+    static void setLoveAccountMaker(LoveAccountMaker maker);
 
     // The screen, or null when no maker is installed.
     static std::shared_ptr<platform::ui::ViewController> makeChat(const std::string& chatter, bool isGroup,
                                                                   std::shared_ptr<TSRUserElement> target);
     static std::shared_ptr<platform::ui::ViewController> makeUserScreen(UserScreen screen,
                                                                         std::shared_ptr<TSRUserElement> target);
+    static std::shared_ptr<platform::ui::ViewController> makeScreen(Screen screen);
+    static std::shared_ptr<platform::ui::ViewController> makeLoveAccount(const std::string& loveValue,
+                                                                         const std::string& companyLoveValue);
 
     // Pushes the screen, animated, on `from`'s navigation stack; false when no maker is
     // installed or `from` is not on a stack.
@@ -54,6 +78,11 @@ public:
                          std::shared_ptr<TSRUserElement> target);
     static bool pushUserScreen(platform::ui::ViewController& from, UserScreen screen,
                                std::shared_ptr<TSRUserElement> target);
+    // `title`, when given, is set on the screen before it is pushed.
+    static bool pushScreen(platform::ui::ViewController& from, Screen screen,
+                           const std::optional<std::string>& title = std::nullopt);
+    static bool pushLoveAccount(platform::ui::ViewController& from, const std::string& loveValue,
+                                const std::string& companyLoveValue);
     static bool pushNameCard(platform::ui::ViewController& from, std::shared_ptr<TSRUserElement> target) {
         return pushUserScreen(from, UserScreen::NameCard, std::move(target));
     }

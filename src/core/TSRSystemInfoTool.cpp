@@ -3,6 +3,7 @@
 #include "core/TSRFileManagerTools.h"
 #include "core/TSRStringTools.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
@@ -202,17 +203,10 @@ bool isMobileLabel(const std::string& label) {
 
 }  // namespace
 
-std::vector<TSRConnectionsElement> TSRSystemInfoTool::getAllContactsInAddressBook() {
+std::vector<TSRConnectionsElement> TSRSystemInfoTool::contactsFromAddressBookPeople(
+    const std::vector<platform::services::AddressBookPerson>& people) {
     std::vector<TSRConnectionsElement> result;
-    auto book = platform::services::AddressBook::create();
-    // The answer comes on a worker thread, so waiting here cannot hold up the one who answers.
-    if (!book->requestAccessAndWait()) return result;
-    auto people = book->people();
-    if (!people) {
-        platform::logLine("addressbook", people.error().message);
-        return result;
-    }
-    for (const auto& person : *people) {
+    for (const auto& person : people) {
         const std::string first = person.firstName.value_or("");
         const std::string last = person.lastName.value_or("");
         std::optional<std::string> number;
@@ -235,9 +229,50 @@ std::vector<TSRConnectionsElement> TSRSystemInfoTool::getAllContactsInAddressBoo
         e.userJob = orBlank(person.jobTitle);
         result.push_back(std::move(e));
     }
+    return result;
+}
+
+std::vector<TSRConnectionsElement> TSRSystemInfoTool::getAllContactsInAddressBook() {
+    auto book = platform::services::AddressBook::create();
+    // The answer comes on a worker thread, so waiting here cannot hold up the one who answers.
+    if (!book->requestAccessAndWait()) return {};
+    auto people = book->people();
+    if (!people) {
+        platform::logLine("addressbook", people.error().message);
+        return {};
+    }
+    auto result = contactsFromAddressBookPeople(*people);
     platform::UserDefaults::standard().setInteger("addressBook_connections_total_num",
                                                   static_cast<long long>(result.size()));
     return result;
+}
+
+void TSRSystemInfoTool::loadAllContactsInAddressBook(ContactsCompletion completion) {
+    using Contacts = platform::Result<std::vector<TSRConnectionsElement>>;
+    auto book = platform::services::AddressBook::create();
+    auto finish = [completion = std::move(completion)](Contacts contacts) mutable {
+        if (!contacts) platform::logLine("addressbook", contacts.error().message);
+        else platform::UserDefaults::standard().setInteger("addressBook_connections_total_num",
+                                                           static_cast<long long>(contacts->size()));
+        completion(std::move(contacts));
+    };
+    // The reading, which takes a while for a large book, runs on a worker; the caller hears on
+    // the main thread.
+    auto read = [book, finish = std::move(finish)](bool granted) mutable {
+        platform::DispatchQueue::global()->async([book, granted, finish = std::move(finish)]() mutable {
+            Contacts contacts = platform::Error(platform::ErrorCode::PermissionDenied, "no access to the address book");
+            if (granted) {
+                auto people = book->people();
+                if (people) contacts = contactsFromAddressBookPeople(*people);
+                else contacts = people.error();
+            }
+            platform::DispatchQueue::main()->async(
+                [finish = std::move(finish), contacts = std::move(contacts)]() mutable { finish(std::move(contacts)); });
+        });
+    };
+    // An answer already given needs nobody; a person's comes on the answerer's thread.
+    if (auto known = book->knownAccess()) read(*known);
+    else book->requestAccess(std::move(read));
 }
 
 void TSRSystemInfoTool::deleteUserAvatarInCacheWithUserAvatarUrl(const std::optional<std::string>& avatarUrl) {

@@ -2,6 +2,10 @@
 
 #include "core/TSRConnectionsElement.h"
 
+#include "platform/foundation/Result.h"
+#include "platform/services/AddressBookVCard.h"
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +67,17 @@ public:
     // answered the permission request; empty when access is refused. Stores the count under
     // "addressBook_connections_total_num".
     static std::vector<TSRConnectionsElement> getAllContactsInAddressBook();
+    // The same without holding the main thread: the permission is asked, and the book read and
+    // turned into records, off the main thread. `completion` runs once, on the main thread, with
+    // the records (their count stored as above first), or with PermissionDenied when access is
+    // refused (at the prompt or before) or the address book's read error; nothing is stored then.
+    using ContactsCompletion = std::function<void(platform::Result<std::vector<TSRConnectionsElement>>)>;
+    static void loadAllContactsInAddressBook(ContactsCompletion completion);
+    // The records of the persons that have a first or last name and a mobile number labelled
+    // mobile, main or iPhone that passes validateMobile once cleaned (the first such number),
+    // in the book's order. Any thread.
+    static std::vector<TSRConnectionsElement> contactsFromAddressBookPeople(
+        const std::vector<platform::services::AddressBookPerson>& people);
 
     // Reachability and device facts.
     // 0 not reachable, 1 through a mobile network, 2 through Wi-Fi or a wired network.

@@ -2,6 +2,7 @@
 
 #include "core/DateYH.h"
 
+#include "platform/foundation/Dates.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StringTables.h"
@@ -39,9 +40,14 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const char* pattern) {
     return f;
 }
 
+// The device's time zone (the platform's setting, not ICU's process default).
+icu::TimeZone* deviceZone() {
+    return icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(platform::dates::deviceTimeZone()));
+}
+
 // The device's zone may change while a kept formatter lives: apply the current one each use.
 void useCurrentZone(icu::SimpleDateFormat& f) {
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    std::unique_ptr<icu::TimeZone> zone(deviceZone());
     if (zone && *zone != f.getTimeZone()) f.setTimeZone(*zone);
 }
 
@@ -193,6 +199,10 @@ std::string TSRTimeTools::getChineseStandardDateAndTimeStrFromTimeStampStr(const
     return format("yy年MM月dd日 HH:mm", toUDate(longLongValue(seconds)));
 }
 
+std::string TSRTimeTools::getChineseFullDateAndTimeStrFromTimeStampStr(const std::string& seconds) {
+    return format("yyyy年MM月dd日HH:mm:ss", toUDate(longLongValue(seconds)));
+}
+
 std::string TSRTimeTools::getCurrentDateTimeOfStandardFormat() { return format(kDateAndTime, toUDate(now())); }
 
 std::string TSRTimeTools::getCurrentDateStrStandardFormat() { return format(kDateOnly, toUDate(now())); }
@@ -254,7 +264,7 @@ struct YMD {
 
 YMD ymdOf(UDate when, int dayOffset = 0) {
     UErrorCode status = U_ZERO_ERROR;
-    icu::GregorianCalendar cal(icu::TimeZone::createDefault(), status);
+    icu::GregorianCalendar cal(deviceZone(), status);
     cal.setTime(when, status);
     if (dayOffset != 0) cal.add(UCAL_DATE, dayOffset, status);
     return {cal.get(UCAL_YEAR, status) * (cal.get(UCAL_ERA, status) == 0 ? -1 : 1), cal.get(UCAL_MONTH, status),

@@ -1,10 +1,9 @@
 #include "friends/TSRUserSearchInSystemViewController.h"
 
+#include "connections/TSRMyFriendsCell.h"
 #include "core/TSRBaseHttpRequest.h"
-#include "core/TSRSystemInfoTool.h"
-#include "friends/TSRFriendRowTools.h"
 #include "core/TSRNavigation.h"
-#include "friends/TSRUserSearchResultCell.h"
+#include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/BarButtonItem.h"
@@ -214,11 +213,11 @@ std::shared_ptr<platform::ui::TableViewCell> TSRUserSearchInSystemViewController
     const auto& user = contactSearchResultArray_.at(static_cast<std::size_t>(r));
     char identifier[32];
     std::snprintf(identifier, sizeof identifier, "Cell-%d", r);
-    if (auto reused = std::dynamic_pointer_cast<TSRUserSearchResultCell>(table.dequeueReusableCellWithIdentifier(identifier))) {
+    if (auto reused = std::dynamic_pointer_cast<TSRMyFriendsCell>(table.dequeueReusableCellWithIdentifier(identifier))) {
         reused->setUser(user);
         return reused;
     }
-    auto cell = std::make_shared<TSRUserSearchResultCell>(platform::ui::TableViewCellStyle::Default, identifier);
+    auto cell = std::make_shared<TSRMyFriendsCell>(platform::ui::TableViewCellStyle::Default, identifier);
     cell->setUser(user);
 
     const double w = platform::ui::Screen::main().bounds().width();

@@ -5,12 +5,13 @@
 #include "core/TSRFriendStore.h"
 #include "core/TSRSqdbConnection.h"
 
+#include "platform/foundation/Dates.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/testing/MainLoopTest.h"
 #include "platform/testing/UiTest.h"
 
-#include <unicode/timezone.h>
+#include <string>
 
 // What every client test starts from, as the application does at launch: every seam and hook
 // of the wiring set (the friends subsystem's store behind the friend list among them), and a
@@ -23,13 +24,11 @@ inline void connectClient() {
 // Pins the device zone to China Standard Time for its lifetime.
 class PinnedZone {
 public:
-    PinnedZone() : previous_(icu::TimeZone::createDefault()) {
-        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("Asia/Shanghai"));
-    }
-    ~PinnedZone() { icu::TimeZone::adoptDefault(previous_.release()); }
+    PinnedZone() : previous_(platform::dates::deviceTimeZone()) { platform::dates::setDeviceTimeZone("Asia/Shanghai"); }
+    ~PinnedZone() { platform::dates::setDeviceTimeZone(previous_); }
 
 private:
-    std::unique_ptr<icu::TimeZone> previous_;
+    std::string previous_;
 };
 
 // A main-loop test with a fresh home and the client's state reset.

@@ -171,7 +171,8 @@ TEST_F(SandboxServerTest, EveryPictureAddressInTheRepliesIsServed) {
     };
     for (const auto& folder : std::filesystem::directory_iterator(platform::paths::resources() / "sandbox")) {
         // Only the folders named after a script hold operations' replies.
-        if (folder.path().filename() == "pictures" || folder.path().filename() == "namecard") continue;
+        if (!folder.is_directory() || folder.path().filename() == "pictures" || folder.path().filename() == "namecard")
+            continue;
         for (const auto& file : std::filesystem::directory_iterator(folder.path()))
             collect(bodyOf(folder.path().filename().string(), file.path().stem().string()));
     }

@@ -68,15 +68,8 @@ protected:
         return image ? image->name() : "(none)";
     }
 
-    // The main list's row of a friend.
     static IndexPath rowOf(TSRIndexedFriendListViewController& p, const std::string& id) {
-        for (std::size_t s = 0; s < p.allNameFirstCharArray().size(); ++s) {
-            const auto& list = p.firstCharDic().at(p.allNameFirstCharArray()[s]);
-            for (std::size_t r = 0; r < list.size(); ++r) {
-                if (list[r]->userId == id) return IndexPath::forRow(static_cast<int>(r), static_cast<int>(s));
-            }
-        }
-        return {};
+        return friendRowOf(p, id);
     }
 
     void enterSearch(TSRIndexedFriendListViewController& p) {

@@ -6,6 +6,7 @@
 #include "core/TSRUserElement.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/QzAlertViewQueue.h"
+#include "friends/TSRIndexedFriendListViewController.h"
 #include "friends/TSRSaroletDataManager.h"
 
 #include "platform/foundation/Settings.h"
@@ -49,6 +50,17 @@ protected:
         return row->relationType;
     }
 };
+
+// The row of a friend in a picker's main list (its index path, empty when not listed).
+inline platform::ui::IndexPath friendRowOf(TSRIndexedFriendListViewController& picker, const std::string& id) {
+    for (std::size_t s = 0; s < picker.allNameFirstCharArray().size(); ++s) {
+        const auto& list = picker.firstCharDic().at(picker.allNameFirstCharArray()[s]);
+        for (std::size_t r = 0; r < list.size(); ++r) {
+            if (list[r]->userId == id) return platform::ui::IndexPath::forRow(static_cast<int>(r), static_cast<int>(s));
+        }
+    }
+    return {};
+}
 
 using FriendsTest = FriendsFixture<CoreTest>;
 using FriendsUiTest = FriendsFixture<CoreUiTest>;

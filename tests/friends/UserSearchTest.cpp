@@ -1,8 +1,8 @@
 #include "FriendsTest.h"
 
+#include "connections/TSRMyFriendsCell.h"
 #include "core/TSRNavigation.h"
 #include "friends/TSRUserSearchInSystemViewController.h"
-#include "friends/TSRUserSearchResultCell.h"
 
 #include "platform/ui/NavigationController.h"
 
@@ -108,7 +108,7 @@ TEST_F(UserSearchTest, FoundUsersFillTheListWithFollowAndCardButtons) {
     EXPECT_EQ(third->userRealName, std::nullopt);
     EXPECT_EQ(third->mobileNumber, std::nullopt);
 
-    auto* cell = dynamic_cast<TSRUserSearchResultCell*>(table.cellForRowAtIndexPath(IndexPath::forRow(2, 0)));
+    auto* cell = dynamic_cast<TSRMyFriendsCell*>(table.cellForRowAtIndexPath(IndexPath::forRow(2, 0)));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->reuseIdentifier(), "Cell-2");
     EXPECT_EQ(cell->attentionBtn()->tag(), 10002);

@@ -1,7 +1,15 @@
 #include "tools/driver/ScenarioRunner.h"
 
 #include "app/AppDelegate.h"
+#include "connections/TSRAgentViewController.h"
+#include "connections/TSRBlockedListViewController.h"
+#include "connections/TSRConnectionsViewController.h"
+#include "connections/TSRLatelyVisitorTableViewController.h"
+#include "connections/TSRLevelConnectionsViewController.h"
+#include "connections/TSRMyFriendsTableViewController.h"
+#include "friends/TSRSaroletDao.h"
 #include "friends/TSRSingleContactPickingViewController.h"
+#include "unreached/TSRUnreachedScreens.h"
 
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Log.h"
@@ -12,8 +20,11 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/AudioWav.h"
+#include "platform/services/ShareClient.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
+#include "platform/services/ImCallManager.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImLocalService.h"
@@ -23,6 +34,7 @@
 #include "platform/services/PhotoLibraryPicker.h"
 #include "platform/testing/ApiSupport.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
@@ -35,8 +47,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -47,6 +61,38 @@ namespace {
 // What a person's action takes on the clock: long enough for a screen transition (0.35 s) or
 // a HUD's fade to end.
 constexpr double kActionSeconds = 0.4;
+
+constexpr const char* kConnectionsLists =
+    "address-book|level1|level10|friends|fans|following|visitors|blocked|agents";
+
+// A connection list as the me tab opens it (the block list: the orchard; the agents: the me tab's
+// ten-year VIP page); null for another name.
+std::shared_ptr<platform::ui::ViewController> connectionsList(const std::string& name) {
+    if (name == "address-book") return std::make_shared<TSRConnectionsViewController>();
+    if (name == "level1") return std::make_shared<TSRLevel1ConnectionsViewController>();
+    if (name == "level10") return std::make_shared<TSRLevel10ConnectionsViewController>();
+    if (name == "visitors") return std::make_shared<TSRLatelyVisitorTableViewController>();
+    if (name == "blocked") return std::make_shared<TSRBlockedListViewController>();
+    if (name == "agents") return std::make_shared<TSRAgentViewController>();
+    struct Relation {
+        const char* name;
+        const char* title;
+        const char* relationType;
+        const char* action;
+    };
+    for (const Relation& r : {Relation{"friends", "好友", "1", "取消关注"}, Relation{"fans", "粉丝", "3", "关注他"},
+                              Relation{"following", "关注", "2", "取消关注"}}) {
+        if (name != r.name) continue;
+        auto list = std::make_shared<TSRMyFriendsTableViewController>();
+        list->setTitle(r.title);
+        list->setAttentionTitle(r.action);
+        list->setUserArr(TSRSaroletDao::getAllFriendsWithRelationType(std::string(r.relationType)));
+        return list;
+    }
+    return nullptr;
+}
+// How long another account's call rings before it gives up, as the client's own calls do.
+constexpr int kPeerCallTimeoutSeconds = 50;
 
 std::string trim(const std::string& s) {
     const auto a = s.find_first_not_of(" \t\r");
@@ -266,6 +312,12 @@ platform::ui::View* ScenarioRunner::findTarget(const std::string& id) const {
     return byClass.empty() ? nullptr : byClass.front();
 }
 
+platform::ui::View* ScenarioRunner::labelledControl(const std::string& label) const {
+    for (auto* control : ui_.all<platform::ui::Control>())
+        if (control->accessibilityLabel() == label) return control;
+    return nullptr;
+}
+
 platform::ui::View* ScenarioRunner::showing(const std::string& text) const {
     if (auto* v = ui_.find(text)) return v;
     return ui_.findContaining(text);
@@ -315,23 +367,26 @@ bool ScenarioRunner::pickPhoto(const std::string& name, std::string& detail) {
     return false;
 }
 
-bool ScenarioRunner::expectImMessage(const std::string& args, std::string& detail) const {
+bool ScenarioRunner::expectImMessage(const std::string& args, bool routed, std::string& detail) const {
     auto [to, afterTo] = splitWord(args);
     auto [kindName, textPart] = splitWord(afterTo);
     const auto kind = messageKind(kindName);
     const std::string text = textArgument(textPart);
     using platform::im::ImBodyType;
     const bool hasText = kind == ImBodyType::Text || kind == ImBodyType::Location;
+    const std::string verb = routed ? "im expect" : "im expect-no";
     if (to.empty() || !kind || (!text.empty() && !hasText))
-        return detail = "  im expect TO text|location [TEXT], im expect TO image|voice", false;
+        return detail = "  " + verb + " TO text|location [TEXT], " + verb + " TO image|voice", false;
     const auto messages = host_.sandbox()->imService()->messagesFor(to);
+    bool found = false;
     for (const auto& m : messages) {
         for (const auto& body : envelopeBodies(m)) {
             if (body->messageBodyType() != *kind) continue;
             const std::string& shown = *kind == ImBodyType::Location ? body->address() : body->text();
-            if (shown.find(text) != std::string::npos) return true;
+            if (shown.find(text) != std::string::npos) found = true;
         }
     }
+    if (found == routed) return true;
     detail = "  messages to " + to + ":";
     if (messages.empty()) detail += " none";
     for (const auto& m : messages) {
@@ -438,24 +493,79 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
             settle();
             return true;
         }
-        if (verb == "send") {
+        // A message from another account's device (logged in on first use), with the extension
+        // object that closes `rest` when there is one; `rest` without it goes to `makeBody`.
+        auto sendFrom = [&](const std::string& usage, const std::function<std::shared_ptr<platform::im::ImMessageBody>(
+                                                          const std::string& rest, std::string& why)>& makeBody) {
             auto [from, afterFrom] = splitWord(args);
             auto [to, afterTo] = splitWord(afterFrom);
-            // The text runs to the extension, a JSON object closing the line, when there is one.
-            std::string text = afterTo;
+            std::string rest = afterTo;
             nlohmann::json ext = nullptr;
             if (const auto brace = afterTo.find(" {"); brace != std::string::npos && afterTo.back() == '}') {
                 ext = nlohmann::json::parse(afterTo.substr(brace + 1), nullptr, false);
                 if (ext.is_discarded()) return detail = "  the extension is not JSON", false;
-                text = trim(afterTo.substr(0, brace));
+                rest = trim(afterTo.substr(0, brace));
             }
-            if (from.empty() || to.empty() || text.empty()) return detail = "  im send FROM TO TEXT [EXT-JSON]", false;
+            if (from.empty() || to.empty() || rest.empty()) return detail = "  " + usage, false;
+            std::string why;
+            auto body = makeBody(rest, why);
+            if (!body) return detail = "  " + (why.empty() ? usage : why), false;
             auto& device = imDevices_[from];
             if (!device) device = loginDevice(from, "peer-device");
             if (!device) return imDevices_.erase(from), detail = "  cannot log " + from + " in", false;
-            auto message = platform::im::ImMessage::create(to, {platform::im::ImMessageBody::text(textArgument(text))});
+            auto message = platform::im::ImMessage::create(to, {std::move(body)});
             message->setExt(std::move(ext));
             device->chatManager().asyncSendMessage(message);
+            settle();
+            return true;
+        };
+        using platform::im::ImMessageBody;
+        if (verb == "send") {
+            return sendFrom("im send FROM TO TEXT [EXT-JSON]", [](const std::string& text, std::string&) {
+                return ImMessageBody::text(textArgument(text));
+            });
+        }
+        if (verb == "send-image") {
+            return sendFrom("im send-image FROM TO FILE [EXT-JSON]", [&](const std::string& file, std::string& why) {
+                auto picture = platform::media::decodeImageFile(inScenarioFolder(textArgument(file)));
+                if (!picture) return why = picture.error().message, std::shared_ptr<ImMessageBody>();
+                return ImMessageBody::image(std::move(*picture), std::filesystem::path(textArgument(file)).filename().string());
+            });
+        }
+        if (verb == "send-voice") {
+            return sendFrom("im send-voice FROM TO FILE [EXT-JSON]", [&](const std::string& file, std::string& why) {
+                // The device sends a copy, as it sends what its own recorder wrote.
+                const auto source = inScenarioFolder(textArgument(file));
+                auto clip = platform::media::readWavFile(source);
+                if (!clip) return why = clip.error().message, std::shared_ptr<ImMessageBody>();
+                const auto copy = home_ / "peer-voices" / (platform::im::ImMessage::newMessageId() + ".wav");
+                std::error_code ec;
+                std::filesystem::create_directories(copy.parent_path(), ec);
+                if (!std::filesystem::copy_file(source, copy, ec)) return why = "cannot copy " + source.string(), std::shared_ptr<ImMessageBody>();
+                return ImMessageBody::voice(copy, std::max(1, int(std::lround(clip->duration()))));
+            });
+        }
+        if (verb == "send-location") {
+            return sendFrom("im send-location FROM TO LATITUDE LONGITUDE ADDRESS [EXT-JSON]",
+                            [](const std::string& rest, std::string&) -> std::shared_ptr<ImMessageBody> {
+                                auto [latitude, afterLatitude] = splitWord(rest);
+                                auto [longitude, address] = splitWord(afterLatitude);
+                                char* end1 = nullptr;
+                                char* end2 = nullptr;
+                                const double lat = std::strtod(latitude.c_str(), &end1);
+                                const double lon = std::strtod(longitude.c_str(), &end2);
+                                if (latitude.empty() || *end1 || longitude.empty() || *end2 || address.empty()) return nullptr;
+                                return ImMessageBody::location(lat, lon, textArgument(address));
+                            });
+        }
+        if (verb == "call") {
+            auto [from, to] = splitWord(args);
+            if (from.empty() || to.empty()) return detail = "  im call FROM TO", false;
+            auto& device = imDevices_[from];
+            if (!device) device = loginDevice(from, "peer-device");
+            if (!device) return imDevices_.erase(from), detail = "  cannot log " + from + " in", false;
+            auto session = device->callManager().asyncMakeVoiceCall(to, kPeerCallTimeoutSeconds);
+            if (!session) return detail = "  " + session.error().message, false;
             settle();
             return true;
         }
@@ -463,8 +573,9 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
             im.failNextSends(1);
             return true;
         }
-        if (verb == "expect") return expectImMessage(args, detail);
-        return detail = "  im account|fail-login|fail-send|login-elsewhere|send|expect", false;
+        if (verb == "expect" || verb == "expect-no") return expectImMessage(args, verb == "expect", detail);
+        return detail = "  im account|fail-login|fail-send|login-elsewhere|send|send-image|send-voice|send-location|call|expect|expect-no",
+               false;
     }
     if (command == "launch") {
         if (launched_) return detail = "  already launched", false;
@@ -474,7 +585,8 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         act();
         return true;
     }
-    static const char* const kReadsScreen[] = {"expect-text", "expect-no-text", "dump", "snapshot"};
+    static const char* const kReadsScreen[] = {"expect-text", "expect-no-text", "expect-view", "expect-no-view", "dump",
+                                               "snapshot"};
     if (!launched_ && (kActions.count(command) ||
                        std::find(std::begin(kReadsScreen), std::end(kReadsScreen), command) != std::end(kReadsScreen))) {
         return detail = "  launch first", false;
@@ -484,16 +596,28 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
     if (command == "open") {
         // Screens whose usual way in belongs to a part of the client not yet built.
         const std::string what = trim(rest);
-        if (what != "fruit-gift" && what != "fruit-ask") return detail = "  open fruit-gift|fruit-ask", false;
+        // The fruit pickers, the connection lists as the me tab opens them, and the screens no
+        // road of the client reaches, by class name.
+        std::shared_ptr<platform::ui::ViewController> screen;
+        if (what == "fruit-gift" || what == "fruit-ask") screen = TSRSingleContactPickingViewController::forFruit(what == "fruit-gift");
+        else if (auto list = connectionsList(what)) screen = std::move(list);
+        else screen = TSRUnreachedScreens::make(what);
+        if (!screen) {
+            return detail = "  open fruit-gift|fruit-ask|" + std::string(kConnectionsLists) + "|CLASS (" +
+                            platform::text::join(TSRUnreachedScreens::classNames(), " ") + ")",
+                   false;
+        }
         auto* top = ui_.topViewController();
         auto* nav = top ? top->navigationController() : nullptr;
         if (!nav) return detail = "  no navigation stack on top", false;
-        nav->pushViewController(TSRSingleContactPickingViewController::forFruit(what == "fruit-gift"), true);
+        nav->pushViewController(std::move(screen), true);
         act();
         return true;
     }
     if (command == "tap") {
-        const bool ok = ui_.tap(textArgument(rest));
+        const std::string text = textArgument(rest);
+        auto* labelled = labelledControl(text);
+        const bool ok = labelled ? ui_.tap(labelled) : ui_.tap(text);
         act();
         if (!ok) detail = "  nothing to tap shows that text\n" + textsForDetail();
         return ok;
@@ -618,6 +742,26 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         const std::string text = textArgument(rest);
         if (!visibleContains(text)) return true;
         detail = textsForDetail();
+        return false;
+    }
+    if (command == "expect-share") {
+        // The share sheet was asked to share content whose title or text holds TEXT.
+        const std::string text = textArgument(rest);
+        for (const auto& r : platform::services::ShareClient::shared().requests()) {
+            if (r.content.title.find(text) != std::string::npos || r.content.content.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        detail = "  shared titles:";
+        for (const auto& r : platform::services::ShareClient::shared().requests()) detail += " [" + r.content.title + "]";
+        return false;
+    }
+    if (command == "expect-view" || command == "expect-no-view") {
+        const std::string id = trim(rest);
+        if (id.empty()) return detail = "  " + command + " ID", false;
+        const bool shown = findTarget(id) != nullptr;
+        if (shown == (command == "expect-view")) return true;
+        detail = shown ? "  a view with that id or class shows" : "  no visible view with that id or class";
         return false;
     }
     if (command == "expect-defaults") {

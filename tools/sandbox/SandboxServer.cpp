@@ -86,6 +86,19 @@ void SandboxServer::configureClient() {
     platform::settings::set("sms.account", "sandbox");
     platform::settings::set("app.installUrl", url("/download/tessaro"));
     platform::settings::set("payment.notifyUrl", url("/"));
+    oauth_.configureClient(url(""));
+    // The device the sandbox stands beside, where the settings describe none: an address book
+    // the user lets the client read, and a phone that sends the texts it is given.
+    const std::pair<const char*, nlohmann::json> device[] = {
+        {"addressBook.vcardFile", (options_.fixtures / "addressbook.vcf").string()},
+        {"addressBook.permission", "granted"},
+        {"sms.canSend", true},
+        {"sms.autoResult", "sent"},
+    };
+    for (const auto& [key, value] : device) {
+        if (platform::settings::value(key).is_null()) platform::settings::set(key, value);
+    }
+    configurePayment();
     platform::im::ImClient::shared().setService(im_);
     configuredClient_ = true;
 }
@@ -184,6 +197,9 @@ void SandboxServer::registerHandlers() {
     addMemberHandlers();
     addNameCardHandlers();
     addFeedHandlers();
+    oauth_.registerRoutes(handlers_);
+    addConnectionHandlers();
+    addOrchardHandlers();
 }
 
 // The outside services other than the application server.

@@ -3,6 +3,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/testing/FixtureServer.h"
 #include "tools/sandbox/SandboxHandlers.h"
+#include "tools/sandbox/SandboxOAuth.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,8 +38,9 @@ class ImGateway;
 // Operations with server state are answered by handlers that each subsystem registers in the
 // handler table (SandboxHandlers), keeping just enough state for the flows to work: the member
 // operations let a registered member log in (with the code texted by "checkuid"), read back a
-// saved profile and change the password and the bound number. The state is kept in
-// <folder>/state.json. Every other operation is answered from the fixture reply
+// saved profile and change the password and the bound number; the connection lists page the
+// lists of their fixture replies and keep the address books members upload. The state is kept
+// in <folder>/state.json. Every other operation is answered from the fixture reply
 // <fixtures>/<script>/<mod>.json (a whole reply envelope), and one without a fixture gets an
 // empty success ({"resultCode":"0"}). The pictures are in <fixtures>/pictures. Replies can be scripted per operation, ahead of all that
 // (replyNext, failNext).
@@ -71,7 +73,9 @@ public:
     // "http://127.0.0.1:<port>" followed by `path`.
     std::string url(const std::string& path = "/") const;
     // Points this process's client at the sandbox: the API, SMS gateway, shortener, site and
-    // install settings, and the shared IM client's service.
+    // install settings, and the shared IM client's service; and, where the settings name none,
+    // gives it a device: the address book <fixtures>/addressbook.vcf with access granted, and
+    // text messages that are sent as soon as the composer shows them.
     void configureClient();
 
     platform::testing::FixtureServer& server() { return server_; }
@@ -79,6 +83,8 @@ public:
     std::string imUrl() const { return url("/im/"); }
     const std::shared_ptr<platform::im::ImLocalService>& imService() const { return im_; }
     ImGateway& imGateway() { return *gateway_; }
+    // The secret the web login's token endpoint expects (configureClient() hands it over).
+    const std::string& oauthSecret() const { return oauth_.secret(); }
 
     // The next reply of one operation ("member", "login"): `reply` is a whole envelope when
     // it holds "standardCode", else the "resultBody" of a successful one.
@@ -120,6 +126,15 @@ private:
     // `text` with the real site's addresses turned into the sandbox's own.
     std::string onOwnSite(std::string text) const;
     std::filesystem::path picturesFolder() const;
+    void addConnectionHandlers();
+    // The array under `key` in the body of the member operation's fixture reply (empty when
+    // there is none).
+    nlohmann::json fixtureList(const std::string& mod, const char* key) const;
+    // SandboxOrchard.cpp: the orchard operations, wish bottles and their voices.
+    void addOrchardHandlers();
+    // SandboxPayment.cpp: the merchant's partner id, seller account and a throwaway signing
+    // key made for this sandbox, so that every purchase reaches the payment app.
+    void configurePayment();
 
     // Callers hold mutex_.
     nlohmann::json* findMember(const std::string& userId);
@@ -130,6 +145,9 @@ private:
     // A user's profile as `viewer` sees it (relation, note), from the members or the fixture
     // friends; nullopt for an unknown user.
     std::optional<nlohmann::json> cardProfileLocked(const std::string& viewer, const std::string& target);
+    // A member's orchard (made on first use), its due fruit ripened.
+    nlohmann::json& orchardLocked(const std::string& userId);
+    bool isVipLocked(const std::string& userId);
     void saveLocked();
     // Runs `task` where the IM service lives: at once on the main loop's thread, else posted
     // to it (in order with earlier tasks).
@@ -139,6 +157,7 @@ private:
 
     Options options_;
     SandboxHandlers handlers_;
+    SandboxOAuth oauth_;   // the microblog service's web login (SandboxOAuth.cpp)
     platform::testing::FixtureServer server_;
     std::shared_ptr<platform::im::ImLocalService> im_;
     std::unique_ptr<ImGateway> gateway_;

@@ -16,8 +16,7 @@ only; the shape helpers come from chat_images.py beside this file):
   meet_detailcontent_good, meet_detailcontent_comment: the feed row's and detail's small glyphs.
 - avatar_default, 原型头像: grey person silhouettes; timeline_image_placeholder; timeline_image_gif
   (a "GIF" badge in a 5 x 7 dot font); the feed row's bar backgrounds and divider.
-- 1/3/6/12/120_month_vip_cover_small_icon: the small VIP badges, a crown on a disc coloured by
-  level.
+- the small VIP badges come from connections_images.py.
 - addImage: the compose grid's add tile; compose_* toolbar icons; cm_center_sv_bg.
 - meet_friendCircle_*: the timeline's three buttons (follow, orchard, chat, each a glyph on white
   with an orange one for the pressed state); the timeline's cover and love badge are the name
@@ -123,12 +122,6 @@ def globe(cx, cy, size):
              capsule(cx - s, cy, cx + s, cy, 0.7), capsule(cx - s * 0.85, cy - s * 0.5, cx + s * 0.85, cy - s * 0.5, 0.6),
              capsule(cx - s * 0.85, cy + s * 0.5, cx + s * 0.85, cy + s * 0.5, 0.6)]
     return ci.union(*lines)
-
-
-def crown(cx, cy, size):
-    s = size / 2
-    return poly([(cx - s, cy + s * 0.6), (cx - s, cy - s * 0.5), (cx - s * 0.5, cy), (cx, cy - s * 0.7),
-                 (cx + s * 0.5, cy), (cx + s, cy - s * 0.5), (cx + s, cy + s * 0.6)])
 
 
 # 5 x 7 dots for the GIF badge.
@@ -304,9 +297,6 @@ def main():
     for name in ("timeline_card_middlebottom_highlighted", "timeline_card_rightbottom_highlighted"):
         out[name + "@2x.png"] = (20, 20, ci.render(20, 20, [(ci.rounded_box(10, 10, 10, 10, 0), (240, 240, 240), 1.0)]))
     out["timeline_card_bottom_line@2x.png"] = (4, 70, ci.render(4, 70, [(ci.rounded_box(2, 35, 1, 25, 0), LIGHT, 1.0)]))
-    vip_colours = [(120, 190, 120), (90, 160, 230), (170, 120, 220), (240, 150, 60), (230, 70, 70)]
-    for months, colour in zip((1, 3, 6, 12, 120), vip_colours):
-        out["%d_month_vip_cover_small_icon@2x.png" % months] = disc_icon(20, colour, crown(10, 10.5, 11), (255, 230, 120))
     out["addImage@2x.png"] = icon(90, [
         (ci.ring(box(45, 45, 40, 40, 4), 1.2 * S), (200, 200, 200), 1.0),
         (ci.union(capsule(45, 30, 45, 60, 1.6), capsule(30, 45, 60, 45, 1.6)), (190, 190, 190), 1.0)])

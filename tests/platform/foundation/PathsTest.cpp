@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -109,6 +110,23 @@ TEST_F(PathsTest, FileOperations) {
     EXPECT_FALSE(files::exists(docs / "copy"));
     EXPECT_EQ(files::remove(docs / "copy").error().code, ErrorCode::NotFound);
     EXPECT_EQ(files::read(docs / "copy").error().code, ErrorCode::NotFound);
+}
+
+TEST_F(PathsTest, AnOwnerOnlyFileIsNeverReadableByOthers) {
+    const auto docs = paths::documents();
+    // A wide umask must not widen it, and replacing a shared file narrows it.
+    const mode_t previous = ::umask(0);
+    ASSERT_TRUE(files::writeAtomically(docs / "shared.txt", "a"));
+    ASSERT_TRUE(files::writeAtomically(docs / "secret.txt", "token", files::Access::OwnerOnly));
+    ASSERT_TRUE(files::writeAtomically(docs / "shared.txt", "b", files::Access::OwnerOnly));
+    ::umask(previous);
+    auto perms = [](const std::filesystem::path& p) {
+        return std::filesystem::status(p).permissions() & std::filesystem::perms::all;
+    };
+    using std::filesystem::perms;
+    EXPECT_EQ(perms(docs / "secret.txt"), perms::owner_read | perms::owner_write);
+    EXPECT_EQ(perms(docs / "shared.txt"), perms::owner_read | perms::owner_write);
+    EXPECT_EQ(*files::read(docs / "secret.txt"), "token");
 }
 
 TEST_F(PathsTest, DecodesPercentEncodedNames) {

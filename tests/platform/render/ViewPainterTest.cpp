@@ -103,6 +103,29 @@ TEST_F(ViewPainterTest, AlphaHiddenClippingAndTransforms) {
     expectColor(75, 20, {255, 255, 255, 255});
 }
 
+// A view that clears a hole in its own drawing (a scanner's window over the camera).
+class HoleView : public View {
+public:
+    using View::View;
+    void drawRect(ui::GraphicsContext& ctx, const Rect& rect) override {
+        ctx.fillRect(rect, Color::black());
+        ctx.clearRect(Rect(5, 5, 10, 10));
+    }
+};
+
+TEST_F(ViewPainterTest, AViewThatIsNotOpaqueClearsOnlyItsOwnDrawing) {
+    auto root = box(Rect(0, 0, 40, 20), Color::rgb(1, 0, 0));
+    auto hole = std::make_shared<HoleView>(Rect(0, 0, 20, 20));
+    hole->setOpaque(false);
+    root->addSubview(hole);
+    auto opaque = std::make_shared<HoleView>(Rect(20, 0, 20, 20));
+    root->addSubview(opaque);
+    paint(*root);
+    expectColor(10, 10, {255, 0, 0, 255});   // the parent shows through the hole
+    expectColor(2, 2, {0, 0, 0, 255});
+    expectColor(30, 10, {0, 0, 0, 0});       // an opaque view's clear goes through to the canvas
+}
+
 TEST_F(ViewPainterTest, LabelsDrawTheirChineseText) {
     auto root = box(Rect(0, 0, 120, 30), Color::white());
     auto label = std::make_shared<ui::Label>(Rect(0, 0, 120, 30));

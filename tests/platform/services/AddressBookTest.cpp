@@ -1,5 +1,6 @@
 #include "platform/services/AddressBook.h"
 
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/testing/MainLoopTest.h"
 
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace platform::services {
@@ -200,6 +202,42 @@ TEST(AddressBookVCard, FoldedLinesEscapesAndNamesOnlyInFn) {
     ASSERT_EQ(p.phones.size(), 1u);
     EXPECT_EQ(p.phones[0].label, kPhoneLabelMobile);
     EXPECT_EQ(p.phones[0].number, "+86-131-0000-0000");
+}
+
+TEST_F(AddressBookTest, AnAnswerAlreadyKnownNeedsNobody) {
+    struct Case {
+        const char* name;
+        const char* setting;                // "addressBook.permission"
+        std::optional<bool> remembered;     // answered earlier by a person
+        bool answererInstalled;
+        std::optional<bool> known;
+    };
+    const Case cases[] = {
+        {"the setting grants", "granted", std::nullopt, false, true},
+        {"the setting refuses", nullptr, std::nullopt, false, false},
+        {"remembered over the setting", "granted", false, true, false},
+        {"a person must be asked", "granted", std::nullopt, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(paths::preferences() / "addressbook-access.json");
+        settings::set("addressBook.permission", c.setting ? nlohmann::json(c.setting) : nlohmann::json());
+        if (c.remembered) {
+            answerWith(*c.remembered);
+            AddressBook::create()->requestAccessAndWait();
+        }
+        if (c.answererInstalled) answerWith(true);
+        else AddressBook::setPermissionAnswerer(nullptr);
+        asked_ = 0;
+        auto book = AddressBook::create();
+        EXPECT_EQ(book->knownAccess(), c.known);
+        EXPECT_EQ(asked_, 0);
+        // Known from the setting now, it is remembered as a person's answer is.
+        if (c.known && !c.remembered) {
+            EXPECT_EQ(book->authorizationStatus(),
+                      *c.known ? AddressBookAuthorization::Authorized : AddressBookAuthorization::Denied);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+
+#include <functional>
+#include <memory>
+
+namespace platform::ui {
+
+// The pull-up paging footer of a list: a strip below the end of a scroll view's content that
+// asks its owner for more. Pulling the content up past its end by the strip's height and
+// letting go begins refreshing; so does beginRefreshing() from code. Beginning runs the action
+// at once, shows the spinner and keeps the strip in view (the bottom content inset grows by its
+// height) until the owner calls endRefreshing(); while it refreshes, further pulls and begins do
+// nothing. The scroll view owns the footer (a subview); the footer follows the content size.
+// Main thread.
+class RefreshFooter : public View, public ScrollViewObserver {
+public:
+    static constexpr double kHeight = 44;
+
+    enum class State { Idle, Pulling, Refreshing };
+
+    // Adds a footer to `scrollView`. `action` runs on each beginning, on the main thread, from
+    // inside the pull or the beginRefreshing() call.
+    static std::shared_ptr<RefreshFooter> attach(ScrollView& scrollView, std::function<void()> action);
+
+    void beginRefreshing();
+    // Back to idle; nothing when not refreshing.
+    void endRefreshing();
+    bool isRefreshing() const { return state_ == State::Refreshing; }
+    State state() const { return state_; }
+
+    void layoutSubviews() override;
+
+    // ScrollViewObserver.
+    void scrollViewDidScroll(ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(ScrollView& scrollView) override;
+    void scrollViewDidChangeContentSize(ScrollView& scrollView) override;
+
+    explicit RefreshFooter(std::function<void()> action);
+
+private:
+    ScrollView* scrollView() const;
+    // How far the content is pulled up past its end.
+    static double overscroll(const ScrollView& scrollView);
+    void place(const ScrollView& scrollView);
+    void setState(State state);
+
+    std::function<void()> action_;
+    State state_ = State::Idle;
+    std::shared_ptr<Label> label_;
+    std::shared_ptr<ActivityIndicatorView> spinner_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,106 @@
+#include "unreached/TSRUnreachedScreens.h"
+
+#include "core/TSRSystemInfoTool.h"
+#include "unreached/FriendCirTableViewController.h"
+#include "unreached/IWDiscoverViewController.h"
+#include "unreached/LikeUserListViewController.h"
+#include "unreached/MeetViewController.h"
+#include "unreached/OAuthViewController.h"
+#include "unreached/TSRAllWebSearchViewController.h"
+#include "unreached/TSRChatHistorySelectViewController.h"
+#include "unreached/TSRCodeViewController.h"
+#include "unreached/TSRDreamListViewController.h"
+#include "unreached/TSRRecentContactPickingViewController.h"
+#include "unreached/TSRRecommendToFriendVC.h"
+#include "unreached/TSRRecommendToRecentTargetUserVC.h"
+#include "unreached/TSRSearchFriendViewController.h"
+#include "unreached/TSRTestCameraFrame.h"
+#include "unreached/TSRWithDrawNoticeViewController.h"
+#include "unreached/TextViewController.h"
+#include "unreached/ValidateViewController.h"
+
+#include "platform/media/CaptureDevice.h"
+
+#include <functional>
+#include <map>
+
+namespace TSRUnreachedScreens {
+
+namespace {
+
+using Maker = std::function<std::shared_ptr<platform::ui::ViewController>()>;
+
+void ensureCamera() {
+    if (platform::media::CaptureDevice::defaultVideoDevice()) return;
+    platform::media::CaptureDevice::setDefaultVideoDevice(std::make_shared<platform::media::FrameCaptureDevice>(
+        TSRTestCameraFrame::qrFrame(TSRTestCameraFrame::kDefaultText)));
+}
+
+std::shared_ptr<TSRUserElement> ownUser() {
+    auto user = std::make_shared<TSRUserElement>();
+    user->userId = TSRSystemInfoTool::getUserId();
+    user->userNickName = TSRSystemInfoTool::getUserNickName();
+    user->userVIPState = TSRSystemInfoTool::getUserVIPState();
+    user->userAvatar = TSRSystemInfoTool::getUserAvatarUrl();
+    return user;
+}
+
+template <class T>
+Maker plain() {
+    return [] { return std::make_shared<T>(); };
+}
+
+const std::map<std::string, Maker>& makers() {
+    // Fixed for the process: no state to reset.
+    static const std::map<std::string, Maker> table{
+        {"FriendCirTableViewController", plain<FriendCirTableViewController>()},
+        {"IWDiscoverViewController", plain<IWDiscoverViewController>()},
+        {"LikeUserListViewController", plain<LikeUserListViewController>()},
+        {"MeetViewController",
+         [] {
+             ensureCamera();
+             auto menu = std::make_shared<MeetViewController>();
+             menu->view();
+             menu->setupGroup();
+             menu->setupGroup1();
+             return menu;
+         }},
+        {"OAuthViewController", plain<OAuthViewController>()},
+        {"TSRAllWebSearchViewController", plain<TSRAllWebSearchViewController>()},
+        {"TSRChatHistorySelectViewController", plain<TSRChatHistorySelectViewController>()},
+        {"TSRCodeViewController",
+         [] {
+             ensureCamera();
+             return std::make_shared<TSRCodeViewController>();
+         }},
+        {"TSRDreamListViewController",
+         [] {
+             auto page = std::make_shared<TSRDreamListViewController>();
+             page->setTargetUser(ownUser());
+             return page;
+         }},
+        {"TSRRecentContactPickingViewController", plain<TSRRecentContactPickingViewController>()},
+        {"TSRRecommendToFriendVC", plain<TSRRecommendToFriendVC>()},
+        {"TSRRecommendToRecentTargetUserVC", plain<TSRRecommendToRecentTargetUserVC>()},
+        {"TSRSearchFriendViewController", plain<TSRSearchFriendViewController>()},
+        {"TSRWithDrawNoticeViewController", plain<TSRWithDrawNoticeViewController>()},
+        {"TextViewController", plain<TextViewController>()},
+        {"ValidateViewController", plain<ValidateViewController>()},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::shared_ptr<platform::ui::ViewController> make(const std::string& className) {
+    auto it = makers().find(className);
+    return it == makers().end() ? nullptr : it->second();
+}
+
+std::vector<std::string> classNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, maker] : makers()) names.push_back(name);
+    return names;
+}
+
+}  // namespace TSRUnreachedScreens
