@@ -5,7 +5,12 @@
 #include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
+#include "connections/TSRAgentViewController.h"
 #include "connections/TSRBlockedListViewController.h"
+#include "connections/TSRConnectionsViewController.h"
+#include "connections/TSRLatelyVisitorTableViewController.h"
+#include "connections/TSRLevelConnectionsViewController.h"
+#include "connections/TSRMyFriendsTableViewController.h"
 #include "core/TSRDatabaseErrorAlert.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRNavigation.h"
@@ -14,11 +19,15 @@
 #include "friends/TSRConversationText.h"
 #include "friends/TSRSaroletFriendStore.h"
 #include "friends/TSRUserSearchInSystemViewController.h"
+#include "me/TSRMeActivityViewController.h"
 #include "namecard/TSRMyNameCardViewController.h"
 #include "namecard/TSROthersUserNameCardViewController.h"
 #include "namecard/TSRPersonInfoViewController.h"
+#include "orchard/home/OurCropBasketViewController.h"
 #include "orchard/home/ParkViewController.h"
 
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/ImChatManager.h"
@@ -65,30 +74,54 @@ void connectNavigation() {
         if (target) timeline->setUserNickName(target->userNickName);
         return timeline;
     });
-    TSRNavigation::setScreenMaker(TSRNavigation::Screen::Orchard,
-                                  [] { return std::make_shared<ParkViewController>(); });
-    TSRNavigation::setScreenMaker(TSRNavigation::Screen::BlockedList,
-                                  [] { return std::make_shared<TSRBlockedListViewController>(); });
-    // Stand-ins for the orchard's neighbours until their subsystems land.
-    TSRNavigation::setUserScreenMaker(
-        TSRNavigation::UserScreen::FriendsGarden, [](std::shared_ptr<TSRUserElement> target) {
-            const std::string name = placeholderDisplayName(target.get(), "");
-            return std::make_shared<PlaceholderViewController>(name.empty() ? "好友的果园" : name + "的果园",
-                                                               "好友的果园即将开放");
-        });
     using Screen = TSRNavigation::Screen;
-    const std::pair<Screen, std::pair<const char*, const char*>> standIns[] = {
-        {Screen::SuperWalk, {"超级遛一遛", "超级遛一遛即将开放"}},
-        {Screen::WishBottles, {"许愿瓶", "许愿瓶即将开放"}},
-        {Screen::MyEmployees, {"我的职员", "职员即将开放"}},
-        {Screen::PriceMarket, {"身价市场", "身价市场即将开放"}},
-        {Screen::OpenMember, {"VIP服务", "VIP服务即将开放"}},
+    using UserScreen = TSRNavigation::UserScreen;
+    const std::pair<Screen, std::function<std::shared_ptr<platform::ui::ViewController>()>> screens[] = {
+        {Screen::Orchard, [] { return std::make_shared<ParkViewController>(); }},
+        {Screen::BlockedList, [] { return std::make_shared<TSRBlockedListViewController>(); }},
+        {Screen::AddressBookConnections, [] { return std::make_shared<TSRConnectionsViewController>(); }},
+        {Screen::Level1Connections, [] { return std::make_shared<TSRLevel1ConnectionsViewController>(); }},
+        {Screen::Level10Connections, [] { return std::make_shared<TSRLevel10ConnectionsViewController>(); }},
+        {Screen::LatelyVisitors, [] { return std::make_shared<TSRLatelyVisitorTableViewController>(); }},
+        {Screen::Agents, [] { return std::make_shared<TSRAgentViewController>(); }},
+        {Screen::TenYearVipActivity, [] { return std::make_shared<TSRMeActivityViewController>(); }},
     };
-    for (const auto& [screen, texts] : standIns) {
-        TSRNavigation::setScreenMaker(screen, [title = std::string(texts.first), note = std::string(texts.second)] {
-            return std::make_shared<PlaceholderViewController>(title, note);
-        });
+    for (const auto& [screen, maker] : screens) TSRNavigation::setScreenMaker(screen, maker);
+    TSRNavigation::setUserScreenMaker(UserScreen::FruitBasket, [](std::shared_ptr<TSRUserElement> own) {
+        auto basket = std::make_shared<OurCropBasketViewController>();
+        basket->setUserElement(std::move(own));
+        return basket;
+    });
+    TSRNavigation::setFriendListMaker([](const std::string& title, const std::string& attentionTitle,
+                                         std::vector<std::shared_ptr<TSRUserElement>> users) {
+        auto list = std::make_shared<TSRMyFriendsTableViewController>();
+        list->setTitle(title);
+        list->setAttentionTitle(attentionTitle);
+        list->setUserArr(std::move(users));
+        return list;
+    });
+
+    // Stand-ins for the screens of subsystems still to be built.
+    TSRNavigation::setUserScreenMaker(UserScreen::FriendsGarden, [](std::shared_ptr<TSRUserElement> target) {
+        const std::string name = placeholderDisplayName(target.get(), "");
+        return std::make_shared<PlaceholderViewController>(name.empty() ? "好友的果园" : name + "的果园",
+                                                           "好友的果园即将开放");
+    });
+    TSRNavigation::setUserScreenMaker(UserScreen::PayoutAccount, [](std::shared_ptr<TSRUserElement>) {
+        return std::make_shared<PlaceholderViewController>("支付宝账户");
+    });
+    const std::pair<Screen, const char*> standIns[] = {
+        {Screen::SuperWalk, "超级遛一遛"},      {Screen::WishBottles, "许愿瓶"},
+        {Screen::MyEmployees, "我的职员"},      {Screen::PriceMarket, "身价市场"},
+        {Screen::OpenMember, "VIP服务"},        {Screen::MineTicketExchange, "矿券兑换"},
+        {Screen::Recharge, "充值"},             {Screen::Mall, "愿望商城"},
+    };
+    for (const auto& [screen, title] : standIns) {
+        TSRNavigation::setScreenMaker(screen, [title] { return std::make_shared<PlaceholderViewController>(title); });
     }
+    TSRNavigation::setVipPurchaseMaker([](std::optional<std::string>, std::optional<std::string>) {
+        return TSRNavigation::makeScreen(TSRNavigation::Screen::OpenMember);
+    });
     TSRNavigation::setLoveAccountMaker([](const std::string& loveValue, const std::string&) {
         return std::make_shared<PlaceholderViewController>("爱心账户", "您贡献了爱心值" + loveValue);
     });
@@ -164,6 +197,8 @@ void connect(Host host) {
 }
 
 std::shared_ptr<AppDelegate> launch(const nlohmann::json& launchOptions, Host host) {
+    // The defaults hold the IM password and the stores a person's messages: nobody else reads them.
+    if (auto kept = platform::paths::keepPrivate(); !kept) platform::logLine("app", kept.error().message);
     connect(std::move(host));
     auto delegate = AppDelegate::create();
     auto& application = platform::ui::Application::shared();
