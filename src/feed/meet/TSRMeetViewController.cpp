@@ -64,12 +64,8 @@ void TSRMeetViewController::viewDidLoad() {
     setupFriendCir();
     loadFriendCirDataWithRefreshDataFlag(true, kAllCircle);
 
-    feedHeader_ = std::make_shared<platform::ui::RefreshControl>(platform::ui::RefreshControl::Edge::Top);
-    feedHeader_->onRefresh = [this] { loadNewData(); };
-    friendCirTableView_->addSubview(feedHeader_);
-    feedFooter_ = std::make_shared<platform::ui::RefreshControl>(platform::ui::RefreshControl::Edge::Bottom);
-    feedFooter_->onRefresh = [this] { loadMoreCirData(); };
-    friendCirTableView_->addSubview(feedFooter_);
+    feedHeader_ = platform::ui::RefreshFooter::attachHeader(*friendCirTableView_, [this] { loadNewData(); });
+    feedFooter_ = platform::ui::RefreshFooter::attach(*friendCirTableView_, [this] { loadMoreCirData(); });
     friendCirTableView_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
     cirState_ = kAllCircle;
 
@@ -196,9 +192,7 @@ void TSRMeetViewController::setupImageScrollView() {
     recommendView_->setDataSource(this);
     recommendView_->setBackgroundColor(platform::ui::Color::rgb255(242, 242, 242, 0.9));
     recommendView_->setTableHeaderView(header);
-    recommendFooter_ = std::make_shared<platform::ui::RefreshControl>(platform::ui::RefreshControl::Edge::Bottom);
-    recommendFooter_->onRefresh = [this] { footerRereshing(); };
-    recommendView_->addSubview(recommendFooter_);
+    recommendFooter_ = platform::ui::RefreshFooter::attach(*recommendView_, [this] { footerRereshing(); });
     meetPage_->addSubview(recommendView_);
     recommendView_->addSubview(pageControl_);
 
@@ -248,24 +242,6 @@ void TSRMeetViewController::scrollViewDidEndDecelerating(platform::ui::ScrollVie
     const int index = static_cast<int>(std::floor((x - w / n) / w)) + 1;
     if (index == 0) scrollView_->scrollRectToVisible(carouselRect(meetScreenWidth() * n, 0), false);
     else if (index == static_cast<int>(n) + 1) scrollView_->scrollRectToVisible(carouselRect(meetScreenWidth(), 0), false);
-}
-
-void TSRMeetViewController::scrollViewDidScroll(platform::ui::ScrollView& scrollView) {
-    if (&scrollView == friendCirTableView_.get()) {
-        feedHeader_->scrollViewDidScroll(scrollView);
-        feedFooter_->scrollViewDidScroll(scrollView);
-    } else if (&scrollView == recommendView_.get()) {
-        recommendFooter_->scrollViewDidScroll(scrollView);
-    }
-}
-
-void TSRMeetViewController::scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool) {
-    if (&scrollView == friendCirTableView_.get()) {
-        feedHeader_->scrollViewDidEndDragging(scrollView);
-        feedFooter_->scrollViewDidEndDragging(scrollView);
-    } else if (&scrollView == recommendView_.get()) {
-        recommendFooter_->scrollViewDidEndDragging(scrollView);
-    }
 }
 
 void TSRMeetViewController::goToSearchVCAction() {

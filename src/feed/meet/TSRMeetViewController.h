@@ -18,7 +18,7 @@
 #include "platform/services/PhotoLibraryPicker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PageControl.h"
-#include "platform/ui/RefreshControl.h"
+#include "platform/ui/RefreshFooter.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
@@ -103,9 +103,9 @@ public:
     platform::ui::View* feedPage() const { return feedPage_.get(); }
     platform::ui::View* meetPage() const { return meetPage_.get(); }
     platform::ui::View* noStatusView() const { return noStatusView_.get(); }
-    platform::ui::RefreshControl* feedHeader() const { return feedHeader_.get(); }
-    platform::ui::RefreshControl* feedFooter() const { return feedFooter_.get(); }
-    platform::ui::RefreshControl* recommendFooter() const { return recommendFooter_.get(); }
+    platform::ui::RefreshFooter* feedHeader() const { return feedHeader_.get(); }
+    platform::ui::RefreshFooter* feedFooter() const { return feedFooter_.get(); }
+    platform::ui::RefreshFooter* recommendFooter() const { return recommendFooter_.get(); }
     const std::shared_ptr<TSRMeetHttpRequest>& httpManager() const { return httpManager_; }
 
     // Table data source and delegate (both tables).
@@ -115,8 +115,6 @@ public:
     std::optional<double> tableViewHeightForRowAtIndexPath(platform::ui::TableView& table,
                                                            const platform::ui::IndexPath& ip) override;
     void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& table, const platform::ui::IndexPath& ip) override;
-    void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
-    void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(platform::ui::ScrollView& scrollView) override;
 
     // TSRMeetHttpRequestDelegate.
@@ -196,7 +194,7 @@ private:
     std::shared_ptr<platform::ui::ScrollView> scrollView_;
     std::shared_ptr<platform::ui::PageControl> pageControl_;
     std::shared_ptr<platform::ui::TableView> recommendView_;
-    std::shared_ptr<platform::ui::RefreshControl> recommendFooter_;
+    std::shared_ptr<platform::ui::RefreshFooter> recommendFooter_;
     std::vector<std::shared_ptr<TSRUserElement>> statusFrameArray_;   // the recommended users
     std::shared_ptr<platform::Timer> carouselTimer_;
     bool meetPageBuilt_ = false;
@@ -210,8 +208,8 @@ private:
     MessageList messageArray_;
     std::vector<std::shared_ptr<TSRStatusFrame>> statusFrames_;
     std::shared_ptr<platform::ui::TableView> friendCirTableView_;
-    std::shared_ptr<platform::ui::RefreshControl> feedHeader_;
-    std::shared_ptr<platform::ui::RefreshControl> feedFooter_;
+    std::shared_ptr<platform::ui::RefreshFooter> feedHeader_;
+    std::shared_ptr<platform::ui::RefreshFooter> feedFooter_;
     std::shared_ptr<platform::ui::View> topView_;
     std::shared_ptr<platform::ui::Button> allCirBtn_, friendCidBtn_, myCirBtn_, aboutCirBtn_;
     std::shared_ptr<platform::ui::View> noStatusView_;
