@@ -11,12 +11,14 @@
 #include "connections/TSRLatelyVisitorTableViewController.h"
 #include "connections/TSRLevelConnectionsViewController.h"
 #include "connections/TSRMyFriendsTableViewController.h"
+#include "core/TSRDatabaseErrorAlert.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRUserProfileHttpRequest.h"
+#include "feed/interaction/appointTableViewController.h"
 #include "friends/TSRConversationText.h"
-#include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletFriendStore.h"
+#include "friends/TSRUserSearchInSystemViewController.h"
 #include "me/TSRMeActivityViewController.h"
 #include "namecard/TSRMyNameCardViewController.h"
 #include "namecard/TSROthersUserNameCardViewController.h"
@@ -97,6 +99,15 @@ void connectNavigation() {
         form->setCurrentMode(mode);
         return form;
     });
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::UserSearch, [](std::shared_ptr<TSRUserElement>) {
+        return std::make_shared<TSRUserSearchInSystemViewController>();
+    });
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::Timeline, [](std::shared_ptr<TSRUserElement> target) {
+        auto timeline = std::make_shared<appointTableViewController>();
+        timeline->setTargetUserId(target ? target->userId.value_or("") : "");
+        if (target) timeline->setUserNickName(target->userNickName);
+        return timeline;
+    });
     using Screen = TSRNavigation::Screen;
     using UserScreen = TSRNavigation::UserScreen;
     const std::pair<Screen, std::function<std::shared_ptr<platform::ui::ViewController>()>> screens[] = {
@@ -149,10 +160,10 @@ void connectConversationTexts() {
 }
 
 // The profile requests keep the friend list through the friends subsystem's own store from the
-// start, and that store's database errors show their alert.
+// start, and the stores' database errors show their alert.
 void installFriendStore() {
     TSRFriendStore::setShared(std::make_shared<TSRSaroletFriendStore>());
-    TSRSaroletDao::setErrorAlertPresenter(
+    TSRDatabaseErrorAlert::setPresenter(
         [](const std::string& title, const std::string& message, const std::string& button) {
             if (!platform::ui::Application::sharedIfAny()) return;
             platform::ui::AlertView::create(title, message, nullptr, button)->show();

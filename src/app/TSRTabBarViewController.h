@@ -6,7 +6,7 @@
 #include "chat/CallSessionViewController.h"
 #include "orchard/home/ParkViewController.h"
 #include "me/TSRMeViewController.h"
-#include "app/placeholders/TSRMeetViewController.h"
+#include "feed/meet/TSRMeetViewController.h"
 #include "app/placeholders/TSRPayMyconsumptionYouPayViewController.h"
 #include "friends/TSRSaroLetTableViewController.h"
 

@@ -29,6 +29,8 @@ const char* nameOf(TSRNavigation::UserScreen screen) {
     case TSRNavigation::UserScreen::OwnNameCard: return "own name card";
     case TSRNavigation::UserScreen::WishList: return "wish list";
     case TSRNavigation::UserScreen::FriendsGarden: return "friend's orchard";
+    case TSRNavigation::UserScreen::UserSearch: return "user search";
+    case TSRNavigation::UserScreen::Timeline: return "timeline";
     case TSRNavigation::UserScreen::FruitBasket: return "fruit basket";
     case TSRNavigation::UserScreen::PayoutAccount: return "payout account";
     }

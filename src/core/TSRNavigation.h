@@ -34,6 +34,8 @@ public:
         NameCard,       // another user's name card
         OwnNameCard,    // the logged-in user's own name card
         FriendsGarden,  // a friend's orchard
+        UserSearch,     // the search for users (no target)
+        Timeline,       // one user's statuses (the target's userId, and its userNickName for another user)
         WishList,       // the user's wish list of goods ("愿望清单")
         FruitBasket,    // the own fruit basket (`target`: the own record, for its header)
         PayoutAccount,  // the own payout (Alipay) account form, prefilled from `target`

@@ -281,7 +281,7 @@ void TSROthersUserNameCardViewController::sendMessageAction() {
 }
 
 void TSROthersUserNameCardViewController::toDreamListAction() {
-    // FIXME: the timeline of one user's feed is not built yet; the button opens nothing.
+    TSRNavigation::pushUserScreen(*this, TSRNavigation::UserScreen::Timeline, targetUser_);
 }
 
 void TSROthersUserNameCardViewController::goToOrchardAction() {

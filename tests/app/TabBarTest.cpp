@@ -79,7 +79,8 @@ TEST_F(TabBarTest, FiveTabsInOrderWithTheMeetTabSelected) {
     EXPECT_EQ(tabBar->selectedIndex(), 2u);
     ASSERT_EQ(tabBar->customTabBar()->tabBarButtons().size(), 5u);
     EXPECT_EQ(tabBar->customTabBar()->selectedButton(), tabBar->customTabBar()->tabBarButtons()[2].get());
-    EXPECT_TRUE(driver_.isShowing("特芽堂即将开放"));
+    EXPECT_TRUE(dynamic_cast<TSRMeetViewController*>(tabBar->viewControllers()[2]->childViewControllers()[0].get()));
+    EXPECT_TRUE(driver_.findContaining("暂时还没动态"));   // a first start: nothing stored yet
     // The system's own tab buttons are hidden; the custom bar takes the touches.
     for (auto& child : tabBar->tabBar()->subviews()) {
         if (dynamic_cast<platform::ui::Control*>(child.get())) {

@@ -215,6 +215,7 @@ void SandboxServer::registerHandlers() {
     addPictureRoutes();
     addMemberHandlers();
     addNameCardHandlers();
+    addFeedHandlers();
     oauth_.registerRoutes(handlers_);
     addConnectionHandlers();
     addOrchardHandlers();

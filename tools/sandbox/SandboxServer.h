@@ -128,12 +128,14 @@ private:
 
     // What the sandbox answers beyond fixture replies. registerHandlers() calls each subsystem's
     // registration, which lives in the subsystem's own file (SandboxMembers.cpp: the member
-    // operations); a subsystem with server state adds its function here and there.
+    // operations; SandboxFeed.cpp: the feed and the recommended users); a subsystem with server
+    // state adds its function here and there.
     void registerHandlers();
     void addServiceRoutes();
     void addPictureRoutes();
     void addMemberHandlers();
     void addNameCardHandlers();
+    void addFeedHandlers();   // SandboxFeed.cpp
     void addMeHandlers();
     // `text` with the real site's addresses turned into the sandbox's own.
     std::string onOwnSite(std::string text) const;

@@ -23,7 +23,7 @@ using platform::ui::TextAlignment;
 namespace {
 
 constexpr double kToastSeconds = 1.5;
-constexpr double kKeyboardLift = 100;
+constexpr double kFieldKeyboardLift = 100;
 constexpr const char* kLayerPicture = "square_garden_wavebottlebg";
 
 Rect offsetBy(const Rect& r, const Rect& box) { return {box.x() + r.x(), box.y() + r.y(), r.width(), r.height()}; }
@@ -364,11 +364,11 @@ bool TSRGardenFirstBgView::textFieldShouldChangeCharactersInRange(platform::ui::
 }
 
 void TSRGardenFirstBgView::textFieldDidBeginEditing(platform::ui::TextField&) {
-    OrchardViews::moveForKeyboard(secondView_, -kKeyboardLift);
+    OrchardViews::moveForKeyboard(secondView_, -kFieldKeyboardLift);
 }
 
 void TSRGardenFirstBgView::textFieldDidEndEditing(platform::ui::TextField&) {
-    OrchardViews::moveForKeyboard(secondView_, kKeyboardLift);
+    OrchardViews::moveForKeyboard(secondView_, kFieldKeyboardLift);
 }
 
 void TSRGardenFirstBgView::touchesBegan(const platform::ui::Touches&, const platform::ui::Event&) {

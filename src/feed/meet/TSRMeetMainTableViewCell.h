@@ -12,28 +12,27 @@
 #include <optional>
 #include <string>
 
-class TSRAgentTableViewCell;
+class TSRMeetMainTableViewCell;
 
-// Told of a tap on an agent row's avatar. Main thread.
-class TSRAgentTableViewCellDelegate {
+// Told of a tap on a user row's avatar. Main thread.
+class TSRMeetMainTableViewCellDelegate {
 public:
-    virtual ~TSRAgentTableViewCellDelegate() = default;
-    virtual void iconTap(TSRAgentTableViewCell& cell) = 0;
+    virtual ~TSRMeetMainTableViewCellDelegate() = default;
+    virtual void iconTap(TSRMeetMainTableViewCell& cell) = 0;
 };
 
-// FIXME: stands in for the meet tab's user row (TSRMeetMainTableViewCell), which the agents list
-// shows, until the feed's row is on this branch; it has the same interface, so the swap is a
-// rename. The rounded avatar with its VIP badge, the name line, three grey lines and a follow
-// button; made per row number ("meetCell%d"), so a cell is reused only for its own row. Main
-// thread.
-class TSRAgentTableViewCell : public platform::ui::TableViewCell {
+// A user row of the meet tab's recommended list (and of other user lists): the rounded avatar
+// with its VIP badge, the name line, three grey lines for industry, company and job, and the
+// orange "关注" button, whose tag and action the list sets. Made per row number
+// ("meetCell%d"), so a cell is reused only for its own row. Main thread.
+class TSRMeetMainTableViewCell : public platform::ui::TableViewCell {
 public:
-    TSRAgentTableViewCell(platform::ui::TableViewCellStyle style, std::string reuseIdentifier);
-    static std::shared_ptr<TSRAgentTableViewCell> cellWithTableView(platform::ui::TableView& table,
-                                                                    const platform::ui::IndexPath& indexPath);
+    TSRMeetMainTableViewCell(platform::ui::TableViewCellStyle style, std::string reuseIdentifier);
+    static std::shared_ptr<TSRMeetMainTableViewCell> cellWithTableView(platform::ui::TableView& table,
+                                                                       const platform::ui::IndexPath& indexPath);
 
     std::optional<std::string> userId;
-    void setDelegate(platform::WeakRef<TSRAgentTableViewCellDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(platform::WeakRef<TSRMeetMainTableViewCellDelegate> delegate) { delegate_ = std::move(delegate); }
 
     platform::ui::ImageView* iconView() const { return iconView_.get(); }
     platform::ui::ImageView* vipView() const { return vipView_.get(); }
@@ -47,7 +46,7 @@ public:
     void iconTap();
 
 private:
-    platform::WeakRef<TSRAgentTableViewCellDelegate> delegate_;
+    platform::WeakRef<TSRMeetMainTableViewCellDelegate> delegate_;
     std::shared_ptr<platform::ui::ImageView> iconView_;
     std::shared_ptr<platform::ui::ImageView> vipView_;
     std::shared_ptr<platform::ui::Label> nameLabel_;
