@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/placeholders/ParkViewController.h"
+#include "app/placeholders/PlaceholderScreen.h"
 #include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
@@ -11,6 +12,7 @@
 #include "friends/TSRConversationText.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletFriendStore.h"
+#include "mall/MarketTableViewController.h"
 #include "namecard/TSRMyNameCardViewController.h"
 #include "namecard/TSROthersUserNameCardViewController.h"
 #include "namecard/TSRPersonInfoViewController.h"
@@ -26,6 +28,40 @@
 namespace AppWiring {
 
 namespace {
+
+// What a screen still to be built shows in its place: its title and a short note.
+class StandInScreen final : public platform::ui::ViewController {
+public:
+    StandInScreen(std::string title, std::string note) : title_(std::move(title)), note_(std::move(note)) {}
+    void viewDidLoad() override {
+        ViewController::viewDidLoad();
+        setTitle(title_);
+        view()->setBackgroundColor(platform::ui::Color::white());
+        addPlaceholderNote(*view(), note_);
+    }
+
+private:
+    std::string title_;
+    std::string note_;
+};
+
+// Stand-ins for the screens the mall and the pay tab open in subsystems not built yet: each is
+// replaced here when its screen lands.
+void connectMallNeighbours() {
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::WishList, [](std::shared_ptr<TSRUserElement>) {
+        return std::make_shared<StandInScreen>("愿望清单", "愿望清单即将开放");
+    });
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::FruitBasket, [](std::shared_ptr<TSRUserElement>) {
+        return std::make_shared<StandInScreen>("我的萨罗篮", "萨罗篮即将开放");
+    });
+    TSRNavigation::setScreenMaker(TSRNavigation::Screen::OpenMember,
+                                  [] { return std::make_shared<StandInScreen>("VIP服务", "VIP服务即将开放"); });
+    // The wallet's shared fruit purchase (the payment app) takes this place.
+    TSRNavigation::setFruitPurchaseMaker([](const std::string& amount, const std::string& fruitNumber) {
+        return std::make_shared<StandInScreen>("购买特萨罗",
+                                               "购买" + fruitNumber + "个特萨罗（¥" + amount + "）即将开放");
+    });
+}
 
 // The screens of one subsystem open those of another through these makers.
 void connectNavigation() {
@@ -54,6 +90,8 @@ void connectNavigation() {
     });
     TSRNavigation::setScreenMaker(TSRNavigation::Screen::Orchard,
                                   [] { return std::make_shared<ParkViewController>(); });
+    TSRNavigation::setScreenMaker(TSRNavigation::Screen::Mall, [] { return std::make_shared<MarketTableViewController>(); });
+    connectMallNeighbours();
 }
 
 // The conversation rows show the chat's own time texts and its system emoji.

@@ -7,7 +7,7 @@
 #include "app/placeholders/ParkViewController.h"
 #include "app/placeholders/TSRMeViewController.h"
 #include "app/placeholders/TSRMeetViewController.h"
-#include "app/placeholders/TSRPayMyconsumptionYouPayViewController.h"
+#include "reimbursement/TSRPayMyconsumptionYouPayViewController.h"
 #include "friends/TSRSaroLetTableViewController.h"
 
 #include "platform/foundation/Clock.h"

@@ -11,6 +11,7 @@ namespace {
 struct Makers {
     TSRNavigation::ChatScreenMaker chat;
     TSRNavigation::ProfileFormMaker profileForm;
+    TSRNavigation::FruitPurchaseMaker fruitPurchase;
     std::map<TSRNavigation::UserScreen, TSRNavigation::UserScreenMaker> users;
     std::map<TSRNavigation::Screen, TSRNavigation::ScreenMaker> screens;
 };
@@ -26,6 +27,7 @@ const char* nameOf(TSRNavigation::UserScreen screen) {
     case TSRNavigation::UserScreen::OwnNameCard: return "own name card";
     case TSRNavigation::UserScreen::FriendsGarden: return "friend's orchard";
     case TSRNavigation::UserScreen::WishList: return "wish list";
+    case TSRNavigation::UserScreen::FruitBasket: return "fruit basket";
     }
     return "user";
 }
@@ -34,6 +36,7 @@ const char* nameOf(TSRNavigation::Screen screen) {
     switch (screen) {
     case TSRNavigation::Screen::Orchard: return "orchard";
     case TSRNavigation::Screen::Mall: return "mall";
+    case TSRNavigation::Screen::OpenMember: return "VIP levels";
     }
     return "other";
 }
@@ -101,4 +104,19 @@ bool TSRNavigation::pushChat(platform::ui::ViewController& from, const std::stri
 bool TSRNavigation::pushUserScreen(platform::ui::ViewController& from, UserScreen screen,
                                    std::shared_ptr<TSRUserElement> target) {
     return push(from, makeUserScreen(screen, std::move(target)), nameOf(screen));
+}
+
+void TSRNavigation::setFruitPurchaseMaker(FruitPurchaseMaker maker) { makers().fruitPurchase = std::move(maker); }
+
+bool TSRNavigation::startFruitPurchase(platform::ui::ViewController& from, const std::string& amount,
+                                       const std::string& fruitNumber) {
+    auto& maker = makers().fruitPurchase;
+    if (!maker) {
+        platform::logLine("ui", "no fruit purchase to start");
+        return false;
+    }
+    if (auto screen = maker(amount, fruitNumber)) {
+        if (auto* nav = from.navigationController()) nav->pushViewController(std::move(screen), true);
+    }
+    return true;
 }

@@ -29,10 +29,12 @@ public:
         OwnNameCard,    // the logged-in user's own name card
         FriendsGarden,  // a friend's orchard
         WishList,       // the user's wish list of goods ("愿望清单")
+        FruitBasket,    // the user's fruit basket ("我的萨罗篮")
     };
     enum class Screen {
-        Orchard,   // the orchard tab's screen
-        Mall,      // the wish mall's home list
+        Orchard,      // the orchard tab's screen
+        Mall,         // the wish mall's home list
+        OpenMember,   // the VIP levels ("VIP服务")
     };
 
     // The personal-information form in `mode` (0 completing the profile after registration,
@@ -45,6 +47,12 @@ public:
     // The form, or null when no maker is installed.
     static std::shared_ptr<platform::ui::ViewController> makeProfileForm(std::shared_ptr<TSRUserElement> target,
                                                                          int mode);
+    // The shared fruit purchase: `fruitNumber` fruit for `amount` yuan (text with one decimal),
+    // bought through the payment app. Its maker starts the purchase and answers the screen to
+    // push for it, if any (none: the purchase runs without a screen of its own).
+    using FruitPurchaseMaker = std::function<std::shared_ptr<platform::ui::ViewController>(
+        const std::string& amount, const std::string& fruitNumber)>;
+
     static void setUserScreenMaker(UserScreen screen, UserScreenMaker maker);
     static void setScreenMaker(Screen screen, ScreenMaker maker);
 
@@ -62,6 +70,11 @@ public:
     static bool pushUserScreen(platform::ui::ViewController& from, UserScreen screen,
                                std::shared_ptr<TSRUserElement> target);
     static bool pushScreen(platform::ui::ViewController& from, Screen screen);
+    static void setFruitPurchaseMaker(FruitPurchaseMaker maker);
+    // Starts the purchase from `from`, pushing its screen when the maker gives one; false when
+    // no maker is installed.
+    static bool startFruitPurchase(platform::ui::ViewController& from, const std::string& amount,
+                                   const std::string& fruitNumber);
     static bool pushNameCard(platform::ui::ViewController& from, std::shared_ptr<TSRUserElement> target) {
         return pushUserScreen(from, UserScreen::NameCard, std::move(target));
     }

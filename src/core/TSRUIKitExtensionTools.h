@@ -24,6 +24,10 @@ public:
     static std::shared_ptr<platform::ui::Button> createStandardBarButtonWithFrame(const platform::ui::Rect& frame,
                                                                                   const std::string& title,
                                                                                   std::function<void()> action);
+    // A label with the text, font and colour, added to `parent`.
+    static std::shared_ptr<platform::ui::Label> addLabel(platform::ui::View& parent, const platform::ui::Rect& frame,
+                                                         const std::string& text, const platform::ui::Font& font,
+                                                         const platform::ui::Color& colour);
     // "没有相关内容", hidden until the caller shows it.
     static std::shared_ptr<platform::ui::Label> createNoResultPromptLabel();
 };

@@ -7,6 +7,7 @@
 #include "connections/TSRLatelyVisitorTableViewController.h"
 #include "connections/TSRLevelConnectionsViewController.h"
 #include "connections/TSRMyFriendsTableViewController.h"
+#include "core/TSRNavigation.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSingleContactPickingViewController.h"
 #include "unreached/TSRUnreachedScreens.h"
@@ -526,10 +527,11 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         // road of the client reaches, by class name.
         std::shared_ptr<platform::ui::ViewController> screen;
         if (what == "fruit-gift" || what == "fruit-ask") screen = TSRSingleContactPickingViewController::forFruit(what == "fruit-gift");
+        else if (what == "mall") screen = TSRNavigation::makeScreen(TSRNavigation::Screen::Mall);
         else if (auto list = connectionsList(what)) screen = std::move(list);
         else screen = TSRUnreachedScreens::make(what);
         if (!screen) {
-            return detail = "  open fruit-gift|fruit-ask|" + std::string(kConnectionsLists) + "|CLASS (" +
+            return detail = "  open fruit-gift|fruit-ask|mall|" + std::string(kConnectionsLists) + "|CLASS (" +
                             platform::text::join(TSRUnreachedScreens::classNames(), " ") + ")",
                    false;
         }

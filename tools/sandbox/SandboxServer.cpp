@@ -87,6 +87,10 @@ void SandboxServer::configureClient() {
     platform::settings::set("app.installUrl", url("/download/tessaro"));
     platform::settings::set("payment.notifyUrl", url("/"));
     oauth_.configureClient(url(""));
+    // The customer-service number the exchange confirmation texts name.
+    if (platform::settings::value("mall.serviceTelephone").is_null()) {
+        platform::settings::set("mall.serviceTelephone", "400-800-1234");
+    }
     // The device the sandbox stands beside, where the settings describe none: an address book
     // the user lets the client read, and a phone that sends the texts it is given.
     const std::pair<const char*, nlohmann::json> device[] = {
@@ -197,6 +201,7 @@ void SandboxServer::registerHandlers() {
     addNameCardHandlers();
     oauth_.registerRoutes(handlers_);
     addConnectionHandlers();
+    addMallHandlers();
 }
 
 // The outside services other than the application server.
