@@ -78,4 +78,18 @@ std::optional<std::string> base64Decode(std::string_view text) {
     return out;
 }
 
+std::string pemBody(std::string_view pem) {
+    std::string body;
+    std::size_t start = 0;
+    while (start < pem.size()) {
+        std::size_t end = pem.find('\n', start);
+        if (end == std::string_view::npos) end = pem.size();
+        std::string_view line = pem.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.starts_with("-----")) body += line;
+        start = end + 1;
+    }
+    return body;
+}
+
 }  // namespace platform::digest

@@ -21,6 +21,9 @@ std::string base64Encode(std::string_view bytes);
 // Blanks and line breaks are skipped; nullopt for any other character outside the alphabet,
 // a length that is not a multiple of four, or padding anywhere but the end.
 std::optional<std::string> base64Decode(std::string_view text);
+// The Base64 body of a PEM text: its lines between the "-----" marker lines, joined without
+// line breaks.
+std::string pemBody(std::string_view pem);
 
 }  // namespace digest
 }  // namespace platform

@@ -194,8 +194,18 @@ void CairoGraphicsContext::drawBitmapImage(const ui::Image& image, const ui::Rec
     }
     const double srcX[4] = {0, std::min(pw, caps.left * s), std::max(0.0, pw - caps.right * s), pw};
     const double srcY[4] = {0, std::min(ph, caps.top * s), std::max(0.0, ph - caps.bottom * s), ph};
-    const double dstX[4] = {rect.minX(), rect.minX() + left, rect.maxX() - right, rect.maxX()};
-    const double dstY[4] = {rect.minY(), rect.minY() + top, rect.maxY() - bottom, rect.maxY()};
+    double dstX[4] = {rect.minX(), rect.minX() + left, rect.maxX() - right, rect.maxX()};
+    double dstY[4] = {rect.minY(), rect.minY() + top, rect.maxY() - bottom, rect.maxY()};
+    // Parts meeting inside a device pixel would each cover it in part, and the background would
+    // show through as a seam: where the drawing is not turned, the inner edges go to whole pixels.
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr_, &ctm);
+    if (ctm.xy == 0 && ctm.yx == 0 && ctm.xx != 0 && ctm.yy != 0) {
+        for (int i : {1, 2}) {
+            dstX[i] = (std::round(dstX[i] * ctm.xx + ctm.x0) - ctm.x0) / ctm.xx;
+            dstY[i] = (std::round(dstY[i] * ctm.yy + ctm.y0) - ctm.y0) / ctm.yy;
+        }
+    }
     const bool tile = image.resizingMode() == ui::Image::ResizingMode::Tile;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {

@@ -1,5 +1,6 @@
 #include "platform/render/ScreenRenderer.h"
 
+#include "platform/foundation/Dates.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/CairoGraphicsContext.h"
 #include "platform/render/RenderSupport.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
-#include <ctime>
 
 namespace platform::render {
 
@@ -52,14 +52,8 @@ void ScreenRenderer::paintStatusBar(CairoGraphicsContext& ctx) {
     const ui::Rect bar(0, 0, ui::Screen::main().bounds().width(), 20);
     const bool light = ui::Application::shared().statusBarStyle() == ui::StatusBarStyle::LightContent;
     const ui::Color ink = light ? ui::Color::white() : ui::Color::black();
-    std::time_t now = 0;
-    if (RunLoop* loop = RunLoop::mainIfAny()) {
-        now = static_cast<std::time_t>(unixSeconds(loop->clock().wallNow()));
-    }
-    std::tm local{};
-    localtime_r(&now, &local);
-    char time[16];
-    std::strftime(time, sizeof time, "%H:%M", &local);
+    // The device's time of day: the main loop's wall clock in the device time zone.
+    const std::string time = DateFormatter::format(dates::now(), "HH:mm");
     const ui::Font font = ui::Font::boldSystemFont(12);
     ctx.drawText(time, ui::Rect(0, 3, bar.width(), 16), font, ink, ui::TextAlignment::Center);
     for (int i = 0; i < 5; ++i) ctx.fillEllipse(ui::Rect(6 + i * 6.5, 7.5, 5.5, 5.5), ink);

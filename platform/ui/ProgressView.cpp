@@ -7,8 +7,12 @@
 
 namespace platform::ui {
 
-ProgressView::ProgressView(ProgressViewStyle style) : View(Rect{0, 0, 150, 2}), style_(style) {
+ProgressView::ProgressView(ProgressViewStyle style) : View(Rect{0, 0, 150, kThickness}), style_(style) {
     setUserInteractionEnabled(false);
+}
+
+void ProgressView::setFrame(const Rect& frame) {
+    View::setFrame({frame.x(), frame.y(), frame.width(), kThickness});
 }
 
 void ProgressView::setProgress(double p, bool) {

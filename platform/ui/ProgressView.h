@@ -11,10 +11,16 @@ class Image;
 
 enum class ProgressViewStyle { Default, Bar };
 
-// A thin bar filled to the progress (kept between 0 and 1). Main thread.
+// A thin bar filled to the progress (kept between 0 and 1). Like the platform's, the bar is
+// always kThickness points high: a frame given with another height keeps its origin and width
+// and gets that height (a transform scales the bar from there). Main thread.
 class ProgressView : public View {
 public:
+    static constexpr double kThickness = 2;
+
     explicit ProgressView(ProgressViewStyle style = ProgressViewStyle::Default);
+
+    void setFrame(const Rect& frame) override;
 
     double progress() const { return progress_; }
     void setProgress(double p, bool animated = false);

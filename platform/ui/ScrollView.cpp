@@ -28,6 +28,20 @@ void ScrollView::tellObservers(void (ScrollViewObserver::*call)(ScrollView&)) {
     }
 }
 
+void ScrollView::setFrame(const Rect& frame) {
+    View::setFrame(frame);
+    keepOffsetInRange();
+}
+
+void ScrollView::keepOffsetInRange() {
+    if (tracking_ || dragging_ || decelerating_) return;
+    const Rect b = bounds();
+    const Point in = clamp(b.origin);
+    if (in == b.origin) return;
+    setBounds({in, b.size});
+    notifyScroll();
+}
+
 void ScrollView::setContentInset(const EdgeInsets& i) {
     contentInset_ = i;
     setNeedsLayout();

@@ -48,7 +48,10 @@ public:
 // it took stays with it to the end wherever the touched subview goes (a row scrolled out and
 // reused or removed: the application delivers straight to the scroll view then). Animated
 // offset changes set the offset at once and report the end of the animation 0.3 s later; an
-// offset set while a finger drags is where the drag goes on from.
+// offset set while a finger drags is where the drag goes on from. At rest (no finger, no
+// deceleration), a new frame that leaves the offset past where the content can rest moves it
+// back there, as the platform does: a list that grows taller than what it holds (a keyboard
+// going away) shows from its top, not from a blank.
 // Main thread.
 class ScrollView : public View {
 public:
@@ -56,6 +59,8 @@ public:
     static constexpr double kDecelerationDuration = 0.5;
 
     explicit ScrollView(const Rect& frame = {});
+
+    void setFrame(const Rect& frame) override;
 
     Size contentSize() const { return contentSize_; }
     void setContentSize(Size size);
@@ -140,6 +145,8 @@ protected:
 private:
     void tellObservers(void (ScrollViewObserver::*call)(ScrollView&));
     Point clamp(Point offset) const;
+    // At rest, an offset past the resting range goes back into it (after a new frame).
+    void keepOffsetInRange();
     Point rubberBand(Point offset) const;
 
     Size contentSize_;

@@ -112,6 +112,8 @@ public:
                                                        const nlohmann::json& annotation) override;
     // The payment client's result for a returned order.
     void paymentResult(const nlohmann::json& result);
+    // The trade number of the order a payment result reports (its out_trade_no), if it names one.
+    static std::optional<std::string> tradeNumberOf(const std::string& result);
     // The host of a URL ("safepay" in "tessaro://safepay/?..."), exactly as written.
     static std::string hostOfUrl(const std::string& url);
     void initPushvaneConfigWithDic(const nlohmann::json& launchOptions);

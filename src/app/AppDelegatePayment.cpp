@@ -41,6 +41,15 @@ bool AppDelegate::respondsTo(TSRSquareHttpRequestDelegate::Method m) const {
     return m == M::BuySupperManureWithResultBody || m == M::BuySupperManureFailed;
 }
 
+std::optional<std::string> AppDelegate::tradeNumberOf(const std::string& result) {
+    static const std::string key = "out_trade_no=\"";
+    const auto at = result.find(key);
+    if (at == std::string::npos) return std::nullopt;
+    const auto end = result.find('"', at + key.size());
+    if (end == std::string::npos) return std::nullopt;
+    return result.substr(at + key.size(), end - at - key.size());
+}
+
 std::string AppDelegate::hostOfUrl(const std::string& url) {
     const auto scheme = url.find("://");
     if (scheme == std::string::npos) return {};
@@ -70,6 +79,11 @@ void AppDelegate::paymentResult(const nlohmann::json& result) {
                       text->find("success=\"true\"") != std::string::npos;
     if (!paid) return;
     const auto& p = pendingPayment_;
+    // Only the order the pending purchase recorded is booked from it.
+    if (const auto trade = tradeNumberOf(*text); trade && *trade != p.buyer.value_or("")) {
+        platform::logLine("app", "a paid order that is not the pending purchase was not booked");
+        return;
+    }
     auto v = [](const std::optional<std::string>& s) { return s.value_or(""); };
     const std::string buyType = v(p.buyType);
     if (buyType == "1") {

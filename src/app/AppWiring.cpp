@@ -1,11 +1,11 @@
 #include "app/AppWiring.h"
 
 #include "app/AppDelegate.h"
-#include "app/placeholders/ParkViewController.h"
 #include "app/placeholders/PlaceholderScreen.h"
 #include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
+#include "connections/TSRBlockedListViewController.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRUserProfileHttpRequest.h"
@@ -16,6 +16,8 @@
 #include "namecard/TSRMyNameCardViewController.h"
 #include "namecard/TSROthersUserNameCardViewController.h"
 #include "namecard/TSRPersonInfoViewController.h"
+#include "orchard/home/OurCropBasketViewController.h"
+#include "orchard/home/ParkViewController.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
@@ -29,42 +31,27 @@ namespace AppWiring {
 
 namespace {
 
-// What a screen still to be built shows in its place: its title and a short note.
-class StandInScreen final : public platform::ui::ViewController {
-public:
-    StandInScreen(std::string title, std::string note) : title_(std::move(title)), note_(std::move(note)) {}
-    void viewDidLoad() override {
-        ViewController::viewDidLoad();
-        setTitle(title_);
-        view()->setBackgroundColor(platform::ui::Color::white());
-        addPlaceholderNote(*view(), note_);
-    }
-
-private:
-    std::string title_;
-    std::string note_;
-};
-
 // Stand-ins for the screens the mall and the pay tab open in subsystems not built yet: each is
 // replaced here when its screen lands.
 void connectMallNeighbours() {
     TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::WishList, [](std::shared_ptr<TSRUserElement>) {
-        return std::make_shared<StandInScreen>("愿望清单", "愿望清单即将开放");
+        return std::make_shared<PlaceholderViewController>("愿望清单", "愿望清单即将开放");
     });
-    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::FruitBasket, [](std::shared_ptr<TSRUserElement>) {
-        return std::make_shared<StandInScreen>("我的萨罗篮", "萨罗篮即将开放");
-    });
-    TSRNavigation::setScreenMaker(TSRNavigation::Screen::OpenMember,
-                                  [] { return std::make_shared<StandInScreen>("VIP服务", "VIP服务即将开放"); });
     // The wallet's shared fruit purchase (the payment app) takes this place.
     TSRNavigation::setFruitPurchaseMaker([](const std::string& amount, const std::string& fruitNumber) {
-        return std::make_shared<StandInScreen>("购买特萨罗",
-                                               "购买" + fruitNumber + "个特萨罗（¥" + amount + "）即将开放");
+        return std::make_shared<PlaceholderViewController>("购买特萨罗",
+                                                           "购买" + fruitNumber + "个特萨罗（¥" + amount + "）即将开放");
     });
 }
 
 // The screens of one subsystem open those of another through these makers.
 void connectNavigation() {
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::FruitBasket,
+                                      [](std::shared_ptr<TSRUserElement> target) {
+                                          auto basket = std::make_shared<OurCropBasketViewController>();
+                                          basket->setUserElement(std::move(target));
+                                          return basket;
+                                      });
     TSRNavigation::setChatScreenMaker(
         [](const std::string& chatter, bool isGroup, std::shared_ptr<TSRUserElement> target) {
             auto chat = std::make_shared<ChatViewController>(chatter, isGroup);
@@ -90,6 +77,31 @@ void connectNavigation() {
     });
     TSRNavigation::setScreenMaker(TSRNavigation::Screen::Orchard,
                                   [] { return std::make_shared<ParkViewController>(); });
+    TSRNavigation::setScreenMaker(TSRNavigation::Screen::BlockedList,
+                                  [] { return std::make_shared<TSRBlockedListViewController>(); });
+    // Stand-ins for the orchard's neighbours until their subsystems land.
+    TSRNavigation::setUserScreenMaker(
+        TSRNavigation::UserScreen::FriendsGarden, [](std::shared_ptr<TSRUserElement> target) {
+            const std::string name = placeholderDisplayName(target.get(), "");
+            return std::make_shared<PlaceholderViewController>(name.empty() ? "好友的果园" : name + "的果园",
+                                                               "好友的果园即将开放");
+        });
+    using Screen = TSRNavigation::Screen;
+    const std::pair<Screen, std::pair<const char*, const char*>> standIns[] = {
+        {Screen::SuperWalk, {"超级遛一遛", "超级遛一遛即将开放"}},
+        {Screen::WishBottles, {"许愿瓶", "许愿瓶即将开放"}},
+        {Screen::MyEmployees, {"我的职员", "职员即将开放"}},
+        {Screen::PriceMarket, {"身价市场", "身价市场即将开放"}},
+        {Screen::OpenMember, {"VIP服务", "VIP服务即将开放"}},
+    };
+    for (const auto& [screen, texts] : standIns) {
+        TSRNavigation::setScreenMaker(screen, [title = std::string(texts.first), note = std::string(texts.second)] {
+            return std::make_shared<PlaceholderViewController>(title, note);
+        });
+    }
+    TSRNavigation::setLoveAccountMaker([](const std::string& loveValue, const std::string&) {
+        return std::make_shared<PlaceholderViewController>("爱心账户", "您贡献了爱心值" + loveValue);
+    });
     TSRNavigation::setScreenMaker(TSRNavigation::Screen::Mall, [] { return std::make_shared<MarketTableViewController>(); });
     connectMallNeighbours();
 }

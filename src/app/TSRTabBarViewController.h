@@ -4,7 +4,7 @@
 #include "app/IWTabBarDelegate.h"
 #include "app/TSRNavigationViewController.h"
 #include "chat/CallSessionViewController.h"
-#include "app/placeholders/ParkViewController.h"
+#include "orchard/home/ParkViewController.h"
 #include "app/placeholders/TSRMeViewController.h"
 #include "app/placeholders/TSRMeetViewController.h"
 #include "reimbursement/TSRPayMyconsumptionYouPayViewController.h"

@@ -32,6 +32,7 @@ VXChatAudioBubbleView::VXChatAudioBubbleView(const Rect& frame)
     timeLabel_->setBackgroundColor(platform::ui::Color::clear());
     addSubview(timeLabel_);
     isReadView_->setBackgroundColor(platform::ui::Color::red());
+    isReadView_->setAccessibilityIdentifier("isReadView");
     isReadView_->layer()->setCornerRadius(kDotSide / 2);
     isReadView_->setClipsToBounds(true);
     addSubview(isReadView_);

@@ -14,6 +14,7 @@ VXChatViewBaseCell::VXChatViewBaseCell(const MessageModel& model, std::string re
       nameLabel_(std::make_shared<platform::ui::Label>()) {
     headImageView_->setBackgroundColor(platform::ui::Color::clear());
     headImageView_->setUserInteractionEnabled(true);
+    headImageView_->setAccessibilityIdentifier("headImageView");
     headImageView_->setMultipleTouchEnabled(true);
     auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
     tap->addTarget(this, &VXChatViewBaseCell::headImagePressed);

@@ -33,6 +33,7 @@ void VXChatViewCell::setupOwnSubviews(const MessageModel& model) {
         retryButton_ = std::make_shared<platform::ui::Button>(Rect(0, 0, kStatusSide, kStatusSide),
                                                               platform::ui::ButtonType::System);
         retryButton_->setBackgroundImage(platform::ui::Image::named("messageSendFail.png"));
+        retryButton_->setAccessibilityIdentifier("retryButton");
         retryButton_->addTarget(this, &VXChatViewCell::retryButtonPressed, platform::ui::ControlEvent::TouchUpInside);
         activtiy_ = std::make_shared<platform::ui::ActivityIndicatorView>(platform::ui::ActivityIndicatorViewStyle::Gray);
         activtiy_->setBackgroundColor(platform::ui::Color::clear());

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/TSRProgressHud.h"
+#include "core/TSRSingleHud.h"
 
-#include "platform/foundation/Dispatch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -27,15 +26,21 @@ public:
     void backToParentAction();
     void unselectCellOfTableView(platform::ui::TableView& tableView);
 
-    const std::shared_ptr<TSRProgressHud>& HUD() const { return HUD_; }
-    void removeHUD();
+    const std::shared_ptr<TSRProgressHud>& HUD() const { return hud_.HUD(); }
+    void removeHUD() { hud_.removeHUD(); }
+    // The pending removal keeps the screen alive until it has run.
     void showOperationResultHUDInView(platform::ui::View& view, const std::string& message, bool succeedFlag,
-                                      double duration);
-    void showLoadingHUDInView(platform::ui::View& view, const std::string& message);
-    void showProgressHUDInView(platform::ui::View& view, const std::string& message);
-    void updateProgressHUD(double progress);
+                                      double duration) {
+        hud_.showOperationResultHUDInView(view, message, succeedFlag, duration, sharedController());
+    }
+    void showLoadingHUDInView(platform::ui::View& view, const std::string& message) {
+        hud_.showLoadingHUDInView(view, message);
+    }
+    void showProgressHUDInView(platform::ui::View& view, const std::string& message) {
+        hud_.showProgressHUDInView(view, message);
+    }
+    void updateProgressHUD(double progress) { hud_.updateProgressHUD(progress); }
 
 private:
-    std::shared_ptr<TSRProgressHud> HUD_;
-    platform::PerformToken pendingRemoval_;
+    TSRSingleHud hud_;
 };

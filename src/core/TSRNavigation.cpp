@@ -10,10 +10,11 @@ namespace {
 
 struct Makers {
     TSRNavigation::ChatScreenMaker chat;
-    TSRNavigation::ProfileFormMaker profileForm;
     TSRNavigation::FruitPurchaseMaker fruitPurchase;
     std::map<TSRNavigation::UserScreen, TSRNavigation::UserScreenMaker> users;
     std::map<TSRNavigation::Screen, TSRNavigation::ScreenMaker> screens;
+    TSRNavigation::LoveAccountMaker loveAccount;
+    TSRNavigation::ProfileFormMaker profileForm;
 };
 
 Makers& makers() {
@@ -25,8 +26,8 @@ const char* nameOf(TSRNavigation::UserScreen screen) {
     switch (screen) {
     case TSRNavigation::UserScreen::NameCard: return "name card";
     case TSRNavigation::UserScreen::OwnNameCard: return "own name card";
-    case TSRNavigation::UserScreen::FriendsGarden: return "friend's orchard";
     case TSRNavigation::UserScreen::WishList: return "wish list";
+    case TSRNavigation::UserScreen::FriendsGarden: return "friend's orchard";
     case TSRNavigation::UserScreen::FruitBasket: return "fruit basket";
     }
     return "user";
@@ -36,9 +37,14 @@ const char* nameOf(TSRNavigation::Screen screen) {
     switch (screen) {
     case TSRNavigation::Screen::Orchard: return "orchard";
     case TSRNavigation::Screen::Mall: return "mall";
-    case TSRNavigation::Screen::OpenMember: return "VIP levels";
+    case TSRNavigation::Screen::SuperWalk: return "gardens by ripeness";
+    case TSRNavigation::Screen::WishBottles: return "wish bottles";
+    case TSRNavigation::Screen::MyEmployees: return "employees";
+    case TSRNavigation::Screen::PriceMarket: return "price market";
+    case TSRNavigation::Screen::OpenMember: return "membership";
+    case TSRNavigation::Screen::BlockedList: return "block list";
     }
-    return "other";
+    return "screen";
 }
 
 bool push(platform::ui::ViewController& from, std::shared_ptr<platform::ui::ViewController> screen, const char* what) {
@@ -55,14 +61,6 @@ bool push(platform::ui::ViewController& from, std::shared_ptr<platform::ui::View
 
 void TSRNavigation::setChatScreenMaker(ChatScreenMaker maker) { makers().chat = std::move(maker); }
 
-void TSRNavigation::setProfileFormMaker(ProfileFormMaker maker) { makers().profileForm = std::move(maker); }
-
-std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeProfileForm(std::shared_ptr<TSRUserElement> target,
-                                                                             int mode) {
-    auto& maker = makers().profileForm;
-    return maker ? maker(std::move(target), mode) : nullptr;
-}
-
 void TSRNavigation::setUserScreenMaker(UserScreen screen, UserScreenMaker maker) {
     if (maker) makers().users[screen] = std::move(maker);
     else makers().users.erase(screen);
@@ -73,15 +71,15 @@ void TSRNavigation::setScreenMaker(Screen screen, ScreenMaker maker) {
     else makers().screens.erase(screen);
 }
 
-std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeScreen(Screen screen) {
-    auto& screens = makers().screens;
-    auto it = screens.find(screen);
-    return it == screens.end() ? nullptr : it->second();
+void TSRNavigation::setProfileFormMaker(ProfileFormMaker maker) { makers().profileForm = std::move(maker); }
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeProfileForm(std::shared_ptr<TSRUserElement> target,
+                                                                             int mode) {
+    auto& maker = makers().profileForm;
+    return maker ? maker(std::move(target), mode) : nullptr;
 }
 
-bool TSRNavigation::pushScreen(platform::ui::ViewController& from, Screen screen) {
-    return push(from, makeScreen(screen), nameOf(screen));
-}
+void TSRNavigation::setLoveAccountMaker(LoveAccountMaker maker) { makers().loveAccount = std::move(maker); }
 
 std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeChat(const std::string& chatter, bool isGroup,
                                                                       std::shared_ptr<TSRUserElement> target) {
@@ -119,4 +117,28 @@ bool TSRNavigation::startFruitPurchase(platform::ui::ViewController& from, const
         if (auto* nav = from.navigationController()) nav->pushViewController(std::move(screen), true);
     }
     return true;
+}
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeScreen(Screen screen) {
+    auto& screens = makers().screens;
+    auto it = screens.find(screen);
+    return it == screens.end() ? nullptr : it->second();
+}
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeLoveAccount(const std::string& loveValue,
+                                                                             const std::string& companyLoveValue) {
+    auto& maker = makers().loveAccount;
+    return maker ? maker(loveValue, companyLoveValue) : nullptr;
+}
+
+bool TSRNavigation::pushScreen(platform::ui::ViewController& from, Screen screen,
+                               const std::optional<std::string>& title) {
+    auto made = makeScreen(screen);
+    if (made && title) made->setTitle(*title);
+    return push(from, std::move(made), nameOf(screen));
+}
+
+bool TSRNavigation::pushLoveAccount(platform::ui::ViewController& from, const std::string& loveValue,
+                                    const std::string& companyLoveValue) {
+    return push(from, makeLoveAccount(loveValue, companyLoveValue), "love account");
 }

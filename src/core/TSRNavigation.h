@@ -6,10 +6,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // How a screen reaches the screens of another subsystem: the one-to-one chat, a name card, a
-// friend's orchard, a wish list, the orchard and the mall. Each subsystem's screens are made by a maker that the application's wiring
+// friend's orchard, a wish list, the orchard, the mall, the wish bottles, the employees, the
+// membership purchase, the love account. Each subsystem's screens are made by a maker that the
+// application's wiring
 // installs; until one is installed a request to open that screen is logged and the caller stays
 // where it is. Class methods only; main thread.
 class TSRNavigation {
@@ -23,6 +26,9 @@ public:
         std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<TSRUserElement> target)>;
     // A screen that needs nothing from its opener.
     using ScreenMaker = std::function<std::shared_ptr<platform::ui::ViewController>()>;
+    // The love account with the user's love value and the company's love-account total.
+    using LoveAccountMaker = std::function<std::shared_ptr<platform::ui::ViewController>(
+        const std::string& loveValue, const std::string& companyLoveValue)>;
 
     enum class UserScreen {
         NameCard,       // another user's name card
@@ -32,9 +38,14 @@ public:
         FruitBasket,    // the user's fruit basket ("我的萨罗篮")
     };
     enum class Screen {
-        Orchard,      // the orchard tab's screen
-        Mall,         // the wish mall's home list
-        OpenMember,   // the VIP levels ("VIP服务")
+        Orchard,        // the orchard tab's screen
+        Mall,           // the wish mall's home list
+        SuperWalk,      // the members' list of gardens by ripeness
+        WishBottles,    // the user's wish bottles
+        MyEmployees,    // the user's employees and boss
+        PriceMarket,    // the employee price market
+        OpenMember,     // the VIP levels and the membership purchase
+        BlockedList,    // the user's block list
     };
 
     // The personal-information form in `mode` (0 completing the profile after registration,
@@ -55,6 +66,7 @@ public:
 
     static void setUserScreenMaker(UserScreen screen, UserScreenMaker maker);
     static void setScreenMaker(Screen screen, ScreenMaker maker);
+    static void setLoveAccountMaker(LoveAccountMaker maker);
 
     // The screen, or null when no maker is installed.
     static std::shared_ptr<platform::ui::ViewController> makeChat(const std::string& chatter, bool isGroup,
@@ -62,6 +74,8 @@ public:
     static std::shared_ptr<platform::ui::ViewController> makeUserScreen(UserScreen screen,
                                                                         std::shared_ptr<TSRUserElement> target);
     static std::shared_ptr<platform::ui::ViewController> makeScreen(Screen screen);
+    static std::shared_ptr<platform::ui::ViewController> makeLoveAccount(const std::string& loveValue,
+                                                                         const std::string& companyLoveValue);
 
     // Pushes the screen, animated, on `from`'s navigation stack; false when no maker is
     // installed or `from` is not on a stack.
@@ -69,7 +83,11 @@ public:
                          std::shared_ptr<TSRUserElement> target);
     static bool pushUserScreen(platform::ui::ViewController& from, UserScreen screen,
                                std::shared_ptr<TSRUserElement> target);
-    static bool pushScreen(platform::ui::ViewController& from, Screen screen);
+    // `title`, when given, is set on the screen before it is pushed.
+    static bool pushScreen(platform::ui::ViewController& from, Screen screen,
+                           const std::optional<std::string>& title = std::nullopt);
+    static bool pushLoveAccount(platform::ui::ViewController& from, const std::string& loveValue,
+                                const std::string& companyLoveValue);
     static void setFruitPurchaseMaker(FruitPurchaseMaker maker);
     // Starts the purchase from `from`, pushing its screen when the maker gives one; false when
     // no maker is installed.

@@ -3,6 +3,7 @@
 #include "friends/TSRSaroLetTableViewController.h"
 
 #include "core/TSRLocalizedString.h"
+#include "core/TSRShareTools.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
 #include "core/TSRUserProfileDao.h"
@@ -16,14 +17,11 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
-#include "platform/media/ImageCodec.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImMessageBody.h"
 #include "platform/services/RemoteImageLoader.h"
-#include "platform/services/ShareClient.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -451,32 +449,5 @@ void TSRSaroLetTableViewController::toSearchFriendVC() {
 void TSRSaroLetTableViewController::shareAction() {
     auto profile = TSRUserProfileDao::getUserBaseInfoWithUserId(TSRSystemInfoTool::getUserId());
     const std::string nickName = profile ? profile->userNickName.value_or("") : std::string();
-
-    platform::services::ShareContent content;
-    content.content = "指尖上的愿望，特萨罗等待您的加入！";
-    content.defaultContent = content.content;
-    if (auto image = TSRSystemInfoTool::getUserAvatarImage()) {
-        if (auto jpeg = platform::media::encodeJpeg(image->bitmap(), 1.0)) content.imageData = std::move(*jpeg);
-    }
-    content.title = "我为特萨罗代言 \n" + nickName + "邀请您赚钱啦！";
-    content.url = TSRSystemInfoTool::getUserInviteUrl();
-    content.description = "指尖上的愿望，特萨罗等待您的加入！";
-    content.mediaType = 2;
-
-    platform::services::ShareClient::shared().showShareSheet(
-        std::move(content), {}, true,
-        [](platform::services::SharePlatform, platform::services::ShareState state,
-           const platform::services::ShareError& error) {
-            using platform::services::ShareState;
-            if (state == ShareState::Success) {
-                platform::logLine("share", "分享成功");
-                platform::ui::AlertView::create("特萨罗", "分享成功", nullptr, std::string("OK"))->show();
-            } else if (state == ShareState::Fail) {
-                platform::logLine("share", "分享失败,错误码:" + std::to_string(error.code) + ",错误描述" +
-                                               error.description);
-                platform::ui::AlertView::create("Sorry", "分享失败，应用没安装 ，或请看日志错误描述", nullptr,
-                                                std::string("确定"))
-                    ->show();
-            }
-        });
+    TSRShareTools::showShareSheet(TSRShareTools::inviteContent("我为特萨罗代言 \n" + nickName + "邀请您赚钱啦！"));
 }

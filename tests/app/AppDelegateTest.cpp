@@ -190,7 +190,9 @@ TEST_F(AppDelegateTest, ThePaymentReturnBooksOnlyPaidVipAndFertiliserOrders) {
         {"vip cancelled", "1", {{"resultStatus", "6001"}, {"result", "success=\"true\""}}, nullptr},
         {"vip without marker", "1", {{"resultStatus", "9000"}, {"result", "success=false"}}, nullptr},
         {"vip paid", "1", {{"resultStatus", "9000"}, {"result", "a&success=\"true\""}}, "buyvip"},
-        {"fertiliser paid", "2", {{"resultStatus", "9000"}, {"result", "success=\"true\""}}, "buymanure"},
+        {"another order than the pending one", "2",
+         {{"resultStatus", "9000"}, {"result", "out_trade_no=\"T9\"&success=\"true\""}}, nullptr},
+        {"fertiliser paid", "2", {{"resultStatus", "9000"}, {"result", "out_trade_no=\"T2\"&success=\"true\""}}, "buymanure"},
     };
     p.targetUserId = "";
     p.vipType = "3";

@@ -88,7 +88,7 @@ TEST_F(TabBarTest, FiveTabsInOrderWithTheMeetTabSelected) {
     }
     ASSERT_TRUE(driver_.tap("萨罗园"));
     EXPECT_EQ(tabBar->selectedIndex(), 1u);
-    EXPECT_TRUE(driver_.isShowing("萨罗园即将开放"));
+    EXPECT_TRUE(dynamic_cast<ParkViewController*>(driver_.topViewController()));
 }
 
 TEST_F(TabBarTest, UnreadMessagesShowOnTheMessagesTabAndTheIcon) {

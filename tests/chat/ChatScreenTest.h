@@ -11,72 +11,19 @@
 #include "platform/media/AudioWav.h"
 #include "platform/services/ImMessageBody.h"
 #include "platform/services/ImService.h"
+#include "platform/testing/ImHeldSendService.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/ProgressHud.h"
 
-#include <deque>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-// The IM service of a test with the answers to sends held back until released: what a slow
-// network does to a message on its way out. Everything else goes straight to `inner`.
-class HeldSendService final : public platform::im::ImService, public std::enable_shared_from_this<HeldSendService> {
-public:
-    explicit HeldSendService(std::shared_ptr<platform::im::ImService> inner) : inner_(std::move(inner)) {}
-
-    // The held answers arrive now, in order.
-    void release() {
-        auto held = std::move(held_);
-        held_.clear();
-        for (auto& answer : held) answer();
-    }
-    std::size_t heldCount() const { return held_.size(); }
-
-    void login(const std::string& username, const std::string& secret, bool secretIsToken,
-               std::weak_ptr<platform::im::ImServiceListener> listener, Reply<platform::im::ImLoginGrant> done) override {
-        inner_->login(username, secret, secretIsToken, std::move(listener), std::move(done));
-    }
-    void logoff(const std::string& token, bool unbind, Reply<void> done) override {
-        inner_->logoff(token, unbind, std::move(done));
-    }
-    void submit(const std::string& token, platform::im::ImEnvelope envelope, Reply<void> done) override {
-        inner_->submit(token, std::move(envelope), [weak = weak_from_this(), done = std::move(done)](platform::Result<void> r) {
-            if (auto self = weak.lock()) self->held_.push_back([done, r] { done(r); });
-        });
-    }
-    void upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) override {
-        inner_->upload(token, file, std::move(done));
-    }
-    void download(const std::string& token, const std::string& remotePath, const std::filesystem::path& destination,
-                  Reply<void> done) override {
-        inner_->download(token, remotePath, destination, std::move(done));
-    }
-    void updatePushOptions(const std::string& token, platform::im::ImPushOptions options, Reply<void> done) override {
-        inner_->updatePushOptions(token, std::move(options), std::move(done));
-    }
-    void bindDeviceToken(const std::string& token, const std::string& deviceToken, Reply<void> done) override {
-        inner_->bindDeviceToken(token, deviceToken, std::move(done));
-    }
-    void startCall(const std::string& token, const std::string& sessionId, const std::string& peer,
-                   platform::Duration timeout) override {
-        inner_->startCall(token, sessionId, peer, timeout);
-    }
-    void answerCall(const std::string& token, const std::string& sessionId) override {
-        inner_->answerCall(token, sessionId);
-    }
-    void endCall(const std::string& token, const std::string& sessionId, int reason) override {
-        inner_->endCall(token, sessionId, reason);
-    }
-
-private:
-    std::shared_ptr<platform::im::ImService> inner_;
-    std::vector<std::function<void()>> held_;
-};
+// Sends whose answers wait until released (the message stays delivering).
+using HeldSendService = platform::testing::ImHeldSendService;
 
 // A chat screen test: the session user "100200" chats with "100300" ("小桃"), the chat pushed
 // on a navigation stack, the wall clock at 2024-05-01 09:30 in Shanghai, the read manager,

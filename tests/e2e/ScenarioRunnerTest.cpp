@@ -7,7 +7,9 @@
 
 #include "platform/media/AudioWav.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
+#include "platform/services/ImConversation.h"
 #include "platform/services/ImDeviceManager.h"
 #include "platform/services/PhotoLibraryPicker.h"
 #include "platform/ui/Button.h"
@@ -24,6 +26,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
+#include <span>
 #include <sstream>
 
 #if TSR_HAVE_DRIVER
@@ -93,6 +97,13 @@ tap 登录
 expect-text 萨罗信
 )")) << transcript();
     }
+    // Launches the client and puts an empty screen of the test's in its window.
+    std::shared_ptr<platform::ui::ViewController> launchOnEmptyScreen() {
+        launch();
+        auto screen = std::make_shared<platform::ui::ViewController>();
+        show(screen);
+        return screen;
+    }
     // The screen becomes the window's root.
     void show(const std::shared_ptr<platform::ui::ViewController>& screen) {
         runner_.host().delegate()->window()->setRootViewController(screen);
@@ -110,6 +121,22 @@ private:
     std::filesystem::path folder_;
     driver::ScenarioRunner runner_;
 };
+
+// A command for one session, whether it must hold, and a text the transcript must then show.
+struct StepCase {
+    const char* command;
+    bool held;
+    const char* inTranscript;
+};
+
+// Runs the commands one after another on the session.
+void expectSteps(Session& session, std::span<const StepCase> cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(session.run(std::string(c.command) + "\n"), c.held) << session.transcript();
+        EXPECT_NE(session.transcript().rfind(c.inTranscript), std::string::npos) << session.transcript();
+    }
+}
 
 // The chat's input bar at the foot of a screen, sending to account 100002 as the chat does:
 // texts on return, recordings when the hold-to-talk button is released on it, pictures picked
@@ -281,9 +308,7 @@ TEST(ScenarioRunner, KeyReturnPressesTheReturnKeyOfTheFocusedInput) {
 
 TEST(ScenarioRunner, LongPressHoldsPastTheLongestMinimumOfTheRecognisersThatSeeTheTouch) {
     Session session;
-    session.launch();
-    auto screen = std::make_shared<platform::ui::ViewController>();
-    session.show(screen);
+    auto screen = session.launchOnEmptyScreen();
     auto row = std::make_shared<platform::ui::View>(Rect(0, 100, 320, 60));
     auto label = std::make_shared<platform::ui::Label>(Rect(10, 10, 200, 40));
     label->setText("按住这条消息");
@@ -373,22 +398,13 @@ TEST(ScenarioRunner, PhotosAddedToTheLibraryArePickedByTheirNames) {
     EXPECT_FALSE(session.run("pick-photo red.png\n"));
     EXPECT_NE(session.transcript().find("no photo picker on screen"), std::string::npos);
 
-    struct Case {
-        const char* command;
-        bool held;
-        const char* inTranscript;
-    };
-    const Case cases[] = {
+    const StepCase cases[] = {
         {"photos add red.png", true, "ok"},
         {"photos add red.png", false, "already in the library"},
         {"photos add notes.txt", false, "not a photo"},
         {"photos add gone.png", false, "FAIL"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
-        EXPECT_EQ(session.run(std::string(c.command) + "\n"), c.held) << session.transcript();
-        EXPECT_NE(session.transcript().rfind(c.inTranscript), std::string::npos);
-    }
+    expectSteps(session, cases);
 
     screen->openPicker();
     EXPECT_FALSE(session.run("pick-photo blue.png\n"));
@@ -450,6 +466,79 @@ TEST(ScenarioRunner, RecordingsAndPicturesSentFromTheInputBarReachThePeer) {
     ASSERT_TRUE(session.run("photos add grey.png\n"));
     screen->openPicker();
     EXPECT_TRUE(session.run("pick-photo grey.png\nim expect 100002 image\n")) << session.transcript();
+}
+
+// An icon button is found by its accessibility label before a caption showing the same text that
+// would take no touch; expect-view and expect-no-view look for identifiers and classes.
+TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIdentifiers) {
+    Session session;
+    auto screen = session.launchOnEmptyScreen();
+    auto panel = std::make_shared<platform::ui::View>(Rect(0, 300, 320, 200));
+    auto icon = std::make_shared<platform::ui::Button>(Rect(20, 20, 60, 60));
+    icon->setAccessibilityLabel("图片");
+    icon->setAccessibilityIdentifier("photoIcon");
+    int taps = 0;
+    icon->addAction([&](platform::ui::Control&) { ++taps; }, platform::ui::ControlEvent::TouchUpInside);
+    auto caption = std::make_shared<platform::ui::Label>(Rect(20, 85, 60, 20));
+    caption->setText("图片");
+    panel->addSubview(icon);
+    panel->addSubview(caption);
+    screen->view()->addSubview(panel);
+
+    EXPECT_TRUE(session.run("tap 图片\n")) << session.transcript();
+    EXPECT_EQ(taps, 1);
+    struct Case {
+        const char* command;
+        bool held;
+    };
+    const Case cases[] = {
+        {"expect-view photoIcon", true},  {"expect-view Button", true},  {"expect-no-view photoIcon", false},
+        {"expect-view cameraIcon", false}, {"expect-no-view cameraIcon", true}, {"expect-view", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(session.run(std::string(c.command) + "\n"), c.held) << c.command;
+    icon->setHidden(true);
+    EXPECT_TRUE(session.run("expect-no-view photoIcon\n")) << session.transcript();
+}
+
+// Another account's device sends pictures, voices and places, and calls: what it sent arrives in
+// the client's conversation, and the call rings on the client's screen.
+TEST(ScenarioRunner, AnotherAccountSendsEveryKindOfMessageAndCalls) {
+    Session session;
+    ASSERT_TRUE(platform::media::writeWavFile(session.folder() / "voice.wav", tone(0.3, 2.4)));
+    const platform::media::Bitmap grey{1, 1, {90, 90, 90, 255}};
+    std::ofstream(session.folder() / "grey.png", std::ios::binary) << *platform::media::encodePng(grey);
+    std::ofstream(session.folder() / "notes.txt") << "neither a picture nor a recording";
+    session.logIn();
+
+    const StepCase cases[] = {
+        {"im send-image 100002 100200 grey.png {\"userNickName\":\"果园老王\"}", true, "ok"},
+        {"im send-voice 100002 100200 voice.wav", true, "ok"},
+        {"im send-location 100002 100200 39.98 116.31 北京市海淀区", true, "ok"},
+        {"im send-image 100002 100200 notes.txt", false, "FAIL"},
+        {"im send-voice 100002 100200 notes.txt", false, "FAIL"},
+        {"im send-voice 100002 100200 gone.wav", false, "FAIL"},
+        {"im send-location 100002 100200 north 116.31 北京市", false, "LATITUDE LONGITUDE ADDRESS"},
+        {"im send-location 100002 100200 39.98 116.31", false, "LATITUDE LONGITUDE ADDRESS"},
+        {"im send-image 100002 100200", false, "im send-image FROM TO FILE"},
+        {"im send-voice 100009 100200 voice.wav", false, "cannot log 100009 in"},
+        {"im expect-no 100002 text", true, "ok"},
+        {"im expect-no 100200 image", false, "from 100002: [image]"},
+    };
+    expectSteps(session, cases);
+    auto conversation = platform::im::ImClient::shared().chatManager().conversationForChatter("100002", false);
+    ASSERT_TRUE(conversation);
+    const auto messages = conversation->loadNumbersOfMessages(10, std::numeric_limits<std::int64_t>::max());
+    std::vector<platform::im::ImBodyType> kinds;
+    for (const auto& m : messages) kinds.push_back(m->firstBody()->messageBodyType());
+    using platform::im::ImBodyType;
+    EXPECT_EQ(kinds, (std::vector<ImBodyType>{ImBodyType::Image, ImBodyType::Voice, ImBodyType::Location}));
+    EXPECT_EQ(messages[0]->ext().value("userNickName", ""), "果园老王");
+    // The voice lasts as long as the file, in whole seconds.
+    EXPECT_EQ(messages[1]->firstBody()->duration(), 2);
+    EXPECT_EQ(messages[2]->firstBody()->address(), "北京市海淀区");
+
+    EXPECT_TRUE(session.run("im call 100002 100200\nexpect-text 接听\n")) << session.transcript();
+    EXPECT_FALSE(session.run("im call 100002\n"));
 }
 
 namespace {

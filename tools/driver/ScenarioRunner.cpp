@@ -21,8 +21,11 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/AudioWav.h"
+#include "platform/services/ShareClient.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
+#include "platform/services/ImCallManager.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImLocalService.h"
@@ -32,6 +35,7 @@
 #include "platform/services/PhotoLibraryPicker.h"
 #include "platform/testing/ApiSupport.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
@@ -44,8 +48,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -86,6 +92,8 @@ std::shared_ptr<platform::ui::ViewController> connectionsList(const std::string&
     }
     return nullptr;
 }
+// How long another account's call rings before it gives up, as the client's own calls do.
+constexpr int kPeerCallTimeoutSeconds = 50;
 
 std::string trim(const std::string& s) {
     const auto a = s.find_first_not_of(" \t\r");
@@ -305,6 +313,12 @@ platform::ui::View* ScenarioRunner::findTarget(const std::string& id) const {
     return byClass.empty() ? nullptr : byClass.front();
 }
 
+platform::ui::View* ScenarioRunner::labelledControl(const std::string& label) const {
+    for (auto* control : ui_.all<platform::ui::Control>())
+        if (control->accessibilityLabel() == label) return control;
+    return nullptr;
+}
+
 platform::ui::View* ScenarioRunner::showing(const std::string& text) const {
     if (auto* v = ui_.find(text)) return v;
     return ui_.findContaining(text);
@@ -354,23 +368,26 @@ bool ScenarioRunner::pickPhoto(const std::string& name, std::string& detail) {
     return false;
 }
 
-bool ScenarioRunner::expectImMessage(const std::string& args, std::string& detail) const {
+bool ScenarioRunner::expectImMessage(const std::string& args, bool routed, std::string& detail) const {
     auto [to, afterTo] = splitWord(args);
     auto [kindName, textPart] = splitWord(afterTo);
     const auto kind = messageKind(kindName);
     const std::string text = textArgument(textPart);
     using platform::im::ImBodyType;
     const bool hasText = kind == ImBodyType::Text || kind == ImBodyType::Location;
+    const std::string verb = routed ? "im expect" : "im expect-no";
     if (to.empty() || !kind || (!text.empty() && !hasText))
-        return detail = "  im expect TO text|location [TEXT], im expect TO image|voice", false;
+        return detail = "  " + verb + " TO text|location [TEXT], " + verb + " TO image|voice", false;
     const auto messages = host_.sandbox()->imService()->messagesFor(to);
+    bool found = false;
     for (const auto& m : messages) {
         for (const auto& body : envelopeBodies(m)) {
             if (body->messageBodyType() != *kind) continue;
             const std::string& shown = *kind == ImBodyType::Location ? body->address() : body->text();
-            if (shown.find(text) != std::string::npos) return true;
+            if (shown.find(text) != std::string::npos) found = true;
         }
     }
+    if (found == routed) return true;
     detail = "  messages to " + to + ":";
     if (messages.empty()) detail += " none";
     for (const auto& m : messages) {
@@ -477,24 +494,79 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
             settle();
             return true;
         }
-        if (verb == "send") {
+        // A message from another account's device (logged in on first use), with the extension
+        // object that closes `rest` when there is one; `rest` without it goes to `makeBody`.
+        auto sendFrom = [&](const std::string& usage, const std::function<std::shared_ptr<platform::im::ImMessageBody>(
+                                                          const std::string& rest, std::string& why)>& makeBody) {
             auto [from, afterFrom] = splitWord(args);
             auto [to, afterTo] = splitWord(afterFrom);
-            // The text runs to the extension, a JSON object closing the line, when there is one.
-            std::string text = afterTo;
+            std::string rest = afterTo;
             nlohmann::json ext = nullptr;
             if (const auto brace = afterTo.find(" {"); brace != std::string::npos && afterTo.back() == '}') {
                 ext = nlohmann::json::parse(afterTo.substr(brace + 1), nullptr, false);
                 if (ext.is_discarded()) return detail = "  the extension is not JSON", false;
-                text = trim(afterTo.substr(0, brace));
+                rest = trim(afterTo.substr(0, brace));
             }
-            if (from.empty() || to.empty() || text.empty()) return detail = "  im send FROM TO TEXT [EXT-JSON]", false;
+            if (from.empty() || to.empty() || rest.empty()) return detail = "  " + usage, false;
+            std::string why;
+            auto body = makeBody(rest, why);
+            if (!body) return detail = "  " + (why.empty() ? usage : why), false;
             auto& device = imDevices_[from];
             if (!device) device = loginDevice(from, "peer-device");
             if (!device) return imDevices_.erase(from), detail = "  cannot log " + from + " in", false;
-            auto message = platform::im::ImMessage::create(to, {platform::im::ImMessageBody::text(textArgument(text))});
+            auto message = platform::im::ImMessage::create(to, {std::move(body)});
             message->setExt(std::move(ext));
             device->chatManager().asyncSendMessage(message);
+            settle();
+            return true;
+        };
+        using platform::im::ImMessageBody;
+        if (verb == "send") {
+            return sendFrom("im send FROM TO TEXT [EXT-JSON]", [](const std::string& text, std::string&) {
+                return ImMessageBody::text(textArgument(text));
+            });
+        }
+        if (verb == "send-image") {
+            return sendFrom("im send-image FROM TO FILE [EXT-JSON]", [&](const std::string& file, std::string& why) {
+                auto picture = platform::media::decodeImageFile(inScenarioFolder(textArgument(file)));
+                if (!picture) return why = picture.error().message, std::shared_ptr<ImMessageBody>();
+                return ImMessageBody::image(std::move(*picture), std::filesystem::path(textArgument(file)).filename().string());
+            });
+        }
+        if (verb == "send-voice") {
+            return sendFrom("im send-voice FROM TO FILE [EXT-JSON]", [&](const std::string& file, std::string& why) {
+                // The device sends a copy, as it sends what its own recorder wrote.
+                const auto source = inScenarioFolder(textArgument(file));
+                auto clip = platform::media::readWavFile(source);
+                if (!clip) return why = clip.error().message, std::shared_ptr<ImMessageBody>();
+                const auto copy = home_ / "peer-voices" / (platform::im::ImMessage::newMessageId() + ".wav");
+                std::error_code ec;
+                std::filesystem::create_directories(copy.parent_path(), ec);
+                if (!std::filesystem::copy_file(source, copy, ec)) return why = "cannot copy " + source.string(), std::shared_ptr<ImMessageBody>();
+                return ImMessageBody::voice(copy, std::max(1, int(std::lround(clip->duration()))));
+            });
+        }
+        if (verb == "send-location") {
+            return sendFrom("im send-location FROM TO LATITUDE LONGITUDE ADDRESS [EXT-JSON]",
+                            [](const std::string& rest, std::string&) -> std::shared_ptr<ImMessageBody> {
+                                auto [latitude, afterLatitude] = splitWord(rest);
+                                auto [longitude, address] = splitWord(afterLatitude);
+                                char* end1 = nullptr;
+                                char* end2 = nullptr;
+                                const double lat = std::strtod(latitude.c_str(), &end1);
+                                const double lon = std::strtod(longitude.c_str(), &end2);
+                                if (latitude.empty() || *end1 || longitude.empty() || *end2 || address.empty()) return nullptr;
+                                return ImMessageBody::location(lat, lon, textArgument(address));
+                            });
+        }
+        if (verb == "call") {
+            auto [from, to] = splitWord(args);
+            if (from.empty() || to.empty()) return detail = "  im call FROM TO", false;
+            auto& device = imDevices_[from];
+            if (!device) device = loginDevice(from, "peer-device");
+            if (!device) return imDevices_.erase(from), detail = "  cannot log " + from + " in", false;
+            auto session = device->callManager().asyncMakeVoiceCall(to, kPeerCallTimeoutSeconds);
+            if (!session) return detail = "  " + session.error().message, false;
             settle();
             return true;
         }
@@ -502,8 +574,9 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
             im.failNextSends(1);
             return true;
         }
-        if (verb == "expect") return expectImMessage(args, detail);
-        return detail = "  im account|fail-login|fail-send|login-elsewhere|send|expect", false;
+        if (verb == "expect" || verb == "expect-no") return expectImMessage(args, verb == "expect", detail);
+        return detail = "  im account|fail-login|fail-send|login-elsewhere|send|send-image|send-voice|send-location|call|expect|expect-no",
+               false;
     }
     if (command == "launch") {
         if (launched_) return detail = "  already launched", false;
@@ -513,7 +586,8 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         act();
         return true;
     }
-    static const char* const kReadsScreen[] = {"expect-text", "expect-no-text", "dump", "snapshot"};
+    static const char* const kReadsScreen[] = {"expect-text", "expect-no-text", "expect-view", "expect-no-view", "dump",
+                                               "snapshot"};
     if (!launched_ && (kActions.count(command) ||
                        std::find(std::begin(kReadsScreen), std::end(kReadsScreen), command) != std::end(kReadsScreen))) {
         return detail = "  launch first", false;
@@ -543,7 +617,9 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         return true;
     }
     if (command == "tap") {
-        const bool ok = ui_.tap(textArgument(rest));
+        const std::string text = textArgument(rest);
+        auto* labelled = labelledControl(text);
+        const bool ok = labelled ? ui_.tap(labelled) : ui_.tap(text);
         act();
         if (!ok) detail = "  nothing to tap shows that text\n" + textsForDetail();
         return ok;
@@ -668,6 +744,26 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         const std::string text = textArgument(rest);
         if (!visibleContains(text)) return true;
         detail = textsForDetail();
+        return false;
+    }
+    if (command == "expect-share") {
+        // The share sheet was asked to share content whose title or text holds TEXT.
+        const std::string text = textArgument(rest);
+        for (const auto& r : platform::services::ShareClient::shared().requests()) {
+            if (r.content.title.find(text) != std::string::npos || r.content.content.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        detail = "  shared titles:";
+        for (const auto& r : platform::services::ShareClient::shared().requests()) detail += " [" + r.content.title + "]";
+        return false;
+    }
+    if (command == "expect-view" || command == "expect-no-view") {
+        const std::string id = trim(rest);
+        if (id.empty()) return detail = "  " + command + " ID", false;
+        const bool shown = findTarget(id) != nullptr;
+        if (shown == (command == "expect-view")) return true;
+        detail = shown ? "  a view with that id or class shows" : "  no visible view with that id or class";
         return false;
     }
     if (command == "expect-defaults") {

@@ -42,11 +42,17 @@ namespace driver {
 //   im login-elsewhere ID         another device logs in to the account (this one is pushed out)
 //   im send FROM TO TEXT [JSON]   a text message from another account (a sandbox member or
 //                                 an "im account"), with the extension object when given
+//   im send-image FROM TO FILE [JSON]   a picture (relative to the scenario) from that account
+//   im send-voice FROM TO FILE [JSON]   a voice from that account: the WAV (relative to the
+//                                 scenario), as long as the file, in whole seconds (at least 1)
+//   im send-location FROM TO LATITUDE LONGITUDE ADDRESS [JSON]   a place from that account
+//   im call FROM TO               that account's device calls TO (voice; rings 50 s)
 //   im fail-send                  the next message sent through the IM service fails (the
 //                                 sender's copy ends in state failed, 3)
 //   im expect TO KIND [TEXT]      the IM service routed to account TO a message of KIND text,
 //                                 image, voice or location; for text and location, with TEXT
 //                                 in its text / address
+//   im expect-no TO KIND [TEXT]   the IM service routed no such message to TO
 //   audio input FILE              the WAV (relative to the scenario's folder) the microphone
 //                                 hears; each recording hears it from its start
 //   photos add FILE               the picture (relative to the scenario) joins the photo
@@ -55,7 +61,8 @@ namespace driver {
 //   open fruit-gift|fruit-ask     pushes the fruit gift / ask picker with every stored friend
 //   open LIST                     a connection list as the me tab opens it (see the README)
 //   open CLASS                    a screen no road of the client reaches, by class name
-//   tap TEXT | tap-id ID          taps what shows the text / the view with that id or class
+//   tap TEXT | tap-id ID          taps what shows the text (a control whose accessibility label
+//                                 is TEXT first: icon buttons) / the view with that id or class
 //   type ID TEXT                  types into the field with that id (or placeholder), over
 //                                 what it holds;
 //                                 {sms:MOBILE} stands for the last code texted to MOBILE
@@ -74,6 +81,10 @@ namespace driver {
 //   advance SECONDS               moves the clock (timers, animations and HUDs follow)
 //   expect-text TEXT              some visible text contains TEXT (labels, titles, fields,
 //   expect-no-text TEXT           bar items, alerts, the message bar, the HUD) / none does
+//   expect-share TEXT             the share sheet was asked to share content whose title or
+//                                 text holds TEXT
+//   expect-view ID                a view with that id or class is visible /
+//   expect-no-view ID             none is
 //   expect-defaults KEY JSON      the stored value (null: absent)
 //   expect-request SCRIPT MOD FIELD=VALUE...   some request of that operation had the fields
 //   expect-no-request SCRIPT MOD [FIELD=VALUE...]   no request of that operation (with the
@@ -106,6 +117,8 @@ private:
     void act();
     std::string substitute(const std::string& text) const;
     platform::ui::View* findTarget(const std::string& id) const;
+    // The visible control whose accessibility label is exactly `label` (an icon button's name).
+    platform::ui::View* labelledControl(const std::string& label) const;
     // The view showing exactly TEXT, else one showing a text that contains it.
     platform::ui::View* showing(const std::string& text) const;
     std::filesystem::path inScenarioFolder(const std::filesystem::path& path) const;
@@ -114,8 +127,9 @@ private:
                                                               std::size_t from) const;
     // Chooses the picture in the photo picker on screen.
     bool pickPhoto(const std::string& name, std::string& detail);
-    // "im expect TO KIND [TEXT]": the IM service routed such a message to TO.
-    bool expectImMessage(const std::string& args, std::string& detail) const;
+    // "im expect TO KIND [TEXT]": the IM service routed such a message to TO (`routed`), or, for
+    // "im expect-no", it routed none.
+    bool expectImMessage(const std::string& args, bool routed, std::string& detail) const;
 
     std::ostream& out_;
     std::filesystem::path baseDir_;

@@ -45,10 +45,10 @@ long long idOf(const nlohmann::json& entry, const char* key) {
     return platform::text::integerValue(platform::json::text(entry, key).value_or(""));
 }
 
-// One page (from "1") of a list; a page past the end is empty.
+// One page (from "1"; none asked for is the first) of a list; a page past the end is empty.
 nlohmann::json mallPage(const nlohmann::json& list, const std::string& page, std::size_t size) {
     nlohmann::json out = nlohmann::json::array();
-    const int n = platform::text::intValue(page);
+    const int n = page.empty() ? 1 : platform::text::intValue(page);
     if (n < 1) return out;
     for (std::size_t i = static_cast<std::size_t>(n - 1) * size; i < list.size() && out.size() < size; ++i) {
         out.push_back(list[i]);
@@ -82,15 +82,11 @@ bool plausibleTelephone(const std::string& phone) {
 }  // namespace
 
 long long SandboxServer::changeUsableFruitLocked(const std::string& userId, long long change) {
-    auto& ledger = state_["mallFruit"];
-    if (!ledger.is_object()) ledger = nlohmann::json::object();
-    const auto held = platform::json::integer(ledger, userId);
-    const long long start = held ? *held
-                                 : platform::text::integerValue(
-                                       platform::json::text(fixtureBody("fruit", "fruitplate"), "userUsableFruitNumber")
-                                           .value_or("0"));
-    ledger[userId] = start + change;
-    return start + change;
+    // The fruit is the member's orchard basket: what the mall spends the orchard no longer shows.
+    auto& o = orchardLocked(userId);
+    o["usable"] = o["usable"].get<long long>() + change;
+    if (change < 0) o["used"] = o["used"].get<long long>() - change;
+    return o["usable"].get<long long>();
 }
 
 // Handlers run with mutex_ held.
@@ -147,6 +143,8 @@ void SandboxServer::addMallHandlers() {
 
     // --- goods ---
     handlers_.addApi("mall", "getindex", [this](const FixtureRequest& r) -> Answer {
+        // A request naming nobody gets the sample home page as it is.
+        if (r.field("userId").empty()) return std::nullopt;
         const auto fixture = fixtureBody("mall", "getindex");
         nlohmann::json goods = platform::json::array(fixture, "goodsList");
         std::sort(goods.begin(), goods.end(),
@@ -166,6 +164,7 @@ void SandboxServer::addMallHandlers() {
     });
     handlers_.addApi("mall", "getdetail", [this](const FixtureRequest& r) -> Answer {
         const std::string id = r.field("goodsId");
+        if (id.empty()) return std::nullopt;
         if (!isToken(id)) return resultCode("1");
         nlohmann::json pictures = nlohmann::json::array();
         const std::string site = "https://api.tessaro.example/data/attachment/mall/goods_" + id;
@@ -222,7 +221,9 @@ void SandboxServer::addMallHandlers() {
         nlohmann::json matching = nlohmann::json::array();
         for (const auto& a : state_["applications"]) {
             const bool mine = !user.empty() && platform::json::text(a, "userId").value_or("") == user;
-            if ((user.empty() || mine) && platform::json::text(a, "verify") == verify) matching.push_back(a);
+            // A request naming no review state lists every state.
+            const bool inState = verify.empty() || platform::json::text(a, "verify") == verify;
+            if ((user.empty() || mine) && inState) matching.push_back(a);
         }
         std::sort(matching.begin(), matching.end(), [](const auto& a, const auto& b) { return idOf(a, "id") > idOf(b, "id"); });
         // The whole network's list answers with an empty "verify".
@@ -276,7 +277,7 @@ void SandboxServer::addMallHandlers() {
         seed();
         nlohmann::json accepted = nlohmann::json::array();
         for (const auto& s : state_["stores"]) {
-            if (platform::json::text(s, "verify") == r.field("verify")) accepted.push_back(s);
+            if (r.field("verify").empty() || platform::json::text(s, "verify") == r.field("verify")) accepted.push_back(s);
         }
         std::sort(accepted.begin(), accepted.end(),
                   [](const auto& a, const auto& b) { return idOf(a, "dateline") > idOf(b, "dateline"); });

@@ -102,6 +102,7 @@ void SandboxServer::configureClient() {
     for (const auto& [key, value] : device) {
         if (platform::settings::value(key).is_null()) platform::settings::set(key, value);
     }
+    configurePayment();
     platform::im::ImClient::shared().setService(im_);
     configuredClient_ = true;
 }
@@ -202,6 +203,7 @@ void SandboxServer::registerHandlers() {
     oauth_.registerRoutes(handlers_);
     addConnectionHandlers();
     addMallHandlers();
+    addOrchardHandlers();
 }
 
 // The outside services other than the application server.

@@ -133,9 +133,14 @@ private:
     // SandboxMall.cpp: the mall's goods, exchanges and wishes, the reimbursement applications and
     // the brand merchants, with the pictures uploaded for them.
     void addMallHandlers();
-    // The usable fruit of a member after adding `change` (negative: spent by an exchange or an
-    // application); a member starts with the fruit of the fixture's fruit basket (mutex_ held).
+    // The usable fruit of a member's orchard after adding `change` (negative: spent by an
+    // exchange or an application) (mutex_ held).
     long long changeUsableFruitLocked(const std::string& userId, long long change = 0);
+    // SandboxOrchard.cpp: the orchard operations, wish bottles and their voices.
+    void addOrchardHandlers();
+    // SandboxPayment.cpp: the merchant's partner id, seller account and a throwaway signing
+    // key made for this sandbox, so that every purchase reaches the payment app.
+    void configurePayment();
 
     // Callers hold mutex_.
     nlohmann::json* findMember(const std::string& userId);
@@ -146,6 +151,9 @@ private:
     // A user's profile as `viewer` sees it (relation, note), from the members or the fixture
     // friends; nullopt for an unknown user.
     std::optional<nlohmann::json> cardProfileLocked(const std::string& viewer, const std::string& target);
+    // A member's orchard (made on first use), its due fruit ripened.
+    nlohmann::json& orchardLocked(const std::string& userId);
+    bool isVipLocked(const std::string& userId);
     void saveLocked();
     // Runs `task` where the IM service lives: at once on the main loop's thread, else posted
     // to it (in order with earlier tasks).

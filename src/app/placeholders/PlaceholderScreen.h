@@ -4,6 +4,7 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <string>
@@ -30,3 +31,20 @@ inline std::string placeholderDisplayName(const TSRUserElement* user, const std:
     }
     return fallback;
 }
+
+// A screen of a subsystem not built yet, opened through TSRNavigation: white, titled, with a
+// short note in the middle. An opener may set another title before it is shown. Main thread.
+class PlaceholderViewController : public platform::ui::ViewController {
+public:
+    PlaceholderViewController(std::string title, std::string note) : note_(std::move(note)) { setTitle(std::move(title)); }
+
+    const std::string& note() const { return note_; }
+    void viewDidLoad() override {
+        ViewController::viewDidLoad();
+        view()->setBackgroundColor(platform::ui::Color::white());
+        addPlaceholderNote(*view(), note_);
+    }
+
+private:
+    std::string note_;
+};

@@ -1,5 +1,7 @@
 #include "SquareTest.h"
 
+#include "tests/orchard/OrchardTestData.h"
+
 #include "orchard/service/TSRSquareDao.h"
 #include "orchard/service/VoiceConverter.h"
 
@@ -19,13 +21,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using platform::testing::FixtureReply;
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 const std::string& recordedWav() {
-    static const std::string wav = readAll(fs::path(__FILE__).parent_path() / "data" / "wish_voice_8k.wav");
+    static const std::string wav = readAll(recordedWishVoicePath());
     return wav;
 }
 

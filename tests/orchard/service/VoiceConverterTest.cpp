@@ -1,5 +1,7 @@
 #include "orchard/service/VoiceConverter.h"
 
+#include "tests/orchard/OrchardTestData.h"
+
 #include "platform/testing/MainLoopTest.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A Mandarin phrase spoken by espeak-ng, resampled to 8000 Hz mono 16-bit by sox.
-fs::path fixturePath() { return fs::path(__FILE__).parent_path() / "data" / "wish_voice_8k.wav"; }
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+fs::path fixturePath() { return recordedWishVoicePath(); }
 
 void writeAll(const fs::path& p, const std::string& data) {
     std::ofstream out(p, std::ios::binary);

@@ -71,6 +71,20 @@ TEST_F(CairoGraphicsContextTest, StretchableImagesKeepTheirCaps) {
     expectColor(at(bm, 35, 2), {0, 0, 0, 0});
 }
 
+// Drawn where its parts meet inside a pixel, a stretched picture of one colour stays one colour:
+// no seam of the background between its parts.
+TEST_F(CairoGraphicsContextTest, StretchableImagesAtFractionalPlacesShowNoSeams) {
+    const Rgba green{0, 160, 0, 255};
+    auto image = Image::fromBitmap(row({green, green, green, green}), 1)->stretchable(1, 0);
+    ctx_.fillRect(Rect(0, 0, 40, 20), Color::white());
+    ctx_.drawImage(*image, Rect(0.3, 2, 20.45, 4));
+    const auto bm = canvas_.bitmap();
+    for (int x = 2; x < 41; ++x) {
+        SCOPED_TRACE(x);
+        expectColor(at(bm, x / 2.0, 4), green);
+    }
+}
+
 TEST_F(CairoGraphicsContextTest, ImagesHonourOrientationAndMissingOnesShowAPlaceholder) {
     // Two pixels side by side, to be shown turned a quarter clockwise: red ends up on top.
     auto turned = Image::fromBitmap(row({{255, 0, 0, 255}, {0, 0, 255, 255}}), 1, Image::Orientation::Right);

@@ -1,3 +1,4 @@
+#include "platform/foundation/Dates.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/render/CairoGraphicsContext.h"
 #include "platform/render/Canvas.h"
@@ -58,6 +59,27 @@ TEST_F(ScreenRendererTest, SnapshotIsTheWholeScreenAtItsScaleWithTheStatusBarOnT
 
     ui::Application::shared().setStatusBarHidden(true);
     EXPECT_EQ(pixel(renderer.render().bitmap(), 320, 20)[0], 255);
+}
+
+// The status bar's clock is the device's: the same instant reads differently in two time zones,
+// and the same time of day reads the same.
+TEST_F(ScreenRendererTest, TheStatusBarShowsTheTimeOfDayInTheDeviceTimeZone) {
+    auto window = showWindow(Color::white());
+    const auto instant = *DateFormatter::parse("2024-05-01 01:30 +0000", "yyyy-MM-dd HH:mm Z");
+    auto statusBarAt = [&](SystemTime t, const char* zone) {
+        EXPECT_TRUE(dates::setDeviceTimeZone(zone));
+        clock_.setWallNow(t);
+        ScreenRenderer renderer;
+        auto bm = renderer.render().bitmap();
+        bm.rgba.resize(static_cast<std::size_t>(bm.width) * 40 * 4);
+        return bm.rgba;
+    };
+    const auto shanghai = statusBarAt(instant, "Asia/Shanghai");
+    const auto utc = statusBarAt(instant, "UTC");
+    const auto utcEightHoursOn = statusBarAt(instant + std::chrono::hours(8), "UTC");
+    dates::setDeviceTimeZone("");
+    EXPECT_NE(shanghai, utc);
+    EXPECT_EQ(shanghai, utcEightHoursOn);
 }
 
 TEST_F(ScreenRendererTest, RendersAgainOnlyAfterAVisibleChangeAndStacksWindowsByLevel) {

@@ -91,6 +91,34 @@ TEST_F(BarsAndScrollingTest, AnOffsetSetDuringADragIsWhereTheDragGoesOnFrom) {
     EXPECT_LT(list->contentOffset().y, 2300);
 }
 
+// A list at its end that grows taller (a keyboard going away) would show a blank under its last
+// row and, holding less than it shows, could not be dragged back: at rest it moves into range.
+// A finger's drag past the edge is left alone.
+TEST_F(BarsAndScrollingTest, AListThatGrowsPastItsContentAtRestComesBackIntoRange) {
+    auto list = std::make_shared<ScrollView>(Rect{0, 0, 320, 200});
+    list->setContentSize({320, 450});
+    showView(list);
+    list->setContentOffset({0, 250});
+    list->setFrame({0, 0, 320, 300});
+    EXPECT_EQ(list->contentOffset().y, 150);
+    list->setFrame({0, 0, 320, 500});
+    EXPECT_EQ(list->contentOffset().y, 0);
+    list->setFrame({0, 0, 320, 200});
+    EXPECT_EQ(list->contentOffset().y, 0);
+
+    list->setContentOffset({0, 250});
+    list->setAlwaysBounceVertical(true);
+    bool grown = false;
+    platform::performAfterDelay(0.15, [&] {
+        list->setFrame({0, 0, 320, 500});
+        grown = list->contentOffset().y > 0;
+    });
+    driver_.drag(list.get(), {0, -30}, 0.3);
+    EXPECT_TRUE(grown);
+    advance(1);
+    EXPECT_EQ(list->contentOffset().y, 0);
+}
+
 class BarTarget : public ViewController {
 public:
     int backs = 0;

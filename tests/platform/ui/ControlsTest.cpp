@@ -68,6 +68,11 @@ TEST_F(ControlsTest, SwitchPageControlAndProgress) {
     EXPECT_EQ(bar->progress(), 1.0);
     bar->setProgress(-1);
     EXPECT_EQ(bar->progress(), 0.0);
+    // The bar keeps its thickness whatever frame it is given; a transform scales it from there.
+    bar->setFrame({10, 90.9, 93, 7.1});
+    EXPECT_EQ(bar->frame(), (Rect{10, 90.9, 93, ProgressView::kThickness}));
+    bar->setTransform(AffineTransform::scale(1, 4));
+    EXPECT_EQ(bar->frame(), (Rect{10, 90.9 - 3, 93, 4 * ProgressView::kThickness}));
 }
 
 class Provinces : public View, public PickerViewDataSource, public PickerViewDelegate {

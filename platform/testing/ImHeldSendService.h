@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/services/ImService.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform::testing {
+
+// The IM service of a test with the answers to sends held back until released: what a slow
+// network does to a message on its way out (it stays delivering). Everything else goes straight
+// to `inner`. Main thread.
+class ImHeldSendService final : public im::ImService, public std::enable_shared_from_this<ImHeldSendService> {
+public:
+    explicit ImHeldSendService(std::shared_ptr<im::ImService> inner) : inner_(std::move(inner)) {}
+
+    // The held answers arrive now, in order.
+    void release();
+    std::size_t heldCount() const { return held_.size(); }
+
+    void login(const std::string& username, const std::string& secret, bool secretIsToken,
+               std::weak_ptr<im::ImServiceListener> listener, Reply<im::ImLoginGrant> done) override;
+    void logoff(const std::string& token, bool unbind, Reply<void> done) override;
+    void submit(const std::string& token, im::ImEnvelope envelope, Reply<void> done) override;
+    void upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) override;
+    void download(const std::string& token, const std::string& remotePath, const std::filesystem::path& destination,
+                  Reply<void> done) override;
+    void updatePushOptions(const std::string& token, im::ImPushOptions options, Reply<void> done) override;
+    void bindDeviceToken(const std::string& token, const std::string& deviceToken, Reply<void> done) override;
+    void startCall(const std::string& token, const std::string& sessionId, const std::string& peer,
+                   Duration timeout) override;
+    void answerCall(const std::string& token, const std::string& sessionId) override;
+    void endCall(const std::string& token, const std::string& sessionId, int reason) override;
+
+private:
+    std::shared_ptr<im::ImService> inner_;
+    std::vector<std::function<void()>> held_;
+};
+
+}  // namespace platform::testing

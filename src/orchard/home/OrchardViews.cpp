@@ -1,0 +1,64 @@
+#include "orchard/home/OrchardViews.h"
+
+#include "platform/ui/Image.h"
+
+namespace OrchardViews {
+
+using platform::ui::Rect;
+
+std::shared_ptr<platform::ui::Label> label(const Rect& frame, const std::string& text, const platform::ui::Font& font,
+                                           const platform::ui::Color& color, platform::ui::TextAlignment alignment,
+                                           int lines) {
+    auto l = std::make_shared<platform::ui::Label>(frame);
+    l->setText(text);
+    l->setFont(font);
+    l->setTextColor(color);
+    l->setTextAlignment(alignment);
+    l->setBackgroundColor(platform::ui::Color::clear());
+    l->setNumberOfLines(lines);
+    if (lines != 1) l->setLineBreakMode(platform::ui::LineBreakMode::CharWrap);
+    return l;
+}
+
+std::shared_ptr<platform::ui::ImageView> image(const Rect& frame, const std::string& name) {
+    auto v = std::make_shared<platform::ui::ImageView>(frame);
+    if (!name.empty()) v->setImage(platform::ui::Image::named(name));
+    return v;
+}
+
+std::shared_ptr<platform::ui::Button> titledButton(const Rect& frame, const std::string& title,
+                                                   const platform::ui::Color& background, double fontSize,
+                                                   double radius) {
+    auto b = std::make_shared<platform::ui::Button>(frame);
+    b->setTitle(title);
+    b->setTitleColor(platform::ui::Color::white());
+    b->titleLabel()->setFont(platform::ui::Font::boldSystemFont(fontSize));
+    b->setBackgroundColor(background);
+    b->layer()->setCornerRadius(radius);
+    b->setClipsToBounds(true);
+    return b;
+}
+
+std::shared_ptr<platform::ui::Button> pictureButton(const Rect& frame, const std::string& name) {
+    auto b = std::make_shared<platform::ui::Button>(frame);
+    b->setBackgroundImage(platform::ui::Image::named(name));
+    return b;
+}
+
+std::shared_ptr<platform::ui::Button> closeButton(const Rect& frame, const char* id) {
+    auto b = pictureButton(frame, "square_ferti_delete.png");
+    b->setUserInteractionEnabled(true);
+    b->setAccessibilityIdentifier(id);
+    return b;
+}
+
+void moveForKeyboard(const std::shared_ptr<platform::ui::View>& layer, double dy) {
+    if (!layer) return;
+    platform::ui::View::animate(0.5, [layer, dy] {
+        Rect f = layer->frame();
+        f.origin.y += dy;
+        layer->setFrame(f);
+    });
+}
+
+}  // namespace OrchardViews

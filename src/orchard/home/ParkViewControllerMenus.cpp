@@ -1,0 +1,247 @@
+// The orchard tab's two round-button menus, the tap on the tree, the walk strip of friends with
+// the members-only prompt in front of the gardens by ripeness, the shortcut drawer, and the
+// table operations of the walk strip and the orchard messages list.
+
+#include "orchard/home/ParkViewController.h"
+
+#include "orchard/gardens/TSRFriendsWalkTableViewCell.h"
+#include "orchard/home/OrchardRules.h"
+#include "orchard/home/OrchardViews.h"
+#include "orchard/home/OurCropBasketViewController.h"
+
+#include "core/TSRNavigation.h"
+#include "core/TSRSystemInfoTool.h"
+#include "core/TSRUserProfileDao.h"
+#include "friends/TSRSaroletDataManager.h"
+
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+#include <numbers>
+
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::Rect;
+
+namespace {
+
+constexpr double kRowHeight = 70;
+constexpr double kDrawerSeconds = 0.3;
+
+void report(const char* event) { platform::services::AnalyticsClient::shared().event(event); }
+
+}  // namespace
+
+void ParkViewController::florbDidSelectedRight(int index) {
+    switch (index) {
+    case 0:
+        report("tsr_orchard_pickingFruit");
+        request_->pickingFruitWithUserId(TSRSystemInfoTool::getUserId());
+        break;
+    case 1: {
+        report("tsr_orchard_watering");
+        auto dialog = std::make_shared<TSRGardenFirstBgView>(platform::ui::Screen::main().bounds());
+        dialog->setDelegate(this);
+        view()->addSubview(dialog);
+        break;
+    }
+    case 2:
+        createAlertbg("square_ferti_bg.png");
+        fertiAction();
+        break;
+    default: break;
+    }
+}
+
+void ParkViewController::florbDidSelected(int index) {
+    switch (index) {
+    case 0: {
+        report("tsr_orchard_shakeWishBottle");
+        const std::string own = TSRSystemInfoTool::getUserId();
+        request_->shakeWishBottleWithUserId(own, own);
+        break;
+    }
+    case 1: TSRNavigation::pushScreen(*this, TSRNavigation::Screen::WishBottles); break;
+    case 2:
+        report("tsr_orchard_walkToOthers");
+        createAlertbg("square_garden_walkbg");
+        walkEvent();
+        loadFriends();
+        break;
+    case 3:
+        report("tsr_orchard_walkToOthers");
+        // Only a member of a VIP tier goes on; an orchard not loaded yet counts as no member.
+        if (!OrchardRules::isVip(userOrcharInfo_ ? userOrcharInfo_->userVIPState : std::nullopt)) {
+            createAlertbg("square_garden_wavebottlebg");
+            view()->addSubview(firstView_);
+            createNoVipPrepaidPhonePromptInterface();
+        } else {
+            TSRNavigation::pushScreen(*this, TSRNavigation::Screen::SuperWalk);
+        }
+        break;
+    default: break;
+    }
+}
+
+void ParkViewController::startTapped(FlorbMenu&) {
+    if (florbMenuRight_) florbMenuRight_->shrinkSubmenu();
+}
+
+void ParkViewController::startTapped(FlorbMenuRight&) {
+    if (florbMenu_) florbMenu_->shrinkSubmenu();
+}
+
+void ParkViewController::pickingInTree(platform::ui::Button& sender) {
+    report("tsr_orchard_pickingFruit");
+    request_->pickingFruitWithUserId(TSRSystemInfoTool::getUserId());
+    sender.setUserInteractionEnabled(false);
+}
+
+void ParkViewController::walkEvent() {
+    view()->addSubview(firstView_);
+    createFriendsTableView();
+}
+
+void ParkViewController::createFriendsTableView() {
+    friendsWalkTableView_ = std::make_shared<platform::ui::TableView>(Rect(0, 160, 60, 480));
+    friendsWalkTableView_->setBackgroundColor(Color::clear());
+    friendsWalkTableView_->layer()->setAnchorPoint({0, 0});
+    friendsWalkTableView_->setSeparatorColor(Color::clear());
+    friendsWalkTableView_->setTransform(platform::ui::AffineTransform::rotation(-std::numbers::pi / 2));
+    friendsWalkTableView_->setShowsVerticalScrollIndicator(false);
+    friendsWalkTableView_->setFrame({15, 195, 257, 120});
+    friendsWalkTableView_->setRowHeight(kRowHeight);
+    friendsWalkTableView_->setAccessibilityIdentifier("friendsWalkTableView");
+    friendsWalkTableView_->setDelegate(this);
+    friendsWalkTableView_->setDataSource(this);
+    firstClearView_->addSubview(friendsWalkTableView_);
+    // The band lies below the board, beyond its holder, where no touch would reach it: the
+    // holder grows down to take it in.
+    Rect holder = firstClearView_->frame();
+    holder.size.height = std::max(holder.height(), friendsWalkTableView_->frame().maxY());
+    firstClearView_->setFrame(holder);
+}
+
+void ParkViewController::loadFriends() {
+    friendsDataSourceArr_ = TSRSaroletDataManager::shareInstance()->getAllFriendUserList();
+    if (friendsWalkTableView_) friendsWalkTableView_->reloadData();
+}
+
+void ParkViewController::createNoVipPrepaidPhonePromptInterface() {
+    const double left = (W() - 290) / 2, top = H() / 3;
+    firstView_->addSubview(OrchardViews::label({left + 25, top + 35, 240, 120}, "抱歉，此功能只对VIP用户开放！",
+                                               Font::boldSystemFont(15), OrchardRules::orange(),
+                                               platform::ui::TextAlignment::Left, 0));
+    auto cancel = OrchardViews::titledButton({left + 40, top + 150, 75, 35}, "取 消", Color::red(), 17, 5);
+    cancel->addTarget(this, &ParkViewController::walkCancelClick, platform::ui::ControlEvent::TouchUpInside);
+    firstView_->addSubview(cancel);
+    auto upgrade = OrchardViews::titledButton({left + 165, top + 150, 75, 35}, "升 级", Color::red(), 17, 5);
+    upgrade->addTarget(this, &ParkViewController::walkUpVipClick, platform::ui::ControlEvent::TouchUpInside);
+    firstView_->addSubview(upgrade);
+}
+
+void ParkViewController::walkCancelClick() {
+    if (firstView_) firstView_->removeFromSuperview();
+}
+
+void ParkViewController::walkUpVipClick() { TSRNavigation::pushScreen(*this, TSRNavigation::Screen::OpenMember); }
+
+std::shared_ptr<platform::ui::Button> ParkViewController::makeBookButton(void (ParkViewController::*action)(),
+                                                                        const char* id) {
+    const double W = this->W(), H = this->H();
+    auto book = OrchardViews::pictureButton({W / 35, (H / 8 + 9 * H / 28) / 2, W / 8, 47 * W / 320},
+                                            "square_garden_bookbutton");
+    book->setAccessibilityIdentifier(id);
+    book->addTarget(this, action, platform::ui::ControlEvent::TouchUpInside);
+    view()->addSubview(book);
+    return book;
+}
+
+void ParkViewController::playOut() {
+    const double W = this->W();
+    int index = 0;
+    for (const auto& b : {baseketBtn_, workBtn_, marketBtn_}) b->setHidden(false);
+    platform::ui::View::animate(kDrawerSeconds, [&] {
+        for (const auto& b : {baseketBtn_, workBtn_, marketBtn_}) {
+            Rect f = b->frame();
+            b->setFrame({f.x() - 15, f.y() + OrchardRules::drawerDrop(index++, W), f.width() + 30, f.height() + 35});
+        }
+    });
+    bookPlayBackButton_ = makeBookButton(&ParkViewController::playBack, "bookPlayBackButton");
+    bookPlayOutButton_->removeFromSuperview();
+}
+
+void ParkViewController::playBack() {
+    const double W = this->W();
+    int index = 0;
+    std::vector<std::shared_ptr<platform::ui::Button>> drawer = {baseketBtn_, workBtn_, marketBtn_};
+    platform::ui::View::animate(
+        kDrawerSeconds,
+        [&] {
+            for (const auto& b : drawer) {
+                Rect f = b->frame();
+                b->setFrame({f.x() + 15, f.y() - OrchardRules::drawerDrop(index++, W), f.width() - 30, f.height() - 35});
+            }
+        },
+        [drawer](bool) {
+            for (const auto& b : drawer) b->setHidden(true);
+        });
+    bookPlayOutButton_ = makeBookButton(&ParkViewController::playOut, "bookPlayOutButton");
+    bookPlayBackButton_->removeFromSuperview();
+}
+
+void ParkViewController::enterOurCropClick() {
+    report("tsr_orchard_loadFruitBasketInfo");
+    auto basket = std::make_shared<OurCropBasketViewController>();
+    basket->setUserElement(TSRUserProfileDao::getUserBaseInfoWithUserId(TSRSystemInfoTool::getUserId()));
+    if (auto* nav = navigationController()) nav->pushViewController(basket, true);
+}
+
+void ParkViewController::workBtnClick() {
+    TSRNavigation::pushScreen(*this, TSRNavigation::Screen::MyEmployees, std::string("我的职员"));
+}
+
+void ParkViewController::marketBtnClick() {
+    TSRNavigation::pushScreen(*this, TSRNavigation::Screen::PriceMarket, std::string("身价市场"));
+}
+
+void ParkViewController::blockedList() { TSRNavigation::pushScreen(*this, TSRNavigation::Screen::BlockedList); }
+
+int ParkViewController::tableViewNumberOfRowsInSection(platform::ui::TableView& tableView, int) {
+    if (&tableView == notReadInfoTableView_.get()) return static_cast<int>(notReadInfo_.size());
+    return static_cast<int>(friendsDataSourceArr_.size());
+}
+
+std::optional<double> ParkViewController::tableViewHeightForRowAtIndexPath(platform::ui::TableView&,
+                                                                           const platform::ui::IndexPath&) {
+    return kRowHeight;
+}
+
+std::shared_ptr<platform::ui::TableViewCell> ParkViewController::tableViewCellForRowAtIndexPath(
+    platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) {
+    if (&tableView == notReadInfoTableView_.get()) return messageCell(tableView, indexPath);
+    auto cell = std::dynamic_pointer_cast<TSRFriendsWalkTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(TSRFriendsWalkTableViewCell::kReuseIdentifier));
+    if (!cell) {
+        cell = std::make_shared<TSRFriendsWalkTableViewCell>(platform::ui::TableViewCellStyle::Default,
+                                                             TSRFriendsWalkTableViewCell::kReuseIdentifier);
+        cell->setUpForWalkStrip();
+    }
+    cell->setBackgroundColor(Color::clear());
+    auto selected = std::make_shared<platform::ui::View>(cell->frame());
+    selected->setBackgroundColor(Color::clear());
+    cell->setSelectedBackgroundView(selected);
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row < friendsDataSourceArr_.size() && friendsDataSourceArr_[row]) cell->showFriend(*friendsDataSourceArr_[row]);
+    return cell;
+}
+
+void ParkViewController::tableViewDidSelectRowAtIndexPath(platform::ui::TableView& tableView,
+                                                          const platform::ui::IndexPath& indexPath) {
+    if (&tableView == notReadInfoTableView_.get()) return;
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= friendsDataSourceArr_.size()) return;
+    TSRNavigation::pushUserScreen(*this, TSRNavigation::UserScreen::FriendsGarden, friendsDataSourceArr_[row]);
+}

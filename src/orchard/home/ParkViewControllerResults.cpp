@@ -1,0 +1,150 @@
+// What the orchard tab does with the replies to its actions: pick, fertilise, shake a wish
+// bottle off the own tree and book a bought super fertiliser; the short result message; the
+// shaken bottle's reply and throw-away buttons.
+
+#include "orchard/home/ParkViewController.h"
+
+#include "orchard/home/OrchardRules.h"
+#include "orchard/service/TSRSquareDao.h"
+#include "orchard/service/TSRSquareDataManager.h"
+
+#include "core/TSRNavigation.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Dispatch.h"
+
+namespace {
+
+constexpr double kMessageSeconds = 2.5;
+constexpr const char* kDialogPicture = "square_garden_wavebottlebg";
+
+std::string resultCodeOf(const nlohmann::json& body) { return platform::json::text(body, "resultCode").value_or(""); }
+
+}  // namespace
+
+bool ParkViewController::respondsTo(TSRSquareHttpRequestDelegate::Method method) const {
+    using Method = TSRSquareHttpRequestDelegate::Method;
+    switch (method) {
+    case Method::LoadOrchardInfoWithResultBody:
+    case Method::LoadOrchardInfoFailed:
+    case Method::PickingFruitWithResultBody:
+    case Method::PickingFruitFailed:
+    case Method::SpreadManureWithResultBody:
+    case Method::SpreadManureFailed:
+    case Method::ShakeWishBottleWithResultBodyWithWishBottleElement:
+    case Method::ShakeWishBottleFailed:
+    case Method::BuySupperManureWithResultBody:
+    case Method::BuySupperManureFailed: return true;
+    default: return false;
+    }
+}
+
+void ParkViewController::showShortMessage(const std::string& message) {
+    abnormalLabel_->setHidden(false);
+    abnormalLabel_->setText(message);
+    timerDismissControl();
+}
+
+void ParkViewController::timerDismissControl() {
+    // Every message has its own timer, never cancelled: the first to fire hides both labels.
+    std::weak_ptr<ParkViewController> weak = self();
+    platform::performAfterDelay(kMessageSeconds, [weak] {
+        if (auto me = weak.lock()) me->dismiss();
+    });
+}
+
+void ParkViewController::dismiss() {
+    abnormalLabel_->setHidden(true);
+    whiteWaterLabel_->setHidden(true);
+}
+
+void ParkViewController::showPickDialog(const std::string& message, bool harvested) {
+    createAlertbg(kDialogPicture);
+    pickFruit();
+    if (harvested) {
+        pickShareButton_->setFrame({29, 120, 85, 30});
+        pickSureButton_->setFrame({156, 120, 85, 30});
+        pickView_->addSubview(pickShareButton_);
+    } else {
+        pickSureButton_->setFrame({92.5, 120, 85, 30});
+    }
+    pickView_->addSubview(pickSureButton_);
+    pickMessageLabel_->setText(message);
+    pickingButton_->setUserInteractionEnabled(true);
+}
+
+void ParkViewController::pickingFruitWithResultBody(const nlohmann::json& body) {
+    const auto outcome = OrchardRules::pickOutcome(body);
+    showPickDialog(outcome.message, outcome.harvested);
+    if (!outcome.harvested) return;
+    pickNumStr_ = platform::json::text(body, "gainFruitNumber").value_or("0");
+    if (const auto& own = TSRSquareDataManager::shareInstance()->myOrchardInfo()) {
+        fruitAvailableNumLabel_->setText(own->userUsableFruitNumber.value_or(""));
+    }
+    fruitMatureImageView_->setHidden(true);
+    // The pick's reply does not carry the usable fruit: the orchard is loaded again for it.
+    loadData();
+}
+
+void ParkViewController::pickingFruitFailed() { showPickDialog(OrchardRules::kPickNetworkFailure, false); }
+
+void ParkViewController::spreadManureWithResultBody(const nlohmann::json& body, const std::string& manureType,
+                                                    const std::string& manureNumber) {
+    const std::string code = resultCodeOf(body);
+    showShortMessage(OrchardRules::fertiliseMessage(code));
+    if (code != "0") return;
+    const auto& own = userOrcharInfo_ ? userOrcharInfo_ : TSRSquareDataManager::shareInstance()->myOrchardInfo();
+    whiteWaterLabel_->setHidden(false);
+    // The packs that were applied, as sent: the field may show another count by now.
+    whiteWaterLabel_->setText(OrchardRules::fertiliseGrowthText(manureType, manureNumber,
+                                                                own ? own->spreadManureGrowth : std::nullopt,
+                                                                own ? own->commonManureGrowth : std::nullopt));
+    if (fertisNumberLabel_) fertisNumberLabel_->setText("x" + (own ? own->userSupperManureNumber.value_or("") : ""));
+    loadData();
+}
+
+void ParkViewController::spreadManureFailed() { showShortMessage(OrchardRules::kNetworkFailure); }
+
+void ParkViewController::shakeWishBottleWithResultBodyWithWishBottleElement(
+    const nlohmann::json& body, const std::shared_ptr<TSRWishBottleElement>& element) {
+    const std::string code = resultCodeOf(body);
+    if (code != "0" || !element) {
+        showShortMessage(OrchardRules::shakeFailureMessage(code));
+        return;
+    }
+    createAlertbg(kDialogPicture);
+    bottleWave();
+    addToPanel({waveBottleImageView_, userNickNameLabel_, callBackButton_, throwOutButton_});
+    userNickNameLabel_->setText(element->userNickName.value_or(""));
+    wishBottleElement_ = element;
+    if (element->contentType == std::optional<std::string>("1")) {
+        messageLabel_->setText(element->wishContent.value_or(""));
+        addToPanel({messageLabel_});
+    } else {
+        addToPanel({receiveingRecordButton_});
+    }
+}
+
+void ParkViewController::shakeWishBottleFailed() { showShortMessage(OrchardRules::kNetworkFailure); }
+
+void ParkViewController::callBackEvent() {
+    if (!wishBottleElement_) return;
+    auto owner = std::make_shared<TSRUserElement>();
+    owner->userId = wishBottleElement_->userId;
+    owner->userNickName = wishBottleElement_->userNickName;
+    owner->userAvatar = wishBottleElement_->userAvatar;
+    TSRNavigation::pushChat(*this, owner->userId.value_or(""), false, owner);
+}
+
+void ParkViewController::throwOutEvent() {
+    if (wishBottleElement_) TSRSquareDao::deleteWishBottleWithElement(wishBottleElement_.get());
+    if (firstView_) firstView_->removeFromSuperview();
+}
+
+void ParkViewController::buySupperManureWithResultBody(const nlohmann::json& body) {
+    const std::string code = resultCodeOf(body);
+    showShortMessage(OrchardRules::bookingMessage(code));
+    if (code == "0") loadData();
+}
+
+void ParkViewController::buySupperManureFailed() { showShortMessage(OrchardRules::kNetworkFailure); }

@@ -1,0 +1,376 @@
+#include "orchard/home/TSRGardenFirstBgView.h"
+
+#include "orchard/home/OrchardRules.h"
+#include "orchard/home/OrchardViews.h"
+#include "orchard/service/TSRSquareDataManager.h"
+
+#include "core/TSRShareTools.h"
+#include "core/TSRSystemInfoTool.h"
+
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
+
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::Rect;
+using platform::ui::TextAlignment;
+
+namespace {
+
+constexpr double kToastSeconds = 1.5;
+constexpr double kKeyboardLift = 100;
+constexpr const char* kLayerPicture = "square_garden_wavebottlebg";
+
+Rect offsetBy(const Rect& r, const Rect& box) { return {box.x() + r.x(), box.y() + r.y(), r.width(), r.height()}; }
+
+std::shared_ptr<TSRGardenBottleElement> bottleAt(std::size_t index) {
+    const auto& own = TSRSquareDataManager::shareInstance()->myOrchardInfo();
+    if (!own || !own->gardenBottleArray || index >= own->gardenBottleArray->size()) return nullptr;
+    return (*own->gardenBottleArray)[index];
+}
+
+}  // namespace
+
+Rect TSRGardenFirstBgView::dialogBox(double W, double H) { return {(W - 290) / 2, H / 3, 290, 199}; }
+
+Rect TSRGardenFirstBgView::stripFrame() {
+    const auto mode = platform::ui::Screen::main().currentModeSize();
+    if (mode && mode->width == 750 && mode->height == 1334) return {-155, 69, 415, 122};
+    if (mode && mode->width == 1242 && mode->height == 2208) return {-175, 69, 435, 122};
+    return {-120, 69, 390, 122};
+}
+
+TSRGardenFirstBgView::TSRGardenFirstBgView(const Rect& frame) : View(frame) {
+    setBackgroundColor(Color::clear());
+    setAccessibilityIdentifier("TSRGardenFirstBgView");
+    createFirstAlertView();
+    request_ = std::make_shared<TSRSquareHttpRequest>();
+    request_->setDelegate(this);
+    createMessageRemain();
+    // The toast may be shown within the first moments; this hide comes all the same.
+    std::weak_ptr<platform::ui::Label> toast = messageRemainLabel_;
+    platform::performAfterDelay(kToastSeconds, [toast] {
+        if (auto t = toast.lock()) t->setHidden(true);
+    });
+}
+
+void TSRGardenFirstBgView::createFirstAlertView() {
+    const Rect box = dialogBox(bounds().width(), bounds().height());
+    breedBg_ = OrchardViews::image(box, "square_watering_bg.png");
+    addSubview(breedBg_);
+    firstClearView_ = std::make_shared<platform::ui::View>(
+        Rect((bounds().width() - 260) / 2 - 1, box.y(), 259, box.height()));
+    firstClearView_->setBackgroundColor(Color::clear());
+    firstClearView_->setClipsToBounds(true);
+    addSubview(firstClearView_);
+    deleteBtn_ = OrchardViews::closeButton(offsetBy({261, 21, 25, 25}, box), "deleteBtn");
+    deleteBtn_->addTarget(this, &TSRGardenFirstBgView::removeAction, platform::ui::ControlEvent::TouchUpInside);
+    addSubview(deleteBtn_);
+
+    std::vector<std::shared_ptr<platform::ui::View>> items;
+    const auto& own = TSRSquareDataManager::shareInstance()->myOrchardInfo();
+    if (own && own->gardenBottleArray) {
+        int index = 0;
+        for (const auto& bottle : *own->gardenBottleArray) {
+            items.push_back(createScrollViewWithBtnImage(bottle ? bottle->bottleImage.value_or("") : "",
+                                                         bottle ? bottle->bottleNumber.value_or("") : "",
+                                                         bottle ? bottle->bottleName.value_or("") : "", index++));
+        }
+    }
+    // Watering starts only from a bottle's button; the strip's own choice changes nothing.
+    strip_ = std::make_shared<platform::ui::SlidingStrip>(stripFrame(), std::move(items));
+    strip_->setAccessibilityIdentifier("bottleStrip");
+    firstClearView_->addSubview(strip_);
+}
+
+std::shared_ptr<platform::ui::View> TSRGardenFirstBgView::createScrollViewWithBtnImage(const std::string& image,
+                                                                                      const std::string& number,
+                                                                                      const std::string& name,
+                                                                                      int tag) {
+    auto item = std::make_shared<platform::ui::View>(Rect(0, 0, 60, 122));
+    item->setBackgroundColor(Color::clear());
+    auto button = std::make_shared<platform::ui::Button>(Rect(2.5, 0, 55, 72));
+    button->setBackgroundColor(Color::red());
+    button->setImage(platform::ui::Image::named(image));
+    button->setTag(tag);
+    button->setAccessibilityIdentifier("bottle" + std::to_string(tag));
+    button->addTarget(this, &TSRGardenFirstBgView::btnImageClick, platform::ui::ControlEvent::TouchUpInside);
+    item->addSubview(button);
+    item->addSubview(OrchardViews::label({5, 92, 55, 15}, name, Font::boldSystemFont(11), OrchardRules::orange(),
+                                         TextAlignment::Center));
+    item->addSubview(OrchardViews::label({0, 80, 60, 10}, "x" + number, Font::boldSystemFont(11),
+                                         OrchardRules::orange(), TextAlignment::Right));
+    return item;
+}
+
+void TSRGardenFirstBgView::createMessageRemain() {
+    messageRemainLabel_ = OrchardViews::label({bounds().width() / 2 - 80, 170, 160, 20}, "", Font::boldSystemFont(14),
+                                              Color::white(), TextAlignment::Center);
+    messageRemainLabel_->setBackgroundColor(Color::lightGray());
+    messageRemainLabel_->layer()->setCornerRadius(5);
+    messageRemainLabel_->setClipsToBounds(true);
+    messageRemainLabel_->setAccessibilityIdentifier("messageRemainLabel");
+    messageRemainLabel_->setHidden(true);
+    addSubview(messageRemainLabel_);
+}
+
+void TSRGardenFirstBgView::showToast(const std::string& text) {
+    messageRemainLabel_->setText(text);
+    messageRemainLabel_->setHidden(false);
+    // Never cancelled: an earlier toast's hide may end a later one early.
+    std::weak_ptr<platform::ui::Label> toast = messageRemainLabel_;
+    platform::performAfterDelay(kToastSeconds, [toast] {
+        if (auto t = toast.lock()) t->setHidden(true);
+    });
+}
+
+TSRGardenFirstBgView::Layer TSRGardenFirstBgView::makeLayer(platform::ui::View& parent,
+                                                            void (TSRGardenFirstBgView::*close)(), const char* closeId) {
+    const Rect box = dialogBox(bounds().width(), bounds().height());
+    Layer layer;
+    layer.view = std::make_shared<platform::ui::View>(bounds());
+    layer.view->setBackgroundColor(Color::clear());
+    parent.addSubview(layer.view);
+    layer.background = OrchardViews::image(box, kLayerPicture);
+    layer.view->addSubview(layer.background);
+    layer.clearView = std::make_shared<platform::ui::View>(box);
+    layer.clearView->setBackgroundColor(Color::clear());
+    layer.view->addSubview(layer.clearView);
+    layer.closeButton = OrchardViews::closeButton(offsetBy({261, 21, 25, 25}, box), closeId);
+    layer.closeButton->addTarget(this, close, platform::ui::ControlEvent::TouchUpInside);
+    layer.view->addSubview(layer.closeButton);
+    return layer;
+}
+
+int TSRGardenFirstBgView::countInField() const {
+    return numberTextField_ ? platform::text::intValue(numberTextField_->text()) : 0;
+}
+
+int TSRGardenFirstBgView::singleOutput() const {
+    return gardenBottleElement_ ? platform::text::intValue(gardenBottleElement_->bottleSingleOutput.value_or("")) : 0;
+}
+
+std::string TSRGardenFirstBgView::countToSend() const { return std::to_string(countInField()); }
+
+void TSRGardenFirstBgView::updateYieldText() {
+    if (growFruitNumLabel_) {
+        growFruitNumLabel_->setText(OrchardRules::wateringYieldText(OrchardRules::clampedProduct(singleOutput(), countInField())));
+    }
+}
+
+void TSRGardenFirstBgView::btnImageClick(platform::ui::Button& sender) {
+    const int index = sender.tag();
+    auto bottle = bottleAt(static_cast<std::size_t>(index));
+    if (!bottle) return;
+    gardenBottleElement_ = *bottle;
+    if (index == 0) {
+        // The white bottle waters at once, as the plain white bottle whatever its own type.
+        request_->wateringWithUserId(TSRSystemInfoTool::getUserId(), "-1", "1");
+        return;
+    }
+    createCountLayer();
+}
+
+void TSRGardenFirstBgView::createCountLayer() {
+    auto layer = makeLayer(*this, &TSRGardenFirstBgView::removeSecondViewAction, "secondDeleteBtn");
+    secondView_ = layer.view;
+    secondView_->setAccessibilityIdentifier("secondView");
+    const auto& bottle = *gardenBottleElement_;
+    auto& picture = *layer.background;
+    picture.addSubview(OrchardViews::image({25, 55, 80, 110}, bottle.bottleImage.value_or("")));
+    picture.addSubview(OrchardViews::label({40, 168, 60, 10}, "x" + bottle.bottleNumber.value_or(""),
+                                           Font::boldSystemFont(11), OrchardRules::orange(), TextAlignment::Right));
+    picture.addSubview(OrchardViews::label({112, 55, 140, 20}, bottle.bottleName.value_or(""), Font::boldSystemFont(17),
+                                           OrchardRules::orange()));
+    growFruitNumLabel_ = OrchardViews::label({112, 80, 140, 40}, OrchardRules::wateringYieldText(singleOutput()),
+                                             Font::systemFont(15), OrchardRules::orange(), TextAlignment::Left, 0);
+    picture.addSubview(growFruitNumLabel_);
+    picture.addSubview(OrchardViews::label({112, 125, 70, 20}, "浇灌个数:", Font::boldSystemFont(12),
+                                           OrchardRules::orange()));
+
+    auto& controls = *layer.clearView;
+    auto minus = OrchardViews::pictureButton({112, 150, 10, 10}, "square_garden_subbutton");
+    minus->setAccessibilityIdentifier("subButton");
+    minus->addTarget(this, &TSRGardenFirstBgView::subBottleClick, platform::ui::ControlEvent::TouchUpInside);
+    controls.addSubview(minus);
+    numberTextField_ = std::make_shared<platform::ui::TextField>(Rect(124, 145, 45, 20));
+    numberTextField_->setKeyboardType(platform::ui::KeyboardType::NumberPad);
+    numberTextField_->setText("0");
+    numberTextField_->setTextColor(Color::white());
+    numberTextField_->setFont(Font::boldSystemFont(15));
+    numberTextField_->setTextAlignment(TextAlignment::Center);
+    numberTextField_->setBackgroundColor(OrchardRules::orange());
+    numberTextField_->layer()->setCornerRadius(4);
+    numberTextField_->setClipsToBounds(true);
+    numberTextField_->setDelegate(this);
+    numberTextField_->setAccessibilityIdentifier("numberTextField");
+    numberTextField_->addTarget(this, &TSRGardenFirstBgView::limitBottlesNegativeNumber,
+                                platform::ui::ControlEvent::EditingChanged);
+    controls.addSubview(numberTextField_);
+    auto plus = OrchardViews::pictureButton({171, 150, 10, 10}, "square_garden_addbutton");
+    plus->setAccessibilityIdentifier("addButton");
+    plus->addTarget(this, &TSRGardenFirstBgView::addBottleClick, platform::ui::ControlEvent::TouchUpInside);
+    controls.addSubview(plus);
+    auto confirm = OrchardViews::titledButton({206, 145, 50, 20}, "确定", OrchardRules::orange(), 13, 4);
+    confirm->setAccessibilityIdentifier("determineButton");
+    confirm->addTarget(this, &TSRGardenFirstBgView::determineClick, platform::ui::ControlEvent::TouchUpInside);
+    controls.addSubview(confirm);
+}
+
+void TSRGardenFirstBgView::subBottleClick() {
+    const int n = countInField();
+    if (n < 1) return;
+    numberTextField_->setText(std::to_string(n - 1));
+    updateYieldText();
+}
+
+void TSRGardenFirstBgView::addBottleClick() {
+    const int n = countInField();
+    const int held = gardenBottleElement_ ? platform::text::intValue(gardenBottleElement_->bottleNumber.value_or("")) : 0;
+    if (n >= held) return;
+    numberTextField_->setText(std::to_string(n + 1));
+    updateYieldText();
+}
+
+void TSRGardenFirstBgView::limitBottlesNegativeNumber(platform::ui::TextField& field) {
+    if (platform::text::intValue(field.text()) < 0) field.setText("0");
+    updateYieldText();
+}
+
+void TSRGardenFirstBgView::determineClick() {
+    // A count that reads as nothing (an emptied field, "00") is no count either.
+    if (!numberTextField_ || countInField() <= 0) {
+        platform::ui::AlertView::create("请输入浇灌数量", "", nullptr, std::string("取消"), {"确定"})->show();
+        return;
+    }
+    const auto confirmation =
+        OrchardRules::wateringConfirmation(gardenBottleElement_->bottleType, singleOutput(), countInField());
+
+    auto layer = makeLayer(*secondView_, &TSRGardenFirstBgView::removeThirdViewAction, "thirdDeleteBtn");
+    thirdView_ = layer.view;
+    thirdView_->setAccessibilityIdentifier("thirdView");
+    const Rect box = dialogBox(bounds().width(), bounds().height());
+    thirdView_->addSubview(OrchardViews::label(offsetBy({25, 35, 240, 120}, box), confirmation.message,
+                                               Font::boldSystemFont(15), OrchardRules::orange(), TextAlignment::Left,
+                                               0));
+    Rect upgradeFrame;
+    if (confirmation.warning) {
+        upgradeFrame = gardenBottleElement_->bottleType == std::optional<std::string>("1")
+                           ? Rect(165, 150, 70, 35)
+                           : Rect(165, 150, 75, 35);
+        upgradeFrame = offsetBy(upgradeFrame, box);
+    }
+    auto upgrade = OrchardViews::titledButton(upgradeFrame, "升级会员", Color::red(), 17, 5);
+    upgrade->addTarget(this, &TSRGardenFirstBgView::upVipClick, platform::ui::ControlEvent::TouchUpInside);
+    thirdView_->addSubview(upgrade);
+    auto water = OrchardViews::titledButton(
+        offsetBy(confirmation.warning ? Rect(35, 150, 70, 35) : Rect(95, 150, 120, 35), box), "浇 灌", Color::red(),
+        17, 5);
+    water->addTarget(this, &TSRGardenFirstBgView::wateringDeterminClick, platform::ui::ControlEvent::TouchUpInside);
+    thirdView_->addSubview(water);
+}
+
+void TSRGardenFirstBgView::wateringDeterminClick() {
+    if (!gardenBottleElement_) return;
+    request_->wateringWithUserId(TSRSystemInfoTool::getUserId(), gardenBottleElement_->bottleType.value_or(""),
+                                 countToSend());
+}
+
+void TSRGardenFirstBgView::upVipClick() {
+    if (auto d = delegate_.lock()) d->jumpToVipView();
+}
+
+bool TSRGardenFirstBgView::respondsTo(TSRSquareHttpRequestDelegate::Method method) const {
+    using Method = TSRSquareHttpRequestDelegate::Method;
+    return method == Method::WateringWithResultBody || method == Method::WateringFailed;
+}
+
+void TSRGardenFirstBgView::wateringWithResultBody(const nlohmann::json& body) {
+    const auto code = platform::json::text(body, "resultCode").value_or("");
+    if (code == "0") {
+        removeSecondViewAction();
+        const auto type = gardenBottleElement_ ? gardenBottleElement_->bottleType : std::nullopt;
+        if (type == std::optional<std::string>("-1")) {
+            showToast("成长值+1");
+        } else if (type == std::optional<std::string>("0")) {
+            showToast("成长值+2");
+        } else {
+            const std::int32_t harvest = OrchardRules::clampedProduct(singleOutput(), countInField());
+            showToast(platform::text::format("可结出%d个果子", {harvest}));
+            wateringSuccessView(harvest);
+        }
+        if (auto d = delegate_.lock()) d->wateringFinish();
+    } else if (code == "1") {
+        showToast("冷却时间中");
+    } else if (code == "2") {
+        platform::ui::AlertView::create("道具账户余额不足", "", nullptr, std::string("确定"))->show();
+    } else {
+        platform::ui::AlertView::create("服务器处理异常", "", nullptr, std::string("确定"))->show();
+    }
+}
+
+void TSRGardenFirstBgView::wateringFailed() { showToast(OrchardRules::kNetworkFailure); }
+
+void TSRGardenFirstBgView::wateringSuccessView(int harvest) {
+    auto layer = makeLayer(*this, &TSRGardenFirstBgView::removefourThViewAction, "fourthDeleteBtn");
+    fourthView_ = layer.view;
+    fourthView_->setAccessibilityIdentifier("fourthView");
+    const Rect box = dialogBox(bounds().width(), bounds().height());
+    fourthView_->addSubview(OrchardViews::image(offsetBy({20, 65, 45, 63}, box), "square_garden_ourcrop"));
+    pickMessageLabel_ = OrchardViews::label(offsetBy({80, 35, 160, 120}, box),
+                                            platform::text::format("恭喜您，浇灌成功，将会产生%d个特萨罗", {harvest}),
+                                            Font::boldSystemFont(15), OrchardRules::orange(), TextAlignment::Left, 0);
+    fourthView_->addSubview(pickMessageLabel_);
+    auto share = OrchardViews::titledButton(offsetBy({55, 150, 70, 35}, box), "分享", Color::red(), 17, 5);
+    share->addTarget(this, &TSRGardenFirstBgView::shareClick, platform::ui::ControlEvent::TouchUpInside);
+    fourthView_->addSubview(share);
+    auto ok = OrchardViews::titledButton(offsetBy({165, 150, 70, 35}, box), "确定", Color::red(), 17, 5);
+    ok->addTarget(this, &TSRGardenFirstBgView::sureClick, platform::ui::ControlEvent::TouchUpInside);
+    fourthView_->addSubview(ok);
+    harvestedFruit_ = std::to_string(harvest);
+}
+
+void TSRGardenFirstBgView::shareClick() {
+    TSRShareTools::showShareSheet(TSRShareTools::inviteContent(OrchardRules::wateringShareTitle(harvestedFruit_)));
+}
+
+void TSRGardenFirstBgView::sureClick() { removefourThViewAction(); }
+
+void TSRGardenFirstBgView::removeAction(platform::ui::Button& sender) {
+    if (auto* parent = sender.superview()) parent->removeFromSuperview();
+}
+
+void TSRGardenFirstBgView::removeSecondViewAction() {
+    if (secondView_) secondView_->removeFromSuperview();
+}
+
+void TSRGardenFirstBgView::removeThirdViewAction() {
+    if (thirdView_) thirdView_->removeFromSuperview();
+}
+
+void TSRGardenFirstBgView::removefourThViewAction() {
+    if (fourthView_) fourthView_->removeFromSuperview();
+}
+
+bool TSRGardenFirstBgView::textFieldShouldChangeCharactersInRange(platform::ui::TextField& field,
+                                                                  platform::ui::Range range,
+                                                                  const std::string& replacement) {
+    return OrchardRules::acceptsCountEdit(field.text(), range.length, replacement, std::nullopt);
+}
+
+void TSRGardenFirstBgView::textFieldDidBeginEditing(platform::ui::TextField&) {
+    OrchardViews::moveForKeyboard(secondView_, -kKeyboardLift);
+}
+
+void TSRGardenFirstBgView::textFieldDidEndEditing(platform::ui::TextField&) {
+    OrchardViews::moveForKeyboard(secondView_, kKeyboardLift);
+}
+
+void TSRGardenFirstBgView::touchesBegan(const platform::ui::Touches&, const platform::ui::Event&) {
+    if (numberTextField_) numberTextField_->resignFirstResponder();
+}

@@ -1,0 +1,154 @@
+#include "tests/core/CoreTest.h"
+#include "tests/orchard/OrchardTestData.h"
+#include "tests/orchard/service/SquareProbe.h"
+
+#include "tools/sandbox/SandboxServer.h"
+
+#include "orchard/home/TSRChatVoiceRecordViewController.h"
+#include "orchard/service/TSRSquareDataManager.h"
+#include "orchard/service/TSRSquareHttpRequest.h"
+#include "orchard/service/VoiceConverter.h"
+#include "wallet/PaymentOrderSigner.h"
+
+#include "core/TSRSystemInfoTool.h"
+
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Settings.h"
+#include "platform/media/AudioWav.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+// The sandbox's orchards as the client reaches them: what each orchard operation answers and
+// keeps, and a voice wish bottle recorded, hung on a friend's tree and shaken down by them.
+class SandboxOrchardTest : public CoreTest {
+protected:
+    SandboxOrchardTest() {
+        auto s = sandbox::SandboxServer::start({home() / "sandbox", {}, true, false});
+        EXPECT_TRUE(s) << s.error().message;
+        sandbox_ = std::move(*s);
+        sandbox_->configureClient();
+        TSRSystemInfoTool::setCurrentLoginUserId(sandbox::SandboxServer::kDemoUserId);
+    }
+    ~SandboxOrchardTest() override { sandbox_.reset(); }
+
+    // Runs one operation; the probe holds what its owner heard.
+    std::shared_ptr<SquareProbe> call(const std::function<void(TSRSquareHttpRequest&)>& op) {
+        auto probe = std::make_shared<SquareProbe>();
+        auto request = std::make_shared<TSRSquareHttpRequest>();
+        request->setDelegate(probe);
+        op(*request);
+        EXPECT_TRUE(waitFor([&] { return probe->done(); }));
+        return probe;
+    }
+    static std::string code(const std::shared_ptr<SquareProbe>& p) { return p->lastBody().value("resultCode", "(none)"); }
+
+    std::unique_ptr<sandbox::SandboxServer> sandbox_;
+    const std::string me_ = sandbox::SandboxServer::kDemoUserId;
+};
+
+TEST_F(SandboxOrchardTest, WateringGrowsFruitThatRipensAMinuteLaterAndIsPickedOnce) {
+    auto load = call([&](auto& r) { r.loadOrchardInfoWithUserId(me_, me_); });
+    const auto& own = TSRSquareDataManager::shareInstance()->myOrchardInfo();
+    ASSERT_EQ(own->gardenBottleArray->size(), 9u);
+    EXPECT_EQ(own->treeGrowthType, "2");
+    EXPECT_EQ(own->totalMatureFruitNumber, "12");
+    EXPECT_EQ(own->userSupperManureNumber, "2");
+
+    EXPECT_EQ(code(call([&](auto& r) { r.pickingFruitWithUserId(me_); })), "0");
+    EXPECT_EQ(code(call([&](auto& r) { r.pickingFruitWithUserId(me_); })), "2");
+    // Three red bottles are held: four are refused, two grow sixty fruit.
+    EXPECT_EQ(code(call([&](auto& r) { r.wateringWithUserId(me_, "1", "4"); })), "2");
+    auto watered = call([&](auto& r) { r.wateringWithUserId(me_, "1", "2"); });
+    EXPECT_EQ(code(watered), "0");
+    EXPECT_EQ((*own->gardenBottleArray)[1]->bottleNumber, "1");
+    EXPECT_EQ(code(call([&](auto& r) { r.pickingFruitWithUserId(me_); })), "1");
+    advance(60);
+    auto picked = call([&](auto& r) { r.pickingFruitWithUserId(me_); });
+    EXPECT_EQ(picked->lastBody()["gainFruitNumber"], "60");
+    EXPECT_EQ(picked->lastBody()["lovevalue"], "6");
+    // The white bottle cools down for half an hour.
+    EXPECT_EQ(code(call([&](auto& r) { r.wateringWithUserId(me_, "-1", "1"); })), "0");
+    EXPECT_EQ(code(call([&](auto& r) { r.wateringWithUserId(me_, "-1", "1"); })), "1");
+    advance(30 * 60);
+    EXPECT_EQ(code(call([&](auto& r) { r.wateringWithUserId(me_, "-1", "1"); })), "0");
+    auto basket = call([&](auto& r) { r.loadFruitBasketInfoWithUserId(me_); });
+    EXPECT_EQ(basket->lastBody()["userUsableFruitNumber"], "1345");   // 1280 + 11 + 54
+    EXPECT_EQ(basket->lastBody()["loveValue"], "34");                 // 27 + 1 + 6
+}
+
+TEST_F(SandboxOrchardTest, FertilisingAndABoughtPackBookedOncePerOrder) {
+    EXPECT_EQ(code(call([&](auto& r) { r.spreadManureWithUserId(me_, "2", "3"); })), "1");
+    auto applied = call([&](auto& r) { r.spreadManureWithUserId(me_, "2", "2"); });
+    EXPECT_EQ(code(applied), "0");
+    EXPECT_EQ(applied->lastBody()["userTotalGrowthValue"], "56");
+    EXPECT_EQ(code(call([&](auto& r) { r.spreadManureWithUserId(me_, "1", "1"); })), "0");
+    EXPECT_EQ(code(call([&](auto& r) { r.spreadManureWithUserId(me_, "1", "1"); })), "2");
+
+    auto book = [&](const std::string& packs, const std::string& amount, const std::string& trade) {
+        return call([&](auto& r) { r.buySupperManureWithUserId(me_, packs, "1", trade, amount, "9000"); });
+    };
+    EXPECT_EQ(code(book("3", "10.0", "T1")), "1");   // not what three packs cost
+    EXPECT_EQ(book("3", "15.0", "T1")->lastBody()["userSupperManureNumber"], "3");
+    EXPECT_EQ(book("3", "15.0", "T1")->lastBody()["userSupperManureNumber"], "3");
+    EXPECT_EQ(book("1", "5.0", "T2")->lastBody()["userSupperManureNumber"], "4");
+}
+
+TEST_F(SandboxOrchardTest, TheSandboxMerchantSignsOrders) {
+    const auto keyFile = platform::settings::string("payment.privateKeyFile");
+    ASSERT_FALSE(keyFile.empty());
+    const std::string key = readAll(keyFile);
+    EXPECT_EQ(key.find('\n'), std::string::npos);
+    EXPECT_TRUE(wallet::PaymentOrderSigner(key).signString("partner=\"1\""));
+    EXPECT_EQ(platform::settings::string("payment.partner").size(), 16u);
+    EXPECT_FALSE(platform::settings::string("payment.sellerId").empty());
+}
+
+TEST_F(SandboxOrchardTest, AVoiceBottleRecordedAndHungOnAFriendsTreeIsShakenDownByThem) {
+    auto friendId = sandbox_->addMember("13800138001", "123456", "阿香");
+    ASSERT_TRUE(friendId);
+
+    // Recorded from the microphone (here a file of speech), converted to AMR, hung.
+    platform::settings::set("audio.inputWav", recordedWishVoicePath().string());
+    auto recorder = std::make_shared<TSRChatVoiceRecordViewController>();
+    recorder->beginRecordByFileName(TSRVoiceRecorderBaseViewController::getCurrentTimeString());
+    advance(1.2);
+    recorder->endRecord();
+    loop_.runUntilIdle();
+    const std::string amrPath = TSRVoiceRecorderBaseViewController::getPathByFileName(recorder->recordFileName(), "amr");
+    ASSERT_TRUE(VoiceConverter::wavToAmr(recorder->recordFilePath(), amrPath));
+    auto hung = call([&](auto& r) {
+        r.hangWishBottleWithUserId(me_, *friendId, "3", "", readAll(recorder->recordFilePath()), readAll(amrPath));
+    });
+    ASSERT_EQ(code(hung), "0");
+    const std::string bottleId = hung->lastBody()["wishBottleId"];
+
+    // The friend shakes it off their own tree: the voice comes down and is theirs to play.
+    TSRSystemInfoTool::setCurrentLoginUserId(*friendId);
+    auto shaken = call([&](auto& r) { r.shakeWishBottleWithUserId(*friendId, *friendId); });
+    ASSERT_EQ(shaken->names(), (std::vector<std::string>{"shakeWishBottleWithResultBodyWithWishBottleElement"}));
+    ASSERT_TRUE(shaken->bottle);
+    EXPECT_EQ(shaken->bottle->wishBottleId, bottleId);
+    EXPECT_EQ(shaken->bottle->userNickName, sandbox::SandboxServer::kDemoNickName);
+    EXPECT_EQ(shaken->bottle->contentType, "3");
+    const auto seconds = platform::media::wavFileDuration(shaken->bottle->wishContentFileName.value_or(""));
+    ASSERT_TRUE(seconds);
+    EXPECT_NEAR(*seconds, 1.2, 0.05);
+
+    // Then the orchard's own bottles in turn, text and voice.
+    auto next = call([&](auto& r) { r.shakeWishBottleWithUserId(*friendId, *friendId); });
+    EXPECT_EQ(next->bottle->contentType, "1");
+    auto voice = call([&](auto& r) { r.shakeWishBottleWithUserId(*friendId, *friendId); });
+    ASSERT_TRUE(voice->bottle);
+    EXPECT_EQ(voice->bottle->contentType, "3");
+    EXPECT_TRUE(platform::media::wavFileDuration(voice->bottle->wishContentFileName.value_or("")));
+}
+
+}  // namespace

@@ -1,0 +1,354 @@
+#include "tools/sandbox/SandboxServer.h"
+
+#include "tools/sandbox/SandboxSupport.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+// The orchards of the sandbox's members and the orchard operations of "/api/fruit.php" (load,
+// pick, water, fertilise, book bought super fertiliser, the fruit basket) and of
+// "/api/mall.php" (hang a wish bottle, shake one down), with the voices of hung bottles served
+// at "/wishvoices/". Every member gets an orchard the first time one is asked for: a tree of
+// the third level with some ripe fruit, a few of every coloured bottle and two packs of super
+// fertiliser. Watering makes fruit grow, which ripens a minute later; the white bottle and the
+// common fertiliser cool down between uses; a bought pack is booked once per trade number.
+
+namespace sandbox {
+
+using platform::testing::FixtureReply;
+using platform::testing::FixtureRequest;
+
+namespace {
+
+using Answer = std::optional<nlohmann::json>;
+
+// The growth that completes each level; the last level's figure stays as the bar's end.
+constexpr std::array<long long, 9> kLevelGrowth = {10, 30, 60, 100, 200, 400, 800, 1600, 3200};
+
+struct Bottle {
+    const char* numberKey;
+    const char* outputKey;
+    long long output;      // what one bottle yields a member without a yearly membership
+    long long vipOutput;   // ... and one with it
+    long long start;       // bottles a new orchard holds
+};
+constexpr std::array<Bottle, 8> kBottles = {{
+    {"userRedBottleNumber", "redBottleSingleOutput", 30, 45, 3},
+    {"userOrangeBottleNumber", "orangeBottleSingleOutput", 35, 50, 2},
+    {"userYellowBottleNumber", "yellowBottleSingleOutput", 50, 75, 2},
+    {"userGreenBottleNumber", "greenBottleSingleOutput", 70, 100, 1},
+    {"userCyanBottleNumber", "cyanBottleSingleOutput", 100, 150, 1},
+    {"userBlueBottleNumber", "blueBottleSingleOutput", 300, 500, 0},
+    {"userVioletBottleNumber", "violetBottleSingleOutput", 450, 750, 0},
+    {"userRainbowNumber", "rainBowBottleSingleOutput", 800, 1250, 1},
+}};
+
+constexpr long long kCommonManureGrowth = 2;
+constexpr long long kSuperManureGrowth = 10;
+constexpr double kSuperManurePrice = 5.0;
+constexpr long long kRipeningSeconds = 60;
+constexpr long long kWhiteBottleCooling = 30 * 60;
+constexpr long long kCommonManureCooling = 10 * 60;
+constexpr const char* kCompanyLoveTotal = "128650";
+
+// The bottles shaken off a tree when nobody has hung one on it, in turn.
+struct DemoBottle {
+    const char* id;
+    const char* userId;
+    const char* nickName;
+    const char* contentType;
+    const char* content;   // the text, or for a voice the file under /wishvoices/
+};
+constexpr std::array<DemoBottle, 3> kDemoBottles = {{
+    {"9001", "100002", "果园老王", "1", "愿你的果树年年丰收，等果子熟了一起去摘吧！"},
+    {"9002", "100003", "桃花岛主", "3", "demo-voice"},
+    {"9003", "100004", "阿香", "1", "今天浇了彩虹瓶，明天就能收获一大筐啦"},
+}};
+
+long long nowSeconds() {
+    auto* loop = platform::RunLoop::mainIfAny();
+    const auto now = loop ? loop->clock().wallNow() : platform::SystemClock().wallNow();
+    return static_cast<long long>(platform::unixSeconds(now));
+}
+
+long long number(const std::string& text) { return std::atoll(text.c_str()); }
+std::string text(long long n) { return std::to_string(n); }
+
+nlohmann::json newOrchard(long long now) {
+    nlohmann::json o = {{"growth", 36},          {"usable", 1280},   {"totalGains", 268}, {"used", 96},
+                        {"love", 27},            {"superManure", 2}, {"growing", 0},      {"maturityTime", 0},
+                        {"mature", 12},          {"lastWhite", 0},   {"lastCommon", 0},   {"booked", nlohmann::json::array()},
+                        {"shakes", 0},           {"created", now}};
+    nlohmann::json counts = nlohmann::json::array();
+    for (const auto& b : kBottles) counts.push_back(b.start);
+    o["bottles"] = counts;
+    return o;
+}
+
+// Growing fruit that is due has ripened.
+void ripen(nlohmann::json& o, long long now) {
+    if (o["growing"].get<long long>() > 0 && now >= o["maturityTime"].get<long long>()) {
+        o["mature"] = o["mature"].get<long long>() + o["growing"].get<long long>();
+        o["growing"] = 0;
+        o["maturityTime"] = 0;
+    }
+}
+
+int levelOf(long long growth) {
+    int level = 0;
+    while (level + 1 < static_cast<int>(kLevelGrowth.size()) && growth >= kLevelGrowth[static_cast<std::size_t>(level)]) {
+        ++level;
+    }
+    return level;
+}
+
+void addBottleCounts(nlohmann::json& body, const nlohmann::json& o, bool vip) {
+    for (std::size_t i = 0; i < kBottles.size(); ++i) {
+        body[kBottles[i].numberKey] = text(o["bottles"][i].get<long long>());
+        body[kBottles[i].outputKey] = text(vip ? kBottles[i].vipOutput : kBottles[i].output);
+    }
+}
+
+std::string latestMaturity(const nlohmann::json& o) {
+    return o["growing"].get<long long>() > 0 ? text(o["maturityTime"].get<long long>()) : "0";
+}
+
+}  // namespace
+
+nlohmann::json& SandboxServer::orchardLocked(const std::string& userId) {
+    auto& orchards = state_["orchards"];
+    if (!orchards.is_object()) orchards = nlohmann::json::object();
+    if (!orchards.contains(userId)) orchards[userId] = newOrchard(nowSeconds());
+    auto& o = orchards[userId];
+    ripen(o, nowSeconds());
+    return o;
+}
+
+bool SandboxServer::isVipLocked(const std::string& userId) {
+    const nlohmann::json* m = findMember(userId);
+    const std::string state = m ? (*m)["profile"].value("userVIPState", "0") : std::string("0");
+    return state != "0" && !state.empty();
+}
+
+// Handlers run with mutex_ held.
+void SandboxServer::addOrchardHandlers() {
+    handlers_.addApi("fruit", "getorchard", [this](const FixtureRequest& r) -> Answer {
+        const std::string target = r.field("targetUserId");
+        if (!isToken(target)) return resultCode("1");
+        const auto& o = orchardLocked(target);
+        const nlohmann::json* m = findMember(target);
+        const bool vip = isVipLocked(target);
+        const long long growth = o["growth"].get<long long>();
+        const int level = levelOf(growth);
+        nlohmann::json body = {{"resultCode", "0"},
+                               {"userId", target},
+                               {"userNickName", m ? (*m)["profile"].value("userNickName", "") : ""},
+                               {"userAvatar", ""},
+                               {"userVIPState", m ? (*m)["profile"].value("userVIPState", "0") : "0"},
+                               {"latestMaturityTime", latestMaturity(o)},
+                               {"userTotalGrowthValue", text(growth)},
+                               {"userTotalGainsFruitNumber", text(o["totalGains"].get<long long>())},
+                               {"treeGrowthType", text(level)},
+                               {"realGrowthType", text(level)},
+                               {"commonManureGrowth", text(kCommonManureGrowth)},
+                               {"spreadManureGrowth", text(kSuperManureGrowth)},
+                               {"totalMatureFruitNumber", text(o["mature"].get<long long>())},
+                               {"alreadyStealFruitNumber", "0"},
+                               {"nextLevel", text(kLevelGrowth[static_cast<std::size_t>(level)])},
+                               {"userUsableFruitNumber", text(o["usable"].get<long long>())},
+                               {"currentGardenerUserId", "100002"},
+                               {"userSupperManureNumber", text(o["superManure"].get<long long>())}};
+        addBottleCounts(body, o, vip);
+        return body;
+    });
+
+    handlers_.addApi("fruit", "pick", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("userId");
+        if (!isToken(user)) return resultCode("3");
+        auto& o = orchardLocked(user);
+        const long long mature = o["mature"].get<long long>();
+        if (mature <= 0) return resultCode(o["growing"].get<long long>() > 0 ? "1" : "2");
+        // A tenth of every harvest goes to the love account.
+        const long long love = mature / 10;
+        o["mature"] = 0;
+        o["usable"] = o["usable"].get<long long>() + mature - love;
+        o["totalGains"] = o["totalGains"].get<long long>() + mature;
+        o["love"] = o["love"].get<long long>() + love;
+        saveLocked();
+        return nlohmann::json{{"resultCode", "0"},
+                              {"gainFruitNumber", text(mature)},
+                              {"lovevalue", text(love)},
+                              {"latestMaturityTime", latestMaturity(o)},
+                              {"userTotalGainsFruitNumber", text(o["totalGains"].get<long long>())}};
+    });
+
+    handlers_.addApi("fruit", "water", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("userId");
+        if (!isToken(user)) return resultCode("3");
+        auto& o = orchardLocked(user);
+        const long long now = nowSeconds();
+        const std::string type = r.field("bottleType");
+        if (type == "-1" || type == "0") {
+            if (now - o["lastWhite"].get<long long>() < kWhiteBottleCooling) return resultCode("1");
+            o["lastWhite"] = now;
+            o["growth"] = o["growth"].get<long long>() + (type == "0" ? 2 : 1);
+        } else {
+            const long long t = number(type);
+            const long long count = number(r.field("bottleQuantity"));
+            if (t < 1 || t > static_cast<long long>(kBottles.size()) || count <= 0) return resultCode("3");
+            const auto i = static_cast<std::size_t>(t - 1);
+            auto& held = o["bottles"][i];
+            if (count > held.get<long long>()) return resultCode("2");
+            held = held.get<long long>() - count;
+            const long long each = isVipLocked(user) ? kBottles[i].vipOutput : kBottles[i].output;
+            o["growing"] = o["growing"].get<long long>() + each * count;
+            o["maturityTime"] = now + kRipeningSeconds;
+            o["growth"] = o["growth"].get<long long>() + count;
+        }
+        saveLocked();
+        nlohmann::json body = {{"resultCode", "0"},
+                               {"userTotalGainsFruitNumber", text(o["totalGains"].get<long long>())},
+                               {"userTotalGrowthValue", text(o["growth"].get<long long>())}};
+        addBottleCounts(body, o, isVipLocked(user));
+        return body;
+    });
+
+    handlers_.addApi("fruit", "fertilize", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("userId");
+        if (!isToken(user)) return resultCode("3");
+        auto& o = orchardLocked(user);
+        const long long now = nowSeconds();
+        if (r.field("manureType") == "1") {
+            if (now - o["lastCommon"].get<long long>() < kCommonManureCooling) return resultCode("2");
+            o["lastCommon"] = now;
+            o["growth"] = o["growth"].get<long long>() + kCommonManureGrowth;
+        } else {
+            const long long packs = number(r.field("manureNumber"));
+            if (packs <= 0) return resultCode("3");
+            if (packs > o["superManure"].get<long long>()) return resultCode("1");
+            o["superManure"] = o["superManure"].get<long long>() - packs;
+            o["growth"] = o["growth"].get<long long>() + packs * kSuperManureGrowth;
+        }
+        saveLocked();
+        return nlohmann::json{{"resultCode", "0"},
+                              {"userTotalGainsFruitNumber", text(o["totalGains"].get<long long>())},
+                              {"userTotalGrowthValue", text(o["growth"].get<long long>())},
+                              {"userSupperManureNumber", text(o["superManure"].get<long long>())}};
+    });
+
+    handlers_.addApi("fruit", "buymanure", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("userId");
+        if (!isToken(user)) return resultCode("3");
+        auto& o = orchardLocked(user);
+        const long long packs = number(r.field("manureNumber"));
+        const double paid = std::atof(r.field("moneyAmount").c_str());
+        const std::string trade = r.field("buyer");
+        // Only a paid order of the right amount counts, and each order once.
+        if (r.field("status") != "9000" || packs <= 0 || trade.empty() ||
+            std::abs(paid - packs * kSuperManurePrice) > 0.001) {
+            return resultCode("1");
+        }
+        auto& booked = o["booked"];
+        if (std::find(booked.begin(), booked.end(), trade) == booked.end()) {
+            booked.push_back(trade);
+            o["superManure"] = o["superManure"].get<long long>() + packs;
+            saveLocked();
+        }
+        return nlohmann::json{{"resultCode", "0"}, {"userSupperManureNumber", text(o["superManure"].get<long long>())}};
+    });
+
+    handlers_.addApi("fruit", "fruitplate", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("userId");
+        if (!isToken(user)) return resultCode("3");
+        const auto& o = orchardLocked(user);
+        return nlohmann::json{{"resultCode", "0"},
+                              {"loveValue", text(o["love"].get<long long>())},
+                              {"userTotalFruitNumber", text(o["totalGains"].get<long long>())},
+                              {"userUsableFruitNumber", text(o["usable"].get<long long>())},
+                              {"userUsedFruitNumber", text(o["used"].get<long long>())},
+                              {"isAgency", "0"},
+                              {"vCurrency", "0"},
+                              {"loveFound", kCompanyLoveTotal},
+                              // What the reimbursement form asks of the basket: the payout
+                              // account, the membership and the love tree's level.
+                              {"alipay", platform::json::text(fixtureBody("fruit", "fruitplate"), "alipay").value_or("")},
+                              {"vipState", isVipLocked(user) ? "1" : "0"},
+                              {"treeGrowthType", text(levelOf(o["growth"].get<long long>()))}};
+    });
+
+    handlers_.addApi("mall", "handle", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("userId");
+        const std::string target = r.field("targetUserId");
+        const std::string type = r.field("contentType");
+        if (!isToken(user) || !isToken(target) || (type != "1" && type != "3")) return resultCode("2");
+        const long long id = state_.value("nextBottleId", 10001LL);
+        state_["nextBottleId"] = id + 1;
+        nlohmann::json bottle = {{"wishBottleId", text(id)},        {"userId", user},
+                                 {"targetUserId", target},          {"contentType", type},
+                                 {"wishContent", r.field("wishContent")}, {"pubTime", text(nowSeconds())},
+                                 {"shaken", false}};
+        if (const nlohmann::json* m = findMember(user)) bottle["userNickName"] = (*m)["profile"].value("userNickName", "");
+        if (type == "3") {
+            const auto part = std::find_if(r.files.begin(), r.files.end(),
+                                           [](const auto& f) { return f.name == "wishFile"; });
+            if (part == r.files.end() || part->data.rfind("#!AMR\n", 0) != 0) return resultCode("2");
+            const auto folder = options_.folder / "wishvoices";
+            if (!platform::files::createDirectories(folder) ||
+                !platform::files::writeAtomically(folder / (text(id) + ".amr"), part->data)) {
+                return resultCode("2");
+            }
+            bottle["wishContent"] = url("/wishvoices/" + text(id) + ".amr");
+        }
+        state_["bottles"].push_back(bottle);
+        saveLocked();
+        return nlohmann::json{{"resultCode", "0"}, {"wishBottleId", text(id)}, {"pubTime", bottle["pubTime"]}};
+    });
+
+    handlers_.addApi("mall", "shake", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("userId");
+        const std::string target = r.field("targetUserId");
+        if (!isToken(user) || !isToken(target)) return resultCode("2");
+        // A bottle somebody else hung on this tree comes down first.
+        for (auto& bottle : state_["bottles"]) {
+            if (bottle.value("targetUserId", "") == target && bottle.value("userId", "") != user &&
+                !bottle.value("shaken", false)) {
+                bottle["shaken"] = true;
+                saveLocked();
+                nlohmann::json body = bottle;
+                body.erase("shaken");
+                body.erase("targetUserId");
+                body["resultCode"] = "0";
+                body["userAvatar"] = "";
+                return body;
+            }
+        }
+        auto& o = orchardLocked(target);
+        const long long turn = o["shakes"].get<long long>();
+        o["shakes"] = turn + 1;
+        saveLocked();
+        const auto& demo = kDemoBottles[static_cast<std::size_t>(turn) % kDemoBottles.size()];
+        const std::string content =
+            std::string(demo.contentType) == "3" ? url(std::string("/wishvoices/") + demo.content + ".amr") : demo.content;
+        return nlohmann::json{{"resultCode", "0"},          {"userId", demo.userId},     {"userAvatar", ""},
+                              {"userNickName", demo.nickName}, {"wishBottleId", demo.id}, {"contentType", demo.contentType},
+                              {"wishContent", content},     {"pubTime", text(nowSeconds())}};
+    });
+
+    handlers_.addRoute("/wishvoices/", [this](const FixtureRequest& r) -> std::optional<FixtureReply> {
+        const std::string name = r.path.substr(std::string("/wishvoices/").size());
+        const auto dot = name.rfind(".amr");
+        if (dot == std::string::npos || dot + 4 != name.size() || !isToken(name.substr(0, dot))) return std::nullopt;
+        auto bytes = platform::files::read(options_.folder / "wishvoices" / name);
+        if (!bytes) bytes = platform::files::read(options_.fixtures / "wishvoices" / name);
+        if (!bytes) return std::nullopt;
+        return FixtureReply::text(*bytes, "audio/amr");
+    });
+}
+
+}  // namespace sandbox
