@@ -5,7 +5,12 @@
 #include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
+#include "connections/TSRAgentViewController.h"
 #include "connections/TSRBlockedListViewController.h"
+#include "connections/TSRConnectionsViewController.h"
+#include "connections/TSRLatelyVisitorTableViewController.h"
+#include "connections/TSRLevelConnectionsViewController.h"
+#include "connections/TSRMyFriendsTableViewController.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRUserProfileHttpRequest.h"
@@ -13,12 +18,15 @@
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletFriendStore.h"
 #include "mall/MarketTableViewController.h"
+#include "me/TSRMeActivityViewController.h"
 #include "namecard/TSRMyNameCardViewController.h"
 #include "namecard/TSROthersUserNameCardViewController.h"
 #include "namecard/TSRPersonInfoViewController.h"
 #include "orchard/home/OurCropBasketViewController.h"
 #include "orchard/home/ParkViewController.h"
 
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/ImChatManager.h"
@@ -31,27 +39,8 @@ namespace AppWiring {
 
 namespace {
 
-// Stand-ins for the screens the mall and the pay tab open in subsystems not built yet: each is
-// replaced here when its screen lands.
-void connectMallNeighbours() {
-    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::WishList, [](std::shared_ptr<TSRUserElement>) {
-        return std::make_shared<PlaceholderViewController>("愿望清单", "愿望清单即将开放");
-    });
-    // The wallet's shared fruit purchase (the payment app) takes this place.
-    TSRNavigation::setFruitPurchaseMaker([](const std::string& amount, const std::string& fruitNumber) {
-        return std::make_shared<PlaceholderViewController>("购买特萨罗",
-                                                           "购买" + fruitNumber + "个特萨罗（¥" + amount + "）即将开放");
-    });
-}
-
 // The screens of one subsystem open those of another through these makers.
 void connectNavigation() {
-    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::FruitBasket,
-                                      [](std::shared_ptr<TSRUserElement> target) {
-                                          auto basket = std::make_shared<OurCropBasketViewController>();
-                                          basket->setUserElement(std::move(target));
-                                          return basket;
-                                      });
     TSRNavigation::setChatScreenMaker(
         [](const std::string& chatter, bool isGroup, std::shared_ptr<TSRUserElement> target) {
             auto chat = std::make_shared<ChatViewController>(chatter, isGroup);
@@ -75,35 +64,66 @@ void connectNavigation() {
         form->setCurrentMode(mode);
         return form;
     });
-    TSRNavigation::setScreenMaker(TSRNavigation::Screen::Orchard,
-                                  [] { return std::make_shared<ParkViewController>(); });
-    TSRNavigation::setScreenMaker(TSRNavigation::Screen::BlockedList,
-                                  [] { return std::make_shared<TSRBlockedListViewController>(); });
-    // Stand-ins for the orchard's neighbours until their subsystems land.
-    TSRNavigation::setUserScreenMaker(
-        TSRNavigation::UserScreen::FriendsGarden, [](std::shared_ptr<TSRUserElement> target) {
-            const std::string name = placeholderDisplayName(target.get(), "");
-            return std::make_shared<PlaceholderViewController>(name.empty() ? "好友的果园" : name + "的果园",
-                                                               "好友的果园即将开放");
-        });
     using Screen = TSRNavigation::Screen;
-    const std::pair<Screen, std::pair<const char*, const char*>> standIns[] = {
-        {Screen::SuperWalk, {"超级遛一遛", "超级遛一遛即将开放"}},
-        {Screen::WishBottles, {"许愿瓶", "许愿瓶即将开放"}},
-        {Screen::MyEmployees, {"我的职员", "职员即将开放"}},
-        {Screen::PriceMarket, {"身价市场", "身价市场即将开放"}},
-        {Screen::OpenMember, {"VIP服务", "VIP服务即将开放"}},
+    using UserScreen = TSRNavigation::UserScreen;
+    const std::pair<Screen, std::function<std::shared_ptr<platform::ui::ViewController>()>> screens[] = {
+        {Screen::Orchard, [] { return std::make_shared<ParkViewController>(); }},
+        {Screen::Mall, [] { return std::make_shared<MarketTableViewController>(); }},
+        {Screen::BlockedList, [] { return std::make_shared<TSRBlockedListViewController>(); }},
+        {Screen::AddressBookConnections, [] { return std::make_shared<TSRConnectionsViewController>(); }},
+        {Screen::Level1Connections, [] { return std::make_shared<TSRLevel1ConnectionsViewController>(); }},
+        {Screen::Level10Connections, [] { return std::make_shared<TSRLevel10ConnectionsViewController>(); }},
+        {Screen::LatelyVisitors, [] { return std::make_shared<TSRLatelyVisitorTableViewController>(); }},
+        {Screen::Agents, [] { return std::make_shared<TSRAgentViewController>(); }},
+        {Screen::TenYearVipActivity, [] { return std::make_shared<TSRMeActivityViewController>(); }},
     };
-    for (const auto& [screen, texts] : standIns) {
-        TSRNavigation::setScreenMaker(screen, [title = std::string(texts.first), note = std::string(texts.second)] {
-            return std::make_shared<PlaceholderViewController>(title, note);
-        });
+    for (const auto& [screen, maker] : screens) TSRNavigation::setScreenMaker(screen, maker);
+    TSRNavigation::setUserScreenMaker(UserScreen::FruitBasket, [](std::shared_ptr<TSRUserElement> own) {
+        auto basket = std::make_shared<OurCropBasketViewController>();
+        basket->setUserElement(std::move(own));
+        return basket;
+    });
+    TSRNavigation::setFriendListMaker([](const std::string& title, const std::string& attentionTitle,
+                                         std::vector<std::shared_ptr<TSRUserElement>> users) {
+        auto list = std::make_shared<TSRMyFriendsTableViewController>();
+        list->setTitle(title);
+        list->setAttentionTitle(attentionTitle);
+        list->setUserArr(std::move(users));
+        return list;
+    });
+
+    // Stand-ins for the screens of subsystems still to be built.
+    TSRNavigation::setUserScreenMaker(UserScreen::FriendsGarden, [](std::shared_ptr<TSRUserElement> target) {
+        const std::string name = placeholderDisplayName(target.get(), "");
+        return std::make_shared<PlaceholderViewController>(name.empty() ? "好友的果园" : name + "的果园",
+                                                           "好友的果园即将开放");
+    });
+    TSRNavigation::setUserScreenMaker(UserScreen::PayoutAccount, [](std::shared_ptr<TSRUserElement>) {
+        return std::make_shared<PlaceholderViewController>("支付宝账户");
+    });
+    TSRNavigation::setUserScreenMaker(UserScreen::WishList, [](std::shared_ptr<TSRUserElement>) {
+        return std::make_shared<PlaceholderViewController>("愿望清单");
+    });
+    // The wallet's fruit purchase through the payment app takes this place.
+    TSRNavigation::setFruitPurchaseMaker([](const std::string& amount, const std::string& fruitNumber) {
+        return std::make_shared<PlaceholderViewController>("购买特萨罗",
+                                                           "购买" + fruitNumber + "个特萨罗（¥" + amount + "）即将开放");
+    });
+    const std::pair<Screen, const char*> standIns[] = {
+        {Screen::SuperWalk, "超级遛一遛"},      {Screen::WishBottles, "许愿瓶"},
+        {Screen::MyEmployees, "我的职员"},      {Screen::PriceMarket, "身价市场"},
+        {Screen::OpenMember, "VIP服务"},        {Screen::MineTicketExchange, "矿券兑换"},
+        {Screen::Recharge, "充值"},
+    };
+    for (const auto& [screen, title] : standIns) {
+        TSRNavigation::setScreenMaker(screen, [title] { return std::make_shared<PlaceholderViewController>(title); });
     }
+    TSRNavigation::setVipPurchaseMaker([](std::optional<std::string>, std::optional<std::string>) {
+        return TSRNavigation::makeScreen(TSRNavigation::Screen::OpenMember);
+    });
     TSRNavigation::setLoveAccountMaker([](const std::string& loveValue, const std::string&) {
         return std::make_shared<PlaceholderViewController>("爱心账户", "您贡献了爱心值" + loveValue);
     });
-    TSRNavigation::setScreenMaker(TSRNavigation::Screen::Mall, [] { return std::make_shared<MarketTableViewController>(); });
-    connectMallNeighbours();
 }
 
 // The conversation rows show the chat's own time texts and its system emoji.
@@ -176,6 +196,8 @@ void connect(Host host) {
 }
 
 std::shared_ptr<AppDelegate> launch(const nlohmann::json& launchOptions, Host host) {
+    // The defaults hold the IM password and the stores a person's messages: nobody else reads them.
+    if (auto kept = platform::paths::keepPrivate(); !kept) platform::logLine("app", kept.error().message);
     connect(std::move(host));
     auto delegate = AppDelegate::create();
     auto& application = platform::ui::Application::shared();

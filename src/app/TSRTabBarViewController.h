@@ -5,7 +5,7 @@
 #include "app/TSRNavigationViewController.h"
 #include "chat/CallSessionViewController.h"
 #include "orchard/home/ParkViewController.h"
-#include "app/placeholders/TSRMeViewController.h"
+#include "me/TSRMeViewController.h"
 #include "app/placeholders/TSRMeetViewController.h"
 #include "reimbursement/TSRPayMyconsumptionYouPayViewController.h"
 #include "friends/TSRSaroLetTableViewController.h"

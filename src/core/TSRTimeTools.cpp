@@ -203,6 +203,10 @@ std::string TSRTimeTools::getChineseFullDateAndTimeStrFromTimeStampStr(const std
     return format("yyyy年MM月dd日HH:mm:ss", toUDate(longLongValue(seconds)));
 }
 
+std::string TSRTimeTools::getChineseDateStrFromTimeStampStr(const std::string& seconds) {
+    return format("yyyy年MM月dd日", toUDate(longLongValue(seconds)));
+}
+
 std::string TSRTimeTools::getCurrentDateTimeOfStandardFormat() { return format(kDateAndTime, toUDate(now())); }
 
 std::string TSRTimeTools::getCurrentDateStrStandardFormat() { return format(kDateOnly, toUDate(now())); }

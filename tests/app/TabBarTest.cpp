@@ -295,11 +295,15 @@ TEST_F(TabBarTest, TheBadgeFollowsItsValue) {
 
 TEST_F(TabBarTest, AScreenPushedOnATabHidesTheTabBarAndGetsTheBackButton) {
     auto tabBar = showLoggedInTabBar();
+    // The me tab asks for the own profile and the sign-in state when it shows.
+    server_.setReply("/api/member.php", "getinfo", envelopeReply({{"resultCode", "0"}}));
+    server_.setReply("/api/friend.php", "signin", envelopeReply({{"resultCode", "1"}}));
     ASSERT_TRUE(driver_.tap("我"));
     auto* nav = dynamic_cast<TSRNavigationViewController*>(tabBar->selectedViewController());
     ASSERT_TRUE(nav);
     EXPECT_FALSE(nav->viewControllers().front()->navigationItem().leftBarButtonItem());   // the root gets none
-    ASSERT_TRUE(driver_.tap("关于我们"));
+    // The settings, the menu's last row.
+    ASSERT_TRUE(driver_.selectRow(tabBar->me()->tableView().get(), {2, 6}));
     driver_.advance(0.5);
     auto* pushed = nav->topViewController();
     EXPECT_TRUE(pushed->hidesBottomBarWhenPushed());
@@ -309,4 +313,5 @@ TEST_F(TabBarTest, AScreenPushedOnATabHidesTheTabBarAndGetsTheBackButton) {
     driver_.advance(0.5);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_TRUE(tabBar->isTabBarVisibleFor(nav));
+    ASSERT_TRUE(settleNetwork());   // the me tab's own requests, as it shows again
 }

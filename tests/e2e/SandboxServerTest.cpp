@@ -336,3 +336,27 @@ TEST(SandboxHandlers, APathGoesToItsOwnRouteElseToTheInnermostFolderHoldingIt) {
     }
     EXPECT_EQ(table.api("member", "login"), nullptr);
 }
+
+TEST_F(SandboxServerTest, TheDailySignInHoldsForTheServersDayAndFeedbackIsKept) {
+    const std::string demo = sandbox::SandboxServer::kDemoUserId;
+    // 2024-05-01 23:30 in China Standard Time.
+    clock_.setWallNow(platform::fromUnixSeconds(1714577400));
+    auto check = [&] { return code(call([&](auto& r) { r.judgeUserIsSignWithUserId(demo); })); };
+    auto sign = [&] { return code(call([&](auto& r) { r.signInWithUserId(demo); })); };
+    EXPECT_EQ(check(), "0");
+    EXPECT_EQ(sign(), "0");
+    EXPECT_EQ(check(), "1");
+    EXPECT_EQ(sign(), "1");
+    // Midnight in Beijing starts the next day.
+    clock_.setWallNow(platform::fromUnixSeconds(1714577400 + 1800));
+    EXPECT_EQ(check(), "0");
+    const auto checked = call([&](auto& r) { r.judgeUserIsSignWithUserId(demo); })->lastBody();
+    EXPECT_EQ(checked.value("activity", "(none)"), "0");
+    EXPECT_EQ(checked.value("isAgency", "(none)"), "0");
+
+    EXPECT_EQ(code(call([&](auto& r) { r.appFeedBackWithUserId(demo, "希望增加夜间模式"); })), "0");
+    const auto state = nlohmann::json::parse(*platform::files::read(home() / "sandbox" / "state.json"));
+    ASSERT_EQ(state["feedback"].size(), 1u);
+    EXPECT_EQ(state["feedback"][0]["feedBackContent"], "希望增加夜间模式");
+    EXPECT_EQ(state["feedback"][0]["userId"], demo);
+}

@@ -29,6 +29,7 @@
 #include <limits>
 #include <span>
 #include <sstream>
+#include <sys/stat.h>
 
 #if TSR_HAVE_DRIVER
 
@@ -449,6 +450,32 @@ TEST(ScenarioRunner, ImExpectReadsWhatTheServiceRoutedAndFailSendFailsTheNextSen
     };
     for (const auto& c : cases) EXPECT_EQ(session.run(std::string(c.command) + "\n"), c.held) << c.command;
     EXPECT_NE(session.transcript().find("from 100200: [location 北京市东城区]"), std::string::npos) << session.transcript();
+}
+
+TEST(ScenarioRunner, AfterALoginAndAChatTheDataFolderIsItsOwnersAlone) {
+    const mode_t previous = ::umask(022);
+    {
+        Session session;
+        ASSERT_TRUE(platform::media::writeWavFile(session.folder() / "voice.wav", tone(0.3, 3)));
+        session.logIn();
+        auto screen = std::make_shared<InputBarScreen>();
+        session.show(screen);
+        ASSERT_TRUE(session.run("type inputTextView 今晚浇水\nkey return\naudio input voice.wav\n"
+                                "tap-id styleChangeButton\nhold 按住 说话 2\nim expect 100002 voice\n"))
+            << session.transcript();
+        const std::filesystem::path home = std::getenv("TESSARO_HOME");
+        ASSERT_TRUE(std::filesystem::exists(home / "Library" / "Preferences" / "tessaro.json"));
+        int files = 0;
+        std::error_code ec;
+        for (std::filesystem::recursive_directory_iterator it(home, ec), end; !ec && it != end; it.increment(ec)) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(it->path().c_str(), &st), 0);
+            if (S_ISDIR(st.st_mode)) EXPECT_EQ(st.st_mode & 0777, 0700u) << it->path();
+            else if (S_ISREG(st.st_mode)) EXPECT_EQ(st.st_mode & 0777, 0600u) << it->path(), ++files;
+        }
+        EXPECT_GT(files, 5);
+    }
+    ::umask(previous);
 }
 
 TEST(ScenarioRunner, RecordingsAndPicturesSentFromTheInputBarReachThePeer) {

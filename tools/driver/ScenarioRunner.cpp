@@ -574,8 +574,16 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
             im.failNextSends(1);
             return true;
         }
+        if (verb == "fail-logoff") {
+            auto [code, text] = splitWord(args);
+            if (code.empty() || code.find_first_not_of("0123456789") != std::string::npos) {
+                return detail = "  im fail-logoff CODE [TEXT]", false;
+            }
+            im.failNextLogoff(std::atoi(code.c_str()), textArgument(text));
+            return true;
+        }
         if (verb == "expect" || verb == "expect-no") return expectImMessage(args, verb == "expect", detail);
-        return detail = "  im account|fail-login|fail-send|login-elsewhere|send|send-image|send-voice|send-location|call|expect|expect-no",
+        return detail = "  im account|fail-login|fail-send|fail-logoff|login-elsewhere|send|send-image|send-voice|send-location|call|expect|expect-no",
                false;
     }
     if (command == "launch") {
@@ -801,7 +809,14 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
     }
     if (command == "audio") {
         auto [verb, file] = splitWord(rest);
-        if (verb != "input" || file.empty()) return detail = "  audio input FILE", false;
+        if (verb == "expect-output") {
+            const std::string wanted = trim(file);
+            if (wanted != "speaker" && wanted != "earpiece") return detail = "  audio expect-output speaker|earpiece", false;
+            const bool speaker = platform::media::AudioSession::shared().route() == platform::media::AudioRoute::Speaker;
+            if ((wanted == "speaker") == speaker) return true;
+            return detail = std::string("  the voice plays on the ") + (speaker ? "speaker" : "earpiece"), false;
+        }
+        if (verb != "input" || file.empty()) return detail = "  audio input FILE | audio expect-output ROUTE", false;
         const auto path = inScenarioFolder(textArgument(file));
         if (auto clip = platform::media::readWavFile(path); !clip) return detail = "  " + clip.error().message, false;
         // The file backend whatever this machine's settings say: the microphone hears the file.

@@ -34,6 +34,8 @@ SandboxServer::~SandboxServer() {
 
 platform::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(Options options) {
     if (options.fixtures.empty()) options.fixtures = platform::paths::resources() / "sandbox";
+    // The members' state holds their passwords.
+    TSR_TRY(platform::paths::keepPrivate());
     if (auto made = platform::files::createDirectories(options.folder); !made) return made.error();
     std::unique_ptr<SandboxServer> s(new SandboxServer(std::move(options)));
 
@@ -204,6 +206,7 @@ void SandboxServer::registerHandlers() {
     addConnectionHandlers();
     addMallHandlers();
     addOrchardHandlers();
+    addMeHandlers();
 }
 
 // The outside services other than the application server.

@@ -121,6 +121,7 @@ private:
     void addPictureRoutes();
     void addMemberHandlers();
     void addNameCardHandlers();
+    void addMeHandlers();
     // `text` with the real site's addresses turned into the sandbox's own.
     std::string onOwnSite(std::string text) const;
     std::filesystem::path picturesFolder() const;
@@ -168,7 +169,9 @@ private:
     std::shared_ptr<platform::im::ImLocalService> im_;
     std::unique_ptr<ImGateway> gateway_;
     mutable std::mutex mutex_;
-    nlohmann::json state_;   // {"nextId": n, "members": {id: {...}}, "cards": {viewer: {...}}, "reports": [...]}
+    // {"nextId": n, "members": {id: {...}}, "cards": {viewer: {...}}, "reports": [...],
+    //  "signins": {id: day}, "feedback": [...]}
+    nlohmann::json state_;
     std::map<std::string, std::vector<std::string>> inbox_;
     std::map<std::string, std::string> codes_;       // codes the server still accepts ("checkuid")
     std::map<std::string, std::string> sentCodes_;   // the last code texted to each number
