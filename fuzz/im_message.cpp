@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace platform::im;
     auto json = nlohmann::json::parse(fuzzing::bytes(data, size), nullptr, false);
     if (json.is_discarded()) return 0;
-    auto envelope = envelopeFrom(json);
+    auto envelope = wire::envelopeFrom(json);
     if (!envelope) return 0;
     auto bodiesJson = nlohmann::json::parse(envelope->bodies, nullptr, false);
     if (!bodiesJson.is_array()) return 0;
@@ -41,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)message->ext().dump();
     (void)message->bodiesJson(true).dump();
     (void)message->bodiesJson(false).dump();
-    (void)toJson(*envelope).dump();
+    (void)wire::toJson(*envelope).dump();
     return 0;
 }

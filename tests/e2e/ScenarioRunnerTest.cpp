@@ -470,8 +470,12 @@ TEST(ScenarioRunner, AfterALoginAndAChatTheDataFolderIsItsOwnersAlone) {
         for (std::filesystem::recursive_directory_iterator it(home, ec), end; !ec && it != end; it.increment(ec)) {
             struct stat st {};
             ASSERT_EQ(::lstat(it->path().c_str(), &st), 0);
-            if (S_ISDIR(st.st_mode)) EXPECT_EQ(st.st_mode & 0777, 0700u) << it->path();
-            else if (S_ISREG(st.st_mode)) EXPECT_EQ(st.st_mode & 0777, 0600u) << it->path(), ++files;
+            if (S_ISDIR(st.st_mode)) {
+                EXPECT_EQ(st.st_mode & 0777, 0700u) << it->path();
+            } else if (S_ISREG(st.st_mode)) {
+                EXPECT_EQ(st.st_mode & 0777, 0600u) << it->path();
+                ++files;
+            }
         }
         EXPECT_GT(files, 5);
     }

@@ -217,14 +217,15 @@ ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path b
     setenv("TESSARO_HOME", home_.c_str(), 1);
     platform::ProcessState::resetAll();
     platform::render::installRenderSupport();
+    // The sandbox first: it makes the home private before anything is written under it.
+    if (auto started = host_.startSandbox(home_ / "sandbox"); !started) {
+        out_ << "cannot start the sandbox: " << started.error().message << "\n";
+        return;
+    }
     // The device's own photo library, empty until "photos add", never a folder of this machine.
     platform::settings::set("photos.folder", (home_ / "Photos").string());
     if (auto made = platform::files::createDirectories(home_ / "Photos"); !made) {
         out_ << "cannot make the photo library: " << made.error().message << "\n";
-        return;
-    }
-    if (auto started = host_.startSandbox(home_ / "sandbox"); !started) {
-        out_ << "cannot start the sandbox: " << started.error().message << "\n";
         return;
     }
     ready_ = true;
