@@ -71,6 +71,8 @@ void TSRPayMyconsumptionYouPayViewController::viewDidLoad() {
     squareHttpRequest_->setDelegate(static_cast<TSRSquareHttpRequestDelegate*>(this));
     newsBillBar_ = BarButtonItemQv::itemWithIconSmall("pay_mainInterface_neworders", "", [this] { reimbursementRulesClick(); });
     newsShopBar_ = BarButtonItemQv::itemWithIconSmall("shops_icon_upload_shop.png.png", "", [this] { newsShopClick(); });
+    if (const auto& b = newsBillBar_->customView()) b->setAccessibilityIdentifier("newApplicationButton");
+    if (const auto& b = newsShopBar_->customView()) b->setAccessibilityIdentifier("newShopButton");
     navigationItem().setRightBarButtonItem(newsBillBar_);
     buildSegmentedTitle();
     buildEmptyState();

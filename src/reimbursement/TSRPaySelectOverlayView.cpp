@@ -54,15 +54,16 @@ TSRPaySelectOverlayView::TSRPaySelectOverlayView(double panelHeight)
 void TSRPaySelectOverlayView::show() {
     auto* app = platform::ui::Application::sharedIfAny();
     auto* window = app ? app->keyWindow() : nullptr;
-    if (!window || dimView_) return;
+    if (!window || !dimView_.expired()) return;
     willShow();
-    dimView_ = std::make_shared<platform::ui::ImageView>(window->bounds());
-    dimView_->setImage(TSRUIImageTools::backgroundAlphaChangeImageWithSize(window->bounds().size));
+    auto dim = std::make_shared<platform::ui::ImageView>(window->bounds());
+    dim->setImage(TSRUIImageTools::backgroundAlphaChangeImageWithSize(window->bounds().size));
     // The backdrop takes every touch, so nothing beneath reacts while the chooser shows.
-    dimView_->setUserInteractionEnabled(true);
-    dimView_->setAccessibilityIdentifier("dimView");
-    window->addSubview(dimView_);
-    dimView_->addSubview(sharedView());
+    dim->setUserInteractionEnabled(true);
+    dim->setAccessibilityIdentifier("dimView");
+    window->addSubview(dim);
+    dim->addSubview(sharedView());
+    dimView_ = dim;
     didShow();
 }
 
@@ -75,10 +76,8 @@ void TSRPaySelectOverlayView::confirmAction() {
 void TSRPaySelectOverlayView::removeSelf() {
     // The backdrop holds this view: keep it until the method is done.
     auto keep = sharedView();
-    if (dimView_) {
-        dimView_->removeFromSuperview();
-        dimView_.reset();
-    }
+    if (auto dim = dimView_.lock()) dim->removeFromSuperview();
+    dimView_.reset();
     didClose();
 }
 

@@ -28,7 +28,8 @@ public:
     void removeSelf();
 
     const std::shared_ptr<platform::ui::View>& fieldBg() const { return fieldBg_; }
-    const std::shared_ptr<platform::ui::ImageView>& dimView() const { return dimView_; }
+    // The backdrop while the overlay shows (the window holds it), else null.
+    std::shared_ptr<platform::ui::ImageView> dimView() const { return dimView_.lock(); }
     const std::shared_ptr<platform::ui::Button>& cancelButton() const { return cancelButton_; }
     const std::shared_ptr<platform::ui::Button>& confirmButton() const { return confirmButton_; }
 
@@ -48,7 +49,8 @@ protected:
 
 private:
     std::shared_ptr<platform::ui::View> fieldBg_;
-    std::shared_ptr<platform::ui::ImageView> dimView_;
+    // Weak: the backdrop holds this view, so a strong hold back would keep both for good.
+    std::weak_ptr<platform::ui::ImageView> dimView_;
     std::shared_ptr<platform::ui::Button> cancelButton_;
     std::shared_ptr<platform::ui::Button> confirmButton_;
 };

@@ -7,7 +7,6 @@
 #include "connections/TSRLatelyVisitorTableViewController.h"
 #include "connections/TSRLevelConnectionsViewController.h"
 #include "connections/TSRMyFriendsTableViewController.h"
-#include "core/TSRNavigation.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSingleContactPickingViewController.h"
 #include "unreached/TSRUnreachedScreens.h"
@@ -36,6 +35,7 @@
 #include "platform/testing/ApiSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
@@ -58,6 +58,19 @@
 namespace driver {
 
 namespace {
+
+// The text of the first label in the view a wheel draws for a row, if any.
+std::optional<std::string> rowViewText(platform::ui::PickerView& picker, int row, int component) {
+    auto view = picker.delegate()->pickerViewViewForRowForComponentReusingView(picker, row, component, nullptr);
+    std::function<std::optional<std::string>(platform::ui::View&)> find = [&](platform::ui::View& v) -> std::optional<std::string> {
+        if (auto* label = dynamic_cast<platform::ui::Label*>(&v)) return label->text();
+        for (const auto& child : v.subviews()) {
+            if (auto text = find(*child)) return text;
+        }
+        return std::nullopt;
+    };
+    return view ? find(*view) : std::nullopt;
+}
 
 // What a person's action takes on the clock: long enough for a screen transition (0.35 s) or
 // a HUD's fade to end.
@@ -610,11 +623,10 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         // road of the client reaches, by class name.
         std::shared_ptr<platform::ui::ViewController> screen;
         if (what == "fruit-gift" || what == "fruit-ask") screen = TSRSingleContactPickingViewController::forFruit(what == "fruit-gift");
-        else if (what == "mall") screen = TSRNavigation::makeScreen(TSRNavigation::Screen::Mall);
         else if (auto list = connectionsList(what)) screen = std::move(list);
         else screen = TSRUnreachedScreens::make(what);
         if (!screen) {
-            return detail = "  open fruit-gift|fruit-ask|mall|" + std::string(kConnectionsLists) + "|CLASS (" +
+            return detail = "  open fruit-gift|fruit-ask|" + std::string(kConnectionsLists) + "|CLASS (" +
                             platform::text::join(TSRUnreachedScreens::classNames(), " ") + ")",
                    false;
         }
@@ -718,6 +730,8 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
             if (!picker->delegate() || component < 0 || component >= picker->numberOfComponents()) continue;
             for (int row = 0; row < picker->numberOfRowsInComponent(component); ++row) {
                 auto title = picker->delegate()->pickerViewTitleForRowForComponent(*picker, row, component);
+                // A wheel that draws its own rows shows its text in the row's label.
+                if (!title) title = rowViewText(*picker, row, component);
                 if (!title || title->find(wanted) == std::string::npos) continue;
                 picker->pickRow(row, component);
                 act();
