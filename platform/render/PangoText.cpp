@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <type_traits>
 
 // Fontconfig keeps its configuration for the life of the process; under the leak checker
 // that shows as a leak in every program that draws text.
@@ -126,31 +128,55 @@ PangoText& PangoText::shared() {
     return instance;
 }
 
+namespace {
+
+// Appends the bytes of `value` to a cache key: exact, and far cheaper than printing numbers.
+template <class T>
+void appendBytes(std::string& key, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void appendColor(std::string& key, const std::optional<TextRgba>& color) {
+    const bool has = color.has_value();
+    appendBytes(key, has);
+    if (has) {
+        appendBytes(key, color->r);
+        appendBytes(key, color->g);
+        appendBytes(key, color->b);
+        appendBytes(key, color->a);
+    }
+}
+
+}  // namespace
+
 std::string PangoText::keyOf(const TextBlock& block) {
     std::string key;
     key.reserve(block.text.size() + block.fontName.size() + 96);
+    // Lengths first, so that no text can run into the fields after it.
+    appendBytes(key, block.text.size());
     key.append(block.text);
-    key.push_back('\x1f');
+    appendBytes(key, block.fontName.size());
     key.append(block.fontName);
-    char numbers[160];
-    std::snprintf(numbers, sizeof numbers, "\x1f%.4f|%.4f|%.4f|%d|%d|%d|%d|%.4f", block.pointSize,
-                  block.width, block.height, block.lines, static_cast<int>(block.wrap),
-                  static_cast<int>(block.truncation), static_cast<int>(block.align), block.lineSpacing);
-    key.append(numbers);
+    appendBytes(key, block.pointSize);
+    appendBytes(key, block.width);
+    appendBytes(key, block.height);
+    appendBytes(key, block.lines);
+    appendBytes(key, static_cast<int>(block.wrap));
+    appendBytes(key, static_cast<int>(block.truncation));
+    appendBytes(key, static_cast<int>(block.align));
+    appendBytes(key, block.lineSpacing);
     if (block.runs) {
         for (const auto& run : *block.runs) {
-            std::snprintf(numbers, sizeof numbers, "|%zu,%zu,%.3f,%.3f,%.3f,%.3f,%d", run.location, run.length,
-                          run.color ? run.color->r : -1, run.color ? run.color->g : -1,
-                          run.color ? run.color->b : -1, run.color ? run.color->a : -1, run.background ? 1 : 0);
-            key.append(numbers);
-            if (run.background) {
-                std::snprintf(numbers, sizeof numbers, ",%.3f,%.3f,%.3f,%.3f", run.background->r, run.background->g,
-                              run.background->b, run.background->a);
-                key.append(numbers);
-            }
-            std::snprintf(numbers, sizeof numbers, ",%.4f,%.4f,%.4f,%.4f,", run.pointSize, run.attachmentWidth,
-                          run.attachmentHeight, run.attachmentDescent);
-            key.append(numbers);
+            appendBytes(key, run.location);
+            appendBytes(key, run.length);
+            appendColor(key, run.color);
+            appendColor(key, run.background);
+            appendBytes(key, run.pointSize);
+            appendBytes(key, run.attachmentWidth);
+            appendBytes(key, run.attachmentHeight);
+            appendBytes(key, run.attachmentDescent);
+            appendBytes(key, run.fontName.size());
             key.append(run.fontName);
         }
     }

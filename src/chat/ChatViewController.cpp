@@ -2,6 +2,7 @@
 // refreshing a row, attachments, scrolling, clearing) and the way into the settings.
 
 #include "chat/ChatViewController.h"
+#include "core/TSRUIKitExtensionTools.h"
 
 #include "chat/ChatHistoryClearing.h"
 #include "chat/DXChatBarMoreView.h"
@@ -126,7 +127,7 @@ void ChatViewController::viewWillAppear(bool animated) {
     else isScrollToBottom_ = true;
     tableView_->setBackgroundView(std::make_shared<platform::ui::ImageView>(TSRSystemInfoTool::getChatBackgroundImage()));
     const auto note = TSRSaroletDao::getUserNoteWithTargetUserId(targetUser_->userId);
-    navigationBarTitleLabel_->setText(note && !note->empty() ? *note : targetUser_->userNickName.value_or(""));
+    TSRUIKitExtensionTools::setNavigationTitle(*navigationBarTitleLabel_, note && !note->empty() ? *note : targetUser_->userNickName.value_or(""));
     keyBoardHidden();
 }
 
@@ -171,7 +172,7 @@ void ChatViewController::setupBarButtonItem() {
     navigationBarTitleLabel_->setTextColor(Color::white());
     navigationBarTitleLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
     navigationBarTitleLabel_->setBackgroundColor(Color::clear());
-    navigationBarTitleLabel_->setText(targetUser_->userNickName.value_or(""));
+    TSRUIKitExtensionTools::setNavigationTitle(*navigationBarTitleLabel_, targetUser_->userNickName.value_or(""));
     navigationItem().setTitleView(navigationBarTitleLabel_);
     if (isSystemAccountChat()) return;
 

@@ -1,5 +1,7 @@
 #include "core/TSRUIKitExtensionTools.h"
 
+#include <algorithm>
+
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasurer.h"
@@ -92,4 +94,11 @@ std::shared_ptr<platform::ui::Label> TSRUIKitExtensionTools::createNoResultPromp
     label->setContentMode(platform::ui::ContentMode::Left);
     label->setClipsToBounds(true);
     return label;
+}
+
+void TSRUIKitExtensionTools::setNavigationTitle(platform::ui::Label& label, const std::string& text) {
+    label.setText(text);
+    const double width = label.sizeThatFits({0, 0}).width;
+    const platform::ui::Rect frame = label.frame();
+    label.setFrame(platform::ui::Rect(frame.x(), frame.y(), std::clamp(width, 54.0, 180.0), frame.height()));
 }

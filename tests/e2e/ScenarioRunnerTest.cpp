@@ -189,6 +189,7 @@ public:
             sent.push_back(ChatSendHelper::sendImageMessageWithImage(*platform::ui::Image::fromBitmap(*media.originalImage),
                                                                      kPeer, false, false, nullptr));
     }
+    void imagePickerDidCancel(platform::services::PhotoLibraryPicker&) override { ++cancels; }
     void openPicker() {
         picker = platform::services::PhotoLibraryPicker::create();
         picker->setDelegate(this);
@@ -211,6 +212,7 @@ public:
     std::vector<double> times;
     std::optional<platform::media::AudioClip> recording;
     std::optional<platform::services::PickedMedia> picked;
+    int cancels = 0;
 };
 
 // A level-`level` square wave (0-1 of full scale) at 8000 Hz.
@@ -411,6 +413,28 @@ TEST(ScenarioRunner, PhotosAddedToTheLibraryArePickedByTheirNames) {
     EXPECT_FALSE(session.run("pick-photo blue.png\n"));
     EXPECT_NE(session.transcript().find("it shows: [Camera Roll/red.png]"), std::string::npos) << session.transcript();
     EXPECT_TRUE(session.run("pick-photo red.png\n")) << session.transcript();
+    ASSERT_TRUE(screen->picked && screen->picked->originalImage);
+    EXPECT_EQ(screen->picked->originalImage->rgba, red.rgba);
+    EXPECT_EQ(platform::services::PhotoLibraryPicker::presentedPicker(), nullptr);
+}
+
+// The window's photo picker: a picker the client presents shows the library's photos on screen,
+// and a person's tap answers it.
+TEST(ScenarioRunner, TheWindowShowsEachPickerAsAScreenOfTheLibrarysPhotos) {
+    Session session;
+    const platform::media::Bitmap red{1, 1, {255, 0, 0, 255}};
+    std::ofstream(session.folder() / "red.png", std::ios::binary) << *platform::media::encodePng(red);
+    session.launch();
+    driver::ClientHost::showPhotoPickersOnScreen();
+    auto screen = std::make_shared<InputBarScreen>();
+    session.show(screen);
+    // An empty library: nothing to choose but the cancel.
+    screen->openPicker();
+    EXPECT_TRUE(session.run("expect-text 没有照片\ntap 取消\nexpect-no-text 没有照片\n")) << session.transcript();
+    EXPECT_EQ(screen->cancels, 1);
+    ASSERT_TRUE(session.run("photos add red.png\n"));
+    screen->openPicker();
+    EXPECT_TRUE(session.run("expect-text Camera Roll\ntap red.png\nexpect-no-text red.png\n")) << session.transcript();
     ASSERT_TRUE(screen->picked && screen->picked->originalImage);
     EXPECT_EQ(screen->picked->originalImage->rgba, red.rgba);
     EXPECT_EQ(platform::services::PhotoLibraryPicker::presentedPicker(), nullptr);

@@ -358,25 +358,15 @@ bool ScenarioRunner::pickPhoto(const std::string& name, std::string& detail) {
     auto picker = PhotoLibraryPicker::presentedPicker();
     if (!picker) return detail = "  no photo picker on screen", false;
     if (picker->sourceType() == PickerSourceType::Camera) return detail = "  the picker on screen is the camera", false;
-    const auto types = picker->sourceType() == PickerSourceType::SavedPhotosAlbum ? kPhotoAlbumSavedPhotos : kPhotoAlbumAll;
-    auto albums = PhotoLibrary::shared()->albums(types);
-    if (!albums) return detail = "  " + albums.error().message, false;
-    // What the picker offers: its media types only.
-    const auto& media = picker->mediaTypes();
-    auto offers = [&](const PhotoAsset& asset) {
-        const char* type = asset.type == PhotoAssetType::Video ? kPickerMediaTypeMovie : kPickerMediaTypeImage;
-        return std::find(media.begin(), media.end(), type) != media.end();
-    };
+    auto offers = picker->offeredAssets();
+    if (!offers) return detail = "  " + offers.error().message, false;
     std::string shown;
-    for (const auto& album : *albums) {
-        for (const auto& asset : album->assets()) {
-            if (!offers(asset)) continue;
-            if (asset.file.filename() == name) {
-                picker->pickAsset(asset);
-                return true;
-            }
-            shown += " [" + album->name() + "/" + asset.file.filename().string() + "]";
+    for (const auto& offer : *offers) {
+        if (offer.asset.file.filename() == name) {
+            picker->pickAsset(offer.asset);
+            return true;
         }
+        shown += " [" + offer.album + "/" + offer.asset.file.filename().string() + "]";
     }
     detail = "  the picker shows no such picture; it shows:" + (shown.empty() ? std::string(" nothing") : shown);
     return false;

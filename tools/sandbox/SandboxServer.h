@@ -72,10 +72,14 @@ public:
 
     // "http://127.0.0.1:<port>" followed by `path`.
     std::string url(const std::string& path = "/") const;
-    // Points this process's client at the sandbox: the API, SMS gateway, shortener, site and
-    // install settings, and the shared IM client's service; and, where the settings name none,
-    // gives it a device: the address book <fixtures>/addressbook.vcf with access granted, and
-    // text messages that are sent as soon as the composer shows them.
+    // The settings that point a client at the sandbox: the API, the site and its pictures, the
+    // SMS gateway, the shortener, the install and payment addresses, in order.
+    std::vector<std::pair<std::string, std::string>> clientSettings() const;
+    // Points this process's client at the sandbox: clientSettings() and the shared IM client's
+    // service, and, where the settings name none, a device: the
+    // address book <fixtures>/addressbook.vcf with access granted, and text messages that are sent
+    // as soon as the composer shows them. A client in another process takes the settings from its environment (the
+    // stand-alone program prints them) and reaches the IM service over HTTP.
     void configureClient();
 
     platform::testing::FixtureServer& server() { return server_; }
@@ -102,8 +106,17 @@ public:
     // The address of the avatar drawn for a user of the sandbox (a member, or a person its
     // replies name), or "" when there is none.
     std::string avatarUrlOf(const std::string& userId) const;
-    // Texts the gateway was given for a number, oldest first; and the last verification code
-    // sent to it (by the server's "checkuid" or the client's own gateway request).
+    // A text the sandbox sent: a verification code of the server's "checkuid", or what a client
+    // asked the SMS gateway to send.
+    struct SentText {
+        std::string mobile;
+        std::string content;
+    };
+    // The texts sent from the `first`th on, oldest first: the programs print them, as the texts a
+    // person would receive on that phone.
+    std::vector<SentText> sentTexts(std::size_t first = 0) const;
+    // The texts sent to a number, oldest first; and the last verification code sent to it (by
+    // the server's "checkuid" or the client's own gateway request).
     std::vector<std::string> textsTo(const std::string& mobile) const;
     std::optional<std::string> lastCodeTo(const std::string& mobile) const;
 
@@ -172,7 +185,7 @@ private:
     // {"nextId": n, "members": {id: {...}}, "cards": {viewer: {...}}, "reports": [...],
     //  "signins": {id: day}, "feedback": [...]}
     nlohmann::json state_;
-    std::map<std::string, std::vector<std::string>> inbox_;
+    std::vector<SentText> texts_;
     std::map<std::string, std::string> codes_;       // codes the server still accepts ("checkuid")
     std::map<std::string, std::string> sentCodes_;   // the last code texted to each number
     bool configuredClient_ = false;
