@@ -6,9 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <optional>
-#include <type_traits>
 
 // Fontconfig keeps its configuration for the life of the process; under the leak checker
 // that shows as a leak in every program that draws text.
@@ -130,55 +127,54 @@ PangoText& PangoText::shared() {
 
 namespace {
 
-// Appends the bytes of `value` to a cache key: exact, and far cheaper than printing numbers.
+// Appends the value's bytes as they are: a key is compared, never read back.
 template <class T>
-void appendBytes(std::string& key, const T& value) {
-    static_assert(std::is_trivially_copyable_v<T>);
+void appendRaw(std::string& key, const T& value) {
     key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 void appendColor(std::string& key, const std::optional<TextRgba>& color) {
-    const bool has = color.has_value();
-    appendBytes(key, has);
-    if (has) {
-        appendBytes(key, color->r);
-        appendBytes(key, color->g);
-        appendBytes(key, color->b);
-        appendBytes(key, color->a);
-    }
+    key.push_back(color ? '\1' : '\0');
+    if (!color) return;
+    appendRaw(key, color->r);
+    appendRaw(key, color->g);
+    appendRaw(key, color->b);
+    appendRaw(key, color->a);
 }
 
 }  // namespace
 
+// Every field of the block, with the lengths of the texts before them, so that no two blocks
+// share a key. Built on each measure and draw, so it stays cheap: no number is formatted.
 std::string PangoText::keyOf(const TextBlock& block) {
     std::string key;
-    key.reserve(block.text.size() + block.fontName.size() + 96);
-    // Lengths first, so that no text can run into the fields after it.
-    appendBytes(key, block.text.size());
+    const std::size_t runs = block.runs ? block.runs->size() : 0;
+    key.reserve(block.text.size() + block.fontName.size() + 64 + runs * 96);
+    appendRaw(key, block.text.size());
+    appendRaw(key, block.fontName.size());
+    appendRaw(key, block.pointSize);
+    appendRaw(key, block.width);
+    appendRaw(key, block.height);
+    appendRaw(key, block.lines);
+    appendRaw(key, static_cast<int>(block.wrap));
+    appendRaw(key, static_cast<int>(block.truncation));
+    appendRaw(key, static_cast<int>(block.align));
+    appendRaw(key, block.lineSpacing);
+    appendRaw(key, runs);
     key.append(block.text);
-    appendBytes(key, block.fontName.size());
     key.append(block.fontName);
-    appendBytes(key, block.pointSize);
-    appendBytes(key, block.width);
-    appendBytes(key, block.height);
-    appendBytes(key, block.lines);
-    appendBytes(key, static_cast<int>(block.wrap));
-    appendBytes(key, static_cast<int>(block.truncation));
-    appendBytes(key, static_cast<int>(block.align));
-    appendBytes(key, block.lineSpacing);
-    if (block.runs) {
-        for (const auto& run : *block.runs) {
-            appendBytes(key, run.location);
-            appendBytes(key, run.length);
-            appendColor(key, run.color);
-            appendColor(key, run.background);
-            appendBytes(key, run.pointSize);
-            appendBytes(key, run.attachmentWidth);
-            appendBytes(key, run.attachmentHeight);
-            appendBytes(key, run.attachmentDescent);
-            appendBytes(key, run.fontName.size());
-            key.append(run.fontName);
-        }
+    for (std::size_t i = 0; i < runs; ++i) {
+        const TextRun& run = (*block.runs)[i];
+        appendRaw(key, run.location);
+        appendRaw(key, run.length);
+        appendColor(key, run.color);
+        appendColor(key, run.background);
+        appendRaw(key, run.pointSize);
+        appendRaw(key, run.attachmentWidth);
+        appendRaw(key, run.attachmentHeight);
+        appendRaw(key, run.attachmentDescent);
+        appendRaw(key, run.fontName.size());
+        key.append(run.fontName);
     }
     return key;
 }

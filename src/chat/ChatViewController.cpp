@@ -356,6 +356,7 @@ void ChatViewController::applyPage(std::vector<std::shared_ptr<platform::im::ImM
 std::vector<ChatRow> ChatViewController::formatMessages(const std::vector<std::shared_ptr<platform::im::ImMessage>>& messages) {
     std::vector<ChatRow> rows;
     rows.reserve(messages.size() + messages.size() / 4 + 1);
+    MessageModelManager::Builder models(*targetUser_);
     for (const auto& message : messages) {
         if (!message) continue;
         const auto date = DateCategory::dateWithTimeIntervalInMilliSecondSince1970(static_cast<double>(message->timestamp()));
@@ -364,7 +365,7 @@ std::vector<ChatRow> ChatViewController::formatMessages(const std::vector<std::s
             rows.emplace_back(DateCategory::formattedTime(date));
             chatTagDate_ = date;
         }
-        if (auto model = MessageModelManager::modelWithMessage(message, *targetUser_)) rows.emplace_back(std::move(model));
+        if (auto model = models.modelWithMessage(message)) rows.emplace_back(std::move(model));
     }
     return rows;
 }
