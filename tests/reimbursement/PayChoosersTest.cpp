@@ -244,4 +244,18 @@ TEST_F(PayChoosersTest, AnotherFirstLevelNodeBringsItsFirstChildOrNone) {
     EXPECT_EQ(reports_->texts, std::vector<std::string>{"2/21"});
 }
 
+// The window holds a chooser through its backdrop: once the backdrop is off the window, nothing
+// keeps either of them (a chooser left open while its window went used to live on).
+TEST_F(PayChoosersTest, AChooserLivesOnlyAsLongAsItsBackdropIsOnTheWindow) {
+    auto picker = std::make_shared<TSRPayIndustrySelectView>();
+    showChooser(picker);
+    std::weak_ptr<TSRPayIndustrySelectView> chooser = picker;
+    std::weak_ptr<platform::ui::ImageView> backdrop = picker->dimView();
+    picker.reset();
+    ASSERT_FALSE(chooser.expired());
+    backdrop.lock()->removeFromSuperview();
+    EXPECT_TRUE(chooser.expired());
+    EXPECT_TRUE(backdrop.expired());
+}
+
 }  // namespace
