@@ -19,6 +19,7 @@
 #include "friends/TSRConversationText.h"
 #include "friends/TSRSaroletFriendStore.h"
 #include "friends/TSRUserSearchInSystemViewController.h"
+#include "mall/MarketTableViewController.h"
 #include "me/TSRMeActivityViewController.h"
 #include "namecard/TSRMyNameCardViewController.h"
 #include "namecard/TSROthersUserNameCardViewController.h"
@@ -29,6 +30,7 @@
 #include "wallet/TSRLoveAccountViewController.h"
 #include "wallet/TSROpenMemberViewController.h"
 #include "wallet/TSRRechargeViewController.h"
+#include "wallet/TSRVIPViewController.h"
 #include "wallet/TSRWithdrawDepositViewController.h"
 
 #include "platform/foundation/Log.h"
@@ -66,6 +68,13 @@ void connectWalletNavigation() {
                                           form->setTargerUserElement(std::move(own));
                                           return form;
                                       });
+    // The mall's purchase of the fruit an exchange lacks: bought in the payment app and booked
+    // by the client, with no screen of its own.
+    TSRNavigation::setFruitPurchaseMaker(
+        [](const std::string& amount, const std::string& fruitNumber) -> std::shared_ptr<platform::ui::ViewController> {
+            TSRVIPViewController::shareSingleton()->loginAlipay(amount, fruitNumber);
+            return nullptr;
+        });
     TSRNavigation::setLoveAccountMaker([](const std::string& loveValue, const std::string& companyLoveValue) {
         auto love = std::make_shared<TSRLoveAccountViewController>();
         love->setLoveValue(loveValue);
@@ -112,6 +121,7 @@ void connectNavigation() {
     using UserScreen = TSRNavigation::UserScreen;
     const std::pair<Screen, std::function<std::shared_ptr<platform::ui::ViewController>()>> screens[] = {
         {Screen::Orchard, [] { return std::make_shared<ParkViewController>(); }},
+        {Screen::Mall, [] { return std::make_shared<MarketTableViewController>(); }},
         {Screen::BlockedList, [] { return std::make_shared<TSRBlockedListViewController>(); }},
         {Screen::AddressBookConnections, [] { return std::make_shared<TSRConnectionsViewController>(); }},
         {Screen::Level1Connections, [] { return std::make_shared<TSRLevel1ConnectionsViewController>(); }},
@@ -141,9 +151,12 @@ void connectNavigation() {
         return std::make_shared<PlaceholderViewController>(name.empty() ? "好友的果园" : name + "的果园",
                                                            "好友的果园即将开放");
     });
+    TSRNavigation::setUserScreenMaker(UserScreen::WishList, [](std::shared_ptr<TSRUserElement>) {
+        return std::make_shared<PlaceholderViewController>("愿望清单");
+    });
     const std::pair<Screen, const char*> standIns[] = {
         {Screen::SuperWalk, "超级遛一遛"}, {Screen::WishBottles, "许愿瓶"}, {Screen::MyEmployees, "我的职员"},
-        {Screen::PriceMarket, "身价市场"}, {Screen::Mall, "愿望商城"},
+        {Screen::PriceMarket, "身价市场"},
     };
     for (const auto& standIn : standIns) {
         TSRNavigation::setScreenMaker(standIn.first, [title = standIn.second] {

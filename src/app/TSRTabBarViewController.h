@@ -7,7 +7,7 @@
 #include "orchard/home/ParkViewController.h"
 #include "me/TSRMeViewController.h"
 #include "feed/meet/TSRMeetViewController.h"
-#include "app/placeholders/TSRPayMyconsumptionYouPayViewController.h"
+#include "reimbursement/TSRPayMyconsumptionYouPayViewController.h"
 #include "friends/TSRSaroLetTableViewController.h"
 
 #include "platform/foundation/Clock.h"

@@ -10,6 +10,7 @@ namespace {
 
 struct Makers {
     TSRNavigation::ChatScreenMaker chat;
+    TSRNavigation::FruitPurchaseMaker fruitPurchase;
     std::map<TSRNavigation::UserScreen, TSRNavigation::UserScreenMaker> users;
     std::map<TSRNavigation::Screen, TSRNavigation::ScreenMaker> screens;
     TSRNavigation::LoveAccountMaker loveAccount;
@@ -114,6 +115,21 @@ bool TSRNavigation::pushChat(platform::ui::ViewController& from, const std::stri
 bool TSRNavigation::pushUserScreen(platform::ui::ViewController& from, UserScreen screen,
                                    std::shared_ptr<TSRUserElement> target) {
     return push(from, makeUserScreen(screen, std::move(target)), nameOf(screen));
+}
+
+void TSRNavigation::setFruitPurchaseMaker(FruitPurchaseMaker maker) { makers().fruitPurchase = std::move(maker); }
+
+bool TSRNavigation::startFruitPurchase(platform::ui::ViewController& from, const std::string& amount,
+                                       const std::string& fruitNumber) {
+    auto& maker = makers().fruitPurchase;
+    if (!maker) {
+        platform::logLine("ui", "no fruit purchase to start");
+        return false;
+    }
+    if (auto screen = maker(amount, fruitNumber)) {
+        if (auto* nav = from.navigationController()) nav->pushViewController(std::move(screen), true);
+    }
+    return true;
 }
 
 std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeScreen(Screen screen) {

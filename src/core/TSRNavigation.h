@@ -106,6 +106,18 @@ public:
     static std::shared_ptr<platform::ui::ViewController> makeVipPurchase(
         std::optional<std::string> tenYearActivityUnderway, std::optional<std::string> isAgency);
 
+    // The shared fruit purchase: `fruitNumber` fruit for `amount` yuan (text with one decimal),
+    // bought through the payment app. Its maker starts the purchase and answers the screen to
+    // push for it, if any (none: the purchase runs without a screen of its own).
+    using FruitPurchaseMaker = std::function<std::shared_ptr<platform::ui::ViewController>(
+        const std::string& amount, const std::string& fruitNumber)>;
+
+    static void setFruitPurchaseMaker(FruitPurchaseMaker maker);
+    // Starts the purchase from `from`, pushing its screen when the maker gives one; false when
+    // no maker is installed.
+    static bool startFruitPurchase(platform::ui::ViewController& from, const std::string& amount,
+                                   const std::string& fruitNumber);
+
     // The list of the user's friends, fans or followed users: titled `title` ("好友", "粉丝" or
     // "关注"), each row's follow button titled `attentionTitle`, showing `users`.
     using FriendListMaker = std::function<std::shared_ptr<platform::ui::ViewController>(

@@ -64,6 +64,17 @@ std::shared_ptr<platform::ui::Button> TSRUIKitExtensionTools::createStandardBarB
     return b;
 }
 
+std::shared_ptr<platform::ui::Label> TSRUIKitExtensionTools::addLabel(platform::ui::View& parent, const Rect& frame,
+                                                                     const std::string& text,
+                                                                     const platform::ui::Font& font, const Color& colour) {
+    auto label = std::make_shared<platform::ui::Label>(frame);
+    label->setText(text);
+    label->setFont(font);
+    label->setTextColor(colour);
+    parent.addSubview(label);
+    return label;
+}
+
 std::shared_ptr<platform::ui::Label> TSRUIKitExtensionTools::createNoResultPromptLabel() {
     const auto screen = platform::ui::Screen::main().bounds();
     auto label = std::make_shared<platform::ui::Label>(Rect(15, screen.height() / 2 - 50, screen.width() - 30, 21));

@@ -35,6 +35,7 @@
 #include "platform/testing/ApiSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
@@ -57,6 +58,19 @@
 namespace driver {
 
 namespace {
+
+// The text of the first label in the view a wheel draws for a row, if any.
+std::optional<std::string> rowViewText(platform::ui::PickerView& picker, int row, int component) {
+    auto view = picker.delegate()->pickerViewViewForRowForComponentReusingView(picker, row, component, nullptr);
+    std::function<std::optional<std::string>(platform::ui::View&)> find = [&](platform::ui::View& v) -> std::optional<std::string> {
+        if (auto* label = dynamic_cast<platform::ui::Label*>(&v)) return label->text();
+        for (const auto& child : v.subviews()) {
+            if (auto text = find(*child)) return text;
+        }
+        return std::nullopt;
+    };
+    return view ? find(*view) : std::nullopt;
+}
 
 // What a person's action takes on the clock: long enough for a screen transition (0.35 s) or
 // a HUD's fade to end.
@@ -706,6 +720,8 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
             if (!picker->delegate() || component < 0 || component >= picker->numberOfComponents()) continue;
             for (int row = 0; row < picker->numberOfRowsInComponent(component); ++row) {
                 auto title = picker->delegate()->pickerViewTitleForRowForComponent(*picker, row, component);
+                // A wheel that draws its own rows shows its text in the row's label.
+                if (!title) title = rowViewText(*picker, row, component);
                 if (!title || title->find(wanted) == std::string::npos) continue;
                 picker->pickRow(row, component);
                 act();

@@ -97,6 +97,10 @@ std::vector<std::pair<std::string, std::string>> SandboxServer::clientSettings()
 void SandboxServer::configureClient() {
     for (const auto& [key, value] : clientSettings()) platform::settings::set(key, value);
     oauth_.configureClient(url(""));
+    // The customer-service number the exchange confirmation texts name.
+    if (platform::settings::value("mall.serviceTelephone").is_null()) {
+        platform::settings::set("mall.serviceTelephone", "400-800-1234");
+    }
     // The device the sandbox stands beside, where the settings describe none: an address book
     // the user lets the client read, and a phone that sends the texts it is given.
     const std::pair<const char*, nlohmann::json> device[] = {
@@ -218,6 +222,7 @@ void SandboxServer::registerHandlers() {
     addFeedHandlers();
     oauth_.registerRoutes(handlers_);
     addConnectionHandlers();
+    addMallHandlers();
     addOrchardHandlers();
     addWalletHandlers();
     addMeHandlers();

@@ -141,9 +141,17 @@ private:
     std::string onOwnSite(std::string text) const;
     std::filesystem::path picturesFolder() const;
     void addConnectionHandlers();
-    // The array under `key` in the body of the member operation's fixture reply (empty when
-    // there is none).
+    // The "resultBody" of an operation's fixture reply (an empty object when there is none),
+    // and the array under `key` in the body of a member operation's fixture reply.
+    nlohmann::json fixtureBody(const std::string& script, const std::string& mod) const;
     nlohmann::json fixtureList(const std::string& mod, const char* key) const;
+    nlohmann::json fixtureList(const std::string& script, const std::string& mod, const char* key) const;
+    // SandboxMall.cpp: the mall's goods, exchanges and wishes, the reimbursement applications and
+    // the brand merchants, with the pictures uploaded for them.
+    void addMallHandlers();
+    // The usable fruit of a member's orchard after adding `change` (negative: spent by an
+    // exchange or an application) (mutex_ held).
+    long long changeUsableFruitLocked(const std::string& userId, long long change = 0);
     // SandboxOrchard.cpp: the orchard operations, wish bottles and their voices.
     void addOrchardHandlers();
     // SandboxPayment.cpp: the merchant's partner id, seller account and a throwaway signing

@@ -9,7 +9,7 @@ only; the shape helpers come from chat_images.py beside this file):
 - 35-35_08@2x.png: the compose button, a white pen in a white ring (20 points, on the orange bar);
   35-35_87 / 35-35_53: the search field's magnifier, grey and orange; 35-35_67: the mention
   picker's tick.
-- square_shoppingmall_backtopbg: the back-to-top button, a white disc with an orange arrow.
+- (the back-to-top button, square_shoppingmall_backtopbg, is the mall's: sources/mall/)
 - meet_compose_bg, meet_choseimg_bg, meet_shoot_bg: the compose menu's round icons (pen,
   picture, camera) on orange, green and blue, 60 points.
 - meet_delete_icon, meet_icon_like, meet_icon_unlike, meet_icon_comment, meet_icon_emoji,
@@ -266,10 +266,6 @@ def main():
                                           (capsule(12.5, 12.5, 16.5, 16.5, 1.4), colour, 1.0)])
     out["35-35_67@2x.png"] = icon(15, [(circle(7.5, 7.5, 7.5), ORANGE, 1.0),
                                        (ci.union(capsule(4, 7.8, 6.5, 10.5, 1.1), capsule(6.5, 10.5, 11, 5, 1.1)), WHITE, 1.0)])
-    out["square_shoppingmall_backtopbg@2x.png"] = icon(40, [
-        (circle(20, 20, 19.5), WHITE, 0.95),
-        (ci.ring(circle(20, 20, 19), 1.0 * S), LIGHT, 1.0),
-        (ci.union(capsule(20, 13, 20, 28, 1.8), capsule(20, 13, 13, 20, 1.8), capsule(20, 13, 27, 20, 1.8)), ORANGE, 1.0)])
     out["meet_compose_bg@2x.png"] = disc_icon(60, ORANGE, pen(30, 30, 28))
     out["meet_choseimg_bg@2x.png"] = disc_icon(60, (80, 180, 110), picture_glyph(30, 30, 30, 24))
     out["meet_shoot_bg@2x.png"] = disc_icon(60, (70, 140, 230), camera_glyph(30, 30, 30))
