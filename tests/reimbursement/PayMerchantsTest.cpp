@@ -66,7 +66,7 @@ protected:
     }
     void fillAll() {
         dynamic_cast<platform::ui::ScrollView&>(*driver_.findById("uploadScrollView")).setContentOffset({0, 0});
-        form_->mallNameField()->setText("外婆家");
+        form_->mallNameField()->setText("湖畔人家");
         form_->mallAddressField()->setText("湖滨路28号");
         form_->mallPhoneField()->setText("0571-87654321");
         form_->mallProfile()->setText("杭帮菜");
@@ -153,7 +153,7 @@ TEST_F(PayMerchantsTest, AnUploadSendsTheSecondLevelIdsAndTwoPhotosAndOnlyZeroIs
     EXPECT_EQ(sent->field("uid"), "100");
     EXPECT_EQ(sent->field("area_id"), "3301");
     EXPECT_EQ(sent->field("cate_id"), "11");
-    EXPECT_EQ(sent->field("name"), "外婆家");
+    EXPECT_EQ(sent->field("name"), "湖畔人家");
     EXPECT_EQ(sent->field("telephone"), "0571-87654321");
     EXPECT_EQ(sent->field("intro"), "杭帮菜");
     ASSERT_EQ(sent->files.size(), 2u);
@@ -202,7 +202,7 @@ TEST_F(PayMerchantsTest, TheIntroductionTakesAtMost200CharactersAndAlwaysLetsDel
 
 TEST_F(PayMerchantsTest, TheDetailShowsTheMerchantAndAsksForOneReloadAfterAnUpload) {
     auto shop = TSRShopsElement::elementFromDictionary({{"owner", ""},
-                                                        {"name", "外婆家"},
+                                                        {"name", "湖畔人家"},
                                                         {"cate", "中餐"},
                                                         {"area", "杭州"},
                                                         {"dateline", "x"},

@@ -22,12 +22,12 @@ namespace {
 std::optional<std::string> text(const char* s) { return s ? std::optional<std::string>(s) : std::nullopt; }
 
 TEST(TSRPayElement, TakesEveryKeyAsSentAndLeavesMissingOnesAbsent) {
-    const json item = {{"id", 501},           {"name", "海底捞火锅"}, {"pic", json::array({"a", 7, "c"})},
+    const json item = {{"id", 501},           {"name", "蜀香阁火锅"}, {"pic", json::array({"a", 7, "c"})},
                        {"area", "浙江省|杭州市"}, {"industry", "餐饮"},   {"price", "268.00"},
                        {"applyprice", 26.8},  {"verify", "1"},      {"dateline", "1766995200"}};
     const auto e = TSRPayElement::elementFromDictionary(item);
     EXPECT_EQ(e->payId, "501");
-    EXPECT_EQ(e->name, "海底捞火锅");
+    EXPECT_EQ(e->name, "蜀香阁火锅");
     EXPECT_EQ(e->area, "浙江省|杭州市");
     EXPECT_EQ(e->applyPrice, "268.00");
     EXPECT_EQ(e->applyApprovedPrice, "26.8");

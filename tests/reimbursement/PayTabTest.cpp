@@ -27,7 +27,7 @@ json page(std::vector<json> items, const char* totalpage = "1", const char* veri
     return {{"resultCode", "0"}, {"applyList", std::move(items)}, {"totalpage", totalpage}, {"verify", verify}};
 }
 json merchant(const std::string& owner) {
-    return {{"owner", owner},      {"name", "外婆家"},       {"cate", "中餐"},     {"area", "杭州"},
+    return {{"owner", owner},      {"name", "湖畔人家"},       {"cate", "中餐"},     {"area", "杭州"},
             {"dateline", "1764547200"}, {"address", "湖滨路28号"}, {"telephone", "0571-87654321"}, {"intro", "杭帮菜"},
             {"logo", "logo.jpg"}, {"banner", "banner.jpg"}};
 }
@@ -262,7 +262,7 @@ TEST_F(PayTabTest, TheMerchantSegmentListsMerchantsAndReloadsOnceAfterAnUpload) 
         tab_->surroundingShopsTableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->merchantNumberLabel()->text(), "商家编号：80012");
-    EXPECT_EQ(first->shopsNameLabel()->text(), "外婆家");
+    EXPECT_EQ(first->shopsNameLabel()->text(), "湖畔人家");
     ASSERT_TRUE(first->shopsAddressLabel()->attributedText());
     EXPECT_EQ(first->shopsAddressLabel()->attributedText()->string(), "地址：湖滨路28号");
     EXPECT_EQ(first->shopsAddressLabel()->attributedText()->attributesAt(0).foreground,
