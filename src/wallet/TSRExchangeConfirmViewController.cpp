@@ -76,7 +76,7 @@ void TSRExchangeConfirmViewController::initUI() {
     v.addSubview(headImage_);
     const std::string nick = user.userNickName.value_or("");
     const double nickWidth =
-        platform::ui::measureText(nick, platform::ui::Font::systemFont(17), platform::ui::Size(w * 2 / 3, 25)).width;
+        platform::ui::measureText(nick, platform::ui::Font::systemFont(17), platform::ui::Size{w * 2 / 3, 25}).width;
     titleLabel_ = WalletViews::label(v, Rect(95, 20, nickWidth + 5, 25), nick, 17);
     titleLabel_->setNumberOfLines(1);
     WalletViews::label(v, Rect(titleLabel_->frame().maxX(), 20, 100, 25), "(" + user.userId.value_or("") + ")", 17,

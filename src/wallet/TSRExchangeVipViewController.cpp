@@ -114,7 +114,7 @@ void TSRExchangeVipViewController::showAmount() {
     amountOfPaymentLabel_->setText(amount);
     const double w = promptBgView_->bounds().width();
     const double width =
-        platform::ui::measureText(amount, amountOfPaymentLabel_->font(), platform::ui::Size(w - 105, 40)).width;
+        platform::ui::measureText(amount, amountOfPaymentLabel_->font(), platform::ui::Size{w - 105, 40}).width;
     amountOfPaymentLabel_->setFrame(Rect(20, 50, width, 40));
     unitOfPaymentLabel_->setText(gold ? "个金币" : "个特萨");
     unitOfPaymentLabel_->setFrame(Rect(amountOfPaymentLabel_->frame().maxX() + 5, 61, 65, 25));

@@ -121,7 +121,7 @@ void TSROpenMemberViewController::initHeaderView() {
     header->addSubview(headImage_);
     const std::string nick = TSRSystemInfoTool::getUserNickName();
     const double nickWidth =
-        platform::ui::measureText(nick, platform::ui::Font::systemFont(16), platform::ui::Size(w / 2, 25)).width;
+        platform::ui::measureText(nick, platform::ui::Font::systemFont(16), platform::ui::Size{w / 2, 25}).width;
     titleLabel_ = WalletViews::label(*header, Rect(95, 15, nickWidth, 25), nick, 16);
     titleLabel_->setNumberOfLines(1);
     userIdLabel_ = WalletViews::label(*header, Rect(95, 50, 150, 20), "ID: " + TSRSystemInfoTool::getUserId(), 16,

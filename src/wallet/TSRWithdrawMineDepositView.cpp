@@ -108,7 +108,7 @@ void TSRWithdrawMineDepositView::layoutUsable() {
     const std::string text = "可用特萨：" + userUsableTessaroNumber_.value_or("0") + "个";
     userUsableTessaroNumberLabel_->setText(text);
     const double w =
-        platform::ui::measureText(text, userUsableTessaroNumberLabel_->font(), platform::ui::Size(172, 18)).width;
+        platform::ui::measureText(text, userUsableTessaroNumberLabel_->font(), platform::ui::Size{172, 18}).width;
     userUsableTessaroNumberLabel_->setFrame(Rect(15, 72, w, 18));
     rechargeBtn_->setFrame(Rect(15 + w, 72, 45, 18));
 }

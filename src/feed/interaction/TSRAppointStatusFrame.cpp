@@ -25,7 +25,7 @@ void TSRAppointStatusFrame::setMessageElement(std::shared_ptr<TSRCircleOfFriendM
     double height = 0;
     if (!s.messageContentPics.empty()) {
         const auto size = s.messageContentPics.size() == 1
-                              ? platform::ui::Size(150, 150)
+                              ? platform::ui::Size{150, 150}
                               : TSRPhotosView::photosViewSizeWithPhotosCount(s.messageContentPics.size());
         photosViewF_ = Rect(70, contentLabelF_.maxY() + 5, size.width, size.height);
         height = photosViewF_.maxY() + 10;

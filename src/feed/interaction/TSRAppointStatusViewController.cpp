@@ -190,7 +190,7 @@ void TSRAppointStatusViewController::layoutHeader() {
 
     if (!s.messageContentPics.empty()) {
         const Size grid = s.messageContentPics.size() == 1
-                              ? Size(150, 150)
+                              ? Size{150, 150}
                               : TSRPhotosView::photosViewSizeWithPhotosCount(s.messageContentPics.size());
         photosView_->setFrame(Rect(70, bottom + 10, grid.width, grid.height));
         photosView_->setHidden(false);

@@ -60,8 +60,8 @@ void appointTableViewController::openCamera() {
 platform::media::Bitmap appointTableViewController::imageByScalingToMaxSize(const platform::media::Bitmap& photo) {
     const double w = photo.width, h = photo.height;
     if (w < kMaxCoverWidth) return photo;
-    const platform::ui::Size target = w > h ? platform::ui::Size(w * kMaxCoverWidth / h, kMaxCoverWidth)
-                                            : platform::ui::Size(kMaxCoverWidth, h * kMaxCoverWidth / w);
+    const platform::ui::Size target = w > h ? platform::ui::Size{w * kMaxCoverWidth / h, kMaxCoverWidth}
+                                            : platform::ui::Size{kMaxCoverWidth, h * kMaxCoverWidth / w};
     return imageByScalingAndCroppingForSourceImage(photo, target);
 }
 

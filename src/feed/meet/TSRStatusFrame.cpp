@@ -26,7 +26,7 @@ void TSRStatusFrame::setMessageElement(std::shared_ptr<TSRCircleOfFriendMessageE
     double bottom = contentLabelF_.maxY();
     if (!s.messageContentPics.empty()) {
         const auto size = s.messageContentPics.size() == 1
-                              ? platform::ui::Size(150, 150)
+                              ? platform::ui::Size{150, 150}
                               : TSRPhotosView::photosViewSizeWithPhotosCount(s.messageContentPics.size());
         photosViewF_ = Rect(iconViewF_.maxX() + 10, contentLabelF_.maxY() + 10, size.width, size.height);
         bottom = photosViewF_.maxY();
