@@ -1,7 +1,8 @@
 // The chat screen on a conversation of 1,000 stored messages of mixed kinds (texts with custom
 // and system emoji, pictures with their thumbnails, voices, locations), with the Pango measurer
 // and the Cairo renderer the window uses:
-// - opening it: the screen made and pushed, its first page built, laid out and drawn once;
+// - opening it: the screen made and pushed, its first page built, laid out and drawn once, with
+//   its pictures decoded afresh and with them at hand;
 // - a pull-down page of 20 older messages, from the freshly opened chat and deeper in the
 //   history (the argument: how many messages the chat shows before the pull);
 // - laying out 1,000 text rows with emoji (row heights and bubble sizes), texts never measured
@@ -20,6 +21,7 @@
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Paths.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/render/ImageSurfaceCache.h"
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/services/ImChatManager.h"
@@ -29,6 +31,7 @@
 #include "platform/testing/ImHeldSendService.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -197,14 +200,25 @@ struct ChatBench : ScopedBenchEnvironment {
     std::size_t messagesShown() const { return chat ? chat->messages().size() : 0; }
 };
 
+// Argument 1: the pictures (the background, the bubbles, the thumbnails) decoded again and the
+// chat's text sizes measured again, as on the first open in a run of the client (only the text
+// layouts Pango keeps stay); 0: the chat opened again.
 void BM_OpenChatToFirstFrame(benchmark::State& state) {
     ChatBench bench;
     if (!bench.ready) {
         state.SkipWithError("no conversation");
         return;
     }
+    const bool cold = state.range(0) != 0;
     std::size_t rows = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            platform::ui::Image::clearCache();
+            platform::render::ImageSurfaceCache::shared().clear();
+            platform::render::installRenderSupport();
+            state.ResumeTiming();
+        }
         bench.openChat();
         state.PauseTiming();
         if (bench.messagesShown() != ChatViewController::kPageSize || bench.chat->tableView()->visibleCells().empty())
@@ -220,7 +234,7 @@ void BM_OpenChatToFirstFrame(benchmark::State& state) {
         (void)bench.renderer.writePng(path);
     }
 }
-BENCHMARK(BM_OpenChatToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenChatToFirstFrame)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // From the pull-down view's trigger to the page's rows in the table, laid out and drawn.
 void BM_PullDownOlderPage(benchmark::State& state) {
@@ -301,8 +315,8 @@ void BM_LayOutTextRows(benchmark::State& state) {
 BENCHMARK(BM_LayOutTextRows)->ArgName("fresh")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The send key on a typed text to the text's row laid out at the bottom of the table, its
-// spinner turning. The chat is opened afresh every 20 sends, so it stays a chat with a first
-// page and a few new rows.
+// spinner turning; with argument 1, also drawn in the next frame. The chat is opened afresh
+// every 20 sends, so it stays a chat with a first page and a few new rows.
 void BM_SendTextToDeliveringRow(benchmark::State& state) {
     ChatBench bench;
     if (!bench.ready) {
@@ -316,13 +330,16 @@ void BM_SendTextToDeliveringRow(benchmark::State& state) {
         input->setText(fmt::format("好的[em:3:]明天见 {}", n));
         bench.loop.runUntilIdle();
     };
+    const bool drawn = state.range(0) != 0;
     bench.openChat();
     int sent = 0;
     type(sent);
+    bench.renderer.render();
     for (auto _ : state) {
         application.pressReturn();
         bench.loop.runUntilIdle();
         application.layoutIfNeeded();
+        if (drawn) benchmark::DoNotOptimize(bench.renderer.render().data());
         state.PauseTiming();
         const auto& rows = bench.chat->dataSource();
         const auto* model = rows.empty() ? nullptr : std::get_if<std::shared_ptr<MessageModel>>(&rows.back());
@@ -335,9 +352,10 @@ void BM_SendTextToDeliveringRow(benchmark::State& state) {
             bench.openChat();
         }
         type(sent);
+        bench.renderer.render();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SendTextToDeliveringRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SendTextToDeliveringRow)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,3 +12,6 @@ cmake --preset debug -DTSR_WERROR=$werror >/dev/null
 cmake --build --preset debug
 # A test that fails under load is a fault to fix where it is: nothing is retried.
 ctest --preset debug -j "$(nproc)"
+# The fuzz targets replay their committed corpora (every fixed crash among them) and take a
+# short fixed-seed run each.
+scripts/fuzz.sh --ci

@@ -9,6 +9,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
+#include "platform/media/AudioSession.h"
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/render/SdlHost.h"
@@ -128,10 +130,9 @@ int main(int argc, char** argv) {
     std::size_t smsPrinted = 0;
     auto printTexts = [&] {
         if (!client.sandbox()) return;
-        const auto texts = client.sandbox()->server().requestsTo("/sms/webservice/sms.php");
-        for (; smsPrinted < texts.size(); ++smsPrinted) {
-            std::printf("tessaro: SMS to %s: %s\n", texts[smsPrinted].field("mobile").c_str(),
-                        texts[smsPrinted].field("content").c_str());
+        for (const auto& text : client.sandbox()->sentTexts(smsPrinted)) {
+            std::printf("tessaro: SMS to %s: %s\n", text.mobile.c_str(), text.content.c_str());
+            ++smsPrinted;
         }
         std::fflush(stdout);
     };
@@ -148,6 +149,12 @@ int main(int argc, char** argv) {
                          opened.error().message.c_str());
             return 1;
         }
+        // The window's own system screens: the photo picker.
+        driver::ClientHost::showPhotoPickersOnScreen();
+        // Voices are recorded from and played on the machine's audio devices, unless the
+        // settings choose the file backend (TESSARO_AUDIO_BACKEND=file).
+        if (platform::settings::value("audio.backend").is_null())
+            platform::media::AudioSession::shared().setBackend(platform::media::AudioBackend::Sdl);
         client.launch(host);
         while (window.turn(std::chrono::milliseconds(50))) printTexts();
         client.shutDown();

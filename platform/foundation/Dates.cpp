@@ -11,7 +11,9 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <map>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 
@@ -82,9 +84,26 @@ SystemTime fromUDate(UDate ms) {
     return SystemTime(std::chrono::duration_cast<Duration>(std::chrono::duration<double, std::milli>(ms)));
 }
 
+// A calendar in the zone (empty: the device's) and the device locale, set to `t`. Calendars are
+// copied from one kept per zone and locale: making one reads the zone's rules and the locale's
+// week data, which costs far more than a copy.
 std::unique_ptr<icu::Calendar> calendarAt(SystemTime t, const std::string& zone) {
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, std::string>, std::unique_ptr<icu::Calendar>> kept;
+    constexpr std::size_t kKeptCalendars = 16;
+    auto key = std::make_pair(zone.empty() ? dates::deviceTimeZone() : zone, dates::deviceLocale());
+    std::unique_ptr<icu::Calendar> calendar;
+    {
+        std::lock_guard l(mutex);
+        if (auto it = kept.find(key); it != kept.end()) calendar.reset(it->second->clone());
+    }
     UErrorCode status = U_ZERO_ERROR;
-    auto calendar = std::make_unique<icu::GregorianCalendar>(createZone(zone), localeFor({}), status);
+    if (!calendar) {
+        calendar = std::make_unique<icu::GregorianCalendar>(createZone(key.first), localeFor(key.second), status);
+        std::lock_guard l(mutex);
+        if (kept.size() >= kKeptCalendars) kept.clear();
+        kept.emplace(std::move(key), calendar->clone());
+    }
     calendar->setTime(toUDate(t), status);
     return calendar;
 }
@@ -306,20 +325,53 @@ std::optional<SystemTime> DateFormatter::parse(std::string_view text) const {
     return fromUDate(when);
 }
 
-std::optional<std::string> DateFormatter::patternFromTemplate(const std::string& skeleton, const std::string& locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(localeFor(locale), status));
-    if (U_FAILURE(status) || !generator) return std::nullopt;
-    icu::UnicodeString best = generator->getBestPattern(unicode(skeleton), status);
-    if (U_FAILURE(status) || best.isEmpty()) return std::nullopt;
-    return utf8(best);
+namespace {
+
+// The one-off conveniences keep a formatter per pattern: making ICU's formatter costs far more
+// than formatting, and a kept one still follows the device settings at each use.
+constexpr std::size_t kKeptFormatters = 64;
+
+std::shared_ptr<DateFormatter> keptFormatter(const std::string& pattern) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<DateFormatter>, std::less<>> kept;
+    std::lock_guard l(mutex);
+    if (auto it = kept.find(pattern); it != kept.end()) return it->second;
+    if (kept.size() >= kKeptFormatters) kept.clear();
+    auto formatter = std::make_shared<DateFormatter>(pattern);
+    kept.emplace(pattern, formatter);
+    return formatter;
 }
 
-std::string DateFormatter::format(SystemTime t, const std::string& pattern) { return DateFormatter(pattern).format(t); }
+}  // namespace
+
+std::optional<std::string> DateFormatter::patternFromTemplate(const std::string& skeleton, const std::string& locale) {
+    // A locale's best pattern for a skeleton is fixed data, and ICU takes a long while to load
+    // the generator: each answer is remembered.
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, std::string>, std::optional<std::string>> answers;
+    auto key = std::make_pair(locale.empty() ? dates::deviceLocale() : locale, skeleton);
+    {
+        std::lock_guard l(mutex);
+        if (auto it = answers.find(key); it != answers.end()) return it->second;
+    }
+    std::optional<std::string> answer;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(localeFor(key.first), status));
+    if (U_SUCCESS(status) && generator) {
+        icu::UnicodeString best = generator->getBestPattern(unicode(skeleton), status);
+        if (U_SUCCESS(status) && !best.isEmpty()) answer = utf8(best);
+    }
+    std::lock_guard l(mutex);
+    if (answers.size() >= kKeptFormatters) answers.clear();
+    answers.emplace(std::move(key), answer);
+    return answer;
+}
+
+std::string DateFormatter::format(SystemTime t, const std::string& pattern) { return keptFormatter(pattern)->format(t); }
 
 std::optional<SystemTime> DateFormatter::parse(std::string_view text, const std::string& pattern) {
-    return DateFormatter(pattern).parse(text);
+    return keptFormatter(pattern)->parse(text);
 }
 
 }  // namespace platform

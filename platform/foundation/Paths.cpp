@@ -71,6 +71,14 @@ fs::path temporary() { return ensured(home() / "tmp"); }
 
 fs::path resources() { return fs::path(envOr("TESSARO_RESOURCES", TSR_DEFAULT_RESOURCES_DIR)); }
 
+Result<void> keepPrivate() {
+    ::umask(077);
+    const fs::path h = home();
+    TSR_TRY(files::createDirectories(h));
+    if (::chmod(h.c_str(), 0700) != 0) return errnoError("cannot make private", h, errno);
+    return {};
+}
+
 }  // namespace paths
 
 namespace bundle {
@@ -158,6 +166,18 @@ Result<void> copy(const fs::path& from, const fs::path& to) {
     if (fs::exists(fs::symlink_status(to, ec))) return Error(ErrorCode::IoError, "destination exists: " + to.string());
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
     if (ec) return ioError("cannot copy " + from.string() + " to", to, ec);
+    // The copy keeps the source's permission bits, which the umask does not narrow.
+    auto narrow = [&](const fs::path& p) {
+        auto st = fs::symlink_status(p, ec);
+        if (ec || fs::is_symlink(st)) return;
+        fs::permissions(p, fs::is_directory(st) ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::replace, ec);
+    };
+    narrow(to);
+    if (fs::is_directory(fs::symlink_status(to, ec))) {
+        for (fs::recursive_directory_iterator it(to, ec), end; !ec && it != end; it.increment(ec)) narrow(it->path());
+    }
+    if (ec) return ioError("cannot make private", to, ec);
     return {};
 }
 

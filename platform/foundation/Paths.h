@@ -23,6 +23,11 @@ std::filesystem::path caches();      // home/Library/Caches
 std::filesystem::path preferences(); // home/Library/Preferences
 std::filesystem::path temporary();   // home/tmp
 std::filesystem::path resources();   // the bundle's resources folder
+// Makes the data folder private to its user, as a phone keeps each app's data to itself: from
+// now on the process creates folders 0700 and files 0600 (its umask is set to 077, so SQLite,
+// downloads and every other writer follow), and home is made 0700, or narrowed to it when an
+// earlier run made it wider. Whatever starts the client or the sandbox calls it first.
+[[nodiscard]] Result<void> keepPrivate();
 }  // namespace paths
 
 // The application bundle: resource lookup and its Info values.
@@ -37,7 +42,9 @@ std::string infoValue(const std::string& key);   // a text or number value of re
 }  // namespace bundle
 
 // File operations in the platform's manner: each reports failure instead of throwing.
-// remove() of a missing item fails with NotFound; copy() refuses an existing destination;
+// remove() of a missing item fails with NotFound; copy() refuses an existing destination and
+// gives what it makes to the owner alone (folders 0700, files 0600; the resources it copies from
+// are everyone's);
 // move() replaces an existing file at the destination (downloads use it to put a finished file
 // in place) and copies across file systems. Parents are not created implicitly.
 namespace files {
@@ -47,8 +54,9 @@ bool exists(const std::filesystem::path& p, bool* isDirectory = nullptr);
 [[nodiscard]] Result<void> copy(const std::filesystem::path& from, const std::filesystem::path& to);  // recursive
 [[nodiscard]] Result<std::vector<std::string>> list(const std::filesystem::path& folder);  // names, sorted
 [[nodiscard]] Result<std::string> read(const std::filesystem::path& p);
-// Who may read a file written here: everyone (0644, the default) or its owner only (0600,
-// for secrets such as an access token; the file never exists with wider permissions).
+// Who may read a file written here: everyone the umask lets (0644 narrowed by it, the default;
+// keepPrivate() narrows it to the owner) or its owner only whatever the umask (0600, for secrets
+// such as an access token; the file never exists with wider permissions).
 enum class Access { Shared, OwnerOnly };
 // Writes to a temporary file beside `p` and renames it into place.
 [[nodiscard]] Result<void> writeAtomically(const std::filesystem::path& p, std::string_view data,

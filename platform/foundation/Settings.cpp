@@ -71,19 +71,19 @@ const Json* lookup(const Json& values, const std::string& key) {
     }
 }
 
-std::string envName(const std::string& key) {
+}  // namespace
+
+std::string environmentName(const std::string& key) {
     std::string name = "TESSARO_";
     for (char c : key) name.push_back((c == '.' || c == '-') ? '_' : char(std::toupper(static_cast<unsigned char>(c))));
     return name;
 }
 
-}  // namespace
-
 Json value(const std::string& key) {
     auto& s = state();
     std::lock_guard l(s.mutex);
     if (auto it = s.overrides.find(key); it != s.overrides.end()) return it->second;
-    if (const char* env = std::getenv(envName(key).c_str())) return Json(env);
+    if (const char* env = std::getenv(environmentName(key).c_str())) return Json(env);
     if (const Json* v = lookup(fileValues(s, paths::home() / "settings.json"), key); v && !v->is_null()) return *v;
     if (const Json* v = lookup(fileValues(s, paths::resources() / "settings.json"), key); v && !v->is_null()) return *v;
     return nullptr;

@@ -21,6 +21,8 @@ std::string string(const std::string& key, const std::string& fallback = {});
 nlohmann::json value(const std::string& key);   // null when not set anywhere; env values are text
 // A finite number given as a number or (from the environment) as text; nullopt otherwise.
 std::optional<double> number(const std::string& key);
+// The environment variable that sets `key` ("api.baseUrl": TESSARO_API_BASEURL).
+std::string environmentName(const std::string& key);
 // Overrides for this process (tests and the sandbox: e.g. the API base URL of a loopback
 // server). Setting null removes the override; ProcessState::resetAll() removes them all.
 void set(const std::string& key, nlohmann::json value);

@@ -57,6 +57,33 @@ Result<std::vector<std::int16_t>> toSigned16(const std::uint8_t* bytes, std::siz
     return out;
 }
 
+std::uint32_t le32At(std::string_view bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | std::uint8_t(bytes[at + std::size_t(i)]);
+    return v;
+}
+
+// A chunk whose header claims more bytes than the file holds (a cut-short or damaged file) is
+// read as the bytes there are: the decoder would otherwise reserve what the header claims, up
+// to 4 GB. Empty when no header needs it.
+std::string withChunksClampedToFile(std::string_view bytes) {
+    std::string fixed;
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::size_t remaining = bytes.size() - at - 8;
+        const std::uint32_t declared = le32At(bytes, at + 4);
+        if (declared > remaining) {
+            if (fixed.empty()) fixed.assign(bytes);
+            std::string size;
+            putLe32(size, std::uint32_t(remaining));
+            fixed.replace(at + 4, 4, size);
+            break;
+        }
+        at += 8 + declared + (declared & 1);
+    }
+    return fixed;
+}
+
 }  // namespace
 
 Result<AudioClip> decodeWav(std::string_view bytes) {
@@ -64,6 +91,8 @@ Result<AudioClip> decodeWav(std::string_view bytes) {
         return Error(ErrorCode::InvalidArgument, "not a WAV file");
     }
     if (bytes.size() > kMaxWavBytes) return Error(ErrorCode::InvalidArgument, "WAV file too large");
+    const std::string clamped = withChunksClampedToFile(bytes);
+    if (!clamped.empty()) bytes = clamped;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return Error(ErrorCode::IoError, SDL_GetError());
     SDL_AudioSpec spec{};

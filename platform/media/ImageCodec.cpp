@@ -324,13 +324,48 @@ Premultiplied halve(const Premultiplied& s, bool halveX, bool halveY) {
     return d;
 }
 
+// premultiply() then halve() in one pass over the bitmap, with the same arithmetic, so that a
+// large photo never needs its whole premultiplied copy (four floats a pixel).
+Premultiplied premultiplyHalved(const Bitmap& b, bool halveX, bool halveY) {
+    Premultiplied d;
+    d.width = halveX ? b.width / 2 : b.width;
+    d.height = halveY ? b.height / 2 : b.height;
+    d.px.assign(static_cast<std::size_t>(d.width) * d.height * 4, 0.0f);
+    auto at = [&](int x, int y, float out[4]) {
+        const std::uint8_t* p = b.rgba.data() + (static_cast<std::size_t>(y) * b.width + x) * 4;
+        const float a = p[3] / 255.0f;
+        out[0] = p[0] * a;
+        out[1] = p[1] * a;
+        out[2] = p[2] * a;
+        out[3] = p[3];
+    };
+    float q[4][4];
+    for (int y = 0; y < d.height; ++y) {
+        const int y0 = halveY ? y * 2 : y;
+        const int y1 = halveY ? std::min(y0 + 1, b.height - 1) : y0;
+        for (int x = 0; x < d.width; ++x) {
+            const int x0 = halveX ? x * 2 : x;
+            const int x1 = halveX ? std::min(x0 + 1, b.width - 1) : x0;
+            at(x0, y0, q[0]);
+            at(x1, y0, q[1]);
+            at(x0, y1, q[2]);
+            at(x1, y1, q[3]);
+            float* o = &d.px[(static_cast<std::size_t>(y) * d.width + x) * 4];
+            for (int c = 0; c < 4; ++c) o[c] = (q[0][c] + q[1][c] + q[2][c] + q[3][c]) / 4.0f;
+        }
+    }
+    return d;
+}
+
 }  // namespace
 
 Bitmap scaleBitmap(const Bitmap& bitmap, int width, int height) {
     if (width <= 0 || height <= 0 || !validBitmap(bitmap)) return Bitmap{};
     if (width == bitmap.width && height == bitmap.height) return bitmap;
 
-    Premultiplied src = premultiply(bitmap);
+    const bool halveX = bitmap.width >= width * 2;
+    const bool halveY = bitmap.height >= height * 2;
+    Premultiplied src = halveX || halveY ? premultiplyHalved(bitmap, halveX, halveY) : premultiply(bitmap);
     while (src.width >= width * 2 || src.height >= height * 2) {
         src = halve(src, src.width >= width * 2, src.height >= height * 2);
     }

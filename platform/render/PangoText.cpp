@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 // Fontconfig keeps its configuration for the life of the process; under the leak checker
 // that shows as a leak in every program that draws text.
@@ -126,33 +125,56 @@ PangoText& PangoText::shared() {
     return instance;
 }
 
+namespace {
+
+// Appends the value's bytes as they are: a key is compared, never read back.
+template <class T>
+void appendRaw(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void appendColor(std::string& key, const std::optional<TextRgba>& color) {
+    key.push_back(color ? '\1' : '\0');
+    if (!color) return;
+    appendRaw(key, color->r);
+    appendRaw(key, color->g);
+    appendRaw(key, color->b);
+    appendRaw(key, color->a);
+}
+
+}  // namespace
+
+// Every field of the block, with the lengths of the texts before them, so that no two blocks
+// share a key. Built on each measure and draw, so it stays cheap: no number is formatted.
 std::string PangoText::keyOf(const TextBlock& block) {
     std::string key;
-    key.reserve(block.text.size() + block.fontName.size() + 96);
+    const std::size_t runs = block.runs ? block.runs->size() : 0;
+    key.reserve(block.text.size() + block.fontName.size() + 64 + runs * 96);
+    appendRaw(key, block.text.size());
+    appendRaw(key, block.fontName.size());
+    appendRaw(key, block.pointSize);
+    appendRaw(key, block.width);
+    appendRaw(key, block.height);
+    appendRaw(key, block.lines);
+    appendRaw(key, static_cast<int>(block.wrap));
+    appendRaw(key, static_cast<int>(block.truncation));
+    appendRaw(key, static_cast<int>(block.align));
+    appendRaw(key, block.lineSpacing);
+    appendRaw(key, runs);
     key.append(block.text);
-    key.push_back('\x1f');
     key.append(block.fontName);
-    char numbers[160];
-    std::snprintf(numbers, sizeof numbers, "\x1f%.4f|%.4f|%.4f|%d|%d|%d|%d|%.4f", block.pointSize,
-                  block.width, block.height, block.lines, static_cast<int>(block.wrap),
-                  static_cast<int>(block.truncation), static_cast<int>(block.align), block.lineSpacing);
-    key.append(numbers);
-    if (block.runs) {
-        for (const auto& run : *block.runs) {
-            std::snprintf(numbers, sizeof numbers, "|%zu,%zu,%.3f,%.3f,%.3f,%.3f,%d", run.location, run.length,
-                          run.color ? run.color->r : -1, run.color ? run.color->g : -1,
-                          run.color ? run.color->b : -1, run.color ? run.color->a : -1, run.background ? 1 : 0);
-            key.append(numbers);
-            if (run.background) {
-                std::snprintf(numbers, sizeof numbers, ",%.3f,%.3f,%.3f,%.3f", run.background->r, run.background->g,
-                              run.background->b, run.background->a);
-                key.append(numbers);
-            }
-            std::snprintf(numbers, sizeof numbers, ",%.4f,%.4f,%.4f,%.4f,", run.pointSize, run.attachmentWidth,
-                          run.attachmentHeight, run.attachmentDescent);
-            key.append(numbers);
-            key.append(run.fontName);
-        }
+    for (std::size_t i = 0; i < runs; ++i) {
+        const TextRun& run = (*block.runs)[i];
+        appendRaw(key, run.location);
+        appendRaw(key, run.length);
+        appendColor(key, run.color);
+        appendColor(key, run.background);
+        appendRaw(key, run.pointSize);
+        appendRaw(key, run.attachmentWidth);
+        appendRaw(key, run.attachmentHeight);
+        appendRaw(key, run.attachmentDescent);
+        appendRaw(key, run.fontName.size());
+        key.append(run.fontName);
     }
     return key;
 }
@@ -375,7 +397,8 @@ void PangoText::drawEllipsesOverAttachments(cairo_t* cr, const Prepared& p, cons
     // An ellipsis that starts where an attachment was cut takes on the attachment's shape and
     // shows nothing: its dots are drawn in that room.
     std::vector<std::pair<double, double>> spots;   // left and baseline
-    for (const auto& [start, end] : ellipsizedRanges(p.layout, p.shownLines)) {
+    for (const auto& range : ellipsizedRanges(p.layout, p.shownLines)) {
+        const auto start = range.first;
         const bool atAttachment = std::any_of(block.runs->begin(), block.runs->end(), [&](const TextRun& run) {
             return run.attachmentWidth > 0 && utf8OffsetOfUtf16(block.text, run.location) == static_cast<std::size_t>(start);
         });

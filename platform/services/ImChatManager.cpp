@@ -23,6 +23,13 @@ bool isAuthenticationError(const Error& e) {
     return e.status == kImErrorAuthenticationFailed || e.status == kImErrorNotLoggedIn;
 }
 
+// A device that cannot reach the service, or whose session the service no longer knows, still
+// leaves its account at a log-off; any other answer of the service is a refusal.
+bool leavesAnyway(const Error& e) {
+    return e.status == kImErrorConnectFailed || e.status == kImErrorConnectTimedOut ||
+           e.status == kImErrorNotConnected || e.status == kImErrorNotLoggedIn;
+}
+
 }  // namespace
 
 // Receives what the service pushes for one session. A new one is made for every login, so a
@@ -340,22 +347,40 @@ void ImChatManager::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, ImL
     auto info = loginInfo();
     std::string token = token_;
     bool tellService = !sessionEnded_ && !token.empty();
-    // The device is logged off at once, whatever the service answers: a device without
-    // network must still be able to leave its account.
+    auto service = client_.service();
+    if (!service || !tellService) {
+        leaveAccount();
+        post([weak = weak_from_this(), info, completion = std::move(completion)] {
+            if (auto self = weak.lock()) self->finishLogoff(info, std::nullopt, completion);
+        });
+        return;
+    }
+    service->logoff(token, unbindDeviceToken,
+                    [weak = weak_from_this(), token, info, completion = std::move(completion)](Result<void> answer) {
+                        auto self = weak.lock();
+                        if (!self) return;
+                        if (!answer && !leavesAnyway(answer.error())) {
+                            self->client_.record("logoff refused");
+                            self->finishLogoff(info, answer.error(), completion);
+                            return;
+                        }
+                        if (self->token_ == token) self->leaveAccount();
+                        self->finishLogoff(info, std::nullopt, completion);
+                    });
+}
+
+void ImChatManager::leaveAccount() {
     closeAccount();
     autoLogin_ = false;
     savedToken_.clear();
     saveState();
-    auto finish = [weak = weak_from_this(), info, completion = std::move(completion)]() {
-        auto self = weak.lock();
-        if (!self) return;
-        if (completion) completion(info, std::nullopt);
-        self->notify([](ImChatManagerDelegate& d) { d.didLogoffWithError(std::nullopt); });
-        self->notify([](ImChatManagerDelegate& d) { d.didConnectionStateChanged(ImConnectionState::Disconnected); });
-    };
-    auto service = client_.service();
-    if (service && tellService) service->logoff(token, unbindDeviceToken, [finish](Result<void>) { finish(); });
-    else RunLoop::main().post(finish);
+}
+
+void ImChatManager::finishLogoff(const nlohmann::json& info, const std::optional<Error>& error,
+                                 const ImLoginCompletion& completion) {
+    if (completion) completion(error ? nlohmann::json() : info, error);
+    notify([&](ImChatManagerDelegate& d) { d.didLogoffWithError(error); });
+    if (!error) notify([](ImChatManagerDelegate& d) { d.didConnectionStateChanged(ImConnectionState::Disconnected); });
 }
 
 void ImChatManager::sessionEnded(ImSessionEnd why) {

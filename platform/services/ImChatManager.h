@@ -49,7 +49,10 @@ public:
     void asyncLoginWithUsername(const std::string& username, const std::string& password,
                                 ImLoginCompletion completion);
     // Logs off (unbinding the device's push token from the account when asked) and switches the
-    // automatic login off. Error 1002 when no account is logged in.
+    // automatic login off once the service has answered; a device that cannot reach the service
+    // (1003, 1004, 1007) logs off all the same. Error 1002 when no account is logged in; a
+    // log-off the service refuses with another code answers that error, and the account stays
+    // logged in.
     void asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, ImLoginCompletion completion);
     bool isLoggedIn() const;
     bool isConnected() const { return connected_; }
@@ -136,6 +139,9 @@ private:
     void adoptGrant(const ImLoginGrant& grant, const std::shared_ptr<Listener>& listener);
     void afterConnect();
     void closeAccount();
+    // Closes the account for good: automatic login off, the kept session token dropped.
+    void leaveAccount();
+    void finishLogoff(const nlohmann::json& info, const std::optional<Error>& error, const ImLoginCompletion& completion);
     void connectionLost();
     void scheduleReconnect();
     void reconnect();

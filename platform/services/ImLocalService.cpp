@@ -157,6 +157,10 @@ void ImLocalService::failNextSends(int count, int code) {
 
 void ImLocalService::failNextCall(int code) { callFailure_ = code; }
 
+void ImLocalService::failNextLogoff(int code, std::string description) {
+    logoffFailures_.push_back(imError(code, std::move(description)));
+}
+
 void ImLocalService::releaseHeldDownloads() {
     auto held = std::move(heldDownloads_);
     heldDownloads_.clear();
@@ -286,6 +290,13 @@ void ImLocalService::logoff(const std::string& token, bool unbindDeviceToken, Re
         return;
     }
     std::string account = it->second.account;
+    if (!logoffFailures_.empty()) {
+        Error e = logoffFailures_.front();
+        logoffFailures_.pop_front();
+        note(fmt::format("logoff {} refused {}", account, e.status));
+        post([done = std::move(done), e = std::move(e)] { done(e); });
+        return;
+    }
     note("logoff " + account + (unbindDeviceToken ? " unbind" : " keep-token"));
     if (unbindDeviceToken)
         if (auto a = accounts_.find(account); a != accounts_.end()) a->second.deviceToken.clear();

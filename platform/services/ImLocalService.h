@@ -52,6 +52,8 @@ public:
     void failNextLogin(int code, std::string description = {});
     void failNextSends(int count, int code = 1011);
     void failNextCall(int code);
+    // The next log-off is refused with that code; the session stays.
+    void failNextLogoff(int code, std::string description = {});
     // Every download fails / waits until releaseHeldDownloads().
     void setFailDownloads(bool fail) { failDownloads_ = fail; }
     void setHoldDownloads(bool hold) { holdDownloads_ = hold; }
@@ -146,6 +148,7 @@ private:
     int sendFailures_ = 0;
     int sendFailureCode_ = 1011;
     std::optional<int> callFailure_;
+    std::deque<Error> logoffFailures_;
     bool failDownloads_ = false;
     bool holdDownloads_ = false;
     std::vector<std::function<void()>> heldDownloads_;

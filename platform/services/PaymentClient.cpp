@@ -122,6 +122,7 @@ void PaymentClient::accept(std::string orderString, std::string appScheme, Resul
         return;
     }
     order.unsignedOrder = std::move(unsignedPart);
+    order.signedOrder = orderString;
     order.shown.subject = field(*fields, "subject");
     order.shown.totalFee = field(*fields, "total_fee");
     order.shown.tradeNo = field(*fields, "out_trade_no");
@@ -155,6 +156,7 @@ void PaymentClient::answer(const char* status) {
     Order order = std::move(*pending_);
     pending_.reset();
     bool paid = std::string(status) == kStatusPaid;
+    if (paid && onPaidNotification) onPaidNotification(order.signedOrder);
     nlohmann::json result = {{"resultStatus", status},
                              {"result", paid ? order.unsignedOrder + "&success=\"true\"" : std::string()},
                              {"memo", paid ? "" : (std::string(status) == kStatusCancelled ? "cancelled" : "failed")}};

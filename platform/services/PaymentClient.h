@@ -59,6 +59,11 @@ public:
     };
     // The window's UI shows the confirmation through this hook.
     std::function<void(const PendingOrder&)> onConfirmation;
+    // What the payment service does besides for a paid order: it tells the merchant's server, at
+    // the order's notification address, with the whole signed order. Whoever stands in for that
+    // server here (the sandbox) hears it; nobody does otherwise. Runs on the main thread when the
+    // order is paid, before the result goes back to the application.
+    std::function<void(const std::string& signedOrder)> onPaidNotification;
     std::optional<PendingOrder> pendingOrder() const;
     // The confirmation step's answers.
     void confirmPending();
@@ -70,6 +75,7 @@ private:
     struct Order {
         PendingOrder shown;
         std::string unsignedOrder;
+        std::string signedOrder;
         std::string appScheme;
         ResultCallback completion;
     };

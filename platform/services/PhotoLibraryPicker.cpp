@@ -5,6 +5,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 
+#include <algorithm>
+
 namespace platform::services {
 
 namespace {
@@ -39,6 +41,22 @@ std::vector<std::string> PhotoLibraryPicker::availableMediaTypes(PickerSourceTyp
 
 std::shared_ptr<PhotoLibraryPicker> PhotoLibraryPicker::create() {
     return std::shared_ptr<PhotoLibraryPicker>(new PhotoLibraryPicker());
+}
+
+Result<std::vector<PhotoLibraryPicker::Offer>> PhotoLibraryPicker::offeredAssets() const {
+    std::vector<Offer> offers;
+    if (source_ == PickerSourceType::Camera) return offers;
+    const auto types = source_ == PickerSourceType::SavedPhotosAlbum ? kPhotoAlbumSavedPhotos : kPhotoAlbumAll;
+    auto albums = PhotoLibrary::shared()->albums(types);
+    if (!albums) return albums.error();
+    auto offered = [&](const PhotoAsset& asset) {
+        const char* type = asset.type == PhotoAssetType::Video ? kPickerMediaTypeMovie : kPickerMediaTypeImage;
+        return std::find(mediaTypes_.begin(), mediaTypes_.end(), type) != mediaTypes_.end();
+    };
+    for (const auto& album : *albums)
+        for (auto& asset : album->assets())
+            if (offered(asset)) offers.push_back({album->name(), std::move(asset)});
+    return offers;
 }
 
 bool PhotoLibraryPicker::present() {

@@ -60,6 +60,15 @@ public:
     void setVideoQuality(std::string quality) { videoQuality_ = std::move(quality); }
     void setDelegate(WeakRef<PhotoLibraryPickerDelegate> delegate) { delegate_ = std::move(delegate); }
 
+    // What the picker offers from the library: the albums of its source (the saved photos
+    // only, or every album) with their assets of its media types, in the library's order.
+    // Nothing for the camera.
+    struct Offer {
+        std::string album;
+        PhotoAsset asset;
+    };
+    [[nodiscard]] Result<std::vector<Offer>> offeredAssets() const;
+
     // False (nothing shown) when the source is not available.
     bool present();
     bool isPresented() const { return presented_; }

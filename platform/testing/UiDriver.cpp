@@ -211,14 +211,25 @@ bool UiDriver::pickRow(PickerView* picker, int row, int component) {
     return true;
 }
 
+// Of several views that match, the first a finger can reach at its centre (rows scrolled out of
+// a list's view are skipped), else the first.
+View* UiDriver::firstReachable(const std::vector<View*>& candidates) const {
+    for (View* v : candidates)
+        if (landedOn(hitAt(centerOf(v)), v)) return v;
+    return candidates.empty() ? nullptr : candidates.front();
+}
+
 bool UiDriver::tap(const std::string& text) {
     settle();
-    return tap(find(text));
+    return tap(firstReachable(findAll(text)));
 }
 
 bool UiDriver::tapId(const std::string& id) {
     settle();
-    return tap(findById(id));
+    std::vector<View*> matching;
+    for (View* v : visibleViews())
+        if (v->accessibilityIdentifier() == id) matching.push_back(v);
+    return tap(firstReachable(matching));
 }
 
 bool UiDriver::touchSequence(View* target, const std::vector<Point>& points, double seconds) {

@@ -77,6 +77,8 @@ public:
     // Touches. True when the touch landed on the view (or inside it, or on the ancestor that
     // takes its touches).
     bool tap(ui::View* view);
+    // The view showing the text / with the identifier; of several, the first one a finger can
+    // reach at its centre.
     bool tap(const std::string& text);
     bool tapId(const std::string& identifier);
     bool tapAt(ui::Point screenPoint);
@@ -156,6 +158,7 @@ public:
 
 private:
     std::vector<ui::View*> visibleViews() const;
+    ui::View* firstReachable(const std::vector<ui::View*>& candidates) const;
     // A point in the view's own coordinates on the screen.
     ui::Point toScreen(const ui::View* view, ui::Point local) const;
     // Where a finger dragging the scroll view in that direction can land: on it or a row, not

@@ -8,27 +8,29 @@ namespace platform::ui {
 
 namespace {
 
-const char* textOf(RefreshFooter::State state) {
+const char* textOf(RefreshFooter::Edge edge, RefreshFooter::State state) {
+    const bool top = edge == RefreshFooter::Edge::Top;
     switch (state) {
-    case RefreshFooter::State::Idle: return "上拉加载更多";
-    case RefreshFooter::State::Pulling: return "松开加载更多";
-    case RefreshFooter::State::Refreshing: return "正在加载...";
+    case RefreshFooter::State::Idle: return top ? "下拉刷新" : "上拉加载更多";
+    case RefreshFooter::State::Pulling: return top ? "松开立即刷新" : "松开加载更多";
+    case RefreshFooter::State::Refreshing: return top ? "正在刷新..." : "正在加载...";
     }
     return "";
 }
 
 }  // namespace
 
-RefreshFooter::RefreshFooter(std::function<void()> action) : View(Rect(0, 0, 0, kHeight)), action_(std::move(action)) {
+RefreshFooter::RefreshFooter(std::function<void()> action, Edge edge)
+    : View(Rect(0, 0, 0, kHeight)), action_(std::move(action)), edge_(edge) {
     label_ = std::make_shared<Label>();
     label_->setFont(Font::systemFont(13));
     label_->setTextColor(Color::grey(0.55));
     label_->setTextAlignment(TextAlignment::Center);
-    label_->setText(textOf(state_));
+    label_->setText(textOf(edge_, state_));
     addSubview(label_);
     spinner_ = std::make_shared<ActivityIndicatorView>(ActivityIndicatorViewStyle::Gray);
     addSubview(spinner_);
-    setAccessibilityIdentifier("refreshFooter");
+    setAccessibilityIdentifier(edge == Edge::Top ? "refreshHeader" : "refreshFooter");
 }
 
 std::shared_ptr<RefreshFooter> RefreshFooter::attach(ScrollView& scrollView, std::function<void()> action) {
@@ -39,14 +41,25 @@ std::shared_ptr<RefreshFooter> RefreshFooter::attach(ScrollView& scrollView, std
     return footer;
 }
 
+std::shared_ptr<RefreshFooter> RefreshFooter::attachHeader(ScrollView& scrollView, std::function<void()> action) {
+    auto header = std::make_shared<RefreshFooter>(std::move(action), Edge::Top);
+    scrollView.setAlwaysBounceVertical(true);
+    scrollView.addSubview(header);
+    scrollView.addObserver(header);
+    header->place(scrollView);
+    return header;
+}
+
 ScrollView* RefreshFooter::scrollView() const { return dynamic_cast<ScrollView*>(superview()); }
 
-double RefreshFooter::overscroll(const ScrollView& scrollView) {
+double RefreshFooter::overscroll(const ScrollView& scrollView) const {
+    if (edge_ == Edge::Top) return scrollView.minimumContentOffset().y - scrollView.contentOffset().y;
     return scrollView.contentOffset().y - scrollView.maximumContentOffset().y;
 }
 
 void RefreshFooter::place(const ScrollView& scrollView) {
-    setFrame(Rect(0, scrollView.contentSize().height, scrollView.bounds().width(), kHeight));
+    const double y = edge_ == Edge::Top ? -kHeight : scrollView.contentSize().height;
+    setFrame(Rect(0, y, scrollView.bounds().width(), kHeight));
 }
 
 void RefreshFooter::layoutSubviews() {
@@ -57,7 +70,7 @@ void RefreshFooter::layoutSubviews() {
 
 void RefreshFooter::setState(State state) {
     state_ = state;
-    label_->setText(textOf(state));
+    label_->setText(textOf(edge_, state));
     if (state == State::Refreshing) spinner_->startAnimating();
     else spinner_->stopAnimating();
 }
@@ -67,7 +80,7 @@ void RefreshFooter::beginRefreshing() {
     setState(State::Refreshing);
     if (auto* scroll = scrollView()) {
         EdgeInsets inset = scroll->contentInset();
-        inset.bottom += kHeight;
+        insetOnEdge(inset) += kHeight;
         scroll->setContentInset(inset);
     }
     // The owner may end the refreshing (or drop this footer) from inside its action.
@@ -80,12 +93,13 @@ void RefreshFooter::endRefreshing() {
     setState(State::Idle);
     if (auto* scroll = scrollView()) {
         EdgeInsets inset = scroll->contentInset();
-        inset.bottom = std::max(0.0, inset.bottom - kHeight);
+        double& edgeInset = insetOnEdge(inset);
+        edgeInset = std::max(0.0, edgeInset - kHeight);
         scroll->setContentInset(inset);
-        const Point limit = scroll->maximumContentOffset();
-        if (!scroll->isDragging() && scroll->contentOffset().y > limit.y) {
-            scroll->setContentOffset({scroll->contentOffset().x, limit.y});
-        }
+        // Content left beyond the new range comes back into it, unless a finger holds it.
+        const double y = scroll->contentOffset().y;
+        const double back = std::clamp(y, scroll->minimumContentOffset().y, scroll->maximumContentOffset().y);
+        if (!scroll->isDragging() && back != y) scroll->setContentOffset({scroll->contentOffset().x, back});
     }
 }
 

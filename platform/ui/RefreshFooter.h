@@ -15,16 +15,22 @@ namespace platform::ui {
 // at once, shows the spinner and keeps the strip in view (the bottom content inset grows by its
 // height) until the owner calls endRefreshing(); while it refreshes, further pulls and begins do
 // nothing. The scroll view owns the footer (a subview); the footer follows the content size.
+// The same strip serves as a list's pull-down header (attachHeader): above the content's top,
+// begun by pulling the content down past its top, growing the top inset while it refreshes.
 // Main thread.
 class RefreshFooter : public View, public ScrollViewObserver {
 public:
     static constexpr double kHeight = 44;
 
     enum class State { Idle, Pulling, Refreshing };
+    enum class Edge { Bottom, Top };
 
     // Adds a footer to `scrollView`. `action` runs on each beginning, on the main thread, from
     // inside the pull or the beginRefreshing() call.
     static std::shared_ptr<RefreshFooter> attach(ScrollView& scrollView, std::function<void()> action);
+    // Adds a pull-down header to `scrollView`, which then bounces vertically so that a short
+    // list can be pulled too; `action` runs as for a footer.
+    static std::shared_ptr<RefreshFooter> attachHeader(ScrollView& scrollView, std::function<void()> action);
 
     void beginRefreshing();
     // Back to idle; nothing when not refreshing.
@@ -39,16 +45,20 @@ public:
     void scrollViewDidEndDragging(ScrollView& scrollView) override;
     void scrollViewDidChangeContentSize(ScrollView& scrollView) override;
 
-    explicit RefreshFooter(std::function<void()> action);
+    explicit RefreshFooter(std::function<void()> action, Edge edge = Edge::Bottom);
+    Edge edge() const { return edge_; }
 
 private:
     ScrollView* scrollView() const;
-    // How far the content is pulled up past its end.
-    static double overscroll(const ScrollView& scrollView);
+    // How far the content is pulled past the strip's edge (up past its end, down past its top).
+    double overscroll(const ScrollView& scrollView) const;
     void place(const ScrollView& scrollView);
     void setState(State state);
+    // The content inset on the strip's edge.
+    double& insetOnEdge(EdgeInsets& inset) const { return edge_ == Edge::Top ? inset.top : inset.bottom; }
 
     std::function<void()> action_;
+    Edge edge_;
     State state_ = State::Idle;
     std::shared_ptr<Label> label_;
     std::shared_ptr<ActivityIndicatorView> spinner_;

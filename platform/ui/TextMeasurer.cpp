@@ -3,6 +3,7 @@
 #include "platform/foundation/ProcessState.h"
 #include "platform/ui/FixedMetricsTextMeasurer.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace platform::ui {
@@ -10,10 +11,16 @@ namespace platform::ui {
 namespace {
 using Installed = std::shared_ptr<const TextMeasurer>;
 
+// Only ever counts up: each measurer taking over gets a number no earlier one had.
+std::atomic<std::uint64_t> installations{0};
+
 Installed& installedMeasurer() {
     static Installed& kept =
         ProcessState::keep("ui.textMeasurer", new Installed(std::make_shared<FixedMetricsTextMeasurer>()),
-                           [](Installed& m) { m = std::make_shared<FixedMetricsTextMeasurer>(); });
+                           [](Installed& m) {
+                               m = std::make_shared<FixedMetricsTextMeasurer>();
+                               ++installations;
+                           });
     return kept;
 }
 }  // namespace
@@ -22,7 +29,10 @@ const TextMeasurer& TextMeasurer::current() { return *installedMeasurer(); }
 
 void TextMeasurer::install(std::shared_ptr<const TextMeasurer> measurer) {
     installedMeasurer() = measurer ? std::move(measurer) : std::make_shared<FixedMetricsTextMeasurer>();
+    ++installations;
 }
+
+std::uint64_t TextMeasurer::installation() { return installations.load(); }
 
 Size measureText(const std::string& text, const Font& font, Size bounds, LineBreakMode mode, double lineSpacing) {
     TextLayoutOptions o;

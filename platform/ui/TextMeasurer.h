@@ -4,6 +4,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,10 @@ public:
     static const TextMeasurer& current();
     // nullptr restores the fixed-metrics measurer.
     static void install(std::shared_ptr<const TextMeasurer> measurer);
+    // A number that changes whenever another measurer takes over (installed, or put back by
+    // ProcessState::resetAll()), so that sizes remembered from the current one can be told
+    // apart from older ones.
+    static std::uint64_t installation();
 };
 
 // Conveniences over TextMeasurer::current().

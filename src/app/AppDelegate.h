@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
-// What a paying screen records before the payment app opens, read back when it returns: buy
-// type "0" fruit, "1" VIP, "2" super fertiliser, and the fields of the booking. Kept in memory
-// only; a purchase overwrites just the fields it sets.
+// What a paying screen records once it has handed an order to the payment app, read back when
+// the payment app returns: buy type "0" fruit, "1" VIP, "2" super fertiliser, and the fields of
+// the booking (a fruit purchase the client books itself names its order in `orderId`). Kept in
+// memory only, and cleared as soon as the payment app has answered for the order.
 struct PendingPayment {
     std::optional<std::string> buyType;
     std::optional<std::string> targetUserId;
@@ -129,15 +130,8 @@ public:
     void buySupperManureWithResultBody(const nlohmann::json& body) override;
     void buySupperManureFailed() override;
 
-    // A failed booking is sent again this many times, after these delays, before the member is
-    // told it could not be booked.
-    static constexpr int kBookingAttempts = 4;
-    static constexpr double kBookingRetryDelays[kBookingAttempts - 1] = {5, 30, 120};
-
 private:
     void showLoginScreen();
-    void sendBooking(const std::string& buyType, int attempt);
-    void bookingFailed(const std::string& buyType);
 
     std::shared_ptr<platform::ui::Window> window_;
     std::shared_ptr<TSRTabBarViewController> mainController_;
@@ -145,11 +139,4 @@ private:
     PendingPayment pendingPayment_;
     platform::ObserverToken loginStateObserver_;
     std::vector<platform::ObserverToken> lifeCycleObservers_;
-    // The booking in flight and its attempt, for the retries.
-    struct Booking {
-        std::string buyType;
-        std::vector<std::string> fields;
-        int attempt = 0;
-    };
-    std::optional<Booking> booking_;
 };

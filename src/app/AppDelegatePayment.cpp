@@ -8,6 +8,9 @@
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileHttpRequest.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
+#include "wallet/FruitPurchase.h"
+#include "wallet/PaymentBooking.h"
+#include "wallet/PaymentPurchase.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
@@ -17,9 +20,10 @@
 #include "platform/services/PushClient.h"
 #include "platform/ui/AlertView.h"
 
+#include <utility>
+
 namespace {
 
-constexpr int kPaid = 9000;
 constexpr int kNewData = 0;   // the platform's "new data" background-fetch result
 
 void tell(const std::string& message) { platform::ui::AlertView::create("提示", message, nullptr, "确定")->show(); }
@@ -75,57 +79,42 @@ void AppDelegate::paymentResult(const nlohmann::json& result) {
     const auto status = platform::json::text(result, "resultStatus");
     const auto text = platform::json::text(result, "result");
     pendingPayment_.status = status;
-    const bool paid = status && platform::text::intValue(*status) == kPaid && text &&
-                      text->find("success=\"true\"") != std::string::npos;
-    if (!paid) return;
-    const auto& p = pendingPayment_;
+    // The pending purchase is answered now, whatever the answer: nothing later is matched
+    // against it.
+    const PendingPayment p = std::exchange(pendingPayment_, PendingPayment{});
+    if (!wallet::isPaid(result)) return;
     // Only the order the pending purchase recorded is booked from it.
     if (const auto trade = tradeNumberOf(*text); trade && *trade != p.buyer.value_or("")) {
         platform::logLine("app", "a paid order that is not the pending purchase was not booked");
         return;
     }
     auto v = [](const std::optional<std::string>& s) { return s.value_or(""); };
-    const std::string buyType = v(p.buyType);
-    if (buyType == "1") {
-        booking_ = Booking{buyType, {v(p.targetUserId), v(p.vipType), v(p.paymentMode), v(p.buyer), v(p.moneyAmount), v(p.status)}, 0};
-    } else if (buyType == "2") {
-        booking_ = Booking{buyType, {v(p.manureNumber), v(p.paymentMode), v(p.buyer), v(p.moneyAmount), v(p.status)}, 0};
-    } else {
-        return;   // a fruit purchase is booked by the server itself
-    }
-    sendBooking(buyType, 0);
-}
-
-void AppDelegate::sendBooking(const std::string& buyType, int attempt) {
-    if (!booking_ || booking_->buyType != buyType) return;
-    booking_->attempt = attempt;
-    const auto& f = booking_->fields;
     const std::string userId = TSRSystemInfoTool::getUserId();
-    // Each request lives until its reply; nothing else keeps it.
-    auto me = std::make_shared<TSRMeHttpRequest>();
-    me->setDelegate(this);
-    auto square = std::make_shared<TSRSquareHttpRequest>();
-    square->setDelegate(this);
-    if (buyType == "1") me->buyVIPServiceWithUserId(userId, f[0], f[1], f[2], f[3], f[4], f[5]);
-    else square->buySupperManureWithUserId(userId, f[0], f[1], f[2], f[3], f[4]);
-}
-
-void AppDelegate::bookingFailed(const std::string& buyType) {
-    if (!booking_ || booking_->buyType != buyType) return;
-    const int attempt = booking_->attempt;
-    if (attempt + 1 < kBookingAttempts) {
-        // The money has been paid: the booking is sent again rather than lost.
-        auto self = sharedAs<AppDelegate>();
-        platform::performAfterDelay(kBookingRetryDelays[attempt],
-                                    [self, buyType, attempt] { self->sendBooking(buyType, attempt + 1); });
-        return;
+    auto self = sharedAs<AppDelegate>();
+    const std::string buyType = v(p.buyType);
+    using wallet::PaymentBooking;
+    if (buyType == "1") {
+        PaymentBooking::start(
+            PaymentBooking::vip(userId, v(p.targetUserId), v(p.vipType), v(p.paymentMode), v(p.buyer),
+                                v(p.moneyAmount), v(p.status)),
+            [self](const nlohmann::json& body) { self->buyVIPServiceWithResultBody(body); },
+            [self] { self->buyVIPServiceFailed(); });
+    } else if (buyType == "2") {
+        PaymentBooking::start(
+            PaymentBooking::superManure(userId, v(p.manureNumber), v(p.paymentMode), v(p.buyer), v(p.moneyAmount),
+                                        v(p.status)),
+            [self](const nlohmann::json& body) { self->buySupperManureWithResultBody(body); },
+            [self] { self->buySupperManureFailed(); });
+    } else if (buyType == "0" && v(p.rechargeType) == "2" && !v(p.orderId).empty()) {
+        // Fruit whose order the server is not notified of is booked by the client.
+        PaymentBooking::start(
+            PaymentBooking::fruit(userId, v(p.tessaroNumber), v(p.orderId), v(p.moneyAmount), v(p.status)),
+            wallet::tellRechargeReply, wallet::tellRechargeFailed);
     }
-    booking_.reset();
-    tell("购买结果提交失败，请联系客服");
+    // Any other fruit purchase is booked by the server itself.
 }
 
 void AppDelegate::buyVIPServiceWithResultBody(const nlohmann::json& body) {
-    if (booking_ && booking_->buyType == "1") booking_.reset();
     const auto code = platform::json::text(body, "resultCode");
     const int value = code ? platform::text::intValue(*code) : 0;
     if (value == 0) {
@@ -137,13 +126,13 @@ void AppDelegate::buyVIPServiceWithResultBody(const nlohmann::json& body) {
     }
 }
 
+// Every attempt of the booking failed.
 void AppDelegate::buyVIPServiceFailed() {
     platform::logLine("app", "购买VIP服务失败");
-    bookingFailed("1");
+    wallet::PaymentBooking::tellNotBooked();
 }
 
 void AppDelegate::buySupperManureWithResultBody(const nlohmann::json& body) {
-    if (booking_ && booking_->buyType == "2") booking_.reset();
     const auto code = platform::json::text(body, "resultCode");
     if (code == "0") {
         platform::logLine("app", "购买超级肥料回调成功");
@@ -157,7 +146,7 @@ void AppDelegate::buySupperManureWithResultBody(const nlohmann::json& body) {
 
 void AppDelegate::buySupperManureFailed() {
     platform::logLine("app", "购买超级肥料回调失败");
-    bookingFailed("2");
+    wallet::PaymentBooking::tellNotBooked();
 }
 
 void AppDelegate::initPushvaneConfigWithDic(const nlohmann::json& launchOptions) {

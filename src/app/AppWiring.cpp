@@ -5,22 +5,40 @@
 #include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
+#include "connections/TSRAgentViewController.h"
 #include "connections/TSRBlockedListViewController.h"
+#include "connections/TSRConnectionsViewController.h"
+#include "connections/TSRLatelyVisitorTableViewController.h"
+#include "connections/TSRLevelConnectionsViewController.h"
+#include "connections/TSRMyFriendsTableViewController.h"
+#include "core/TSRDatabaseErrorAlert.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRUserProfileHttpRequest.h"
+#include "feed/interaction/appointTableViewController.h"
 #include "friends/TSRConversationText.h"
-#include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletFriendStore.h"
+#include "friends/TSRUserSearchInSystemViewController.h"
+#include "mall/MarketTableViewController.h"
+#include "me/TSRMeActivityViewController.h"
 #include "namecard/TSRMyNameCardViewController.h"
 #include "namecard/TSROthersUserNameCardViewController.h"
 #include "namecard/TSRPersonInfoViewController.h"
 #include "orchard/employees/PriceMarketViewController.h"
 #include "orchard/gardens/TSRFriendsGardenViewController.h"
 #include "orchard/gardens/TSRGardenMatureListViewController.h"
+#include "orchard/home/OurCropBasketViewController.h"
 #include "orchard/wishes/TSRWishBottleViewController.h"
 #include "orchard/home/ParkViewController.h"
+#include "wallet/TSRBankCardViewController.h"
+#include "wallet/TSRLoveAccountViewController.h"
+#include "wallet/TSROpenMemberViewController.h"
+#include "wallet/TSRRechargeViewController.h"
+#include "wallet/TSRVIPViewController.h"
+#include "wallet/TSRWithdrawDepositViewController.h"
 
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/ImChatManager.h"
@@ -32,6 +50,42 @@
 namespace AppWiring {
 
 namespace {
+
+// The wallet's screens, as the me tab, the orchard, the gardens and the reimbursement form
+// open them.
+void connectWalletNavigation() {
+    using Screen = TSRNavigation::Screen;
+    TSRNavigation::setScreenMaker(Screen::OpenMember, [] { return std::make_shared<TSROpenMemberViewController>(); });
+    TSRNavigation::setVipPurchaseMaker(
+        [](std::optional<std::string> tenYearActivityUnderway, std::optional<std::string> isAgency) {
+            auto vip = std::make_shared<TSROpenMemberViewController>();
+            vip->setIsTenYearActivityNowUnderway(std::move(tenYearActivityUnderway));
+            vip->setIsAgency(std::move(isAgency));
+            return vip;
+        });
+    TSRNavigation::setScreenMaker(Screen::MineTicketExchange,
+                                  [] { return std::make_shared<TSRWithdrawDepositViewController>(); });
+    TSRNavigation::setScreenMaker(Screen::Recharge, [] { return std::make_shared<TSRRechargeViewController>(); });
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::PayoutAccount,
+                                      [](std::shared_ptr<TSRUserElement> own) {
+                                          auto form = std::make_shared<TSRBankCardViewController>();
+                                          form->setTargerUserElement(std::move(own));
+                                          return form;
+                                      });
+    // The mall's purchase of the fruit an exchange lacks: bought in the payment app and booked
+    // by the client, with no screen of its own.
+    TSRNavigation::setFruitPurchaseMaker(
+        [](const std::string& amount, const std::string& fruitNumber) -> std::shared_ptr<platform::ui::ViewController> {
+            TSRVIPViewController::shareSingleton()->loginAlipay(amount, fruitNumber);
+            return nullptr;
+        });
+    TSRNavigation::setLoveAccountMaker([](const std::string& loveValue, const std::string& companyLoveValue) {
+        auto love = std::make_shared<TSRLoveAccountViewController>();
+        love->setLoveValue(loveValue);
+        love->setCompanyLoveValue(companyLoveValue);
+        return love;
+    });
+}
 
 // The screens of one subsystem open those of another through these makers.
 void connectNavigation() {
@@ -58,36 +112,64 @@ void connectNavigation() {
         form->setCurrentMode(mode);
         return form;
     });
-    TSRNavigation::setScreenMaker(TSRNavigation::Screen::Orchard,
-                                  [] { return std::make_shared<ParkViewController>(); });
-    TSRNavigation::setScreenMaker(TSRNavigation::Screen::BlockedList,
-                                  [] { return std::make_shared<TSRBlockedListViewController>(); });
-    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::FriendsGarden,
-                                      [](std::shared_ptr<TSRUserElement> target) {
-                                          auto garden = std::make_shared<TSRFriendsGardenViewController>();
-                                          garden->setTargetUserElement(std::move(target));
-                                          return garden;
-                                      });
-    TSRNavigation::setScreenMaker(TSRNavigation::Screen::SuperWalk,
-                                  [] { return std::make_shared<TSRGardenMatureListViewController>(); });
-    TSRNavigation::setScreenMaker(TSRNavigation::Screen::PriceMarket,
-                                  [] { return std::make_shared<PriceMarketViewController>(); });
-    TSRNavigation::setScreenMaker(TSRNavigation::Screen::WishBottles,
-                                  [] { return std::make_shared<TSRWishBottleViewController>(); });
-    // Stand-ins for the orchard's neighbours until their subsystems land.
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::UserSearch, [](std::shared_ptr<TSRUserElement>) {
+        return std::make_shared<TSRUserSearchInSystemViewController>();
+    });
+    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::Timeline, [](std::shared_ptr<TSRUserElement> target) {
+        auto timeline = std::make_shared<appointTableViewController>();
+        timeline->setTargetUserId(target ? target->userId.value_or("") : "");
+        if (target) timeline->setUserNickName(target->userNickName);
+        return timeline;
+    });
     using Screen = TSRNavigation::Screen;
-    const std::pair<Screen, std::pair<const char*, const char*>> standIns[] = {
-        {Screen::MyEmployees, {"我的职员", "职员即将开放"}},
-        {Screen::OpenMember, {"VIP服务", "VIP服务即将开放"}},
+    using UserScreen = TSRNavigation::UserScreen;
+    const std::pair<Screen, std::function<std::shared_ptr<platform::ui::ViewController>()>> screens[] = {
+        {Screen::Orchard, [] { return std::make_shared<ParkViewController>(); }},
+        {Screen::Mall, [] { return std::make_shared<MarketTableViewController>(); }},
+        {Screen::BlockedList, [] { return std::make_shared<TSRBlockedListViewController>(); }},
+        {Screen::AddressBookConnections, [] { return std::make_shared<TSRConnectionsViewController>(); }},
+        {Screen::Level1Connections, [] { return std::make_shared<TSRLevel1ConnectionsViewController>(); }},
+        {Screen::Level10Connections, [] { return std::make_shared<TSRLevel10ConnectionsViewController>(); }},
+        {Screen::LatelyVisitors, [] { return std::make_shared<TSRLatelyVisitorTableViewController>(); }},
+        {Screen::Agents, [] { return std::make_shared<TSRAgentViewController>(); }},
+        {Screen::TenYearVipActivity, [] { return std::make_shared<TSRMeActivityViewController>(); }},
+        {Screen::SuperWalk, [] { return std::make_shared<TSRGardenMatureListViewController>(); }},
+        {Screen::WishBottles, [] { return std::make_shared<TSRWishBottleViewController>(); }},
+        {Screen::PriceMarket, [] { return std::make_shared<PriceMarketViewController>(); }},
     };
-    for (const auto& [screen, texts] : standIns) {
-        TSRNavigation::setScreenMaker(screen, [title = std::string(texts.first), note = std::string(texts.second)] {
-            return std::make_shared<PlaceholderViewController>(title, note);
+    for (const auto& [screen, maker] : screens) TSRNavigation::setScreenMaker(screen, maker);
+    TSRNavigation::setUserScreenMaker(UserScreen::FruitBasket, [](std::shared_ptr<TSRUserElement> own) {
+        auto basket = std::make_shared<OurCropBasketViewController>();
+        basket->setUserElement(std::move(own));
+        return basket;
+    });
+    TSRNavigation::setUserScreenMaker(UserScreen::FriendsGarden, [](std::shared_ptr<TSRUserElement> target) {
+        auto garden = std::make_shared<TSRFriendsGardenViewController>();
+        garden->setTargetUserElement(std::move(target));
+        return garden;
+    });
+    TSRNavigation::setFriendListMaker([](const std::string& title, const std::string& attentionTitle,
+                                         std::vector<std::shared_ptr<TSRUserElement>> users) {
+        auto list = std::make_shared<TSRMyFriendsTableViewController>();
+        list->setTitle(title);
+        list->setAttentionTitle(attentionTitle);
+        list->setUserArr(std::move(users));
+        return list;
+    });
+
+    // Stand-ins for the screens of subsystems still to be built.
+    TSRNavigation::setUserScreenMaker(UserScreen::WishList, [](std::shared_ptr<TSRUserElement>) {
+        return std::make_shared<PlaceholderViewController>("愿望清单");
+    });
+    const std::pair<Screen, const char*> standIns[] = {
+        {Screen::MyEmployees, "我的职员"},
+    };
+    for (const auto& standIn : standIns) {
+        TSRNavigation::setScreenMaker(standIn.first, [title = standIn.second] {
+            return std::make_shared<PlaceholderViewController>(title);
         });
     }
-    TSRNavigation::setLoveAccountMaker([](const std::string& loveValue, const std::string&) {
-        return std::make_shared<PlaceholderViewController>("爱心账户", "您贡献了爱心值" + loveValue);
-    });
+    connectWalletNavigation();
 }
 
 // The conversation rows show the chat's own time texts and its system emoji.
@@ -97,10 +179,10 @@ void connectConversationTexts() {
 }
 
 // The profile requests keep the friend list through the friends subsystem's own store from the
-// start, and that store's database errors show their alert.
+// start, and the stores' database errors show their alert.
 void installFriendStore() {
     TSRFriendStore::setShared(std::make_shared<TSRSaroletFriendStore>());
-    TSRSaroletDao::setErrorAlertPresenter(
+    TSRDatabaseErrorAlert::setPresenter(
         [](const std::string& title, const std::string& message, const std::string& button) {
             if (!platform::ui::Application::sharedIfAny()) return;
             platform::ui::AlertView::create(title, message, nullptr, button)->show();
@@ -160,6 +242,8 @@ void connect(Host host) {
 }
 
 std::shared_ptr<AppDelegate> launch(const nlohmann::json& launchOptions, Host host) {
+    // The defaults hold the IM password and the stores a person's messages: nobody else reads them.
+    if (auto kept = platform::paths::keepPrivate(); !kept) platform::logLine("app", kept.error().message);
     connect(std::move(host));
     auto delegate = AppDelegate::create();
     auto& application = platform::ui::Application::shared();

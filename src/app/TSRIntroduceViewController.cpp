@@ -1,7 +1,7 @@
 #include "app/TSRIntroduceViewController.h"
 
 #include "app/AccountUi.h"
-#include "app/placeholders/TSRAdviceViewController.h"
+#include "me/TSRAdviceViewController.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/XDAlertView.h"
 

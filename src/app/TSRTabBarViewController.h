@@ -5,9 +5,9 @@
 #include "app/TSRNavigationViewController.h"
 #include "chat/CallSessionViewController.h"
 #include "orchard/home/ParkViewController.h"
-#include "app/placeholders/TSRMeViewController.h"
-#include "app/placeholders/TSRMeetViewController.h"
-#include "app/placeholders/TSRPayMyconsumptionYouPayViewController.h"
+#include "me/TSRMeViewController.h"
+#include "feed/meet/TSRMeetViewController.h"
+#include "reimbursement/TSRPayMyconsumptionYouPayViewController.h"
 #include "friends/TSRSaroLetTableViewController.h"
 
 #include "platform/foundation/Clock.h"

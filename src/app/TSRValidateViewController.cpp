@@ -2,7 +2,7 @@
 
 #include "app/AccountUi.h"
 #include "app/TSRCodeCountdown.h"
-#include "app/placeholders/TSRMeViewController.h"
+#include "me/TSRMeViewController.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRStringTools.h"
 #include "core/TSRSystemInfoTool.h"

@@ -2,6 +2,7 @@
 // refreshing a row, attachments, scrolling, clearing) and the way into the settings.
 
 #include "chat/ChatViewController.h"
+#include "core/TSRUIKitExtensionTools.h"
 
 #include "chat/ChatHistoryClearing.h"
 #include "chat/DXChatBarMoreView.h"
@@ -126,7 +127,7 @@ void ChatViewController::viewWillAppear(bool animated) {
     else isScrollToBottom_ = true;
     tableView_->setBackgroundView(std::make_shared<platform::ui::ImageView>(TSRSystemInfoTool::getChatBackgroundImage()));
     const auto note = TSRSaroletDao::getUserNoteWithTargetUserId(targetUser_->userId);
-    navigationBarTitleLabel_->setText(note && !note->empty() ? *note : targetUser_->userNickName.value_or(""));
+    TSRUIKitExtensionTools::setNavigationTitle(*navigationBarTitleLabel_, note && !note->empty() ? *note : targetUser_->userNickName.value_or(""));
     keyBoardHidden();
 }
 
@@ -171,7 +172,7 @@ void ChatViewController::setupBarButtonItem() {
     navigationBarTitleLabel_->setTextColor(Color::white());
     navigationBarTitleLabel_->setTextAlignment(platform::ui::TextAlignment::Center);
     navigationBarTitleLabel_->setBackgroundColor(Color::clear());
-    navigationBarTitleLabel_->setText(targetUser_->userNickName.value_or(""));
+    TSRUIKitExtensionTools::setNavigationTitle(*navigationBarTitleLabel_, targetUser_->userNickName.value_or(""));
     navigationItem().setTitleView(navigationBarTitleLabel_);
     if (isSystemAccountChat()) return;
 
@@ -355,6 +356,7 @@ void ChatViewController::applyPage(std::vector<std::shared_ptr<platform::im::ImM
 std::vector<ChatRow> ChatViewController::formatMessages(const std::vector<std::shared_ptr<platform::im::ImMessage>>& messages) {
     std::vector<ChatRow> rows;
     rows.reserve(messages.size() + messages.size() / 4 + 1);
+    MessageModelManager::Builder models(*targetUser_);
     for (const auto& message : messages) {
         if (!message) continue;
         const auto date = DateCategory::dateWithTimeIntervalInMilliSecondSince1970(static_cast<double>(message->timestamp()));
@@ -363,7 +365,7 @@ std::vector<ChatRow> ChatViewController::formatMessages(const std::vector<std::s
             rows.emplace_back(DateCategory::formattedTime(date));
             chatTagDate_ = date;
         }
-        if (auto model = MessageModelManager::modelWithMessage(message, *targetUser_)) rows.emplace_back(std::move(model));
+        if (auto model = models.modelWithMessage(message)) rows.emplace_back(std::move(model));
     }
     return rows;
 }

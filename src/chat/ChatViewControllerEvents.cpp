@@ -2,6 +2,7 @@
 // deliveries, attachments, offline messages, groups).
 
 #include "chat/ChatViewController.h"
+#include "core/TSRUIKitExtensionTools.h"
 
 #include "chat/ChatSendHelper.h"
 #include "chat/ChatUserExt.h"
@@ -121,5 +122,5 @@ void ChatViewController::group(const platform::im::ImGroup& group, int, const st
 
 void ChatViewController::groupDidUpdateInfo(const platform::im::ImGroup& group, const std::optional<platform::Error>& error) {
     if (error || !isChatGroup_ || group.groupId != chatter_) return;
-    if (navigationBarTitleLabel_) navigationBarTitleLabel_->setText(group.groupSubject);
+    if (navigationBarTitleLabel_) TSRUIKitExtensionTools::setNavigationTitle(*navigationBarTitleLabel_, group.groupSubject);
 }

@@ -29,7 +29,22 @@ std::string ConvertToCommonEmoticonsHelper::convertToCommonEmoticons(std::string
 }
 
 std::string ConvertToCommonEmoticonsHelper::convertToSystemEmoticons(std::string_view text) {
-    std::string out(text);
-    for (const Row& row : kCommonEmoticonRows) out = platform::text::replaceAll(out, row.code, Emoji::emojiWithCode(row.emoji));
+    // Every code is "[...]" with no bracket inside, and no code starts another, so codes in a
+    // text never overlap; emoji are not ASCII, so a replacement never makes a new code. One pass
+    // from the left therefore replaces what replacing each row's code in turn would.
+    std::string out;
+    out.reserve(text.size());
+    std::size_t done = 0;
+    for (std::size_t open = text.find('['); open != std::string_view::npos; open = text.find('[', open + 1)) {
+        const std::string_view rest = text.substr(open);
+        for (const Row& row : kCommonEmoticonRows) {
+            if (!rest.starts_with(row.code)) continue;
+            out.append(text.substr(done, open - done)).append(Emoji::emojiWithCode(row.emoji));
+            done = open + row.code.size();
+            open = done - 1;
+            break;
+        }
+    }
+    out.append(text.substr(done));
     return out;
 }

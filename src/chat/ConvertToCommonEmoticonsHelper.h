@@ -16,9 +16,9 @@ public:
         std::string_view code;
         std::uint32_t emoji;   // one code point outside the Basic Multilingual Plane
     };
-    // The table in its order, which is the order of replacement both ways. No code occurs
-    // inside another and every emoji is one code point, so the order does not change a result,
-    // and converting a conversion's output again changes nothing.
+    // The table in its order. No code occurs inside another and every emoji is one code point,
+    // so the order of replacement does not change a result, and converting a conversion's
+    // output again changes nothing.
     static std::span<const Row> codeTable();
 
     // Every emoji of the table replaced by its code; other characters (a variation selector

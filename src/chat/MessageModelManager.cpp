@@ -62,9 +62,16 @@ void messageModelFillVoice(MessageModel& model, ImMessage& message, const ImMess
 
 std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(const std::shared_ptr<ImMessage>& message,
                                                                     const TSRUserElement& targetUser) {
+    return Builder(targetUser).modelWithMessage(message);
+}
+
+MessageModelManager::Builder::Builder(const TSRUserElement& targetUser)
+    : targetUser_(targetUser), ownUsername_(messageModelOwnUsername()) {}
+
+std::shared_ptr<MessageModel> MessageModelManager::Builder::modelWithMessage(const std::shared_ptr<ImMessage>& message) {
     if (!message) return nullptr;
     auto body = message->firstBody();
-    const std::string own = messageModelOwnUsername();
+    const std::string& own = ownUsername_;
     const bool isSender = !own.empty() && own == message->from();
 
     auto model = std::make_shared<MessageModel>();
@@ -80,10 +87,11 @@ std::shared_ptr<MessageModel> MessageModelManager::modelWithMessage(const std::s
 
     if (isSender) {
         model->status = static_cast<std::int32_t>(message->deliveryState());
-        model->headImageURL = messageModelOwnAvatarUrl();
+        if (!ownAvatarUrl_) ownAvatarUrl_ = messageModelOwnAvatarUrl();
+        model->headImageURL = *ownAvatarUrl_;
     } else {
         model->status = MessageModel::Delivered;
-        model->headImageURL = messageModelPeerAvatarUrl(model->username, targetUser);
+        model->headImageURL = messageModelPeerAvatarUrl(model->username, targetUser_);
     }
     if (!body) return model;
 

@@ -3,6 +3,8 @@
 #include "chat/MessageModel.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 struct TSRUserElement;
 
@@ -18,6 +20,20 @@ public:
     // store. Null only for a null message.
     static std::shared_ptr<MessageModel> modelWithMessage(const std::shared_ptr<platform::im::ImMessage>& message,
                                                           const TSRUserElement& targetUser);
+
+    // Models of the messages of one page, as modelWithMessage makes them, reading who is logged
+    // in and the own avatar's file once for the page instead of once a message. Made for one
+    // run of building rows: a login changing meanwhile is not seen.
+    class Builder {
+    public:
+        explicit Builder(const TSRUserElement& targetUser);
+        std::shared_ptr<MessageModel> modelWithMessage(const std::shared_ptr<platform::im::ImMessage>& message);
+
+    private:
+        const TSRUserElement& targetUser_;
+        std::string ownUsername_;
+        std::optional<std::string> ownAvatarUrl_;   // read when a sent message first needs it
+    };
 
     // The system account, whose avatar is a file on this device.
     static constexpr const char* kSystemAccount = "admin";

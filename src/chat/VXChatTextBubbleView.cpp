@@ -1,6 +1,8 @@
 #include "chat/VXChatTextBubbleView.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 using platform::ui::Size;
 
@@ -23,13 +25,25 @@ void VXChatTextBubbleView::setModel(std::shared_ptr<MessageModel> model) {
 }
 
 Size VXChatTextBubbleView::measuredTextSize(const std::string& content) {
+    // The table asks every row's height again at each reload and a row's bubble measures its
+    // text once more when bound, so each text is measured once for the measurer in place.
+    static std::unordered_map<std::string, Size> measured;
+    static std::uint64_t measuredBy = 0;
+    if (measuredBy != platform::ui::TextMeasurer::installation() || measured.size() >= kMeasuredTextsKept) {
+        measured.clear();
+        measuredBy = platform::ui::TextMeasurer::installation();
+    }
+    if (auto it = measured.find(content); it != measured.end()) return it->second;
     // The tags are measured as the pictures the label draws, not as their bracketed text.
     NvEmojiLabel shaper;
     shaper.setFont(textLabelFont());
     const auto shown = shaper.mutableAttributeStringWithEmojiText(content);
     platform::ui::TextLayoutOptions options;
     options.lineSpacing = lineSpacing();
-    return platform::ui::TextMeasurer::current().measure(shown, textLabelFont(), Size{kMaxTextWidth, 0}, options);
+    const Size size =
+        platform::ui::TextMeasurer::current().measure(shown, textLabelFont(), Size{kMaxTextWidth, 0}, options);
+    measured.emplace(content, size);
+    return size;
 }
 
 Size VXChatTextBubbleView::sizeThatFits(Size) const {

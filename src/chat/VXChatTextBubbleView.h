@@ -30,8 +30,10 @@ public:
     static double lineSpacing() { return 5; }
     static platform::ui::LineBreakMode textLabelLineBreakModel() { return platform::ui::LineBreakMode::CharWrap; }
     // The text as the label shows it (each known emoji tag one picture), measured within 200
-    // points' width.
+    // points' width. Up to kMeasuredTextsKept texts' sizes are remembered until another
+    // text measurer takes over.
     static platform::ui::Size measuredTextSize(const std::string& content);
+    static constexpr std::size_t kMeasuredTextsKept = 4096;
 
     static constexpr double kMaxTextWidth = 200;
     static constexpr double kMinBubbleHeight = 40;

@@ -95,10 +95,10 @@ int TSRAgentViewController::tableViewNumberOfRowsInSection(platform::ui::TableVi
 
 std::shared_ptr<platform::ui::TableViewCell> TSRAgentViewController::tableViewCellForRowAtIndexPath(
     platform::ui::TableView& table, const platform::ui::IndexPath& indexPath) {
-    auto cell = TSRAgentTableViewCell::cellWithTableView(table, indexPath);
+    auto cell = TSRMeetMainTableViewCell::cellWithTableView(table, indexPath);
     const auto& agent = *elementDataSource_.at(static_cast<std::size_t>(indexPath.row));
     cell->userId = agent.userId;
-    cell->setDelegate(static_cast<TSRAgentTableViewCellDelegate*>(this));
+    cell->setDelegate(static_cast<TSRMeetMainTableViewCellDelegate*>(this));
     RemoteImageShowing::showInImageView(*cell->iconView(), agent.userAvatar,
                                         TSRSystemInfoTool::getUserDefaultAvatarImage());
     cell->nameLabel()->setText(TSRConnectionsTools::nameWithUserId(agent.userNickName, agent.userId));
@@ -126,7 +126,7 @@ void TSRAgentViewController::tableViewDidSelectRowAtIndexPath(platform::ui::Tabl
     TSRNavigation::pushChat(*this, agent->userId.value_or(""), false, agent);
 }
 
-void TSRAgentViewController::iconTap(TSRAgentTableViewCell& cell) {
+void TSRAgentViewController::iconTap(TSRMeetMainTableViewCell& cell) {
     auto user = std::make_shared<TSRUserElement>();
     user->userId = cell.userId;
     TSRNavigation::pushNameCard(*this, std::move(user));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/TSRMeHttpRequest.h"
-#include "connections/TSRAgentTableViewCell.h"
+#include "feed/meet/TSRMeetMainTableViewCell.h"
 #include "core/TSRUserElement.h"
 
 #include "platform/ui/RefreshFooter.h"
@@ -21,7 +21,7 @@ class TSRAgentViewController : public platform::ui::ViewController,
                                public platform::ui::TableViewDataSource,
                                public platform::ui::TableViewDelegate,
                                public TSRMeHttpRequestDelegate,
-                               public TSRAgentTableViewCellDelegate {
+                               public TSRMeetMainTableViewCellDelegate {
 public:
     static constexpr double kRowHeight = 110;
 
@@ -53,7 +53,7 @@ public:
     }
     void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& table,
                                           const platform::ui::IndexPath& indexPath) override;
-    void iconTap(TSRAgentTableViewCell& cell) override;
+    void iconTap(TSRMeetMainTableViewCell& cell) override;
 
     // TSRMeHttpRequestDelegate.
     bool respondsTo(TSRMeHttpRequestDelegate::Method m) const override;

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Clock.h"
 
+#include <string>
+
 // Calendar tests on a date in the device's time zone and the Gregorian calendar, against the
 // main run loop's wall clock. Main thread.
 namespace DateYH {
@@ -18,5 +20,9 @@ bool isYesterday(platform::SystemTime date);
 bool isThisYear(platform::SystemTime date);
 // Hours, minutes and seconds from the date to now.
 Delta deltaWithNow(platform::SystemTime date);
+// The short text of when something happened: on today's date "N小时前" with the whole hours
+// since, else "N分钟前" with the whole minutes, else "刚刚" (a later moment of today too); on
+// yesterday's date "昨天 HH:mm"; earlier this year "MM-dd HH:mm"; otherwise "yyyy-MM-dd HH:mm".
+std::string relativeDescription(platform::SystemTime date);
 
 }  // namespace DateYH

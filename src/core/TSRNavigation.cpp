@@ -10,10 +10,13 @@ namespace {
 
 struct Makers {
     TSRNavigation::ChatScreenMaker chat;
+    TSRNavigation::FruitPurchaseMaker fruitPurchase;
     std::map<TSRNavigation::UserScreen, TSRNavigation::UserScreenMaker> users;
     std::map<TSRNavigation::Screen, TSRNavigation::ScreenMaker> screens;
     TSRNavigation::LoveAccountMaker loveAccount;
     TSRNavigation::ProfileFormMaker profileForm;
+    TSRNavigation::VipPurchaseMaker vipPurchase;
+    TSRNavigation::FriendListMaker friendList;
 };
 
 Makers& makers() {
@@ -27,6 +30,10 @@ const char* nameOf(TSRNavigation::UserScreen screen) {
     case TSRNavigation::UserScreen::OwnNameCard: return "own name card";
     case TSRNavigation::UserScreen::WishList: return "wish list";
     case TSRNavigation::UserScreen::FriendsGarden: return "friend's orchard";
+    case TSRNavigation::UserScreen::UserSearch: return "user search";
+    case TSRNavigation::UserScreen::Timeline: return "timeline";
+    case TSRNavigation::UserScreen::FruitBasket: return "fruit basket";
+    case TSRNavigation::UserScreen::PayoutAccount: return "payout account";
     }
     return "user";
 }
@@ -41,6 +48,14 @@ const char* nameOf(TSRNavigation::Screen screen) {
     case TSRNavigation::Screen::PriceMarket: return "price market";
     case TSRNavigation::Screen::OpenMember: return "membership";
     case TSRNavigation::Screen::BlockedList: return "block list";
+    case TSRNavigation::Screen::AddressBookConnections: return "address-book connections";
+    case TSRNavigation::Screen::Level1Connections: return "first-degree connections";
+    case TSRNavigation::Screen::Level10Connections: return "connections";
+    case TSRNavigation::Screen::LatelyVisitors: return "visitors";
+    case TSRNavigation::Screen::Agents: return "agents";
+    case TSRNavigation::Screen::MineTicketExchange: return "commission wallet";
+    case TSRNavigation::Screen::Recharge: return "fruit purchase";
+    case TSRNavigation::Screen::TenYearVipActivity: return "ten-year VIP activity";
     }
     return "screen";
 }
@@ -102,6 +117,21 @@ bool TSRNavigation::pushUserScreen(platform::ui::ViewController& from, UserScree
     return push(from, makeUserScreen(screen, std::move(target)), nameOf(screen));
 }
 
+void TSRNavigation::setFruitPurchaseMaker(FruitPurchaseMaker maker) { makers().fruitPurchase = std::move(maker); }
+
+bool TSRNavigation::startFruitPurchase(platform::ui::ViewController& from, const std::string& amount,
+                                       const std::string& fruitNumber) {
+    auto& maker = makers().fruitPurchase;
+    if (!maker) {
+        platform::logLine("ui", "no fruit purchase to start");
+        return false;
+    }
+    if (auto screen = maker(amount, fruitNumber)) {
+        if (auto* nav = from.navigationController()) nav->pushViewController(std::move(screen), true);
+    }
+    return true;
+}
+
 std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeScreen(Screen screen) {
     auto& screens = makers().screens;
     auto it = screens.find(screen);
@@ -124,4 +154,20 @@ bool TSRNavigation::pushScreen(platform::ui::ViewController& from, Screen screen
 bool TSRNavigation::pushLoveAccount(platform::ui::ViewController& from, const std::string& loveValue,
                                     const std::string& companyLoveValue) {
     return push(from, makeLoveAccount(loveValue, companyLoveValue), "love account");
+}
+
+void TSRNavigation::setVipPurchaseMaker(VipPurchaseMaker maker) { makers().vipPurchase = std::move(maker); }
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeVipPurchase(
+    std::optional<std::string> tenYearActivityUnderway, std::optional<std::string> isAgency) {
+    auto& maker = makers().vipPurchase;
+    return maker ? maker(std::move(tenYearActivityUnderway), std::move(isAgency)) : nullptr;
+}
+
+void TSRNavigation::setFriendListMaker(FriendListMaker maker) { makers().friendList = std::move(maker); }
+
+std::shared_ptr<platform::ui::ViewController> TSRNavigation::makeFriendList(
+    const std::string& title, const std::string& attentionTitle, std::vector<std::shared_ptr<TSRUserElement>> users) {
+    auto& maker = makers().friendList;
+    return maker ? maker(title, attentionTitle, std::move(users)) : nullptr;
 }

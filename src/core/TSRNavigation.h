@@ -8,12 +8,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // How a screen reaches the screens of another subsystem: the one-to-one chat, a name card, a
 // friend's orchard, a wish list, the orchard, the mall, the wish bottles, the employees, the
 // membership purchase, the love account. Each subsystem's screens are made by a maker that the
-// application's wiring
-// installs; until one is installed a request to open that screen is logged and the caller stays
+// application's wiring installs; until one is installed a request to open that screen is logged and the caller stays
 // where it is. Class methods only; main thread.
 class TSRNavigation {
 public:
@@ -34,17 +34,30 @@ public:
         NameCard,       // another user's name card
         OwnNameCard,    // the logged-in user's own name card
         FriendsGarden,  // a friend's orchard
+        UserSearch,     // the search for users (no target)
+        Timeline,       // one user's statuses (the target's userId, and its userNickName for another user)
         WishList,       // the user's wish list of goods ("愿望清单")
+        FruitBasket,    // the own fruit basket (`target`: the own record, for its header)
+        PayoutAccount,  // the own payout (Alipay) account form, prefilled from `target`
     };
+    // Screens that need nothing passed in.
     enum class Screen {
-        Orchard,        // the orchard tab's screen
-        Mall,           // the wish mall's home list
-        SuperWalk,      // the members' list of gardens by ripeness
-        WishBottles,    // the user's wish bottles
-        MyEmployees,    // the user's employees and boss
-        PriceMarket,    // the employee price market
-        OpenMember,     // the VIP levels and the membership purchase
-        BlockedList,    // the user's block list
+        Orchard,                 // the orchard tab's screen
+        Mall,                    // the wish mall's home list
+        SuperWalk,               // the members' list of gardens by ripeness
+        WishBottles,             // the user's wish bottles
+        MyEmployees,             // the user's employees and boss
+        PriceMarket,             // the employee price market
+        OpenMember,              // the VIP levels and the membership purchase
+        BlockedList,             // the user's block list
+        AddressBookConnections,  // the address book's contacts who are members
+        Level1Connections,       // first-degree connections
+        Level10Connections,      // connections of every degree
+        LatelyVisitors,          // who came to see the user lately
+        Agents,                  // the service centre's agents
+        MineTicketExchange,      // the commission wallet with the mine-ticket exchange
+        Recharge,                // buying fruit
+        TenYearVipActivity,      // the ten-year VIP offer's poster
     };
 
     // The personal-information form in `mode` (0 completing the profile after registration,
@@ -84,4 +97,33 @@ public:
     static bool pushNameCard(platform::ui::ViewController& from, std::shared_ptr<TSRUserElement> target) {
         return pushUserScreen(from, UserScreen::NameCard, std::move(target));
     }
+
+    // The VIP purchase page, told whether the ten-year offer runs ("1") and whether the user is
+    // an agency, as the last sign-in check said (nullopt: the check did not say).
+    using VipPurchaseMaker = std::function<std::shared_ptr<platform::ui::ViewController>(
+        std::optional<std::string> tenYearActivityUnderway, std::optional<std::string> isAgency)>;
+    static void setVipPurchaseMaker(VipPurchaseMaker maker);
+    static std::shared_ptr<platform::ui::ViewController> makeVipPurchase(
+        std::optional<std::string> tenYearActivityUnderway, std::optional<std::string> isAgency);
+
+    // The shared fruit purchase: `fruitNumber` fruit for `amount` yuan (text with one decimal),
+    // bought through the payment app. Its maker starts the purchase and answers the screen to
+    // push for it, if any (none: the purchase runs without a screen of its own).
+    using FruitPurchaseMaker = std::function<std::shared_ptr<platform::ui::ViewController>(
+        const std::string& amount, const std::string& fruitNumber)>;
+
+    static void setFruitPurchaseMaker(FruitPurchaseMaker maker);
+    // Starts the purchase from `from`, pushing its screen when the maker gives one; false when
+    // no maker is installed.
+    static bool startFruitPurchase(platform::ui::ViewController& from, const std::string& amount,
+                                   const std::string& fruitNumber);
+
+    // The list of the user's friends, fans or followed users: titled `title` ("好友", "粉丝" or
+    // "关注"), each row's follow button titled `attentionTitle`, showing `users`.
+    using FriendListMaker = std::function<std::shared_ptr<platform::ui::ViewController>(
+        const std::string& title, const std::string& attentionTitle,
+        std::vector<std::shared_ptr<TSRUserElement>> users)>;
+    static void setFriendListMaker(FriendListMaker maker);
+    static std::shared_ptr<platform::ui::ViewController> makeFriendList(
+        const std::string& title, const std::string& attentionTitle, std::vector<std::shared_ptr<TSRUserElement>> users);
 };

@@ -1,6 +1,7 @@
 #include "core/TSRShareTools.h"
 
 #include "core/TSRSystemInfoTool.h"
+#include "core/TSRUserProfileDao.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/media/ImageCodec.h"
@@ -46,6 +47,12 @@ void showShareSheet(platform::services::ShareContent content) {
                     ->show();
             }
         });
+}
+
+void showInviteShare() {
+    auto profile = TSRUserProfileDao::getUserBaseInfoWithUserId(TSRSystemInfoTool::getUserId());
+    const std::string nickName = profile ? profile->userNickName.value_or("") : std::string();
+    showShareSheet(inviteContent("我为特萨罗代言 \n" + nickName + "邀请您赚钱啦！"));
 }
 
 }  // namespace TSRShareTools

@@ -13,5 +13,9 @@ namespace TSRShareTools {
 
 platform::services::ShareContent inviteContent(std::string title);
 void showShareSheet(platform::services::ShareContent content);
+// The invitation to join that a member shares from the messages tab, the me tab and the
+// settings, titled "我为特萨罗代言 \n<nickname>邀请您赚钱啦！" (the nickname of the stored own
+// profile, empty when none is stored).
+void showInviteShare();
 
 }  // namespace TSRShareTools

@@ -27,6 +27,7 @@ namespace {
 
 constexpr const char* kLoginUserId = "login_userId";
 constexpr const char* kRecentLoginUserId = "recent_login_userId";
+constexpr const char* kLoginStatus = "login_status";
 constexpr const char* kLoginPassword = "login_vexmo_pwd";
 constexpr const char* kLoginNickName = "login_userNickName";
 constexpr const char* kLoginVIPState = "login_userVIPState";
@@ -64,6 +65,14 @@ std::string TSRSystemInfoTool::getUserAvatarUrl() {
 
 std::string TSRSystemInfoTool::getUserEPwd() {
     return stored(kLoginPassword, platform::settings::string("im.defaultPassword"));
+}
+
+void TSRSystemInfoTool::endLoginSession() {
+    auto& defaults = platform::UserDefaults::standard();
+    for (const char* key : {kLoginStatus, kLoginPassword, kLoginNickName, kLoginVIPState, kLoginAvatar}) {
+        defaults.remove(key);
+    }
+    if (auto r = defaults.synchronize(); !r) platform::logLine("session", r.error().message);
 }
 
 std::string TSRSystemInfoTool::getClientVersion() { return platform::bundle::shortVersionString(); }

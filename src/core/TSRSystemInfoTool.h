@@ -36,6 +36,10 @@ public:
     static std::string getUserVIPState();
     static std::string getUserAvatarUrl();
     static std::string getUserEPwd();
+    // What a logout leaves behind: the login state, the instant-messaging password and the own
+    // nickname, VIP state and avatar address are removed; the user ids stay, so the login
+    // screen still offers the last one. Writes the store at once.
+    static void endLoginSession();
 
     // Client and invitation.
     static std::string getClientVersion();

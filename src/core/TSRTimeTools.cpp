@@ -203,6 +203,10 @@ std::string TSRTimeTools::getChineseFullDateAndTimeStrFromTimeStampStr(const std
     return format("yyyy年MM月dd日HH:mm:ss", toUDate(longLongValue(seconds)));
 }
 
+std::string TSRTimeTools::getChineseDateStrFromTimeStampStr(const std::string& seconds) {
+    return format("yyyy年MM月dd日", toUDate(longLongValue(seconds)));
+}
+
 std::string TSRTimeTools::getCurrentDateTimeOfStandardFormat() { return format(kDateAndTime, toUDate(now())); }
 
 std::string TSRTimeTools::getCurrentDateStrStandardFormat() { return format(kDateOnly, toUDate(now())); }
@@ -281,6 +285,18 @@ bool DateYH::isYesterday(platform::SystemTime date) {
 
 bool DateYH::isThisYear(platform::SystemTime date) {
     return ymdOf(toUDate(date)).year == ymdOf(toUDate(TSRTimeTools::now())).year;
+}
+
+std::string DateYH::relativeDescription(platform::SystemTime date) {
+    if (isToday(date)) {
+        const auto delta = deltaWithNow(date);
+        if (delta.hour >= 1) return fmt::format("{}小时前", delta.hour);
+        if (delta.minute >= 1) return fmt::format("{}分钟前", delta.minute);
+        return "刚刚";
+    }
+    // A new formatter each time: the device's time zone may have changed meanwhile.
+    const char* pattern = isYesterday(date) ? "昨天 HH:mm" : isThisYear(date) ? "MM-dd HH:mm" : "yyyy-MM-dd HH:mm";
+    return platform::DateFormatter(pattern, "en_US").format(date);
 }
 
 DateYH::Delta DateYH::deltaWithNow(platform::SystemTime date) {

@@ -35,6 +35,7 @@ public:
     static std::string getStandardDateStr3FromTimeStampStr(const std::string& seconds);        // yyyy-MM-dd HH:mm
     static std::string getChineseStandardDateAndTimeStrFromTimeStampStr(const std::string& seconds);  // yy年MM月dd日 HH:mm
     static std::string getChineseFullDateAndTimeStrFromTimeStampStr(const std::string& seconds);  // yyyy年MM月dd日HH:mm:ss
+    static std::string getChineseDateStrFromTimeStampStr(const std::string& seconds);  // yyyy年MM月dd日
     static std::string getCurrentDateTimeOfStandardFormat();
     static std::string getCurrentDateStrStandardFormat();
 

@@ -1,5 +1,7 @@
 #include "core/TSRUIKitExtensionTools.h"
 
+#include <algorithm>
+
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasurer.h"
@@ -62,6 +64,17 @@ std::shared_ptr<platform::ui::Button> TSRUIKitExtensionTools::createStandardBarB
     return b;
 }
 
+std::shared_ptr<platform::ui::Label> TSRUIKitExtensionTools::addLabel(platform::ui::View& parent, const Rect& frame,
+                                                                     const std::string& text,
+                                                                     const platform::ui::Font& font, const Color& colour) {
+    auto label = std::make_shared<platform::ui::Label>(frame);
+    label->setText(text);
+    label->setFont(font);
+    label->setTextColor(colour);
+    parent.addSubview(label);
+    return label;
+}
+
 std::shared_ptr<platform::ui::Label> TSRUIKitExtensionTools::createNoResultPromptLabel() {
     const auto screen = platform::ui::Screen::main().bounds();
     auto label = std::make_shared<platform::ui::Label>(Rect(15, screen.height() / 2 - 50, screen.width() - 30, 21));
@@ -81,4 +94,11 @@ std::shared_ptr<platform::ui::Label> TSRUIKitExtensionTools::createNoResultPromp
     label->setContentMode(platform::ui::ContentMode::Left);
     label->setClipsToBounds(true);
     return label;
+}
+
+void TSRUIKitExtensionTools::setNavigationTitle(platform::ui::Label& label, const std::string& text) {
+    label.setText(text);
+    const double width = label.sizeThatFits({0, 0}).width;
+    const platform::ui::Rect frame = label.frame();
+    label.setFrame(platform::ui::Rect(frame.x(), frame.y(), std::clamp(width, 54.0, 180.0), frame.height()));
 }

@@ -6,7 +6,6 @@
 #include "core/TSRShareTools.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
-#include "core/TSRUserProfileDao.h"
 #include "friends/TSRConversationListCell.h"
 #include "friends/TSRConversationText.h"
 #include "core/TSRNavigation.h"
@@ -446,8 +445,4 @@ void TSRSaroLetTableViewController::toSearchFriendVC() {
     }
 }
 
-void TSRSaroLetTableViewController::shareAction() {
-    auto profile = TSRUserProfileDao::getUserBaseInfoWithUserId(TSRSystemInfoTool::getUserId());
-    const std::string nickName = profile ? profile->userNickName.value_or("") : std::string();
-    TSRShareTools::showShareSheet(TSRShareTools::inviteContent("我为特萨罗代言 \n" + nickName + "邀请您赚钱啦！"));
-}
+void TSRSaroLetTableViewController::shareAction() { TSRShareTools::showInviteShare(); }

@@ -1,35 +1,25 @@
 #include "friends/TSRSaroletDao.h"
 
+#include "core/TSRDatabaseErrorAlert.h"
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/UserStateParameters.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/foundation/ProcessState.h"
 
 namespace {
 
 constexpr const char* kSelectFriend = "select * from tsr_friend_list where userId=:userId and loginUserId=:loginUserId";
 constexpr const char* kListOrder = " order by userVIPState desc,userNickName asc";
 constexpr const char* kAnonymous = "匿名";
-// The name under which a failed statement of the database layer is reported to the user.
-constexpr const char* kDatabaseErrorName = "SQLiteException";
 
 std::uint64_t& generation() {
     static std::uint64_t value = 0;
     return value;
 }
 
-TSRSaroletDao::ErrorAlertPresenter& errorPresenter() {
-    static TSRSaroletDao::ErrorAlertPresenter& kept =
-        platform::ProcessState::keep("friends.errorAlertPresenter", new TSRSaroletDao::ErrorAlertPresenter,
-                                     [](TSRSaroletDao::ErrorAlertPresenter& p) { p = nullptr; });
-    return kept;
-}
-
 void showDatabaseError(const std::string& reason) {
-    platform::logLine("db", std::string(kDatabaseErrorName) + ": " + reason);
-    if (auto& p = errorPresenter()) p(kDatabaseErrorName, reason, "ok");
+    TSRDatabaseErrorAlert::show(TSRDatabaseErrorAlert::kDatabaseErrorName, reason);
 }
 
 std::shared_ptr<TSRDatabaseQueue> mainQueue() { return TSRSqdbConnection::setup(); }
@@ -108,7 +98,9 @@ bool writeLogged(const std::shared_ptr<TSRDatabaseQueue>& queue, const char* ope
 
 }  // namespace
 
-void TSRSaroletDao::setErrorAlertPresenter(ErrorAlertPresenter presenter) { errorPresenter() = std::move(presenter); }
+void TSRSaroletDao::setErrorAlertPresenter(ErrorAlertPresenter presenter) {
+    TSRDatabaseErrorAlert::setPresenter(std::move(presenter));
+}
 
 std::uint64_t TSRSaroletDao::friendListGeneration() { return generation(); }
 

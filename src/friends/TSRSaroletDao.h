@@ -74,9 +74,8 @@ public:
     // that a caller holding rows it read can tell whether they may have changed since.
     static std::uint64_t friendListGeneration();
 
-    // How a database error of a relation change or a delete reaches the user: an alert titled
-    // with the error's name, its reason as message and the single button "ok". The UI installs
-    // a presenter; without one the error is only logged.
+    // How a database error of a relation change or a delete reaches the user: the alert of
+    // TSRDatabaseErrorAlert, whose presenter this installs.
     using ErrorAlertPresenter =
         std::function<void(const std::string& title, const std::string& message, const std::string& button)>;
     static void setErrorAlertPresenter(ErrorAlertPresenter presenter);

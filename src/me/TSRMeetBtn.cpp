@@ -5,48 +5,60 @@
 
 using platform::ui::Rect;
 
-std::shared_ptr<TSRMeetBtn> TSRMeetBtn::withTitle(const Rect& frame, const std::string& title, const std::string& detail,
-                                                  double x, double y, double width, double height) {
-    auto b = std::make_shared<TSRMeetBtn>(frame);
-    b->setFrame(Rect(x, y, width, height));
-    auto label = [&](double top, const std::string& text) {
-        auto l = std::make_shared<platform::ui::Label>(Rect(0, top, width, height / 2));
-        l->setText(text);
-        l->setFont(platform::ui::Font::systemFont(13));
-        l->setTextAlignment(platform::ui::TextAlignment::Center);
-        return l;
-    };
-    b->meTitleLabel_ = label(0, title);
-    b->meDetailLabel_ = label(height / 2, detail);
-    b->addSubview(b->meTitleLabel_);
-    b->addSubview(b->meDetailLabel_);
-    return b;
+namespace {
+
+std::shared_ptr<platform::ui::Label> halfLabel(const Rect& frame, const std::string& text) {
+    auto label = std::make_shared<platform::ui::Label>(frame);
+    label->setText(text);
+    label->setFont(platform::ui::Font::systemFont(13));
+    label->setTextAlignment(platform::ui::TextAlignment::Center);
+    return label;
 }
 
-std::shared_ptr<TSRMeetBtn> TSRMeetBtn::withIcon(const Rect& frame, const std::string& icon, const std::string& highIcon,
-                                                 const std::string& title, double x, double y, double height) {
-    auto b = std::make_shared<TSRMeetBtn>(frame);
-    b->setFrame(Rect(x, y, platform::ui::Screen::main().bounds().width() / 3, height));
-    b->setImage(platform::ui::Image::named(icon));
-    b->setImage(platform::ui::Image::named(highIcon), platform::ui::ControlState::Highlighted);
-    b->setTitle(title);
-    b->setTitleColor(platform::ui::Color::rgb(1.0, 0.5, 0));
-    b->titleLabel()->setFont(platform::ui::Font::boldSystemFont(16));
-    b->titleLabel()->setTextAlignment(platform::ui::TextAlignment::Center);
-    b->setBackgroundColor(platform::ui::Color::white());
-    return b;
+// Where the icon sits across the button, by the screen's display mode.
+double imageOffsetFactor() {
+    const auto mode = platform::ui::Screen::main().currentModeSize();
+    if (mode && mode->width == 750 && mode->height == 1334) return 0.38;
+    if (mode && mode->width == 1242 && mode->height == 2208) return 0.39;
+    return 0.36;
+}
+
+}  // namespace
+
+TSRMeetBtn::TSRMeetBtn(const Rect& frame) : Button(frame, platform::ui::ButtonType::Custom) {}
+
+std::shared_ptr<TSRMeetBtn> TSRMeetBtn::initWithFrame(const Rect& frame, const std::string& btnTitle,
+                                                      const std::string& btnDetail, double btnX, double btnY,
+                                                      double btnWidth, double btnHeight) {
+    auto button = std::make_shared<TSRMeetBtn>(frame);
+    button->setFrame(Rect(btnX, btnY, btnWidth, btnHeight));
+    button->meTitleLabel_ = halfLabel(Rect(0, 0, btnWidth, btnHeight / 2), btnTitle);
+    button->meDetailLabel_ = halfLabel(Rect(0, btnHeight / 2, btnWidth, btnHeight / 2), btnDetail);
+    button->addSubview(button->meTitleLabel_);
+    button->addSubview(button->meDetailLabel_);
+    return button;
+}
+
+std::shared_ptr<TSRMeetBtn> TSRMeetBtn::initWithFrame(const Rect& frame, const std::string& btnIcon,
+                                                      const std::string& highIcon, const std::string& btnTitle,
+                                                      double btnX, double btnY, double btnHeight) {
+    auto button = std::make_shared<TSRMeetBtn>(frame);
+    button->setFrame(Rect(btnX, btnY, platform::ui::Screen::main().bounds().width() / 3, btnHeight));
+    button->setImage(platform::ui::Image::named(btnIcon));
+    button->setImage(platform::ui::Image::named(highIcon), platform::ui::ControlState::Highlighted);
+    button->setTitle(btnTitle);
+    button->setTitleColor(platform::ui::Color::rgb(1, 0.5, 0));
+    button->titleLabel()->setFont(platform::ui::Font::boldSystemFont(16));
+    button->titleLabel()->setTextAlignment(platform::ui::TextAlignment::Center);
+    button->setBackgroundColor(platform::ui::Color::white());
+    return button;
 }
 
 Rect TSRMeetBtn::imageRectForContentRect(const Rect& contentRect) const {
-    const double w = contentRect.width();
-    double f = 0.36;
-    if (auto mode = platform::ui::Screen::main().currentModeSize()) {
-        if (mode->width == 750 && mode->height == 1334) f = 0.38;
-        else if (mode->width == 1242 && mode->height == 2208) f = 0.39;
-    }
     const auto image = currentImage();
     const platform::ui::Size size = image ? image->size() : platform::ui::Size{};
-    return Rect(w * f, w * 0.22, size.width * 0.6, size.height * 0.6);
+    const double w = contentRect.width();
+    return Rect(w * imageOffsetFactor(), w * 0.22, size.width * 0.6, size.height * 0.6);
 }
 
 Rect TSRMeetBtn::titleRectForContentRect(const Rect& contentRect) const {

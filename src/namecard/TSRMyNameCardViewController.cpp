@@ -1,5 +1,6 @@
 #include "namecard/TSRMyNameCardViewController.h"
 
+#include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "namecard/TSRPersonInfoViewController.h"
 
@@ -27,7 +28,7 @@ void TSRMyNameCardViewController::refreshHeader() {
 }
 
 void TSRMyNameCardViewController::toDreamListAction() {
-    // FIXME: the timeline of one user's feed is not built yet; the button opens nothing.
+    TSRNavigation::pushUserScreen(*this, TSRNavigation::UserScreen::Timeline, targetUser_);
 }
 
 void TSRMyNameCardViewController::openProfileForm() {

@@ -2,6 +2,7 @@
 
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"
+#include "core/TSRUIKitExtensionTools.h"
 #include "core/TSRSystemInfoTool.h"
 #include "friends/TSRMultipleContactPickingViewController.h"
 #include "friends/TSRSaroletDao.h"
@@ -100,10 +101,7 @@ void TSROthersUserNameCardViewController::setTitleFromUser() {
 }
 
 void TSROthersUserNameCardViewController::setTitleText(const std::string& text) {
-    navigationBarTitleLabel_->setText(text);
-    // At least 54 points, and wide enough for a name of a few characters.
-    const double width = navigationBarTitleLabel_->sizeThatFits({0, 0}).width;
-    navigationBarTitleLabel_->setFrame(Rect(0, 0, std::clamp(width, 54.0, 180.0), 30));
+    TSRUIKitExtensionTools::setNavigationTitle(*navigationBarTitleLabel_, text);
 }
 
 void TSROthersUserNameCardViewController::initNavigationBar() {
@@ -283,7 +281,7 @@ void TSROthersUserNameCardViewController::sendMessageAction() {
 }
 
 void TSROthersUserNameCardViewController::toDreamListAction() {
-    // FIXME: the timeline of one user's feed is not built yet; the button opens nothing.
+    TSRNavigation::pushUserScreen(*this, TSRNavigation::UserScreen::Timeline, targetUser_);
 }
 
 void TSROthersUserNameCardViewController::goToOrchardAction() {

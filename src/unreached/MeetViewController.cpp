@@ -35,7 +35,7 @@ void MeetViewController::setupGroup() {
     auto header = std::make_shared<platform::ui::View>(Rect(0, 0, w, 120));
     header->setBackgroundColor(Color::clear());
 
-    auto feed = TSRMeetBtn::withIcon(Rect(), "50-50_59", "50-50_60", "萨动", 0, 0, 100);
+    auto feed = TSRMeetBtn::initWithFrame(Rect(), "50-50_59", "50-50_60", "萨动", 0, 0, 100);
     feed->addTarget(this, &MeetViewController::jump, platform::ui::ControlEvent::TouchUpInside);
     feed->setAccessibilityIdentifier("feedButton");
     // The "new" marker is a plain picture button (the badge type is only its declared kind).
@@ -44,10 +44,10 @@ void MeetViewController::setupGroup() {
     feed->addSubview(btnBadge_);
     header->addSubview(feed);
 
-    auto friends = TSRMeetBtn::withIcon(Rect(), "meet_myfriends_bg", "meet_myfriends_high", "我的人脉",
+    auto friends = TSRMeetBtn::initWithFrame(Rect(), "meet_myfriends_bg", "meet_myfriends_high", "我的人脉",
                                         feed->frame().maxX(), 0, 100);
     header->addSubview(friends);
-    auto nearby = TSRMeetBtn::withIcon(Rect(), "meet_mynear_bg", "meet_mynear_high", "附近的人",
+    auto nearby = TSRMeetBtn::initWithFrame(Rect(), "meet_mynear_bg", "meet_mynear_high", "附近的人",
                                        friends->frame().maxX(), 0, 100);
     nearby->addTarget(this, &MeetViewController::jump2, platform::ui::ControlEvent::TouchUpInside);
     nearby->setAccessibilityIdentifier("nearbyButton");

@@ -63,19 +63,8 @@ void TSRStatus::getCommentsByType(long long) {
 std::optional<std::string> TSRStatus::created_at() {
     getCommentsByType(1);
     if (!created_at_) return std::nullopt;
-    // The service writes English names whatever the device's language; a new formatter each
-    // time, as the time zone may have changed meanwhile.
-    platform::DateFormatter formatter("EEE MMM dd HH:mm:ss Z yyyy", "en_US");
-    const auto date = formatter.parse(*created_at_);
+    // The service writes English names whatever the device's language.
+    const auto date = platform::DateFormatter("EEE MMM dd HH:mm:ss Z yyyy", "en_US").parse(*created_at_);
     if (!date) return std::nullopt;
-    if (DateYH::isToday(*date)) {
-        const auto delta = DateYH::deltaWithNow(*date);
-        if (delta.hour >= 1) return fmt::format("{}小时前", delta.hour);
-        if (delta.minute >= 1) return fmt::format("{}分钟前", delta.minute);
-        return std::string("刚刚");
-    }
-    if (DateYH::isYesterday(*date)) formatter.setPattern("昨天 HH:mm");
-    else if (DateYH::isThisYear(*date)) formatter.setPattern("MM-dd HH:mm");
-    else formatter.setPattern("yyyy-MM-dd HH:mm");
-    return formatter.format(*date);
+    return DateYH::relativeDescription(*date);
 }

@@ -2,6 +2,9 @@
 
 #include "wallet/PaymentOrderSigner.h"
 
+#include "app/AppDelegate.h"
+
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
@@ -17,6 +20,51 @@ constexpr int kPaidStatus = 9000;
 
 void tell(const std::string& message) {
     platform::ui::AlertView::create("提示", message, nullptr, std::string("确定"))->show();
+}
+
+using Record = std::function<void(const PaymentOrder&)>;
+using Completion = std::function<void(const PaymentOrder& order, const nlohmann::json& result)>;
+
+// An order made and signed, ready to hand over (or why it is not).
+struct Prepared {
+    PurchaseStart start = PurchaseStart::MissingMerchant;
+    PaymentOrder order;
+    std::string signedOrder;
+    std::string appScheme;
+};
+
+// Any thread: reads the settings and the key file, makes and signs the order.
+Prepared prepare(const PurchaseOrder& purchase) {
+    Prepared p;
+    const MerchantSettings merchant = MerchantSettings::current();
+    if (merchant.partner.empty() || merchant.sellerId.empty()) return p;
+    p.order = makeOrder(merchant, purchase);
+    const std::string text = p.order.description();
+    const auto signature = PaymentOrderSigner(merchant.privateKey).signString(text);
+    if (!signature) {
+        p.start = PurchaseStart::NotSigned;
+        return p;
+    }
+    p.start = PurchaseStart::HandedOver;
+    p.signedOrder = signedOrderString(text, *signature);
+    p.appScheme = merchant.appScheme;
+    return p;
+}
+
+// Main thread: tells what stopped the purchase, or records it and hands it over.
+PurchaseStart finish(Prepared p, const Record& record, Completion completion) {
+    switch (p.start) {
+    case PurchaseStart::MissingMerchant: tell("缺少partner或者seller。"); return p.start;
+    case PurchaseStart::NotSigned: tell("订单签名失败，暂时无法支付"); return p.start;
+    case PurchaseStart::HandedOver: break;
+    }
+    if (record) record(p.order);
+    platform::services::PaymentClient::shared().pay(
+        p.signedOrder, p.appScheme, [order = p.order, completion = std::move(completion)](const nlohmann::json& result) {
+            forgetPendingPurchase(order.tradeNO);
+            if (completion) completion(order, result);
+        });
+    return PurchaseStart::HandedOver;
 }
 
 }  // namespace
@@ -39,7 +87,7 @@ PaymentOrder makeOrder(const MerchantSettings& merchant, const PurchaseOrder& pu
     PaymentOrder order;
     order.partner = merchant.partner;
     order.seller = merchant.sellerId;
-    order.tradeNO = generateTradeNO();
+    order.tradeNO = purchase.tradeNO ? *purchase.tradeNO : generateTradeNO();
     order.productName = purchase.subject;
     order.productDescription = purchase.body;
     order.amount = purchase.totalFee;
@@ -65,25 +113,30 @@ bool isPaid(const nlohmann::json& result) {
 
 PurchaseStart startPurchase(const PurchaseOrder& purchase, const std::function<void(const PaymentOrder&)>& record,
                             std::function<void(const PaymentOrder& order, const nlohmann::json& result)> completion) {
-    const MerchantSettings merchant = MerchantSettings::current();
-    if (merchant.partner.empty() || merchant.sellerId.empty()) {
-        tell("缺少partner或者seller。");
-        return PurchaseStart::MissingMerchant;
-    }
-    PaymentOrder order = makeOrder(merchant, purchase);
-    const std::string text = order.description();
-    const auto signature = PaymentOrderSigner(merchant.privateKey).signString(text);
-    if (!signature) {
-        tell("订单签名失败，暂时无法支付");
-        return PurchaseStart::NotSigned;
-    }
-    if (record) record(order);
-    platform::services::PaymentClient::shared().pay(
-        signedOrderString(text, *signature), merchant.appScheme,
-        [order, completion = std::move(completion)](const nlohmann::json& result) {
-            if (completion) completion(order, result);
+    return finish(prepare(purchase), record, std::move(completion));
+}
+
+void startPurchaseInBackground(PurchaseOrder purchase, std::function<void(const PaymentOrder&)> record,
+                               std::function<void(const PaymentOrder& order, const nlohmann::json& result)> completion,
+                               std::function<void(PurchaseStart)> started) {
+    platform::DispatchQueue::global()->async([purchase = std::move(purchase), record = std::move(record),
+                                              completion = std::move(completion),
+                                              started = std::move(started)]() mutable {
+        Prepared prepared = prepare(purchase);
+        platform::DispatchQueue::main()->async([prepared = std::move(prepared), record = std::move(record),
+                                                completion = std::move(completion),
+                                                started = std::move(started)]() mutable {
+            const PurchaseStart how = finish(std::move(prepared), record, std::move(completion));
+            if (started) started(how);
         });
-    return PurchaseStart::HandedOver;
+    });
+}
+
+void forgetPendingPurchase(const std::optional<std::string>& tradeNO) {
+    auto* app = AppDelegate::shared();
+    if (!app || !tradeNO) return;
+    auto& pending = app->pendingPayment();
+    if (pending.buyer == tradeNO) pending = PendingPayment{};
 }
 
 }  // namespace wallet

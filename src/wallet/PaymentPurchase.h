@@ -26,12 +26,14 @@ struct MerchantSettings {
 };
 
 // What one kind of purchase writes into its order; without a notification address of its own
-// the order is notified at the site address.
+// the order is notified at the site address. A purchase whose notification address names its
+// trade number makes the number first and gives it here; otherwise the order gets a new one.
 struct PurchaseOrder {
     std::string subject;
     std::string body;
     std::string totalFee;
     std::optional<std::string> notifyUrl;
+    std::optional<std::string> tradeNO = std::nullopt;
 };
 
 // An order of the merchant for one purchase: partner and seller, a new trade number, the
@@ -55,7 +57,21 @@ enum class PurchaseStart { HandedOver, MissingMerchant, NotSigned };
 // the result with the very order that was paid, when the payment client answers through its
 // completion rather than through the URL scheme (it answers each order once, one way or the
 // other). Main thread.
+//
+// Once the payment app has answered (through either way), the pending purchase of the
+// application delegate is cleared when it still names this order, so that a later return
+// cannot be matched against it.
 PurchaseStart startPurchase(const PurchaseOrder& purchase, const std::function<void(const PaymentOrder&)>& record,
                             std::function<void(const PaymentOrder& order, const nlohmann::json& result)> completion);
+
+// The same with the order made and signed on a global queue: the alerts, `record` and the
+// hand-over then follow on the main thread, in that order, and `started` (if given) hears how
+// it went. The merchant's settings are read on that queue too.
+void startPurchaseInBackground(PurchaseOrder purchase, std::function<void(const PaymentOrder&)> record,
+                               std::function<void(const PaymentOrder& order, const nlohmann::json& result)> completion,
+                               std::function<void(PurchaseStart)> started = {});
+
+// Clears the application delegate's pending purchase when it is the one of `tradeNO`.
+void forgetPendingPurchase(const std::optional<std::string>& tradeNO);
 
 }  // namespace wallet

@@ -10,7 +10,7 @@
 #include "app/TSRNavigationViewController.h"
 #include "app/TSRPwdChangeViewController.h"
 #include "app/TSRValidateViewController.h"
-#include "app/placeholders/TSRMeViewController.h"
+#include "me/TSRMeViewController.h"
 #include "app/userLoginViewController.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/XDAlertView.h"
@@ -41,6 +41,12 @@ protected:
         return nav_;
     }
     platform::ui::ViewController* top() const { return nav_->topViewController(); }
+    // The me tab at the bottom of a stack asks for the own profile and the sign-in state each
+    // time it shows: both get a standing answer, the profile with `profile`.
+    void answerTheMeTab(const nlohmann::json& profile = {{"resultCode", "0"}}) {
+        server_.setReply("/api/member.php", "getinfo", envelopeReply(profile));
+        server_.setReply("/api/friend.php", "signin", envelopeReply({{"resultCode", "1"}}));
+    }
 
     std::shared_ptr<platform::ui::NavigationController> nav_;
 };
@@ -126,6 +132,7 @@ TEST_F(AccountPagesTest, TheChangeFromTheSettingsPopsOnSuccessAndSaysWhyNot) {
     TSRSystemInfoTool::setCurrentLoginUserId("100200");
     auto root = std::make_shared<TSRMeViewController>();
     auto change = std::make_shared<TSRPwdChangeViewController>();
+    answerTheMeTab();
     stack({root, change}, true);
     change->oldPwdFiled()->setText("old");
     change->PwdFiled()->setText("newpass");
@@ -147,6 +154,7 @@ TEST_F(AccountPagesTest, TheChangeFromTheSettingsPopsOnSuccessAndSaysWhyNot) {
     reply("member", "editpwd", {{"resultCode", "0"}});
     ASSERT_TRUE(driver_.tap("确定"));
     ASSERT_TRUE(waitFor([&] { return top() == root.get(); }));
+    ASSERT_TRUE(settleNetwork());   // the me tab's own requests, as it shows again
 }
 
 TEST_F(AccountPagesTest, RebindingUsesCodesMadeOnThePhoneAndReturnsToTheMeTab) {
@@ -154,7 +162,7 @@ TEST_F(AccountPagesTest, RebindingUsesCodesMadeOnThePhoneAndReturnsToTheMeTab) {
     server_.setReply("/gw/webservice/sms.php", FixtureReply::text("<r><code>2</code></r>", "text/xml"));
     auto root = std::make_shared<TSRMeViewController>();
     auto bound = std::make_shared<TSRBindPhoneNumViewController>();
-    reply("member", "getinfo", {{"resultCode", "0"}, {"mobileNumber", "13800138000"}});
+    answerTheMeTab({{"resultCode", "0"}, {"mobileNumber", "13800138000"}});
     stack({root, bound}, true);
     ASSERT_TRUE(waitFor([&] { return bound->mobilePhone().has_value(); }));
     EXPECT_EQ(bound->bindNum()->text(), "13800138000");
@@ -212,11 +220,13 @@ TEST_F(AccountPagesTest, RebindingUsesCodesMadeOnThePhoneAndReturnsToTheMeTab) {
     ASSERT_TRUE(driver_.tap("确定"));
     ASSERT_TRUE(waitFor([&] { return top() == root.get(); }));
     EXPECT_EQ(lastBar(), "更换成功");
+    ASSERT_TRUE(settleNetwork());   // the me tab's own requests, as it shows again
 }
 
 TEST_F(AccountPagesTest, TheAboutPageChecksForUpdatesAndOpensOnlyWebAddresses) {
     auto root = std::make_shared<TSRMeViewController>();
     auto about = std::make_shared<TSRIntroduceViewController>();
+    answerTheMeTab();
     stack({root, about}, true);
     EXPECT_TRUE(driver_.isShowing("特萨罗1.0.0"));
 
@@ -252,6 +262,7 @@ TEST_F(AccountPagesTest, TheAboutPageChecksForUpdatesAndOpensOnlyWebAddresses) {
     ASSERT_TRUE(driver_.swipe(about->view().get(), platform::testing::UiDriver::Direction::Right));
     driver_.advance(0.5);
     EXPECT_EQ(top(), root.get());
+    ASSERT_TRUE(settleNetwork());   // the me tab's own requests, as it shows again
 }
 
 TEST_F(AccountPagesTest, TheNewFeaturePagesTrackThePageAndEndWithTheStartButton) {

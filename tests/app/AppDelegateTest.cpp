@@ -3,6 +3,7 @@
 #include "app/IWNewfeatureViewController.h"
 #include "app/TSRTabBarViewController.h"
 #include "app/userLoginViewController.h"
+#include "wallet/PaymentBooking.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -171,7 +172,7 @@ TEST_F(AppDelegateTest, ALaunchingRemoteNotificationShowsItsPayloadBeforeTheImCl
     EXPECT_NE(alert->message.find("\"alert\": \"hi\""), std::string::npos);
 }
 
-TEST_F(AppDelegateTest, ThePaymentReturnBooksOnlyPaidVipAndFertiliserOrders) {
+TEST_F(AppDelegateTest, ThePaymentReturnBooksOnlyPaidOrdersTheClientBooksAndClearsThePendingPurchase) {
     notFirstLaunch();
     storeSession("700", "pw");
     launch();
@@ -183,9 +184,12 @@ TEST_F(AppDelegateTest, ThePaymentReturnBooksOnlyPaidVipAndFertiliserOrders) {
         const char* buyType;
         nlohmann::json result;
         const char* booked;   // the "mod" sent, or nullptr
+        const char* orderId = "";
     };
+    const nlohmann::json paid = {{"resultStatus", "9000"}, {"result", "x&success=\"true\""}};
     const Case cases[] = {
-        {"fruit", "0", {{"resultStatus", "9000"}, {"result", "x&success=\"true\""}}, nullptr},
+        {"fruit the server books", "0", paid, nullptr},
+        {"fruit the client books", "0", paid, "recharge", "T0"},
         {"vip without result text", "1", {{"resultStatus", "9000"}}, nullptr},
         {"vip cancelled", "1", {{"resultStatus", "6001"}, {"result", "success=\"true\""}}, nullptr},
         {"vip without marker", "1", {{"resultStatus", "9000"}, {"result", "success=false"}}, nullptr},
@@ -194,22 +198,23 @@ TEST_F(AppDelegateTest, ThePaymentReturnBooksOnlyPaidVipAndFertiliserOrders) {
          {{"resultStatus", "9000"}, {"result", "out_trade_no=\"T9\"&success=\"true\""}}, nullptr},
         {"fertiliser paid", "2", {{"resultStatus", "9000"}, {"result", "out_trade_no=\"T2\"&success=\"true\""}}, "buymanure"},
     };
-    p.targetUserId = "";
-    p.vipType = "3";
-    p.paymentMode = "2";
-    p.buyer = "T1";
-    p.moneyAmount = "30";
-    p.manureNumber = "5";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server_.clearRequests();
         p.buyType = c.buyType;
-        if (std::string(c.buyType) == "2") {
-            p.paymentMode = "1";
-            p.buyer = "T2";
-        }
+        p.targetUserId = "";
+        p.vipType = "3";
+        p.paymentMode = std::string(c.buyType) == "2" ? "1" : "2";
+        p.buyer = "T" + std::string(c.buyType);
+        p.moneyAmount = "30";
+        p.manureNumber = "5";
+        p.rechargeType = "2";
+        p.tessaroNumber = "300";
+        p.orderId = c.orderId;
         app_->paymentResult(c.result);
-        EXPECT_EQ(p.status, c.result.value("resultStatus", ""));
+        // Answered: the pending purchase is gone, booked or not.
+        EXPECT_FALSE(p.buyType);
+        EXPECT_FALSE(p.buyer);
         if (!c.booked) {
             settleNetwork();
             EXPECT_EQ(server_.requestsTo("/api/fruit.php").size(), 0u);
@@ -220,20 +225,25 @@ TEST_F(AppDelegateTest, ThePaymentReturnBooksOnlyPaidVipAndFertiliserOrders) {
         EXPECT_EQ(r.mod(), c.booked);
         EXPECT_EQ(r.field("userId"), "700");
         EXPECT_EQ(r.field("status"), "9000");
-        if (std::string(c.booked) == "buyvip") {
+        const std::string mod = c.booked;
+        if (mod == "buyvip") {
             EXPECT_EQ(r.field("vipType"), "3");
             EXPECT_EQ(r.field("paymentMode"), "2");
             EXPECT_EQ(r.field("buyer"), "T1");
-        } else {
+        } else if (mod == "buymanure") {
             EXPECT_EQ(r.field("manureNumber"), "5");
             EXPECT_EQ(r.field("paymentMode"), "1");
             EXPECT_EQ(r.field("buyer"), "T2");
+        } else {
+            EXPECT_EQ(r.field("rechargeType"), "2");
+            EXPECT_EQ(r.field("tessaroNumber"), "300");
+            EXPECT_EQ(r.field("buyer"), "T0");
+            EXPECT_EQ(r.field("moneyAmount"), "30");
         }
         ASSERT_TRUE(waitFor([&] { return driver_.alert().has_value(); }));
         EXPECT_EQ(driver_.alert()->message, "支付成功");
         driver_.tapAlertButton("确定");
     }
-    EXPECT_EQ(p.vipType, "3");   // the second purchase left the first one's VIP kind
 }
 
 TEST_F(AppDelegateTest, OnlyTheSafepayHostReachesThePaymentClient) {
@@ -265,9 +275,9 @@ TEST_F(AppDelegateTest, AFailedBookingIsSentAgainAndTheMemberIsToldWhenItNeverGe
     app_->paymentResult({{"resultStatus", "9000"}, {"result", "success=\"true\""}});
     ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/api/fruit.php").size() == 1; }));
     settleNetwork();
-    for (std::size_t attempt = 2; attempt <= AppDelegate::kBookingAttempts; ++attempt) {
+    for (std::size_t attempt = 2; attempt <= wallet::PaymentBooking::kAttempts; ++attempt) {
         EXPECT_FALSE(driver_.alert());
-        driver_.advance(AppDelegate::kBookingRetryDelays[attempt - 2]);
+        driver_.advance(wallet::PaymentBooking::kRetryDelays[attempt - 2]);
         ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/api/fruit.php").size() == attempt; }));
         settleNetwork();
     }

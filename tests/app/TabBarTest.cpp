@@ -79,7 +79,8 @@ TEST_F(TabBarTest, FiveTabsInOrderWithTheMeetTabSelected) {
     EXPECT_EQ(tabBar->selectedIndex(), 2u);
     ASSERT_EQ(tabBar->customTabBar()->tabBarButtons().size(), 5u);
     EXPECT_EQ(tabBar->customTabBar()->selectedButton(), tabBar->customTabBar()->tabBarButtons()[2].get());
-    EXPECT_TRUE(driver_.isShowing("特芽堂即将开放"));
+    EXPECT_TRUE(dynamic_cast<TSRMeetViewController*>(tabBar->viewControllers()[2]->childViewControllers()[0].get()));
+    EXPECT_TRUE(driver_.findContaining("暂时还没动态"));   // a first start: nothing stored yet
     // The system's own tab buttons are hidden; the custom bar takes the touches.
     for (auto& child : tabBar->tabBar()->subviews()) {
         if (dynamic_cast<platform::ui::Control*>(child.get())) {
@@ -295,11 +296,15 @@ TEST_F(TabBarTest, TheBadgeFollowsItsValue) {
 
 TEST_F(TabBarTest, AScreenPushedOnATabHidesTheTabBarAndGetsTheBackButton) {
     auto tabBar = showLoggedInTabBar();
+    // The me tab asks for the own profile and the sign-in state when it shows.
+    server_.setReply("/api/member.php", "getinfo", envelopeReply({{"resultCode", "0"}}));
+    server_.setReply("/api/friend.php", "signin", envelopeReply({{"resultCode", "1"}}));
     ASSERT_TRUE(driver_.tap("我"));
     auto* nav = dynamic_cast<TSRNavigationViewController*>(tabBar->selectedViewController());
     ASSERT_TRUE(nav);
     EXPECT_FALSE(nav->viewControllers().front()->navigationItem().leftBarButtonItem());   // the root gets none
-    ASSERT_TRUE(driver_.tap("关于我们"));
+    // The settings, the menu's last row.
+    ASSERT_TRUE(driver_.selectRow(tabBar->me()->tableView().get(), {2, 6}));
     driver_.advance(0.5);
     auto* pushed = nav->topViewController();
     EXPECT_TRUE(pushed->hidesBottomBarWhenPushed());
@@ -309,4 +314,5 @@ TEST_F(TabBarTest, AScreenPushedOnATabHidesTheTabBarAndGetsTheBackButton) {
     driver_.advance(0.5);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_TRUE(tabBar->isTabBarVisibleFor(nav));
+    ASSERT_TRUE(settleNetwork());   // the me tab's own requests, as it shows again
 }

@@ -385,6 +385,15 @@ TEST_F(ChatViewControllerTest, TheTitleShowsTheNoteForThePeerOnEveryAppearance) 
         driver_.settle();
         EXPECT_EQ(chat_->navigationBarTitleLabel()->text(), title);
     }
+    // A name wider than the 54-point label widens it, up to 180 points.
+    ASSERT_TRUE(TSRSaroletDao::updateNoteForTargetUserId(std::string(kPeer), "tessaro member"));
+    nav_->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+    driver_.settle();
+    nav_->popViewController(false);
+    driver_.settle();
+    auto& label = *chat_->navigationBarTitleLabel();
+    EXPECT_GT(label.frame().width(), 54);
+    EXPECT_GE(label.frame().width(), label.sizeThatFits({0, 0}).width);
 }
 
 TEST_F(ChatViewControllerTest, TheSystemAccountsChatIsReadOnly) {

@@ -48,6 +48,7 @@ TEST(ConvertToCommonEmoticonsHelper, ConvertsBothWaysAndLeavesEverythingElse) {
         {"first and last rows side by side", "你好 [):][(D)] ok", "你好 " + kSmile + kThumbsUp + " ok"},
         {"a row inside the table", "[<o)]x[(|)]", utf8Of(0x1F385) + "x" + utf8Of(0x1F496)},
         {"repeated", "[;)][;)]", utf8Of(0x1F609) + utf8Of(0x1F609)},
+        {"among brackets and a code cut short", "[[):]][:D[(D)", "[" + kSmile + "][:D[(D)"},
         {"variation selector stays behind", "[):]" + kVariationSelector + "!", kSmile + kVariationSelector + "!"},
         {"emoji outside the table", "a" + utf8Of(0x1F600) + "b", "a" + utf8Of(0x1F600) + "b"},
         {"no emoji", "plain [text] 文字", "plain [text] 文字"},

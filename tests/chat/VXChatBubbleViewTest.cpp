@@ -6,7 +6,9 @@
 #include "chat/VXChatTextBubbleView.h"
 #include "chat/VXChatVideoBubbleView.h"
 
+#include "platform/ui/FixedMetricsTextMeasurer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextMeasurer.h"
 
 using platform::ui::Rect;
 using platform::ui::Size;
@@ -57,6 +59,33 @@ TEST_F(VXChatBubbleViewTest, TextBubbleSizesFollowTheTextAsShown) {
         EXPECT_EQ(bubble->textLabel()->emojiText(), c.text);
         bubble->removeFromSuperview();
     }
+}
+
+// Each text's size is measured once, and kept only for the measurer that measured it: after
+// another measurer takes over (and after the first comes back) a text measures anew.
+TEST_F(VXChatBubbleViewTest, TextSizesFollowTheMeasurerInPlace) {
+    // The fixed metrics, every width doubled.
+    class WideMeasurer final : public platform::ui::TextMeasurer {
+    public:
+        Size measure(const platform::ui::AttributedString& text, const platform::ui::Font& font, Size bounds,
+                     const platform::ui::TextLayoutOptions& options) const override {
+            const Size size = fixed_.measure(text, font, bounds, options);
+            return {2 * size.width, size.height};
+        }
+        double lineHeight(const platform::ui::Font& font) const override { return fixed_.lineHeight(font); }
+
+    private:
+        platform::ui::FixedMetricsTextMeasurer fixed_;
+    };
+    const std::string text = "今晚浇水[em:1:]";
+    const double fixedWidth = 4 * 14 + 21;
+    EXPECT_NEAR(VXChatTextBubbleView::measuredTextSize(text).width, fixedWidth, 1e-9);
+    platform::ui::TextMeasurer::install(std::make_shared<WideMeasurer>());
+    EXPECT_NEAR(VXChatTextBubbleView::measuredTextSize(text).width, 2 * fixedWidth, 1e-9);
+    auto bubble = bubbleFor<VXChatTextBubbleView>(message(MessageModel::Text, true, text));
+    EXPECT_NEAR(bubble->frame().width(), 2 * fixedWidth + 24, 1e-9);
+    platform::ui::TextMeasurer::install(nullptr);
+    EXPECT_NEAR(VXChatTextBubbleView::measuredTextSize(text).width, fixedWidth, 1e-9);
 }
 
 TEST_F(VXChatBubbleViewTest, ContentKeepsTheTailSideFreeAndTheBackgroundFollowsTheSide) {

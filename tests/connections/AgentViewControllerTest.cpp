@@ -40,8 +40,8 @@ protected:
         for (const auto& r : server_.requestsTo("/api/member.php")) out.push_back(r.field("page"));
         return out;
     }
-    TSRAgentTableViewCell* row(int r) {
-        return dynamic_cast<TSRAgentTableViewCell*>(
+    TSRMeetMainTableViewCell* row(int r) {
+        return dynamic_cast<TSRMeetMainTableViewCell*>(
             screen_->tableView()->cellForRowAtIndexPath(IndexPath::forRow(r, 0)));
     }
 

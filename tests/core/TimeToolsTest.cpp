@@ -67,6 +67,7 @@ TEST_F(TimeToolsTest, FixedPatternsUseTheCalendarYearInTheDeviceZone) {
     EXPECT_EQ(TSRTimeTools::getStandardDateStrFromTimeStampStr(s), "2024-12-30");
     EXPECT_EQ(TSRTimeTools::getStandardDateStr3FromTimeStampStr(s), "2024-12-30 10:00");
     EXPECT_EQ(TSRTimeTools::getChineseStandardDateAndTimeStrFromTimeStampStr(s), "24年12月30日 10:00");
+    EXPECT_EQ(TSRTimeTools::getChineseDateStrFromTimeStampStr(s), "2024年12月30日");
     EXPECT_EQ(TSRTimeTools::getStandardDateStrFromTimeStampStr("not a number"), "1970-01-01");
     EXPECT_EQ(TSRTimeTools::getCurrentDateTimeOfStandardFormat(), "2024-03-01 12:00:00");
     EXPECT_EQ(TSRTimeTools::getCurrentDateStrStandardFormat(), "2024-03-01");
@@ -76,6 +77,7 @@ TEST_F(TimeToolsTest, TimesAfter2038StayRight) {
     // 2040-01-01 00:00:00 CST does not fit 32 bits.
     EXPECT_EQ(TSRTimeTools::changeDateAndTimeToTimeStamp("2040-01-01 00:00:00"), 2208960000LL);
     EXPECT_EQ(TSRTimeTools::getDateAndTimeStrFromTimeStamp(2208960000LL), "2040-01-01 00:00:00");
+    EXPECT_EQ(TSRTimeTools::getChineseDateStrFromTimeStampStr("2208960000"), "2040年01月01日");
 }
 
 TEST_F(TimeToolsTest, ParsingAndConversions) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -149,6 +150,58 @@ TEST_F(SandboxOrchardTest, AVoiceBottleRecordedAndHungOnAFriendsTreeIsShakenDown
     ASSERT_TRUE(voice->bottle);
     EXPECT_EQ(voice->bottle->contentType, "3");
     EXPECT_TRUE(platform::media::wavFileDuration(voice->bottle->wishContentFileName.value_or("")));
+}
+
+// The mall's exchanges spend the basket's fruit.
+TEST_F(SandboxOrchardTest, AnExchangeSpendsTheServersPriceFromTheBasketAndIsRefusedWhenShort) {
+    auto usableFruit = [&] {
+        return call([&](auto& r) { r.loadFruitBasketInfoWithUserId(me_); })->lastBody().value("userUsableFruitNumber", "");
+    };
+    auto buy = [&](const std::string& goodsId, const std::string& number) {
+        return code(call([&](auto& r) {
+            r.buyGoodsWithUserId(me_, "张三", goodsId, "1", number, "1", "张三", "杭州市文三路100号", "310000", "");
+        }));
+    };
+    EXPECT_EQ(usableFruit(), "1280");
+    // The price is the server's (880 a piece), whatever total the client sends.
+    EXPECT_EQ(buy("1008", "1"), "0");
+    EXPECT_EQ(usableFruit(), "400");
+    EXPECT_EQ(buy("1007", "1"), "2");
+    EXPECT_EQ(buy("9999", "1"), "1");
+    EXPECT_EQ(buy("1008", "0"), "1");
+    EXPECT_EQ(usableFruit(), "400");
+}
+
+// A reimbursement application takes ten fruit a yuan of the basket until it is cancelled.
+TEST_F(SandboxOrchardTest, AnApplicationIsListedUnderReviewAndOnlyItsFirstCancelGivesTheFruitBack) {
+    auto usableFruit = [&] {
+        return call([&](auto& r) { r.loadFruitBasketInfoWithUserId(me_); })->lastBody().value("userUsableFruitNumber", "");
+    };
+    auto applicationNames = [&](const std::string& verify) {
+        auto list = call([&](auto& r) { r.loadMyconsumptionYouPayWithUserId(me_, verify, "1"); })->lastBody();
+        std::vector<std::string> names;
+        for (const auto& a : list["applyList"]) names.push_back(a.value("name", ""));
+        return names;
+    };
+    const std::vector<std::string> photos = {"a", "b", "c"};
+    auto apply = [&](const std::string& price, std::vector<std::string> pictures) {
+        return code(call([&](auto& r) {
+            r.applyPayWithUserId(me_, "特萨体验号", "西湖醋鱼", "浙江省|杭州市", "餐饮", price, "20.00", pictures);
+        }));
+    };
+    EXPECT_EQ(apply("99", photos), "2");
+    EXPECT_EQ(apply("100", {"a", "b"}), "1");
+    EXPECT_EQ(apply("200", photos), "3");
+    EXPECT_EQ(apply("100", photos), "0");
+    EXPECT_EQ(usableFruit(), "280");
+    EXPECT_EQ(applicationNames("0"), std::vector<std::string>{"西湖醋鱼"});
+
+    auto cancel = [&] { return code(call([&](auto& r) { r.cancelTheReimbursementInterfaceWithApplyId("601"); })); };
+    EXPECT_EQ(cancel(), "0");
+    EXPECT_EQ(cancel(), "1");
+    EXPECT_EQ(usableFruit(), "1280");
+    EXPECT_EQ(applicationNames("0"), std::vector<std::string>{});
+    EXPECT_EQ(applicationNames("3"), std::vector<std::string>{"西湖醋鱼"});
 }
 
 }  // namespace

@@ -293,6 +293,52 @@ TEST_F(SandboxServerTest, FixturesScriptedRepliesAndFailures) {
     EXPECT_EQ(prompts, 1);
 }
 
+// Members of one sandbox find each other by number, mobile or nickname; a search that finds no
+// member answers with the fixture's strangers.
+TEST_F(SandboxServerTest, TheUserSearchFindsMembersElseTheFixtureStrangers) {
+    struct Case {
+        const char* keyword;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {"100200", {"100200"}},
+        {"13800138000", {"100200"}},
+        {"体验", {"100200"}},
+        {"无人叫这个名字", {"100032", "100021"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        const auto body = bodyOf("member", "searchall", {{"keyword", c.keyword}, {"field", "0"}});
+        ASSERT_TRUE(body.contains("userList")) << body.dump();
+        std::vector<std::string> found;
+        for (const auto& user : body["userList"]) found.push_back(user.value("userId", ""));
+        EXPECT_EQ(found, c.found);
+        if (found == std::vector<std::string>{"100200"}) {
+            EXPECT_EQ(body["userList"][0].value("userNickName", ""), sandbox_->member("100200")->at("profile").value("userNickName", ""));
+            EXPECT_NE(body["userList"][0].value("userAvatar", ""), "");
+        }
+    }
+}
+
+// A client in another process takes the settings the program prints into its environment: each
+// reads back as what configureClient() sets in this process, and the pictures they name are
+// served (the avatar of a user who has none among them).
+TEST_F(SandboxServerTest, AClientInAnotherProcessIsConfiguredFromThePrintedSettings) {
+    const auto settings = sandbox_->clientSettings();
+    ASSERT_FALSE(settings.empty());
+    for (const auto& [key, value] : settings) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(platform::settings::string(key), value);
+        platform::settings::set(key, nullptr);
+        const std::string variable = platform::settings::environmentName(key);
+        ASSERT_EQ(setenv(variable.c_str(), value.c_str(), 1), 0);
+        EXPECT_EQ(platform::settings::string(key), value);
+        unsetenv(variable.c_str());
+    }
+    sandbox_->configureClient();
+    EXPECT_TRUE(loadPicture(platform::settings::string("site.noAvatarUrl")));
+}
+
 TEST_F(SandboxServerTest, TheGatewayKeepsWhatTheClientTexted) {
     auto owner = std::make_shared<MeProbe>();
     auto request = std::make_shared<TSRMeHttpRequest>();
@@ -302,6 +348,27 @@ TEST_F(SandboxServerTest, TheGatewayKeepsWhatTheClientTexted) {
     EXPECT_EQ(owner->smsCode, "2");
     EXPECT_EQ(sandbox_->lastCodeTo("18612345678"), sent);
     EXPECT_EQ(sandbox_->textsTo("18612345678"), std::vector<std::string>{TSRMeHttpRequest::verificationText(sent)});
+}
+
+// What the programs print for a person to read: every text sent, the server's verification codes
+// as well as the client's gateway texts, in order, each once from where the last print ended.
+TEST_F(SandboxServerTest, EveryTextSentIsListedInOrderForThePrograms) {
+    EXPECT_EQ(code(call([](auto& r) { r.sendValidateNumByTessaroServer("15912345678"); })), "0");
+    auto owner = std::make_shared<MeProbe>();
+    auto request = std::make_shared<TSRMeHttpRequest>();
+    request->setDelegate(owner);
+    const std::string texted = request->sendSmsAuthCodeToMobileNumber("18612345678");
+    ASSERT_TRUE(waitFor([&] { return owner->done(); }));
+
+    const auto texts = sandbox_->sentTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].mobile, "15912345678");
+    EXPECT_NE(texts[0].content.find(*sandbox_->lastCodeTo("15912345678")), std::string::npos);
+    EXPECT_EQ(texts[1].mobile, "18612345678");
+    EXPECT_EQ(texts[1].content, TSRMeHttpRequest::verificationText(texted));
+    ASSERT_EQ(sandbox_->sentTexts(1).size(), 1u);
+    EXPECT_EQ(sandbox_->sentTexts(1)[0].mobile, "18612345678");
+    EXPECT_TRUE(sandbox_->sentTexts(2).empty());
 }
 
 TEST(SandboxHandlers, APathGoesToItsOwnRouteElseToTheInnermostFolderHoldingIt) {
@@ -335,4 +402,28 @@ TEST(SandboxHandlers, APathGoesToItsOwnRouteElseToTheInnermostFolderHoldingIt) {
         EXPECT_EQ((*route)({})->body, served);
     }
     EXPECT_EQ(table.api("member", "login"), nullptr);
+}
+
+TEST_F(SandboxServerTest, TheDailySignInHoldsForTheServersDayAndFeedbackIsKept) {
+    const std::string demo = sandbox::SandboxServer::kDemoUserId;
+    // 2024-05-01 23:30 in China Standard Time.
+    clock_.setWallNow(platform::fromUnixSeconds(1714577400));
+    auto check = [&] { return code(call([&](auto& r) { r.judgeUserIsSignWithUserId(demo); })); };
+    auto sign = [&] { return code(call([&](auto& r) { r.signInWithUserId(demo); })); };
+    EXPECT_EQ(check(), "0");
+    EXPECT_EQ(sign(), "0");
+    EXPECT_EQ(check(), "1");
+    EXPECT_EQ(sign(), "1");
+    // Midnight in Beijing starts the next day.
+    clock_.setWallNow(platform::fromUnixSeconds(1714577400 + 1800));
+    EXPECT_EQ(check(), "0");
+    const auto checked = call([&](auto& r) { r.judgeUserIsSignWithUserId(demo); })->lastBody();
+    EXPECT_EQ(checked.value("activity", "(none)"), "0");
+    EXPECT_EQ(checked.value("isAgency", "(none)"), "0");
+
+    EXPECT_EQ(code(call([&](auto& r) { r.appFeedBackWithUserId(demo, "希望增加夜间模式"); })), "0");
+    const auto state = nlohmann::json::parse(*platform::files::read(home() / "sandbox" / "state.json"));
+    ASSERT_EQ(state["feedback"].size(), 1u);
+    EXPECT_EQ(state["feedback"][0]["feedBackContent"], "希望增加夜间模式");
+    EXPECT_EQ(state["feedback"][0]["userId"], demo);
 }

@@ -29,6 +29,7 @@
 #include <limits>
 #include <span>
 #include <sstream>
+#include <sys/stat.h>
 
 #if TSR_HAVE_DRIVER
 
@@ -188,6 +189,7 @@ public:
             sent.push_back(ChatSendHelper::sendImageMessageWithImage(*platform::ui::Image::fromBitmap(*media.originalImage),
                                                                      kPeer, false, false, nullptr));
     }
+    void imagePickerDidCancel(platform::services::PhotoLibraryPicker&) override { ++cancels; }
     void openPicker() {
         picker = platform::services::PhotoLibraryPicker::create();
         picker->setDelegate(this);
@@ -210,6 +212,7 @@ public:
     std::vector<double> times;
     std::optional<platform::media::AudioClip> recording;
     std::optional<platform::services::PickedMedia> picked;
+    int cancels = 0;
 };
 
 // A level-`level` square wave (0-1 of full scale) at 8000 Hz.
@@ -415,6 +418,28 @@ TEST(ScenarioRunner, PhotosAddedToTheLibraryArePickedByTheirNames) {
     EXPECT_EQ(platform::services::PhotoLibraryPicker::presentedPicker(), nullptr);
 }
 
+// The window's photo picker: a picker the client presents shows the library's photos on screen,
+// and a person's tap answers it.
+TEST(ScenarioRunner, TheWindowShowsEachPickerAsAScreenOfTheLibrarysPhotos) {
+    Session session;
+    const platform::media::Bitmap red{1, 1, {255, 0, 0, 255}};
+    std::ofstream(session.folder() / "red.png", std::ios::binary) << *platform::media::encodePng(red);
+    session.launch();
+    driver::ClientHost::showPhotoPickersOnScreen();
+    auto screen = std::make_shared<InputBarScreen>();
+    session.show(screen);
+    // An empty library: nothing to choose but the cancel.
+    screen->openPicker();
+    EXPECT_TRUE(session.run("expect-text 没有照片\ntap 取消\nexpect-no-text 没有照片\n")) << session.transcript();
+    EXPECT_EQ(screen->cancels, 1);
+    ASSERT_TRUE(session.run("photos add red.png\n"));
+    screen->openPicker();
+    EXPECT_TRUE(session.run("expect-text Camera Roll\ntap red.png\nexpect-no-text red.png\n")) << session.transcript();
+    ASSERT_TRUE(screen->picked && screen->picked->originalImage);
+    EXPECT_EQ(screen->picked->originalImage->rgba, red.rgba);
+    EXPECT_EQ(platform::services::PhotoLibraryPicker::presentedPicker(), nullptr);
+}
+
 TEST(ScenarioRunner, ImExpectReadsWhatTheServiceRoutedAndFailSendFailsTheNextSendOnly) {
     Session session;
     session.logIn();
@@ -449,6 +474,36 @@ TEST(ScenarioRunner, ImExpectReadsWhatTheServiceRoutedAndFailSendFailsTheNextSen
     };
     for (const auto& c : cases) EXPECT_EQ(session.run(std::string(c.command) + "\n"), c.held) << c.command;
     EXPECT_NE(session.transcript().find("from 100200: [location 北京市东城区]"), std::string::npos) << session.transcript();
+}
+
+TEST(ScenarioRunner, AfterALoginAndAChatTheDataFolderIsItsOwnersAlone) {
+    const mode_t previous = ::umask(022);
+    {
+        Session session;
+        ASSERT_TRUE(platform::media::writeWavFile(session.folder() / "voice.wav", tone(0.3, 3)));
+        session.logIn();
+        auto screen = std::make_shared<InputBarScreen>();
+        session.show(screen);
+        ASSERT_TRUE(session.run("type inputTextView 今晚浇水\nkey return\naudio input voice.wav\n"
+                                "tap-id styleChangeButton\nhold 按住 说话 2\nim expect 100002 voice\n"))
+            << session.transcript();
+        const std::filesystem::path home = std::getenv("TESSARO_HOME");
+        ASSERT_TRUE(std::filesystem::exists(home / "Library" / "Preferences" / "tessaro.json"));
+        int files = 0;
+        std::error_code ec;
+        for (std::filesystem::recursive_directory_iterator it(home, ec), end; !ec && it != end; it.increment(ec)) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(it->path().c_str(), &st), 0);
+            if (S_ISDIR(st.st_mode)) {
+                EXPECT_EQ(st.st_mode & 0777, 0700u) << it->path();
+            } else if (S_ISREG(st.st_mode)) {
+                EXPECT_EQ(st.st_mode & 0777, 0600u) << it->path();
+                ++files;
+            }
+        }
+        EXPECT_GT(files, 5);
+    }
+    ::umask(previous);
 }
 
 TEST(ScenarioRunner, RecordingsAndPicturesSentFromTheInputBarReachThePeer) {

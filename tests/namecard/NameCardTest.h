@@ -26,21 +26,7 @@ protected:
 
     // A whole profile reply body of `id`, with `extra` over it.
     static nlohmann::json profile(const std::string& id, const nlohmann::json& extra = nlohmann::json::object()) {
-        nlohmann::json body = {{"resultCode", "0"}, {"userId", id}};
-        for (const char* key :
-             {"userNickName", "bkname", "userAvatar", "userRealName", "mobileNumber", "mobileNumberVisibleFlag",
-              "userVIPExpireDate", "userCity", "userSex", "userEducation", "userSchool", "userSignature",
-              "userIndustry", "userCompany", "userJob", "userFavorites", "userSalary", "userAlipay",
-              "alipayRealName", "orchardForbiddenFlag", "circleOfFriendsForbiddenFlag",
-              "dontSeeHisCircleOfFriendsFlag"}) {
-            body[key] = "";
-        }
-        for (const char* key : {"userVIPState", "loveValue", "totalLikeNumber", "userTotalGrowthValue", "mutualCount",
-                                "followMeCount", "iFollowCount", "relationType"}) {
-            body[key] = "0";
-        }
-        for (const auto& [k, v] : extra.items()) body[k] = v;
-        return body;
+        return wholeProfile(id, extra);
     }
     static void store(const nlohmann::json& body) { ASSERT_TRUE(TSRUserProfileDao::addUserBaseInfoWithDictionary(body)); }
 
@@ -50,14 +36,7 @@ protected:
     }
 
     // The message bars asked for so far, each "title/text", after letting the queue run.
-    std::vector<std::string> messages() {
-        driver_.advance(20);
-        std::vector<std::string> out;
-        for (const auto& m : platform::ui::MessageBarManager::shared().shownMessages()) {
-            out.push_back(m.title + "/" + m.description);
-        }
-        return out;
-    }
+    std::vector<std::string> messages() { return messageBarsShown(driver_); }
     std::string lastMessage() {
         auto all = messages();
         return all.empty() ? std::string() : all.back();

@@ -87,6 +87,28 @@ TEST_F(PaymentOrderTest, TheSignedOrderVerifiesWithTheMerchantsPublicKey) {
     EXPECT_NE(std::system((verify + " >/dev/null 2>&1").c_str()), 0);
 }
 
+TEST_F(PaymentOrderTest, EveryOrderOfAThousandVerifiesWithThePublicKeyAndOnlyItsOwnText) {
+    const auto merchant = TestMerchant::make();
+    const wallet::PaymentOrderSigner signer(merchant.privateKeyBase64);
+    std::vector<std::pair<std::string, std::string>> signedOrders;
+    for (int i = 0; i < 1000; ++i) {
+        auto order = fertiliserOrder();
+        order.tradeNO = wallet::generateTradeNO();
+        order.amount = std::to_string(i % 50) + ".0";
+        const std::string text = order.description();
+        auto signature = signer.signString(text);
+        ASSERT_TRUE(signature) << i;
+        signedOrders.emplace_back(text, *signature);
+    }
+    for (std::size_t i = 0; i < signedOrders.size(); ++i) {
+        const auto& [text, signature] = signedOrders[i];
+        ASSERT_TRUE(merchant.verifies(text, signature)) << i;
+        // Another order's signature does not pass for this text.
+        ASSERT_FALSE(merchant.verifies(text, signedOrders[(i + 1) % signedOrders.size()].second)) << i;
+    }
+    EXPECT_FALSE(TestMerchant::make().verifies(signedOrders[0].first, signedOrders[0].second));
+}
+
 TEST_F(PaymentOrderTest, AKeyThatCannotBeReadSignsNothing) {
     const auto merchant = TestMerchant::make();
     for (const std::string& key : {std::string(), std::string("not a key"), merchant.privateKeyBase64.substr(0, 400)}) {

@@ -3,6 +3,7 @@
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -15,7 +16,8 @@
 
 // A merchant for the purchase tests: a throwaway 1024-bit RSA key made for the test, as the
 // Base64 body of its PKCS#8 PEM text (what the settings' key file holds) and as a PEM text of
-// its public half, and the settings that make purchases sign with it.
+// its public half, the check of a signature with that half, and the settings that make
+// purchases sign with it.
 struct TestMerchant {
     std::string privateKeyBase64;
     std::string publicKeyPem;
@@ -32,6 +34,21 @@ struct TestMerchant {
         const long length = BIO_get_mem_data(pub.get(), &data);
         m.publicKeyPem.assign(data, static_cast<std::size_t>(length));
         return m;
+    }
+
+    // Whether `signature`, escaped as the signed order carries it, is this merchant's RSA-SHA1
+    // signature of `text`, checked with the public half.
+    bool verifies(const std::string& text, const std::string& signature) const {
+        const auto raw = platform::digest::base64Decode(platform::text::percentDecode(signature).value_or(""));
+        if (!raw) return false;
+        std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+            BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size())), BIO_free);
+        std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+            PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+        if (!key || !md || EVP_DigestVerifyInit(md.get(), nullptr, EVP_sha1(), nullptr, key.get()) != 1) return false;
+        return EVP_DigestVerify(md.get(), reinterpret_cast<const unsigned char*>(raw->data()), raw->size(),
+                                reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1;
     }
 
     // Writes the key into `folder` and points the payment settings at it.

@@ -2,10 +2,14 @@
 
 #include "app/AppDelegate.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImRemoteService.h"
+#include "platform/services/PhotoLibraryPicker.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PhotoPickerViewController.h"
 
 namespace driver {
 
@@ -37,6 +41,33 @@ platform::Result<void> ClientHost::startSandbox(const std::filesystem::path& fol
     sandbox_ = std::move(*started);
     sandbox_->configureClient();
     return {};
+}
+
+void ClientHost::showPhotoPickersOnScreen() {
+    using platform::services::PhotoLibraryPicker;
+    PhotoLibraryPicker::setOnPresent([](const std::shared_ptr<PhotoLibraryPicker>& picker) {
+        auto* top = platform::ui::Application::shared().topViewController();
+        auto offers = picker->offeredAssets();
+        if (!offers) platform::logLine("photos", "the picker shows nothing: " + offers.error().message);
+        if (!top) {
+            picker->cancel();
+            return;
+        }
+        std::vector<platform::ui::PhotoPickerViewController::Photo> photos;
+        if (offers)
+            for (const auto& offer : *offers) photos.push_back({offer.album, offer.asset.file});
+        const std::string title = photos.empty() ? std::string("照片") : photos.front().album;
+        auto screen = std::make_shared<platform::ui::PhotoPickerViewController>(title, std::move(photos));
+        // The picker waits for its answer (it keeps itself until then); the screen holds it weakly.
+        std::weak_ptr<PhotoLibraryPicker> weak = picker;
+        screen->onPick = [weak, offers = offers ? *offers : std::vector<PhotoLibraryPicker::Offer>{}](std::size_t index) {
+            if (auto p = weak.lock(); p && index < offers.size()) p->pickAsset(offers[index].asset);
+        };
+        screen->onCancel = [weak] {
+            if (auto p = weak.lock()) p->cancel();
+        };
+        top->presentViewController(std::make_shared<platform::ui::NavigationController>(screen), true);
+    });
 }
 
 const std::shared_ptr<AppDelegate>& ClientHost::launch(AppWiring::Host host, const nlohmann::json& launchOptions) {

@@ -41,6 +41,11 @@ public:
     // stand-alone sandbox serves it).
     void connectRemoteIm();
 
+    // The window's photo picker: each picker the client presents shows the photos it offers
+    // (PhotoPickerViewController, in a navigation controller presented over the top screen),
+    // and the person's choice or cancel answers it. Process-wide until ProcessState::resetAll().
+    static void showPhotoPickersOnScreen();
+
     // `host.openExternal` gets the http(s) addresses the client asks the system to open.
     const std::shared_ptr<AppDelegate>& launch(AppWiring::Host host, const nlohmann::json& launchOptions = nullptr);
     const std::shared_ptr<AppDelegate>& delegate() const { return delegate_; }

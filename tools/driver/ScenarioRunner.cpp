@@ -35,6 +35,7 @@
 #include "platform/testing/ApiSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
@@ -57,6 +58,19 @@
 namespace driver {
 
 namespace {
+
+// The text of the first label in the view a wheel draws for a row, if any.
+std::optional<std::string> rowViewText(platform::ui::PickerView& picker, int row, int component) {
+    auto view = picker.delegate()->pickerViewViewForRowForComponentReusingView(picker, row, component, nullptr);
+    std::function<std::optional<std::string>(platform::ui::View&)> find = [&](platform::ui::View& v) -> std::optional<std::string> {
+        if (auto* label = dynamic_cast<platform::ui::Label*>(&v)) return label->text();
+        for (const auto& child : v.subviews()) {
+            if (auto text = find(*child)) return text;
+        }
+        return std::nullopt;
+    };
+    return view ? find(*view) : std::nullopt;
+}
 
 // What a person's action takes on the clock: long enough for a screen transition (0.35 s) or
 // a HUD's fade to end.
@@ -216,14 +230,15 @@ ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path b
     setenv("TESSARO_HOME", home_.c_str(), 1);
     platform::ProcessState::resetAll();
     platform::render::installRenderSupport();
+    // The sandbox first: it makes the home private before anything is written under it.
+    if (auto started = host_.startSandbox(home_ / "sandbox"); !started) {
+        out_ << "cannot start the sandbox: " << started.error().message << "\n";
+        return;
+    }
     // The device's own photo library, empty until "photos add", never a folder of this machine.
     platform::settings::set("photos.folder", (home_ / "Photos").string());
     if (auto made = platform::files::createDirectories(home_ / "Photos"); !made) {
         out_ << "cannot make the photo library: " << made.error().message << "\n";
-        return;
-    }
-    if (auto started = host_.startSandbox(home_ / "sandbox"); !started) {
-        out_ << "cannot start the sandbox: " << started.error().message << "\n";
         return;
     }
     ready_ = true;
@@ -343,25 +358,15 @@ bool ScenarioRunner::pickPhoto(const std::string& name, std::string& detail) {
     auto picker = PhotoLibraryPicker::presentedPicker();
     if (!picker) return detail = "  no photo picker on screen", false;
     if (picker->sourceType() == PickerSourceType::Camera) return detail = "  the picker on screen is the camera", false;
-    const auto types = picker->sourceType() == PickerSourceType::SavedPhotosAlbum ? kPhotoAlbumSavedPhotos : kPhotoAlbumAll;
-    auto albums = PhotoLibrary::shared()->albums(types);
-    if (!albums) return detail = "  " + albums.error().message, false;
-    // What the picker offers: its media types only.
-    const auto& media = picker->mediaTypes();
-    auto offers = [&](const PhotoAsset& asset) {
-        const char* type = asset.type == PhotoAssetType::Video ? kPickerMediaTypeMovie : kPickerMediaTypeImage;
-        return std::find(media.begin(), media.end(), type) != media.end();
-    };
+    auto offers = picker->offeredAssets();
+    if (!offers) return detail = "  " + offers.error().message, false;
     std::string shown;
-    for (const auto& album : *albums) {
-        for (const auto& asset : album->assets()) {
-            if (!offers(asset)) continue;
-            if (asset.file.filename() == name) {
-                picker->pickAsset(asset);
-                return true;
-            }
-            shown += " [" + album->name() + "/" + asset.file.filename().string() + "]";
+    for (const auto& offer : *offers) {
+        if (offer.asset.file.filename() == name) {
+            picker->pickAsset(offer.asset);
+            return true;
         }
+        shown += " [" + offer.album + "/" + offer.asset.file.filename().string() + "]";
     }
     detail = "  the picker shows no such picture; it shows:" + (shown.empty() ? std::string(" nothing") : shown);
     return false;
@@ -573,8 +578,16 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
             im.failNextSends(1);
             return true;
         }
+        if (verb == "fail-logoff") {
+            auto [code, text] = splitWord(args);
+            if (code.empty() || code.find_first_not_of("0123456789") != std::string::npos) {
+                return detail = "  im fail-logoff CODE [TEXT]", false;
+            }
+            im.failNextLogoff(std::atoi(code.c_str()), textArgument(text));
+            return true;
+        }
         if (verb == "expect" || verb == "expect-no") return expectImMessage(args, verb == "expect", detail);
-        return detail = "  im account|fail-login|fail-send|login-elsewhere|send|send-image|send-voice|send-location|call|expect|expect-no",
+        return detail = "  im account|fail-login|fail-send|fail-logoff|login-elsewhere|send|send-image|send-voice|send-location|call|expect|expect-no",
                false;
     }
     if (command == "launch") {
@@ -707,6 +720,8 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
             if (!picker->delegate() || component < 0 || component >= picker->numberOfComponents()) continue;
             for (int row = 0; row < picker->numberOfRowsInComponent(component); ++row) {
                 auto title = picker->delegate()->pickerViewTitleForRowForComponent(*picker, row, component);
+                // A wheel that draws its own rows shows its text in the row's label.
+                if (!title) title = rowViewText(*picker, row, component);
                 if (!title || title->find(wanted) == std::string::npos) continue;
                 picker->pickRow(row, component);
                 act();
@@ -799,7 +814,14 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
     }
     if (command == "audio") {
         auto [verb, file] = splitWord(rest);
-        if (verb != "input" || file.empty()) return detail = "  audio input FILE", false;
+        if (verb == "expect-output") {
+            const std::string wanted = trim(file);
+            if (wanted != "speaker" && wanted != "earpiece") return detail = "  audio expect-output speaker|earpiece", false;
+            const bool speaker = platform::media::AudioSession::shared().route() == platform::media::AudioRoute::Speaker;
+            if ((wanted == "speaker") == speaker) return true;
+            return detail = std::string("  the voice plays on the ") + (speaker ? "speaker" : "earpiece"), false;
+        }
+        if (verb != "input" || file.empty()) return detail = "  audio input FILE | audio expect-output ROUTE", false;
         const auto path = inScenarioFolder(textArgument(file));
         if (auto clip = platform::media::readWavFile(path); !clip) return detail = "  " + clip.error().message, false;
         // The file backend whatever this machine's settings say: the microphone hears the file.

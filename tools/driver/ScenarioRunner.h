@@ -49,12 +49,17 @@ namespace driver {
 //   im call FROM TO               that account's device calls TO (voice; rings 50 s)
 //   im fail-send                  the next message sent through the IM service fails (the
 //                                 sender's copy ends in state failed, 3)
+//   im fail-logoff CODE [TEXT]    the service refuses the next IM log-off with that code and
+//                                 description (else the code's own) and the device stays logged
+//                                 in; 1003, 1004 and 1007, which say the service was not
+//                                 reached, still log it off
 //   im expect TO KIND [TEXT]      the IM service routed to account TO a message of KIND text,
 //                                 image, voice or location; for text and location, with TEXT
 //                                 in its text / address
 //   im expect-no TO KIND [TEXT]   the IM service routed no such message to TO
 //   audio input FILE              the WAV (relative to the scenario's folder) the microphone
 //                                 hears; each recording hears it from its start
+//   audio expect-output ROUTE     voices play through the speaker / the earpiece now
 //   photos add FILE               the picture (relative to the scenario) joins the photo
 //                                 library's saved photos under its own name
 //   launch                        starts the client

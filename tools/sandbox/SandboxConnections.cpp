@@ -45,12 +45,20 @@ nlohmann::json listPage(const nlohmann::json& list, const std::string& page, std
 
 }  // namespace
 
-nlohmann::json SandboxServer::fixtureList(const std::string& mod, const char* key) const {
-    auto text = platform::files::read(options_.fixtures / "member" / (mod + ".json"));
-    if (!text) return nlohmann::json::array();
+nlohmann::json SandboxServer::fixtureBody(const std::string& script, const std::string& mod) const {
+    auto text = platform::files::read(options_.fixtures / script / (mod + ".json"));
+    if (!text) return nlohmann::json::object();
     auto envelope = platform::json::parse(*text);
-    if (!envelope) return nlohmann::json::array();
-    return platform::json::array(platform::json::object(*envelope, "resultBody"), key);
+    if (!envelope) return nlohmann::json::object();
+    return platform::json::object(*envelope, "resultBody");
+}
+
+nlohmann::json SandboxServer::fixtureList(const std::string& mod, const char* key) const {
+    return fixtureList("member", mod, key);
+}
+
+nlohmann::json SandboxServer::fixtureList(const std::string& script, const std::string& mod, const char* key) const {
+    return platform::json::array(fixtureBody(script, mod), key);
 }
 
 // Handlers run with mutex_ held.

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Settings.h"
 
 #include <csignal>
 #include <cstdio>
@@ -31,7 +32,8 @@ void usage() {
         "  --fixtures DIR   fixture replies <script>/<mod>.json (default: resources/sandbox)\n"
         "  --no-demo        do not make the demo member in a new folder\n"
         "\n"
-        "Point a client at it with TESSARO_API_BASEURL=<the printed API address>.\n"
+        "Point a client at it with the printed client settings (TESSARO_API_BASEURL and the\n"
+        "site, picture and text addresses) in its environment.\n"
         "The demo member logs in as 100200 (or 13800138000) with the password 123456.");
 }
 
@@ -72,17 +74,22 @@ int main(int argc, char** argv) {
     }
     std::printf("tessaro-sandbox: API at %s, IM at %s (members in %s)\n", (*server)->url("/api/").c_str(),
                 (*server)->imUrl().c_str(), options.folder.string().c_str());
+    // What a client in another process needs in its environment to use the sandbox for
+    // everything (pictures and texts included), on one line to paste before "tessaro".
+    std::string environment;
+    for (const auto& [key, value] : (*server)->clientSettings())
+        environment += (environment.empty() ? "" : " ") + platform::settings::environmentName(key) + "=" + value;
+    std::printf("tessaro-sandbox: client settings: %s\n", environment.c_str());
     std::fflush(stdout);
 
     std::size_t printed = 0;
     while (!gStop && !loop.quitRequested()) {
         loop.runOnce(std::chrono::milliseconds(200));
-        // Print what the gateway was asked to send since the last turn.
-        const auto requests = (*server)->server().requestsTo("/sms/webservice/sms.php");
-        for (; printed < requests.size(); ++printed) {
-            std::printf("SMS to %s: %s\n", requests[printed].field("mobile").c_str(),
-                        requests[printed].field("content").c_str());
+        // Print the texts sent since the last turn (verification codes among them).
+        for (const auto& text : (*server)->sentTexts(printed)) {
+            std::printf("SMS to %s: %s\n", text.mobile.c_str(), text.content.c_str());
             std::fflush(stdout);
+            ++printed;
         }
     }
     return 0;

@@ -136,7 +136,7 @@ void SandboxServer::addMemberHandlers() {
         const std::string c = randomDigits(6);
         codes_[mobile] = c;
         sentCodes_[mobile] = c;
-        inbox_[mobile].push_back("您的验证码是" + c + "。");
+        texts_.push_back({mobile, "您的验证码是" + c + "。"});
         return resultCode("0");
     });
     handlers_.addApi("member", "reg", [this](const FixtureRequest& r) -> Answer {

@@ -4,8 +4,8 @@
 
 #include "platform/foundation/Paths.h"
 
-// The name cards' operations of "/api/member.php": a user's profile as the viewer sees it
-// ("getinfo"), following and unfollowing, the note and the report. The viewer's relations and
+// The name cards' operations of "/api/member.php": the user search ("searchall"), a user's
+// profile as the viewer sees it ("getinfo"), following and unfollowing, the note and the report. The viewer's relations and
 // notes are kept per viewer in the state; users who are not members come from the fixture
 // friend lists; the fields a user has not set come from <fixtures>/namecard/profiles.json.
 
@@ -99,6 +99,26 @@ void SandboxServer::addNameCardHandlers() {
             }
         }
         return body;
+    });
+    // The members whose number, mobile or nickname holds the keyword, so that the members of
+    // one sandbox find each other, else the fixture friend with that number (the VIP gift looks
+    // users up by number); with none, the fixture's list of strangers. Each with the VIP level
+    // held now and the real name and mobile number masked.
+    handlers_.addApi("member", "searchall", [this](const FixtureRequest& r) -> Answer {
+        const std::string keyword = r.field("keyword");
+        if (keyword.empty()) return std::nullopt;
+        nlohmann::json found = nlohmann::json::array();
+        for (const auto& [id, member] : state_["members"].items()) {
+            const auto& profile = member["profile"];
+            const bool matches = id == keyword || member.value("mobile", "") == keyword ||
+                                 profile.value("userNickName", "").find(keyword) != std::string::npos;
+            if (matches) found.push_back(searchEntryLocked(id, profileOf(member)));
+        }
+        if (found.empty() && isToken(keyword)) {
+            if (auto friendCard = cardProfileLocked("", keyword)) found.push_back(searchEntryLocked(keyword, *friendCard));
+        }
+        if (found.empty()) return std::nullopt;
+        return nlohmann::json{{"resultCode", "0"}, {"userList", std::move(found)}};
     });
     handlers_.addApi("member", "getinfo", [this](const FixtureRequest& r) -> Answer {
         auto profile = cardProfileLocked(r.field("userId"), r.field("targetUserId"));

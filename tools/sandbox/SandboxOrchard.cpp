@@ -3,6 +3,7 @@
 #include "tools/sandbox/SandboxSupport.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -364,7 +365,12 @@ void SandboxServer::addOrchardHandlers() {
                               {"userUsedFruitNumber", text(o["used"].get<long long>())},
                               {"isAgency", "0"},
                               {"vCurrency", "0"},
-                              {"loveFound", kCompanyLoveTotal}};
+                              {"loveFound", kCompanyLoveTotal},
+                              // What the reimbursement form asks of the basket: the payout
+                              // account, the membership and the love tree's level.
+                              {"alipay", platform::json::text(fixtureBody("fruit", "fruitplate"), "alipay").value_or("")},
+                              {"vipState", isVipLocked(user) ? "1" : "0"},
+                              {"treeGrowthType", text(levelOf(o["growth"].get<long long>()))}};
     });
 
     handlers_.addApi("mall", "handle", [this](const FixtureRequest& r) -> Answer {

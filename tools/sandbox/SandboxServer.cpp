@@ -8,6 +8,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/ImClient.h"
+#include "platform/services/PaymentClient.h"
 #include "platform/services/ImLocalService.h"
 #include "platform/services/ImMessage.h"
 #include "platform/services/ImMessageBody.h"
@@ -30,10 +31,13 @@ SandboxServer::~SandboxServer() {
     if (configuredClient_ && platform::im::ImClient::shared().service() == im_) {
         platform::im::ImClient::shared().setService(nullptr);
     }
+    if (configuredClient_) platform::services::PaymentClient::shared().onPaidNotification = nullptr;
 }
 
 platform::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(Options options) {
     if (options.fixtures.empty()) options.fixtures = platform::paths::resources() / "sandbox";
+    // The members' state holds their passwords.
+    TSR_TRY(platform::paths::keepPrivate());
     if (auto made = platform::files::createDirectories(options.folder); !made) return made.error();
     std::unique_ptr<SandboxServer> s(new SandboxServer(std::move(options)));
 
@@ -77,16 +81,26 @@ platform::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(Options op
 
 std::string SandboxServer::url(const std::string& path) const { return server_.url(path); }
 
+std::vector<std::pair<std::string, std::string>> SandboxServer::clientSettings() const {
+    return {
+        {"api.baseUrl", url("/api/")},
+        {"site.baseUrl", url("/")},
+        {"site.noAvatarUrl", url("/uc_server/images/noavatar_client.gif")},
+        {"shortener.baseUrl", url("/short/")},
+        {"sms.baseUrl", url("/sms/")},
+        {"sms.account", "sandbox"},
+        {"app.installUrl", url("/download/tessaro")},
+        {"payment.notifyUrl", url("/")},
+    };
+}
+
 void SandboxServer::configureClient() {
-    platform::settings::set("api.baseUrl", url("/api/"));
-    platform::settings::set("site.baseUrl", url("/"));
-    platform::settings::set("site.noAvatarUrl", url("/uc_server/images/noavatar_client.gif"));
-    platform::settings::set("shortener.baseUrl", url("/short/"));
-    platform::settings::set("sms.baseUrl", url("/sms/"));
-    platform::settings::set("sms.account", "sandbox");
-    platform::settings::set("app.installUrl", url("/download/tessaro"));
-    platform::settings::set("payment.notifyUrl", url("/"));
+    for (const auto& [key, value] : clientSettings()) platform::settings::set(key, value);
     oauth_.configureClient(url(""));
+    // The customer-service number the exchange confirmation texts name.
+    if (platform::settings::value("mall.serviceTelephone").is_null()) {
+        platform::settings::set("mall.serviceTelephone", "400-800-1234");
+    }
     // The device the sandbox stands beside, where the settings describe none: an address book
     // the user lets the client read, and a phone that sends the texts it is given.
     const std::pair<const char*, nlohmann::json> device[] = {
@@ -99,6 +113,7 @@ void SandboxServer::configureClient() {
         if (platform::settings::value(key).is_null()) platform::settings::set(key, value);
     }
     configurePayment();
+    configurePaymentService();
     platform::im::ImClient::shared().setService(im_);
     configuredClient_ = true;
 }
@@ -112,10 +127,18 @@ void SandboxServer::failNext(const std::string& script, const std::string& mod) 
     server_.replyOnce("/api/" + script + ".php", mod, FixtureReply::withStatus(500, "sandbox: failed on purpose"));
 }
 
+std::vector<SandboxServer::SentText> SandboxServer::sentTexts(std::size_t first) const {
+    std::lock_guard l(mutex_);
+    if (first >= texts_.size()) return {};
+    return {texts_.begin() + static_cast<std::ptrdiff_t>(first), texts_.end()};
+}
+
 std::vector<std::string> SandboxServer::textsTo(const std::string& mobile) const {
     std::lock_guard l(mutex_);
-    auto it = inbox_.find(mobile);
-    return it == inbox_.end() ? std::vector<std::string>{} : it->second;
+    std::vector<std::string> out;
+    for (const auto& text : texts_)
+        if (text.mobile == mobile) out.push_back(text.content);
+    return out;
 }
 
 std::optional<std::string> SandboxServer::lastCodeTo(const std::string& mobile) const {
@@ -196,9 +219,13 @@ void SandboxServer::registerHandlers() {
     addPictureRoutes();
     addMemberHandlers();
     addNameCardHandlers();
+    addFeedHandlers();
     oauth_.registerRoutes(handlers_);
     addConnectionHandlers();
+    addMallHandlers();
     addOrchardHandlers();
+    addWalletHandlers();
+    addMeHandlers();
 }
 
 // The outside services other than the application server.
@@ -251,7 +278,7 @@ FixtureReply SandboxServer::gatewayReply(const FixtureRequest& request) {
     const std::string content = request.field("content");
     {
         std::lock_guard l(mutex_);
-        inbox_[mobile].push_back(content);
+        texts_.push_back({mobile, content});
         // A verification text carries its code between 【 and 】.
         const std::string open = "【", close = "】";
         auto a = content.find(open);

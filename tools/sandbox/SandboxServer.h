@@ -72,10 +72,14 @@ public:
 
     // "http://127.0.0.1:<port>" followed by `path`.
     std::string url(const std::string& path = "/") const;
-    // Points this process's client at the sandbox: the API, SMS gateway, shortener, site and
-    // install settings, and the shared IM client's service; and, where the settings name none,
-    // gives it a device: the address book <fixtures>/addressbook.vcf with access granted, and
-    // text messages that are sent as soon as the composer shows them.
+    // The settings that point a client at the sandbox: the API, the site and its pictures, the
+    // SMS gateway, the shortener, the install and payment addresses, in order.
+    std::vector<std::pair<std::string, std::string>> clientSettings() const;
+    // Points this process's client at the sandbox: clientSettings() and the shared IM client's
+    // service, and, where the settings name none, a device: the
+    // address book <fixtures>/addressbook.vcf with access granted, and text messages that are sent
+    // as soon as the composer shows them. A client in another process takes the settings from its environment (the
+    // stand-alone program prints them) and reaches the IM service over HTTP.
     void configureClient();
 
     platform::testing::FixtureServer& server() { return server_; }
@@ -102,8 +106,17 @@ public:
     // The address of the avatar drawn for a user of the sandbox (a member, or a person its
     // replies name), or "" when there is none.
     std::string avatarUrlOf(const std::string& userId) const;
-    // Texts the gateway was given for a number, oldest first; and the last verification code
-    // sent to it (by the server's "checkuid" or the client's own gateway request).
+    // A text the sandbox sent: a verification code of the server's "checkuid", or what a client
+    // asked the SMS gateway to send.
+    struct SentText {
+        std::string mobile;
+        std::string content;
+    };
+    // The texts sent from the `first`th on, oldest first: the programs print them, as the texts a
+    // person would receive on that phone.
+    std::vector<SentText> sentTexts(std::size_t first = 0) const;
+    // The texts sent to a number, oldest first; and the last verification code sent to it (by
+    // the server's "checkuid" or the client's own gateway request).
     std::vector<std::string> textsTo(const std::string& mobile) const;
     std::optional<std::string> lastCodeTo(const std::string& mobile) const;
 
@@ -115,24 +128,39 @@ private:
 
     // What the sandbox answers beyond fixture replies. registerHandlers() calls each subsystem's
     // registration, which lives in the subsystem's own file (SandboxMembers.cpp: the member
-    // operations); a subsystem with server state adds its function here and there.
+    // operations; SandboxFeed.cpp: the feed and the recommended users); a subsystem with server
+    // state adds its function here and there.
     void registerHandlers();
     void addServiceRoutes();
     void addPictureRoutes();
     void addMemberHandlers();
     void addNameCardHandlers();
+    void addFeedHandlers();   // SandboxFeed.cpp
+    void addMeHandlers();
     // `text` with the real site's addresses turned into the sandbox's own.
     std::string onOwnSite(std::string text) const;
     std::filesystem::path picturesFolder() const;
     void addConnectionHandlers();
-    // The array under `key` in the body of the member operation's fixture reply (empty when
-    // there is none).
+    // The "resultBody" of an operation's fixture reply (an empty object when there is none),
+    // and the array under `key` in the body of a member operation's fixture reply.
+    nlohmann::json fixtureBody(const std::string& script, const std::string& mod) const;
     nlohmann::json fixtureList(const std::string& mod, const char* key) const;
+    nlohmann::json fixtureList(const std::string& script, const std::string& mod, const char* key) const;
+    // SandboxMall.cpp: the mall's goods, exchanges and wishes, the reimbursement applications and
+    // the brand merchants, with the pictures uploaded for them.
+    void addMallHandlers();
+    // The usable fruit of a member's orchard after adding `change` (negative: spent by an
+    // exchange or an application) (mutex_ held).
+    long long changeUsableFruitLocked(const std::string& userId, long long change = 0);
     // SandboxOrchard.cpp: the orchard operations, wish bottles and their voices.
     void addOrchardHandlers();
     // SandboxPayment.cpp: the merchant's partner id, seller account and a throwaway signing
     // key made for this sandbox, so that every purchase reaches the payment app.
     void configurePayment();
+    // SandboxWallet.cpp: the wallets (commission, records, VIP bought and given, recharges) and
+    // the payment service's notifications of paid orders.
+    void addWalletHandlers();
+    void configurePaymentService();
 
     // Callers hold mutex_.
     nlohmann::json* findMember(const std::string& userId);
@@ -146,6 +174,16 @@ private:
     // A member's orchard (made on first use), its due fruit ripened.
     nlohmann::json& orchardLocked(const std::string& userId);
     bool isVipLocked(const std::string& userId);
+    // A member's wallet (made on first use); whether a trade number is booked for the first
+    // time (it is booked from now on); the VIP level a user holds and its grant.
+    nlohmann::json& walletLocked(const std::string& userId);
+    bool firstBookingLocked(const std::string& tradeNo);
+    int vipLevelLocked(const std::string& userId);
+    // A user as a search finds them, from their profile `card`: the level held now, the real
+    // name and mobile number masked.
+    nlohmann::json searchEntryLocked(const std::string& userId, const nlohmann::json& card);
+    void grantVipLocked(const std::string& userId, int level);
+    void bookNotifiedOrderLocked(const std::string& signedOrder);
     void saveLocked();
     // Runs `task` where the IM service lives: at once on the main loop's thread, else posted
     // to it (in order with earlier tasks).
@@ -160,8 +198,10 @@ private:
     std::shared_ptr<platform::im::ImLocalService> im_;
     std::unique_ptr<ImGateway> gateway_;
     mutable std::mutex mutex_;
-    nlohmann::json state_;   // {"nextId": n, "members": {id: {...}}, "cards": {viewer: {...}}, "reports": [...]}
-    std::map<std::string, std::vector<std::string>> inbox_;
+    // {"nextId": n, "members": {id: {...}}, "cards": {viewer: {...}}, "reports": [...],
+    //  "signins": {id: day}, "feedback": [...]}
+    nlohmann::json state_;
+    std::vector<SentText> texts_;
     std::map<std::string, std::string> codes_;       // codes the server still accepts ("checkuid")
     std::map<std::string, std::string> sentCodes_;   // the last code texted to each number
     bool configuredClient_ = false;

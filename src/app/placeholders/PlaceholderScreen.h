@@ -33,9 +33,12 @@ inline std::string placeholderDisplayName(const TSRUserElement* user, const std:
 }
 
 // A screen of a subsystem not built yet, opened through TSRNavigation: white, titled, with a
-// short note in the middle. An opener may set another title before it is shown. Main thread.
+// short note in the middle (by default, that it is coming). The application's wiring makes one
+// for each such destination, so the real screen replaces it in one place. An opener may set
+// another title before it is shown. Main thread.
 class PlaceholderViewController : public platform::ui::ViewController {
 public:
+    explicit PlaceholderViewController(std::string title) : note_(title + "即将开放") { setTitle(std::move(title)); }
     PlaceholderViewController(std::string title, std::string note) : note_(std::move(note)) { setTitle(std::move(title)); }
 
     const std::string& note() const { return note_; }

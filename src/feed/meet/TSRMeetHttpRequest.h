@@ -5,6 +5,7 @@
 #include "core/DelegatingHttpRequest.h"
 #include "core/TSRConnectionsElement.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,52 @@
 class TSRMeetHttpRequest final : public DelegatingHttpRequest<TSRMeetHttpRequest, TSRMeetHttpRequestDelegate> {
 public:
     using Delegate = TSRMeetHttpRequestDelegate;
+
+    // "friend.php": the feed. "userId" names the acting user, "userNickName" the acting user's
+    // nickname; the values go out exactly as given.
+
+    // "sendmessage", multipart: "userId", "userNickName", "textContent1" and one JPEG part per
+    // picture, in order: "imageContent2" ("imageContent2.jpg"), "imageContent3", ...
+    void publishCircleOfFriendsMessageWithUserId(const std::string& userId, const std::string& userNickName,
+                                                 const std::string& messageContent,
+                                                 const std::vector<std::string>& messageContentPicArray);
+    // "praise": the liking user, the status and its author. The reply carries the status id back.
+    void likeCircleOfFriendsMessageWithUserId(const std::string& userId, const std::string& messageId,
+                                              const std::string& messageUserId, const std::string& userNickName);
+    // "delpraise". The reply carries the status id back.
+    void unlikeCircleOfFriendsMessageWithUserId(const std::string& userId, const std::string& messageId);
+    // "delmessage". The reply carries the status id back.
+    void deleteCircleOfFriendsMessageWithUserId(const std::string& userId, const std::string& messageId);
+    // "delawords": one about-me entry.
+    void deleteAboutMeMessageWithWordsId(const std::string& wordsId);
+    // "comment": grade "1" comments on the status (upId "0", both user fields the author);
+    // grade "2" replies to the first-level comment upId (both user fields its author). The reply
+    // carries upId back.
+    void commentCircleOfFriendsMessageWithUserId(const std::string& userId, const std::string& userNickName,
+                                                 const std::string& messageId, const std::string& messageUserId,
+                                                 const std::string& upId, const std::string& operationToUserId,
+                                                 const std::string& grade, const std::string& textContent);
+    // The lists: load type "1" the newest page (currentMessageId ""), "2" the page older than
+    // currentMessageId. Each reply carries the load type back (and the user of a timeline).
+    void loadAllCircleOfFriendsMessageListWithLoadType(const std::string& loadType,
+                                                       const std::string& currentMessageId);
+    void loadMyInterestedCircleOfFriendsMessageListWithUserId(const std::string& userId, const std::string& loadType,
+                                                              const std::string& currentMessageId);
+    void loadCircleOfFriendsMessageListWithUserId(const std::string& userId, const std::string& loadType,
+                                                  const std::string& currentMessageId);
+    // "getafriendwords": the about-me entries older than minMessageId (sent as "minWordsId");
+    // the load type is not sent.
+    void loadCircleOfFriendsCommentListWithUserId(const std::string& userId, const std::string& loadType,
+                                                  const std::string& minMessageId);
+    // "getmessage": one status with its comment tree and likers.
+    void loadCircleOfFriendsMessageDetailWithMessageId(const std::string& messageId);
+    // "editbackgroundpic", multipart: "userId" and, when there is image data, the part
+    // "backgroundImage" ("backgroundImage.jpg", image/jpeg).
+    void updateCircleOfFriendsBackground(const std::optional<std::string>& imageData, const std::string& userId);
+    // Entry points that send nothing and call nothing.
+    void clearLocationInfoWithUserId(const std::string&) {}
+    void loadNearbyUserListWithUserId(const std::string&, const std::string&, const std::string&, const std::string&,
+                                      const std::string&) {}
 
     // "member.php": the recommended users, the address book's upload and the connection lists.
 
@@ -39,5 +86,6 @@ public:
     static std::string contactsJson(const std::vector<TSRConnectionsElement>& contacts);
 
 private:
+    static constexpr const char* kFriend = "friend.php";
     static constexpr const char* kMember = "member.php";
 };

@@ -3,6 +3,7 @@
 #include "app/placeholders/PlaceholderScreen.h"
 #include "friends/TSRSingleContactPickingViewController.h"
 #include "orchard/home/OurCropBasketViewController.h"
+#include "wallet/TSRLoveAccountViewController.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/MessageBar.h"
@@ -76,10 +77,11 @@ TEST_F(BasketTest, TheRowsOpenTheLoveAccountAndThePickers) {
     ASSERT_TRUE(driver_.selectRow(basket_->tableView(), {0, 2}));
     EXPECT_EQ(nav_->topViewController(), basket_.get());
     ASSERT_TRUE(driver_.selectRow(basket_->tableView(), {0, 0}));
-    auto* love = dynamic_cast<PlaceholderViewController*>(nav_->topViewController());
+    auto* love = dynamic_cast<TSRLoveAccountViewController*>(nav_->topViewController());
     ASSERT_TRUE(love);
     EXPECT_EQ(love->title(), "爱心账户");
-    EXPECT_EQ(love->note(), "您贡献了爱心值8");
+    EXPECT_EQ(love->loveValue(), "8");
+    EXPECT_EQ(love->companyLoveValue(), "128650");
     nav_->popViewController(false);
     driver_.settle();
     ASSERT_TRUE(driver_.selectRow("赠送特萨罗"));

@@ -137,9 +137,9 @@ std::vector<Operation> operations() {
          "cancelapply", {{"applyId", "501"}}, "cancelTheReimbursementInterfaceWithResultBody", {},
          "cancelTheReimbursementInterfaceFaild"},
         {"applypayment",
-         [](Request& r) { r.applyPayWithUserId("100", "小特萨", "海底捞", "杭州", "餐饮", "268", "26.8", {}); },
+         [](Request& r) { r.applyPayWithUserId("100", "小特萨", "蜀香阁", "杭州", "餐饮", "268", "26.8", {}); },
          "fruit.php", "applypayment",
-         {{"userId", "100"}, {"userNickName", "小特萨"}, {"name", "海底捞"}, {"area", "杭州"}, {"industry", "餐饮"},
+         {{"userId", "100"}, {"userNickName", "小特萨"}, {"name", "蜀香阁"}, {"area", "杭州"}, {"industry", "餐饮"},
           {"price", "268"}, {"applyprice", "26.8"}},
          "applyPayWithResultBody", {}, "applyPayFailed"},
         {"storelist", [](Request& r) { r.loadSurroundingShopsWithUid("", "1", "1"); }, "mall.php", "storelist",
@@ -147,10 +147,10 @@ std::vector<Operation> operations() {
          "loadSurroundingShopsFaild"},
         {"storeupload",
          [](Request& r) {
-             r.storeUploadWithUserId("100", "小特萨", "3301", "11", "外婆家", "湖滨路28号", "0571-1", "杭帮菜", {});
+             r.storeUploadWithUserId("100", "小特萨", "3301", "11", "湖畔人家", "湖滨路28号", "0571-1", "杭帮菜", {});
          },
          "mall.php", "storeupload",
-         {{"uid", "100"}, {"username", "小特萨"}, {"cate_id", "11"}, {"area_id", "3301"}, {"name", "外婆家"},
+         {{"uid", "100"}, {"username", "小特萨"}, {"cate_id", "11"}, {"area_id", "3301"}, {"name", "湖畔人家"},
           {"address", "湖滨路28号"}, {"telephone", "0571-1"}, {"intro", "杭帮菜"}},
          "storeUploadWithResultBody", {}, "storeUploadFailed"},
         {"arealist", [](Request& r) { r.getShopAreaList(); }, "mall.php", "arealist", {},
@@ -371,7 +371,7 @@ TEST_F(TSRSquareHttpRequestTest, PicturesTravelAsNumberedJpegParts) {
     server_.setReply("/api/fruit.php", "applypayment", envelopeReply({{"resultCode", "0"}}));
     auto probe = std::make_shared<SquareProbe>();
     auto request = makeRequest(probe);
-    request->storeUploadWithUserId("100", "小特萨", "3301", "11", "外婆家", "湖滨路", "0571", "好吃", {"\xFF\xD8one", "\xFF\xD8two"});
+    request->storeUploadWithUserId("100", "小特萨", "3301", "11", "湖畔人家", "湖滨路", "0571", "好吃", {"\xFF\xD8one", "\xFF\xD8two"});
     ASSERT_TRUE(waitFor([&] { return probe->calls.size() == 1; }));
     auto sent = server_.lastRequest();
     ASSERT_TRUE(sent);
@@ -381,7 +381,7 @@ TEST_F(TSRSquareHttpRequestTest, PicturesTravelAsNumberedJpegParts) {
     EXPECT_EQ(sent->field("cate_id"), "11");
     EXPECT_EQ(sent->field("area_id"), "3301");
 
-    request->applyPayWithUserId("100", "小特萨", "海底捞", "杭州", "餐饮", "268", "26.8", {});
+    request->applyPayWithUserId("100", "小特萨", "蜀香阁", "杭州", "餐饮", "268", "26.8", {});
     ASSERT_TRUE(waitFor([&] { return probe->calls.size() == 2; }));
     EXPECT_TRUE(server_.lastRequest()->files.empty());
 }

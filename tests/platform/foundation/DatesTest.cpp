@@ -2,6 +2,7 @@
 #include "platform/testing/MainLoopTest.h"
 
 #include <thread>
+#include <tuple>
 
 using namespace platform;
 using dates::Unit;
@@ -87,6 +88,28 @@ TEST_F(DatesTest, FormattersFollowTheDeviceTimeZoneUnlessPinned) {
     EXPECT_EQ(pinned.format(kT), "05:06");
     EXPECT_FALSE(dates::setDeviceTimeZone("Mars/Olympus"));
     EXPECT_EQ(dates::deviceTimeZone(), "America/New_York");
+}
+
+// The one-off formatting, the calendars and the hour pattern are kept between calls; they still
+// follow the device's time zone and locale when those change.
+TEST_F(DatesTest, KeptFormattersAndCalendarsFollowTheDeviceSettings) {
+    auto read = [&] {
+        const auto hourPattern = DateFormatter::patternFromTemplate("j").value_or("");
+        return std::make_tuple(DateFormatter::format(kT, "ah:mm"), dates::components(kT).hour,
+                               unixSeconds(dates::startOfDay(kT)), hourPattern.find('h') != std::string::npos);
+    };
+    // Midnight of 2015-03-04 in Shanghai, and in New York.
+    const double shanghaiMidnight = 1425398400;
+    const double newYorkMidnight = 1425445200;
+    EXPECT_EQ(read(), std::make_tuple(std::string("下午1:06"), 13, shanghaiMidnight, false));
+    ASSERT_TRUE(dates::setDeviceTimeZone("America/New_York"));
+    EXPECT_EQ(read(), std::make_tuple(std::string("上午12:06"), 0, newYorkMidnight, false));
+    dates::setDeviceLocale("en_US");
+    EXPECT_EQ(read(), std::make_tuple(std::string("AM12:06"), 0, newYorkMidnight, true));
+    EXPECT_EQ(DateFormatter::parse("2015-03-04 00:06", "yyyy-MM-dd HH:mm"), kT - std::chrono::seconds(7));
+    ASSERT_TRUE(dates::setDeviceTimeZone("Asia/Shanghai"));
+    dates::setDeviceLocale("zh_CN");
+    EXPECT_EQ(read(), std::make_tuple(std::string("下午1:06"), 13, shanghaiMidnight, false));
 }
 
 TEST_F(DatesTest, ComponentsInTheDeviceTimeZone) {

@@ -129,6 +129,49 @@ TEST_F(PathsTest, AnOwnerOnlyFileIsNeverReadableByOthers) {
     EXPECT_EQ(*files::read(docs / "secret.txt"), "token");
 }
 
+TEST_F(PathsTest, KeepPrivateGivesTheDataFolderToItsOwnerAlone) {
+    auto mode = [](const fs::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 0777;
+    };
+    const mode_t previous = ::umask(022);
+    struct Case {
+        const char* name;
+        bool madeBefore;   // an earlier run made it with a wide mode
+    };
+    for (const Case c : {Case{"a new home", false}, Case{"a home made wide before", true}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path h = home() / "homes" / c.name;
+        ::setenv("TESSARO_HOME", h.c_str(), 1);
+        if (c.madeBefore) {
+            fs::create_directories(h);
+            fs::permissions(h, fs::perms(0755));
+        }
+        ASSERT_TRUE(paths::keepPrivate());
+        EXPECT_EQ(mode(h), 0700u);
+        EXPECT_EQ(mode(paths::preferences()), 0700u);
+        ASSERT_TRUE(files::writeAtomically(paths::documents() / "w.txt", "x"));
+        EXPECT_EQ(mode(paths::documents() / "w.txt"), 0600u);
+        std::ofstream(paths::caches() / "plain.bin") << "x";
+        EXPECT_EQ(mode(paths::caches() / "plain.bin"), 0600u);
+
+        // A copy of resources everyone may read is its owner's alone.
+        const fs::path seed = home() / "seed";
+        writeFile(seed / "sub" / "b.db", "B");
+        fs::permissions(seed / "sub" / "b.db", fs::perms(0644));
+        fs::permissions(seed / "sub", fs::perms(0755));
+        ASSERT_TRUE(files::copy(seed, paths::documents() / "copy"));
+        EXPECT_EQ(mode(paths::documents() / "copy"), 0700u);
+        EXPECT_EQ(mode(paths::documents() / "copy" / "sub"), 0700u);
+        EXPECT_EQ(mode(paths::documents() / "copy" / "sub" / "b.db"), 0600u);
+        fs::remove_all(seed);
+        ::umask(022);
+    }
+    ::umask(previous);
+    ::setenv("TESSARO_HOME", home().c_str(), 1);
+}
+
 TEST_F(PathsTest, DecodesPercentEncodedNames) {
     EXPECT_EQ(files::decodedName("tessaro%5Fdb4.sqlite"), std::optional<std::string>("tessaro_db4.sqlite"));
     EXPECT_EQ(files::decodedName("%E5%A4%B4%E5%83%8F.png"), std::optional<std::string>("头像.png"));

@@ -163,5 +163,27 @@ TEST(AudioWav, HeaderCarriesTheFinalLengths) {
     EXPECT_EQ(le32(40), 20u);    // data size
 }
 
+// A file cut short, or one whose data chunk claims 4 GB, is read as the samples it holds.
+TEST(AudioWav, AChunkClaimingMoreThanTheFileHoldsIsReadAsWhatIsThere) {
+    const std::string whole = encodeWav(AudioClip{8000, 1, std::vector<std::int16_t>(10, 7)});
+    struct Case {
+        const char* name;
+        std::uint32_t declaredData;
+        std::size_t keptBytes;
+        std::size_t frames;
+    } cases[] = {
+        {"cut after six samples", 20, 44 + 12, 6},
+        {"data claims 4 GB", 0xffffff80u, whole.size(), 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string wav = whole.substr(0, c.keptBytes);
+        for (int i = 0; i < 4; ++i) wav[std::size_t(40 + i)] = char((c.declaredData >> (8 * i)) & 0xff);
+        auto decoded = decodeWav(wav);
+        ASSERT_TRUE(decoded) << decoded.error().message;
+        EXPECT_EQ(decoded->frames(), c.frames);
+    }
+}
+
 }  // namespace
 }  // namespace platform::media

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace platform::render {
 namespace {
 
@@ -105,6 +109,55 @@ TEST_F(PangoTextTest, MeasuresWrapsAndLimitsLines) {
     EXPECT_NEAR(text_.measure(paragraphs).height, line, 3);
 
     EXPECT_EQ(text_.measure(block("")).height, 0);
+}
+
+// Layouts are kept by what was asked: blocks that differ in one field each get their own, so a
+// kept layout measures as a new one of the same block does.
+TEST_F(PangoTextTest, KeptLayoutsAreTheBlocksOwn) {
+    const std::string text = "果园\xEF\xBF\xBC里的苹果熟了 ripe apples";
+    std::vector<TextRun> runs(1);
+    runs[0].location = 2;
+    runs[0].length = 1;
+    runs[0].attachmentWidth = 20;
+    runs[0].attachmentHeight = 20;
+    std::vector<TextRun> widerPicture = runs;
+    widerPicture[0].attachmentWidth = 40;
+    std::vector<TextRun> biggerRun = runs;
+    biggerRun[0].pointSize = 30;
+    const TextBlock base = [&] {
+        TextBlock b = block(text, 14);
+        b.width = 120;
+        b.runs = &runs;
+        return b;
+    }();
+    std::vector<std::pair<const char*, TextBlock>> blocks{{"base", base}};
+    auto variant = [&](const char* name, auto change) {
+        TextBlock b = base;
+        change(b);
+        blocks.emplace_back(name, b);
+    };
+    variant("shorter text", [](TextBlock& b) { b.text = b.text.substr(0, b.text.size() - 6); });
+    variant("font", [](TextBlock& b) { b.fontName = "Helvetica-Bold"; });
+    variant("size", [](TextBlock& b) { b.pointSize = 20; });
+    variant("width", [](TextBlock& b) { b.width = 60; });
+    variant("lines", [](TextBlock& b) { b.lines = 1; b.truncation = TextTruncation::Tail; });
+    variant("height", [](TextBlock& b) { b.height = 20; });
+    variant("line spacing", [](TextBlock& b) { b.lineSpacing = 9; });
+    variant("wrap", [](TextBlock& b) { b.wrap = TextWrap::Char; });
+    variant("picture width", [&](TextBlock& b) { b.runs = &widerPicture; });
+    variant("run size", [&](TextBlock& b) { b.runs = &biggerRun; });
+    variant("no runs", [](TextBlock& b) { b.runs = nullptr; });
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& [name, b] : blocks) {
+            SCOPED_TRACE(name);
+            PangoText fresh;
+            const TextSize expected = fresh.measure(b);
+            const TextSize kept = text_.measure(b);
+            EXPECT_DOUBLE_EQ(kept.width, expected.width);
+            EXPECT_DOUBLE_EQ(kept.height, expected.height);
+        }
+    }
+    EXPECT_EQ(text_.cachedLayouts(), blocks.size());
 }
 
 // A picture taller than the text's line makes the line taller, and one whose box reaches below

@@ -35,6 +35,15 @@ protected:
         return out;
     }
 
+    // The log-off's answer: answered (never inside the call) with or without an error.
+    std::optional<std::optional<Error>> logoff(ImTestBed::Device& d) {
+        std::optional<std::optional<Error>> answer;
+        d.chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<Error>& e) { answer = e; });
+        EXPECT_FALSE(answer) << "never inside the call";
+        bed_.settle();
+        return answer;
+    }
+
     ImTestBed bed_{home() / "im"};
 };
 
@@ -95,17 +104,10 @@ TEST_F(ImAccountTest, LoginErrorCodesReachTheCaller) {
 }
 
 TEST_F(ImAccountTest, LogoffAnswersNotLoggedInWhenNobodyIs) {
-    std::optional<Error> error;
-    bool answered = false;
-    a().chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<Error>& e) {
-        answered = true;
-        error = e;
-    });
-    EXPECT_FALSE(answered);
-    bed_.settle();
-    ASSERT_TRUE(answered);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->status, kImErrorNotLoggedIn);
+    const auto answer = logoff(a());
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(*answer);
+    EXPECT_EQ((*answer)->status, kImErrorNotLoggedIn);
 }
 
 TEST_F(ImAccountTest, AutomaticLoginIsKeptAndUsedAtTheNextLaunch) {
@@ -178,6 +180,46 @@ TEST_F(ImAccountTest, AutomaticLoginWithASessionEndedElsewhereLogsOut) {
     EXPECT_EQ(restarted.events->count("didAutoLoginWithInfo 1005"), 1u);
     EXPECT_FALSE(restarted.chat().isLoggedIn());
     EXPECT_FALSE(restarted.chat().isAutoLoginEnabled());
+}
+
+TEST_F(ImAccountTest, ALogoffTheServiceRefusesKeepsTheAccountLoggedIn) {
+    struct Case {
+        const char* name;
+        int refusal;      // 0: none
+        bool leaves;
+        int answered;     // the code the caller hears, 0: none
+    };
+    const Case cases[] = {
+        {"refused", 1050, false, 1050},
+        {"refused with its own text", 1011, false, 1011},
+        {"service not reached", kImErrorConnectFailed, true, 0},
+        {"connection down", kImErrorNotConnected, true, 0},
+        {"accepted", 0, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(bed_.login("phoneA", "alice"));
+        a().chat().setIsAutoLoginEnabled(true);
+        a().events->clear();
+        if (c.refusal) bed_.service().failNextLogoff(c.refusal, c.refusal == 1011 ? "稍后再试" : "");
+        const auto answer = logoff(a());
+        ASSERT_TRUE(answer);
+        const auto& error = *answer;
+        EXPECT_EQ(error ? error->status : 0, c.answered);
+        if (c.refusal == 1011) {
+            EXPECT_EQ(error->message, "稍后再试");
+        }
+        EXPECT_EQ(a().chat().isLoggedIn(), !c.leaves);
+        EXPECT_EQ(a().chat().isAutoLoginEnabled(), !c.leaves);
+        EXPECT_EQ(bed_.service().isOnline("alice"), !c.leaves);
+        EXPECT_EQ(a().events->count("didLogoffWithError " + (c.answered ? std::to_string(c.answered) : "ok")), 1u);
+        if (!c.leaves) {
+            // The next log-off goes through.
+            a().chat().asyncLogoffWithUnbindDeviceToken(true, nullptr);
+            bed_.settle();
+            EXPECT_FALSE(a().chat().isLoggedIn());
+        }
+    }
 }
 
 TEST_F(ImAccountTest, SecondDevicePushesTheFirstOut) {

@@ -169,6 +169,37 @@ TEST_F(PhotoLibraryTest, TheCameraExistsOnlyWhenConfigured) {
     EXPECT_TRUE(picker->present());
 }
 
+// What a picker offers: its source's albums, only its media types, in the library's order.
+TEST_F(PhotoLibraryTest, APickerOffersItsSourcesAssetsOfItsMediaTypes) {
+    struct Case {
+        const char* name;
+        PickerSourceType source;
+        std::vector<std::string> mediaTypes;
+        std::vector<std::string> offered;   // album/file
+    };
+    const Case cases[] = {
+        {"saved photos", PickerSourceType::SavedPhotosAlbum, {kPickerMediaTypeImage},
+         {"Camera Roll/IMG_0001.png", "Camera Roll/IMG_0002.JPG"}},
+        {"library", PickerSourceType::PhotoLibrary, {kPickerMediaTypeImage},
+         {"Camera Roll/IMG_0001.png", "Camera Roll/IMG_0002.JPG", "旅行/a.jpg", "旅行/broken.png"}},
+        {"movies", PickerSourceType::PhotoLibrary, {kPickerMediaTypeMovie}, {"Camera Roll/clip.mov"}},
+        {"camera", PickerSourceType::Camera, {kPickerMediaTypeImage}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto picker = PhotoLibraryPicker::create();
+        picker->setSourceType(c.source);
+        picker->setMediaTypes(c.mediaTypes);
+        auto offers = picker->offeredAssets();
+        ASSERT_TRUE(offers);
+        std::vector<std::string> offered;
+        for (const auto& o : *offers) offered.push_back(o.album + "/" + o.asset.file.filename().string());
+        EXPECT_EQ(offered, c.offered);
+    }
+    settings::set("photos.access", "denied");
+    EXPECT_FALSE(PhotoLibraryPicker::create()->offeredAssets());
+}
+
 TEST_F(PhotoLibraryTest, APickAnswersTheDelegateOnce) {
     auto listener = std::make_shared<PickerListener>();
     auto e = enumerate();

@@ -127,6 +127,24 @@ public:
     void add() { ++adds; }
 };
 
+TEST_F(BarsAndScrollingTest, ATapByTextOrIdGoesToTheMatchAFingerCanReach) {
+    // Two buttons of one text and id in a list: the first in the tree lies scrolled out of view.
+    auto list = std::make_shared<ScrollView>(Rect{0, 0, 320, 400});
+    list->setContentSize({320, 1200});
+    showView(list);
+    std::vector<std::string> tapped;
+    for (const auto& [name, y] : {std::pair<std::string, double>{"far", 900}, {"near", 100}}) {
+        auto b = std::make_shared<Button>(Rect{10, y, 80, 40});
+        b->setTitle("赞");
+        b->setAccessibilityIdentifier("like");
+        b->addAction([&tapped, name = name](Control&) { tapped.push_back(name); }, ControlEvent::TouchUpInside);
+        list->addSubview(b);
+    }
+    EXPECT_TRUE(driver_.tap(std::string("赞")));
+    EXPECT_TRUE(driver_.tapId("like"));
+    EXPECT_EQ(tapped, (std::vector<std::string>{"near", "near"}));
+}
+
 TEST_F(BarsAndScrollingTest, NavigationBarPlacesItemsFromTheEdgesAndAReplacedBackItemCallsItsOwnAction) {
     auto root = std::make_shared<BarTarget>();
     auto nav = std::make_shared<NavigationController>(root);

@@ -105,4 +105,35 @@ TEST_F(RefreshFooterTest, BeginningFromCodeRunsTheActionAtOnceEvenIfItEndsAtOnce
     EXPECT_EQ(table_->contentInset().bottom, 0);
 }
 
+TEST_F(RefreshFooterTest, AHeaderRefreshesOnAPullDownPastTheTopAndLeavesTheFooterAlone) {
+    int refreshes = 0;
+    auto header = RefreshFooter::attachHeader(*table_, [&] { ++refreshes; });
+    EXPECT_EQ(header->frame(), Rect(0, -RefreshFooter::kHeight, 320, RefreshFooter::kHeight));
+    EXPECT_TRUE(showsText("下拉刷新"));
+
+    // Half speed past the edge, as for the footer: 80 points pull it 40, short of the strip.
+    table_->simulateDrag({0, 80}, {0, 0});
+    driver_.advance(1);
+    EXPECT_EQ(refreshes, 0);
+
+    table_->simulateDrag({0, 150}, {0, 0});
+    driver_.advance(1);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(pulls_, 0);
+    EXPECT_TRUE(showsText("正在刷新..."));
+    EXPECT_EQ(table_->contentInset().top, RefreshFooter::kHeight);
+    EXPECT_EQ(table_->contentInset().bottom, 0);
+    table_->simulateDrag({0, 150}, {0, 0});   // refreshing: another pull does nothing
+    driver_.advance(1);
+    EXPECT_EQ(refreshes, 1);
+
+    header->endRefreshing();
+    EXPECT_EQ(table_->contentInset().top, 0);
+    EXPECT_EQ(table_->contentOffset().y, 0);
+    EXPECT_TRUE(showsText("下拉刷新"));
+    table_->simulateDrag({0, 150}, {0, 0});
+    driver_.advance(1);
+    EXPECT_EQ(refreshes, 2);
+}
+
 }  // namespace

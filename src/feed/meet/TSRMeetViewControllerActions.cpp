@@ -1,0 +1,131 @@
+#include "feed/meet/TSRMeetViewController.h"
+
+#include "feed/interaction/FeedComposeMenu.h"
+#include "feed/interaction/LumoAssetsPickerController.h"
+#include "feed/meet/CircleOfFriendsNotice.h"
+#include "feed/meet/FeedMessages.h"
+#include "feed/meet/TSRMeetDao.h"
+
+#include "core/ImageQv.h"
+#include "core/TSRSystemInfoTool.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RoundButtonMenu.h"
+
+// What the feed's rows and the compose button do: like and unlike with the feed notice,
+// deleting the user's own status, and the compose menu leading to the compose screen with
+// text only, photos from the albums or a photo from the camera.
+
+void TSRMeetViewController::showMessage(const char* text, bool success) const { FeedMessages::show(text, success); }
+
+void TSRMeetViewController::attitudeBtnClick(const std::shared_ptr<TSRCircleOfFriendMessageElement>& status) {
+    if (!status || !status->messageId) return;
+    likedStatuses_[*status->messageId] = status;
+    const std::string me = TSRSystemInfoTool::getUserId();
+    if (status->likeState == "1") {
+        httpManager_->unlikeCircleOfFriendsMessageWithUserId(me, *status->messageId);
+    } else {
+        httpManager_->likeCircleOfFriendsMessageWithUserId(me, *status->messageId, status->userId.value_or(""),
+                                                            TSRSystemInfoTool::getUserNickName());
+    }
+}
+
+void TSRMeetViewController::likeReplied(const nlohmann::json& body, const std::string& messageId, bool like) {
+    const auto status = likedStatuses_[messageId];
+    likedStatuses_.erase(messageId);
+    // The list the status was read from, whichever list shows now.
+    const std::string mode = status && status->messageMode ? *status->messageMode : listMode();
+    const auto code = platform::json::text(body, "resultCode");
+    if (code == "0" || code == "2") {
+        if (code == "2") showMessage(like ? "你已经点过赞了" : "你还没有赞过");
+        (like ? TSRMeetDao::addLikeWith : TSRMeetDao::deleteLikeWith)(messageId, mode, TSRSystemInfoTool::getUserId());
+        loadFriendCirDataWithRefreshDataFlag(false, cirState_);
+        if (!like) friendCirTableView_->reloadData();
+        // The author of the status liked, never the user.
+        if (like && code == "0" && status) {
+            CircleOfFriendsNotice::sendWithEvent(CircleOfFriendsNotice::Event::Like, status->userId,
+                                                 status->userNickName, status->userAvatar);
+        }
+    } else if (code == "1") {
+        showMessage("该朋友圈不存在");
+    } else if (code == "500") {
+        showMessage("服务器处理异常");
+    }
+}
+
+void TSRMeetViewController::likeCircleOfFriendsMessageWithResultBody(const nlohmann::json& body,
+                                                                    const std::string& messageId) {
+    likeReplied(body, messageId, true);
+}
+
+void TSRMeetViewController::likeCircleOfFriendsMessageFailed() { showMessage("服务器处理异常"); }
+
+void TSRMeetViewController::unlikeCircleOfFriendsMessageWithResultBody(const nlohmann::json& body,
+                                                                      const std::string& messageId) {
+    likeReplied(body, messageId, false);
+}
+
+void TSRMeetViewController::deleteBtnClick(TSRStatusCell& cell) {
+    if (!cell.messageId()) return;
+    // The stored copy goes only once the server has agreed.
+    httpManager_->deleteCircleOfFriendsMessageWithUserId(TSRSystemInfoTool::getUserId(), *cell.messageId());
+}
+
+void TSRMeetViewController::deleteCircleOfFriendsMessageWithResultBody(const nlohmann::json& body,
+                                                                      const std::string& messageId) {
+    if (FeedMessages::applyDeleteReply(body, messageId)) loadFriendCirDataWithRefreshDataFlag(false, cirState_);
+    else friendCirTableView_->reloadData();
+}
+
+void TSRMeetViewController::deleteCircleOfFriendsMessageFailed() {
+    showMessage("服务器处理异常");
+    friendCirTableView_->reloadData();
+}
+
+// The compose menu.
+
+void TSRMeetViewController::btnClick() {
+    if (!composeMenu_) {
+        std::weak_ptr<TSRMeetViewController> weak = std::static_pointer_cast<TSRMeetViewController>(sharedController());
+        composeMenu_ = std::make_unique<FeedComposeMenu>(weak, this, [weak] {
+            if (auto self = weak.lock()) self->openCamera();
+        });
+    }
+    composeMenu_->show();
+}
+
+void TSRMeetViewController::openCamera() {
+    using platform::services::PhotoLibraryPicker;
+    if (!PhotoLibraryPicker::isSourceTypeAvailable(platform::services::PickerSourceType::Camera)) {
+        platform::ui::AlertView::create("Error", "你没有摄像头", nullptr, std::string("确定"))->show();
+        return;
+    }
+    auto picker = PhotoLibraryPicker::create();
+    picker->setDelegate(this);
+    picker->setAllowsEditing(false);
+    picker->setSourceType(platform::services::PickerSourceType::Camera);
+    picker->present();
+}
+
+bool TSRMeetViewController::respondsTo(LumoAssetsPickerControllerDelegate::Method m) const {
+    return m == LumoAssetsPickerControllerDelegate::Method::TessaroFinishPickingImage;
+}
+
+void TSRMeetViewController::LumoAssetsPickerControllerDidFinishPickingAssets(
+    LumoAssetsPickerController&, const std::vector<platform::services::PhotoAsset>&) {
+    dismissViewController(false);
+}
+
+void TSRMeetViewController::tessaroFinishPickingImage(const std::vector<std::shared_ptr<const platform::ui::Image>>& images) {
+    if (composeMenu_) composeMenu_->takePicked(images);
+}
+
+void TSRMeetViewController::imagePickerDidFinishPickingMediaWithInfo(platform::services::PhotoLibraryPicker&,
+                                                                     const platform::services::PickedMedia& media) {
+    if (!media.originalImage || !composeMenu_) return;
+    composeMenu_->presentCompose({platform::ui::Image::fromBitmap(*media.originalImage)});
+}
+
+void TSRMeetViewController::imagePickerDidCancel(platform::services::PhotoLibraryPicker&) {}

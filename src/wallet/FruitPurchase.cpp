@@ -1,0 +1,93 @@
+#include "wallet/FruitPurchase.h"
+
+#include "wallet/WalletRules.h"
+
+#include "app/AppDelegate.h"
+#include "core/TSRSystemInfoTool.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Settings.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/MessageBar.h"
+
+#include <cctype>
+
+namespace wallet {
+
+namespace {
+
+constexpr int kMaxCountDigits = 6;
+
+// A client version as it may stand in an address: letters, digits and dots.
+bool plainVersion(const std::string& version) {
+    if (version.empty()) return false;
+    for (unsigned char c : version) {
+        if (!std::isalnum(c) && c != '.') return false;
+    }
+    return true;
+}
+
+void alert(const std::string& message) {
+    platform::ui::AlertView::create("提示", message, nullptr, std::string("确定"))->show();
+}
+
+}  // namespace
+
+std::string fruitAmountText(long long count) {
+    return std::to_string(count / 10) + "." + std::to_string(count % 10);
+}
+
+std::optional<FruitQuantity> checkedFruitQuantity(const std::string& amountText, const std::string& countText) {
+    // Leading zeros are a number all the same ("07"); anything else that is not a digit is not.
+    const auto count = WalletRules::plainNumber(countText, kMaxCountDigits);
+    if (!count || *count < 1 || *count > kMaxFruitPerPurchase) return std::nullopt;
+    FruitQuantity q{*count, std::to_string(*count), fruitAmountText(*count)};
+    if (amountText != q.amountText) return std::nullopt;
+    return q;
+}
+
+PurchaseOrder fruitOrder(const FruitQuantity& quantity, std::optional<std::string> notifyUrl,
+                         std::optional<std::string> tradeNO) {
+    return {"特萨罗购买", "购买了" + quantity.countText + "个特萨罗", quantity.amountText, std::move(notifyUrl),
+            std::move(tradeNO)};
+}
+
+std::optional<std::string> rechargeNotifyUrl(const std::string& userId, const FruitQuantity& quantity,
+                                             const std::string& tradeNO) {
+    const std::string api = platform::settings::string("api.baseUrl");
+    const std::string version = TSRSystemInfoTool::getClientVersion();
+    if (api.empty() || !WalletRules::plainNumber(userId, 18) || !plainVersion(version)) return std::nullopt;
+    // Every value is a plain number or a trade number (letters and digits): none can end the
+    // query or the quoted value early, so nothing needs escaping.
+    return api + "fruit.php?mod=alipayrecharge&uid=" + userId + "&tessaroNumber=" + quantity.countText +
+           "&buyer=" + tradeNO + "&moneyAmount=" + quantity.amountText + "&clientType=1&clientVersion=" + version;
+}
+
+void recordFruitPurchase(const PaymentOrder& order, const FruitQuantity& quantity, FruitBooking booking) {
+    auto* app = AppDelegate::shared();
+    if (!app) return;
+    auto& pending = app->pendingPayment();
+    pending = PendingPayment{};
+    pending.buyType = "0";
+    pending.rechargeType = "2";
+    pending.cardId = "";
+    pending.tessaroNumber = quantity.countText;
+    pending.buyer = order.tradeNO;
+    pending.moneyAmount = quantity.amountText;
+    if (booking == FruitBooking::ByClient) pending.orderId = order.tradeNO;
+}
+
+void tellRechargeReply(const nlohmann::json& body) {
+    const auto code = platform::json::text(body, "resultCode");
+    if (code == "0") alert("支付成功");
+    else if (code == "1") alert("充值卡不存在");
+    else if (code == "2") alert("充值卡失效");
+    platform::services::AnalyticsClient::shared().event("tsr_me_buyTessaro");
+}
+
+void tellRechargeFailed() {
+    platform::ui::MessageBarManager::shared().showMessage("提示", "购买失败", platform::ui::MessageBarStyle::Error);
+}
+
+}  // namespace wallet

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/TSRMeHttpRequest.h"
+#include "core/TSRBaseViewController2.h"
+
+#include <memory>
+#include <string>
+
+// The fruit purchase the mall's goods detail starts when the user's fruit does not cover an
+// exchange: one instance for the process, never shown, which buys the fruit in the payment app
+// and books the paid order itself ("recharge" of type "2", kept at until the server answers;
+// the order's notification address is the bare site, so nobody else books it). The booking's
+// reply is told as the recharge screen tells a card's. Main thread.
+class TSRVIPViewController final : public TSRBaseViewController2, public TSRMeHttpRequestDelegate {
+public:
+    // The process's instance, made on first use; ProcessState::resetAll() drops it.
+    static std::shared_ptr<TSRVIPViewController> shareSingleton();
+
+    // Builds, signs and hands over the order of `tessaroNum` fruit for `amount` yuan (the
+    // purchase dialog's texts); a count that is not a plain number, or an amount that is not its
+    // price, makes no order and says so.
+    void loginAlipay(const std::string& amount, const std::string& tessaroNum);
+
+    // The booking's reply, and its failure once every attempt has failed.
+    void rechargeWithResultBody(const nlohmann::json& body) override;
+    void rechargeFailed() override;
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/TSRMeHttpRequest.h"
+
+#include "platform/foundation/WeakRef.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// Hears the exchange popup: an exchange went through, or the user wants to buy fruit.
+class TSRWithdrawMineDepositDelegate {
+public:
+    virtual ~TSRWithdrawMineDepositDelegate() = default;
+    virtual void finishWithDrawMineDeposit() = 0;
+    virtual void toRechareVC() = 0;
+};
+
+// The popup over the whole window that exchanges fruit for mine tickets, one for one and one
+// way: a card with the usable fruit and "去充值", a whole number of tickets with minus and plus,
+// the fruit to pay, "取消" and "兑换". "兑换" checks the amount against the usable fruit and
+// sends that checked number ("exchange"); it ignores touches while the request is out. A tap on
+// the dark area outside the card closes the popup, one inside it only the keyboard. Made with
+// std::make_shared, given the usable count and the delegate, then show(); it lives on the key
+// window until it closes. Main thread.
+class TSRWithdrawMineDepositView final : public platform::ui::View,
+                                         public platform::ui::GestureRecognizerDelegate,
+                                         public platform::ui::TextFieldDelegate,
+                                         public TSRMeHttpRequestDelegate {
+public:
+    explicit TSRWithdrawMineDepositView(const platform::ui::Rect& frame = {});
+
+    // The usable fruit as the wallet's last reply gave it; absent or empty counts as "0".
+    const std::optional<std::string>& userUsableTessaroNumber() const { return userUsableTessaroNumber_; }
+    void setUserUsableTessaroNumber(std::optional<std::string> v) { userUsableTessaroNumber_ = std::move(v); }
+    void setDelegate(platform::WeakRef<TSRWithdrawMineDepositDelegate> d) { delegate_ = std::move(d); }
+
+    // Puts the popup, in its dark backdrop, on the key window.
+    void show();
+    // The fruit to pay, from the field.
+    void updateView();
+    void removeInputState();
+    // Closes the popup; a reply that comes later is not heard.
+    void removeSelf();
+
+    void minusAction();
+    void plusAction();
+    void rechargeAction();
+    void confirmAction();
+    void textChangeAction();
+
+    const std::shared_ptr<platform::ui::View>& fieldBg() const { return fieldBg_; }
+    const std::shared_ptr<platform::ui::Label>& userUsableTessaroNumberLabel() const {
+        return userUsableTessaroNumberLabel_;
+    }
+    const std::shared_ptr<platform::ui::Button>& rechargeBtn() const { return rechargeBtn_; }
+    const std::shared_ptr<platform::ui::TextField>& numTextField() const { return numTextField_; }
+    const std::shared_ptr<platform::ui::Label>& tessaroNumLabel() const { return tessaroNumLabel_; }
+    const std::shared_ptr<platform::ui::Button>& exchangeBtn() const { return exchangeBtn_; }
+
+    // The outside tap begins only outside the card.
+    bool gestureRecognizerShouldBegin(platform::ui::GestureRecognizer& recognizer) override;
+
+    bool respondsTo(TSRMeHttpRequestDelegate::Method m) const override;
+    void exchangeMineTicketWithResultBody(const nlohmann::json& body) override;
+    void exchangeMineTicketFailed() override;
+
+private:
+    void build();
+    // The usable-fruit label and "去充值" after it, sized to the text.
+    void layoutUsable();
+
+    std::optional<std::string> userUsableTessaroNumber_;
+    platform::WeakRef<TSRWithdrawMineDepositDelegate> delegate_;
+    // Owned by the window while it shows (it holds this popup); weak so that neither keeps the other.
+    std::weak_ptr<platform::ui::ImageView> dimView_;
+    std::shared_ptr<platform::ui::View> fieldBg_;
+    std::shared_ptr<platform::ui::Label> userUsableTessaroNumberLabel_;
+    std::shared_ptr<platform::ui::Button> rechargeBtn_;
+    std::shared_ptr<platform::ui::TextField> numTextField_;
+    std::shared_ptr<platform::ui::Label> tessaroNumLabel_;
+    std::shared_ptr<platform::ui::Button> exchangeBtn_;
+    std::shared_ptr<TSRMeHttpRequest> meHttpRequest_;
+};

@@ -1,0 +1,241 @@
+#include "FeedTest.h"
+
+#include "feed/interaction/ComposeViewController.h"
+#include "feed/interaction/LumoAssetsPickerController.h"
+#include "feed/interaction/PhotoCell.h"
+
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/NavigationController.h"
+
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+using platform::testing::FixtureReply;
+using platform::ui::Range;
+
+namespace {
+
+std::shared_ptr<const platform::ui::Image> photo(int shade) {
+    platform::media::Bitmap b;
+    b.width = 8;
+    b.height = 6;
+    b.rgba.assign(static_cast<std::size_t>(b.width * b.height * 4), static_cast<std::uint8_t>(shade));
+    return platform::ui::Image::fromBitmap(std::move(b));
+}
+
+ComposeViewController::ImageList photos(int count, int firstShade = 10) {
+    ComposeViewController::ImageList list;
+    for (int i = 0; i < count; ++i) list.push_back(photo(firstShade + i));
+    return list;
+}
+
+// The compose screen presented, as its openers present it, over a shown screen.
+class ComposeTest : public FeedUiTest {
+protected:
+    void SetUp() override {
+        host_ = std::make_shared<platform::ui::ViewController>();
+        show(host_);
+        compose_ = std::make_shared<ComposeViewController>();
+        host_->presentViewController(std::make_shared<platform::ui::NavigationController>(compose_), false);
+        driver_.advance(1);
+    }
+    void typeText(const std::string& text) { ASSERT_TRUE(driver_.typeText(compose_->textView(), text)); }
+    bool sendEnabled() const { return compose_->sendItem()->isEnabled(); }
+    bool presented() const { return host_->presentedViewController() != nullptr; }
+    std::string alertTitle() const { return driver_.alert() ? driver_.alert()->title : ""; }
+    PhotoCell* cell(int item) const {
+        return dynamic_cast<PhotoCell*>(compose_->collectionView()->cellForItemAtIndexPath({0, item}));
+    }
+    void pressSend() { ASSERT_TRUE(driver_.tap(compose_->sendItem()->customView().get())); }
+
+    std::shared_ptr<platform::ui::ViewController> host_;
+    std::shared_ptr<ComposeViewController> compose_;
+};
+
+TEST_F(ComposeTest, OpensWithTheKeyboardAndSendDisabledAndAsksForSimplifiedChinesePlaceNames) {
+    EXPECT_EQ(compose_->title(), "发动态");
+    EXPECT_TRUE(compose_->textView()->isFirstResponder());
+    EXPECT_FALSE(sendEnabled());
+    EXPECT_EQ(platform::UserDefaults::standard().array("AppleLanguages"), json::array({"zh-hans"}));
+    EXPECT_EQ(compose_->collectionView()->numberOfItemsInSection(0), 0);
+}
+
+TEST_F(ComposeTest, SendIsEnabledExactlyWhileThereIsText) {
+    compose_->takePhotos(photos(2));
+    EXPECT_FALSE(sendEnabled());   // photos alone do not
+    typeText("a");
+    EXPECT_TRUE(sendEnabled());
+    driver_.deleteBackward();
+    EXPECT_FALSE(sendEnabled());
+    typeText("   ");
+    EXPECT_TRUE(sendEnabled());
+}
+
+TEST_F(ComposeTest, TheTextStaysWithin200CharactersWhateverTheEdit) {
+    compose_->textView()->setText(repeated("字", 199));
+    compose_->textView()->setSelectedRange({199, 0});
+    typeText("a");
+    EXPECT_FALSE(driver_.alert());
+    typeText("b");
+    EXPECT_EQ(alertTitle(), "字数不能超过200个字符");
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    EXPECT_EQ(compose_->textView()->attributedText().length(), 200u);
+
+    // Pasted over a selection: what it leaves counts, not where it starts.
+    compose_->textView()->setSelectedRange({195, 5});
+    ASSERT_TRUE(driver_.paste(compose_->textView(), "12345"));
+    EXPECT_FALSE(driver_.alert());
+    const std::string text = compose_->textView()->text();
+    EXPECT_EQ(text.substr(text.size() - 5), "12345");
+    compose_->textView()->setSelectedRange({10, 0});
+    ASSERT_TRUE(driver_.paste(compose_->textView(), "x"));
+    EXPECT_EQ(alertTitle(), "字数不能超过200个字符");
+    ASSERT_TRUE(driver_.tapAlertButton("取消"));
+    EXPECT_EQ(compose_->textView()->attributedText().length(), 200u);
+
+    // The emoji board holds to the limit too.
+    compose_->selectedFacialViewIsDelete(0, false);
+    EXPECT_EQ(alertTitle(), "字数不能超过200个字符");
+    EXPECT_EQ(compose_->textView()->attributedText().length(), 200u);
+}
+
+TEST_F(ComposeTest, TheEmojiButtonSwapsKeyboardAndBoardAndAnEmojiClearsThePlaceholderForGood) {
+    ASSERT_TRUE(driver_.tap(compose_->emojiButton()));
+    EXPECT_EQ(compose_->emojiTaps(), 1);
+    EXPECT_TRUE(compose_->faceView()->superview());
+    EXPECT_FALSE(compose_->textView()->isFirstResponder());
+    compose_->selectedFacialViewIsDelete(0, false);
+    EXPECT_EQ(compose_->textView()->showPlainText(), "[em:1:]");
+    EXPECT_TRUE(sendEnabled());
+    ASSERT_TRUE(driver_.tap(compose_->emojiButton()));
+    EXPECT_FALSE(compose_->faceView()->superview());
+    EXPECT_TRUE(compose_->textView()->isFirstResponder());
+    driver_.deleteBackward();
+    EXPECT_EQ(compose_->textView()->placeHolder(), "");
+    compose_->sendFace();   // the board's send key does nothing here
+    EXPECT_FALSE(lastRequest("friend", "sendmessage"));
+}
+
+TEST_F(ComposeTest, PhotosBroughtByTheOpenerShowInTheGridAndNineAtMostAreKept) {
+    compose_->takePhotos(photos(2));
+    ASSERT_EQ(compose_->imageArray().size(), 2u);
+    ASSERT_TRUE(cell(1));
+    EXPECT_EQ(cell(1)->showImageView()->image(), compose_->imageArray()[1]);
+    compose_->takePhotos(photos(10, 50));
+    EXPECT_EQ(compose_->imageArray().size(), 9u);
+    EXPECT_EQ(compose_->collectionView()->numberOfItemsInSection(0), 9);
+    // Those held before stay first.
+    EXPECT_EQ(compose_->imageArray()[2]->bitmap().rgba[0], 50);
+}
+
+TEST_F(ComposeTest, ATappedPhotoIsRemovedWithTheSheetsDelete) {
+    compose_->takePhotos(photos(3));
+    const auto second = compose_->imageArray()[1];
+    compose_->collectionView()->tapItem({0, 1});
+    driver_.settle();
+    ASSERT_TRUE(driver_.actionSheet());
+    EXPECT_EQ(driver_.actionSheet()->title, "操作");
+    ASSERT_TRUE(driver_.tapActionSheetButton("取消"));
+    EXPECT_EQ(compose_->imageArray().size(), 3u);
+    compose_->collectionView()->tapItem({0, 1});
+    driver_.settle();
+    ASSERT_TRUE(driver_.tapActionSheetButton("删除"));
+    ASSERT_EQ(compose_->imageArray().size(), 2u);
+    EXPECT_NE(compose_->imageArray()[1], second);
+    EXPECT_EQ(compose_->collectionView()->numberOfItemsInSection(0), 2);
+}
+
+TEST_F(ComposeTest, TheAddTileOpensThePickerForWhatTheGridStillHoldsAndTakesItsPhotosOnReturn) {
+    compose_->takePhotos(photos(7));
+    compose_->clickAddPhotoBtnAction();
+    driver_.advance(1);
+    auto* picker = dynamic_cast<LumoAssetsPickerController*>(compose_->presentedViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->maximumNumberOfSelectionPhoto(), 2);
+    compose_->tessaroFinishPickingImage(photos(2, 90));
+    compose_->dismissViewController(false);
+    driver_.advance(1);
+    ASSERT_EQ(compose_->imageArray().size(), 9u);
+    EXPECT_EQ(compose_->imageArray()[8]->bitmap().rgba[0], 91);
+    ASSERT_TRUE(cell(0));   // the cells on screen show their photos
+    EXPECT_EQ(cell(0)->showImageView()->image(), compose_->imageArray()[0]);
+
+    // A full grid takes no more.
+    compose_->clickAddPhotoBtnAction();
+    driver_.advance(1);
+    EXPECT_FALSE(compose_->presentedViewController());
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_EQ(driver_.alert()->message, "最多可选9张图片");
+}
+
+TEST_F(ComposeTest, ABlankTextIsRefusedWithAnAlert) {
+    typeText(" \t ");
+    pressSend();
+    EXPECT_EQ(alertTitle(), "文字不能为空或者全是空格");
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_FALSE(lastRequest("friend", "sendmessage"));
+}
+
+TEST_F(ComposeTest, PublishingSendsTheTrimmedTextAndEachPhotoAsJpeg) {
+    compose_->takePhotos(photos(2));
+    typeText("  你好 @果园老王\n ");
+    reply("friend", "sendmessage", {{"resultCode", "0"}});
+    pressSend();
+    EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"正在发送..."});
+    EXPECT_FALSE(compose_->textView()->isFirstResponder());
+    ASSERT_TRUE(settleNetwork());
+    auto request = lastRequest("friend", "sendmessage");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->field("userId"), "100");
+    EXPECT_EQ(request->field("userNickName"), TSRSystemInfoTool::getUserNickName());
+    EXPECT_EQ(request->field("textContent1"), "你好 @果园老王\n");
+    ASSERT_EQ(request->files.size(), 2u);
+    for (const auto& part : request->files) {
+        EXPECT_EQ(part.contentType, "image/jpeg");
+        auto decoded = platform::media::decodeImage(part.data);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->width, 8);
+    }
+    driver_.advance(2);
+    EXPECT_FALSE(presented());
+}
+
+TEST_F(ComposeTest, AnyAnswerButZeroLeavesTheScreenOpenWithItsTextAndPhotos) {
+    struct Case {
+        const char* name;
+        FixtureReply reply;
+    };
+    const Case cases[] = {
+        {"500", envelopeReply({{"resultCode", "500"}})},
+        {"no code", envelopeReply(json::object())},
+        {"HTTP 500", FixtureReply::withStatus(500)},
+    };
+    compose_->takePhotos(photos(1));
+    typeText("留着");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.replyOnce("/api/friend.php", "sendmessage", c.reply);
+        pressSend();
+        ASSERT_TRUE(settleNetwork());
+        EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"发送失败"});
+        driver_.advance(2);
+        EXPECT_TRUE(presented());
+        EXPECT_EQ(compose_->textView()->text(), "留着");
+        EXPECT_EQ(compose_->imageArray().size(), 1u);
+        EXPECT_TRUE(sendEnabled());
+    }
+}
+
+TEST_F(ComposeTest, BackDropsEverythingAtOnce) {
+    compose_->takePhotos(photos(1));
+    typeText("不要了");
+    compose_->cancel();
+    driver_.advance(1);
+    EXPECT_FALSE(presented());
+    EXPECT_FALSE(lastRequest("friend", "sendmessage"));
+}
+
+}  // namespace

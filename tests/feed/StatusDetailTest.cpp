@@ -1,0 +1,329 @@
+#include "FeedTest.h"
+
+#include "feed/interaction/TSRAppointLevelOneCommentCell.h"
+#include "feed/interaction/TSRAppointStatusViewController.h"
+#include "feed/meet/CircleOfFriendsNotice.h"
+#include "feed/meet/TSRMeetDao.h"
+
+#include "platform/services/ImMessageBody.h"
+#include "platform/ui/MessageBar.h"
+#include "platform/ui/NavigationController.h"
+
+#include <algorithm>
+
+using nlohmann::json;
+using platform::testing::FixtureReply;
+using platform::ui::IndexPath;
+
+namespace {
+
+// The detail reply for a status: statusDic's fields under the names the detail gives them.
+json detailBody(const std::string& doid, const std::string& uid, int pictures = 0,
+                const std::vector<int>& comments = {}, const std::vector<std::string>& likers = {},
+                const std::string& text = "hello") {
+    json body = statusDic(doid, uid, text, pictures, comments, likers);
+    body["messageContent"] = body["message"];
+    body["resultCode"] = "0";
+    return body;
+}
+
+// A record as a list holds it: the stored fields, no comments yet.
+std::shared_ptr<TSRCircleOfFriendMessageElement> listRecord(const std::string& doid, const std::string& uid,
+                                                            int pictures = 0) {
+    auto s = std::make_shared<TSRCircleOfFriendMessageElement>();
+    s->messageId = doid;
+    s->userId = uid;
+    s->userNickName = "n" + uid;
+    s->messageContent = "hello";
+    s->setPubTime(std::string("1709265600"));
+    for (int i = 0; i < pictures; ++i) s->messageContentPics.push_back("pics://test/" + doid + std::to_string(i));
+    return s;
+}
+
+class DetailOpener : public TSRAppointStatusViewControllerDelegate {
+public:
+    void backFromContentOfTheInterface(bool deleted) override { told.push_back(deleted); }
+    std::vector<bool> told;
+};
+
+// The detail pushed over a list screen, with the shared messaging client logged in as the
+// user to see the notices go out.
+class StatusDetailTest : public FeedUiTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(logInToMessaging(bed_));
+        nav_ = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+        show(nav_);
+    }
+
+    void open(std::shared_ptr<TSRCircleOfFriendMessageElement> record, const json& body,
+              std::optional<std::string> mode = std::string("4")) {
+        reply("friend", "getmessage", body);
+        record_ = std::move(record);
+        detail_ = std::make_shared<TSRAppointStatusViewController>();
+        detail_->setMessageElement(record_);
+        detail_->setMessageMode(std::move(mode));
+        detail_->setDelegate(opener_);
+        nav_->pushViewController(detail_, false);
+        ASSERT_TRUE(settleNetwork());
+    }
+
+    // Types `text` into the bar open on screen and presses its send button.
+    void send(TSRReplyInputView* bar, const std::string& text) {
+        ASSERT_TRUE(bar);
+        ASSERT_TRUE(driver_.typeText(bar->textView(), text));
+        ASSERT_TRUE(driver_.tap(bar->sendButton()));
+        ASSERT_TRUE(settleNetwork());
+    }
+    void comment(const std::string& text) {
+        ASSERT_TRUE(driver_.tap(detail_->commentBtn()));
+        send(detail_->replyView(), text);
+    }
+    void replyTo(int row, const std::string& text) {
+        auto* cell = dynamic_cast<TSRAppointLevelOneCommentCell*>(
+            detail_->appointStatusTableView()->cellForRowAtIndexPath({0, row}));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(driver_.tap(cell->callBackBtn()));
+        send(detail_->replyOtherView(), text);
+    }
+
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& m : platform::ui::MessageBarManager::shared().shownMessages()) out.push_back(m.description);
+        return out;
+    }
+    double rowHeight(int row) {
+        return detail_->tableViewHeightForRowAtIndexPath(*detail_->appointStatusTableView(), {0, row}).value_or(-1);
+    }
+
+    platform::testing::ImTestBed bed_{home() / "im"};
+    std::shared_ptr<platform::ui::NavigationController> nav_;
+    std::shared_ptr<TSRAppointStatusViewController> detail_;
+    std::shared_ptr<TSRCircleOfFriendMessageElement> record_;
+    std::shared_ptr<DetailOpener> opener_ = std::make_shared<DetailOpener>();
+};
+
+TEST_F(StatusDetailTest, TheHeaderStacksTextPicturesLikersAndTheCommentButton) {
+    struct Case {
+        int pictures;
+        std::vector<std::string> likers;
+        platform::ui::Size grid;
+        const char* likersLine;
+    };
+    const Case cases[] = {
+        {0, {}, {0, 0}, ""},
+        {1, {"7"}, {150, 150}, "n7"},
+        {4, {"7", "8", "9"}, TSRPhotosView::photosViewSizeWithPhotosCount(4), "n7、n8、n9"},
+        {5, {}, TSRPhotosView::photosViewSizeWithPhotosCount(5), ""},
+        {9, {"7"}, TSRPhotosView::photosViewSizeWithPhotosCount(9), "n7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pictures);
+        // The list's record knows no pictures: the detail's reply brings them.
+        open(listRecord("9", "7"), detailBody("9", "7", c.pictures, {}, c.likers));
+        EXPECT_EQ(record_->messageContentPics.size(), static_cast<std::size_t>(c.pictures));
+        const auto text = detail_->doMsgLabel()->frame();
+        EXPECT_DOUBLE_EQ(text.y(), detail_->nameLabel()->frame().maxY() + 30);
+        double bottom = text.maxY();
+        EXPECT_EQ(detail_->photosView()->isHidden(), c.pictures == 0);
+        if (c.pictures > 0) {
+            const auto photos = detail_->photosView()->frame();
+            EXPECT_EQ(photos, platform::ui::Rect(70, bottom + 10, c.grid.width, c.grid.height));
+            bottom = photos.maxY();
+        }
+        const auto likers = detail_->goodListView()->frame();
+        EXPECT_DOUBLE_EQ(likers.y(), bottom + 10);
+        EXPECT_EQ(likers.height() == 0, c.likers.empty());
+        EXPECT_EQ(detail_->goodNickNameLabel()->text(), c.likersLine);
+        const auto button = detail_->commentBtn()->frame();
+        EXPECT_DOUBLE_EQ(button.y(), likers.maxY() + 15);
+        EXPECT_DOUBLE_EQ(detail_->cellHeight(), button.maxY() + 10);
+        EXPECT_DOUBLE_EQ(detail_->appointStatusTableView()->tableHeaderView()->frame().height(), detail_->cellHeight());
+        nav_->popViewController(false);
+        driver_.settle();
+    }
+}
+
+TEST_F(StatusDetailTest, TheCommentTreeFillsTheRecordTheListHoldsAndSizesItsRows) {
+    auto record = listRecord("9", "7");
+    record->commentList = TSRCircleOfFriendMessageElement::StoredComments{};
+    open(record, detailBody("9", "7", 0, {0, 2}));
+    auto* tree = record->detailComments();
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(tree->size(), 2u);
+    EXPECT_EQ(detail_->tableViewNumberOfRowsInSection(*detail_->appointStatusTableView(), 0), 2);
+
+    // A comment's row grows by the height of each of its replies.
+    const auto& replies = (*tree)[1]->son;
+    ASSERT_EQ(replies.size(), 2u);
+    double repliesHeight = 0;
+    for (const auto& r : replies) repliesHeight += TSRAppointLevelOneCommentCell::getTheSecondLevelCommentCellHeight(*r);
+    EXPECT_GT(repliesHeight, 0);
+    EXPECT_DOUBLE_EQ(rowHeight(1) - rowHeight(0), repliesHeight);
+
+    auto* cell = dynamic_cast<TSRAppointLevelOneCommentCell*>(
+        detail_->appointStatusTableView()->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->secondCommentTableView()->numberOfRowsInSection(0), 2);
+    EXPECT_DOUBLE_EQ(cell->secondCommentTableView()->frame().height(), repliesHeight);
+    // The replies fit inside the row.
+    EXPECT_LE(cell->secondCommentTableView()->frame().maxY(), rowHeight(1));
+}
+
+TEST_F(StatusDetailTest, CommentsAndRepliesCarryTheirFieldsAndTellTheUserConcerned) {
+    open(listRecord("9", "5"), detailBody("9", "5", 0, {0}));
+    reply("friend", "comment", {{"resultCode", "0"}, {"commentList", detailBody("9", "5", 0, {1})["commentList"]}});
+    comment("真甜");
+    auto request = lastRequest("friend", "comment");
+    ASSERT_TRUE(request);
+    const std::pair<const char*, const char*> commentFields[] = {
+        {"userId", "100"}, {"messageId", "9"}, {"messageUserId", "5"}, {"upId", "0"},
+        {"operationToUserId", "5"}, {"grade", "1"}, {"textContent", "真甜"}};
+    for (const auto& [field, value] : commentFields) EXPECT_EQ(request->field(field), value) << field;
+    EXPECT_EQ(request->field("userNickName"), TSRSystemInfoTool::getUserNickName());
+    // The tree the server answered with, replies and all.
+    EXPECT_EQ((*record_->detailComments())[0]->son.size(), 1u);
+    auto notice = noticeTo("5");
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->firstBody()->text(), CircleOfFriendsNotice::kCommentText);
+    EXPECT_FALSE(detail_->replyView());   // the bar closed
+
+    // A reply answers the comment's author ("7"), on the comment's status.
+    reply("friend", "comment", {{"resultCode", "0"}, {"commentList", detailBody("9", "5", 0, {2})["commentList"]}});
+    replyTo(0, "谢谢");
+    request = lastRequest("friend", "comment");
+    const std::pair<const char*, const char*> replyFields[] = {
+        {"messageId", "9"}, {"messageUserId", "7"}, {"upId", "9c1"}, {"operationToUserId", "7"},
+        {"grade", "2"},     {"textContent", "谢谢"}};
+    for (const auto& [field, value] : replyFields) EXPECT_EQ(request->field(field), value) << field;
+    notice = noticeTo("7");
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->firstBody()->text(), CircleOfFriendsNotice::kReplyText);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(StatusDetailTest, TheUserIsNeverToldOfTheirOwnCommentsAndReplies) {
+    json own = detailBody("9", "100", 0, {0});
+    own["commentList"][0]["uid"] = "100";
+    open(listRecord("9", "100"), own);
+    reply("friend", "comment", {{"resultCode", "0"}, {"commentList", own["commentList"]}});
+    comment("自己评论");
+    reply("friend", "comment", {{"resultCode", "0"}, {"commentList", own["commentList"]}});
+    replyTo(0, "自己回复");
+    EXPECT_EQ(server_.requestsTo("/api/friend.php").size(), 3u);
+    EXPECT_FALSE(noticeTo("100"));
+}
+
+TEST_F(StatusDetailTest, AFailedCommentIsShownAndItsTextWaitsInTheNextBar) {
+    struct Case {
+        FixtureReply reply;
+        const char* message;
+    };
+    const Case cases[] = {
+        {FixtureReply::withStatus(500), "网络异常"},
+        {envelopeReply({{"resultCode", "1"}}), "服务器处理异常"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        open(listRecord("9", "5"), detailBody("9", "5", 0, {0}));
+        platform::ui::MessageBarManager::shared().reset();
+        server_.replyOnce("/api/friend.php", "comment", c.reply);
+        comment("没发出去");
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(record_->detailComments()->size(), 1u);
+        EXPECT_FALSE(noticeTo("5"));
+        // The comment bar offers the text again; a reply bar keeps its own.
+        ASSERT_TRUE(driver_.tap(detail_->commentBtn()));
+        ASSERT_TRUE(detail_->replyView());
+        EXPECT_EQ(detail_->replyView()->text(), "没发出去");
+        detail_->replyView()->disappear();
+        auto* cell = dynamic_cast<TSRAppointLevelOneCommentCell*>(
+            detail_->appointStatusTableView()->cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(driver_.tap(cell->callBackBtn()));
+        ASSERT_TRUE(detail_->replyOtherView());
+        EXPECT_EQ(detail_->replyOtherView()->text(), "");
+        detail_->replyOtherView()->disappear();
+        nav_->popViewController(false);
+        driver_.settle();
+    }
+}
+
+TEST_F(StatusDetailTest, TheAuthorDeletesAfterConfirmingAndTheStoreLosesTheStatusOnlyOnceTheServerAgreed) {
+    struct Case {
+        FixtureReply reply;
+        const char* message;
+    };
+    const Case refusals[] = {
+        {envelopeReply({{"resultCode", "1"}}), "该消息不存在"},
+        {envelopeReply({{"resultCode", "2"}}), "您没有权限删除该消息"},
+        {envelopeReply({{"resultCode", "500"}}), "服务器处理异常"},
+        {FixtureReply::withStatus(500), "网络异常"},
+    };
+    ASSERT_TRUE(TSRMeetDao::addMessageWithElementDic(statusDic("9", "100"), "4"));
+    open(listRecord("9", "100"), detailBody("9", "100"));
+    ASSERT_TRUE(detail_->deleteBtn());
+    auto stored = [] {
+        const auto ids = TSRMeetDao::getAllCircleOfFriendsMessage();
+        return std::count(ids.begin(), ids.end(), "9") == 1;
+    };
+    auto confirmDelete = [&] {
+        ASSERT_TRUE(driver_.tap(detail_->deleteBtn()));
+        ASSERT_TRUE(driver_.alert());
+        EXPECT_EQ(driver_.alert()->message, "确定要删除本条消息吗？");
+        ASSERT_TRUE(driver_.tapAlertButton("确定"));
+        ASSERT_TRUE(settleNetwork());
+    };
+
+    ASSERT_TRUE(driver_.tap(detail_->deleteBtn()));
+    ASSERT_TRUE(driver_.tapAlertButton("取消"));
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_FALSE(lastRequest("friend", "delmessage"));
+
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.message);
+        platform::ui::MessageBarManager::shared().reset();
+        server_.replyOnce("/api/friend.php", "delmessage", c.reply);
+        confirmDelete();
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(stored());
+        EXPECT_EQ(nav_->viewControllers().back(), detail_);
+        EXPECT_TRUE(opener_->told.empty());
+    }
+    EXPECT_EQ(lastRequest("friend", "delmessage")->field("messageId"), "9");
+    EXPECT_EQ(lastRequest("friend", "delmessage")->field("userId"), "100");
+
+    platform::ui::MessageBarManager::shared().reset();
+    reply("friend", "delmessage", {{"resultCode", "0"}});
+    confirmDelete();
+    EXPECT_EQ(messages(), std::vector<std::string>{"删除成功"});
+    EXPECT_FALSE(stored());
+    EXPECT_EQ(opener_->told, std::vector<bool>{true});
+    driver_.advance(1);
+    EXPECT_NE(nav_->viewControllers().back(), detail_);
+}
+
+TEST_F(StatusDetailTest, OnlyTheAuthorHasTheDeleteButton) {
+    open(listRecord("9", "7"), detailBody("9", "7"));
+    EXPECT_FALSE(detail_->deleteBtn());
+}
+
+TEST_F(StatusDetailTest, AnAboutMeEntryLearnsItsStatusFromTheDetailAndIsTheUsersOwn) {
+    // An about-me entry knows only the status id.
+    auto record = std::make_shared<TSRCircleOfFriendMessageElement>();
+    record->messageId = "9";
+    json body = detailBody("9", "100", 1, {0}, {}, "我的萨动");
+    body.erase("uid");
+    open(record, body, std::string("2"));
+    EXPECT_EQ(detail_->nameLabel()->text(), TSRSystemInfoTool::getUserNickName());
+    EXPECT_EQ(detail_->doMsgLabel()->emojiText(), "我的萨动");
+    EXPECT_EQ(record->userId, "100");
+    EXPECT_FALSE(detail_->photosView()->isHidden());
+
+    reply("friend", "comment", {{"resultCode", "0"}, {"commentList", body["commentList"]}});
+    comment("自己的");
+    EXPECT_EQ(lastRequest("friend", "comment")->field("messageUserId"), "100");
+    EXPECT_FALSE(noticeTo("100"));
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "MeTest.h"
+
+#include "me/TSRAdviceViewController.h"
+
+using nlohmann::json;
+using platform::ui::Rect;
+
+namespace {
+
+class AdviceViewControllerTest : public MeUiTest {
+protected:
+    std::shared_ptr<TSRAdviceViewController> showForm() { return showPushed(std::make_shared<TSRAdviceViewController>()); }
+};
+
+}  // namespace
+
+TEST_F(AdviceViewControllerTest, TheFormSendsTheTextAsItStandsAndFollowsTheReply) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::optional<json> reply;   // nullopt: the request fails
+        bool closes;
+        std::vector<std::string> bars;
+    };
+    const Case cases[] = {
+        {"thanked", "希望增加夜间模式", json{{"resultCode", "0"}}, true, {"恭喜/意见提交成功"}},
+        {"empty text, number code", "", json{{"resultCode", 0}}, true, {"恭喜/意见提交成功"}},
+        {"another code", "再试试", json{{"resultCode", "1"}}, false, {}},
+        // A reply without a code has not said the feedback arrived.
+        {"no code", "再试试", json::object(), false, {"提示/意见提交失败"}},
+        {"failed", "再试试", std::nullopt, false, {"提示/意见提交失败"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = showForm();
+        platform::ui::MessageBarManager::shared().reset();
+        if (*c.text) {
+            ASSERT_TRUE(driver_.typeText("adviceTV", c.text));
+        }
+        if (c.reply) reply("member", "feedback", *c.reply);
+        else server_.replyOnce("/api/member.php", "feedback", platform::testing::FixtureReply::withStatus(500));
+        ASSERT_TRUE(driver_.tapId("submitButton"));
+        ASSERT_TRUE(settleNetwork());
+        driver_.advance(0.5);
+        const auto sent = lastRequest("member", "feedback");
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->field("userId"), kUser);
+        EXPECT_EQ(sent->field("feedBackContent"), c.text);
+        EXPECT_EQ(top() != form.get(), c.closes);
+        EXPECT_EQ(form->adviceTV()->text(), c.text);
+        EXPECT_EQ(bars(), c.bars);
+    }
+}
+
+TEST_F(AdviceViewControllerTest, EveryTouchSendsAndAReplyAfterLeavingIsDropped) {
+    auto form = showForm();
+    EXPECT_EQ(form->title(), "提交");
+    EXPECT_EQ(form->adviceTV()->frame(), Rect(15, 30, 290, 150));
+    EXPECT_EQ(form->submitButton()->frame(), Rect(15, 200, 290, 40));
+    EXPECT_EQ(form->adviceTV()->font(), platform::ui::Font::systemFont(17));
+
+    // A tap outside the text view puts the keyboard away.
+    ASSERT_TRUE(driver_.typeText("adviceTV", "两次"));
+    EXPECT_TRUE(form->adviceTV()->isFirstResponder());
+    ASSERT_TRUE(driver_.tapIn(form->view().get(), {160, 400}));
+    EXPECT_FALSE(form->adviceTV()->isFirstResponder());
+
+    reply("member", "feedback", {{"resultCode", "1"}});
+    reply("member", "feedback", {{"resultCode", "1"}});
+    ASSERT_TRUE(driver_.tapId("submitButton"));
+    ASSERT_TRUE(driver_.tapId("submitButton"));
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(requestsOf("member", "feedback"), 2u);
+
+    // The member leaves before the request ends (here: times out): nobody is told.
+    platform::ui::MessageBarManager::shared().reset();
+    server_.replyOnce("/api/member.php", "feedback", platform::testing::FixtureReply::neverAnswer());
+    ASSERT_TRUE(driver_.tapId("submitButton"));
+    nav_->popViewController(false);
+    driver_.settle();
+    ASSERT_TRUE(waitFor([&] { return requestsOf("member", "feedback") == 3; }));
+    driver_.advance(120);
+    server_.releaseHeld();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(requestsOf("member", "feedback"), 3u);
+    EXPECT_EQ(bars(), std::vector<std::string>{});
+}

@@ -1,0 +1,38 @@
+#include "platform/testing/UiTest.h"
+#include "platform/ui/RoundButtonMenu.h"
+
+#include <string>
+#include <vector>
+
+using namespace platform::ui;
+using platform::testing::UiTest;
+
+namespace {
+
+class RoundButtonMenuTest : public UiTest {};
+
+TEST_F(RoundButtonMenuTest, AMenuItemActsOnlyOnceTheMenuHasClosed) {
+    auto host = std::make_shared<View>(Rect(0, 0, 320, 568));
+    showView(host);
+    std::vector<std::string> acted;
+    auto menu = std::make_shared<RoundButtonMenu>(std::vector<RoundButtonMenu::Item>{
+        {"文字", nullptr, [&] { acted.push_back("文字"); }}, {"相册", nullptr, [&] { acted.push_back("相册"); }}});
+    menu->showInView(*host);
+    driver_.settle();
+    ASSERT_TRUE(driver_.tap("相册"));
+    EXPECT_FALSE(menu->isShowing());
+    EXPECT_TRUE(acted.empty());
+    driver_.advance(RoundButtonMenu::kDuration);
+    EXPECT_EQ(acted, std::vector<std::string>{"相册"});
+    EXPECT_FALSE(menu->superview());
+
+    auto other = std::make_shared<RoundButtonMenu>(std::vector<RoundButtonMenu::Item>{{"拍摄", nullptr, [&] { acted.push_back("拍摄"); }}});
+    other->showInView(*host);
+    driver_.settle();
+    ASSERT_TRUE(driver_.tapAt({160, 100}));   // outside the items: closes only
+    driver_.advance(RoundButtonMenu::kDuration);
+    EXPECT_FALSE(other->superview());
+    EXPECT_EQ(acted.size(), 1u);
+}
+
+}  // namespace

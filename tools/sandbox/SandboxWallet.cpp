@@ -1,0 +1,411 @@
+#include "tools/sandbox/SandboxServer.h"
+
+#include "tools/sandbox/SandboxSupport.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Text.h"
+#include "platform/services/PaymentClient.h"
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+// The wallet of every sandbox member, kept in the state under "wallets": the commission (usable
+// and frozen, whole yuan), the gold coins of an agency, the mine tickets, and the exchange and
+// withdrawal records, newest first; the fruit is the orchard's usable fruit, one count for
+// both. The operations of "/api/fruit.php" change it: buying VIP (for oneself after a paid
+// order, or as a gift paid in fruit or an agency's gold coins), recharging (a card, or fruit
+// bought in the payment app), exchanging fruit for tickets, withdrawing commission, and the
+// wallet and its two record lists; "/api/member.php" "setalipay" binds the payout account,
+// which the profile then shows. What the client sends is checked as a server would: prices come
+// from the level and the pay type, never from the client; a paid order is booked once, by its
+// trade number; a fruit purchase of the recharge screen is booked only when the payment service
+// notifies the sandbox with an order signed by the merchant's key whose figures agree.
+
+namespace sandbox {
+
+using platform::testing::FixtureRequest;
+
+namespace {
+
+using Answer = std::optional<nlohmann::json>;
+
+constexpr long long kStartCommission = 1800;
+constexpr long long kWithdrawalUnit = 600;
+constexpr std::size_t kWalletPreview = 5;
+constexpr std::size_t kRecordPage = 10;
+constexpr long long kVipPrices[] = {88, 188, 338, 588, 5880};   // yuan; a gift costs ten times in fruit
+constexpr long long kVipMonths[] = {1, 3, 6, 12, 120};
+// The recharge cards the sandbox knows, with the fruit each adds.
+constexpr std::pair<const char*, long long> kCards[] = {{"888800001", 100}, {"888800002", 500}};
+
+long long walletNow() {
+    auto* loop = platform::RunLoop::mainIfAny();
+    const auto now = loop ? loop->clock().wallNow() : platform::SystemClock().wallNow();
+    return static_cast<long long>(platform::unixSeconds(now));
+}
+
+// A plain decimal number of 1 to 9 digits, else -1.
+long long plainAmount(const std::string& text) {
+    if (text.empty() || text.size() > 9) return -1;
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// "1".."5" as 1..5, else 0.
+int vipLevelOf(const std::string& code) {
+    const long long level = plainAmount(code);
+    return level >= 1 && level <= 5 ? static_cast<int>(level) : 0;
+}
+
+// The refusal code of a gift or purchase below the level held: a yearly (or ten-year) member
+// "2", half a year "3", a quarter "4".
+const char* lowerLevelCode(int held) { return held >= 4 ? "2" : held == 3 ? "3" : "4"; }
+
+std::string tenths(long long count) { return std::to_string(count / 10) + "." + std::to_string(count % 10); }
+
+nlohmann::json newWallet(const std::string& userId, long long now) {
+    nlohmann::json w = {{"useable", kStartCommission}, {"freeze", 0},    {"goldCoins", 0},
+                        {"agency", false},             {"tickets", 0},   {"exchanges", nlohmann::json::array()},
+                        {"deposits", nlohmann::json::array()}};
+    if (userId == SandboxServer::kDemoUserId) {
+        // The demo member has a history to look at.
+        w["tickets"] = 150;
+        w["exchanges"] = {{{"amount", "100"}, {"dateline", std::to_string(now - 2 * 3600)}},
+                          {{"amount", "50"}, {"dateline", std::to_string(now - 5 * 86400)}}};
+        w["deposits"] = {{{"amount", "600"}, {"status", "1"}, {"message", ""},
+                          {"dateline", std::to_string(now - 86400)}},
+                         {{"amount", "1200"}, {"status", "2"}, {"message", "支付宝账号与真实姓名不一致"},
+                          {"dateline", std::to_string(now - 40 * 86400)}}};
+    }
+    return w;
+}
+
+// What another user sees of a real name (the surname and a star a character) and of a mobile
+// number (the first three and last four digits).
+std::string maskedName(const std::string& name) {
+    const std::u16string text = platform::text::toUtf16(name);
+    if (text.empty()) return {};
+    std::u16string masked = text.substr(0, 1);
+    masked.append(text.size() - 1, u'*');
+    return platform::text::toUtf8(masked);
+}
+
+std::string maskedMobile(const std::string& mobile) {
+    if (mobile.size() < 8) return std::string(mobile.size(), '*');
+    return mobile.substr(0, 3) + std::string(mobile.size() - 7, '*') + mobile.substr(mobile.size() - 4);
+}
+
+// The first `count` entries of a list from `first` on.
+nlohmann::json walletSlice(const nlohmann::json& list, std::size_t first, std::size_t count) {
+    nlohmann::json out = nlohmann::json::array();
+    for (std::size_t i = first; i < list.size() && i < first + count; ++i) out.push_back(list[i]);
+    return out;
+}
+
+// The key="value" fields of an order text (the quotes decide where a value ends); empty when it
+// does not read.
+std::vector<std::pair<std::string, std::string>> orderFields(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto eq = text.find("=\"", i);
+        if (eq == std::string::npos) return {};
+        const auto close = text.find('"', eq + 2);
+        if (close == std::string::npos) return {};
+        fields.emplace_back(text.substr(i, eq - i), text.substr(eq + 2, close - eq - 2));
+        i = close + 1;
+        if (i < text.size() && text[i++] != '&') return {};
+    }
+    return fields;
+}
+
+std::string fieldOf(const std::vector<std::pair<std::string, std::string>>& fields, const std::string& key) {
+    for (const auto& [k, v] : fields) {
+        if (k == key) return v;
+    }
+    return {};
+}
+
+// The value of `key` in a query ("a=1&b=2"), as written.
+std::string queryValue(const std::string& query, const std::string& key) {
+    std::size_t i = 0;
+    while (i <= query.size()) {
+        const auto amp = query.find('&', i);
+        const std::string pair = query.substr(i, amp == std::string::npos ? std::string::npos : amp - i);
+        if (pair.rfind(key + "=", 0) == 0) return pair.substr(key.size() + 1);
+        if (amp == std::string::npos) break;
+        i = amp + 1;
+    }
+    return {};
+}
+
+// Whether `signature` (Base64, escaped for a URL) is the merchant's RSA-SHA1 signature of `text`,
+// the merchant's key being the Base64 body of its PKCS#8 PEM text.
+bool merchantSigned(const std::string& keyBody, const std::string& text, const std::string& signature) {
+    std::string pem = "-----BEGIN PRIVATE KEY-----\n";
+    for (std::size_t i = 0; i < keyBody.size(); i += 64) pem += keyBody.substr(i, 64) + "\n";
+    pem += "-----END PRIVATE KEY-----\n";
+    const auto unescaped = platform::text::percentDecode(signature);
+    const auto raw = unescaped ? platform::digest::base64Decode(*unescaped) : std::nullopt;
+    if (!raw) return false;
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), BIO_free);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr, EVP_PKEY_free);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!key || !md || EVP_DigestVerifyInit(md.get(), nullptr, EVP_sha1(), nullptr, key.get()) != 1) return false;
+    return EVP_DigestVerify(md.get(), reinterpret_cast<const unsigned char*>(raw->data()), raw->size(),
+                            reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1;
+}
+
+}  // namespace
+
+nlohmann::json& SandboxServer::walletLocked(const std::string& userId) {
+    auto& wallets = state_["wallets"];
+    if (!wallets.is_object()) wallets = nlohmann::json::object();
+    if (!wallets.contains(userId)) wallets[userId] = newWallet(userId, walletNow());
+    return wallets[userId];
+}
+
+// A trade number already booked stays booked: the second booking of one order changes nothing.
+bool SandboxServer::firstBookingLocked(const std::string& tradeNo) {
+    auto& booked = state_["bookedTrades"];
+    if (!booked.is_array()) booked = nlohmann::json::array();
+    if (std::find(booked.begin(), booked.end(), tradeNo) != booked.end()) return false;
+    booked.push_back(tradeNo);
+    return true;
+}
+
+// The level `userId` holds now (0 none): a member's profile, else what was given to it here,
+// else what the fixture friends' list says.
+int SandboxServer::vipLevelLocked(const std::string& userId) {
+    if (const nlohmann::json* m = findMember(userId)) return vipLevelOf((*m)["profile"].value("userVIPState", "0"));
+    const auto gifted = state_.find("giftedVip");
+    if (gifted != state_.end() && gifted->is_object() && gifted->contains(userId)) {
+        return vipLevelOf(gifted->value(userId, "0"));
+    }
+    const auto profile = cardProfileLocked("", userId);
+    return profile ? vipLevelOf(profile->value("userVIPState", "0")) : 0;
+}
+
+nlohmann::json SandboxServer::searchEntryLocked(const std::string& userId, const nlohmann::json& card) {
+    nlohmann::json entry = {{"userId", userId}, {"vipState", std::to_string(vipLevelLocked(userId))}};
+    for (const char* key : {"userNickName", "userAvatar", "userIndustry", "userCompany", "userJob", "userSignature"}) {
+        entry[key] = card.value(key, "");
+    }
+    entry["realname"] = maskedName(card.value("userRealName", ""));
+    entry["mobile"] = maskedMobile(card.value("mobileNumber", ""));
+    return entry;
+}
+
+void SandboxServer::grantVipLocked(const std::string& userId, int level) {
+    const std::string code = std::to_string(level);
+    const long long until = walletNow() + kVipMonths[level - 1] * 30 * 86400;
+    if (nlohmann::json* m = findMember(userId)) {
+        (*m)["profile"]["userVIPState"] = code;
+        (*m)["profile"]["userVIPExpireDate"] = std::to_string(until);
+    } else {
+        state_["giftedVip"][userId] = code;
+    }
+}
+
+void SandboxServer::configurePaymentService() {
+    // The payment service's notifications reach this sandbox's "alipayrecharge" directly.
+    platform::services::PaymentClient::shared().onPaidNotification = [this](const std::string& signedOrder) {
+        std::lock_guard l(mutex_);
+        bookNotifiedOrderLocked(signedOrder);
+    };
+}
+
+void SandboxServer::bookNotifiedOrderLocked(const std::string& signedOrder) {
+    const auto at = signedOrder.find("&sign=\"");
+    const auto all = orderFields(signedOrder);
+    if (at == std::string::npos || all.empty()) return;
+    const std::string text = signedOrder.substr(0, at);
+    const auto fields = orderFields(text);
+    const auto key = platform::files::read(options_.folder / "payment" / "merchant-key.txt");
+    if (!key || !merchantSigned(*key, text, fieldOf(all, "sign"))) {
+        platform::logLine("sandbox", "a payment notification not signed by the merchant was ignored");
+        return;
+    }
+    const std::string notify = fieldOf(fields, "notify_url");
+    const std::string own = url("/api/fruit.php?");
+    if (notify.rfind(own, 0) != 0) return;   // booked by the client, or not a recharge at all
+    const std::string query = notify.substr(own.size());
+    const std::string userId = queryValue(query, "uid");
+    const std::string trade = fieldOf(fields, "out_trade_no");
+    const long long count = plainAmount(queryValue(query, "tessaroNumber"));
+    // The figures of the notification address must be those of the order that was paid.
+    if (queryValue(query, "mod") != "alipayrecharge" || !findMember(userId) || count < 1 || trade.empty() ||
+        queryValue(query, "buyer") != trade || queryValue(query, "moneyAmount") != fieldOf(fields, "total_fee") ||
+        fieldOf(fields, "total_fee") != tenths(count)) {
+        platform::logLine("sandbox", "a payment notification whose figures disagree was ignored");
+        return;
+    }
+    if (!firstBookingLocked(trade)) return;
+    auto& o = orchardLocked(userId);
+    o["usable"] = o["usable"].get<long long>() + count;
+    saveLocked();
+}
+
+// Handlers run with mutex_ held.
+void SandboxServer::addWalletHandlers() {
+    handlers_.addApi("fruit", "depositindex", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("uid");
+        if (!findMember(user)) return resultCode("1");
+        const auto& w = walletLocked(user);
+        return nlohmann::json{{"resultCode", "0"},
+                              {"useable", std::to_string(w["useable"].get<long long>())},
+                              {"freeze", std::to_string(w["freeze"].get<long long>())},
+                              {"extnum", std::to_string(orchardLocked(user)["usable"].get<long long>())},
+                              {"exchangeList", walletSlice(w["exchanges"], 0, kWalletPreview)},
+                              {"depositList", walletSlice(w["deposits"], 0, kWalletPreview)}};
+    });
+    auto recordPage = [this](const char* list) {
+        return [this, list](const FixtureRequest& r) -> Answer {
+            const std::string user = r.field("uid");
+            const long long page = plainAmount(r.field("page"));
+            if (!findMember(user) || page < 1) return resultCode("1");
+            const auto& w = walletLocked(user);
+            const std::string key = std::string(list) == "exchangeList" ? "exchanges" : "deposits";
+            return nlohmann::json{
+                {"resultCode", "0"},
+                {list, walletSlice(w[key], static_cast<std::size_t>(page - 1) * kRecordPage, kRecordPage)}};
+        };
+    };
+    handlers_.addApi("fruit", "exchangelist", recordPage("exchangeList"));
+    handlers_.addApi("fruit", "depositlist", recordPage("depositList"));
+
+    handlers_.addApi("fruit", "exchange", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("uid");
+        const long long amount = plainAmount(r.field("amount"));
+        if (!findMember(user) || amount < 1) return resultCode("2");
+        auto& o = orchardLocked(user);
+        if (amount > o["usable"].get<long long>()) return resultCode("1");
+        o["usable"] = o["usable"].get<long long>() - amount;
+        auto& w = walletLocked(user);
+        w["tickets"] = w["tickets"].get<long long>() + amount;
+        // One object: a braced list given to insert would add each of its pairs as an entry.
+        const nlohmann::json entry = {{"amount", std::to_string(amount)}, {"dateline", std::to_string(walletNow())}};
+        w["exchanges"].insert(w["exchanges"].begin(), entry);
+        saveLocked();
+        return resultCode("0");
+    });
+
+    handlers_.addApi("fruit", "deposit", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("uid");
+        const long long amount = plainAmount(r.field("amount"));
+        if (!findMember(user) || amount < 1) return resultCode("3");
+        if (amount % kWithdrawalUnit != 0) return resultCode("1");
+        auto& w = walletLocked(user);
+        if (amount > w["useable"].get<long long>()) return resultCode("2");
+        // Under review: the amount waits, frozen, until it is paid out.
+        w["useable"] = w["useable"].get<long long>() - amount;
+        w["freeze"] = w["freeze"].get<long long>() + amount;
+        const nlohmann::json entry = {{"amount", std::to_string(amount)},
+                                      {"status", "0"},
+                                      {"message", ""},
+                                      {"dateline", std::to_string(walletNow())}};
+        w["deposits"].insert(w["deposits"].begin(), entry);
+        saveLocked();
+        return resultCode("0");
+    });
+
+    handlers_.addApi("member", "setalipay", [this](const FixtureRequest& r) -> Answer {
+        nlohmann::json* m = findMember(r.field("userId"));
+        if (!m || r.field("alipay").empty() || r.field("alipayRealName").empty()) return resultCode("1");
+        (*m)["profile"]["userAlipay"] = r.field("alipay");
+        (*m)["profile"]["alipayRealName"] = r.field("alipayRealName");
+        saveLocked();
+        return resultCode("0");
+    });
+
+    handlers_.addApi("fruit", "recharge", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("userId");
+        if (!findMember(user)) return resultCode("3");
+        auto& o = orchardLocked(user);
+        if (r.field("rechargeType") == "1") {
+            const std::string card = r.field("cardId");
+            const auto known = std::find_if(std::begin(kCards), std::end(kCards),
+                                            [&](const auto& c) { return card == c.first; });
+            if (known == std::end(kCards)) return resultCode("1");
+            auto& used = state_["usedCards"];
+            if (std::find(used.begin(), used.end(), card) != used.end()) return resultCode("2");
+            used.push_back(card);
+            o["usable"] = o["usable"].get<long long>() + known->second;
+            saveLocked();
+            return resultCode("0");
+        }
+        // Fruit bought in the payment app, booked by the client: once, and only as much as paid.
+        const long long count = plainAmount(r.field("tessaroNumber"));
+        const std::string trade = r.field("buyer");
+        if (r.field("rechargeType") != "2" || r.field("status") != "9000" || count < 1 || trade.empty() ||
+            r.field("moneyAmount") != tenths(count)) {
+            return resultCode("3");
+        }
+        if (firstBookingLocked(trade)) {
+            o["usable"] = o["usable"].get<long long>() + count;
+            saveLocked();
+        }
+        return resultCode("0");
+    });
+
+    handlers_.addApi("fruit", "buyvip", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("userId");
+        const std::string mode = r.field("paymentMode");
+        const int level = vipLevelOf(r.field("vipType"));
+        if (!findMember(user) || level == 0) return resultCode("9");
+        if (mode == "2") {
+            // Bought in the payment app: booked once, for the price of the level.
+            const std::string trade = r.field("buyer");
+            if (r.field("status") != "9000" || trade.empty() ||
+                r.field("moneyAmount") != std::to_string(kVipPrices[level - 1])) {
+                return resultCode("6");
+            }
+            if (!firstBookingLocked(trade)) return resultCode("0");
+            if (level < vipLevelLocked(user)) return resultCode(lowerLevelCode(vipLevelLocked(user)));
+            grantVipLocked(user, level);
+            saveLocked();
+            return resultCode("0");
+        }
+        // A gift, paid in fruit or (by an agency) in gold coins.
+        const std::string target = r.field("targetUserId");
+        if (!isToken(target)) return resultCode("9");
+        if (target == user) return resultCode("5");
+        auto& w = walletLocked(user);
+        const bool agency = w["agency"].get<bool>();
+        if (level == 5 && !agency) return resultCode("10");
+        const int held = vipLevelLocked(target);
+        if (level < held) return resultCode(lowerLevelCode(held));
+        const long long fruitPrice = kVipPrices[level - 1] * 10;
+        if (mode == "3") {
+            if (!agency) return resultCode("10");
+            const long long coins = fruitPrice / 10;
+            if (w["goldCoins"].get<long long>() < coins) return resultCode("7");
+            w["goldCoins"] = w["goldCoins"].get<long long>() - coins;
+        } else if (mode == "1") {
+            auto& o = orchardLocked(user);
+            if (o["usable"].get<long long>() < fruitPrice) return resultCode("1");
+            o["usable"] = o["usable"].get<long long>() - fruitPrice;
+        } else {
+            return resultCode("9");
+        }
+        grantVipLocked(target, level);
+        saveLocked();
+        return resultCode("0");
+    });
+}
+
+}  // namespace sandbox
