@@ -1,4 +1,5 @@
 #include "FeedTest.h"
+#include "MeetProbe.h"
 
 #include "feed/meet/TSRMeetHttpRequest.h"
 
@@ -13,21 +14,6 @@ using platform::testing::FixtureFields;
 using platform::testing::FixtureReply;
 
 namespace {
-
-// An owner of feed requests that records what it hears.
-class Probe : public platform::testing::RecordingProbe<TSRMeetHttpRequestDelegate> {
-public:
-    void uploadContactsWithResultBody(const json& b) override { record(__func__, b); }
-    void uploadContactsFailed() override { record(__func__); }
-    void loadConnectionsListWithResultBody(const json& b) override { record(__func__, b); }
-    void loadConnectionsListWithFailed() override { record(__func__); }
-    void loadLevel1ConnectionsListWithResultBody(const json& b) override { record(__func__, b); }
-    void loadLevel1ConnectionsListWithFailed() override { record(__func__); }
-    void loadLevel8ConnectionsListWithResultBody(const json& b) override { record(__func__, b); }
-    void loadLevel8ConnectionsListWithFailed() override { record(__func__); }
-    void loadRecommendationListWithResultBody(const json& b) override { record(__func__, b); }
-    void loadRecommendationListWithFailed() override { record(__func__); }
-};
 
 TSRConnectionsElement contact(const std::string& name, const std::string& mobile) {
     TSRConnectionsElement c;
@@ -76,7 +62,7 @@ std::vector<MemberOperation> memberOperations() {
 
 class MeetHttpRequestTest : public FeedTest {
 protected:
-    std::shared_ptr<Probe> probe_ = std::make_shared<Probe>();
+    std::shared_ptr<MeetProbe> probe_ = std::make_shared<MeetProbe>();
     std::shared_ptr<TSRMeetHttpRequest> request_ = [this] {
         auto r = std::make_shared<TSRMeetHttpRequest>();
         r->setDelegate(probe_);
@@ -156,7 +142,7 @@ TEST_F(MeetHttpRequestTest, NobodyHearsWhenTheOwnerIsGoneOrLacksTheCallback) {
     ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(probe_->calls.empty());   // a body never falls back to the failure callback
 
-    auto gone = std::make_shared<Probe>();
+    auto gone = std::make_shared<MeetProbe>();
     auto orphan = std::make_shared<TSRMeetHttpRequest>();
     orphan->setDelegate(gone);
     std::weak_ptr<TSRMeetHttpRequest> watch = orphan;

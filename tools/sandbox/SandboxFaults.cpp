@@ -63,16 +63,17 @@ nlohmann::json damagedBody(SandboxServer::Fault fault, nlohmann::json body) {
             });
         }
         return body;
-    case Fault::HugeTexts:
-        eachValue(body, true, [](nlohmann::json& v) {
-            static const std::string huge = [] {
-                std::string s;
-                for (s = "特"; s.size() * 2 <= kHugeTextBytes;) s += s;
-                return s;
-            }();
-            if (v.is_string()) v = huge;
+    case Fault::HugeTexts: {
+        bool made = false;
+        eachValue(body, true, [&made](nlohmann::json& v) {
+            if (made || !v.is_string()) return;
+            std::string huge;
+            for (huge = "特"; huge.size() * 2 <= kHugeTextBytes;) huge += huge;
+            v = std::move(huge);
+            made = true;
         });
         return body;
+    }
     default: return nullptr;
     }
 }
@@ -89,7 +90,7 @@ const char* SandboxServer::faultName(Fault fault) {
     case Fault::Nulls: return "nulls";
     case Fault::NumbersForTexts: return "numbers for texts";
     case Fault::ArraysForObjects: return "arrays for objects";
-    case Fault::HugeTexts: return "1 MB texts";
+    case Fault::HugeTexts: return "a 1 MB text";
     case Fault::OtherUser: return "another user's reply";
     }
     return "?";
@@ -102,6 +103,13 @@ std::string SandboxServer::otherUserThan(const std::string& userId) {
 void SandboxServer::faultNext(const std::string& script, const std::string& mod, Fault fault) {
     std::lock_guard l(faultsMutex_);
     faults_[{script, mod}].push_back(fault);
+}
+
+std::size_t SandboxServer::faultsWaiting() {
+    std::lock_guard l(faultsMutex_);
+    std::size_t n = 0;
+    for (const auto& [key, faults] : faults_) n += faults.size();
+    return n;
 }
 
 std::optional<SandboxServer::Fault> SandboxServer::takeFault(const std::string& script, const std::string& mod) {

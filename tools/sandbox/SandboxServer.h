@@ -104,7 +104,7 @@ public:
         Nulls,             // every value of the body (but the result code) is null
         NumbersForTexts,   // every text of the body is a number
         ArraysForObjects,  // every object inside the body is an array of its values
-        HugeTexts,         // the body's texts (the first record's, in lists) are 1 MB long
+        HugeTexts,         // the body's first text (depth first) is 1 MB long
         OtherUser,         // the reply another member gets for the same request
     };
     static constexpr Fault kFaults[] = {Fault::ServerError,     Fault::TimeOut,          Fault::Dropped,
@@ -115,6 +115,8 @@ public:
     // The next request of that operation (any operation of the script when `mod` is empty)
     // meets `fault`. Scripted replies (replyNext, failNext) come first. Thread-safe.
     void faultNext(const std::string& script, const std::string& mod, Fault fault);
+    // Faults not yet met by a request.
+    std::size_t faultsWaiting();
     // The reply of another member than `userId` that the fault OtherUser answers for.
     static std::string otherUserThan(const std::string& userId);
 
