@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     std::uint64_t seed = 1;
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
             return a == "--help" || a == "-h" ? 0 : 2;
         }
     }
+    // The client's data folder goes to memory where it can: waiting for the disk (each save of
+    // the defaults and every commit is synced) would take most of the run.
+    if (!std::getenv("TMPDIR") && ::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
     monkey::Monkey::installCrashReport();
     monkey::Monkey m(seed, std::cout);
     if (!m.start()) {
