@@ -14,17 +14,20 @@
 int main(int argc, char** argv) {
     std::uint64_t seed = 1;
     long events = 1000;
+    bool trace = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        if ((a == "--seed" || a == "--events") && i + 1 < argc) {
+        if (a == "--trace") {
+            trace = true;
+        } else if ((a == "--seed" || a == "--events") && i + 1 < argc) {
             const auto value = std::strtoll(argv[++i], nullptr, 10);
             if (a == "--seed") seed = std::uint64_t(value);
             else events = long(value);
         } else {
-            std::puts("usage: tessaro-monkey [--seed N] [--events N]\n"
+            std::puts("usage: tessaro-monkey [--seed N] [--events N] [--trace]\n"
                       "Random taps, swipes, long presses, typing, back presses, instant messages and server\n"
                       "faults on the headless client, logged in on the embedded sandbox. Prints the events\n"
-                      "a second; on a crash, the seed and the last steps to replay.");
+                      "a second; on a crash, the seed and the last steps to replay. --trace prints every step.");
             return a == "--help" || a == "-h" ? 0 : 2;
         }
     }
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("TMPDIR") && ::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
     monkey::Monkey::installCrashReport();
     monkey::Monkey m(seed, std::cout);
+    m.setTrace(trace);
     if (!m.start()) {
         std::cerr << "tessaro-monkey: could not log in (seed " << seed << ")\n";
         return 1;

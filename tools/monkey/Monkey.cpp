@@ -147,6 +147,7 @@ bool Monkey::start() {
 
 void Monkey::note(std::string step) {
     steps_.push_back(std::to_string(events_) + ": " + std::move(step));
+    if (trace_) out_ << steps_.back() << "\n";
     if (steps_.size() > kKeptSteps) steps_.pop_front();
 }
 
@@ -412,6 +413,15 @@ bool Monkey::receiveMessage() {
 bool Monkey::injectFault() {
     auto* sandbox = runner_->host().sandbox();
     if (!sandbox) return false;
+    // Now and then the instant-messaging service fails instead: the next message sent, or the
+    // session (another device logs in as the member, and the client is pushed out).
+    if (sandbox->server().heldCount() == 0 && chance(0.25)) {
+        const std::string command = chance(0.8) ? "im fail-send" : std::string("im login-elsewhere ") + kMember;
+        note(command);
+        if (!runner_->run(command)) note("(refused: " + transcript_.str().substr(0, 200) + ")");
+        transcript_.str({});
+        return true;
+    }
     // The operations the client has sent so far.
     for (const auto& r : sandbox->server().requests()) {
         if (r.path.rfind("/api/", 0) == 0) operations_.insert({r.path.substr(5, r.path.size() - 9), r.mod()});
@@ -430,6 +440,10 @@ bool Monkey::injectFault() {
 
 bool Monkey::logInAgain() {
     auto& ui = runner_->ui();
+    auto* sandbox = runner_->host().sandbox();
+    // The scenario runner waits for the sandbox to answer everything; not while it holds a
+    // request on purpose.
+    if (!sandbox || sandbox->server().heldCount() > 0) return false;
     if (ui.find("切换账号") && !ui.findById("userField")) {
         note("tap 切换账号");
         ui.tap("切换账号");
@@ -437,11 +451,11 @@ bool Monkey::logInAgain() {
     }
     if (!ui.findById("userField") || !ui.findById("pwdField") || !ui.find("登录")) return false;
     note("log in again");
-    ui.typeText("userField", kMember);
-    ui.typeText("pwdField", sandbox::SandboxServer::kDemoPassword);
-    ui.tap("登录");
-    pass(0.4);
-    pass(0.4);
+    // As a person does: each field emptied and typed again.
+    const bool typed = runner_->run(std::string("type userField ") + kMember + "\ntype pwdField " +
+                                    sandbox::SandboxServer::kDemoPassword + "\ntap 登录\nadvance 1");
+    if (!typed) note("(not logged in: " + transcript_.str().substr(0, 200) + ")");
+    transcript_.str({});
     return true;
 }
 

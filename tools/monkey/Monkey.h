@@ -23,8 +23,9 @@ namespace monkey {
 // demo member, gets taps (mostly on visible controls, rows and views found in the view tree, some
 // on random points), swipes, pulls, long presses, typed text (Chinese, emoji, very long, empty),
 // return and back presses, alert and action-sheet buttons, time passing on the virtual clock,
-// instant messages from other accounts and replies that go wrong on purpose (the sandbox's
-// fault mode). Screens are reached through what is on screen, never from a list of screens, so
+// instant messages from other accounts, replies that go wrong on purpose (the sandbox's fault
+// mode) and failures of the instant-messaging service (a send refused, the session taken over by
+// another device). Screens are reached through what is on screen, never from a list of screens, so
 // new screens join by themselves. Given the seed, the run is the same each time.
 //
 // A crash, a sanitizer report or a failed check ends the process; the monkey prints the seed
@@ -43,6 +44,8 @@ public:
     bool run(long events);
 
     long eventsRun() const { return events_; }
+    // Every step is also printed as it is taken.
+    void setTrace(bool trace) { trace_ = trace; }
     // Every step described, for the report; the last kKeptSteps are kept.
     const std::deque<std::string>& lastSteps() const { return steps_; }
     static constexpr std::size_t kKeptSteps = 40;
@@ -94,6 +97,7 @@ private:
     std::deque<std::string> steps_;
     long events_ = 0;
     bool stuck_ = false;
+    bool trace_ = false;
     std::filesystem::path media_;   // the voice the monkey made
     std::filesystem::path voice_;
     std::set<std::pair<std::string, std::string>> operations_;   // script and mod, as sent so far
