@@ -279,11 +279,15 @@ bool ScenarioRunner::run(const std::string& scenario) {
 
 // Lets the client finish what the last step started: posted work, layout and the replies of
 // the sandbox (which answer on other threads), without moving the virtual clock. Waits until no
-// request is in flight, never on time; a reply that never comes ends the wait after 5 s.
+// request is in flight, never on time; a reply that never comes ends the wait after 5 s. A
+// request the sandbox holds on purpose (a tool's time-out fault) is left to the client's
+// time-out.
 void ScenarioRunner::settle() {
     ui_.settle();
     if (auto* sandbox = host_.sandbox()) {
-        (void)platform::testing::settleNetwork(loop_, sandbox->server(), [this] { ui_.settle(); });
+        (void)platform::testing::settleNetwork(loop_, sandbox->server(), [this] { ui_.settle(); },
+                                               std::chrono::seconds(5),
+                                               platform::testing::HeldRequests::LeaveToTimeOut);
     }
 }
 

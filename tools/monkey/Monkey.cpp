@@ -6,6 +6,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/media/AudioWav.h"
 #include "platform/net/HttpClient.h"
+#include "platform/testing/ApiSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Screen.h"
@@ -153,20 +154,14 @@ void Monkey::note(std::string step) {
 
 void Monkey::settle() {
     auto& ui = runner_->ui();
-    auto& loop = runner_->loop();
     ui.settle();
     auto* sandbox = runner_->host().sandbox();
     if (!sandbox) return;
     auto& server = sandbox->server();
-    // Everything the client waits for has come, but what the sandbox holds on purpose.
-    auto idle = [&] { return platform::net::HttpClient::requestsInFlight() <= server.heldCount(); };
-    for (int round = 0; round < 100; ++round) {
-        if (!loop.runUntil(idle, std::chrono::seconds(10))) {
-            stuck_ = true;
-            return;
-        }
-        ui.settle();
-        if (idle()) break;
+    if (!platform::testing::settleNetwork(runner_->loop(), server, [&ui] { ui.settle(); }, std::chrono::seconds(10),
+                                          platform::testing::HeldRequests::LeaveToTimeOut)) {
+        stuck_ = true;
+        return;
     }
     // Held requests the client has given up on (its time-out) end.
     if (server.heldCount() > 0 && platform::net::HttpClient::requestsInFlight() < server.heldCount()) {
@@ -381,10 +376,6 @@ bool Monkey::passTime() {
 }
 
 bool Monkey::receiveMessage() {
-    auto* sandbox = runner_->host().sandbox();
-    // The scenario runner waits for the sandbox to answer everything; not while it holds a
-    // request on purpose.
-    if (!sandbox || sandbox->server().heldCount() > 0) return false;
     const std::string from = kPeers[pick(std::size(kPeers))];
     // Extensions as peers' clients send them, and damaged ones.
     const char* const exts[] = {"", " {\"userNickName\":\"路人甲\",\"userAvatar\":\"\"}", " {\"userNickName\":5}",
@@ -415,7 +406,7 @@ bool Monkey::injectFault() {
     if (!sandbox) return false;
     // Now and then the instant-messaging service fails instead: the next message sent, or the
     // session (another device logs in as the member, and the client is pushed out).
-    if (sandbox->server().heldCount() == 0 && chance(0.25)) {
+    if (chance(0.25)) {
         const std::string command = chance(0.8) ? "im fail-send" : std::string("im login-elsewhere ") + kMember;
         note(command);
         if (!runner_->run(command)) note("(refused: " + transcript_.str().substr(0, 200) + ")");
@@ -440,10 +431,6 @@ bool Monkey::injectFault() {
 
 bool Monkey::logInAgain() {
     auto& ui = runner_->ui();
-    auto* sandbox = runner_->host().sandbox();
-    // The scenario runner waits for the sandbox to answer everything; not while it holds a
-    // request on purpose.
-    if (!sandbox || sandbox->server().heldCount() > 0) return false;
     if (ui.find("切换账号") && !ui.findById("userField")) {
         note("tap 切换账号");
         ui.tap("切换账号");
