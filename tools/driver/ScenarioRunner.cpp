@@ -635,9 +635,12 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
     if (command == "type") {
         auto [id, text] = splitWord(rest);
         auto* target = findTarget(id);
+        // The tap that focuses the field lets posted work run, which may close its screen.
+        const auto keep = target ? target->weak_from_this().lock() : nullptr;
         // What is typed replaces what the field holds, as typing over a selection does.
         if (auto* field = dynamic_cast<platform::ui::TextField*>(target); field && !field->text().empty()) {
             if (!field->isFirstResponder()) ui_.tap(field);
+            if (!ui_.isVisible(field)) return detail = "  the field went away", false;
             field->setSelectedRange({0, platform::text::length(field->text())});
         }
         const bool ok = target ? ui_.typeText(target, substitute(textArgument(text)))
