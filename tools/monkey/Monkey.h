@@ -39,9 +39,8 @@ public:
 
     // Launches and logs in; false (with the transcript in `out`) when that failed.
     bool start();
-    // Runs `events` random events; false when the client could not be kept going (a wait for
-    // the sandbox that never ended).
-    bool run(long events);
+    // Runs `events` random events.
+    void run(long events);
 
     long eventsRun() const { return events_; }
     // Every step is also printed as it is taken.
@@ -60,7 +59,8 @@ private:
     void step();
     void note(std::string step);
     // Lets the client finish what the last event started: posted work, layout and the sandbox's
-    // replies; requests the sandbox holds on purpose are left to the client's time-outs.
+    // replies; requests the sandbox holds on purpose, and any still going on after 2 s of real
+    // time, are left to the client's time-outs.
     void settle();
     // settle(), `seconds` on the clock, settle().
     void pass(double seconds);
@@ -96,7 +96,6 @@ private:
     std::unique_ptr<driver::ScenarioRunner> runner_;
     std::deque<std::string> steps_;
     long events_ = 0;
-    bool stuck_ = false;
     bool trace_ = false;
     std::filesystem::path media_;   // the voice the monkey made
     std::filesystem::path voice_;
