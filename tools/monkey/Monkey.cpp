@@ -163,6 +163,13 @@ void Monkey::settle() {
     if (!platform::testing::settleNetwork(runner_->loop(), server, [&ui] { ui.settle(); }, std::chrono::seconds(2),
                                           platform::testing::HeldRequests::LeaveToTimeOut)) {
         note("(a request is still going on)");
+        // Requests queued behind held ones (a host takes four at a time) wait for those to time
+        // out: a minute passes.
+        if (server.heldCount() > 0) {
+            note("wait 61 s");
+            runner_->loop().advance(61);
+            ui.settle();
+        }
     }
     // Held requests the client has given up on (its time-out) end.
     if (server.heldCount() > 0 && platform::net::HttpClient::requestsInFlight() < server.heldCount()) {
