@@ -179,6 +179,38 @@ std::string PangoText::keyOf(const TextBlock& block) {
     return key;
 }
 
+namespace {
+
+// Whether each word of `text` (between spaces and line breaks), set with `attrs` on lines as
+// long as they need, is at most `width` points wide.
+bool everyWordFits(PangoLayout* layout, PangoAttrList* attrs, std::string_view text, double width) {
+    PangoLayout* line = pango_layout_copy(layout);
+    pango_layout_set_width(line, -1);
+    pango_layout_set_attributes(line, attrs);
+    const int limit = pangoUnits(width);
+    bool fits = true;
+    std::size_t i = 0;
+    auto apart = [](char c) { return c == ' ' || c == '\n'; };
+    while (fits && i < text.size()) {
+        while (i < text.size() && apart(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !apart(text[i])) ++i;
+        if (i == start) continue;
+        std::size_t last = i - 1;
+        while (last > start && (static_cast<unsigned char>(text[last]) & 0xC0) == 0x80) --last;
+        PangoRectangle first{}, end{};
+        pango_layout_index_to_pos(line, static_cast<int>(start), &first);
+        pango_layout_index_to_pos(line, static_cast<int>(last), &end);
+        const int left = std::min({first.x, first.x + first.width, end.x, end.x + end.width});
+        const int right = std::max({first.x, first.x + first.width, end.x, end.x + end.width});
+        fits = first.y == end.y && right - left <= limit;
+    }
+    g_object_unref(line);
+    return fits;
+}
+
+}  // namespace
+
 PangoText::Prepared PangoText::build(const TextBlock& block, bool atSpacesOnly) {
     Prepared p;
     PangoLayout* layout = pango_layout_new(context_);
@@ -251,7 +283,9 @@ PangoText::Prepared PangoText::build(const TextBlock& block, bool atSpacesOnly) 
     // of a word: breaks inside words are allowed only when a word is wider than the line.
     const bool wordsWhole = atSpacesOnly && block.width > 0 && !oneUnwrappedLine && block.lines != 1 &&
                             block.wrap != TextWrap::Char && block.text.find(' ') != std::string::npos;
-    if (wordsWhole) {
+    // Pango aborts laying out a word it may not break that is wider than the line (a process_line
+    // assertion), so words are kept whole only when each one fits; else the text wraps as it can.
+    if (wordsWhole && everyWordFits(layout, attrs, block.text, block.width)) {
         std::size_t i = 0;
         while (i < block.text.size()) {
             while (i < block.text.size() && block.text[i] == ' ') ++i;

@@ -142,6 +142,10 @@ Point UiDriver::toScreen(const View* view, Point local) const {
 Point UiDriver::centerOf(const View* view) const { return toScreen(view, view->bounds().center()); }
 
 namespace {
+// Settling runs posted work, which may release the view an action was given (a screen that
+// closes): the action keeps the view alive until it ends and goes on only while it is on screen.
+std::shared_ptr<Responder> keepAlive(View* view) { return view ? view->weak_from_this().lock() : nullptr; }
+
 bool landedOn(View* hit, View* target) {
     if (!hit || !target) return false;
     return hit == target || hit->isDescendantOf(target) || target->isDescendantOf(hit);
@@ -181,7 +185,9 @@ bool UiDriver::tapAt(Point p) {
 
 bool UiDriver::tap(View* view) {
     if (!view || !isVisible(view)) return false;
+    const auto keep = keepAlive(view);
     settle();
+    if (!isVisible(view)) return false;
     Point p = centerOf(view);
     bool ok = landedOn(hitAt(p), view);
     tapAt(p);
@@ -190,7 +196,9 @@ bool UiDriver::tap(View* view) {
 
 bool UiDriver::tapIn(View* view, Point local) {
     if (!view || !isVisible(view)) return false;
+    const auto keep = keepAlive(view);
     settle();
+    if (!isVisible(view)) return false;
     Point p = toScreen(view, local);
     bool ok = landedOn(hitAt(p), view);
     tapAt(p);
@@ -204,7 +212,9 @@ bool UiDriver::tapSegment(SegmentedControl* control, int segment) {
 
 bool UiDriver::pickRow(PickerView* picker, int row, int component) {
     if (!picker || !isVisible(picker)) return false;
+    const auto keep = keepAlive(picker);
     settle();
+    if (!isVisible(picker)) return false;
     if (row < 0 || row >= picker->numberOfRowsInComponent(component)) return false;
     picker->pickRow(row, component);
     settle();
@@ -234,7 +244,9 @@ bool UiDriver::tapId(const std::string& id) {
 
 bool UiDriver::touchSequence(View* target, const std::vector<Point>& points, double seconds) {
     if (!target || points.empty()) return false;
+    const auto keep = keepAlive(target);
     settle();
+    if (!isVisible(target)) return false;
     bool ok = landedOn(hitAt(points.front()), target);
     auto& app = Application::shared();
     app.touchBegan(points.front());
@@ -251,7 +263,9 @@ bool UiDriver::touchSequence(View* target, const std::vector<Point>& points, dou
 
 bool UiDriver::longPress(View* view, std::optional<double> seconds) {
     if (!view || !isVisible(view)) return false;
+    const auto keep = keepAlive(view);
     settle();
+    if (!isVisible(view)) return false;
     const Point c = centerOf(view);
     if (!seconds) {
         // The recognisers that will see the touch: those of the view it lands on and above.
@@ -268,7 +282,9 @@ bool UiDriver::longPress(View* view, std::optional<double> seconds) {
 
 bool UiDriver::hold(View* view, double seconds, Release release) {
     if (!view || !isVisible(view)) return false;
+    const auto keep = keepAlive(view);
     settle();
+    if (!isVisible(view)) return false;
     const Point c = centerOf(view);
     const bool ok = landedOn(hitAt(c), view);
     auto& app = Application::shared();
@@ -334,7 +350,9 @@ bool UiDriver::stroke(ScrollView* view, Direction d, double distance) {
 
 bool UiDriver::pull(ScrollView* view, Direction d, double beyond) {
     if (!view || !isVisible(view)) return false;
+    const auto keep = keepAlive(view);
     settle();
+    if (!isVisible(view)) return false;
     // How far the content has to go to its edge; the offset moves against the finger.
     const Point offset = view->contentOffset(), least = view->minimumContentOffset(), most = view->maximumContentOffset();
     double toEdge = 0;
@@ -378,6 +396,7 @@ bool UiDriver::touchUpOutside(View* view) {
 
 bool UiDriver::typeText(View* input, const std::string& text) {
     if (!input) return false;
+    const auto keep = keepAlive(input);
     settle();
     if (!input->isFirstResponder()) {
         tap(input);
@@ -417,6 +436,7 @@ bool UiDriver::typeText(const std::string& key, const std::string& text) {
 
 bool UiDriver::paste(View* input, const std::string& text) {
     if (!input) return false;
+    const auto keep = keepAlive(input);
     if (!input->isFirstResponder()) {
         tap(input);
         if (!input->isFirstResponder()) return false;
@@ -445,6 +465,7 @@ void UiDriver::dismissKeyboard() {
 
 bool UiDriver::selectRow(TableView* table, IndexPath ip) {
     if (!table) return false;
+    const auto keep = keepAlive(table);
     settle();
     table->scrollToRowAtIndexPath(ip, TableViewScrollPosition::None, false);
     settle();

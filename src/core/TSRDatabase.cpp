@@ -163,6 +163,11 @@ void TSRDatabase::release(SQLite::Statement* statement) {
 
 bool TSRDatabase::runUpdate(Cached& c) {
     auto& s = *c.statement;
+    if (inTransaction_ && sqlite3_get_autocommit(db_->getHandle())) {
+        setError("the transaction was rolled back after an error; the update is not made");
+        release(&s);
+        return false;
+    }
     int rc = s.tryExecuteStep();
     while (rc == SQLITE_ROW) rc = s.tryExecuteStep();
     bool ok = rc == SQLITE_DONE;

@@ -54,6 +54,10 @@ public:
     long long lastInsertRowId() const;
     int changes() const;
     const std::string& lastErrorMessage() const { return lastError_; }
+    // Set by the queue while a transaction it began is open. SQLite rolls a transaction back on
+    // its own after some errors (a full disk, an I/O error); the updates that follow would then
+    // commit one by one outside it, so they are refused instead.
+    void setInTransaction(bool open) { inTransaction_ = open; }
     bool hadError() const { return !lastError_.empty(); }
 
 private:
@@ -78,4 +82,5 @@ private:
     std::unique_ptr<SQLite::Database> db_;
     std::unordered_map<std::string, Cached> cache_;
     std::string lastError_;
+    bool inTransaction_ = false;
 };

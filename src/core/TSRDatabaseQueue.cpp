@@ -39,12 +39,15 @@ bool TSRDatabaseQueue::inTransaction(const TransactionWork& work) {
         return false;
     }
     bool rollback = false;
+    db_.setInTransaction(true);
     try {
         work(db_, rollback);
     } catch (...) {
+        db_.setInTransaction(false);
         db_.executeUpdate("rollback transaction");
         throw;
     }
+    db_.setInTransaction(false);
     if (rollback) {
         if (!db_.executeUpdate("rollback transaction")) return false;
         return true;

@@ -218,7 +218,12 @@ void QzAlertView::finish(Completion completion) {
 void QzAlertView::setupGestures() {
     tap_ = std::make_shared<platform::ui::TapGestureRecognizer>();
     tap_->setNumberOfTapsRequired(1);
-    tap_->addAction([this](platform::ui::GestureRecognizer&) { dismissFromButton(Sender::BackgroundTap); });
+    // A finger that came down on the background before the dialog faded out lifts after the dialog
+    // has gone: the touch keeps the recognizer, not the dialog.
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    tap_->addAction([weak](platform::ui::GestureRecognizer&) {
+        if (auto self = std::dynamic_pointer_cast<QzAlertView>(weak.lock())) self->dismissFromButton(Sender::BackgroundTap);
+    });
     backgroundView_->setUserInteractionEnabled(true);
     backgroundView_->setMultipleTouchEnabled(false);
     backgroundView_->addGestureRecognizer(tap_);

@@ -59,11 +59,12 @@ TSRNameCardSettingView::TSRNameCardSettingView() : View(platform::ui::Screen::ma
 void TSRNameCardSettingView::show() {
     auto* window = platform::ui::Application::shared().keyWindow();
     if (!window) return;
-    dimView_ = std::make_shared<platform::ui::ImageView>(window->bounds());
-    dimView_->setImage(TSRUIImageTools::backgroundGradientImageWithSize(window->bounds().size));
-    dimView_->setUserInteractionEnabled(true);
-    window->addSubview(dimView_);
-    dimView_->addSubview(sharedView());
+    auto dim = std::make_shared<platform::ui::ImageView>(window->bounds());
+    dim->setImage(TSRUIImageTools::backgroundGradientImageWithSize(window->bounds().size));
+    dim->setUserInteractionEnabled(true);
+    window->addSubview(dim);
+    dim->addSubview(sharedView());
+    dimView_ = dim;
 }
 
 void TSRNameCardSettingView::removeSelf() {

@@ -54,6 +54,7 @@ public:
 private:
     platform::WeakRef<TSRNameCardSettingViewDelegate> delegate_;
     std::shared_ptr<TSRUserElement> targetUser_;
-    std::shared_ptr<platform::ui::ImageView> dimView_;
+    // The window holds the dimming layer and the layer holds the menu: the menu only looks at it.
+    std::weak_ptr<platform::ui::ImageView> dimView_;
     std::shared_ptr<platform::ui::TableView> settingTableView_;
 };

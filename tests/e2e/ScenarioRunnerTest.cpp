@@ -309,6 +309,27 @@ TEST(ScenarioRunner, KeyReturnPressesTheReturnKeyOfTheFocusedInput) {
     EXPECT_NE(session.transcript().find("no text field or text view has the keyboard"), std::string::npos);
 }
 
+// The tap that focuses a field lets posted work run; a screen that closes then takes the field
+// with it, and the step fails instead of typing into freed memory.
+TEST(ScenarioRunner, TypingIntoAFieldWhoseScreenClosesAsItIsFocusedFails) {
+    Session session;
+    auto screen = session.launchOnEmptyScreen();
+    auto field = std::make_shared<platform::ui::TextField>(Rect(20, 100, 200, 30));
+    field->setAccessibilityIdentifier("closingField");
+    field->setText("旧的");
+    screen->view()->addSubview(field);
+    session.runner().ui().settle();
+    std::weak_ptr<platform::ui::TextField> gone = field;
+    session.runner().loop().post([&session, &screen, &field] {
+        field.reset();
+        screen.reset();
+        session.show(std::make_shared<platform::ui::ViewController>());
+    });
+    EXPECT_FALSE(session.run("type closingField 新的\n"));
+    EXPECT_NE(session.transcript().find("the field went away"), std::string::npos) << session.transcript();
+    EXPECT_TRUE(gone.expired());
+}
+
 TEST(ScenarioRunner, LongPressHoldsPastTheLongestMinimumOfTheRecognisersThatSeeTheTouch) {
     Session session;
     auto screen = session.launchOnEmptyScreen();

@@ -1,4 +1,5 @@
 #include "FeedTest.h"
+#include "MeetProbe.h"
 
 #include "feed/meet/TSRMeetHttpRequest.h"
 
@@ -14,62 +15,6 @@ using platform::testing::FixtureFields;
 using platform::testing::FixtureReply;
 
 namespace {
-
-// An owner of feed requests that records what it hears.
-class Probe : public platform::testing::RecordingProbe<TSRMeetHttpRequestDelegate> {
-public:
-    void publishCircleOfFriendsMessageWithResultBody(const json& b) override { record(__func__, b); }
-    void publishCircleOfFriendsMessageFailed() override { record(__func__); }
-    void likeCircleOfFriendsMessageWithResultBody(const json& b, const std::string& id) override {
-        record(__func__, b, id);
-    }
-    void likeCircleOfFriendsMessageFailed() override { record(__func__); }
-    void unlikeCircleOfFriendsMessageWithResultBody(const json& b, const std::string& id) override {
-        record(__func__, b, id);
-    }
-    void unlikeCircleOfFriendsMessageFailed() override { record(__func__); }
-    void deleteCircleOfFriendsMessageWithResultBody(const json& b, const std::string& id) override {
-        record(__func__, b, id);
-    }
-    void deleteCircleOfFriendsMessageFailed() override { record(__func__); }
-    void deleteAboutMeMessageWithResultBody(const json& b, const std::string& id) override { record(__func__, b, id); }
-    void deleteAboutMeMessageMessageFailed(const std::string& id) override { record(__func__, id); }
-    void commentCircleOfFriendsMessageWithResultBody(const json& b, const std::string& upId) override {
-        record(__func__, b, upId);
-    }
-    void commentCircleOfFriendsMessageFailed() override { record(__func__); }
-    void loadAllCircleOfFriendsMessageListWithResultBody(const json& b, const std::string& t) override {
-        record(__func__, b, t);
-    }
-    void loadAllCircleOfFriendsMessageListFailed() override { record(__func__); }
-    void loadMyInterestedCircleOfFriendsMessageListWithResultBody(const json& b, const std::string& t) override {
-        record(__func__, b, t);
-    }
-    void loadMyInterestedCircleOfFriendsMessageListFailed() override { record(__func__); }
-    void loadCircleOfFriendsMessageListWithResultBody(const json& b, const std::string& t,
-                                                      const std::string& u) override {
-        record(__func__, b, t, u);
-    }
-    void loadCircleOfFriendsMessageListFailed() override { record(__func__); }
-    void loadCircleOfFriendsCommentListWithResultBody(const json& b, const std::string& t) override {
-        record(__func__, b, t);
-    }
-    void loadCircleOfFriendsCommentListFailed() override { record(__func__); }
-    void loadCircleOfFriendsMessageDetailWithResultBody(const json& b) override { record(__func__, b); }
-    void loadCircleOfFriendsMessageDetailFailed() override { record(__func__); }
-    void updateCircleOfFriendsBackgroundWithResultBody(const json& b) override { record(__func__, b); }
-    void updateCircleOfFriendsBackgroundFailed() override { record(__func__); }
-    void uploadContactsWithResultBody(const json& b) override { record(__func__, b); }
-    void uploadContactsFailed() override { record(__func__); }
-    void loadConnectionsListWithResultBody(const json& b) override { record(__func__, b); }
-    void loadConnectionsListWithFailed() override { record(__func__); }
-    void loadLevel1ConnectionsListWithResultBody(const json& b) override { record(__func__, b); }
-    void loadLevel1ConnectionsListWithFailed() override { record(__func__); }
-    void loadLevel8ConnectionsListWithResultBody(const json& b) override { record(__func__, b); }
-    void loadLevel8ConnectionsListWithFailed() override { record(__func__); }
-    void loadRecommendationListWithResultBody(const json& b) override { record(__func__, b); }
-    void loadRecommendationListWithFailed() override { record(__func__); }
-};
 
 TSRConnectionsElement contact(const std::string& name, const std::string& mobile) {
     TSRConnectionsElement c;
@@ -167,7 +112,7 @@ std::vector<Operation> memberOperations() {
 
 class MeetHttpRequestTest : public FeedTest {
 protected:
-    std::shared_ptr<Probe> probe_ = std::make_shared<Probe>();
+    std::shared_ptr<MeetProbe> probe_ = std::make_shared<MeetProbe>();
     std::shared_ptr<TSRMeetHttpRequest> request_ = [this] {
         auto r = std::make_shared<TSRMeetHttpRequest>();
         r->setDelegate(probe_);
@@ -294,7 +239,7 @@ TEST_F(MeetHttpRequestTest, NobodyHearsWhenTheOwnerIsGoneOrLacksTheCallback) {
     ASSERT_TRUE(settleNetwork());
     EXPECT_TRUE(probe_->calls.empty());   // a body never falls back to the failure callback
 
-    auto gone = std::make_shared<Probe>();
+    auto gone = std::make_shared<MeetProbe>();
     auto orphan = std::make_shared<TSRMeetHttpRequest>();
     orphan->setDelegate(gone);
     std::weak_ptr<TSRMeetHttpRequest> watch = orphan;

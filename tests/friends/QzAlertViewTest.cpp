@@ -104,6 +104,23 @@ TEST_F(QzAlertViewTest, ATapOnTheDimmedBackgroundCancelsWithoutADelegateCall) {
     EXPECT_TRUE(delegate_->calls.empty());
 }
 
+TEST_F(QzAlertViewTest, AFingerLiftedOnTheBackgroundAfterTheDialogHasGoneDoesNothing) {
+    std::weak_ptr<QzAlertView> gone;
+    {
+        auto a = QzAlertView::showAlertWithTitle(std::string("t"), std::string("m"), std::string("取消"),
+                                                 std::string("确定"), record());
+        driver_.advance(0.3);
+        ASSERT_TRUE(driver_.tap(a->otherButton().get()));
+        gone = a;
+    }
+    auto& app = platform::ui::Application::shared();
+    app.touchBegan({20, 20});
+    driver_.advance(0.3);
+    ASSERT_TRUE(gone.expired());
+    app.touchEnded({20, 20});
+    EXPECT_EQ(completions_, std::vector<std::string>{"confirmed"});
+}
+
 TEST_F(QzAlertViewTest, ANewerDialogHidesTheOlderOneUntilItCloses) {
     auto first = QzAlertView::showAlertWithTitle(std::string("first"), std::string("one"));
     driver_.advance(0.3);

@@ -1,4 +1,5 @@
 #include "FriendsTest.h"
+#include "SaroletProbe.h"
 
 #include "friends/TSRSaroletHttpRequest.h"
 
@@ -11,26 +12,6 @@ using platform::testing::FixtureReply;
 using nlohmann::json;
 
 namespace {
-
-// An owner of friends requests that records what it hears. It turns down refusals (they reach
-// the failure callback) until a test takes them.
-class Probe : public platform::testing::RecordingProbe<TSRSaroletHttpRequestDelegate> {
-public:
-    std::shared_ptr<TSRUserChatInfoElement> published;
-
-    Probe() { unanswered = {Method::PublishChatMessageRefusedWithResultBody}; }
-
-    void loadFriendListWithResultBody(const json& b) override { record(__func__, b); }
-    void loadFriendListFailed() override { record(__func__); }
-    void userSearchWithResultBody(const json& b) override { record(__func__, b); }
-    void userSearchWithFailed() override { record(__func__); }
-    void publishChatMessageWithResultBody(const json& b, const std::shared_ptr<TSRUserChatInfoElement>& e) override {
-        published = e;
-        record(__func__, b);
-    }
-    void publishChatMessageFailed() override { record(__func__); }
-    void publishChatMessageRefusedWithResultBody(const json& b) override { record(__func__, b); }
-};
 
 std::shared_ptr<TSRUserChatInfoElement> giftRecord() {
     auto e = std::make_shared<TSRUserChatInfoElement>();
@@ -48,7 +29,7 @@ std::shared_ptr<TSRUserChatInfoElement> giftRecord() {
 
 class SaroletHttpRequestTest : public FriendsTest {
 protected:
-    std::shared_ptr<Probe> probe_ = std::make_shared<Probe>();
+    std::shared_ptr<SaroletProbe> probe_ = std::make_shared<SaroletProbe>();
     std::shared_ptr<TSRSaroletHttpRequest> request_ = [this] {
         auto r = std::make_shared<TSRSaroletHttpRequest>();
         r->setDelegate(probe_);
@@ -148,7 +129,7 @@ TEST_F(SaroletHttpRequestTest, RepliesReachOnlyAPresentListeningOwner) {
     EXPECT_TRUE(probe_->calls.empty());
 
     // An owner that has gone gets nothing, and nothing else needs to hold the request.
-    auto owner = std::make_shared<Probe>();
+    auto owner = std::make_shared<SaroletProbe>();
     auto request = std::make_shared<TSRSaroletHttpRequest>();
     request->setDelegate(owner);
     auto client = request->manager();
@@ -160,7 +141,7 @@ TEST_F(SaroletHttpRequestTest, RepliesReachOnlyAPresentListeningOwner) {
     EXPECT_EQ(client->pendingCount(), 0u);
 
     // An owner that implements nothing is left alone.
-    auto silent = std::make_shared<Probe>();
+    auto silent = std::make_shared<SaroletProbe>();
     silent->answersNothing = true;
     request_->setDelegate(silent);
     reply("member", "searchall", {{"resultCode", "0"}});

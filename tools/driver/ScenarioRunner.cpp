@@ -294,11 +294,15 @@ bool ScenarioRunner::run(const std::string& scenario) {
 
 // Lets the client finish what the last step started: posted work, layout and the replies of
 // the sandbox (which answer on other threads), without moving the virtual clock. Waits until no
-// request is in flight, never on time; a reply that never comes ends the wait after 5 s.
+// request is in flight, never on time; a reply that never comes ends the wait after 5 s. A
+// request the sandbox holds on purpose (a tool's time-out fault) is left to the client's
+// time-out.
 void ScenarioRunner::settle() {
     ui_.settle();
     if (auto* sandbox = host_.sandbox()) {
-        (void)platform::testing::settleNetwork(loop_, sandbox->server(), [this] { ui_.settle(); });
+        (void)platform::testing::settleNetwork(loop_, sandbox->server(), [this] { ui_.settle(); },
+                                               std::chrono::seconds(5),
+                                               platform::testing::HeldRequests::LeaveToTimeOut);
     }
 }
 
@@ -644,9 +648,12 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
     if (command == "type") {
         auto [id, text] = splitWord(rest);
         auto* target = findTarget(id);
+        // The tap that focuses the field lets posted work run, which may close its screen.
+        const auto keep = target ? target->weak_from_this().lock() : nullptr;
         // What is typed replaces what the field holds, as typing over a selection does.
         if (auto* field = dynamic_cast<platform::ui::TextField*>(target); field && !field->text().empty()) {
             if (!field->isFirstResponder()) ui_.tap(field);
+            if (!ui_.isVisible(field)) return detail = "  the field went away", false;
             field->setSelectedRange({0, platform::text::length(field->text())});
         }
         const bool ok = target ? ui_.typeText(target, substitute(textArgument(text)))

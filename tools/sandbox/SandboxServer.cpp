@@ -244,10 +244,18 @@ void SandboxServer::addServiceRoutes() {
     });
 }
 
+// An API operation meets the fault waiting for it (faultNext), else gets its usual answer.
+std::optional<FixtureReply> SandboxServer::handle(const FixtureRequest& request) {
+    if (const std::string script = between(request.path, "/api/", ".php"); !script.empty()) {
+        if (auto fault = takeFault(script, request.mod())) return faultyReply(*fault, request);
+    }
+    return answer(request);
+}
+
 // An API operation goes to its handler (under the state's lock), then to its fixture reply,
 // else gets an empty success; any other path to its route. Replies name the sandbox's own
 // address wherever the fixtures name the real site.
-std::optional<FixtureReply> SandboxServer::handle(const FixtureRequest& request) {
+std::optional<FixtureReply> SandboxServer::answer(const FixtureRequest& request) {
     const std::string& path = request.path;
     if (const std::string script = between(path, "/api/", ".php"); !script.empty()) {
         const std::string mod = request.mod();

@@ -96,6 +96,34 @@ public:
     // The next request of that operation gets an HTTP 500.
     void failNext(const std::string& script, const std::string& mod);
 
+    // The ways a reply can go wrong. The wrong shapes are made from the reply the sandbox would
+    // have given (its handler or fixture), carried out as usual, with its result code kept, so
+    // that the client reads the damaged body as a success.
+    enum class Fault {
+        ServerError,       // HTTP 500
+        TimeOut,           // never answered: the client's own time-out ends the request
+        Dropped,           // the connection closes without a byte of reply
+        CutShort,          // half of the reply, then the connection closes
+        MissingKeys,       // the body holds nothing but its result code
+        Nulls,             // every value of the body (but the result code) is null
+        NumbersForTexts,   // every text of the body is a number
+        ArraysForObjects,  // every object inside the body is an array of its values
+        HugeTexts,         // the body's first text (depth first) is 1 MB long
+        OtherUser,         // the reply another member gets for the same request
+    };
+    static constexpr Fault kFaults[] = {Fault::ServerError,     Fault::TimeOut,          Fault::Dropped,
+                                        Fault::CutShort,        Fault::MissingKeys,      Fault::Nulls,
+                                        Fault::NumbersForTexts, Fault::ArraysForObjects, Fault::HugeTexts,
+                                        Fault::OtherUser};
+    static const char* faultName(Fault fault);
+    // The next request of that operation (any operation of the script when `mod` is empty)
+    // meets `fault`. Scripted replies (replyNext, failNext) come first. Thread-safe.
+    void faultNext(const std::string& script, const std::string& mod, Fault fault);
+    // Faults not yet met by a request.
+    std::size_t faultsWaiting();
+    // The reply of another member than `userId` that the fault OtherUser answers for.
+    static std::string otherUserThan(const std::string& userId);
+
     // Members. Main thread (the IM account is made at once).
     [[nodiscard]] platform::Result<std::string> addMember(const std::string& mobile, const std::string& password,
                                                           const std::string& nickName,
@@ -123,6 +151,11 @@ public:
 private:
     explicit SandboxServer(Options options);
     std::optional<platform::testing::FixtureReply> handle(const platform::testing::FixtureRequest& request);
+    // The usual answer to a request (handler, fixture, empty success, route).
+    std::optional<platform::testing::FixtureReply> answer(const platform::testing::FixtureRequest& request);
+    // SandboxFaults.cpp: the fault waiting for this operation, taken; and the reply it makes.
+    std::optional<Fault> takeFault(const std::string& script, const std::string& mod);
+    std::optional<platform::testing::FixtureReply> faultyReply(Fault fault, const platform::testing::FixtureRequest& request);
     std::optional<platform::testing::FixtureReply> fixtureReply(const std::string& script, const std::string& mod) const;
     platform::testing::FixtureReply gatewayReply(const platform::testing::FixtureRequest& request);
 
@@ -205,6 +238,8 @@ private:
     std::map<std::string, std::string> codes_;       // codes the server still accepts ("checkuid")
     std::map<std::string, std::string> sentCodes_;   // the last code texted to each number
     bool configuredClient_ = false;
+    std::mutex faultsMutex_;
+    std::map<std::pair<std::string, std::string>, std::vector<Fault>> faults_;   // by script and mod ("": any)
 };
 
 }  // namespace sandbox

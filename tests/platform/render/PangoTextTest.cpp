@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,22 @@ protected:
     }
     PangoText text_;
 };
+
+// Words wider than a narrow line, in mixed scripts, with spaces, zero-width spaces and line
+// breaks: Pango aborted the whole process laying some of them out whole.
+TEST_F(PangoTextTest, AnyTextWrapsInAnyWidthWithoutAborting) {
+    std::mt19937 random(1);
+    const char* pieces[] = {"特萨罗", "a1", "😀", " ", "果", "\u200b", "[em:5:]", "a\u200bb", "\n"};
+    for (int i = 0; i < 150; ++i) {
+        std::string text;
+        const int count = 1 + int(random() % 400);
+        for (int k = 0; k < count; ++k) text += pieces[random() % std::size(pieces)];
+        TextBlock b = block(text, 10 + random() % 10);
+        b.width = 0.5 + random() % 40;
+        const TextSize size = text_.measure(b);
+        EXPECT_GT(size.height, 0) << text;
+    }
+}
 
 TEST_F(PangoTextTest, ChineseTextHasGlyphsInEveryMappedFont) {
     for (const char* font : {".System", ".System-Bold", "Helvetica-Bold", "Arial", "GeezaPro"}) {
