@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times a cold configure, build and test run of a fresh clone, as CI sees it: a new folder, no
+# Times a cold configure, build and test run of a fresh clone, and the fuzz step, as CI sees it: a new folder, no
 # compiler cache, only the cores it is given. Prints the three figures in seconds.
 #   scripts/build-time.sh [--cores N] [--repo DIR] [--keep]
 # --cores N   pins every step to N cores with taskset (default: all of them)
@@ -35,10 +35,12 @@ seconds() { local start=$EPOCHREALTIME; "$@" >"$work/step.log" 2>&1 || { tail -n
 configure=$(seconds pinned cmake --preset debug -DTSR_WERROR=ON)
 build=$(seconds pinned cmake --build --preset debug -j "$cores")
 test=$(seconds pinned ctest --preset debug -j "$cores")
+fuzz=$(seconds pinned scripts/fuzz.sh --ci)
 
 printf 'cores     %s\n' "$cores"
 printf 'configure %6.1f s\n' "$configure"
 printf 'build     %6.1f s\n' "$build"
 printf 'test      %6.1f s\n' "$test"
-awk -v a="$configure" -v b="$build" -v c="$test" 'BEGIN { printf "total     %6.1f s\n", a + b + c }'
+printf 'fuzz      %6.1f s   (the fuzz preset built and its CI run)\n' "$fuzz"
+awk -v a="$configure" -v b="$build" -v c="$test" -v d="$fuzz" 'BEGIN { printf "total     %6.1f s\n", a + b + c + d }'
 ((keep == 0)) || echo "clone kept in $work/tessaro"
