@@ -24,6 +24,7 @@
 #include "namecard/TSRMyNameCardViewController.h"
 #include "namecard/TSROthersUserNameCardViewController.h"
 #include "namecard/TSRPersonInfoViewController.h"
+#include "orchard/employees/MyEmployeeViewController.h"
 #include "orchard/employees/PriceMarketViewController.h"
 #include "orchard/gardens/TSRFriendsGardenViewController.h"
 #include "orchard/gardens/TSRGardenMatureListViewController.h"
@@ -136,6 +137,7 @@ void connectNavigation() {
         {Screen::SuperWalk, [] { return std::make_shared<TSRGardenMatureListViewController>(); }},
         {Screen::WishBottles, [] { return std::make_shared<TSRWishBottleViewController>(); }},
         {Screen::PriceMarket, [] { return std::make_shared<PriceMarketViewController>(); }},
+        {Screen::MyEmployees, [] { return std::make_shared<MyEmployeeViewController>(); }},
     };
     for (const auto& [screen, maker] : screens) TSRNavigation::setScreenMaker(screen, maker);
     TSRNavigation::setUserScreenMaker(UserScreen::FruitBasket, [](std::shared_ptr<TSRUserElement> own) {
@@ -161,14 +163,6 @@ void connectNavigation() {
     TSRNavigation::setUserScreenMaker(UserScreen::WishList, [](std::shared_ptr<TSRUserElement>) {
         return std::make_shared<PlaceholderViewController>("愿望清单");
     });
-    const std::pair<Screen, const char*> standIns[] = {
-        {Screen::MyEmployees, "我的职员"},
-    };
-    for (const auto& standIn : standIns) {
-        TSRNavigation::setScreenMaker(standIn.first, [title = standIn.second] {
-            return std::make_shared<PlaceholderViewController>(title);
-        });
-    }
     connectWalletNavigation();
 }
 
