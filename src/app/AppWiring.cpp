@@ -25,6 +25,7 @@
 #include "namecard/TSROthersUserNameCardViewController.h"
 #include "namecard/TSRPersonInfoViewController.h"
 #include "orchard/employees/MyEmployeeViewController.h"
+#include "orchard/wishes/TSRDreamsViewController.h"
 #include "orchard/employees/PriceMarketViewController.h"
 #include "orchard/gardens/TSRFriendsGardenViewController.h"
 #include "orchard/gardens/TSRGardenMatureListViewController.h"
@@ -159,9 +160,10 @@ void connectNavigation() {
         return list;
     });
 
-    // Stand-ins for the screens of subsystems still to be built.
-    TSRNavigation::setUserScreenMaker(UserScreen::WishList, [](std::shared_ptr<TSRUserElement>) {
-        return std::make_shared<PlaceholderViewController>("愿望清单");
+    TSRNavigation::setUserScreenMaker(UserScreen::WishList, [](std::shared_ptr<TSRUserElement> target) {
+        auto dreams = std::make_shared<TSRDreamsViewController>();
+        dreams->setTargerUser(std::move(target));
+        return dreams;
     });
     connectWalletNavigation();
 }
