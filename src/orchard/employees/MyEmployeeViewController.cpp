@@ -1,5 +1,6 @@
 #include "orchard/employees/MyEmployeeViewController.h"
 
+#include "orchard/employees/BuyMyFriendViewController.h"
 #include "orchard/employees/EmployeeRules.h"
 #include "orchard/service/TSRSquareDataManager.h"
 
@@ -162,9 +163,7 @@ void MyEmployeeViewController::segmentChangedValue(platform::ui::SegmentedContro
     }
 }
 
-void MyEmployeeViewController::goEmployeeClick() {
-    reportEvent("tsr_longtermEmployeeMarketInfo_loadUserListToHire");
-}
+void MyEmployeeViewController::goEmployeeClick() { BuyMyFriendViewController::openFrom(*this, toHireList_); }
 
 bool MyEmployeeViewController::respondsTo(TSRSquareHttpRequestDelegate::Method method) const {
     using Method = TSRSquareHttpRequestDelegate::Method;
