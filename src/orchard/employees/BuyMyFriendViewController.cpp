@@ -26,14 +26,6 @@ double pickerW() { return platform::ui::Screen::main().bounds().width(); }
 double pickerH() { return platform::ui::Screen::main().bounds().height(); }
 Color cardEdge() { return Color::rgb255(253, 153, 96); }
 
-// The user's note for a candidate, "" for none.
-std::string candidateNote(const std::string& userId) {
-    auto* store = TSRFriendStore::sharedIfAny();
-    if (!store || userId.empty()) return {};
-    const auto row = store->getFriendWithUserId(userId);
-    return row && row->userNote ? *row->userNote : std::string();
-}
-
 }  // namespace
 
 BuyMyFriendCollectionViewCell::BuyMyFriendCollectionViewCell(const Rect& frame) : CollectionViewCell(frame) {
@@ -62,6 +54,13 @@ BuyMyFriendCollectionViewCell::BuyMyFriendCollectionViewCell(const Rect& frame) 
     buyBtn_->titleLabel()->setFont(Font::named("GeezaPro-bold", 16));
     buyBtn_->setBackgroundImage(platform::ui::Image::named("square_buybtn_bg"));
     addSubview(buyBtn_);
+}
+
+std::string BuyMyFriendViewController::noteFor(const std::string& userId) {
+    auto* store = TSRFriendStore::sharedIfAny();
+    if (!store || userId.empty()) return {};
+    const auto row = store->getFriendWithUserId(userId);
+    return row && row->userNote ? *row->userNote : std::string();
 }
 
 void BuyMyFriendViewController::openFrom(platform::ui::ViewController& from,
@@ -145,7 +144,7 @@ void BuyMyFriendViewController::keyboardWillShow() {
     contactSearchResultTableView_->setHidden(false);
     contactSearchTextField_->setText("");
     contactSearchResultTableView_->reloadData();
-    search_.emplace(userList_, candidateNote);
+    search_.emplace(userList_, noteFor);
     setBackButton(&BuyMyFriendViewController::exitSearchMode);
 }
 
@@ -163,7 +162,7 @@ void BuyMyFriendViewController::exitSearchMode() {
 
 void BuyMyFriendViewController::textChangeAction() {
     if (contactSearchResultTableView_->isHidden()) return;
-    if (!search_) search_.emplace(userList_, candidateNote);
+    if (!search_) search_.emplace(userList_, noteFor);
     results_ = search_->search(contactSearchTextField_->text());
     contactSearchResultTableView_->reloadData();
 }
@@ -213,7 +212,7 @@ std::shared_ptr<platform::ui::CollectionViewCell> BuyMyFriendViewController::col
     const auto& candidate = list[row];
     RemoteImageShowing::showInImageView(*cell->iconView(), candidate->userAvatar,
                                         TSRSystemInfoTool::getUserDefaultAvatarImage());
-    const std::string note = full ? candidateNote(candidate->userId.value_or("")) : candidate->userNote.value_or("");
+    const std::string note = full ? noteFor(candidate->userId.value_or("")) : candidate->userNote.value_or("");
     cell->nameLabel()->setText(note.empty() ? candidate->userNickName.value_or("") : note);
     cell->priceLabel()->setText("身价：" + candidate->sellingPriceOfSlave.value_or(""));
     auto* buy = cell->buyBtn();

@@ -49,6 +49,9 @@ public:
     // the picker titled "雇佣职员" with those candidates, pushed.
     static void openFrom(platform::ui::ViewController& from, std::vector<std::shared_ptr<TSREmployeeElement>> candidates);
 
+    // The note the user keeps in the friend store for that user; "" for none.
+    static std::string noteFor(const std::string& userId);
+
     void setUserList(std::vector<std::shared_ptr<TSREmployeeElement>> list) { userList_ = std::move(list); }
     void setShouldReturnAfterPicking(bool value) { shouldReturnAfterPicking_ = value; }
 

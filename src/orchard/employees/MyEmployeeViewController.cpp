@@ -5,7 +5,6 @@
 #include "orchard/service/TSRSquareDataManager.h"
 
 #include "core/RemoteImageShowing.h"
-#include "core/TSRFriendStore.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/XDAlertView.h"
 
@@ -288,12 +287,8 @@ std::shared_ptr<platform::ui::CollectionViewCell> MyEmployeeViewController::coll
     if (!entry) return cell;
     const int state = platform::text::intValue(entry->employeeState.value_or(""));
     RemoteImageShowing::showInImageView(*cell->iconView(), entry->userAvatar, TSRSystemInfoTool::getUserDefaultAvatarImage());
-    std::string name = entry->userNickName.value_or("");
-    if (auto* store = TSRFriendStore::sharedIfAny(); store && entry->userId) {
-        const auto friendRow = store->getFriendWithUserId(*entry->userId);
-        if (friendRow && friendRow->userNote && !friendRow->userNote->empty()) name = *friendRow->userNote;
-    }
-    cell->nameLabel()->setText("名称：" + name);
+    const auto note = BuyMyFriendViewController::noteFor(entry->userId.value_or(""));
+    cell->nameLabel()->setText("名称：" + (note.empty() ? entry->userNickName.value_or("") : note));
     cell->priceLabel()->setText("身价：" + entry->sellingPriceOfSlave.value_or(""));
     for (auto* b : {cell->isWorkBtn(), cell->isPriceBtn(), cell->isLookBtn(), cell->fireBtn()}) b->setTag(row);
     const auto suffix = std::to_string(row);

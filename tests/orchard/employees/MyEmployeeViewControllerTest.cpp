@@ -3,6 +3,8 @@
 #include "orchard/employees/EmployeeRules.h"
 #include "orchard/employees/MyEmployeeViewController.h"
 
+#include "friends/TSRSaroletFriendStore.h"
+
 #include "platform/ui/Image.h"
 
 namespace {
@@ -98,6 +100,23 @@ TEST_F(MyEmployeeTest, TheHeaderTheGridAndItsStateImagesShowTheSharedMarket) {
     EXPECT_EQ(cell(0)->iconView()->frame(), (platform::ui::Rect{25, 25, 78, 78}));
     EXPECT_EQ(cell(0)->fireBtn()->frame().x(), 64);
     EXPECT_NEAR(cell(0)->fireBtn()->frame().width(), 40.8, 1e-9);
+}
+
+TEST_F(MyEmployeeTest, AnEmployeeIsNamedByTheNoteKeptForThemWhenThereIsOne) {
+    auto store = std::make_shared<TSRSaroletFriendStore>();
+    TSRFriendStore::setShared(store);
+    for (const char* id : {"100011", "100015"}) {
+        TSRUserElement friendRow;
+        friendRow.userId = id;
+        friendRow.userNickName = "x";
+        ASSERT_TRUE(store->addFriendToFriendList(friendRow, "1"));
+    }
+    ASSERT_TRUE(store->updateNoteForTargetUserId("100011", "强哥"));
+    ASSERT_TRUE(store->updateNoteForTargetUserId("100015", ""));
+    open();
+    EXPECT_EQ(cell(0)->nameLabel()->text(), "名称：强哥");
+    EXPECT_EQ(cell(1)->nameLabel()->text(), "名称：小美");
+    TSRFriendStore::setShared(nullptr);
 }
 
 TEST_F(MyEmployeeTest, TheBossSegmentShowsThePanelOnlyForABossWithAnId) {
