@@ -24,6 +24,8 @@
 #include "namecard/TSRMyNameCardViewController.h"
 #include "namecard/TSROthersUserNameCardViewController.h"
 #include "namecard/TSRPersonInfoViewController.h"
+#include "orchard/employees/MyEmployeeViewController.h"
+#include "orchard/wishes/TSRDreamsViewController.h"
 #include "orchard/employees/PriceMarketViewController.h"
 #include "orchard/gardens/TSRFriendsGardenViewController.h"
 #include "orchard/gardens/TSRGardenMatureListViewController.h"
@@ -136,6 +138,7 @@ void connectNavigation() {
         {Screen::SuperWalk, [] { return std::make_shared<TSRGardenMatureListViewController>(); }},
         {Screen::WishBottles, [] { return std::make_shared<TSRWishBottleViewController>(); }},
         {Screen::PriceMarket, [] { return std::make_shared<PriceMarketViewController>(); }},
+        {Screen::MyEmployees, [] { return std::make_shared<MyEmployeeViewController>(); }},
     };
     for (const auto& [screen, maker] : screens) TSRNavigation::setScreenMaker(screen, maker);
     TSRNavigation::setUserScreenMaker(UserScreen::FruitBasket, [](std::shared_ptr<TSRUserElement> own) {
@@ -157,18 +160,11 @@ void connectNavigation() {
         return list;
     });
 
-    // Stand-ins for the screens of subsystems still to be built.
-    TSRNavigation::setUserScreenMaker(UserScreen::WishList, [](std::shared_ptr<TSRUserElement>) {
-        return std::make_shared<PlaceholderViewController>("愿望清单");
+    TSRNavigation::setUserScreenMaker(UserScreen::WishList, [](std::shared_ptr<TSRUserElement> target) {
+        auto dreams = std::make_shared<TSRDreamsViewController>();
+        dreams->setTargerUser(std::move(target));
+        return dreams;
     });
-    const std::pair<Screen, const char*> standIns[] = {
-        {Screen::MyEmployees, "我的职员"},
-    };
-    for (const auto& standIn : standIns) {
-        TSRNavigation::setScreenMaker(standIn.first, [title = standIn.second] {
-            return std::make_shared<PlaceholderViewController>(title);
-        });
-    }
     connectWalletNavigation();
 }
 

@@ -205,3 +205,21 @@ TEST_F(SandboxOrchardTest, AnApplicationIsListedUnderReviewAndOnlyItsFirstCancel
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SandboxOrchardTest, AHiredFriendJoinsTheEmployeesAndAFiredOneLeaves) {
+    auto friendToHire = std::make_shared<TSREmployeeElement>();
+    friendToHire->userId = "100004";
+    friendToHire->sellingPriceOfSlave = "130";
+    EXPECT_EQ(code(call([&](TSRSquareHttpRequest& r) { r.hireWithUserId(me_, "me", friendToHire); })), "0");
+    EXPECT_EQ(code(call([&](TSRSquareHttpRequest& r) { r.fireWithUserId(me_, "me", "100011"); })), "0");
+    const auto market = call([&](TSRSquareHttpRequest& r) { r.loadLongtermEmployeeMarketInfoWithUserId(me_); });
+    const json employees = market->lastBody()["employeeList"];
+    std::vector<std::string> ids;
+    for (const auto& e : employees) ids.push_back(e.value("userId", ""));
+    EXPECT_EQ(ids, (std::vector<std::string>{"100015", "100021", "100004"}));
+    EXPECT_EQ(employees.back().value("userNickName", ""), "阿香");
+}
+
+}  // namespace

@@ -454,6 +454,63 @@ void SandboxServer::addOrchardHandlers() {
         return nlohmann::json{{"resultCode", "0"}, {"userUsableFruitNumber", text(o["usable"].get<long long>())}};
     });
 
+    // The own employees: the fixture's, less those fired here, with those hired here after them
+    // (their records as the market or the friends to hire show them, idle); the usable fruit is
+    // the orchard's.
+    handlers_.addApi("employ", "getemployee", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("userId");
+        nlohmann::json body = fixtureBody("employ", "getemployee");
+        if (!isToken(user)) return body;
+        auto& list = body["employeeList"];
+        if (!list.is_array()) list = nlohmann::json::array();
+        const auto idsOf = [this, &user](const char* key) {
+            const auto& all = state_[key];
+            return all.is_object() && all.contains(user) ? all[user] : nlohmann::json::array();
+        };
+        const auto fired = idsOf("fired");
+        const auto has = [](const nlohmann::json& ids, const nlohmann::json& id) {
+            return std::find(ids.begin(), ids.end(), id) != ids.end();
+        };
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const nlohmann::json& e) { return has(fired, e.value("userId", "")); }),
+                   list.end());
+        nlohmann::json known = nlohmann::json::array();
+        for (const char* key : {"randomUserList", "famousUserList"})
+            for (const auto& e : body.value(key, nlohmann::json::array())) known.push_back(e);
+        for (const auto& e : fixtureBody("employ", "canhire").value("userListToHire", nlohmann::json::array()))
+            known.push_back(e);
+        for (const auto& id : idsOf("employees")) {
+            const auto listed = std::find_if(list.begin(), list.end(),
+                                             [&](const nlohmann::json& e) { return e.value("userId", "") == id; });
+            const auto record = std::find_if(known.begin(), known.end(),
+                                             [&](const nlohmann::json& e) { return e.value("userId", "") == id; });
+            if (listed != list.end() || record == known.end()) continue;
+            nlohmann::json employee = *record;
+            employee["employeeState"] = "0";
+            employee["bossFawnState"] = "0";
+            list.push_back(std::move(employee));
+        }
+        body["userUsableFruitNumber"] = text(orchardLocked(user)["usable"].get<long long>());
+        return body;
+    });
+
+    // Firing takes an employee off the list for good.
+    handlers_.addApi("employ", "fire", [this](const FixtureRequest& r) -> Answer {
+        const std::string user = r.field("userId");
+        const std::string target = r.field("employeeUserId");
+        if (!isToken(user) || !isToken(target)) return resultCode("2");
+        auto& fired = state_["fired"];
+        if (!fired.is_object()) fired = nlohmann::json::object();
+        if (!fired.contains(user)) fired[user] = nlohmann::json::array();
+        fired[user].push_back(target);
+        if (state_["employees"].is_object() && state_["employees"].contains(user)) {
+            auto& mine = state_["employees"][user];
+            mine.erase(std::remove(mine.begin(), mine.end(), target), mine.end());
+        }
+        saveLocked();
+        return nlohmann::json{{"resultCode", "0"}, {"userUsableFruitNumber", text(orchardLocked(user)["usable"].get<long long>())}};
+    });
+
     handlers_.addRoute("/wishvoices/", [this](const FixtureRequest& r) -> std::optional<FixtureReply> {
         const std::string name = r.path.substr(std::string("/wishvoices/").size());
         const auto dot = name.rfind(".amr");

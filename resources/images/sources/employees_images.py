@@ -13,6 +13,12 @@ What it draws (sizes in points):
   cream card with an orange band at the top.
 - square_buybtn_bg: the card's buy button, 46 x 25, an orange pill.
 - square_line_bg: the line under "热门职员推荐", 300 x 1, light grey.
+- square_employeebtn_bg: the employees screen's " 去雇佣职员" button, 107 x 40, a cream tab
+  with an orange edge.
+- square_iswork_yesbg / square_iswork_nobg, square_islook_yesbg / square_islook_nobg,
+  square_isprice_yesbg: an employee's action squares, 40 x 40 (stretched to the square): a
+  pickaxe (work), a watering can (guard the orchard), a gift box (appease); "yes" in orange on
+  cream, "no" greyed.
 """
 
 import os
@@ -35,6 +41,26 @@ def main():
     oi.write("square_buybtn_bg", oi.svg(46, 25, '<rect x="1" y="1" width="44" height="23" rx="11.5" fill="#FF6700" '
                                                'stroke="#E04E00" stroke-width="1"/>'))
     oi.write("square_line_bg", oi.svg(300, 1, '<rect width="300" height="1" fill="#DDDDDD"/>'))
+    oi.write("square_employeebtn_bg", oi.svg(107, 40, '<rect x="1" y="1" width="105" height="38" rx="8" fill="#FFF6E2" '
+                                                    'stroke="#FF6700" stroke-width="2"/>'))
+    glyphs = {
+        "iswork": '<path d="M10,30 L26,14" stroke="{c}" stroke-width="4" stroke-linecap="round"/>'
+                  '<path d="M14,10 Q24,6 32,16 Q26,12 20,14 Z" fill="{c}"/>',
+        "islook": '<path d="M11,18 h14 l-2,14 h-10 z" fill="{c}"/><path d="M25,20 l8,-6" stroke="{c}" '
+                  'stroke-width="3" stroke-linecap="round"/><circle cx="33" cy="13" r="2" fill="{c}"/>',
+        "isprice": '<rect x="10" y="18" width="20" height="14" fill="{c}"/><rect x="8" y="13" width="24" height="6" '
+                   'fill="{c}"/><path d="M20,13 v19" stroke="#FFF6E2" stroke-width="2"/>'
+                   '<path d="M20,13 q-6,-7 -9,-2 q2,3 9,2 q6,-7 9,-2 q-2,3 -9,2" fill="none" stroke="{c}" '
+                   'stroke-width="2"/>',
+    }
+    for name, glyph in glyphs.items():
+        for state, face, edge, colour in (("yes", "#FFF6E2", "#FF6700", "#FF6700"),
+                                          ("no", "#EEEEEE", "#BBBBBB", "#AAAAAA")):
+            if name == "isprice" and state == "no":
+                continue
+            oi.write("square_%s_%sbg" % (name, state),
+                     oi.svg(40, 40, '<rect x="1" y="1" width="38" height="38" rx="7" fill="%s" stroke="%s" '
+                                    'stroke-width="2"/>' % (face, edge) + glyph.format(c=colour)))
 
 
 if __name__ == "__main__":

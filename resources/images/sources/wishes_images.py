@@ -20,8 +20,16 @@ What it draws (sizes in points):
   bottle tilted as if shaken, a bottle on a hook, a bottle in a hand.
 - square_gardenwishbottle_deletebg: the close button of its overlay, 30 x 30, a white cross
   on a red disc.
+- record_addbg: the score gauge's frame, 43 x 37, an orange ring round the 32-point fill.
+- record_lightone: the rays behind the full-score celebration, 230 x 230, soft yellow beams.
+- record_fullbg: the celebration's plate, 160 x 80, a white rounded card with an orange edge.
+- dreamList_plane: the dream list's paper plane, 41 x 60, nose up.
+- dream_list_count_label: the usable-fruit badge, 46 x 21, an orange pill.
+- 8_03: the frame over a dream-list row, 260 x 91 (stretched to the row), a thin rounded
+  outline with a clear inside.
 """
 
+import math
 import os
 
 import orchard_images as oi
@@ -86,7 +94,26 @@ def round_buttons():
                             '<path d="M10,10 l10,10 M20,10 l-10,10" stroke="#FFFFFF" stroke-width="3" stroke-linecap="round"/>'))
 
 
+def dreams():
+    oi.write("record_addbg", oi.svg(43, 37, '<circle cx="19" cy="18.5" r="17" fill="none" stroke="#FF6700" '
+                                           'stroke-width="2"/>'))
+    beams = "".join('<path d="M115,115 L%0.1f,%0.1f L%0.1f,%0.1f Z" fill="#FFE27A" opacity="0.55"/>' % (
+        115 + 115 * math.cos(a - 0.12), 115 + 115 * math.sin(a - 0.12),
+        115 + 115 * math.cos(a + 0.12), 115 + 115 * math.sin(a + 0.12)) for a in [i * math.pi / 6 for i in range(12)])
+    oi.write("record_lightone", oi.svg(230, 230, beams))
+    oi.write("record_fullbg", oi.svg(160, 80, '<rect x="2" y="2" width="156" height="76" rx="14" fill="#FFFFFF" '
+                                            'stroke="#FF6700" stroke-width="3"/>'))
+    oi.write("dreamList_plane", oi.svg(41, 60, '<path d="M20.5,2 L38,56 L20.5,44 L3,56 Z" fill="#FFFFFF" '
+                                               'stroke="#FF6700" stroke-width="2" stroke-linejoin="round"/>'
+                                               '<path d="M20.5,2 L20.5,44" stroke="#FF6700" stroke-width="1.5"/>'))
+    oi.write("dream_list_count_label", oi.svg(46, 21, '<rect x="0.5" y="0.5" width="45" height="20" rx="10" '
+                                                      'fill="#FF6700"/>'))
+    oi.write("8_03", oi.svg(260, 91, '<rect x="1" y="3" width="258" height="85" rx="8" fill="none" '
+                                     'stroke="#F3C9A8" stroke-width="1.5"/>'))
+
+
 def main():
+    dreams()
     round_buttons()
     hang_card()
     microphone()

@@ -1,5 +1,6 @@
 #include "orchard/employees/PriceMarketViewController.h"
 
+#include "orchard/employees/BuyMyFriendViewController.h"
 #include "orchard/employees/EmployeeRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/TSRSquareDataManager.h"
@@ -164,7 +165,8 @@ void PriceMarketViewController::setupBottomView() {
         built_.push_back(b);
         return b;
     };
-    button(10, "我的职员", &PriceMarketViewController::myEmployeeClick);
+    auto mine = button(10, "我的职员", &PriceMarketViewController::myEmployeeClick);
+    button(mine->frame().maxX() + 20, "雇用好友", &PriceMarketViewController::goEmployeeClick);
 }
 
 void PriceMarketViewController::buyBtnClick(platform::ui::Button& sender) {
@@ -187,6 +189,8 @@ void PriceMarketViewController::buyBtnClick(platform::ui::Button& sender) {
         order->hireWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(), me->employeeElement_);
     });
 }
+
+void PriceMarketViewController::goEmployeeClick() { BuyMyFriendViewController::openFrom(*this, toHireList_); }
 
 void PriceMarketViewController::myEmployeeClick() {
     TSRNavigation::pushScreen(*this, TSRNavigation::Screen::MyEmployees, std::string("我的职员"));

@@ -41,6 +41,7 @@ public:
                                                                const std::optional<std::string>& icon, int tag);
     void buyBtnClick(platform::ui::Button& sender);
     void myEmployeeClick();
+    void goEmployeeClick();
 
     // TSRSquareHttpRequestDelegate.
     bool respondsTo(TSRSquareHttpRequestDelegate::Method method) const override;

@@ -1,0 +1,534 @@
+#include "orchard/employees/MyEmployeeViewController.h"
+
+#include "orchard/employees/BuyMyFriendViewController.h"
+#include "orchard/employees/EmployeeRules.h"
+#include "orchard/service/TSRSquareDataManager.h"
+
+#include "core/RemoteImageShowing.h"
+#include "core/TSRSystemInfoTool.h"
+#include "core/XDAlertView.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
+
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::Rect;
+
+namespace {
+
+constexpr const char* kEmployeesLog = "MyEmployeeViewController";
+
+double employeesW() { return platform::ui::Screen::main().bounds().width(); }
+double employeesH() { return platform::ui::Screen::main().bounds().height(); }
+
+bool employeesModeIs(double width, double height) {
+    const auto mode = platform::ui::Screen::main().currentModeSize();
+    return mode && mode->width == width && mode->height == height;
+}
+
+void reportEvent(const char* id) { platform::services::AnalyticsClient::shared().event(id); }
+
+std::string decimal(int n) { return std::to_string(n); }
+
+}  // namespace
+
+std::shared_ptr<MyEmployeeViewController> MyEmployeeViewController::self() {
+    return std::static_pointer_cast<MyEmployeeViewController>(sharedController());
+}
+
+platform::ui::Size MyEmployeeViewController::itemSize() {
+    return platform::ui::Size{employeesW() / 2.5, employeesH() / 2.5 + (employeesModeIs(640, 960) ? 30 : 0)};
+}
+
+void MyEmployeeViewController::viewDidLoad() {
+    TSRBaseViewController2::viewDidLoad();
+    showLoadingHUDInView(*view(), "正在加载...");
+    view()->setBackgroundColor(Color::white());
+    setupTopView();
+    httpManager_ = std::make_shared<TSRSquareHttpRequest>();
+    httpManager_->setDelegate(this);
+    httpManager_->loadUserListToHireWithUserId(TSRSystemInfoTool::getUserId());
+}
+
+void MyEmployeeViewController::viewWillAppear(bool animated) {
+    loadData();
+    showHeaderCounts();
+    TSRBaseViewController2::viewWillAppear(animated);
+    httpManager_->setDelegate(this);
+    platform::services::AnalyticsClient::shared().beginPage(kPageName);
+}
+
+void MyEmployeeViewController::viewWillDisappear(bool animated) {
+    TSRBaseViewController2::viewWillDisappear(animated);
+    httpManager_->setDelegate(nullptr);
+    platform::services::AnalyticsClient::shared().endPage(kPageName);
+}
+
+void MyEmployeeViewController::loadData() {
+    httpManager_->loadLongtermEmployeeMarketInfoWithUserId(TSRSystemInfoTool::getUserId());
+}
+
+void MyEmployeeViewController::touchesBegan(const platform::ui::Touches&, const platform::ui::Event&) {
+    closeChoices();
+}
+
+void MyEmployeeViewController::showHeaderCounts() {
+    const auto& info = employeeMarketInfo_;
+    ourcropText_->setText(info ? info->userUsableFruitNumber.value_or("") : "");
+    myemployeeText_->setText(decimal(info ? static_cast<int>(info->employeeList->size()) : 0) + "/5");
+}
+
+void MyEmployeeViewController::setupTopView() {
+    const double W = employeesW(), H = employeesH();
+    iconView_ = std::make_shared<platform::ui::ImageView>(Rect(20, 30, 100, 100));
+    iconView_->setImage(TSRSystemInfoTool::getUserAvatarImage());
+    view()->addSubview(iconView_);
+    auto caption = [&](double y, double width, const char* text) {
+        auto l = std::make_shared<platform::ui::Label>(Rect(iconView_->frame().maxX() + 20, y, width, 16));
+        l->setText(text);
+        l->setFont(Font::boldSystemFont(16));
+        l->setTextColor(Color::gray());
+        view()->addSubview(l);
+        return l;
+    };
+    auto name = caption(30, 48, "名称：");
+    auto worth = caption(name->frame().maxY() + 10, 48, "身价：");
+    auto fruit = caption(worth->frame().maxY() + 10, 80, "我的资产：");
+    auto staff = caption(fruit->frame().maxY() + 10, 80, "我的职员：");
+    auto value = [&](const platform::ui::Label& beside, double height, const char* id) {
+        auto l = std::make_shared<platform::ui::Label>(Rect(beside.frame().maxX(), beside.frame().y(), W - 208, height));
+        l->setAccessibilityIdentifier(id);
+        view()->addSubview(l);
+        return l;
+    };
+    nameText_ = value(*name, 19, "nameText");
+    priceText_ = value(*worth, 16, "priceText");
+    priceText_->setFrame(Rect(name->frame().maxX(), worth->frame().y(), W - 208, 16));
+    ourcropText_ = value(*fruit, 16, "ourcropText");
+    myemployeeText_ = value(*staff, 16, "myemployeeText");
+
+    auto hire = std::make_shared<platform::ui::Button>(Rect(W - W / 3, staff->frame().maxY() + 5, W / 3, 40));
+    hire->setBackgroundImage(platform::ui::Image::named("square_employeebtn_bg"));
+    hire->setTitle(std::string(" 去雇佣职员"));
+    hire->setTitleColor(EmployeeRules::marketOrange());
+    hire->titleLabel()->setFont(Font::boldSystemFont(18));
+    hire->setAccessibilityIdentifier("goEmployeeBtn");
+    hire->addTarget(this, &MyEmployeeViewController::goEmployeeClick, platform::ui::ControlEvent::TouchUpInside);
+    view()->addSubview(hire);
+
+    segment_ = std::make_shared<platform::ui::SegmentedControl>(std::vector<std::string>{"我的职员", "我的老板"},
+                                                                 Rect(-3, hire->frame().maxY() + 20, W + 6, 45));
+    segment_->setSelectedSegmentIndex(0);
+    segment_->setBackgroundColor(Color::white());
+    segment_->setTintColor(EmployeeRules::marketOrange());
+    // The chosen segment is filled with the tint: its title shows in white on it.
+    segment_->setTitleTextAttributes(Font::boldSystemFont(18), EmployeeRules::marketOrange(),
+                                     platform::ui::ControlState::Normal);
+    segment_->setTitleTextAttributes(Font::boldSystemFont(18), Color::white(), platform::ui::ControlState::Selected);
+    segment_->setAccessibilityIdentifier("employeeSegment");
+    segment_->addTarget(this, &MyEmployeeViewController::segmentChangedValue, platform::ui::ControlEvent::ValueChanged);
+    view()->addSubview(segment_);
+
+    const double top = segment_->frame().maxY();
+    myBossView_ = std::make_shared<platform::ui::View>(Rect(0, top, view()->frame().width(), H - 64 - top));
+    myBossView_->setBackgroundColor(Color::clear());
+    myBossView_->setHidden(true);
+    myBossView_->setAccessibilityIdentifier("myBossView");
+    myWorkerView_ = std::make_shared<platform::ui::CollectionView>(myBossView_->frame(), std::make_shared<MyWorkerLayout>());
+    myWorkerView_->setBackgroundColor(Color::white());
+    myWorkerView_->setDataSource(this);
+    myWorkerView_->setDelegate(this);
+    myWorkerView_->setAccessibilityIdentifier("myWorkerView");
+    // A cell lays itself out from its size at creation: it is made at the grid's item size.
+    myWorkerView_->registerCell("Cell", [] {
+        const auto size = itemSize();
+        return std::make_shared<MyWorkerCollectionViewCell>(Rect(0, 0, size.width, size.height));
+    });
+    view()->addSubview(myWorkerView_);
+}
+
+void MyEmployeeViewController::segmentChangedValue(platform::ui::SegmentedControl& sender) {
+    if (sender.selectedSegmentIndex() == 1) {
+        myWorkerView_->setHidden(true);
+        myBossView_->setHidden(false);
+    } else if (sender.selectedSegmentIndex() == 0) {
+        myBossView_->setHidden(true);
+        myWorkerView_->setHidden(false);
+    }
+}
+
+void MyEmployeeViewController::goEmployeeClick() { BuyMyFriendViewController::openFrom(*this, toHireList_); }
+
+bool MyEmployeeViewController::respondsTo(TSRSquareHttpRequestDelegate::Method method) const {
+    using Method = TSRSquareHttpRequestDelegate::Method;
+    switch (method) {
+    case Method::LoadLongtermEmployeeMarketInfoWithResultBody:
+    case Method::LoadLongtermEmployeeMarketInfoFailed:
+    case Method::LoadUserListToHireWithEmployeeList:
+    case Method::LoadUserListToHireFailed:
+    case Method::DistributeWorkWithResultBody:
+    case Method::DistributeWorkFailed:
+    case Method::AppeaseWithResultBody:
+    case Method::AppeaseFailed:
+    case Method::ToTakeCareOfOrchardWithResultBody:
+    case Method::ToTakeCareOfOrchardFailed:
+    case Method::FireWithResultBody:
+    case Method::FireFailed:
+    case Method::BuyFreedomWithResultBody:
+    case Method::BuyFreedomFailed:
+    case Method::FawnOnBossWithResultBody:
+    case Method::FawnOnBossFailed: return true;
+    default: return false;
+    }
+}
+
+void MyEmployeeViewController::loadLongtermEmployeeMarketInfoWithResultBody(const nlohmann::json&) {
+    std::weak_ptr<MyEmployeeViewController> weak = self();
+    platform::performAfterDelay(1.5, [weak] {
+        if (auto me = weak.lock()) me->removeHUD();
+    });
+    employeeMarketInfo_ = TSRSquareDataManager::shareInstance()->employeeMarketInfo();
+    nameText_->setText(employeeMarketInfo_->userNickName.value_or(""));
+    priceText_->setText(employeeMarketInfo_->sellingPriceOfSlave.value_or(""));
+    showHeaderCounts();
+    myWorkerView_->reloadData();
+    boss_ = employeeMarketInfo_->bossInfo;
+    showBossArea();
+    view()->addSubview(myBossView_);
+}
+
+// A market that cannot be loaded says so rather than keeping its loading message for good.
+void MyEmployeeViewController::loadLongtermEmployeeMarketInfoFailed() {
+    showOperationResultHUDInView(*view(), EmployeeRules::kNetworkFault, false, 1.5);
+}
+
+void MyEmployeeViewController::loadUserListToHireWithEmployeeList(const TSREmployeeList& employeeList) {
+    toHireList_ = employeeList;
+}
+
+void MyEmployeeViewController::loadUserListToHireFailed() { platform::logLine(kEmployeesLog, "fail"); }
+
+void MyEmployeeViewController::showBossArea() {
+    // Each load builds the area anew.
+    for (const auto& old : myBossView_->subviews()) old->removeFromSuperview();
+    bossView_.reset();
+    if (!boss_ || !EmployeeRules::hasBoss(boss_->userId)) {
+        showNoBossNote();
+        return;
+    }
+    const double W = employeesW();
+    const auto orange = EmployeeRules::marketOrange();
+    bossView_ = std::make_shared<platform::ui::View>(Rect(15, 25, view()->frame().width() - 30, 160));
+    bossView_->layer()->setBorderWidth(1.5);
+    bossView_->layer()->setBorderColor(Color::rgb255(253, 153, 96));
+    bossView_->setAccessibilityIdentifier("bossView");
+    const double panelW = bossView_->frame().width();
+    auto avatar = std::make_shared<platform::ui::ImageView>(Rect(bossView_->frame().x() + 10, bossView_->frame().y(), 110, 110));
+    avatar->setBackgroundColor(orange);
+    RemoteImageShowing::showInImageView(*avatar, boss_->userAvatar, TSRSystemInfoTool::getUserDefaultAvatarImage());
+    bossView_->addSubview(avatar);
+    auto label = [&](double y, const std::string& text) {
+        auto l = std::make_shared<platform::ui::Label>(Rect(avatar->frame().maxX() + 10, y, panelW - 110 - 45, 16));
+        l->setText(text);
+        l->setFont(Font::boldSystemFont(16));
+        l->setTextColor(orange);
+        bossView_->addSubview(l);
+        return l;
+    };
+    auto name = label(avatar->frame().y(), "名称：" + boss_->userNickName.value_or(""));
+    auto worth = label(name->frame().maxY() + 10, "身价：" + boss_->sellingPriceOfSlave.value_or(""));
+    auto button = [&](double x, const char* title, const char* id, void (MyEmployeeViewController::*action)()) {
+        auto b = std::make_shared<platform::ui::Button>(Rect(x, worth->frame().maxY() + 40, W / 6, 30));
+        b->setTitle(std::string(title));
+        b->layer()->setCornerRadius(5);
+        b->titleLabel()->setFont(Font::boldSystemFont(16));
+        b->setBackgroundColor(orange);
+        b->setAccessibilityIdentifier(id);
+        b->addTarget(this, action, platform::ui::ControlEvent::TouchUpInside);
+        bossView_->addSubview(b);
+        return b;
+    };
+    auto redeem = button(name->frame().x(), "赎身", "redeemBtn", &MyEmployeeViewController::redeemBtnClick);
+    const double gap = employeesModeIs(640, 960) || employeesModeIs(640, 1136) ? 20 : 50;
+    button(redeem->frame().maxX() + gap, "讨好", "applyBtn", &MyEmployeeViewController::applyBtnClick);
+    myBossView_->addSubview(bossView_);
+}
+
+void MyEmployeeViewController::showNoBossNote() {
+    auto note = std::make_shared<platform::ui::Label>(Rect(employeesW() / 2 - 90, 100, 180, 18));
+    note->setText(EmployeeRules::kNoBoss);
+    note->setTextColor(Color::lightGray());
+    note->setFont(Font::systemFont(18));
+    myBossView_->addSubview(note);
+}
+
+std::shared_ptr<TSREmployeeElement> MyEmployeeViewController::employeeAt(int row) const {
+    if (!employeeMarketInfo_ || row < 0) return nullptr;
+    const auto& list = *employeeMarketInfo_->employeeList;
+    return static_cast<std::size_t>(row) < list.size() ? list[static_cast<std::size_t>(row)] : nullptr;
+}
+
+int MyEmployeeViewController::collectionViewNumberOfItemsInSection(platform::ui::CollectionView&, int) {
+    return employeeMarketInfo_ ? static_cast<int>(employeeMarketInfo_->employeeList->size()) : 0;
+}
+
+std::shared_ptr<platform::ui::CollectionViewCell> MyEmployeeViewController::collectionViewCellForItemAtIndexPath(
+    platform::ui::CollectionView& view, const platform::ui::IndexPath& indexPath) {
+    auto cell = std::static_pointer_cast<MyWorkerCollectionViewCell>(
+        view.dequeueReusableCellWithReuseIdentifierForIndexPath("Cell", indexPath));
+    cell->setDelegate(this);
+    const int row = indexPath.item();
+    const auto entry = employeeAt(row);
+    if (!entry) return cell;
+    const int state = platform::text::intValue(entry->employeeState.value_or(""));
+    RemoteImageShowing::showInImageView(*cell->iconView(), entry->userAvatar, TSRSystemInfoTool::getUserDefaultAvatarImage());
+    const auto note = BuyMyFriendViewController::noteFor(entry->userId.value_or(""));
+    cell->nameLabel()->setText("名称：" + (note.empty() ? entry->userNickName.value_or("") : note));
+    cell->priceLabel()->setText("身价：" + entry->sellingPriceOfSlave.value_or(""));
+    for (auto* b : {cell->isWorkBtn(), cell->isPriceBtn(), cell->isLookBtn(), cell->fireBtn()}) b->setTag(row);
+    const auto suffix = std::to_string(row);
+    cell->isWorkBtn()->setAccessibilityIdentifier("isWorkBtn" + suffix);
+    cell->isPriceBtn()->setAccessibilityIdentifier("isPriceBtn" + suffix);
+    cell->isLookBtn()->setAccessibilityIdentifier("isLookBtn" + suffix);
+    cell->fireBtn()->setAccessibilityIdentifier("fireBtn" + suffix);
+    const char* work = state == 1 ? "square_iswork_nobg" : "square_iswork_yesbg";
+    const char* look = state == 2 ? "square_islook_nobg" : "square_islook_yesbg";
+    if (state >= 0 && state <= 2) {
+        cell->isWorkBtn()->setBackgroundImage(platform::ui::Image::named(work));
+        cell->isLookBtn()->setBackgroundImage(platform::ui::Image::named(look));
+    }
+    const int fawn = platform::text::intValue(entry->bossFawnState.value_or(""));
+    if (fawn == 0 || fawn == 1) cell->isPriceBtn()->setBackgroundImage(platform::ui::Image::named("square_isprice_yesbg"));
+    // The same target and action again on a reused cell is one action.
+    cell->fireBtn()->addTarget(this, &MyEmployeeViewController::btnClick, platform::ui::ControlEvent::TouchUpInside);
+    return cell;
+}
+
+std::optional<platform::ui::Size> MyEmployeeViewController::collectionViewLayoutSizeForItemAtIndexPath(
+    platform::ui::CollectionView&, platform::ui::CollectionViewFlowLayout&, const platform::ui::IndexPath&) {
+    return itemSize();
+}
+
+std::optional<platform::ui::EdgeInsets> MyEmployeeViewController::collectionViewLayoutInsetForSectionAtIndex(
+    platform::ui::CollectionView&, platform::ui::CollectionViewFlowLayout&, int) {
+    return platform::ui::EdgeInsets{25, 25, 10, 25};
+}
+
+void MyEmployeeViewController::alertViewWillDismissWithButtonIndex(platform::ui::AlertView&, int) {
+    myWorkerView_->reloadData();
+}
+
+void MyEmployeeViewController::alert(const std::string& message) {
+    platform::ui::AlertView::create("提示", message, this, std::string("确定"))->show();
+}
+
+void MyEmployeeViewController::orderFailed() {
+    platform::logLine(kEmployeesLog, "fail");
+    alert(EmployeeRules::kNetworkFault);
+}
+
+void MyEmployeeViewController::openChoices(
+    double height, const std::vector<std::string>& titles, double fontSize,
+    const std::shared_ptr<TSREmployeeElement>& employee,
+    void (MyEmployeeViewController::*choose)(int, const std::shared_ptr<TSREmployeeElement>&)) {
+    const double W = employeesW(), H = employeesH();
+    const auto orange = EmployeeRules::marketOrange();
+    workView_ = std::make_shared<platform::ui::View>(Rect(0, 0, W, height));
+    workView_->setBackgroundColor(Color::rgb255(103, 103, 103, 0.7));
+    workView_->setAccessibilityIdentifier("workView");
+    view()->addSubview(workView_);
+    choiceButtons_.clear();
+    std::weak_ptr<MyEmployeeViewController> weak = self();
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        auto b = std::make_shared<workBtn>(Rect(30, H / 4 + 80.0 * static_cast<double>(i), W - 60, 50));
+        b->element = employee;
+        b->setTitle(titles[i]);
+        b->setTitleColor(orange);
+        b->titleLabel()->setFont(Font::boldSystemFont(fontSize));
+        b->setBackgroundColor(Color::white());
+        b->layer()->setCornerRadius(25);
+        b->layer()->setBorderWidth(1.5);
+        b->layer()->setBorderColor(orange);
+        const int number = static_cast<int>(i) + 1;
+        b->addAction(
+            [weak, choose, number](platform::ui::Control& sender) {
+                auto me = weak.lock();
+                if (me) ((*me).*choose)(number, static_cast<workBtn&>(sender).element);
+            },
+            platform::ui::ControlEvent::TouchUpInside);
+        workView_->addSubview(b);
+        choiceButtons_.push_back(b);
+    }
+}
+
+void MyEmployeeViewController::closeChoices() {
+    if (workView_) workView_->removeFromSuperview();
+}
+
+void MyEmployeeViewController::isWorkBtnClickWithElement(const std::shared_ptr<TSREmployeeElement>&,
+                                                         platform::ui::Button& sender) {
+    const auto employee = employeeAt(sender.tag());
+    if (!employee) return;
+    if (platform::text::intValue(employee->employeeState.value_or("")) == 2) {
+        alert("该员工正在看护果园");
+        return;
+    }
+    openChoices(employeesH() - 64, {EmployeeRules::jobTitle(1), EmployeeRules::jobTitle(2), EmployeeRules::jobTitle(3)},
+                20, employee, &MyEmployeeViewController::chooseJob);
+}
+
+void MyEmployeeViewController::chooseJob(int job, const std::shared_ptr<TSREmployeeElement>& employee) {
+    reportEvent("tsr_longtermEmployeeMarketInfo_distributeWork");
+    pendingWork_.push_back(employee);
+    httpManager_->distributeWorkWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(),
+                                           employee->userId.value_or(""), std::to_string(job));
+    closeChoices();
+}
+
+void MyEmployeeViewController::isPriceBtnClickWithElement(const std::shared_ptr<TSREmployeeElement>&,
+                                                          platform::ui::Button& sender) {
+    const auto employee = employeeAt(sender.tag());
+    if (!employee) return;
+    std::vector<std::string> titles;
+    for (int g = 1; g <= EmployeeRules::kGiftCount; ++g) titles.emplace_back(EmployeeRules::gift(g)->title);
+    openChoices(employeesH() - 64, titles, 16, employee, &MyEmployeeViewController::chooseGift);
+}
+
+void MyEmployeeViewController::chooseGift(int gift, const std::shared_ptr<TSREmployeeElement>& employee) {
+    reportEvent("tsr_longtermEmployeeMarketInfo_appease");
+    pendingGifts_.push_back(employee);
+    httpManager_->appeaseWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(),
+                                    employee->userId.value_or(""), std::to_string(gift));
+    closeChoices();
+}
+
+void MyEmployeeViewController::isLookBtnClickWithElement(const std::shared_ptr<TSREmployeeElement>&,
+                                                         platform::ui::Button& sender) {
+    reportEvent("tsr_longtermEmployeeMarketInfo_toTakeCareOfOrchard");
+    const auto employee = employeeAt(sender.tag());
+    if (!employee) return;
+    if (platform::text::intValue(employee->employeeState.value_or("")) == 1) {
+        alert("该员工正在打工");
+        return;
+    }
+    auto dialog = XDAlertView::initWithTitle("", "您确定打发“" + employee->userNickName.value_or("") + "”去做园丁？",
+                                             std::string("取消"), "确定", "职员：", employee->userAvatar);
+    dialog->show();
+    dialog->setLeftBlock([] { platform::logLine(kEmployeesLog, "left button clicked"); });
+    std::weak_ptr<MyEmployeeViewController> weak = self();
+    dialog->setRightBlock([weak, employee] {
+        auto me = weak.lock();
+        if (!me) return;
+        me->httpManager_->toTakeCareOfOrchardWithUserId(TSRSystemInfoTool::getUserId(),
+                                                        TSRSystemInfoTool::getUserNickName(),
+                                                        employee->userId.value_or(""));
+        me->myWorkerView_->reloadData();
+    });
+}
+
+void MyEmployeeViewController::btnClick(platform::ui::Button& sender) {
+    employeeElement_ = employeeAt(sender.tag());
+    if (!employeeElement_) return;
+    auto dialog = XDAlertView::initWithTitle("", "您确定要解雇“" + employeeElement_->userNickName.value_or("") + "”吗？",
+                                             std::string("取消"), "确定", "解雇职员", std::nullopt);
+    dialog->show();
+    dialog->setLeftBlock([] { platform::logLine(kEmployeesLog, "left button clicked"); });
+    std::weak_ptr<MyEmployeeViewController> weak = self();
+    dialog->setRightBlock([weak] {
+        auto me = weak.lock();
+        if (!me || !me->employeeElement_) return;
+        reportEvent("tsr_longtermEmployeeMarketInfo_fire");
+        me->httpManager_->fireWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(),
+                                         me->employeeElement_->userId.value_or(""));
+    });
+}
+
+void MyEmployeeViewController::distributeWorkWithResultBody(const nlohmann::json& body, const std::string& actionType) {
+    std::shared_ptr<TSREmployeeElement> employee;
+    if (!pendingWork_.empty()) {
+        employee = pendingWork_.front();
+        pendingWork_.pop_front();
+    }
+    const int code = EmployeeRules::replyInt(body, "resultCode");
+    if (code != 0) {
+        if (auto text = EmployeeRules::workReplyText(code); !text.empty()) alert(text);
+        return;
+    }
+    myWorkerView_->reloadData();
+    const int job = platform::text::intValue(actionType);
+    if (job < 1 || job > 3) return;
+    ourcropText_->setText(decimal(EmployeeRules::replyInt(body, "userUsableFruitNumber")));
+    myWorkerView_->reloadData();
+    const int own = EmployeeRules::replyInt(body, "employerSellingPriceChange");
+    const int theirs = EmployeeRules::replyInt(body, "employeeSellingPriceChange");
+    if (own > 0 && employeeMarketInfo_) {
+        const int worth = platform::text::intValue(employeeMarketInfo_->sellingPriceOfSlave.value_or("")) + own;
+        employeeMarketInfo_->sellingPriceOfSlave = decimal(worth);
+        priceText_->setText(decimal(worth));
+        alert("您的职员的牺牲奉献让您的身价增长了" + decimal(own) + "个特萨罗哦~");
+    }
+    if (theirs > 0) {
+        if (employee)
+            employee->sellingPriceOfSlave = decimal(platform::text::intValue(employee->sellingPriceOfSlave.value_or("")) + theirs);
+        myWorkerView_->reloadData();
+        alert("呦~主人真是幸运，您的职员身价增长了" + decimal(theirs) + "个特萨罗哦~");
+    }
+}
+
+void MyEmployeeViewController::distributeWorkFailed() {
+    if (!pendingWork_.empty()) pendingWork_.pop_front();
+    orderFailed();
+}
+
+void MyEmployeeViewController::appeaseWithResultBody(const nlohmann::json& body, const std::string& actionType) {
+    std::shared_ptr<TSREmployeeElement> employee;
+    if (!pendingGifts_.empty()) {
+        employee = pendingGifts_.front();
+        pendingGifts_.pop_front();
+    }
+    // A refusal without the balance leaves the label as it was.
+    if (body.contains("userUsableFruitNumber"))
+        ourcropText_->setText(decimal(EmployeeRules::replyInt(body, "userUsableFruitNumber")));
+    const int code = EmployeeRules::replyInt(body, "resultCode");
+    if (code != 0) {
+        if (auto text = EmployeeRules::giftReplyText(code); !text.empty()) alert(text);
+        return;
+    }
+    const auto* gift = EmployeeRules::gift(platform::text::intValue(actionType));
+    if (!gift) return;
+    if (employee)
+        employee->sellingPriceOfSlave =
+            decimal(platform::text::intValue(employee->sellingPriceOfSlave.value_or("")) + gift->worthAdded);
+    myWorkerView_->reloadData();
+    alert(gift->successText);
+}
+
+void MyEmployeeViewController::appeaseFailed() {
+    if (!pendingGifts_.empty()) pendingGifts_.pop_front();
+    orderFailed();
+}
+
+void MyEmployeeViewController::toTakeCareOfOrchardWithResultBody(const nlohmann::json& body) {
+    myWorkerView_->reloadData();
+    const int code = EmployeeRules::replyInt(body, "resultCode");
+    const auto text = EmployeeRules::guardReplyText(code);
+    if (text.empty()) return;
+    alert(text);
+    if (code == 0) myWorkerView_->reloadData();
+}
+
+void MyEmployeeViewController::toTakeCareOfOrchardFailed() { orderFailed(); }
+
+void MyEmployeeViewController::fireWithResultBody(const nlohmann::json& body) {
+    myWorkerView_->reloadData();
+    showHeaderCounts();
+    const auto text = EmployeeRules::fireReplyText(EmployeeRules::replyInt(body, "resultCode"));
+    if (!text.empty()) alert(text);
+}
+
+void MyEmployeeViewController::fireFailed() { alert(EmployeeRules::kServerFault); }

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "orchard/employees/MyWorkerCollectionViewCell.h"
+#include "orchard/service/TSREmployeeMarketInfo.h"
+#include "orchard/service/TSRSquareHttpRequest.h"
+#include "orchard/service/TSRSquareHttpRequestDelegate.h"
+
+#include "core/TSRBaseViewController2.h"
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SegmentedControl.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+// "我的职员": the boss's side of the employee market. A header with the own avatar, name, worth,
+// usable fruit and employees out of five, a way to hire friends, and two segments: the grid of
+// the user's employees (send to work, appease with a gift, send to guard the orchard, fire) and
+// the panel of the user's own boss (buy freedom, fawn), or the note that nobody employs the
+// user. The market is loaded on every appearance; the screen shows the shared market model.
+// Every answer is an alert ("提示", "确定"); alerts queue in the order of the answers, and the
+// grid reloads whenever one closes. The employee's side (buy freedom, fawn) is in
+// MyEmployeeViewControllerBoss.cpp. Main thread.
+class MyEmployeeViewController : public TSRBaseViewController2,
+                                 public TSRSquareHttpRequestDelegate,
+                                 public platform::ui::CollectionViewDataSource,
+                                 public platform::ui::CollectionViewDelegateFlowLayout,
+                                 public MyWorkerCollectionViewCellDelegate,
+                                 public platform::ui::AlertViewDelegate {
+public:
+    static constexpr const char* kPageName = "tsr_longtermEmployeeMarketInfo_main";
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void touchesBegan(const platform::ui::Touches& touches, const platform::ui::Event& event) override;
+
+    void loadData();
+    void setupTopView();
+    void goEmployeeClick();
+    void segmentChangedValue(platform::ui::SegmentedControl& sender);
+    // Fire (the cell's "解雇"), after a confirmation.
+    void btnClick(platform::ui::Button& sender);
+    // The employee's side: buy freedom after a confirmation, or open the fawn panel.
+    void redeemBtnClick();
+    void applyBtnClick();
+
+    // TSRSquareHttpRequestDelegate.
+    bool respondsTo(TSRSquareHttpRequestDelegate::Method method) const override;
+    void loadLongtermEmployeeMarketInfoWithResultBody(const nlohmann::json& body) override;
+    void loadLongtermEmployeeMarketInfoFailed() override;
+    void loadUserListToHireWithEmployeeList(const TSREmployeeList& employeeList) override;
+    void loadUserListToHireFailed() override;
+    void distributeWorkWithResultBody(const nlohmann::json& body, const std::string& actionType) override;
+    void distributeWorkFailed() override;
+    void appeaseWithResultBody(const nlohmann::json& body, const std::string& actionType) override;
+    void appeaseFailed() override;
+    void toTakeCareOfOrchardWithResultBody(const nlohmann::json& body) override;
+    void toTakeCareOfOrchardFailed() override;
+    void fireWithResultBody(const nlohmann::json& body) override;
+    void fireFailed() override;
+    void buyFreedomWithResultBody(const nlohmann::json& body) override;
+    void buyFreedomFailed() override;
+    void fawnOnBossWithResultBody(const nlohmann::json& body, const std::string& actionType) override;
+    void fawnOnBossFailed() override;
+
+    // The grid.
+    int collectionViewNumberOfItemsInSection(platform::ui::CollectionView& view, int section) override;
+    std::shared_ptr<platform::ui::CollectionViewCell> collectionViewCellForItemAtIndexPath(
+        platform::ui::CollectionView& view, const platform::ui::IndexPath& indexPath) override;
+    std::optional<platform::ui::Size> collectionViewLayoutSizeForItemAtIndexPath(
+        platform::ui::CollectionView& view, platform::ui::CollectionViewFlowLayout& layout,
+        const platform::ui::IndexPath& indexPath) override;
+    std::optional<platform::ui::EdgeInsets> collectionViewLayoutInsetForSectionAtIndex(
+        platform::ui::CollectionView& view, platform::ui::CollectionViewFlowLayout& layout, int section) override;
+
+    // MyWorkerCollectionViewCellDelegate.
+    void isWorkBtnClickWithElement(const std::shared_ptr<TSREmployeeElement>& element,
+                                   platform::ui::Button& sender) override;
+    void isPriceBtnClickWithElement(const std::shared_ptr<TSREmployeeElement>& element,
+                                    platform::ui::Button& sender) override;
+    void isLookBtnClickWithElement(const std::shared_ptr<TSREmployeeElement>& element,
+                                   platform::ui::Button& sender) override;
+
+    // AlertViewDelegate: any alert of the screen closing reloads the grid.
+    void alertViewWillDismissWithButtonIndex(platform::ui::AlertView& alert, int buttonIndex) override;
+
+    // The size of a grid cell on this screen (a 640 x 960 pixel screen gets 30 points more height).
+    static platform::ui::Size itemSize();
+
+    // For the tests.
+    platform::ui::CollectionView* myWorkerView() const { return myWorkerView_.get(); }
+    platform::ui::View* myBossView() const { return myBossView_.get(); }
+    platform::ui::View* workView() const { return workView_ ? workView_.get() : nullptr; }
+    platform::ui::Label* priceText() const { return priceText_.get(); }
+    platform::ui::Label* ourcropText() const { return ourcropText_.get(); }
+    platform::ui::Label* myemployeeText() const { return myemployeeText_.get(); }
+    platform::ui::SegmentedControl* segmentedControl() const { return segment_.get(); }
+    const std::vector<std::shared_ptr<TSREmployeeElement>>& toHireList() const { return toHireList_; }
+
+private:
+    std::shared_ptr<MyEmployeeViewController> self();
+    // The employee of the row a button's tag names, or null.
+    std::shared_ptr<TSREmployeeElement> employeeAt(int row) const;
+    // A choice panel over the screen (the overlay becomes workView) with one button per title,
+    // each carrying `employee` and calling `choose` with its number (1, 2, ...).
+    void openChoices(double height, const std::vector<std::string>& titles, double fontSize,
+                     const std::shared_ptr<TSREmployeeElement>& employee,
+                     void (MyEmployeeViewController::*choose)(int number, const std::shared_ptr<TSREmployeeElement>&));
+    void closeChoices();
+    void chooseJob(int job, const std::shared_ptr<TSREmployeeElement>& employee);
+    void chooseGift(int gift, const std::shared_ptr<TSREmployeeElement>& employee);
+    void chooseFawn(int way, const std::shared_ptr<TSREmployeeElement>& employee);
+    void showBossArea();
+    void showNoBossNote();
+    void showHeaderCounts();
+    void alert(const std::string& message);
+    // A failure of an order whose answer never came: said, not only logged.
+    void orderFailed();
+
+    std::shared_ptr<TSREmployeeMarketInfo> employeeMarketInfo_;
+    std::shared_ptr<TSREmployeeElement> employeeElement_;   // whose firing is being confirmed
+    std::shared_ptr<TSREmployeeElement> boss_;
+    std::vector<std::shared_ptr<TSREmployeeElement>> toHireList_;
+    std::shared_ptr<TSRSquareHttpRequest> httpManager_;
+    std::shared_ptr<platform::ui::ImageView> iconView_;
+    std::shared_ptr<platform::ui::Label> nameText_, priceText_, ourcropText_, myemployeeText_;
+    std::shared_ptr<platform::ui::SegmentedControl> segment_;
+    std::shared_ptr<platform::ui::CollectionView> myWorkerView_;
+    std::shared_ptr<platform::ui::View> myBossView_;
+    std::shared_ptr<platform::ui::View> bossView_;
+    std::shared_ptr<platform::ui::View> workView_;
+    std::vector<std::shared_ptr<workBtn>> choiceButtons_;
+    // The employees of the work and gift orders still unanswered, in the order sent: an answer
+    // names only its job or gift.
+    std::deque<std::shared_ptr<TSREmployeeElement>> pendingWork_, pendingGifts_;
+};

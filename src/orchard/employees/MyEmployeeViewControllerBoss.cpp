@@ -1,0 +1,92 @@
+// The employee's side of the employees screen: buying freedom from the boss and fawning on the
+// boss, with their answers.
+#include "orchard/employees/EmployeeRules.h"
+#include "orchard/employees/MyEmployeeViewController.h"
+
+#include "core/TSRSystemInfoTool.h"
+#include "core/XDAlertView.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+
+constexpr const char* kBossSideLog = "MyEmployeeViewController";
+
+}  // namespace
+
+void MyEmployeeViewController::redeemBtnClick() {
+    platform::services::AnalyticsClient::shared().event("tsr_longtermEmployeeMarketInfo_buyFreedom");
+    const std::string worth = employeeMarketInfo_ ? employeeMarketInfo_->sellingPriceOfSlave.value_or("") : "";
+    auto dialog = XDAlertView::initWithTitle("", "你现在身价是" + worth, std::string("取消"), "确定", "为自己赎身：",
+                                             boss_ ? boss_->userAvatar : std::nullopt);
+    dialog->show();
+    dialog->setLeftBlock([] { platform::logLine(kBossSideLog, "left button clicked"); });
+    std::weak_ptr<MyEmployeeViewController> weak = self();
+    dialog->setRightBlock([weak] {
+        auto me = weak.lock();
+        if (!me || !me->employeeMarketInfo_) return;
+        const auto bossId = me->employeeMarketInfo_->bossInfo->userId;
+        // Nothing is ordered of a boss the market does not name.
+        if (!EmployeeRules::hasBoss(bossId)) return;
+        me->httpManager_->buyFreedomWithUserId(*bossId, TSRSystemInfoTool::getUserId(),
+                                               TSRSystemInfoTool::getUserNickName());
+    });
+}
+
+void MyEmployeeViewController::buyFreedomWithResultBody(const nlohmann::json& body) {
+    const int code = EmployeeRules::replyInt(body, "resultCode");
+    platform::logLine(kBossSideLog, std::to_string(code));
+    const auto text = EmployeeRules::freedomReplyText(code);
+    if (text.empty()) return;
+    alert(text);
+    if (code != 0) return;
+    if (bossView_) bossView_->removeFromSuperview();
+    bossView_.reset();
+    showNoBossNote();
+}
+
+void MyEmployeeViewController::buyFreedomFailed() { orderFailed(); }
+
+void MyEmployeeViewController::applyBtnClick() {
+    openChoices(platform::ui::Screen::main().bounds().height(),
+                {EmployeeRules::fawnTitle(1), EmployeeRules::fawnTitle(2), EmployeeRules::fawnTitle(3)}, 20, nullptr,
+                &MyEmployeeViewController::chooseFawn);
+}
+
+void MyEmployeeViewController::chooseFawn(int way, const std::shared_ptr<TSREmployeeElement>&) {
+    platform::services::AnalyticsClient::shared().event("tsr_longtermEmployeeMarketInfo_fawnOnBoss");
+    if (!employeeMarketInfo_ || !EmployeeRules::hasBoss(employeeMarketInfo_->bossInfo->userId)) return;
+    // The panel stays open until the answer.
+    httpManager_->fawnOnBossWithUserId(*employeeMarketInfo_->bossInfo->userId, TSRSystemInfoTool::getUserId(),
+                                       TSRSystemInfoTool::getUserNickName(), std::to_string(way));
+}
+
+void MyEmployeeViewController::fawnOnBossWithResultBody(const nlohmann::json& body, const std::string& actionType) {
+    const int code = EmployeeRules::replyInt(body, "resultCode");
+    if (code != 0) {
+        const auto title = EmployeeRules::fawnRefusalTitle(code);
+        if (title.empty()) return;
+        platform::ui::AlertView::create(title, "", this, std::string("确定"))->show();
+        closeChoices();
+        return;
+    }
+    const int employeeFruit = EmployeeRules::replyInt(body, "employeeFruitNumberChange");
+    const int worthChange = EmployeeRules::replyInt(body, "employeeSellingPriceChange");
+    const int userFruit = EmployeeRules::replyInt(body, "userFruitNumberChange");
+    ourcropText_->setText(std::to_string(EmployeeRules::replyInt(body, "userUsableFruitNumber")));
+    // The model keeps its worth until the next load brings the server's.
+    const int worth = platform::text::intValue(
+                          employeeMarketInfo_ ? employeeMarketInfo_->sellingPriceOfSlave.value_or("") : "") +
+                      worthChange;
+    platform::logLine(kBossSideLog, std::to_string(worth));
+    priceText_->setText(std::to_string(worth));
+    closeChoices();
+    const auto message =
+        EmployeeRules::fawnMessage(platform::text::intValue(actionType), userFruit, employeeFruit, worthChange);
+    if (!message.empty()) alert(message);
+}
+
+void MyEmployeeViewController::fawnOnBossFailed() { orderFailed(); }

@@ -1,0 +1,339 @@
+#include "tests/orchard/home/OrchardHomeTest.h"
+
+#include "orchard/employees/EmployeeRules.h"
+#include "orchard/employees/MyEmployeeViewController.h"
+
+#include "friends/TSRSaroletFriendStore.h"
+
+#include "platform/ui/Image.h"
+
+namespace {
+
+using nlohmann::json;
+
+json employee(const std::string& id, const std::string& nick, const std::string& state, const std::string& worth) {
+    return {{"userId", id},           {"userNickName", nick},         {"userAvatar", ""},
+            {"employeeState", state}, {"sellingPriceOfSlave", worth}, {"bossFawnState", "0"}};
+}
+
+// The employees screen over the orchard tab: three employees (guarding, working, idle) and a boss.
+class MyEmployeeTest : public OrchardHomeTest {
+protected:
+    static json market(const json& boss) {
+        return {{"resultCode", "0"},
+                {"userNickName", "小特萨"},
+                {"sellingPriceOfSlave", "120"},
+                {"userUsableFruitNumber", "1280"},
+                {"employeeList", json::array({employee("100011", "阿强", "2", "150"), employee("100015", "小美", "1", "210"),
+                                              employee("100021", "胖虎", "0", "95")})},
+                {"bossInfo", boss}};
+    }
+    static json boss() {
+        return {{"userId", "100002"}, {"userNickName", "果园老王"}, {"userAvatar", ""}, {"sellingPriceOfSlave", "860"}};
+    }
+    void open(const json& bossRecord = boss()) {
+        server_.setReply("/api/employ.php", "getemployee", envelopeReply(market(bossRecord)));
+        server_.setReply("/api/employ.php", "canhire", envelopeReply({{"resultCode", "0"}, {"userListToHire", json::array()}}));
+        showOrchard();
+        screen_ = std::make_shared<MyEmployeeViewController>();
+        nav_->pushViewController(screen_, false);
+        ASSERT_TRUE(settleNetwork());
+        driver_.advance(1.5);
+    }
+    // The cell of that row, scrolled into view.
+    MyWorkerCollectionViewCell* cell(int row) {
+        screen_->myWorkerView()->scrollToItemAtIndexPath({0, row}, platform::ui::CollectionViewScrollPosition::Top, false);
+        driver_.settle();
+        return dynamic_cast<MyWorkerCollectionViewCell*>(screen_->myWorkerView()->cellForItemAtIndexPath({0, row}));
+    }
+    std::size_t sent(const std::string& mod) const {
+        std::size_t n = 0;
+        for (const auto& r : server_.requestsTo("/api/employ.php")) n += r.mod() == mod;
+        return n;
+    }
+    // Taps a choice of the open panel and lets the answer in.
+    void choose(const std::string& title) {
+        ASSERT_TRUE(driver_.tap(title));
+        ASSERT_TRUE(settleNetwork());
+        driver_.advance(0.5);
+    }
+    // The alerts in the order they show, each closed with "确定".
+    std::vector<std::string> closeAlerts() {
+        std::vector<std::string> seen;
+        while (auto a = driver_.alert()) {
+            seen.push_back(a->title + "|" + a->message);
+            if (!driver_.tapAlertButton("确定")) break;
+            driver_.advance(0.5);
+        }
+        return seen;
+    }
+
+    std::shared_ptr<MyEmployeeViewController> screen_;
+};
+
+TEST_F(MyEmployeeTest, TheHeaderTheGridAndItsStateImagesShowTheSharedMarket) {
+    open();
+    EXPECT_FALSE(screen_->HUD());
+    EXPECT_EQ(labelText("nameText"), "小特萨");
+    EXPECT_EQ(labelText("priceText"), "120");
+    EXPECT_EQ(labelText("ourcropText"), "1280");
+    EXPECT_EQ(labelText("myemployeeText"), "3/5");
+    ASSERT_EQ(screen_->myWorkerView()->numberOfItemsInSection(0), 3);
+    const struct {
+        int row;
+        const char* work;
+        const char* look;
+    } rows[] = {{0, "square_iswork_yesbg", "square_islook_nobg"},
+                {1, "square_iswork_nobg", "square_islook_yesbg"},
+                {2, "square_iswork_yesbg", "square_islook_yesbg"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        auto* c = cell(r.row);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->isWorkBtn()->backgroundImage(0), platform::ui::Image::named(r.work));
+        EXPECT_EQ(c->isLookBtn()->backgroundImage(0), platform::ui::Image::named(r.look));
+    }
+    EXPECT_EQ(cell(0)->nameLabel()->text(), "名称：阿强");
+    EXPECT_EQ(cell(0)->priceLabel()->text(), "身价：150");
+    // A 128-point cell: a 78-point avatar, a fire button 40.8 wide starting at the middle.
+    EXPECT_EQ(cell(0)->frame().width(), 128);
+    EXPECT_EQ(cell(0)->iconView()->frame(), (platform::ui::Rect{25, 25, 78, 78}));
+    EXPECT_EQ(cell(0)->fireBtn()->frame().x(), 64);
+    EXPECT_NEAR(cell(0)->fireBtn()->frame().width(), 40.8, 1e-9);
+}
+
+TEST_F(MyEmployeeTest, AnEmployeeIsNamedByTheNoteKeptForThemWhenThereIsOne) {
+    auto store = std::make_shared<TSRSaroletFriendStore>();
+    TSRFriendStore::setShared(store);
+    for (const char* id : {"100011", "100015"}) {
+        TSRUserElement friendRow;
+        friendRow.userId = id;
+        friendRow.userNickName = "x";
+        ASSERT_TRUE(store->addFriendToFriendList(friendRow, "1"));
+    }
+    ASSERT_TRUE(store->updateNoteForTargetUserId("100011", "强哥"));
+    ASSERT_TRUE(store->updateNoteForTargetUserId("100015", ""));
+    open();
+    EXPECT_EQ(cell(0)->nameLabel()->text(), "名称：强哥");
+    EXPECT_EQ(cell(1)->nameLabel()->text(), "名称：小美");
+    TSRFriendStore::setShared(nullptr);
+}
+
+TEST_F(MyEmployeeTest, TheBossSegmentShowsThePanelOnlyForABossWithAnId) {
+    const struct {
+        const char* name;
+        json boss;
+        bool panel;
+    } cases[] = {{"a boss", boss(), true},
+                 {"id 0", {{"userId", "0"}}, false},
+                 {"empty id", {{"userId", ""}, {"userNickName", "x"}}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSRSquareDataManager::shareInstance()->employeeMarketInfo()->reset();
+        open(c.boss);
+        ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 1));
+        EXPECT_TRUE(screen_->myWorkerView()->isHidden());
+        EXPECT_FALSE(screen_->myBossView()->isHidden());
+        EXPECT_EQ(driver_.isShowing("赎身"), c.panel);
+        EXPECT_EQ(driver_.isShowing("您还未被任何人雇佣。"), !c.panel);
+        if (c.panel) {
+            EXPECT_TRUE(driver_.isShowing("名称：果园老王"));
+        }
+    }
+}
+
+TEST_F(MyEmployeeTest, AGuardingEmployeeIsNotSentToWorkNorAWorkingOneToGuard) {
+    open();
+    ASSERT_TRUE(driver_.tap(cell(0)->isWorkBtn()));
+    driver_.advance(0.5);
+    EXPECT_EQ(closeAlerts(), std::vector<std::string>{"提示|该员工正在看护果园"});
+    ASSERT_TRUE(driver_.tap(cell(1)->isLookBtn()));
+    driver_.advance(0.5);
+    EXPECT_EQ(closeAlerts(), std::vector<std::string>{"提示|该员工正在打工"});
+    EXPECT_FALSE(screen_->workView() && screen_->workView()->superview());
+    EXPECT_EQ(sent("work") + sent("guard"), 0u);
+}
+
+TEST_F(MyEmployeeTest, WorkAnswersShowTheirAlertsInOrderTheOwnGainFirst) {
+    open();
+    const struct {
+        const char* name;
+        json reply;
+        std::vector<std::string> alerts;
+        const char* ownWorth;
+        const char* theirWorth;
+    } cases[] = {
+        {"both gains",
+         {{"resultCode", "0"}, {"employerSellingPriceChange", "5"}, {"employeeSellingPriceChange", "3"}, {"userUsableFruitNumber", "1300"}},
+         {"提示|您的职员的牺牲奉献让您的身价增长了5个特萨罗哦~", "提示|呦~主人真是幸运，您的职员身价增长了3个特萨罗哦~"},
+         "125", "98"},
+        {"no gain", {{"resultCode", "0"}, {"userUsableFruitNumber", "1310"}}, {}, "125", "98"},
+        {"not an employee", {{"resultCode", "1"}}, {"提示|该用户不是您的员工"}, "125", "98"},
+        {"still working", {{"resultCode", "2"}}, {"提示|上次打工还没结束"}, "125", "98"},
+        {"server", {{"resultCode", "500"}}, {"提示|服务器处理异常"}, "125", "98"},
+        {"unknown", {{"resultCode", "3"}}, {}, "125", "98"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reply("employ", "work", c.reply);
+        ASSERT_TRUE(driver_.tap(cell(2)->isWorkBtn()));
+        choose("派去小煤窑挖煤");
+        EXPECT_EQ(lastRequest("employ", "work")->field("actionType"), "2");
+        EXPECT_EQ(lastRequest("employ", "work")->field("employeeUserId"), "100021");
+        EXPECT_EQ(closeAlerts(), c.alerts);
+        EXPECT_EQ(labelText("priceText"), c.ownWorth);
+        EXPECT_EQ(cell(2)->priceLabel()->text(), std::string("身价：") + c.theirWorth);
+    }
+    EXPECT_EQ(labelText("ourcropText"), "1310");
+}
+
+TEST_F(MyEmployeeTest, GiftAnswersRaiseTheWorthAndKeepTheBalanceWhenTheReplyHasNone) {
+    open();
+    const struct {
+        const char* name;
+        json reply;
+        const char* alert;
+        const char* fruit;
+        const char* worth;
+    } cases[] = {
+        {"film", {{"resultCode", "0"}, {"userUsableFruitNumber", "1277"}},
+         "看完电影，你的长工充分感觉到了老板的慷慨，充分的休息后，你的长工身价涨了4个特萨罗。", "1277", "99"},
+        {"short", {{"resultCode", "1"}, {"userUsableFruitNumber", "2"}}, "您的特萨罗余额不足。", "2", "99"},
+        {"server without balance", {{"resultCode", "500"}}, "服务器处理异常", "2", "99"},
+        {"too often", {{"resultCode", "3"}}, "亲，每天对同个职员只能安抚5次，不能过度溺爱哦~", "2", "99"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reply("employ", "pacify", c.reply);
+        ASSERT_TRUE(driver_.tap(cell(2)->isPriceBtn()));
+        choose("带职员去看电影(消耗3个特萨罗)");
+        EXPECT_EQ(closeAlerts(), std::vector<std::string>{std::string("提示|") + c.alert});
+        EXPECT_EQ(labelText("ourcropText"), c.fruit);
+        EXPECT_EQ(cell(2)->priceLabel()->text(), std::string("身价：") + c.worth);
+    }
+}
+
+TEST_F(MyEmployeeTest, GuardAndFireAnswerWithTheirTables) {
+    open();
+    const struct {
+        const char* mod;
+        const char* code;
+        const char* alert;   // empty: none
+    } cases[] = {{"guard", "0", "已派送该员工看护果园。"}, {"guard", "2", "该长工已经在看守果园了。"},
+                 {"guard", "500", ""},                 {"fire", "3", "长工在打工中，不能解雇"},
+                 {"fire", "500", ""},                  {"fire", "0", "解雇成功"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mod) + c.code);
+        reply("employ", c.mod, {{"resultCode", c.code}, {"userUsableFruitNumber", "1200"}});
+        const bool guard = std::string(c.mod) == "guard";
+        ASSERT_TRUE(driver_.tap(guard ? cell(2)->isLookBtn() : cell(2)->fireBtn()));
+        driver_.advance(0.5);
+        EXPECT_TRUE(driver_.isShowing(guard ? "您确定打发“胖虎”去做园丁？" : "您确定要解雇“胖虎”吗？"));
+        ASSERT_TRUE(driver_.tap("确定"));
+        ASSERT_TRUE(settleNetwork());
+        driver_.advance(0.5);
+        EXPECT_EQ(closeAlerts(), *c.alert ? std::vector<std::string>{std::string("提示|") + c.alert}
+                                          : std::vector<std::string>{});
+    }
+    EXPECT_EQ(lastRequest("employ", "fire")->field("employeeUserId"), "100021");
+    EXPECT_EQ(labelText("myemployeeText"), "2/5");
+    EXPECT_EQ(labelText("ourcropText"), "1200");
+}
+
+TEST_F(MyEmployeeTest, ATouchBesideTheChoicesClosesThemWithoutAnOrder) {
+    open();
+    ASSERT_TRUE(driver_.tap(cell(2)->isWorkBtn()));
+    ASSERT_TRUE(screen_->workView());
+    EXPECT_TRUE(driver_.isShowing("去歌厅卖唱"));
+    ASSERT_TRUE(driver_.tapIn(screen_->workView(), {5, 5}));
+    EXPECT_FALSE(screen_->workView()->superview());
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(sent("work"), 0u);
+}
+
+TEST_F(MyEmployeeTest, FawningTellsWhatTheBossGaveAndShowsTheNewWorthOnly) {
+    open();
+    ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 1));
+    const struct {
+        const char* way;
+        json reply;
+        std::vector<std::string> alerts;
+        bool panelStays;
+    } cases[] = {
+        {"给老板暖床",
+         {{"resultCode", "0"}, {"userFruitNumberChange", "4"}, {"employeeFruitNumberChange", "4"}, {"userUsableFruitNumber", "1284"}},
+         {"提示|给主人暖暖床，慷慨的老板一高兴，你得到了4个特萨罗。"}, false},
+        {"帮老板出气", {{"resultCode", "0"}, {"employeeSellingPriceChange", "3"}},
+         {"提示|今天老板的对手得罪了老板，你帮老板出气，结果没打过人家，被人狠狠的揍了一顿，你的身价提升了3个特萨罗。"}, false},
+        {"帮老板做大餐", {{"resultCode", "2"}}, {"一天只能讨好一次|"}, false},
+        {"帮老板做大餐", {{"resultCode", "7"}}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        reply("employ", "softsoap", c.reply);
+        ASSERT_TRUE(driver_.tap("讨好"));
+        choose(c.way);
+        EXPECT_EQ(lastRequest("employ", "softsoap")->field("userId"), "100002");
+        EXPECT_EQ(closeAlerts(), c.alerts);
+        EXPECT_EQ(screen_->workView()->superview() != nullptr, c.panelStays);
+        if (c.panelStays) {
+            ASSERT_TRUE(driver_.tapIn(screen_->workView(), {5, 5}));
+        }
+    }
+    // The worth label shows the model's worth plus the change; the model keeps its own.
+    EXPECT_EQ(labelText("priceText"), "123");
+    EXPECT_EQ(TSRSquareDataManager::shareInstance()->employeeMarketInfo()->sellingPriceOfSlave, "120");
+}
+
+TEST_F(MyEmployeeTest, BuyingFreedomLeavesTheNoteInTheBossArea) {
+    open();
+    ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 1));
+    ASSERT_TRUE(driver_.tap("赎身"));
+    driver_.advance(0.5);
+    EXPECT_TRUE(driver_.isShowing("你现在身价是120"));
+    ASSERT_TRUE(driver_.tap("取消"));
+    driver_.advance(0.5);
+    EXPECT_EQ(sent("redeem"), 0u);
+    const auto& ids = events();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "tsr_longtermEmployeeMarketInfo_buyFreedom"), 1);
+
+    for (const char* code : {"2", "0"}) {
+        SCOPED_TRACE(code);
+        reply("employ", "redeem", {{"resultCode", code}, {"sellingPriceOfSlave", "140"}, {"userUsableFruitNumber", "400"}});
+        ASSERT_TRUE(driver_.tap("赎身"));
+        driver_.advance(0.5);
+        ASSERT_TRUE(driver_.tap("确定"));
+        ASSERT_TRUE(settleNetwork());
+        driver_.advance(0.5);
+        EXPECT_EQ(closeAlerts(), std::vector<std::string>{std::string("提示|") +
+                                                          (code[0] == '0' ? "赎身成功！" : "你正在打工，不能赎身。")});
+    }
+    EXPECT_EQ(lastRequest("employ", "redeem")->field("userId"), "100002");
+    EXPECT_EQ(lastRequest("employ", "redeem")->field("employeeUserId"), "100200");
+    EXPECT_TRUE(driver_.isShowing("您还未被任何人雇佣。"));
+    EXPECT_FALSE(driver_.isShowing("讨好"));
+}
+
+TEST(EmployeeRulesTest, AFawnMessageIsChosenByTheFruitAndWorthChanges) {
+    const struct {
+        int way, u, e, p;
+        const char* message;
+    } cases[] = {
+        {1, 5, 0, 0, "今天老板的对手得罪了老板，你帮老板出气，结果没打过人家，被人狠狠的揍了一顿，慷慨的老板拿了5个特萨罗做医药费。"},
+        {1, 0, 0, 3, "今天老板的对手得罪了老板，你帮老板出气，结果没打过人家，被人狠狠的揍了一顿，你的身价提升了3个特萨罗。"},
+        {1, 5, 9, 3,
+         "今天老板的对手得罪了老板，你帮老板出气，结果没打过人家，被人狠狠的揍了一顿，慷慨的老板拿了5个特萨罗做医药费，你的身价提升了3个特萨罗。"},
+        {1, 0, 0, 0,
+         "今天老板的对手得罪了老板，你帮老板出气，结果没打过人家，被人狠狠的揍了一顿，慷慨的老板拿了0个特萨罗做医药费，你的身价提升了0个特萨罗。"},
+        {2, 4, 4, 0, "给主人暖暖床，慷慨的老板一高兴，你得到了4个特萨罗。"},
+        {2, 0, 7, 2, "给主人暖暖床，慷慨的老板一高兴，虽然没得到特萨罗，但你的身价提升2个特萨罗。"},
+        {3, 1, 6, 2, "给主人做顿大餐，主人吃的很开心，赏了你6个特萨罗，身价提升2个特萨罗。"},
+        {4, 1, 1, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(EmployeeRules::fawnMessage(c.way, c.u, c.e, c.p), c.message);
+    }
+}
+
+}  // namespace
