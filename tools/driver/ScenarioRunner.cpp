@@ -35,6 +35,7 @@
 #include "platform/testing/ApiSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
@@ -602,8 +603,8 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         act();
         return true;
     }
-    static const char* const kReadsScreen[] = {"expect-text", "expect-no-text", "expect-view", "expect-no-view", "dump",
-                                               "snapshot"};
+    static const char* const kReadsScreen[] = {"expect-text", "expect-no-text", "expect-view", "expect-no-view",
+                                               "expect-image", "dump", "snapshot"};
     if (!launched_ && (kActions.count(command) ||
                        std::find(std::begin(kReadsScreen), std::end(kReadsScreen), command) != std::end(kReadsScreen))) {
         return detail = "  launch first", false;
@@ -784,6 +785,17 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         const bool shown = findTarget(id) != nullptr;
         if (shown == (command == "expect-view")) return true;
         detail = shown ? "  a view with that id or class shows" : "  no visible view with that id or class";
+        return false;
+    }
+    if (command == "expect-image") {
+        auto [id, name] = splitWord(rest);
+        if (id.empty()) return detail = "  expect-image ID [NAME]", false;
+        auto* view = dynamic_cast<platform::ui::ImageView*>(findTarget(id));
+        if (!view) return detail = "  no visible image view with that id or class", false;
+        const auto image = view->displayedImage();
+        if (!image) return detail = "  it shows no picture", false;
+        if (name.empty() || image->name().find(name) != std::string::npos) return true;
+        detail = "  it shows " + (image->name().empty() ? std::string("an unnamed picture") : image->name());
         return false;
     }
     if (command == "expect-defaults") {
