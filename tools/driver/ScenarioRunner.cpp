@@ -34,6 +34,7 @@
 #include "platform/testing/ApiSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
@@ -881,6 +882,19 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              if (!r.findTarget(a["ID"])) return true;
              return d = "  a view with that id or class shows", false;
+         }},
+        {"expect-image", "ID [NAME]", Kind::Screen,
+         "the image view with that id or class shows a picture (one whose name, its file name or address, contains "
+         "NAME)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* view = dynamic_cast<platform::ui::ImageView*>(r.findTarget(a["ID"]));
+             if (!view) return d = "  no visible image view with that id or class", false;
+             const auto image = view->displayedImage();
+             if (!image) return d = "  it shows no picture", false;
+             const std::string name = a.has("NAME") ? a["NAME"] : std::string();
+             if (name.empty() || image->name().find(name) != std::string::npos) return true;
+             d = "  it shows " + (image->name().empty() ? std::string("an unnamed picture") : image->name());
+             return false;
          }},
         {"expect-share", "TEXT", Kind::Check, "the share sheet was asked to share content whose title or text contains TEXT",
          [](ScenarioRunner&, const Args& a, std::string& d) {
