@@ -98,7 +98,7 @@ std::optional<std::string> basketVipIcon(const std::optional<std::string>& vipSt
     return std::nullopt;
 }
 
-bool isVip(const std::optional<std::string>& vipState) { return vipBadges(vipState) != nullptr; }
+bool showsVipPrompt(const std::optional<std::string>& vipState) { return vipState == std::optional<std::string>("0"); }
 
 std::int32_t clampedProduct(long long a, long long b) {
     constexpr long long lo = std::numeric_limits<std::int32_t>::min();

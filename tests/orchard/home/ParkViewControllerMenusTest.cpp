@@ -68,16 +68,13 @@ TEST_F(ParkMenusTest, EachMenuItemStartsItsActionAndOneMenuOpenFoldsTheOther) {
     EXPECT_TRUE(park_->florbMenu()->isExpanded());
 }
 
-TEST_F(ParkMenusTest, TheGardensByRipenessAreForMembersOfATier) {
-    for (const char* state : {"0", ""}) {
-        SCOPED_TRACE(state);
-        show(state);
-        chooseLeft(3);
-        EXPECT_TRUE(driver_.isShowing("抱歉，此功能只对VIP用户开放！"));
-        EXPECT_TRUE(driver_.findById("square_garden_wavebottlebg"));
-        ASSERT_TRUE(driver_.tap("取 消"));
-        EXPECT_FALSE(driver_.findById("firstView"));
-    }
+TEST_F(ParkMenusTest, TheGardensByRipenessAreClosedOnlyToTheStateZero) {
+    show("0");
+    chooseLeft(3);
+    EXPECT_TRUE(driver_.isShowing("抱歉，此功能只对VIP用户开放！"));
+    EXPECT_TRUE(driver_.findById("square_garden_wavebottlebg"));
+    ASSERT_TRUE(driver_.tap("取 消"));
+    EXPECT_FALSE(driver_.findById("firstView"));
     chooseLeft(3);
     ASSERT_TRUE(driver_.tap("升 级"));
     EXPECT_EQ(top()->title(), "VIP服务");
@@ -86,10 +83,16 @@ TEST_F(ParkMenusTest, TheGardensByRipenessAreForMembersOfATier) {
     // The orchard's disappearance took the prompt away.
     EXPECT_FALSE(driver_.findById("firstView"));
 
-    show("3");
-    chooseLeft(3);
-    EXPECT_EQ(top()->title(), "超级遛一遛");
-    EXPECT_EQ(events().back(), "tsr_orchard_walkToOthers");
+    // A tier, or a state that is not "0" (an empty one included), opens the list.
+    for (const char* state : {"3", ""}) {
+        SCOPED_TRACE(state);
+        show(state);
+        chooseLeft(3);
+        EXPECT_EQ(top()->title(), "超级遛一遛");
+        EXPECT_EQ(events().back(), "tsr_orchard_walkToOthers");
+        nav_->popViewController(false);
+        driver_.settle();
+    }
 }
 
 TEST_F(ParkMenusTest, TheWalkStripShowsTheStoredFriendsAndOpensTheirGardens) {
