@@ -602,8 +602,8 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         act();
         return true;
     }
-    static const char* const kReadsScreen[] = {"expect-text", "expect-no-text", "expect-view", "expect-no-view", "dump",
-                                               "snapshot"};
+    static const char* const kReadsScreen[] = {"expect-text",    "expect-no-text", "expect-view", "expect-no-view",
+                                               "expect-inside", "dump",           "snapshot"};
     if (!launched_ && (kActions.count(command) ||
                        std::find(std::begin(kReadsScreen), std::end(kReadsScreen), command) != std::end(kReadsScreen))) {
         return detail = "  launch first", false;
@@ -784,6 +784,18 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         const bool shown = findTarget(id) != nullptr;
         if (shown == (command == "expect-view")) return true;
         detail = shown ? "  a view with that id or class shows" : "  no visible view with that id or class";
+        return false;
+    }
+    if (command == "expect-inside") {
+        auto [id, container] = splitWord(rest);
+        if (id.empty() || trim(container).empty()) return detail = "  expect-inside ID CONTAINER", false;
+        auto* view = findTarget(id);
+        auto* box = findTarget(trim(container));
+        if (!view || !box) return detail = "  no visible view with that id or class", false;
+        const auto onScreen = [](const platform::ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+        const platform::ui::Rect inner = onScreen(*view), outer = onScreen(*box);
+        if (outer.contains(inner)) return true;
+        detail = "  on screen " + platform::ui::toString(inner) + " is not inside " + platform::ui::toString(outer);
         return false;
     }
     if (command == "expect-defaults") {

@@ -90,6 +90,8 @@ namespace driver {
 //                                 text holds TEXT
 //   expect-view ID                a view with that id or class is visible /
 //   expect-no-view ID             none is
+//   expect-inside ID CONTAINER    the view with that id or class lies, on screen, inside the
+//                                 one with the other
 //   expect-defaults KEY JSON      the stored value (null: absent)
 //   expect-request SCRIPT MOD FIELD=VALUE...   some request of that operation had the fields
 //   expect-no-request SCRIPT MOD [FIELD=VALUE...]   no request of that operation (with the

@@ -105,9 +105,11 @@ TEST_F(ParkMenusTest, TheWalkStripShowsTheStoredFriendsAndOpensTheirGardens) {
     auto* strip = park_->friendsWalkTableView();
     ASSERT_TRUE(strip);
     EXPECT_EQ(strip->numberOfRowsInSection(0), 3);
-    // The strip is a table turned a quarter turn: its rows run across the band.
-    EXPECT_EQ(strip->frame(), Rect(15, 195, 257, 120));
+    // The strip is a table turned a quarter turn about its corner at (15, 195): its rows run
+    // across a band that lies on the board, above the board's bottom edge.
+    EXPECT_EQ(strip->frame(), Rect(15, 75, 257, 120));
     EXPECT_EQ(strip->bounds().size, platform::ui::Size(120, 257));
+    EXPECT_EQ(strip->superview()->bounds(), Rect(0, 0, 290, 199));
     std::map<std::string, std::string> badges;
     for (auto* cell : strip->visibleCells()) {
         auto* walk = dynamic_cast<TSRFriendsWalkTableViewCell*>(cell);
