@@ -640,7 +640,10 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         return ok;
     }
     if (command == "tap-id") {
-        const bool ok = ui_.tap(findTarget(trim(rest)));
+        // Of several views with the id (the same button in each row of a list), the first a
+        // finger can reach.
+        const std::string id = trim(rest);
+        const bool ok = ui_.findById(id) ? ui_.tapId(id) : ui_.tap(findTarget(id));
         act();
         if (!ok) detail = "  no visible view with that id or class";
         return ok;
