@@ -64,6 +64,7 @@ bool allDigits(const std::string& s) {
 }  // namespace
 
 platform::ui::Color orange() { return platform::ui::Color::rgb(1.0, 102.9 / 255, 0.0); }
+platform::ui::Color darkVeil() { return platform::ui::Color::rgb255(42, 47, 51, 0.8); }
 
 std::optional<TreeImages> treeImagesForGrowthType(const std::optional<std::string>& treeGrowthType) {
     const int type = intOf(treeGrowthType);

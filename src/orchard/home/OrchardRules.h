@@ -21,6 +21,8 @@ namespace OrchardRules {
 
 // The orange of the orchard's texts, bars and badges.
 platform::ui::Color orange();
+// The dark veil of the overlays and short-message labels (42/47/51 at 0.8).
+platform::ui::Color darkVeil();
 
 // --- the tree and its figures ---
 
