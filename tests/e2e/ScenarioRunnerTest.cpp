@@ -590,6 +590,7 @@ TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIde
     Session session;
     auto screen = session.launchOnEmptyScreen();
     auto panel = std::make_shared<platform::ui::View>(Rect(0, 300, 320, 200));
+    panel->setAccessibilityIdentifier("morePanel");
     auto icon = std::make_shared<platform::ui::Button>(Rect(20, 20, 60, 60));
     icon->setAccessibilityLabel("图片");
     icon->setAccessibilityIdentifier("photoIcon");
@@ -620,6 +621,9 @@ TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIde
         {"expect-image pictureView", true}, {"expect-image pictureView chatListCellHead", true},
         {"expect-image pictureView callBg", false}, {"expect-image emptyView", false},
         {"expect-image photoIcon", false},
+        // On screen the icon lies inside its panel, not the panel inside the icon.
+        {"expect-inside photoIcon morePanel", true}, {"expect-inside morePanel photoIcon", false},
+        {"expect-inside photoIcon cameraIcon", false}, {"expect-inside photoIcon", false},
     };
     for (const auto& c : cases) EXPECT_EQ(session.run(std::string(c.command) + "\n"), c.held) << c.command;
     icon->setHidden(true);
