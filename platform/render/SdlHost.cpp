@@ -8,11 +8,40 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace platform::render {
+
+namespace {
+
+// Closing SDL's video unloads the libraries it loaded for the window (the GL driver, D-Bus), and
+// their globals go with them: what such a library keeps for the whole process then looks leaked
+// to the leak checker at exit, under the name of whatever library lies at that address since.
+// Under the sanitizers every library loaded when the window closes stays loaded until the
+// process ends, so that what they keep stays theirs (and the suppressions can name them).
+void keepLoadedLibrariesForTheLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__)
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* list) {
+            if (info->dlpi_name && *info->dlpi_name) static_cast<std::vector<std::string>*>(list)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    // Opened again without loading, never to be closed: the handles are kept on purpose.
+    for (const auto& name : names) (void)dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
+}  // namespace
 
 SdlHost::SdlHost() : SdlHost(Options{}) {}
 
@@ -25,7 +54,10 @@ SdlHost::~SdlHost() {
     if (texture_) SDL_DestroyTexture(texture_);
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (sdlStarted_) {
+        keepLoadedLibrariesForTheLeakCheck();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
 }
 
 Result<void> SdlHost::open() {
