@@ -819,6 +819,17 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         }
         return false;
     }
+    if (command == "expect-sms") {
+        auto [mobile, text] = splitWord(rest);
+        if (mobile.empty() || text.empty()) return detail = "  expect-sms MOBILE TEXT", false;
+        const auto sent = host_.sandbox() ? host_.sandbox()->textsTo(mobile) : std::vector<std::string>{};
+        if (std::any_of(sent.begin(), sent.end(), [&](const std::string& t) { return platform::text::contains(t, text); })) {
+            return true;
+        }
+        detail = "  texts to " + mobile + ":";
+        for (const auto& t : sent) detail += "\n    " + t;
+        return false;
+    }
     if (command == "audio") {
         auto [verb, file] = splitWord(rest);
         if (verb == "expect-output") {

@@ -94,6 +94,7 @@ namespace driver {
 //   expect-request SCRIPT MOD FIELD=VALUE...   some request of that operation had the fields
 //   expect-no-request SCRIPT MOD [FIELD=VALUE...]   no request of that operation (with the
 //                                 fields) was sent since the last action began
+//   expect-sms MOBILE TEXT        a text sent to MOBILE (through the sandbox) holds TEXT
 //   dump                          the visible view tree
 //   snapshot FILE                 the screen as a PNG (relative to the scenario's folder)
 class ScenarioRunner {
