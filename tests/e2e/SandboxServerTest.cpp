@@ -594,8 +594,8 @@ TEST_F(SandboxServerTest, AFruitGiftMovesTheFruitFromTheGiverToTheReceiver) {
               "90001");
 }
 
-// A person of the fixtures is one person wherever a reply names them: the same nickname, avatar
-// and level in every list as on their name card.
+// A person of the fixtures is one person wherever a reply names them: the same nickname, avatar,
+// level and work in every list as on their name card.
 TEST_F(SandboxServerTest, EveryListNamesAPersonAsTheirNameCardDoes) {
     const std::string me = sandbox::SandboxServer::kDemoUserId;
     const std::vector<nlohmann::json> replies = {
@@ -627,6 +627,11 @@ TEST_F(SandboxServerTest, EveryListNamesAPersonAsTheirNameCardDoes) {
         for (const char* level : {"vipState", "userVIPState"}) {
             if (value.contains(level)) {
                 EXPECT_EQ(value[level], cards[id].value("userVIPState", ""));
+            }
+        }
+        for (const char* work : {"userIndustry", "userCompany", "userJob"}) {
+            if (value.contains(work)) {
+                EXPECT_EQ(value[work], cards[id].value(work, "")) << work;
             }
         }
     };

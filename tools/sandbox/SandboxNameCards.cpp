@@ -40,15 +40,12 @@ nlohmann::json SandboxServer::profileOf(const Member& member) const {
 }
 
 std::optional<SandboxServer::Identity> SandboxServer::identityLocked(const std::string& userId) {
-    if (const Member* m = findMember(userId)) {
-        const auto profile = profileOf(*m);
-        return Identity{profile.value("userNickName", ""), profile.value("userAvatar", ""),
-                        std::to_string(vipLevelLocked(userId))};
-    }
-    const auto& person = platform::json::object(people_, userId);
-    if (person.empty()) return std::nullopt;
-    return Identity{platform::json::text(person, "userNickName").value_or(""), avatarUrlOf(userId),
-                    std::to_string(vipLevelLocked(userId))};
+    const Member* m = findMember(userId);
+    const nlohmann::json card = m ? profileOf(*m) : platform::json::object(people_, userId);
+    if (card.empty()) return std::nullopt;
+    const auto field = [&card](const char* key) { return platform::json::text(card, key).value_or(""); };
+    return Identity{field("userNickName"), m ? field("userAvatar") : avatarUrlOf(userId), std::to_string(vipLevelLocked(userId)),
+                    field("userIndustry"),  field("userCompany"),                            field("userJob")};
 }
 
 void SandboxServer::showIdentitiesLocked(nlohmann::json& value) {
@@ -63,10 +60,10 @@ void SandboxServer::showIdentitiesLocked(nlohmann::json& value) {
     const auto id = platform::json::text(value, "userId");
     const auto who = id ? identityLocked(*id) : std::nullopt;
     if (!who) return;
-    const std::pair<const char*, const std::string*> shown[] = {{"userNickName", &who->nickName},
-                                                                {"userAvatar", &who->avatar},
-                                                                {"vipState", &who->vipState},
-                                                                {"userVIPState", &who->vipState}};
+    const std::pair<const char*, const std::string*> shown[] = {
+        {"userNickName", &who->nickName}, {"userAvatar", &who->avatar},   {"vipState", &who->vipState},
+        {"userVIPState", &who->vipState}, {"userIndustry", &who->industry}, {"userCompany", &who->company},
+        {"userJob", &who->job}};
     for (const auto& [key, text] : shown) {
         if (value.contains(key)) value[key] = *text;
     }

@@ -210,14 +210,15 @@ private:
     // A user's profile as `viewer` sees it (relation, note), from the members or the people of
     // the fixtures; nullopt for an unknown user.
     std::optional<nlohmann::json> cardProfileLocked(const std::string& viewer, const std::string& target);
-    // The one nickname, avatar and level of a user: a member's own, else the fixtures' person's
-    // (<fixtures>/people.json); nullopt for nobody the sandbox knows.
+    // The one nickname, avatar, level and work of a user: a member's own, else the fixtures'
+    // person's (<fixtures>/people.json); nullopt for nobody the sandbox knows.
     struct Identity {
-        std::string nickName, avatar, vipState;
+        std::string nickName, avatar, vipState, industry, company, job;
     };
     std::optional<Identity> identityLocked(const std::string& userId);
     // Every entry of a reply naming a user (by "userId") shows that user's identity, in the keys
-    // the entry has ("userNickName", "userAvatar", "vipState", "userVIPState").
+    // the entry has ("userNickName", "userAvatar", "vipState", "userVIPState", "userIndustry",
+    // "userCompany", "userJob").
     void showIdentitiesLocked(nlohmann::json& value);
 
     // --- the members' records; callers hold mutex_ ---
