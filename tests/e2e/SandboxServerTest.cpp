@@ -11,6 +11,7 @@
 #include "platform/services/ImLocalService.h"
 #include "platform/services/ImMessage.h"
 #include "platform/services/RemoteImageLoader.h"
+#include "platform/foundation/Digest.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
@@ -640,4 +641,40 @@ TEST_F(SandboxServerTest, EveryListNamesAPersonAsTheirNameCardDoes) {
     // Those the other lists showed as grey silhouettes have their drawn avatars in the network.
     EXPECT_EQ(cards["100032"].value("userNickName", ""), "人气王小刘");
     EXPECT_FALSE(cards["100032"].value("userAvatar", "").empty());
+}
+
+// A folder of the earlier sandbox, whose members kept the avatar's flag among their profile's
+// texts and whose feed kept its counters apart, is read on: its members log in with their
+// avatars, and new statuses take ids after the stored ones.
+TEST_F(SandboxServerTest, AStateOfTheEarlierSandboxIsReadOn) {
+    const auto folder = home() / "earlier";
+    ASSERT_TRUE(platform::files::createDirectories(folder));
+    const nlohmann::json earlier = {
+        {"nextId", 100202},
+        {"members",
+         {{"100201",
+           {{"userId", "100201"},
+            {"mobile", "13900001111"},
+            {"passwordMd5", platform::digest::md5Hex("secret1")},
+            {"ePwd", "e1"},
+            {"profile", {{"userNickName", "老用户"}, {"hasAvatar", true}}}}}}},
+        {"orchards", {{"100201", {{"usable", 5}}}}},
+        {"feed",
+         {{"next", {{"status", 1005}, {"comment", 3}, {"words", 2}, {"picture", 1}}},
+          {"statuses", nlohmann::json::array({nlohmann::json{{"doid", "1004"}, {"uid", "100201"}, {"message", "旧的"}}})},
+          {"words", nlohmann::json::array()},
+          {"seeded", true}}},
+    };
+    ASSERT_TRUE(platform::files::writeAtomically(folder / "state.json", earlier.dump()));
+    open(false, "earlier");
+    const auto member = sandbox_->member("100201");
+    ASSERT_TRUE(member);
+    EXPECT_TRUE(member->hasAvatar);
+    EXPECT_EQ(member->profile.count("hasAvatar"), 0u);
+    EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount("13900001111", "secret1"); })), "0");
+    EXPECT_EQ(bodyOf("friend", "sendmessage", {{"userId", "100201"}, {"textContent1", "新的"}}).value("resultCode", ""), "0");
+    const auto mine = bodyOf("friend", "getafriendmessage", {{"userId", "100201"}})["messageList"];
+    ASSERT_EQ(mine.size(), 2u);
+    EXPECT_EQ(mine[0].value("doid", ""), "1005");
+    EXPECT_FALSE(platform::files::exists(folder / "state.damaged.json"));
 }

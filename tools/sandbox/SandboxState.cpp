@@ -47,8 +47,12 @@ public:
             if (check(v.is_string(), at, "a text")) out.push_back(v.get<std::string>());
         });
     }
-    void textMap(const char* key, std::map<std::string, std::string>& out) {
+    // An object of texts; the names in `skipped` are read apart.
+    void textMap(const char* key, std::map<std::string, std::string>& out, std::initializer_list<const char*> skipped = {}) {
         members(key, [&](const std::string& name, const json& v, const std::string& at) {
+            for (const char* s : skipped) {
+                if (name == s) return;
+            }
             if (check(v.is_string(), at, "a text")) out[name] = v.get<std::string>();
         });
     }
@@ -226,7 +230,9 @@ void readMember(StateReader& r, Member& m) {
     r.text("mobile", m.mobile);
     r.text("passwordMd5", m.passwordMd5);
     r.text("ePwd", m.ePwd);
-    r.textMap("profile", m.profile);
+    // An earlier sandbox kept the avatar's flag among the profile's texts.
+    r.object("profile", [&](StateReader& p) { p.flag("hasAvatar", m.hasAvatar); });
+    r.textMap("profile", m.profile, {"hasAvatar"});
     r.flag("hasAvatar", m.hasAvatar);
     r.object("fruit", [&](StateReader& f) { readFruit(f, m.fruit); });
     r.object("orchard", [&](StateReader& o) { readOrchard(o, m.orchard); });
@@ -322,6 +328,13 @@ platform::Result<SandboxState> SandboxState::fromJson(const json& file) {
     r.documents("reports", s.reports);
     r.documents("feedback", s.feedback);
     r.object("feed", [&](StateReader& f) {
+        // An earlier sandbox kept the counters in an object of their own.
+        f.object("next", [&](StateReader& next) {
+            next.number("status", s.feed.nextStatus);
+            next.number("comment", s.feed.nextComment);
+            next.number("words", s.feed.nextWords);
+            next.number("picture", s.feed.nextPicture);
+        });
         f.number("nextStatus", s.feed.nextStatus);
         f.number("nextComment", s.feed.nextComment);
         f.number("nextWords", s.feed.nextWords);
