@@ -940,6 +940,19 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
         {"expect-no-request", "SCRIPT MOD [FIELD=VALUE...]", Kind::Check,
          "no request of that operation (with those fields) was sent since the last action began",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectRequest(a, false, d); }},
+        {"expect-sms", "MOBILE TEXT", Kind::Check,
+         "a text sent to that number through the sandbox (its codes, or what the client asked the SMS gateway to "
+         "send) holds TEXT",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto* sandbox = r.host_.sandbox();
+             const auto sent = sandbox ? sandbox->textsTo(a["MOBILE"]) : std::vector<std::string>{};
+             if (std::any_of(sent.begin(), sent.end(), [&](const std::string& t) { return t.find(a["TEXT"]) != std::string::npos; })) {
+                 return true;
+             }
+             d = "  texts to " + a["MOBILE"] + ":";
+             for (const auto& t : sent) d += "\n    " + t;
+             return false;
+         }},
         {"im expect", "TO KIND [TEXT]", Kind::Check,
          "the IM service has routed to account TO a message of KIND `text`, `image`, `voice` or `location`, with TEXT in "
          "its text (or its address) when given",
