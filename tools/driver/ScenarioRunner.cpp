@@ -1048,7 +1048,10 @@ std::string ScenarioRunner::reference() {
         "One command a line; `#` starts a comment. TEXT is the rest of the line (in double quotes to keep outer blanks) "
         "and matches any visible text containing it: labels, titles, fields and their placeholders, bar items, alerts, "
         "the message bar and the HUD. ID is the name the screen gives the view (`pwdField`, `userField`, "
-        "`l_timeButton`, ...), else its class name. Every action (" +
+        "`l_timeButton`, ...), else its class name. A text or view counts as visible when some of it lies inside the "
+        "window and neither it nor any view it lies in is hidden or fully transparent: `tap`, `expect-text`, "
+        "`expect-view` and their negations, and every other command that looks for a view, go by that one rule. Every "
+        "action (" +
         actions +
         ") is followed by 0.4 s on the clock, the time a person takes; all but `launch` need the client launched, as do "
         "the commands that read the screen. The run stops at the first step that fails.";
