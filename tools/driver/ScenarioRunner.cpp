@@ -34,6 +34,7 @@
 #include "platform/services/PhotoLibraryPicker.h"
 #include "platform/testing/ApiSupport.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -790,9 +791,11 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
     if (command == "expect-image") {
         auto [id, name] = splitWord(rest);
         if (id.empty()) return detail = "  expect-image ID [NAME]", false;
-        auto* view = dynamic_cast<platform::ui::ImageView*>(findTarget(id));
-        if (!view) return detail = "  no visible image view with that id or class", false;
-        const auto image = view->displayedImage();
+        auto* target = findTarget(id);
+        std::shared_ptr<const platform::ui::Image> image;
+        if (auto* view = dynamic_cast<platform::ui::ImageView*>(target)) image = view->displayedImage();
+        else if (auto* button = dynamic_cast<platform::ui::Button*>(target)) image = button->currentImage();
+        else return detail = "  no visible image view or button with that id or class", false;
         if (!image) return detail = "  it shows no picture", false;
         if (name.empty() || image->name().find(name) != std::string::npos) return true;
         detail = "  it shows " + (image->name().empty() ? std::string("an unnamed picture") : image->name());

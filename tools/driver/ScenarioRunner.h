@@ -90,8 +90,8 @@ namespace driver {
 //                                 text holds TEXT
 //   expect-view ID                a view with that id or class is visible /
 //   expect-no-view ID             none is
-//   expect-image ID [NAME]        the image view with that id or class shows a picture (one
-//                                 whose name holds NAME)
+//   expect-image ID [NAME]        the image view (or the button's image) with that id or
+//                                 class shows a picture (one whose name holds NAME)
 //   expect-defaults KEY JSON      the stored value (null: absent)
 //   expect-request SCRIPT MOD FIELD=VALUE...   some request of that operation had the fields
 //   expect-no-request SCRIPT MOD [FIELD=VALUE...]   no request of that operation (with the

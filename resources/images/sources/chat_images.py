@@ -35,6 +35,10 @@ library only):
 - callBg@2x.png: the call screen's background, 40 x 71 points (the screen's shape), a dark
   slate shading to near black towards the foot, scaled to fill the screen; the call screen's
   white texts sit on it.
+- call_silence@2x.png, call_silence_h@2x.png, call_out@2x.png, call_out_h@2x.png: the call
+  screen's mute (a microphone struck through) and speaker (a loudspeaker sounding) toggles,
+  40 x 40 points: a white ring and glyph on the dark background while off, a white disc with a
+  dark glyph while on (the "_h" pictures).
 
 Shapes are signed distance functions in pixels; a pixel's coverage is how far inside the edge
 its centre lies, clamped to one pixel, which gives smooth edges without a drawing library.
@@ -348,6 +352,42 @@ def chat_option_button():
     return side, side, render(side, side, [(union(head, shoulders), WHITE, 1.0)])
 
 
+CALL_GLYPH_ON = (46, 56, 74)
+
+
+def mute_glyph():
+    """A microphone struck through, in an 80-pixel square."""
+    body = rounded_box(40, 32, 7, 13, 7)
+    cradle = below(ring(rounded_box(40, 33, 13, 17, 13), 3), 34)
+    stem = capsule(40, 51, 40, 57, 1.5)
+    foot = capsule(33, 58, 47, 58, 1.5)
+    microphone_shape = union(body, cradle, stem, foot)
+    slash = capsule(25, 19, 55, 61, 2)
+    return union(minus(microphone_shape, capsule(25, 19, 55, 61, 5)), slash)
+
+
+def loudspeaker_glyph():
+    """A loudspeaker sounding to the right, in an 80-pixel square."""
+    box = rounded_box(25, 40, 5, 7, 1.5)
+    cone = polygon([(29, 33), (40, 23), (40, 57), (29, 47)])
+    arcs = []
+    for r in (9, 17):
+        arc = ring(circle(40, 40, r), 3)
+        arcs.append(lambda x, y, arc=arc: max(arc(x, y), abs(y - 40) - (x - 40) * 0.9, 43 - x))
+    return union(box, cone, *arcs)
+
+
+def call_toggle(shape, on):
+    """The call screen's 40-point round toggles: a white ring with a white glyph while off, a white
+    disc with a dark glyph while on."""
+    side = 40 * SCALE
+    disc = circle(40, 40, 38)
+    if on:
+        return side, side, render(side, side, [(disc, WHITE, 1.0), (shape, CALL_GLYPH_ON, 1.0)])
+    return side, side, render(side, side, [(disc, WHITE, 0.12), (ring(circle(40, 40, 37), 2.5), WHITE, 1.0),
+                                           (shape, WHITE, 1.0)])
+
+
 def main():
     outputs = {}
     for level in range(1, 21):
@@ -374,6 +414,10 @@ def main():
     outputs["chat_receiver_audio_playing_full@2x.png"] = speaker(3, True)
     outputs["callBg@2x.png"] = call_background()
     outputs["35-35_33@2x.png"] = chat_option_button()
+    outputs["call_silence@2x.png"] = call_toggle(mute_glyph(), False)
+    outputs["call_silence_h@2x.png"] = call_toggle(mute_glyph(), True)
+    outputs["call_out@2x.png"] = call_toggle(loudspeaker_glyph(), False)
+    outputs["call_out_h@2x.png"] = call_toggle(loudspeaker_glyph(), True)
     for name, (width, height, pixels) in outputs.items():
         write_png(os.path.join(IMAGES, name), width, height, pixels)
         print(name)
