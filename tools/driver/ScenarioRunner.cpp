@@ -900,6 +900,18 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              d = "  on screen " + platform::ui::toString(inner) + " is not inside " + platform::ui::toString(outer);
              return false;
          }},
+        {"expect-overlap", "ID OTHER", Kind::Screen,
+         "the views with those ids or classes overlap on screen (a badge over an avatar's corner)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* view = r.findTarget(a["ID"]);
+             auto* other = r.findTarget(a["OTHER"]);
+             if (!view || !other) return d = "  no visible view with that id or class", false;
+             const auto onScreen = [](const platform::ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+             const platform::ui::Rect one = onScreen(*view), two = onScreen(*other);
+             if (one.intersects(two)) return true;
+             d = "  on screen " + platform::ui::toString(one) + " and " + platform::ui::toString(two) + " lie apart";
+             return false;
+         }},
         {"expect-image", "ID [NAME]", Kind::Screen,
          "the image view (or the button's image) with that id or class shows a picture (one whose name contains NAME: "
          "the resource's name; a picture loaded from an address has none)",
