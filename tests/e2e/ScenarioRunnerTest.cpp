@@ -621,7 +621,8 @@ TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIde
         {"expect-image pictureView", true}, {"expect-image pictureView chatListCellHead", true},
         {"expect-image pictureView callBg", false}, {"expect-image emptyView", false},
         {"expect-image photoIcon", false}, {"expect-overlap photoIcon Button", true},
-        {"expect-overlap photoIcon pictureView", false},
+        {"expect-overlap photoIcon pictureView", false}, {"expect-unlike pictureView pictureView", false},
+        {"expect-unlike pictureView emptyView", false},
         // On screen the icon lies inside its panel, not the panel inside the icon.
         {"expect-inside photoIcon morePanel", true}, {"expect-inside morePanel photoIcon", false},
         {"expect-inside photoIcon cameraIcon", false}, {"expect-inside photoIcon", false},
