@@ -32,7 +32,9 @@
 #include "platform/services/PhotoLibrary.h"
 #include "platform/services/PhotoLibraryPicker.h"
 #include "platform/testing/ApiSupport.h"
+#include "platform/testing/UiPictureOutline.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -58,6 +60,16 @@
 namespace driver {
 
 namespace {
+
+// The picture a view shows: an image view's, a button's image or else its background picture.
+std::shared_ptr<const platform::ui::Image> shownPicture(const platform::ui::View* view) {
+    if (auto* imageView = dynamic_cast<const platform::ui::ImageView*>(view)) return imageView->displayedImage();
+    if (auto* button = dynamic_cast<const platform::ui::Button*>(view)) {
+        if (auto image = button->currentImage()) return image;
+        return button->currentBackgroundImage();
+    }
+    return nullptr;
+}
 
 // The text of the first label in the view a wheel draws for a row, if any.
 std::optional<std::string> rowViewText(platform::ui::PickerView& picker, int row, int component) {
@@ -899,13 +911,43 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              d = "  on screen " + platform::ui::toString(inner) + " is not inside " + platform::ui::toString(outer);
              return false;
          }},
-        {"expect-image", "ID [NAME]", Kind::Screen,
-         "the image view with that id or class shows a picture (one whose name, its file name or address, contains "
-         "NAME)",
+        {"expect-overlap", "ID OTHER", Kind::Screen,
+         "the views with those ids or classes overlap on screen (a badge over an avatar's corner)",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             auto* view = dynamic_cast<platform::ui::ImageView*>(r.findTarget(a["ID"]));
-             if (!view) return d = "  no visible image view with that id or class", false;
-             const auto image = view->displayedImage();
+             auto* view = r.findTarget(a["ID"]);
+             auto* other = r.findTarget(a["OTHER"]);
+             if (!view || !other) return d = "  no visible view with that id or class", false;
+             const auto onScreen = [](const platform::ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+             const platform::ui::Rect one = onScreen(*view), two = onScreen(*other);
+             if (one.intersects(two)) return true;
+             d = "  on screen " + platform::ui::toString(one) + " and " + platform::ui::toString(two) + " lie apart";
+             return false;
+         }},
+        {"expect-unlike", "ID OTHER", Kind::Screen,
+         "the pictures of the two views (by id, class or, for a control, accessibility label: the face panel's "
+         "`[em:3:]`) differ in shape, not only in colour",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto picture = [&r](const std::string& name) {
+                 auto* view = r.findTarget(name);
+                 if (!view) view = r.labelledControl(name);
+                 return shownPicture(view);
+             };
+             const auto one = picture(a["ID"]), two = picture(a["OTHER"]);
+             if (!one || !two) return d = "  no visible view with that id, class or label shows a picture", false;
+             // A twentieth of the outlines tells a wink from a smile.
+             const double difference = platform::testing::outlineDifference(*one, *two);
+             if (difference > 0.05) return true;
+             d = "  the two are drawn alike (" + std::to_string(difference) + " of their outlines differ)";
+             return false;
+         }},
+        {"expect-image", "ID [NAME]", Kind::Screen,
+         "the image view (or the button's image, else its background picture) with that id or class shows a picture "
+         "(one whose name contains NAME: the resource's name; a picture loaded from an address has none)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* target = r.findTarget(a["ID"]);
+             if (!dynamic_cast<platform::ui::ImageView*>(target) && !dynamic_cast<platform::ui::Button*>(target))
+                 return d = "  no visible image view or button with that id or class", false;
+             const auto image = shownPicture(target);
              if (!image) return d = "  it shows no picture", false;
              const std::string name = a.has("NAME") ? a["NAME"] : std::string();
              if (name.empty() || image->name().find(name) != std::string::npos) return true;
