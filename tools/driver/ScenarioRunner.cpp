@@ -771,7 +771,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if (!ok) d = "  nothing to tap shows that text\n" + r.visibleTextsDetail();
              return ok;
          }},
-        {"tap-id", "ID", Kind::Action, "taps the view with that id or class",
+        {"tap-id", "ID", Kind::Action,
+         "taps the view with that id or class (of several with the id, the first a finger can reach)",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              // Of several views with the id (the same button in each row of a list), the first a
              // finger can reach.
