@@ -24,6 +24,8 @@ namespace platform::im {
 class ImAccount final : public std::enable_shared_from_this<ImAccount> {
 public:
     // `folder` holds "im.sqlite" and "files/". A damaged store is set aside (see damage()).
+    // Messages the account sent that were still being delivered when an earlier process ended
+    // are failed (3).
     [[nodiscard]] static Result<std::shared_ptr<ImAccount>> open(std::filesystem::path folder, std::string username);
 
     ImAccount(const ImAccount&) = delete;
