@@ -34,18 +34,25 @@ std::function<void(platform::Result<void>)> voidAnswer(const std::function<void(
 }
 
 std::atomic<unsigned> gScratchSerial{0};
-// Events are numbered across all sessions, so that a device resuming with the number it last
-// saw never skips the events of a session that started again.
-std::atomic<std::uint64_t> gEventSerial{0};
+
+// The number before a gateway's first event: the microsecond it starts, so that the numbers
+// keep growing over restarts of the sandbox and a device resuming after one skips nothing.
+std::uint64_t firstEventNumber() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count());
+}
 
 }  // namespace
 
 // One session's listener: what the service pushes waits here, numbered, until a poll takes it.
 class ImGateway::Session final : public im::ImServiceListener {
 public:
+    explicit Session(std::shared_ptr<std::atomic<std::uint64_t>> serial) : serial_(std::move(serial)) {}
+
     void push(nlohmann::json event) {
         std::lock_guard l(m_);
-        last_ = ++gEventSerial;
+        last_ = ++*serial_;
         event["seq"] = last_;
         queue_.push_back(std::move(event));
         cv_.notify_all();
@@ -99,6 +106,9 @@ public:
     }
 
 private:
+    // Events are numbered across all the gateway's sessions, so that a device resuming with
+    // the number it last saw never skips the events of a session that started again.
+    std::shared_ptr<std::atomic<std::uint64_t>> serial_;
     std::mutex m_;
     std::condition_variable cv_;
     std::deque<nlohmann::json> queue_;
@@ -108,7 +118,9 @@ private:
 };
 
 ImGateway::ImGateway(std::shared_ptr<im::ImLocalService> service, std::filesystem::path scratch)
-    : service_(std::move(service)), scratch_(std::move(scratch)) {
+    : service_(std::move(service)),
+      scratch_(std::move(scratch)),
+      eventSerial_(std::make_shared<std::atomic<std::uint64_t>>(firstEventNumber())) {
     (void)platform::files::createDirectories(scratch_);
 }
 
@@ -224,7 +236,7 @@ nlohmann::json ImGateway::login(const FixtureRequest& r) {
     const bool isToken = r.field("isToken") == "1";
     // A resumed session keeps its queue, so that nothing pushed in between is lost.
     auto session = isToken ? sessionOf(secret) : nullptr;
-    if (!session) session = std::make_shared<Session>();
+    if (!session) session = std::make_shared<Session>(eventSerial_);
     auto reply = onMain([service = service_, username, secret, isToken, session](auto answer) {
         service->login(username, secret, isToken, session, [answer](platform::Result<im::ImLoginGrant> grant) {
             answer(grant ? nlohmann::json{{"grant", wire::toJson(*grant)}} : errorReply(grant.error()));

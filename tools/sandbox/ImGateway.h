@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -55,6 +57,7 @@ private:
 
     std::shared_ptr<platform::im::ImLocalService> service_;
     std::filesystem::path scratch_;
+    std::shared_ptr<std::atomic<std::uint64_t>> eventSerial_;
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<Session>> sessions_;   // by token
     bool closed_ = false;

@@ -58,6 +58,8 @@ platform::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(Options op
     for (const auto& [id, member] : s->state_["members"].items()) {
         s->createImAccount(id, member.value("ePwd", ""));
     }
+    // Devices resume their sessions after a restart, and what waited for them still does.
+    s->im_->keepStateIn(s->options_.folder / "im" / "service.json");
 
     // Listening first, so that addresses made from here on name the port: nobody knows it yet.
     s->registerHandlers();
