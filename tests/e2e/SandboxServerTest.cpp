@@ -1,4 +1,4 @@
-#include "tests/app/AppTestSupport.h"
+#include "tests/core/MeHttpRequestTestSupport.h"
 
 #include "tools/sandbox/SandboxServer.h"
 

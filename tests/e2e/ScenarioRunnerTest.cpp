@@ -246,6 +246,44 @@ TEST(ScenarioRunner, EveryExpectationMustHoldAndTheRunStopsAtTheFirstThatDoesNot
     });
 }
 
+// Each command's arguments are read by the shape its table entry gives; a line that does not fit
+// it fails with the usage, before anything runs.
+TEST(ScenarioRunner, ArgumentsAreReadByTheShapeOfTheirCommand) {
+    expectOutcomes("", {
+        {"a JSON text keeps its quotes", "defaults set k \"a b\"\nexpect-defaults k \"a b\"\n", true, "ok   2"},
+        {"a missing word", "defaults set k\n", false, "usage: defaults set KEY JSON"},
+        {"a word too many", "launch now\n", false, "usage: launch"},
+        {"a word not among those allowed", "key enter\n", false, "usage: key return"},
+        {"an allowed word", "audio expect-output radio\n", false, "speaker|earpiece"},
+        {"a family's verbs", "defaults\n", false, "defaults set|delete"},
+        {"a verb the family lacks", "im fly 1\n", false, "im account|fail-login|login-elsewhere|send|"},
+        {"read before the launch is asked for", "swipe list sideways\n", false, "usage: swipe ID left|right|up|down"},
+        {"the words after the text, from the end", "hold 3 cancel\n", false, "usage: hold TEXT SECONDS [cancel]"},
+    });
+}
+
+// The runner's table of commands is its reference: the README (or a page under docs/) shows it as
+// the runner prints it.
+TEST(ScenarioRunner, TheReadmeShowsTheCommandsAsTheRunnerKnowsThem) {
+    const char* checkout = std::getenv("TSR_SOURCE_DIR");
+    ASSERT_NE(checkout, nullptr) << "TSR_SOURCE_DIR names the checkout";
+    std::vector<std::filesystem::path> pages{std::filesystem::path(checkout) / "README.md"};
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(std::filesystem::path(checkout) / "docs", ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() == ".md") pages.push_back(it->path());
+    }
+    const std::string reference = driver::ScenarioRunner::reference();
+    const bool shown = std::any_of(pages.begin(), pages.end(), [&](const std::filesystem::path& page) {
+        std::ifstream in(page);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str().find(reference) != std::string::npos;
+    });
+    EXPECT_TRUE(shown) << "put what `tessaro-driver --help` prints from \"One command a line\" on in the README:\n"
+                       << reference;
+}
+
 // A login the server answers with "locked", the tap on 登录 the last action.
 const std::string kLockedLogin = R"(defaults set client_version_before_upgrade "1.0.0"
 launch
