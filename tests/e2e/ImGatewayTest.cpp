@@ -267,3 +267,28 @@ TEST_F(ImGatewayTest, DevicesResumeTheirSessionsWhenTheSandboxStartsAgain) {
     ASSERT_TRUE(waitFor([&] { return device("phoneC").events->offline.size() == 1; }));
     EXPECT_EQ(textOf(*device("phoneC").events->offline[0]), "留言");
 }
+
+// A device killed while its session goes on at the service: a message sent to it waits in the
+// session's queue, the sandbox stops and starts again, and the device, started again, finds the
+// message when it resumes its session.
+TEST_F(ImGatewayTest, AMessageWaitingForAKilledDeviceOutlivesARestartOfTheSandbox) {
+    EXPECT_FALSE(login("phoneA", "alice"));
+    EXPECT_FALSE(login("phoneB", "bob"));
+    device("phoneB").chat().setIsAutoLoginEnabled(true);
+    ASSERT_TRUE(waitFor([&] { return sandbox_->imGateway().waitingPolls() == 2; }));
+    devices_.erase("phoneB");   // killed: nothing said to the service
+    device("phoneA").chat().asyncSendMessage(im::ImMessage::create("bob", {im::ImMessageBody::text("等你回来")}));
+    ASSERT_TRUE(waitFor([&] { return device("phoneA").events->count("didSendMessage bob ok") == 1; }));
+
+    sandbox_.reset();
+    auto again = sandbox::SandboxServer::start({home() / "sandbox", {}, false, false});
+    ASSERT_TRUE(again) << again.error().message;
+    sandbox_ = std::move(*again);
+
+    auto& bob = device("phoneB");
+    bob.client->applicationDidFinishLaunchingWithOptions(nullptr);
+    ASSERT_TRUE(waitFor([&] { return bob.events->received.size() + bob.events->offline.size() == 1; }))
+        << ::testing::PrintToString(bob.events->events());
+    const auto& got = bob.events->received.empty() ? bob.events->offline : bob.events->received;
+    EXPECT_EQ(textOf(*got[0]), "等你回来");
+}
