@@ -54,6 +54,10 @@ Result<void> ImAccount::loadConversations() {
     return {};
 }
 
+bool ImAccount::has(const std::string& messageId) {
+    return knows(messageId) || (store_ && store_->contains(messageId));
+}
+
 std::shared_ptr<ImConversation> ImAccount::conversationFor(const std::string& chatter, bool isGroup) {
     auto& state = conversations_[chatter];
     if (!state.conversation) {

@@ -322,7 +322,9 @@ void ImChatManager::receive(std::vector<ImEnvelope> envelopes, bool offline) {
     std::vector<std::shared_ptr<ImMessage>> messages;
     std::vector<std::shared_ptr<ImMessage>> commands;
     for (auto& e : envelopes) {
-        if (!isImName(e.messageId) || !isImName(e.from) || !isImName(e.to) || account_->knows(e.messageId)) continue;
+        // A message handed over again (the service could not tell that an earlier run of this
+        // device had it) is taken once.
+        if (!isImName(e.messageId) || !isImName(e.from) || !isImName(e.to) || account_->has(e.messageId)) continue;
         std::vector<std::shared_ptr<ImMessageBody>> bodies;
         auto bodiesJson = nlohmann::json::parse(e.bodies, nullptr, false);
         bool damaged = !bodiesJson.is_array();

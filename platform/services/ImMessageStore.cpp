@@ -113,7 +113,7 @@ struct ImMessageStore::Impl {
 
     SQLite::Database db;
     std::unique_ptr<SQLite::Statement> insert, state, read, readAll, bodies, ext, remove, removeOf, saveConv,
-        removeConv, failUnfinished, page, latest, latestNotFrom, find;
+        removeConv, failUnfinished, page, latest, latestNotFrom, find, contains;
 };
 
 namespace {
@@ -344,6 +344,19 @@ Result<std::optional<ImStoredMessage>> ImMessageStore::find(const std::string& m
         return std::optional<ImStoredMessage>();
     } catch (const std::exception& e) {
         return dbError("reading a message failed", e);
+    }
+}
+
+bool ImMessageStore::contains(const std::string& messageId) {
+    if (!impl_) return false;
+    if (queuedInserts_.count(messageId)) return true;
+    try {
+        auto& s = impl_->statement(impl_->contains, "SELECT 1 FROM im_message WHERE msg_id=?");
+        s.bindNoCopy(1, messageId);
+        return s.executeStep();
+    } catch (const std::exception& e) {
+        logLine("im", std::string("looking a message up failed: ") + e.what());
+        return false;
     }
 }
 

@@ -78,6 +78,9 @@ public:
     [[nodiscard]] Result<std::optional<ImStoredMessage>> latest(const std::string& chatter,
                                                                 const std::string* notFrom = nullptr);
     [[nodiscard]] Result<std::optional<ImStoredMessage>> find(const std::string& messageId);
+    // Whether the message is stored or about to be; unlike the other reads it leaves the queued
+    // writes queued, so that a burst of received messages still costs one commit.
+    bool contains(const std::string& messageId);
     // Every conversation with its group flag, in no fixed order.
     [[nodiscard]] Result<std::vector<std::pair<std::string, bool>>> conversations();
     // Unread messages not sent by `owner`, per conversation.

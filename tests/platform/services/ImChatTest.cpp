@@ -321,6 +321,29 @@ TEST_F(ImChatTest, OfflineMessagesArriveAtTheNextLogin) {
     EXPECT_LT(login, offline);
 }
 
+// A message handed over again after the device started again (the service could not know the
+// device had it) is taken once: no second row, no second unread.
+TEST_F(ImChatTest, AMessageHandedOverAgainAfterARestartIsTakenOnce) {
+    auto sent = bed_.sendText("phoneA", "bob", "只要一次");
+    bed_.settle();
+    ASSERT_EQ(b().events->received.size(), 1u);
+    auto& restarted = bed_.restart("phoneB");
+    ASSERT_TRUE(bed_.login("phoneB", "bob"));
+    ImEnvelope again;
+    again.messageId = sent->messageId();
+    again.to = "bob";
+    again.timestamp = sent->timestamp();
+    again.bodies = sent->bodiesJson(true).dump();
+    ASSERT_TRUE(bed_.service().sendAs("alice", again));
+    again.messageId = ImMessage::newMessageId();
+    ASSERT_TRUE(bed_.service().sendAs("alice", again));   // a new one goes through
+    bed_.settle();
+    EXPECT_EQ(restarted.events->received.size(), 1u);
+    auto withAlice = restarted.chat().conversationForChatter("alice", false);
+    EXPECT_EQ(withAlice->loadNumbersOfMessages(20, INT64_MAX).size(), 2u);
+    EXPECT_EQ(withAlice->unreadMessagesCount(), 2);
+}
+
 TEST_F(ImChatTest, CommandMessagesAreReportedButNotStored) {
     a().chat().asyncSendMessage(ImMessage::create("bob", {ImMessageBody::command("poke")}));
     bed_.settle();
