@@ -14,6 +14,7 @@
 #include "platform/services/PhotoLibraryPicker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -583,11 +584,13 @@ TEST(ScenarioRunner, RecordingsAndPicturesSentFromTheInputBarReachThePeer) {
 }
 
 // An icon button is found by its accessibility label before a caption showing the same text that
-// would take no touch; expect-view and expect-no-view look for identifiers and classes.
+// would take no touch; expect-view and expect-no-view look for identifiers and classes, and
+// expect-image for an image view showing a picture.
 TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIdentifiers) {
     Session session;
     auto screen = session.launchOnEmptyScreen();
     auto panel = std::make_shared<platform::ui::View>(Rect(0, 300, 320, 200));
+    panel->setAccessibilityIdentifier("morePanel");
     auto icon = std::make_shared<platform::ui::Button>(Rect(20, 20, 60, 60));
     icon->setAccessibilityLabel("图片");
     icon->setAccessibilityIdentifier("photoIcon");
@@ -597,6 +600,13 @@ TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIde
     caption->setText("图片");
     panel->addSubview(icon);
     panel->addSubview(caption);
+    auto picture = std::make_shared<platform::ui::ImageView>(Rect(100, 20, 60, 60));
+    picture->setImage(platform::ui::Image::named("chatListCellHead"));
+    picture->setAccessibilityIdentifier("pictureView");
+    auto empty = std::make_shared<platform::ui::ImageView>(Rect(180, 20, 60, 60));
+    empty->setAccessibilityIdentifier("emptyView");
+    panel->addSubview(picture);
+    panel->addSubview(empty);
     screen->view()->addSubview(panel);
 
     EXPECT_TRUE(session.run("tap 图片\n")) << session.transcript();
@@ -608,6 +618,12 @@ TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIde
     const Case cases[] = {
         {"expect-view photoIcon", true},  {"expect-view Button", true},  {"expect-no-view photoIcon", false},
         {"expect-view cameraIcon", false}, {"expect-no-view cameraIcon", true}, {"expect-view", false},
+        {"expect-image pictureView", true}, {"expect-image pictureView chatListCellHead", true},
+        {"expect-image pictureView callBg", false}, {"expect-image emptyView", false},
+        {"expect-image photoIcon", false},
+        // On screen the icon lies inside its panel, not the panel inside the icon.
+        {"expect-inside photoIcon morePanel", true}, {"expect-inside morePanel photoIcon", false},
+        {"expect-inside photoIcon cameraIcon", false}, {"expect-inside photoIcon", false},
     };
     for (const auto& c : cases) EXPECT_EQ(session.run(std::string(c.command) + "\n"), c.held) << c.command;
     icon->setHidden(true);

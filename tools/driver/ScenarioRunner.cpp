@@ -34,6 +34,7 @@
 #include "platform/testing/ApiSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
@@ -813,7 +814,10 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          }},
         {"tap-id", "ID", Kind::Action, "taps the view with that id or class",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             const bool ok = r.ui_.tap(r.findTarget(a["ID"]));
+             // Of several views with the id (the same button in each row of a list), the first a
+             // finger can reach.
+             const std::string& id = a["ID"];
+             const bool ok = r.ui_.findById(id) ? r.ui_.tapId(id) : r.ui_.tap(r.findTarget(id));
              if (!ok) d = "  no visible view with that id or class";
              return ok;
          }},
@@ -941,6 +945,32 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              if (!r.findTarget(a["ID"])) return true;
              return d = "  a view with that id or class shows", false;
+         }},
+        {"expect-inside", "ID CONTAINER", Kind::Screen,
+         "the view with that id or class lies, on screen, inside the one with the other (a dialog's content on its "
+         "board)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* view = r.findTarget(a["ID"]);
+             auto* box = r.findTarget(a["CONTAINER"]);
+             if (!view || !box) return d = "  no visible view with that id or class", false;
+             const auto onScreen = [](const platform::ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+             const platform::ui::Rect inner = onScreen(*view), outer = onScreen(*box);
+             if (outer.contains(inner)) return true;
+             d = "  on screen " + platform::ui::toString(inner) + " is not inside " + platform::ui::toString(outer);
+             return false;
+         }},
+        {"expect-image", "ID [NAME]", Kind::Screen,
+         "the image view with that id or class shows a picture (one whose name, its file name or address, contains "
+         "NAME)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* view = dynamic_cast<platform::ui::ImageView*>(r.findTarget(a["ID"]));
+             if (!view) return d = "  no visible image view with that id or class", false;
+             const auto image = view->displayedImage();
+             if (!image) return d = "  it shows no picture", false;
+             const std::string name = a.has("NAME") ? a["NAME"] : std::string();
+             if (name.empty() || image->name().find(name) != std::string::npos) return true;
+             d = "  it shows " + (image->name().empty() ? std::string("an unnamed picture") : image->name());
+             return false;
          }},
         {"expect-share", "TEXT", Kind::Check, "the share sheet was asked to share content whose title or text contains TEXT",
          [](ScenarioRunner&, const Args& a, std::string& d) {
