@@ -261,7 +261,7 @@ TEST_F(ImGatewayTest, DevicesResumeTheirSessionsWhenTheSandboxStartsAgain) {
     device("phoneA").chat().asyncSendMessage(im::ImMessage::create("bob", {im::ImMessageBody::text("二")}));
     ASSERT_TRUE(waitFor([&] { return bob.received.size() == 2; })) << ::testing::PrintToString(bob.events());
     EXPECT_EQ(textOf(*bob.received[1]), "二");
-    EXPECT_EQ(textOf(*device("phoneA").events->sent.back()), "二");
+    ASSERT_TRUE(waitFor([&] { return alice.count("didSendMessage bob ok") == 2; }));
 
     EXPECT_FALSE(login("phoneC", "carol"));
     ASSERT_TRUE(waitFor([&] { return device("phoneC").events->offline.size() == 1; }));
