@@ -38,6 +38,13 @@ ScreenHuds& screenHuds() {
     return huds;
 }
 
+// The text hint on screen, if any: a newer one takes its place at once.
+std::weak_ptr<platform::ui::ProgressHud>& shownHint() {
+    static auto& hint = platform::ProcessState::keep("chat.shownHint", new std::weak_ptr<platform::ui::ProgressHud>,
+                                                     [](std::weak_ptr<platform::ui::ProgressHud>& h) { h.reset(); });
+    return hint;
+}
+
 platform::ui::Window* hintWindow() {
     if (auto* app = AppDelegate::shared(); app && app->window()) return app->window().get();
     auto* application = platform::ui::Application::sharedIfAny();
@@ -75,7 +82,12 @@ void hideHud(platform::ui::ViewController& controller) {
 void showHint(platform::ui::ViewController&, const std::string& hint, double yOffset) {
     platform::ui::Window* window = hintWindow();
     if (!window) return;
+    if (auto earlier = shownHint().lock()) {
+        earlier->setRemoveFromSuperViewOnHide(true);
+        earlier->hide(false);
+    }
     auto hud = platform::ui::ProgressHud::showHudAddedTo(window, true);
+    shownHint() = hud;
     hud->setUserInteractionEnabled(false);
     hud->setMode(platform::ui::ProgressHudMode::Text);
     hud->setLabelText(hint);

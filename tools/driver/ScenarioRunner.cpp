@@ -256,6 +256,33 @@ ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path b
     ready_ = true;
 }
 
+void ScenarioRunner::restartClient() {
+    // What belongs to the machine rather than to the process: the screen, the device's time
+    // zone, the microphone's sound. The sandbox and the settings that point at it are set again.
+    const auto& screen = platform::ui::Screen::main();
+    const auto points = screen.bounds().size;
+    const double scale = screen.scale();
+    const auto mode = screen.currentModeSize();
+    const std::string zone = platform::dates::deviceTimeZone();
+    auto& audio = platform::media::AudioSession::shared();
+    const auto backend = audio.backend();
+    const auto input = audio.fileInput();
+
+    host_.dropClient();
+    platform::ProcessState::resetAll();
+    loop_.runUntilIdle();
+    platform::ProcessState::resetAll();
+
+    platform::render::installRenderSupport();
+    platform::ui::Screen::main().setMode(points, scale, mode);
+    (void)platform::dates::setDeviceTimeZone(zone);
+    platform::media::AudioSession::shared().setBackend(backend);
+    platform::media::AudioSession::shared().setFileInput(input);
+    host_.sandbox()->configureClient();
+    platform::settings::set("photos.folder", (home_ / "Photos").string());
+    host_.launch({[this](const std::string& url) { out_ << "  (opens " << url << ")\n"; }});
+}
+
 ScenarioRunner::~ScenarioRunner() {
     host_.shutDown();
     // Countdowns keep their screens until they run out (a minute at most): let them.
@@ -696,6 +723,32 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.host_.sandbox()->imService()->failNextSends(1);
              return true;
          }},
+        {"im drop", "SECONDS", Kind::Stage,
+         "the IM service cannot be reached for SECONDS of clock time (its connections drop, logins and sends fail), then "
+         "can again; the client reconnects on its own",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto seconds = parseSeconds(a["SECONDS"]);
+             if (!seconds) return d = "  im drop SECONDS", false;
+             auto& service = r.host_.sandbox()->imService();
+             service->setReachable(false);
+             r.loop_.schedule(std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(*seconds)),
+                              [weak = std::weak_ptr<platform::im::ImLocalService>(service)] {
+                                  if (auto im = weak.lock()) im->setReachable(true);
+                              });
+             r.settle();
+             return true;
+         }},
+        {"im hold-uploads", "on|off", Kind::Stage,
+         "with `on`, the pictures and voices sent to the IM service stay on their way (their uploads never finish); "
+         "`off` lets them and later ones go",
+         [](ScenarioRunner& r, const Args& a, std::string&) {
+             auto& service = r.host_.sandbox()->imService();
+             const bool hold = a["on|off"] == "on";
+             service->setHoldUploads(hold);
+             if (!hold) service->releaseHeldUploads();
+             r.settle();
+             return true;
+         }},
         {"im fail-logoff", "CODE [TEXT]", Kind::Stage,
          "the service refuses the next IM log-off with that code and description (else the code's own) and the device "
          "stays logged in; 1003, 1004 and 1007, which say the service was not reached, still log it off",
@@ -860,6 +913,13 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
                  }
              }
              return d = "  no wheel picker on screen shows that text in that component", false;
+         }},
+        {"restart", "", Kind::Action,
+         "the client is killed (no life-cycle event, nothing said to the servers) and started again on the same data "
+         "folder; the sandbox goes on",
+         [](ScenarioRunner& r, const Args&, std::string&) {
+             r.restartClient();
+             return true;
          }},
         {"pick-photo", "NAME", Kind::Action, "chooses the picture of that file name in the photo picker on screen",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.pickPhoto(a["NAME"], d); }},
