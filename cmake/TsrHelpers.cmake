@@ -14,10 +14,14 @@ function(tsr_glob_sources_recurse var dir)
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
-# tsr_test(NAME DIR LIBS...): one test binary from every .cpp below tests/DIR,
-# registered with CTest test by test.
-function(tsr_test name dir)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+# tsr_test(NAME DIRS LIBS...): one test binary from every .cpp below tests/DIR for each DIR of
+# the list DIRS, registered with CTest as one entry.
+function(tsr_test name dirs)
+  set(srcs)
+  foreach(dir ${dirs})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
   if(NOT srcs)
     return()
   endif()
@@ -32,7 +36,7 @@ function(tsr_test name dir)
                        ENVIRONMENT "TESSARO_RESOURCES=${TSR_RESOURCES_DIR};TSR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# tsr_module(NAME DIR): a static library of the .cpp files in DIR (an empty one while the
+# tsr_module(NAME DIR): a library (static, or shared with TSR_SHARED_LIBS) of the .cpp files in DIR (an empty one while the
 # folder has none yet), with the project root on its include path.
 function(tsr_module name dir)
   tsr_glob_sources(srcs ${dir})
@@ -43,6 +47,6 @@ function(tsr_module name dir)
     endif()
     set(srcs ${empty})
   endif()
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} ${TSR_LIBRARY_KIND} ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TSRMeHttpRequestDelegate.h"
 #include "app/TSRTabBarViewController.h"
+#include "core/TSRMeHttpRequestDelegate.h"
 #include "orchard/service/TSRSquareHttpRequestDelegate.h"
 
 #include "platform/foundation/NotificationCenter.h"

@@ -3,8 +3,8 @@
 
 #include "app/AppDelegate.h"
 
-#include "app/AppStrings.h"
-#include "app/ShowUntitledAlert.h"
+#include "core/AppStrings.h"
+#include "core/ShowUntitledAlert.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"

@@ -4,7 +4,7 @@
 
 #include "app/AppDelegate.h"
 
-#include "app/TSRMeHttpRequest.h"
+#include "core/TSRMeHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileHttpRequest.h"
 #include "orchard/service/TSRSquareHttpRequest.h"

@@ -1,9 +1,9 @@
 #include "app/TSRTabBarViewController.h"
 
-#include "app/AppStrings.h"
-#include "app/ShowUntitledAlert.h"
 #include "chat/ViewControllerHUD.h"
+#include "core/AppStrings.h"
 #include "core/ImageQv.h"
+#include "core/ShowUntitledAlert.h"
 #include "friends/TSRSaroletDataManager.h"
 
 #include "platform/foundation/Log.h"

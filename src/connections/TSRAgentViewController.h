@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/TSRMeHttpRequest.h"
-#include "feed/meet/TSRMeetMainTableViewCell.h"
+#include "core/TSRMeHttpRequest.h"
 #include "core/TSRUserElement.h"
+#include "feed/meet/TSRMeetMainTableViewCell.h"
 
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/TableView.h"

@@ -1,6 +1,6 @@
 #include "wallet/PaymentBooking.h"
 
-#include "app/TSRMeHttpRequest.h"
+#include "core/TSRMeHttpRequest.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 
 #include "platform/foundation/Dispatch.h"

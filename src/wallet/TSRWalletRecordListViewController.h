@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TSRMeHttpRequest.h"
+#include "core/TSRMeHttpRequest.h"
 #include "core/TSRSingleHud.h"
 #include "wallet/TSRTicketElement.h"
 #include "wallet/TSRTicketRecordCell.h"

@@ -1,8 +1,8 @@
 #include "MeTest.h"
 
-#include "app/TSRBindPhoneNumViewController.h"
-#include "app/TSRIntroduceViewController.h"
-#include "app/TSRPwdChangeViewController.h"
+#include "account/TSRBindPhoneNumViewController.h"
+#include "account/TSRIntroduceViewController.h"
+#include "account/TSRPwdChangeViewController.h"
 #include "chat/ChatViewController.h"
 #include "me/TSRCacheCleaner.h"
 #include "me/TSRSetTableViewController.h"
