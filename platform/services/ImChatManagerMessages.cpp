@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/media/Movie.h"
 #include "platform/services/ImAccount.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImError.h"
@@ -37,6 +38,14 @@ std::pair<int, int> imThumbnailPixels(int width, int height, int side) {
     if (width <= side && height <= side) return {width, height};
     double scale = std::min(double(side) / width, double(side) / height);
     return {std::max(1, int(width * scale + 0.5)), std::max(1, int(height * scale + 0.5))};
+}
+
+std::optional<media::Bitmap> imFirstPicture(const std::filesystem::path& movie) {
+    auto reader = media::MovieReader::open(movie);
+    if (!reader) return std::nullopt;
+    auto frame = (*reader)->nextFrame();
+    if (!frame) return std::nullopt;
+    return std::move(frame->image);
 }
 
 }  // namespace
@@ -87,6 +96,19 @@ Result<void> ImChatManager::keepAttachments(ImMessage& message) {
             if (body.messageBodyType() == ImBodyType::Image && body.thumbnailLocalPath().empty()) {
                 body.setThumbnailLocalPath(body.localPath());
                 body.setThumbnailSize(body.size());
+            }
+            if (body.messageBodyType() == ImBodyType::Video && body.thumbnailLocalPath().empty()) {
+                // A video's thumbnail is its first picture; a movie that cannot be read goes without.
+                if (auto first = imFirstPicture(body.localPath())) {
+                    auto [tw, th] = imThumbnailPixels(first->width, first->height, ImMessageBody::kThumbnailSide);
+                    if (auto thumb = media::encodeJpeg(media::scaleBitmap(*first, tw, th), ImImageOptions::kDefaultQuality)) {
+                        auto thumbPath = folder / (stem + "-thumb.jpg");
+                        TSR_TRY(imWriteAttachmentFile(thumbPath, *thumb));
+                        body.setThumbnailLocalPath(thumbPath.string());
+                        body.setThumbnailSize({double(tw), double(th)});
+                        body.setSize({double(first->width), double(first->height)});
+                    }
+                }
             }
         }
         body.setAttachmentDownloadStatus(ImDownloadStatus::Downloaded);

@@ -10,6 +10,7 @@
 #include "platform/services/ImConversation.h"
 #include "platform/services/ImLocalService.h"
 #include "platform/services/ImMessage.h"
+#include "platform/services/PhotoLibraryPicker.h"
 #include "platform/services/RemoteImageLoader.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Log.h"
@@ -338,6 +339,24 @@ TEST_F(SandboxServerTest, AClientInAnotherProcessIsConfiguredFromThePrintedSetti
     }
     sandbox_->configureClient();
     EXPECT_TRUE(loadPicture(platform::settings::string("site.noAvatarUrl")));
+}
+
+// Where the settings name no photo library, the sandbox's device offers a few of its pictures (so
+// that a member registering in a window can give the avatar the profile form asks for); a
+// library the settings name is kept.
+TEST_F(SandboxServerTest, TheDeviceOffersAPhotoLibraryWhereTheSettingsNameNone) {
+    platform::settings::set("photos.folder", nullptr);
+    sandbox_->configureDevice();
+    auto offers = platform::services::PhotoLibraryPicker::create()->offeredAssets();
+    ASSERT_TRUE(offers) << offers.error().message;
+    std::vector<std::string> offered;
+    for (const auto& o : *offers) offered.push_back(o.album + "/" + o.asset.file.filename().string());
+    EXPECT_EQ(offered, (std::vector<std::string>{"相机胶卷/city.png", "相机胶卷/flowers.png", "相机胶卷/lake.png",
+                                                 "相机胶卷/orchard.png", "相机胶卷/tea.png"}));
+    const std::string mine = (home() / "mine").string();
+    platform::settings::set("photos.folder", mine);
+    sandbox_->configureDevice();
+    EXPECT_EQ(platform::settings::string("photos.folder"), mine);
 }
 
 TEST_F(SandboxServerTest, TheGatewayKeepsWhatTheClientTexted) {

@@ -471,7 +471,7 @@ TEST(ScenarioRunner, PhotosAddedToTheLibraryArePickedByTheirNames) {
 
     screen->openPicker();
     EXPECT_FALSE(session.run("pick-photo blue.png\n"));
-    EXPECT_NE(session.transcript().find("it shows: [Camera Roll/red.png]"), std::string::npos) << session.transcript();
+    EXPECT_NE(session.transcript().find("it shows: [相机胶卷/red.png]"), std::string::npos) << session.transcript();
     EXPECT_TRUE(session.run("pick-photo red.png\n")) << session.transcript();
     ASSERT_TRUE(screen->picked && screen->picked->originalImage);
     EXPECT_EQ(screen->picked->originalImage->rgba, red.rgba);
@@ -494,7 +494,7 @@ TEST(ScenarioRunner, TheWindowShowsEachPickerAsAScreenOfTheLibrarysPhotos) {
     EXPECT_EQ(screen->cancels, 1);
     ASSERT_TRUE(session.run("photos add red.png\n"));
     screen->openPicker();
-    EXPECT_TRUE(session.run("expect-text Camera Roll\ntap red.png\nexpect-no-text red.png\n")) << session.transcript();
+    EXPECT_TRUE(session.run("expect-text 相机胶卷\ntap red.png\nexpect-no-text red.png\n")) << session.transcript();
     ASSERT_TRUE(screen->picked && screen->picked->originalImage);
     EXPECT_EQ(screen->picked->originalImage->rgba, red.rgba);
     EXPECT_EQ(platform::services::PhotoLibraryPicker::presentedPicker(), nullptr);

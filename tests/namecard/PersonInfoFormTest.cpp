@@ -142,7 +142,8 @@ TEST_F(PersonInfoFormTest, LowerRowsSlideTheFormAndComeBack) {
     ASSERT_TRUE(driver_.tap(form_->row(Row::Degree)));
     driver_.advance(1);
     EXPECT_EQ(form_->view()->frame().y(), top - 60);
-    ASSERT_TRUE(driver_.tap(form_->row(Row::School)));
+    // Under the keyboard now, the next row is reached from the keyboard, not by a tap.
+    ASSERT_TRUE(form_->row(Row::School)->becomeFirstResponder());
     driver_.advance(1);
     EXPECT_EQ(form_->view()->frame().y(), top - 100);
     form_->keyboarddisapper();

@@ -242,6 +242,8 @@ ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path b
     setenv("TESSARO_HOME", home_.c_str(), 1);
     platform::ProcessState::resetAll();
     platform::render::installRenderSupport();
+    // Shares show the share service's panel, whose targets a step taps as a person would.
+    driver::ClientHost::showShareSheetsOnScreen();
     // The sandbox first: it makes the home private before anything is written under it.
     if (auto started = host_.startSandbox(home_ / "sandbox"); !started) {
         out_ << "cannot start the sandbox: " << started.error().message << "\n";

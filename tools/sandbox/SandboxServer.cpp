@@ -91,21 +91,31 @@ std::vector<std::pair<std::string, std::string>> SandboxServer::clientSettings()
 void SandboxServer::configureClient() {
     for (const auto& [key, value] : clientSettings()) platform::settings::set(key, value);
     oauth_.configureClient(url(""));
-    // The device the sandbox stands beside, where the settings describe none: an address book
-    // the user lets the client read, and a phone that sends the texts it is given.
+    configureDevice();
+    configurePayment();
+    configurePaymentService();
+    platform::im::ImClient::shared().setService(im_);
+    configuredClient_ = true;
+}
+
+void SandboxServer::configureDevice() {
+    // An address book the user lets the client read, a phone that sends the texts it is given and
+    // a photo library with a few pictures in it.
     const std::pair<const char*, nlohmann::json> device[] = {
         {"addressBook.vcardFile", (options_.fixtures / "addressbook.vcf").string()},
         {"addressBook.permission", "granted"},
         {"sms.canSend", true},
         {"sms.autoResult", "sent"},
+        {"photos.folder", (options_.folder / "photos").string()},
     };
     for (const auto& [key, value] : device) {
         if (platform::settings::value(key).is_null()) platform::settings::set(key, value);
     }
-    configurePayment();
-    configurePaymentService();
-    platform::im::ImClient::shared().setService(im_);
-    configuredClient_ = true;
+    const std::filesystem::path photos = options_.folder / "photos";
+    if (platform::settings::string("photos.folder") != photos.string() || platform::files::exists(photos)) return;
+    if (!platform::files::createDirectories(photos)) return;
+    for (const char* picture : {"orchard.png", "flowers.png", "lake.png", "tea.png", "city.png"})
+        (void)platform::files::copy(options_.fixtures / "pictures" / "attachment" / "feed" / picture, photos / picture);
 }
 
 void SandboxServer::replyNext(const std::string& script, const std::string& mod, const nlohmann::json& reply) {

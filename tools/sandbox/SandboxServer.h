@@ -77,11 +77,15 @@ public:
     // SMS gateway, the shortener, the install and payment addresses, in order.
     std::vector<std::pair<std::string, std::string>> clientSettings() const;
     // Points this process's client at the sandbox: clientSettings() and the shared IM client's
-    // service, and, where the settings name none, a device: the
-    // address book <fixtures>/addressbook.vcf with access granted, and text messages that are sent
-    // as soon as the composer shows them. A client in another process takes the settings from its environment (the
-    // stand-alone program prints them) and reaches the IM service over HTTP.
+    // service, and, where the settings name none, a device (configureDevice()). A client in
+    // another process takes the settings from its environment (the stand-alone program prints
+    // them) and reaches the IM service over HTTP.
     void configureClient();
+    // The device beside the sandbox, for what the settings describe none of: the address book
+    // <fixtures>/addressbook.vcf with access granted, text messages that are sent as soon as the
+    // composer shows them, and a photo library of a few of the sandbox's pictures (copied once
+    // into <folder>/photos, where pictures the client saves land too).
+    void configureDevice();
 
     platform::testing::FixtureServer& server() { return server_; }
     // The folder other processes reach the IM service at ("http://127.0.0.1:<port>/im/").
