@@ -1,9 +1,9 @@
 #pragma once
 
-#include "chat/NvEmojiLabel.h"
+#include "core/NvEmojiLabel.h"
 
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 
