@@ -317,8 +317,11 @@ std::optional<Point> UiDriver::dragStart(ScrollView* view, Direction d) const {
             const Point p = toScreen(view, {b.minX() + b.width() * fx, b.minY() + b.height() * fy});
             View* hit = hitAt(p);
             if (!hit || (hit != view && !hit->isDescendantOf(view))) continue;
+            // Not on a control, and not on a text view or list inside this one, which would take
+            // the stroke for itself.
             bool onControl = false;
-            for (View* v = hit; v != view; v = v->superview()) onControl = onControl || dynamic_cast<Control*>(v);
+            for (View* v = hit; v != view; v = v->superview())
+                onControl = onControl || dynamic_cast<Control*>(v) || dynamic_cast<ScrollView*>(v);
             if (!onControl) return p;
         }
     }

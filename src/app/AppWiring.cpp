@@ -118,12 +118,14 @@ void connectNavigation() {
     TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::UserSearch, [](std::shared_ptr<TSRUserElement>) {
         return std::make_shared<TSRUserSearchInSystemViewController>();
     });
-    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::Timeline, [](std::shared_ptr<TSRUserElement> target) {
-        auto timeline = std::make_shared<appointTableViewController>();
-        timeline->setTargetUserId(target ? target->userId.value_or("") : "");
-        if (target) timeline->setUserNickName(target->userNickName);
-        return timeline;
-    });
+    TSRNavigation::setTimelineMaker(
+        [](std::shared_ptr<TSRUserElement> target, std::shared_ptr<const platform::ui::Image> avatar) {
+            auto timeline = std::make_shared<appointTableViewController>();
+            timeline->setTargetUserId(target ? target->userId.value_or("") : "");
+            if (target) timeline->setUserNickName(target->userNickName);
+            timeline->setIconImg(std::move(avatar));
+            return timeline;
+        });
     using Screen = TSRNavigation::Screen;
     using UserScreen = TSRNavigation::UserScreen;
     const std::pair<Screen, std::function<std::shared_ptr<platform::ui::ViewController>()>> screens[] = {

@@ -14,6 +14,7 @@
 #include "platform/services/PhotoLibraryPicker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -244,6 +245,44 @@ TEST(ScenarioRunner, EveryExpectationMustHoldAndTheRunStopsAtTheFirstThatDoesNot
         {"not json", "reply member login {oops\n", false, "not JSON"},
         {"comments and blanks", "# a comment\n\n   \ndefaults set b \"x\"\nexpect-defaults b \"x\"\n", true, "ok   5"},
     });
+}
+
+// Each command's arguments are read by the shape its table entry gives; a line that does not fit
+// it fails with the usage, before anything runs.
+TEST(ScenarioRunner, ArgumentsAreReadByTheShapeOfTheirCommand) {
+    expectOutcomes("", {
+        {"a JSON text keeps its quotes", "defaults set k \"a b\"\nexpect-defaults k \"a b\"\n", true, "ok   2"},
+        {"a missing word", "defaults set k\n", false, "usage: defaults set KEY JSON"},
+        {"a word too many", "launch now\n", false, "usage: launch"},
+        {"a word not among those allowed", "key enter\n", false, "usage: key return"},
+        {"an allowed word", "audio expect-output radio\n", false, "speaker|earpiece"},
+        {"a family's verbs", "defaults\n", false, "defaults set|delete"},
+        {"a verb the family lacks", "im fly 1\n", false, "im account|fail-login|login-elsewhere|send|"},
+        {"read before the launch is asked for", "swipe list sideways\n", false, "usage: swipe ID left|right|up|down"},
+        {"the words after the text, from the end", "hold 3 cancel\n", false, "usage: hold TEXT SECONDS [cancel]"},
+    });
+}
+
+// The runner's table of commands is its reference: the README (or a page under docs/) shows it as
+// the runner prints it.
+TEST(ScenarioRunner, TheReadmeShowsTheCommandsAsTheRunnerKnowsThem) {
+    const char* checkout = std::getenv("TSR_SOURCE_DIR");
+    ASSERT_NE(checkout, nullptr) << "TSR_SOURCE_DIR names the checkout";
+    std::vector<std::filesystem::path> pages{std::filesystem::path(checkout) / "README.md"};
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(std::filesystem::path(checkout) / "docs", ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() == ".md") pages.push_back(it->path());
+    }
+    const std::string reference = driver::ScenarioRunner::reference();
+    const bool shown = std::any_of(pages.begin(), pages.end(), [&](const std::filesystem::path& page) {
+        std::ifstream in(page);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str().find(reference) != std::string::npos;
+    });
+    EXPECT_TRUE(shown) << "put what `tessaro-driver --help` prints from \"One command a line\" on in the README:\n"
+                       << reference;
 }
 
 // A login the server answers with "locked", the tap on 登录 the last action.
@@ -545,11 +584,13 @@ TEST(ScenarioRunner, RecordingsAndPicturesSentFromTheInputBarReachThePeer) {
 }
 
 // An icon button is found by its accessibility label before a caption showing the same text that
-// would take no touch; expect-view and expect-no-view look for identifiers and classes.
+// would take no touch; expect-view and expect-no-view look for identifiers and classes, and
+// expect-image for an image view showing a picture.
 TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIdentifiers) {
     Session session;
     auto screen = session.launchOnEmptyScreen();
     auto panel = std::make_shared<platform::ui::View>(Rect(0, 300, 320, 200));
+    panel->setAccessibilityIdentifier("morePanel");
     auto icon = std::make_shared<platform::ui::Button>(Rect(20, 20, 60, 60));
     icon->setAccessibilityLabel("图片");
     icon->setAccessibilityIdentifier("photoIcon");
@@ -559,6 +600,13 @@ TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIde
     caption->setText("图片");
     panel->addSubview(icon);
     panel->addSubview(caption);
+    auto picture = std::make_shared<platform::ui::ImageView>(Rect(100, 20, 60, 60));
+    picture->setImage(platform::ui::Image::named("chatListCellHead"));
+    picture->setAccessibilityIdentifier("pictureView");
+    auto empty = std::make_shared<platform::ui::ImageView>(Rect(180, 20, 60, 60));
+    empty->setAccessibilityIdentifier("emptyView");
+    panel->addSubview(picture);
+    panel->addSubview(empty);
     screen->view()->addSubview(panel);
 
     EXPECT_TRUE(session.run("tap 图片\n")) << session.transcript();
@@ -570,6 +618,12 @@ TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIde
     const Case cases[] = {
         {"expect-view photoIcon", true},  {"expect-view Button", true},  {"expect-no-view photoIcon", false},
         {"expect-view cameraIcon", false}, {"expect-no-view cameraIcon", true}, {"expect-view", false},
+        {"expect-image pictureView", true}, {"expect-image pictureView chatListCellHead", true},
+        {"expect-image pictureView callBg", false}, {"expect-image emptyView", false},
+        {"expect-image photoIcon", false},
+        // On screen the icon lies inside its panel, not the panel inside the icon.
+        {"expect-inside photoIcon morePanel", true}, {"expect-inside morePanel photoIcon", false},
+        {"expect-inside photoIcon cameraIcon", false}, {"expect-inside photoIcon", false},
     };
     for (const auto& c : cases) EXPECT_EQ(session.run(std::string(c.command) + "\n"), c.held) << c.command;
     icon->setHidden(true);

@@ -30,8 +30,12 @@ protected:
         driver_.settle();
         return card;
     }
+    // The follow row is the last one, below the fold of the 4-inch screen.
     static platform::ui::Button* followButton(TSROthersUserNameCardViewController& card) {
-        auto* cell = card.userBaseInfoTableView()->cellForRowAtIndexPath({0, 5});
+        auto& table = *card.userBaseInfoTableView();
+        table.scrollToRowAtIndexPath({0, 5}, platform::ui::TableViewScrollPosition::Bottom, false);
+        table.layoutIfNeeded();
+        auto* cell = table.cellForRowAtIndexPath({0, 5});
         return cell ? dynamic_cast<platform::ui::Button*>(cell->viewWithTag(2003)) : nullptr;
     }
     static std::string followTitle(TSROthersUserNameCardViewController& card) {

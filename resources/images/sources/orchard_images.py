@@ -466,8 +466,10 @@ def board(name, title, accent, scene=""):
 def dialogs():
     board("square_ferti_bg", "施 肥", "#6DAE2E")
     board("square_watering_bg", "浇 水", "#2E9CDB")
+    # The walk strip's friends stand on the lower part of the board (y 75 to 195), the hint
+    # above them.
     board("square_garden_walkbg", "遛一遛", "#F2A22E",
-          text(145, 112, "挑一位好友，去他的果园串门", 13, "#B86A1A", weight="normal"))
+          text(145, 56, "挑一位好友，去他的果园串门", 12, "#B86A1A", weight="normal"))
     board("square_garden_wavebottlebg", "", ORANGE)
     board("square_garden_message", "果园消息", ORANGE)
     # The close button of every layer.

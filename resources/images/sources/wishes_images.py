@@ -18,8 +18,8 @@ What it draws (sizes in points):
 - square_gardenwish_wishbottle, square_gardenwishbottle_hangbottle,
   square_gardenwishbottle_mybottle: the wish-bottle screen's three round buttons, 45 x 45: a
   bottle tilted as if shaken, a bottle on a hook, a bottle in a hand.
-- square_gardenwishbottle_deletebg: the close button of its overlay, 30 x 30, a white cross
-  on a red disc.
+- square_gardenwishbottle_deletebg: the close button of its overlay and of the hang panel,
+  30 x 30, a white cross on a red disc clear of the window's right edge.
 - record_addbg: the score gauge's frame, 43 x 37, an orange ring round the 32-point fill.
 - record_lightone: the rays behind the full-score celebration, 230 x 230, soft yellow beams.
 - record_fullbg: the celebration's plate, 160 x 80, a white rounded card with an orange edge.
@@ -89,9 +89,10 @@ def round_buttons():
     oi.round_button("square_gardenwishbottle_mybottle", 80, 45, "#8AB8F5", "#2F64B8",
                     mine + '<path d="M20,60 q20,12 40,0 v6 q-20,10 -40,0z" fill="#FFE0C2" stroke="#C8884A" stroke-width="1.2"/>',
                     d3)
+    # The button stands against the window's right edge: the disc keeps clear of it.
     oi.write("square_gardenwishbottle_deletebg",
-             oi.svg(30, 30, '<circle cx="15" cy="15" r="13" fill="#E8453C" stroke="#FFFFFF" stroke-width="2"/>'
-                            '<path d="M10,10 l10,10 M20,10 l-10,10" stroke="#FFFFFF" stroke-width="3" stroke-linecap="round"/>'))
+             oi.svg(30, 30, '<circle cx="14" cy="15" r="11" fill="#E8453C" stroke="#FFFFFF" stroke-width="1.8"/>'
+                            '<path d="M10,11 l8,8 M18,11 l-8,8" stroke="#FFFFFF" stroke-width="2.6" stroke-linecap="round"/>'))
 
 
 def dreams():

@@ -11,6 +11,7 @@
 #include "chat/ChatViewController.h"
 #include "core/RemoteImageShowing.h"
 #include "core/TSRSystemInfoTool.h"
+#include "feed/interaction/appointTableViewController.h"
 #include "namecard/TSROthersUserNameCardViewController.h"
 
 #include "platform/foundation/Dispatch.h"
@@ -31,13 +32,12 @@ constexpr const char* kGardenPageName = "TSRFriendsGardenViewController";
 constexpr double kGardenBounceSeconds = 2.0;
 constexpr double kGardenMessageSeconds = 3.0;
 
-// The dark veil of the short message.
-Color gardenVeil() { return Color::rgb255(42, 47, 51, 0.8); }
-
-// The screens a garden's home button goes back to: where a chain of gardens began.
+// The screens a garden's home button goes back to: where a chain of gardens began (the
+// orchard, a chat, another user's name card or a user's timeline).
 bool isWhereAChainBegan(const platform::ui::ViewController* vc) {
     return dynamic_cast<const ParkViewController*>(vc) || dynamic_cast<const ChatViewController*>(vc) ||
-           dynamic_cast<const TSROthersUserNameCardViewController*>(vc);
+           dynamic_cast<const TSROthersUserNameCardViewController*>(vc) ||
+           dynamic_cast<const appointTableViewController*>(vc);
 }
 
 }  // namespace
@@ -180,7 +180,7 @@ void TSRFriendsGardenViewController::createBaseUI() {
 
     messageRemainLabel_ = OrchardViews::label({W / 2 - 120, root.bounds().height() - 140, 240, 26}, "",
                                               Font::boldSystemFont(15), Color::white(), TextAlignment::Center);
-    messageRemainLabel_->setBackgroundColor(gardenVeil());
+    messageRemainLabel_->setBackgroundColor(OrchardRules::darkVeil());
     messageRemainLabel_->layer()->setCornerRadius(5);
     messageRemainLabel_->setClipsToBounds(true);
     messageRemainLabel_->setHidden(true);

@@ -62,8 +62,7 @@ void TSRFriendsGardenViewController::sphereDidSelected(int index) {
     case 3: {
         reportGardenEvent("tsr_orchard_walkToOthers");
         const auto& own = TSRSquareDataManager::shareInstance()->myOrchardInfo();
-        // Only a member of a VIP tier goes on; an own orchard not loaded yet counts as none.
-        if (!OrchardRules::isVip(own ? own->userVIPState : std::nullopt)) {
+        if (OrchardRules::showsVipPrompt(own ? own->userVIPState : std::nullopt)) {
             createAlertbg("square_garden_wavebottlebg");
             view()->addSubview(bgView_);
             createFriendGardenNoVipPrepaidPhonePromptInterface();

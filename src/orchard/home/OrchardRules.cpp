@@ -64,6 +64,7 @@ bool allDigits(const std::string& s) {
 }  // namespace
 
 platform::ui::Color orange() { return platform::ui::Color::rgb(1.0, 102.9 / 255, 0.0); }
+platform::ui::Color darkVeil() { return platform::ui::Color::rgb255(42, 47, 51, 0.8); }
 
 std::optional<TreeImages> treeImagesForGrowthType(const std::optional<std::string>& treeGrowthType) {
     const int type = intOf(treeGrowthType);
@@ -98,7 +99,7 @@ std::optional<std::string> basketVipIcon(const std::optional<std::string>& vipSt
     return std::nullopt;
 }
 
-bool isVip(const std::optional<std::string>& vipState) { return vipBadges(vipState) != nullptr; }
+bool showsVipPrompt(const std::optional<std::string>& vipState) { return vipState == std::optional<std::string>("0"); }
 
 std::int32_t clampedProduct(long long a, long long b) {
     constexpr long long lo = std::numeric_limits<std::int32_t>::min();

@@ -21,6 +21,8 @@ namespace OrchardRules {
 
 // The orange of the orchard's texts, bars and badges.
 platform::ui::Color orange();
+// The dark veil of the overlays and short-message labels (42/47/51 at 0.8).
+platform::ui::Color darkVeil();
 
 // --- the tree and its figures ---
 
@@ -44,9 +46,10 @@ double growthProgress(const std::optional<std::string>& growth, const std::optio
 std::optional<std::string> walkVipBadge(const std::optional<std::string>& vipState);
 // The VIP badge of the fruit basket's header.
 std::optional<std::string> basketVipIcon(const std::optional<std::string>& vipState);
-// A member whose VIP state is one of the five tiers. Anything else, a missing state included,
-// is no VIP: the garden list by ripeness is for members only.
-bool isVip(const std::optional<std::string>& vipState);
+// Whether the own VIP state keeps the member out of the gardens by ripeness: only the exact
+// text "0" does. A state not known yet (the own orchard not loaded in this run) lets the
+// member through, as does any tier.
+bool showsVipPrompt(const std::optional<std::string>& vipState);
 
 // --- watering ---
 

@@ -69,8 +69,7 @@ void ParkViewController::florbDidSelected(int index) {
         break;
     case 3:
         report("tsr_orchard_walkToOthers");
-        // Only a member of a VIP tier goes on; an orchard not loaded yet counts as no member.
-        if (!OrchardRules::isVip(userOrcharInfo_ ? userOrcharInfo_->userVIPState : std::nullopt)) {
+        if (OrchardRules::showsVipPrompt(userOrcharInfo_ ? userOrcharInfo_->userVIPState : std::nullopt)) {
             createAlertbg("square_garden_wavebottlebg");
             view()->addSubview(firstView_);
             createNoVipPrepaidPhonePromptInterface();

@@ -55,7 +55,10 @@ public:
     void hangWishBottleWithResultBody(const nlohmann::json& body) override;
     void hangWishBottleFailed() override;
 
-    // Rows.
+    // Rows. A left swipe on a row of either list offers its deletion.
+    bool respondsTo(platform::ui::TableViewDataSource::Method method) const override {
+        return method == platform::ui::TableViewDataSource::Method::CommitEditingStyle;
+    }
     int tableViewNumberOfRowsInSection(platform::ui::TableView& tableView, int section) override;
     std::optional<double> tableViewHeightForRowAtIndexPath(platform::ui::TableView& tableView,
                                                            const platform::ui::IndexPath& indexPath) override;

@@ -1,5 +1,6 @@
 #include "orchard/wishes/WishHangPanel.h"
 
+#include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/VoiceConverter.h"
 
@@ -89,7 +90,7 @@ void WishHangPanel::build() {
         backdrop_ = host_.makeBackdrop();
     } else {
         backdrop_ = std::make_shared<platform::ui::View>(host_.view->bounds());
-        backdrop_->setBackgroundColor(Color::grey(0, 0.5));
+        backdrop_->setBackgroundColor(OrchardRules::darkVeil());
     }
     backdrop_->setAccessibilityIdentifier("hangBackdrop");
 
@@ -144,7 +145,7 @@ void WishHangPanel::build() {
     backdrop_->addSubview(bar_);
 
     if (!host_.makeBackdrop) {
-        closeButton_ = OrchardViews::closeButton({(W - 290) / 2 + 260, H / 5, 25, 25}, "hangCloseButton");
+        closeButton_ = OrchardViews::overlayCloseButton();
         closeButton_->addTarget(this, &WishHangPanel::close, platform::ui::ControlEvent::TouchUpInside);
         backdrop_->addSubview(closeButton_);
     }

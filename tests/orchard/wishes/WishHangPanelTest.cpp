@@ -1,10 +1,12 @@
 #include "tests/orchard/gardens/GardenTest.h"
 #include "tests/orchard/OrchardTestData.h"
 
+#include "orchard/home/OrchardRules.h"
 #include "orchard/service/TSRSquareDao.h"
 #include "orchard/wishes/WishHangPanel.h"
 
 #include "platform/foundation/Settings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
 namespace {
@@ -135,9 +137,16 @@ TEST_F(WishHangPanelTest, ASecondOfVoiceIsSentAndLessIsRefused) {
     EXPECT_EQ(garden_->messageRemainLabel()->text(), "成功挂好瓶子");
 }
 
-TEST_F(WishHangPanelTest, TheCloseButtonTakesThePanelAway) {
+TEST_F(WishHangPanelTest, TheGardensPanelLiesOnTheDarkVeilAndItsCloseButtonTakesItAway) {
     auto& panel = openPanel();
-    ASSERT_TRUE(driver_.tapId("hangCloseButton"));
+    EXPECT_EQ(panel.backdrop()->backgroundColor(), OrchardRules::darkVeil());
+    auto* close = dynamic_cast<platform::ui::Button*>(driver_.findById("deleteButton"));
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->frame(), platform::ui::Rect(320 - 30, 75, 30, 30));
+    EXPECT_EQ(close->currentBackgroundImage()->name(), "square_gardenwishbottle_deletebg");
+    // It lies on top of the card and the bar.
+    EXPECT_EQ(panel.backdrop()->subviews().back().get(), close);
+    ASSERT_TRUE(driver_.tapId("deleteButton"));
     EXPECT_FALSE(panel.isOpen());
     EXPECT_FALSE(driver_.findById("wishTextView"));
 }
