@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/NvEmojiLabel.h"
+#include "core/NvEmojiLabel.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"

@@ -1,6 +1,6 @@
 #include "chat/ViewControllerHUD.h"
 
-#include "app/AppDelegate.h"
+#include "core/Prompts.h"
 
 #include "platform/foundation/ProcessState.h"
 #include "platform/ui/Application.h"
@@ -45,12 +45,6 @@ std::weak_ptr<platform::ui::ProgressHud>& shownHint() {
     return hint;
 }
 
-platform::ui::Window* hintWindow() {
-    if (auto* app = AppDelegate::shared(); app && app->window()) return app->window().get();
-    auto* application = platform::ui::Application::sharedIfAny();
-    return application ? application->keyWindow() : nullptr;
-}
-
 }  // namespace
 
 std::shared_ptr<platform::ui::ProgressHud> HUD(const platform::ui::ViewController& controller) {
@@ -80,7 +74,7 @@ void hideHud(platform::ui::ViewController& controller) {
 }
 
 void showHint(platform::ui::ViewController&, const std::string& hint, double yOffset) {
-    platform::ui::Window* window = hintWindow();
+    platform::ui::Window* window = Prompts::mainWindow();
     if (!window) return;
     if (auto earlier = shownHint().lock()) {
         earlier->setRemoveFromSuperViewOnHide(true);

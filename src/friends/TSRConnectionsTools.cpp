@@ -1,4 +1,4 @@
-#include "connections/TSRConnectionsTools.h"
+#include "friends/TSRConnectionsTools.h"
 
 #include "friends/TSRFriendRowTools.h"
 
