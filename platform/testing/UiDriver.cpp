@@ -182,7 +182,8 @@ Point unitOf(UiDriver::Direction d) {
 }
 
 View* hitAt(Point screen) {
-    auto list = Application::shared().windows();
+    // Where a finger lands, the on-screen keyboard included.
+    auto list = Application::shared().screenWindows();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Window* w = *it;
         if (w->isHidden() || !w->isUserInteractionEnabled() || w->alpha() < 0.01) continue;
@@ -426,7 +427,9 @@ bool UiDriver::typeText(View* input, const std::string& text) {
     const auto keep = keepAlive(input);
     settle();
     if (!input->isFirstResponder()) {
-        tap(input);
+        // A field the keyboard (or anything else) covers is reached as the keyboard's next key
+        // reaches it, not by a tap on whatever lies over it.
+        if (landedOn(hitAt(centerOf(input)), input)) tap(input);
         if (!input->isFirstResponder() && !input->becomeFirstResponder()) return false;
         settle();
     }

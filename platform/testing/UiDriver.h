@@ -112,8 +112,9 @@ public:
     // touches it (of the whole view when none of it is inside).
     ui::Point centerOf(const ui::View* view) const;
 
-    // Text. typeText() focuses the input by tapping it when it is not first responder, then
-    // types each character (a Chinese word is one insertion, as an input method commits it).
+    // Text. typeText() focuses the input by tapping it when it is not first responder (one the
+    // keyboard covers is made first responder, as the keyboard's next key would), then types
+    // each character (a Chinese word is one insertion, as an input method commits it).
     bool typeText(ui::View* input, const std::string& text);
     bool typeText(const std::string& identifierOrPlaceholder, const std::string& text);
     bool paste(ui::View* input, const std::string& text);

@@ -471,7 +471,7 @@ TEST(ScenarioRunner, PhotosAddedToTheLibraryArePickedByTheirNames) {
 
     screen->openPicker();
     EXPECT_FALSE(session.run("pick-photo blue.png\n"));
-    EXPECT_NE(session.transcript().find("it shows: [Camera Roll/red.png]"), std::string::npos) << session.transcript();
+    EXPECT_NE(session.transcript().find("it shows: [相机胶卷/red.png]"), std::string::npos) << session.transcript();
     EXPECT_TRUE(session.run("pick-photo red.png\n")) << session.transcript();
     ASSERT_TRUE(screen->picked && screen->picked->originalImage);
     EXPECT_EQ(screen->picked->originalImage->rgba, red.rgba);
@@ -494,7 +494,7 @@ TEST(ScenarioRunner, TheWindowShowsEachPickerAsAScreenOfTheLibrarysPhotos) {
     EXPECT_EQ(screen->cancels, 1);
     ASSERT_TRUE(session.run("photos add red.png\n"));
     screen->openPicker();
-    EXPECT_TRUE(session.run("expect-text Camera Roll\ntap red.png\nexpect-no-text red.png\n")) << session.transcript();
+    EXPECT_TRUE(session.run("expect-text 相机胶卷\ntap red.png\nexpect-no-text red.png\n")) << session.transcript();
     ASSERT_TRUE(screen->picked && screen->picked->originalImage);
     EXPECT_EQ(screen->picked->originalImage->rgba, red.rgba);
     EXPECT_EQ(platform::services::PhotoLibraryPicker::presentedPicker(), nullptr);
@@ -650,8 +650,8 @@ TEST(ScenarioRunner, OnlyWhatLiesInsideTheWindowUnhiddenAndNotTransparentIsSeen)
 }
 
 // An icon button is found by its accessibility label before a caption showing the same text that
-// would take no touch; expect-view and expect-no-view look for identifiers and classes, and
-// expect-image for an image view showing a picture.
+// would take no touch; expect-view and expect-no-view look for identifiers and classes,
+// expect-image for an image view showing a picture and expect-overlap for views that overlap.
 TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIdentifiers) {
     Session session;
     auto screen = session.launchOnEmptyScreen();
@@ -686,7 +686,9 @@ TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIde
         {"expect-view cameraIcon", false}, {"expect-no-view cameraIcon", true}, {"expect-view", false},
         {"expect-image pictureView", true}, {"expect-image pictureView chatListCellHead", true},
         {"expect-image pictureView callBg", false}, {"expect-image emptyView", false},
-        {"expect-image photoIcon", false},
+        {"expect-image photoIcon", false}, {"expect-overlap photoIcon Button", true},
+        {"expect-overlap photoIcon pictureView", false}, {"expect-unlike pictureView pictureView", false},
+        {"expect-unlike pictureView emptyView", false},
         // On screen the icon lies inside its panel, not the panel inside the icon.
         {"expect-inside photoIcon morePanel", true}, {"expect-inside morePanel photoIcon", false},
         {"expect-inside photoIcon cameraIcon", false}, {"expect-inside photoIcon", false},
