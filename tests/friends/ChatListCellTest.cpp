@@ -1,7 +1,7 @@
-#include "ChatSnapshot.h"
+#include "../chat/ChatSnapshot.h"
 #include "../core/CoreTest.h"
 
-#include "chat/ChatListCell.h"
+#include "friends/ChatListCell.h"
 
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/AttributedString.h"

@@ -1,4 +1,4 @@
-#include "chat/ChatListCell.h"
+#include "friends/ChatListCell.h"
 
 #include "core/RemoteImageShowing.h"
 
