@@ -5,10 +5,8 @@
 #include "orchard/home/ParkViewController.h"
 
 #include "orchard/home/OrchardRules.h"
-#include "orchard/service/TSRSquareDao.h"
 #include "orchard/service/TSRSquareDataManager.h"
 
-#include "core/TSRNavigation.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Dispatch.h"
@@ -17,8 +15,6 @@ namespace {
 
 constexpr double kMessageSeconds = 2.5;
 constexpr const char* kDialogPicture = "square_garden_wavebottlebg";
-
-std::string resultCodeOf(const nlohmann::json& body) { return platform::json::text(body, "resultCode").value_or(""); }
 
 }  // namespace
 
@@ -61,15 +57,8 @@ void ParkViewController::dismiss() {
 void ParkViewController::showPickDialog(const std::string& message, bool harvested) {
     createAlertbg(kDialogPicture);
     pickFruit();
-    if (harvested) {
-        pickShareButton_->setFrame({29, 120, 85, 30});
-        pickSureButton_->setFrame({156, 120, 85, 30});
-        pickView_->addSubview(pickShareButton_);
-    } else {
-        pickSureButton_->setFrame({92.5, 120, 85, 30});
-    }
-    pickView_->addSubview(pickSureButton_);
-    pickMessageLabel_->setText(message);
+    placeResultButtons(pickPanel_, harvested);
+    pickPanel_.message->setText(message);
     pickingButton_->setUserInteractionEnabled(true);
 }
 
@@ -127,19 +116,9 @@ void ParkViewController::shakeWishBottleWithResultBodyWithWishBottleElement(
 
 void ParkViewController::shakeWishBottleFailed() { showShortMessage(OrchardRules::kNetworkFailure); }
 
-void ParkViewController::callBackEvent() {
-    if (!wishBottleElement_) return;
-    auto owner = std::make_shared<TSRUserElement>();
-    owner->userId = wishBottleElement_->userId;
-    owner->userNickName = wishBottleElement_->userNickName;
-    owner->userAvatar = wishBottleElement_->userAvatar;
-    TSRNavigation::pushChat(*this, owner->userId.value_or(""), false, owner);
-}
+void ParkViewController::callBackEvent() { answerBottleOwner(wishBottleElement_); }
 
-void ParkViewController::throwOutEvent() {
-    if (wishBottleElement_) TSRSquareDao::deleteWishBottleWithElement(wishBottleElement_.get());
-    if (firstView_) firstView_->removeFromSuperview();
-}
+void ParkViewController::throwOutEvent() { throwBottleAway(wishBottleElement_); }
 
 void ParkViewController::buySupperManureWithResultBody(const nlohmann::json& body) {
     const std::string code = resultCodeOf(body);
