@@ -1,10 +1,10 @@
 #include "connections/TSRConnectionsListViewController.h"
 
-#include "connections/TSRConnectionsTools.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
+#include "friends/TSRConnectionsTools.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/MessageBar.h"
@@ -22,10 +22,7 @@ void TSRConnectionsListViewController::viewDidLoad() {
     userProfileHttpRequest_->setDelegate(this);
 
     const double w = platform::ui::Screen::main().bounds().width();
-    // The table fills the screen's view below the navigation bar: one as tall as the whole
-    // screen would keep its last rows, and the paging footer, under the bottom edge.
     table_ = std::make_shared<platform::ui::TableView>(Rect(0, 2, w, view()->bounds().height() - 2));
-    table_->setAutoresizingMask(platform::ui::Autoresizing::FlexibleHeight);
     table_->setDataSource(static_cast<platform::ui::TableViewDataSource*>(this));
     table_->setDelegate(static_cast<platform::ui::TableViewDelegate*>(this));
     table_->setBackgroundColor(Color::clear());

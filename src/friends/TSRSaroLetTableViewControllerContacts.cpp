@@ -3,7 +3,7 @@
 #include "friends/TSRSaroLetTableViewController.h"
 
 #include "friends/TSRAddressTableViewCell.h"
-#include "friends/TSRConversationListCell.h"
+#include "friends/ChatListCell.h"
 #include "friends/TSRFriendRowTools.h"
 #include "core/TSRNavigation.h"
 #include "friends/TSRSaroletDao.h"
@@ -293,8 +293,9 @@ void TSRSaroLetTableViewController::tableViewCommitEditingStyleForRowAtIndexPath
 }
 
 std::optional<double> TSRSaroLetTableViewController::tableViewHeightForRowAtIndexPath(TableView& table,
-                                                                                      const IndexPath&) {
-    return isConversationTable(table) ? TSRConversationListCell::kHeight : kContactRowHeight;
+                                                                                      const IndexPath& indexPath) {
+    return isConversationTable(table) ? ChatListCell::tableViewHeightForRowAtIndexPath(table, indexPath)
+                                      : kContactRowHeight;
 }
 
 std::optional<double> TSRSaroLetTableViewController::tableViewHeightForHeaderInSection(TableView& table, int) {

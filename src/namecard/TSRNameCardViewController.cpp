@@ -3,6 +3,7 @@
 #include "core/RemoteImageShowing.h"
 #include "core/TSRAvatarBrowser.h"
 #include "core/TSRBaseHttpRequest.h"
+#include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
 #include "namecard/TSRPersonInfoViewController.h"
@@ -291,6 +292,10 @@ void TSRNameCardViewController::refreshUserInfoDisplay() {
     setVIPBadge(false);
     refreshHeader();
     userBaseInfoTableView_->reloadData();
+}
+
+void TSRNameCardViewController::toDreamListAction() {
+    TSRNavigation::pushTimeline(*this, targetUser_, userAvatarImageView_->displayedImage());
 }
 
 void TSRNameCardViewController::userAvatarImageViewTapAction() {

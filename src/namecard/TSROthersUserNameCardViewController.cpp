@@ -280,10 +280,6 @@ void TSROthersUserNameCardViewController::sendMessageAction() {
     TSRNavigation::pushChat(*this, targetUser_->userId.value_or(""), false, targetUser_);
 }
 
-void TSROthersUserNameCardViewController::toDreamListAction() {
-    TSRNavigation::pushUserScreen(*this, TSRNavigation::UserScreen::Timeline, targetUser_);
-}
-
 void TSROthersUserNameCardViewController::goToOrchardAction() {
     if (showsOwnUser()) return;
     TSRNavigation::pushUserScreen(*this, TSRNavigation::UserScreen::FriendsGarden, targetUser_);

@@ -1,7 +1,7 @@
 #include "FriendsTest.h"
 
 #include "friends/TSRAddressTableViewCell.h"
-#include "friends/TSRConversationListCell.h"
+#include "friends/ChatListCell.h"
 #include "core/TSRNavigation.h"
 #include "friends/TSRSaroLetTableViewController.h"
 #include "friends/TSRUserSearchInSystemViewController.h"
@@ -76,8 +76,8 @@ protected:
         return names;
     }
 
-    TSRConversationListCell* rowCell(int row) {
-        return dynamic_cast<TSRConversationListCell*>(tab_->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+    ChatListCell* rowCell(int row) {
+        return dynamic_cast<ChatListCell*>(tab_->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
     }
 
     void showContacts() {

@@ -158,6 +158,7 @@ void appointTableViewController::setupTopView() {
     iconBtn_->layer()->setBorderColor(platform::ui::Color::white());
     iconBtn_->layer()->setBorderWidth(1.7);
     iconBtn_->setClipsToBounds(true);
+    iconBtn_->setAccessibilityIdentifier("timelineAvatar");
     iconBtn_->setImage(own ? TSRSystemInfoTool::getUserAvatarImage() : iconImg_);
     tableheadView_->addSubview(iconBtn_);
 

@@ -273,6 +273,8 @@ void TSRDreamsViewController::tableViewDidSelectRowAtIndexPath(platform::ui::Tab
     if (row >= dreamsArr_.size() || !navigationController()) return;
     auto detail = std::make_shared<TSRBuyViewController>();
     detail->setTargetGoodsElement(dreamsArr_[row]);
+    // The detail weighs the exchange against the fruit the list shows.
+    detail->setTargetUserUsableFruitNumber(userUsableTessaroNumber_);
     navigationController()->pushViewController(detail, true);
 }
 
