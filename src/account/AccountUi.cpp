@@ -3,6 +3,7 @@
 #include "core/AppStrings.h"
 #include "core/BarButtonItemQv.h"
 #include "core/ImageQv.h"
+#include "core/ReplyCode.h"
 #include "core/ShowUntitledAlert.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
@@ -88,21 +89,6 @@ void hideWindowHud() {
     if (auto* window = topWindow()) platform::ui::ProgressHud::hideHudForView(window, false);
 }
 
-std::optional<std::string> resultCodeText(const nlohmann::json& body) {
-    return platform::json::text(body, "resultCode");
-}
-
-std::optional<long long> resultCodeNumber(const nlohmann::json& body) {
-    auto text = resultCodeText(body);
-    if (!text) return std::nullopt;
-    const auto trimmed = platform::text::trim(*text);
-    const bool number = !trimmed.empty() && (std::isdigit(static_cast<unsigned char>(trimmed[0])) ||
-                                             ((trimmed[0] == '-' || trimmed[0] == '+') && trimmed.size() > 1 &&
-                                              std::isdigit(static_cast<unsigned char>(trimmed[1]))));
-    if (!number) return std::nullopt;
-    return platform::text::integerValue(trimmed);
-}
-
 std::string imLoginErrorText(int code, const std::string& description) {
     switch (code) {
     case 1005: return description;
@@ -147,7 +133,7 @@ std::shared_ptr<TSRUITextField> passwordField(double y, const char* placeholder,
 std::optional<std::pair<const char*, platform::ui::MessageBarStyle>> editpwdMessage(const nlohmann::json& body) {
     using Style = platform::ui::MessageBarStyle;
     if (replySucceeded(body)) return std::pair{"密码修改成功", Style::Success};
-    switch (resultCodeNumber(body).value_or(-1)) {
+    switch (replyCodeNumber(body).value_or(-1)) {
     case 1: return std::pair{"密码最少6个字符", Style::Error};
     case 2: return std::pair{"密码格式不正确", Style::Error};
     case 3: return std::pair{"原密码输入错误", Style::Error};

@@ -21,7 +21,7 @@ class BarButtonItem;
 
 // What the account screens share: their standard buttons and back item, the drop-down
 // message bar and alerts titled "提示", the HUD over the topmost window, the screen's size and
-// mode, the two readings of a reply's "resultCode", and the instant-messaging login that ends
+// mode, the message of an "editpwd" reply, and the instant-messaging login that ends
 // both login screens. Main thread.
 namespace AccountUi {
 
@@ -53,12 +53,6 @@ void alert(const std::string& message);
 // A dimming HUD with the text over the topmost window, and its removal.
 void showWindowHud(const std::string& text);
 void hideWindowHud();
-
-// "resultCode" as text, when it is text (or a number, in decimal).
-std::optional<std::string> resultCodeText(const nlohmann::json& body);
-// "resultCode" read as an integer the way intValue reads a text: nullopt when it is missing or
-// does not start with a number.
-std::optional<long long> resultCodeNumber(const nlohmann::json& body);
 
 // A secure password field of the password screens (icons "35-35_85" / "35-35_51"), full width.
 std::shared_ptr<TSRUITextField> passwordField(double y, const char* placeholder, const char* identifier);

@@ -5,6 +5,7 @@
 #include "account/TSRForgetPassWordViewController.h"
 #include "core/AppStrings.h"
 #include "core/ImageQv.h"
+#include "core/ReplyCode.h"
 #include "core/StringValid.h"
 #include "core/TSRBaseHttpRequest.h"
 
@@ -94,7 +95,7 @@ void LoginViewController::loginWithResultBody(const nlohmann::json& body) {
         AccountUi::loginToInstantMessaging();
         return;
     }
-    const auto code = AccountUi::resultCodeNumber(body);
+    const auto code = replyCodeNumber(body);
     if (code == 1) AccountUi::showBar("用户名或密码输入错误");
     else if (code == 2) AccountUi::showBar("您已被锁定，请联系管理员");
     else AccountUi::showBar("请在网络良好的环境下登录！");

@@ -3,6 +3,7 @@
 #include "account/AccountUi.h"
 #include "account/TSRCodeCountdown.h"
 #include "account/WelcomeViewController.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRStringTools.h"
 #include "core/TSRSystemInfoTool.h"
@@ -192,7 +193,7 @@ void RegViewController::startTime() {
 }
 
 void RegViewController::sendValidateNumByTessaroServerWithResultBody(const nlohmann::json& body) {
-    const auto code = AccountUi::resultCodeText(body);
+    const auto code = replyCode(body);
     if (code == "0") AccountUi::showBar("发送验证码成功", platform::ui::MessageBarStyle::Success);
     else if (code == "1") AccountUi::showBar("注册的手机号为空或无效");
     else if (code == "2") AccountUi::showBar("短信验证码发送失败");
@@ -257,7 +258,7 @@ void RegViewController::registWithResultBody(const nlohmann::json& body) {
     static const char* const kMessages[] = {"服务器处理异常", "不存在发起邀请的人", "密码最少6个字符",
                                             "密码格式不对", "手机号码无效", "手机号已经存在,请重新输入",
                                             "在用户中心注册失败", "在即时通讯系统注册错误", "验证码错误"};
-    const auto code = AccountUi::resultCodeNumber(body);
+    const auto code = replyCodeNumber(body);
     AccountUi::showBar(code && *code >= 1 && *code <= 8 ? kMessages[*code] : kMessages[0]);
     regBtn_->setUserInteractionEnabled(true);
 }

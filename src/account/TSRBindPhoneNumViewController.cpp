@@ -2,6 +2,7 @@
 
 #include "account/AccountUi.h"
 #include "account/TSRChangeBindNumViewController.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 

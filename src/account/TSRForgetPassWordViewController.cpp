@@ -3,6 +3,7 @@
 #include "account/AccountUi.h"
 #include "account/TSRCodeCountdown.h"
 #include "account/TSRInputNewPasswordViewController.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRStringTools.h"
 
@@ -103,7 +104,7 @@ void TSRForgetPassWordViewController::getCodeClickEvent() {
 
 void TSRForgetPassWordViewController::sendValidateNumByTessaroServerWithResultBody(const nlohmann::json& body) {
     confirmButton_->setUserInteractionEnabled(true);
-    const auto code = AccountUi::resultCodeText(body);
+    const auto code = replyCode(body);
     if (code == "0") AccountUi::showBar("发送验证码成功", platform::ui::MessageBarStyle::Success);
     else if (code == "1") AccountUi::showBar("注册的手机号为空或无效");
     else if (code == "2") AccountUi::showBar("短信验证码发送失败");

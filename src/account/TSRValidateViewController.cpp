@@ -2,6 +2,7 @@
 
 #include "account/AccountUi.h"
 #include "account/TSRCodeCountdown.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRStringTools.h"
 #include "core/TSRSystemInfoTool.h"
@@ -93,7 +94,7 @@ void TSRValidateViewController::rebindMobileNumberWithResultBody(const nlohmann:
         }
         return;
     }
-    const auto code = AccountUi::resultCodeNumber(body);
+    const auto code = replyCodeNumber(body);
     if (code == 1) AccountUi::showBar("手机号码格式不正确");
     else if (code == 2) AccountUi::showBar("手机号码已存在");
     else AccountUi::showBar("服务器处理异常");

@@ -6,6 +6,7 @@
 #include "account/TSRForgetPassWordViewController.h"
 #include "core/BarButtonItemQv.h"
 #include "core/ImageQv.h"
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/UserDefaults.h"
@@ -120,7 +121,7 @@ void userLoginViewController::login() {
 
 void userLoginViewController::loginWithResultBody(const nlohmann::json& body) {
     AccountUi::hideWindowHud();
-    const auto code = AccountUi::resultCodeText(body);
+    const auto code = replyCode(body);
     if (code == "0") AccountUi::loginToInstantMessaging();
     else if (code == "1") AccountUi::alert("用户名或密码输入错误！");
     else if (code == "2") AccountUi::alert("您已被锁定，请联系管理员");

@@ -4,6 +4,7 @@
 
 #include "app/AppDelegate.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileHttpRequest.h"
@@ -116,8 +117,7 @@ void AppDelegate::paymentResult(const nlohmann::json& result) {
 }
 
 void AppDelegate::buyVIPServiceWithResultBody(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode");
-    const int value = code ? platform::text::intValue(*code) : 0;
+    const int value = replyCodeValue(body);
     if (value == 0) {
         const std::string userId = TSRSystemInfoTool::getUserId();
         std::make_shared<TSRUserProfileHttpRequest>()->loadUserProfileWithUserId(userId, userId, "1");
@@ -134,7 +134,7 @@ void AppDelegate::buyVIPServiceFailed() {
 }
 
 void AppDelegate::buySupperManureWithResultBody(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") {
         platform::logLine("app", "购买超级肥料回调成功");
         tell("支付成功");

@@ -1,5 +1,6 @@
 #include "connections/TSRConnectionsViewController.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "friends/TSRConnectionsTools.h"

@@ -1,5 +1,6 @@
 #include "connections/TSRMyFriendsTableViewController.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
@@ -149,7 +150,7 @@ bool TSRMyFriendsTableViewController::respondsTo(TSRUserProfileHttpRequestDelega
 }
 
 void TSRMyFriendsTableViewController::followWithResultBody(const nlohmann::json& body, const std::string&) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") {
         TSRConnectionsTools::messageBar("恭喜", "关注成功", MessageBarStyle::Success);
         // The follow turned the fan into a friend in the store: the fans list loses the row.
@@ -163,7 +164,7 @@ void TSRMyFriendsTableViewController::followWithResultBody(const nlohmann::json&
 }
 
 void TSRMyFriendsTableViewController::cancelFollowWithResultBody(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") rereadUsers();
     else if (code == "1") TSRConnectionsTools::messageBar("提示", "目标用户不存在");
 }

@@ -1,5 +1,6 @@
 #include "friends/TSRSingleContactPickingViewController.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "friends/QzAlertView.h"
@@ -7,8 +8,8 @@
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
-#include "platform/services/ImClient.h"
 #include "platform/services/ImChatManager.h"
+#include "platform/services/ImClient.h"
 #include "platform/services/ImMessage.h"
 #include "platform/services/ImMessageBody.h"
 #include "platform/ui/AlertView.h"
@@ -217,7 +218,7 @@ void TSRSingleContactPickingViewController::publishChatMessageFailed() {
 }
 
 void TSRSingleContactPickingViewController::publishChatMessageRefusedWithResultBody(const nlohmann::json& body) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", refusalText(platform::json::text(body, "resultCode")),
+    platform::ui::MessageBarManager::shared().showMessage("提示", refusalText(replyCode(body)),
                                                           platform::ui::MessageBarStyle::Error);
 }
 

@@ -1,5 +1,6 @@
 #include "friends/TSRUserSearchInSystemViewController.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
@@ -298,7 +299,7 @@ bool TSRUserSearchInSystemViewController::respondsTo(TSRUserProfileHttpRequestDe
 }
 
 void TSRUserSearchInSystemViewController::followWithResultBody(const nlohmann::json& body, const std::string&) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") messageBar("恭喜", "关注成功", platform::ui::MessageBarStyle::Success);
     else if (code == "1") messageBar("提示", "目标用户不存在");
     else if (code == "2") messageBar("提示", "此用户已经关注");

@@ -1,6 +1,7 @@
 #include "mall/TSRBuyViewController.h"
 
 #include "core/RemoteImageShowing.h"
+#include "core/ReplyCode.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
@@ -387,7 +388,7 @@ void TSRBuyViewController::loadGoodsDetailFailed() {
 }
 
 void TSRBuyViewController::makeAWishToGoodsWithResultBody(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode").value_or("");
+    const auto code = replyCode(body).value_or("");
     if (code == "0") buyBar("恭喜", "添加梦想成功", platform::ui::MessageBarStyle::Success);
     else if (code == "1") buyBar("提示", "商品库存不足", platform::ui::MessageBarStyle::Error);
     else if (code == "2") buyBar("提示", "许愿数不能超过五个", platform::ui::MessageBarStyle::Error);

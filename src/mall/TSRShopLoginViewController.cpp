@@ -1,6 +1,7 @@
 #include "mall/TSRShopLoginViewController.h"
 
 #include "core/ImageQv.h"
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
 #include "mall/MarketTableViewController.h"

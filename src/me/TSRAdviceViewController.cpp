@@ -1,5 +1,6 @@
 #include "me/TSRAdviceViewController.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
@@ -69,7 +70,7 @@ bool TSRAdviceViewController::respondsTo(TSRMeHttpRequestDelegate::Method m) con
 }
 
 void TSRAdviceViewController::appFeedBackWithResultBody(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     // A reply without a code has not said the feedback arrived.
     if (!code) {
         appFeedBackFailed();

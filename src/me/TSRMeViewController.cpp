@@ -1,8 +1,9 @@
 #include "me/TSRMeViewController.h"
 
 #include "core/RemoteImageShowing.h"
-#include "core/TSRShareTools.h"
+#include "core/ReplyCode.h"
 #include "core/TSRNavigation.h"
+#include "core/TSRShareTools.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRTimeTools.h"
 #include "core/TSRUserProfileDao.h"
@@ -293,7 +294,7 @@ void TSRMeViewController::judgeUserIsSignWithResultBody(const nlohmann::json& bo
 
 void TSRMeViewController::signInWithResultBody(const nlohmann::json& body) {
     // Only an explicit code counts: a reply without one says nothing about the sign-in.
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") {
         showSignedIn();
         platform::ui::MessageBarManager::shared().showMessage("恭喜", "签到成功", platform::ui::MessageBarStyle::Success);

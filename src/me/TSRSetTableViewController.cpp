@@ -5,6 +5,7 @@
 #include "account/TSRPwdChangeViewController.h"
 #include "chat/ViewControllerHUD.h"
 #include "core/AppStrings.h"
+#include "core/ReplyCode.h"
 #include "core/TSRShareTools.h"
 #include "core/TSRSystemInfoTool.h"
 #include "me/TSRCacheCleaner.h"

@@ -1,5 +1,6 @@
 #include "namecard/TSRNameCardNoteViewController.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRSystemInfoTool.h"
@@ -70,7 +71,7 @@ void TSRNameCardNoteViewController::finishAction() {
 }
 
 void TSRNameCardNoteViewController::addNoteWithResultBody(const nlohmann::json& body) {
-    const std::string code = platform::json::text(body, "resultCode").value_or("");
+    const std::string code = replyCode(body).value_or("");
     if (code == "1") {
         noteBar("您没有关注该用户，不能为其设置备注");
         return;

@@ -1,6 +1,7 @@
 #include "namecard/TSRNameCardViewController.h"
 
 #include "core/RemoteImageShowing.h"
+#include "core/ReplyCode.h"
 #include "core/TSRAvatarBrowser.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"

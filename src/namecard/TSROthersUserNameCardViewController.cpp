@@ -1,9 +1,10 @@
 #include "namecard/TSROthersUserNameCardViewController.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"
-#include "core/TSRUIKitExtensionTools.h"
 #include "core/TSRSystemInfoTool.h"
+#include "core/TSRUIKitExtensionTools.h"
 #include "friends/TSRMultipleContactPickingViewController.h"
 #include "friends/TSRSaroletDao.h"
 
@@ -49,7 +50,7 @@ struct ReplyTexts {
 
 // Shows the reply's message; true for "0".
 bool showReply(const nlohmann::json& body, const ReplyTexts& texts) {
-    const std::string code = platform::json::text(body, "resultCode").value_or("");
+    const std::string code = replyCode(body).value_or("");
     if (code == "0") {
         cardSuccess(texts.ok);
         return true;

@@ -3,6 +3,7 @@
 // through the cropper and is reduced to 200 x 200.
 #include "namecard/TSRPersonInfoViewController.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "namecard/TSRProfileFormRules.h"

@@ -1,6 +1,7 @@
 #include "reimbursement/TSRPayDetailViewController.h"
 
 #include "core/RemoteImageShowing.h"
+#include "core/ReplyCode.h"
 #include "core/TSRTimeTools.h"
 #include "core/TSRUIKitExtensionTools.h"
 #include "reimbursement/TSRPayStatus.h"

@@ -2,6 +2,7 @@
 
 #include "core/BarButtonItemQv.h"
 #include "core/RemoteImageShowing.h"
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRTimeTools.h"
 #include "reimbursement/TSRNoticeViewController.h"

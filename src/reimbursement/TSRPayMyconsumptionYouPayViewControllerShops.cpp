@@ -3,6 +3,7 @@
 #include "reimbursement/TSRPayMyconsumptionYouPayViewController.h"
 
 #include "core/RemoteImageShowing.h"
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRTimeTools.h"
 #include "reimbursement/TSRPayStatus.h"

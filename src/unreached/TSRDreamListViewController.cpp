@@ -1,6 +1,7 @@
 #include "unreached/TSRDreamListViewController.h"
 
 #include "core/RemoteImageShowing.h"
+#include "core/ReplyCode.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "unreached/TSRDreamListCell.h"
@@ -368,7 +369,7 @@ bool TSRDreamListViewController::respondsTo(TSRSquareHttpRequestDelegate::Method
 }
 
 void TSRDreamListViewController::loadDreamListWithResultBody(const nlohmann::json& body) {
-    resultCode_ = platform::json::text(body, "resultCode");
+    resultCode_ = replyCode(body);
     if (resultCode_ == "0") {
         visibleFlag_ = platform::json::text(body, "visibleFlag");
         userUsableFruitNumber_ = platform::json::text(body, "userUsableFruitNumber").value_or("");
@@ -390,7 +391,7 @@ void TSRDreamListViewController::loadDreamListWithResultBody(const nlohmann::jso
 void TSRDreamListViewController::loadDreamListFailed() { messageBar("获取梦想清单数据失败"); }
 
 void TSRDreamListViewController::haveADreamWithResultBody(const nlohmann::json& body) {
-    if (platform::json::text(body, "resultCode") != "0") return;
+    if (!replySucceeded(body)) return;
     messageBar("梦想编辑成功", platform::ui::MessageBarStyle::Success);
     loadDreamList(targetUser_ ? targetUser_->userId.value_or("") : "");
 }

@@ -1,5 +1,6 @@
 #include "unreached/TSRSearchFriendViewController.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 
@@ -102,7 +103,7 @@ bool TSRSearchFriendViewController::respondsTo(TSRSaroletHttpRequestDelegate::Me
 }
 
 void TSRSearchFriendViewController::userSearchWithResultBody(const nlohmann::json& body) {
-    if (platform::json::text(body, "resultCode") != "0") return;
+    if (!replySucceeded(body)) return;
     const auto* users = platform::json::find(body, "userList");
     if (!users || !users->is_array() || users->empty()) {
         platform::ui::MessageBarManager::shared().showMessage("提示", "不存在该用户",

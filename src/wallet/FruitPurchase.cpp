@@ -1,5 +1,6 @@
 #include "wallet/FruitPurchase.h"
 
+#include "core/ReplyCode.h"
 #include "wallet/PendingPayment.h"
 #include "wallet/WalletRules.h"
 
@@ -77,7 +78,7 @@ void recordFruitPurchase(const PaymentOrder& order, const FruitQuantity& quantit
 }
 
 void tellRechargeReply(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") alert("支付成功");
     else if (code == "1") alert("充值卡不存在");
     else if (code == "2") alert("充值卡失效");

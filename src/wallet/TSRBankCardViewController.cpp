@@ -1,5 +1,6 @@
 #include "wallet/TSRBankCardViewController.h"
 
+#include "core/ReplyCode.h"
 #include "wallet/WalletRules.h"
 #include "wallet/WalletViews.h"
 
@@ -87,7 +88,7 @@ bool TSRBankCardViewController::respondsTo(TSRMeHttpRequestDelegate::Method m) c
 }
 
 void TSRBankCardViewController::applyAlipayWithResultBody(const nlohmann::json& body) {
-    if (platform::json::text(body, "resultCode") != "0") {
+    if (!replySucceeded(body)) {
         applyAlipayFailed();
         return;
     }

@@ -1,5 +1,6 @@
 #include "wallet/TSRExchangeConfirmViewController.h"
 
+#include "core/ReplyCode.h"
 #include "wallet/PaymentOrder.h"
 #include "wallet/VipLevels.h"
 #include "wallet/WalletViews.h"
@@ -125,7 +126,7 @@ bool TSRExchangeConfirmViewController::respondsTo(TSRMeHttpRequestDelegate::Meth
 
 void TSRExchangeConfirmViewController::buyVIPServiceWithResultBody(const nlohmann::json& body) {
     WalletViews::afterDelay<TSRExchangeConfirmViewController>(*this, 0.8, [](auto& me) { me.removeHUD(); });
-    const int code = platform::text::intValue(platform::json::text(body, "resultCode").value_or(""));
+    const int code = replyCodeValue(body);
     if (code == 0) {
         platform::ui::MessageBarManager::shared().showMessage("恭喜", "为此用户开通会员成功",
                                                               platform::ui::MessageBarStyle::Success);

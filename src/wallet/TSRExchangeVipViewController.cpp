@@ -1,5 +1,6 @@
 #include "wallet/TSRExchangeVipViewController.h"
 
+#include "core/ReplyCode.h"
 #include "wallet/TSRExchangeConfirmViewController.h"
 #include "wallet/VipLevels.h"
 #include "wallet/WalletViews.h"
@@ -153,7 +154,7 @@ bool TSRExchangeVipViewController::respondsTo(TSRSaroletHttpRequestDelegate::Met
 
 void TSRExchangeVipViewController::userSearchWithResultBody(const nlohmann::json& body) {
     WalletViews::afterDelay<TSRExchangeVipViewController>(*this, 0.8, [](auto& me) { me.removeHUD(); });
-    if (platform::json::text(body, "resultCode") != "0") {
+    if (!replySucceeded(body)) {
         WalletViews::bar("不存在此特萨用户");
         return;
     }

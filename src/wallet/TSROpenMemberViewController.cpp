@@ -1,5 +1,6 @@
 #include "wallet/TSROpenMemberViewController.h"
 
+#include "core/ReplyCode.h"
 #include "wallet/PaymentBooking.h"
 #include "wallet/PendingPayment.h"
 #include "wallet/TSRExchangeVipViewController.h"
@@ -303,7 +304,7 @@ void TSROpenMemberViewController::judgeUserIsSignWithResultBody(const nlohmann::
 }
 
 void TSROpenMemberViewController::buyVIPServiceWithResultBody(const nlohmann::json& body) {
-    const int code = platform::text::intValue(platform::json::text(body, "resultCode").value_or(""));
+    const int code = replyCodeValue(body);
     if (code == 0) {
         // The new level, the refusal text and the stored VIP state all follow the profile.
         loadOwnProfile();
@@ -322,7 +323,7 @@ bool TSROpenMemberViewController::respondsTo(TSRUserProfileHttpRequestDelegate::
 }
 
 void TSROpenMemberViewController::loadUserProfileWithResultBody(const nlohmann::json& body) {
-    if (platform::json::text(body, "resultCode") != "0") {
+    if (!replySucceeded(body)) {
         loadDataFaild();
         return;
     }

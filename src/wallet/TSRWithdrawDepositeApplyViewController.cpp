@@ -1,5 +1,6 @@
 #include "wallet/TSRWithdrawDepositeApplyViewController.h"
 
+#include "core/ReplyCode.h"
 #include "wallet/WalletRules.h"
 #include "wallet/WalletViews.h"
 
@@ -107,7 +108,7 @@ bool TSRWithdrawDepositeApplyViewController::respondsTo(TSRMeHttpRequestDelegate
 
 void TSRWithdrawDepositeApplyViewController::withDrawDepositeWithResultBody(const nlohmann::json& body) {
     submitBtn_->setUserInteractionEnabled(true);
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") {
         WalletViews::bar("提交成功", platform::ui::MessageBarStyle::Success);
         if (auto d = delegate_.lock()) d->finishApplyWithDrawDeposit();

@@ -1,5 +1,6 @@
 #include "wallet/TSRWithdrawMineDepositView.h"
 
+#include "core/ReplyCode.h"
 #include "wallet/WalletRules.h"
 #include "wallet/WalletViews.h"
 
@@ -193,7 +194,7 @@ bool TSRWithdrawMineDepositView::respondsTo(TSRMeHttpRequestDelegate::Method m) 
 
 void TSRWithdrawMineDepositView::exchangeMineTicketWithResultBody(const nlohmann::json& body) {
     exchangeBtn_->setUserInteractionEnabled(true);
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") {
         WalletViews::bar("兑换成功", platform::ui::MessageBarStyle::Success);
         if (auto d = delegate_.lock()) d->finishWithDrawMineDeposit();

@@ -1,5 +1,6 @@
 #include "feed/interaction/AboutMeTableViewController.h"
 
+#include "core/ReplyCode.h"
 #include "feed/interaction/AboutMeTableViewCell.h"
 #include "feed/interaction/TSRAppointStatusViewController.h"
 #include "feed/meet/FeedMessages.h"
@@ -40,7 +41,7 @@ bool AboutMeTableViewController::respondsTo(TSRMeetHttpRequestDelegate::Method m
 
 void AboutMeTableViewController::loadCircleOfFriendsCommentListWithResultBody(const nlohmann::json& body,
                                                                              const std::string&) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "500") {
         FeedMessages::show("服务器处理异常");
         return;
@@ -99,7 +100,7 @@ void AboutMeTableViewController::putBack(const std::string& wordsId) {
 
 void AboutMeTableViewController::deleteAboutMeMessageWithResultBody(const nlohmann::json& body,
                                                                    const std::string& wordsId) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") {
         removed_.erase(wordsId);
         return;

@@ -1,5 +1,6 @@
 #include "feed/interaction/ComposeViewController.h"
 
+#include "core/ReplyCode.h"
 #include "feed/interaction/ComposeListTableViewController.h"
 #include "feed/interaction/FeedTextLimit.h"
 #include "feed/interaction/LumoAssetsPickerController.h"
@@ -277,7 +278,7 @@ bool ComposeViewController::respondsTo(TSRMeetHttpRequestDelegate::Method m) con
 }
 
 void ComposeViewController::publishCircleOfFriendsMessageWithResultBody(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     platform::logLine("ui", "publish answered " + code.value_or("(no code)"));
     // Only "0" is a success: a reply without a code is not.
     if (code != "0") {

@@ -1,5 +1,6 @@
 #include "feed/interaction/TSRAppointStatusViewController.h"
 
+#include "core/ReplyCode.h"
 #include "feed/interaction/TSRAppointLevelOneCommentCell.h"
 #include "feed/meet/FeedMessages.h"
 #include "feed/meet/TSRMeetDao.h"
@@ -241,8 +242,8 @@ bool TSRAppointStatusViewController::respondsTo(TSRMeetHttpRequestDelegate::Meth
 
 void TSRAppointStatusViewController::loadCircleOfFriendsMessageDetailWithResultBody(const nlohmann::json& body) {
     using platform::json::text;
-    if (text(body, "resultCode") != "0") {
-        platform::logLine("ui", "status detail refused: " + text(body, "resultCode").value_or("(none)"));
+    if (!replySucceeded(body)) {
+        platform::logLine("ui", "status detail refused: " + replyCode(body).value_or("(none)"));
         return;
     }
     auto& s = *messageElement_;

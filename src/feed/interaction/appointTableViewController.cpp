@@ -1,5 +1,6 @@
 #include "feed/interaction/appointTableViewController.h"
 
+#include "core/ReplyCode.h"
 #include "feed/interaction/ComposeViewController.h"
 #include "feed/interaction/LumoAssetsPickerController.h"
 #include "feed/interaction/TSRAppointStatusViewController.h"
@@ -226,7 +227,7 @@ bool appointTableViewController::respondsTo(TSRUserProfileHttpRequestDelegate::M
 }
 
 void appointTableViewController::followWithResultBody(const nlohmann::json& body, const std::string&) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") FeedMessages::show("关注成功", true);
     else if (code == "1") FeedMessages::show("关注的用户不存在");
     else if (code == "2") FeedMessages::show("您已经关注了该用户，不能重复关注");

@@ -1,5 +1,6 @@
 #include "feed/interaction/appointTableViewController.h"
 
+#include "core/ReplyCode.h"
 #include "feed/interaction/LumoAssetsPickerController.h"
 #include "feed/meet/FeedMessages.h"
 
@@ -132,7 +133,7 @@ bool appointTableViewController::respondsTo(TSRMeetHttpRequestDelegate::Method m
 
 void appointTableViewController::updateCircleOfFriendsBackgroundWithResultBody(const nlohmann::json& body) {
     // The new cover stays on screen; the user learns when the server did not keep it.
-    if (platform::json::text(body, "resultCode") != "0") FeedMessages::show("封面上传失败");
+    if (!replySucceeded(body)) FeedMessages::show("封面上传失败");
 }
 
 void appointTableViewController::updateCircleOfFriendsBackgroundFailed() { FeedMessages::show("封面上传失败"); }

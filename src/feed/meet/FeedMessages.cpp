@@ -1,5 +1,6 @@
 #include "feed/meet/FeedMessages.h"
 
+#include "core/ReplyCode.h"
 #include "feed/meet/TSRMeetDao.h"
 
 #include "platform/foundation/Json.h"
@@ -11,7 +12,7 @@ void FeedMessages::show(const char* text, bool success) {
 }
 
 bool FeedMessages::applyDeleteReply(const nlohmann::json& body, const std::string& messageId) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") {
         TSRMeetDao::deleteMessageWithMessageId(messageId);
         show("删除成功", true);

@@ -1,5 +1,6 @@
 #include "feed/meet/TSRMeetViewController.h"
 
+#include "core/ReplyCode.h"
 #include "feed/interaction/FeedComposeMenu.h"
 #include "feed/interaction/LumoAssetsPickerController.h"
 #include "feed/meet/CircleOfFriendsNotice.h"
@@ -37,7 +38,7 @@ void TSRMeetViewController::likeReplied(const nlohmann::json& body, const std::s
     likedStatuses_.erase(messageId);
     // The list the status was read from, whichever list shows now.
     const std::string mode = status && status->messageMode ? *status->messageMode : listMode();
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0" || code == "2") {
         if (code == "2") showMessage(like ? "你已经点过赞了" : "你还没有赞过");
         (like ? TSRMeetDao::addLikeWith : TSRMeetDao::deleteLikeWith)(messageId, mode, TSRSystemInfoTool::getUserId());

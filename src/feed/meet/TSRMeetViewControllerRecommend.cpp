@@ -1,5 +1,6 @@
 #include "feed/meet/TSRMeetViewController.h"
 
+#include "core/ReplyCode.h"
 #include "feed/meet/TSRMeetMainTableViewCell.h"
 
 #include "core/ImageQv.h"
@@ -139,7 +140,7 @@ void TSRMeetViewController::followWithResultBody(const nlohmann::json& body, con
         platform::ui::AlertView::create("提示", message, nullptr, std::string("确定"))->show();
     };
     // Only the code "0" is success; a missing code is no answer at all.
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") {
         recommendView_->reloadData();
         alert("关注成功");

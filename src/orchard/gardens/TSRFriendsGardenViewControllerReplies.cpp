@@ -3,6 +3,7 @@
 
 #include "orchard/gardens/TSRFriendsGardenViewController.h"
 
+#include "core/ReplyCode.h"
 #include "orchard/gardens/GardenRules.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
@@ -20,12 +21,6 @@
 using platform::ui::Color;
 using platform::ui::Font;
 using platform::ui::TextAlignment;
-
-namespace {
-
-std::string gardenResultCode(const nlohmann::json& body) { return platform::json::text(body, "resultCode").value_or(""); }
-
-}  // namespace
 
 bool TSRFriendsGardenViewController::respondsTo(TSRSquareHttpRequestDelegate::Method method) const {
     using Method = TSRSquareHttpRequestDelegate::Method;
@@ -50,7 +45,7 @@ void TSRFriendsGardenViewController::loadOrchardInfoWithResultBody(const nlohman
         if (auto me = weak.lock()) me->removeHUD();
     });
     const auto& info = TSRSquareDataManager::shareInstance()->othersOrchardInfo();
-    if (gardenResultCode(body) != "0" || !info) return;
+    if (!replySucceeded(body) || !info) return;
     const auto& o = *info;
     matureTimeLabel_->setText(OrchardRules::maturityClockText(o.latestMaturityTime));
     gardenerImageView_->setHidden(o.currentGardenerUserId == std::optional<std::string>("0"));
@@ -86,14 +81,14 @@ void TSRFriendsGardenViewController::stoleFruitFailed() {
 }
 
 void TSRFriendsGardenViewController::helpToWaterWithResultBody(const nlohmann::json& body) {
-    showMessage(GardenRules::helpToWaterMessage(gardenResultCode(body)));
+    showMessage(GardenRules::helpToWaterMessage(replyCode(body).value_or("")));
 }
 
 void TSRFriendsGardenViewController::helpToWaterFailed() { showMessage(GardenRules::kNetworkFailure); }
 
 void TSRFriendsGardenViewController::shakeWishBottleWithResultBodyWithWishBottleElement(
     const nlohmann::json& body, const std::shared_ptr<TSRWishBottleElement>& element) {
-    const std::string code = gardenResultCode(body);
+    const std::string code = replyCode(body).value_or("");
     if (code != "0" || !element) {
         showMessage(GardenRules::shakeMessage(code));
         return;

@@ -1,5 +1,6 @@
 #include "orchard/gardens/TSRGardenMatureListViewController.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
@@ -82,7 +83,7 @@ bool TSRGardenMatureListViewController::respondsTo(TSRSquareHttpRequestDelegate:
 
 void TSRGardenMatureListViewController::loadGardenMatureListWithResultBody(const nlohmann::json& body) {
     footer_->endRefreshing();
-    if (platform::json::text(body, "resultCode") != std::optional<std::string>("0")) return;
+    if (!replySucceeded(body)) return;
     const std::string pages = platform::json::text(body, "totalpage").value_or("");
     if (!pages.empty() && pages != "0") totalpage_ = platform::text::intValue(pages);
     currentServerTime_ = platform::json::text(body, "currenttime").value_or("");

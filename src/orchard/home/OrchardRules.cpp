@@ -1,5 +1,6 @@
 #include "orchard/home/OrchardRules.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRTimeTools.h"
 
 #include "platform/foundation/Dates.h"
@@ -168,7 +169,7 @@ std::string fertiliserPriceText(int packs) {
 }
 
 PickOutcome pickOutcome(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode").value_or("");
+    const auto code = replyCode(body).value_or("");
     if (code == "0") {
         const std::string gained = platform::json::text(body, "gainFruitNumber").value_or("0");
         const std::string love = platform::json::text(body, "lovevalue").value_or("0");

@@ -1,5 +1,6 @@
 #include "orchard/home/OurCropBasketViewController.h"
 
+#include "core/ReplyCode.h"
 #include "orchard/home/OrchardViews.h"
 
 #include "core/RemoteImageShowing.h"
@@ -109,7 +110,7 @@ bool OurCropBasketViewController::respondsTo(TSRSquareHttpRequestDelegate::Metho
 
 void OurCropBasketViewController::loadFruitBasketInfoWithResultBody(const nlohmann::json& body) {
     // The reply carries the bound payout account: it is not written to the log.
-    if (platform::json::text(body, "resultCode") != std::optional<std::string>("0")) return;
+    if (!replySucceeded(body)) return;
     figures_ = OrchardRules::basketFigures(body);
     figureRows_ = OrchardRules::basketFigureRows(*figures_);
     presentAndAskForArr_ = OrchardRules::basketActionRows();

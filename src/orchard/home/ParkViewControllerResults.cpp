@@ -4,21 +4,20 @@
 
 #include "orchard/home/ParkViewController.h"
 
+#include "core/ReplyCode.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/service/TSRSquareDao.h"
 #include "orchard/service/TSRSquareDataManager.h"
 
 #include "core/TSRNavigation.h"
 
-#include "platform/foundation/Json.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 
 namespace {
 
 constexpr double kMessageSeconds = 2.5;
 constexpr const char* kDialogPicture = "square_garden_wavebottlebg";
-
-std::string resultCodeOf(const nlohmann::json& body) { return platform::json::text(body, "resultCode").value_or(""); }
 
 }  // namespace
 
@@ -90,7 +89,7 @@ void ParkViewController::pickingFruitFailed() { showPickDialog(OrchardRules::kPi
 
 void ParkViewController::spreadManureWithResultBody(const nlohmann::json& body, const std::string& manureType,
                                                     const std::string& manureNumber) {
-    const std::string code = resultCodeOf(body);
+    const std::string code = replyCode(body).value_or("");
     showShortMessage(OrchardRules::fertiliseMessage(code));
     if (code != "0") return;
     const auto& own = userOrcharInfo_ ? userOrcharInfo_ : TSRSquareDataManager::shareInstance()->myOrchardInfo();
@@ -107,7 +106,7 @@ void ParkViewController::spreadManureFailed() { showShortMessage(OrchardRules::k
 
 void ParkViewController::shakeWishBottleWithResultBodyWithWishBottleElement(
     const nlohmann::json& body, const std::shared_ptr<TSRWishBottleElement>& element) {
-    const std::string code = resultCodeOf(body);
+    const std::string code = replyCode(body).value_or("");
     if (code != "0" || !element) {
         showShortMessage(OrchardRules::shakeFailureMessage(code));
         return;
@@ -142,7 +141,7 @@ void ParkViewController::throwOutEvent() {
 }
 
 void ParkViewController::buySupperManureWithResultBody(const nlohmann::json& body) {
-    const std::string code = resultCodeOf(body);
+    const std::string code = replyCode(body).value_or("");
     showShortMessage(OrchardRules::bookingMessage(code));
     if (code == "0") loadData();
 }

@@ -1,5 +1,6 @@
 #include "orchard/home/TSRGardenFirstBgView.h"
 
+#include "core/ReplyCode.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/TSRSquareDataManager.h"
@@ -7,10 +8,10 @@
 #include "core/TSRShareTools.h"
 #include "core/TSRSystemInfoTool.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -290,7 +291,7 @@ bool TSRGardenFirstBgView::respondsTo(TSRSquareHttpRequestDelegate::Method metho
 }
 
 void TSRGardenFirstBgView::wateringWithResultBody(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode").value_or("");
+    const auto code = replyCode(body).value_or("");
     if (code == "0") {
         removeSecondViewAction();
         const auto type = gardenBottleElement_ ? gardenBottleElement_->bottleType : std::nullopt;

@@ -1,5 +1,6 @@
 #include "orchard/wishes/TSRDreamsViewController.h"
 
+#include "core/ReplyCode.h"
 #include "mall/TSRBuyViewController.h"
 #include "mall/TSRShopLoginViewController.h"
 
@@ -180,7 +181,7 @@ bool TSRDreamsViewController::respondsTo(platform::ui::TableViewDataSource::Meth
 }
 
 void TSRDreamsViewController::loadDreamListWithResultBody(const nlohmann::json& body) {
-    if (platform::json::text(body, "resultCode").value_or("") != "0") return;
+    if (!replySucceeded(body)) return;
     userUsableTessaroNumber_ = platform::json::text(body, "userUsableFruitNumber");
     dreamsArr_.clear();
     const auto list = body.find("wishesList");
@@ -292,7 +293,7 @@ void TSRDreamsViewController::tableViewCommitEditingStyleForRowAtIndexPath(
 }
 
 void TSRDreamsViewController::deleteWishWithResultBody(const nlohmann::json& body) {
-    if (platform::json::text(body, "resultCode").value_or("") != "0") {
+    if (!replySucceeded(body)) {
         deleteWishFailed();
         return;
     }

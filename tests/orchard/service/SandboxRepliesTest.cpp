@@ -3,6 +3,7 @@
 #include "orchard/service/TSRShopsAreaElement.h"
 #include "orchard/service/TSRUserOrchardInfo.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 
 #include "platform/foundation/Paths.h"
