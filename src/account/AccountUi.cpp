@@ -3,8 +3,8 @@
 #include "core/AppStrings.h"
 #include "core/BarButtonItemQv.h"
 #include "core/ImageQv.h"
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
-#include "core/ShowUntitledAlert.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUITextField.h"
@@ -15,13 +15,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ProgressHud.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
 
 namespace AccountUi {
 
@@ -59,35 +55,6 @@ std::shared_ptr<platform::ui::BarButtonItem> confirmItem(std::function<void()> a
 }
 
 platform::ui::Color bindingOrange() { return platform::ui::Color::rgb(1.0, 0.40353, 0.0); }
-
-void showBar(const std::string& description, platform::ui::MessageBarStyle style) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", description, style);
-}
-
-void alert(const std::string& message) { platform::ui::AlertView::create("提示", message, nullptr, "确定")->show(); }
-
-namespace {
-platform::ui::View* topWindow() {
-    auto windows = platform::ui::Application::shared().windows();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        if (!(*it)->isHidden() && (*it)->windowLevel() < platform::ui::Window::kLevelStatusBar) return *it;
-    }
-    return platform::ui::Application::shared().keyWindow();
-}
-}  // namespace
-
-void showWindowHud(const std::string& text) {
-    auto* window = topWindow();
-    if (!window) return;
-    auto hud = platform::ui::ProgressHud::showHudAddedTo(window, true);
-    hud->setLabelText(text);
-    hud->setDimBackground(true);
-    hud->setRemoveFromSuperViewOnHide(true);
-}
-
-void hideWindowHud() {
-    if (auto* window = topWindow()) platform::ui::ProgressHud::hideHudForView(window, false);
-}
 
 std::string imLoginErrorText(int code, const std::string& description) {
     switch (code) {
@@ -146,7 +113,7 @@ void loginToInstantMessaging() {
     // Only the password the member login stored: never a built-in one.
     auto password = platform::UserDefaults::standard().string("login_vexmo_pwd");
     if (!password || password->empty()) {
-        showUntitledAlert(AppStrings::text("login.fail"));
+        Prompts::showUntitledAlert(AppStrings::text("login.fail"));
         return;
     }
     auto& chat = platform::im::ImClient::shared().chatManager();
@@ -160,7 +127,7 @@ void loginToInstantMessaging() {
                 if (!chat.importDataToNewDatabase()) (void)chat.loadDataFromDatabase();
                 return;
             }
-            showUntitledAlert(imLoginErrorText(error ? error->status : 0, error ? error->message : std::string()));
+            Prompts::showUntitledAlert(imLoginErrorText(error ? error->status : 0, error ? error->message : std::string()));
         });
 }
 

@@ -1,6 +1,7 @@
 #include "account/TSRIntroduceViewController.h"
 
 #include "account/AccountUi.h"
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/XDAlertView.h"
@@ -114,7 +115,7 @@ bool TSRIntroduceViewController::openUpdateUrl(const std::string& address) {
 void TSRIntroduceViewController::versionUpdateWithResultBody(const nlohmann::json& body) {
     const auto code = replyCodeNumber(body).value_or(0);
     if (code == 0) {
-        AccountUi::showBar("已是最新版本");
+        Prompts::bar("已是最新版本");
         return;
     }
     if (code != 1) return;

@@ -4,6 +4,7 @@
 
 #include "app/AppDelegate.h"
 
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
@@ -20,15 +21,12 @@
 #include "platform/foundation/Text.h"
 #include "platform/services/PaymentClient.h"
 #include "platform/services/PushClient.h"
-#include "platform/ui/AlertView.h"
 
 #include <utility>
 
 namespace {
 
 constexpr int kNewData = 0;   // the platform's "new data" background-fetch result
-
-void tell(const std::string& message) { platform::ui::AlertView::create("提示", message, nullptr, "确定")->show(); }
 
 }  // namespace
 
@@ -121,9 +119,9 @@ void AppDelegate::buyVIPServiceWithResultBody(const nlohmann::json& body) {
     if (value == 0) {
         const std::string userId = TSRSystemInfoTool::getUserId();
         std::make_shared<TSRUserProfileHttpRequest>()->loadUserProfileWithUserId(userId, userId, "1");
-        tell("支付成功");
+        Prompts::alert("支付成功");
     } else if (value == 1) {
-        tell("特萨数不足 请充值");
+        Prompts::alert("特萨数不足 请充值");
     }
 }
 
@@ -137,9 +135,9 @@ void AppDelegate::buySupperManureWithResultBody(const nlohmann::json& body) {
     const auto code = replyCode(body);
     if (code == "0") {
         platform::logLine("app", "购买超级肥料回调成功");
-        tell("支付成功");
+        Prompts::alert("支付成功");
     } else if (code == "1") {
-        tell("特萨数不足 请充值");
+        Prompts::alert("特萨数不足 请充值");
     } else {
         platform::logLine("app", "服务器处理异常");
     }

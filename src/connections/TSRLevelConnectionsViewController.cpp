@@ -1,5 +1,6 @@
 #include "connections/TSRLevelConnectionsViewController.h"
 
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
@@ -16,7 +17,7 @@ void TSRLevelConnectionsViewController::viewDidLoad() {
 
 void TSRLevelConnectionsViewController::footerRereshing() {
     if (totalpage_ < currentPage_) {
-        TSRConnectionsTools::messageBar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
+        Prompts::bar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
         footer()->endRefreshing();
         return;
     }

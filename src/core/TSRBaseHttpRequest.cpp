@@ -117,6 +117,7 @@ const nlohmann::json* TSRBaseHttpRequest::parseResponseBody(const nlohmann::json
     return nullptr;
 }
 
+
 void TSRBaseHttpRequest::alertViewClickedButtonAtIndex(int buttonIndex) {
     if (buttonIndex == 0) {
         exitApplication();

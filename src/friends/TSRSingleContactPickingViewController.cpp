@@ -1,5 +1,6 @@
 #include "friends/TSRSingleContactPickingViewController.h"
 
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
@@ -213,12 +214,12 @@ void TSRSingleContactPickingViewController::publishChatMessageWithResultBody(
 }
 
 void TSRSingleContactPickingViewController::publishChatMessageFailed() {
-    platform::ui::MessageBarManager::shared().showMessage("提示", "消息发送失败，请检查网络!",
+    Prompts::bar("消息发送失败，请检查网络!",
                                                           platform::ui::MessageBarStyle::Error);
 }
 
 void TSRSingleContactPickingViewController::publishChatMessageRefusedWithResultBody(const nlohmann::json& body) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", refusalText(replyCode(body)),
+    Prompts::bar(refusalText(replyCode(body)),
                                                           platform::ui::MessageBarStyle::Error);
 }
 

@@ -1,5 +1,6 @@
 #include "me/TSRAdviceViewController.h"
 
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 
@@ -82,5 +83,5 @@ void TSRAdviceViewController::appFeedBackWithResultBody(const nlohmann::json& bo
 }
 
 void TSRAdviceViewController::appFeedBackFailed() {
-    platform::ui::MessageBarManager::shared().showMessage("提示", "意见提交失败", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("意见提交失败", platform::ui::MessageBarStyle::Error);
 }

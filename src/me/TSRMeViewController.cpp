@@ -1,5 +1,6 @@
 #include "me/TSRMeViewController.h"
 
+#include "core/Prompts.h"
 #include "core/RemoteImageShowing.h"
 #include "core/ReplyCode.h"
 #include "core/TSRNavigation.h"
@@ -308,5 +309,5 @@ void TSRMeViewController::loadUserProfileWithResultBody(const nlohmann::json& bo
 }
 
 void TSRMeViewController::loadUserProfileFailed() {
-    platform::ui::MessageBarManager::shared().showMessage("提示", "数据加载失败", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("数据加载失败", platform::ui::MessageBarStyle::Error);
 }

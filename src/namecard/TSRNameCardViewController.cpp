@@ -1,5 +1,6 @@
 #include "namecard/TSRNameCardViewController.h"
 
+#include "core/Prompts.h"
 #include "core/RemoteImageShowing.h"
 #include "core/ReplyCode.h"
 #include "core/TSRAvatarBrowser.h"
@@ -157,7 +158,7 @@ void TSRNameCardViewController::loadUserProfileWithResultBody(const nlohmann::js
     scheduleHudRemoval();
     if (!replySucceeded(body)) {
         if (userProfileLoadFirstTimeFlag_) {
-            platform::ui::MessageBarManager::shared().showMessage("提示", "加载失败", platform::ui::MessageBarStyle::Error);
+            Prompts::bar("加载失败", platform::ui::MessageBarStyle::Error);
         }
         return;
     }
@@ -169,7 +170,7 @@ void TSRNameCardViewController::loadUserProfileWithResultBody(const nlohmann::js
 void TSRNameCardViewController::loadUserProfileFailed() {
     scheduleHudRemoval();
     if (userProfileLoadFirstTimeFlag_) {
-        platform::ui::MessageBarManager::shared().showMessage("提示", "加载失败", platform::ui::MessageBarStyle::Error);
+        Prompts::bar("加载失败", platform::ui::MessageBarStyle::Error);
     }
     userProfileLoadFirstTimeFlag_ = false;
 }

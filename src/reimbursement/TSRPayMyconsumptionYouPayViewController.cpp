@@ -1,6 +1,7 @@
 #include "reimbursement/TSRPayMyconsumptionYouPayViewController.h"
 
 #include "core/BarButtonItemQv.h"
+#include "core/Prompts.h"
 #include "core/RemoteImageShowing.h"
 #include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
@@ -44,10 +45,6 @@ struct FilterValues {
 };
 constexpr FilterValues kFilters[] = {
     {"全网", false, "1"}, {"审核中", true, "0"}, {"已审核", true, "1"}, {"已驳回", true, "2"}};
-
-void tabBar(const char* title, const char* text, platform::ui::MessageBarStyle style) {
-    platform::ui::MessageBarManager::shared().showMessage(title, text, style);
-}
 
 }  // namespace
 
@@ -225,7 +222,7 @@ void TSRPayMyconsumptionYouPayViewController::requestPayPage(int page) {
 
 void TSRPayMyconsumptionYouPayViewController::youPayFooterRereshing() {
     if (currentPage_ > totalpage_) {
-        tabBar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
+        Prompts::bar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
         youPayFooter_->endRefreshing();
         return;
     }
@@ -239,7 +236,7 @@ void TSRPayMyconsumptionYouPayViewController::youPayFooterRereshing() {
 
 void TSRPayMyconsumptionYouPayViewController::loadMyconsumptionYouPayWithResultBody(const nlohmann::json& body) {
     if (!replySucceeded(body)) {
-        tabBar("提示", "网络异常", platform::ui::MessageBarStyle::Error);
+        Prompts::bar("网络异常");
         youPayFooter_->endRefreshing();
         return;
     }
@@ -262,7 +259,7 @@ void TSRPayMyconsumptionYouPayViewController::loadMyconsumptionYouPayWithResultB
             showEmptyState(empty, "小特萨罗温馨提示", "您暂时还没发现报销单，赶紧去报销吧");
         }
     }
-    if (items.empty()) tabBar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
+    if (items.empty()) Prompts::bar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
     youPayFooter_->endRefreshing();
     myconsumptionYouPayTableView_->reloadData();
     if (isFootRefreshDataSource_) {
@@ -273,7 +270,7 @@ void TSRPayMyconsumptionYouPayViewController::loadMyconsumptionYouPayWithResultB
 }
 
 void TSRPayMyconsumptionYouPayViewController::loadMyconsumptionYouPayFaild() {
-    tabBar("提示", "网络异常", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("网络异常");
     youPayFooter_->endRefreshing();
 }
 
@@ -419,10 +416,10 @@ void TSRPayMyconsumptionYouPayViewController::cancelTheReimbursementInterfaceWit
     cancelling_ = false;
     if (!replySucceeded(body)) {
         // Not cancelled: the application stays in the list.
-        tabBar("提示", "撤销失败", platform::ui::MessageBarStyle::Error);
+        Prompts::bar("撤销失败");
         return;
     }
-    tabBar("提示", "撤销成功", platform::ui::MessageBarStyle::Success);
+    Prompts::bar("撤销成功", platform::ui::MessageBarStyle::Success);
     if (tempPayCancelElement_) {
         const auto id = tempPayCancelElement_->payId;
         auto it = std::find_if(payOrderArray_.begin(), payOrderArray_.end(),
@@ -434,7 +431,7 @@ void TSRPayMyconsumptionYouPayViewController::cancelTheReimbursementInterfaceWit
 
 void TSRPayMyconsumptionYouPayViewController::cancelTheReimbursementInterfaceFaild() {
     cancelling_ = false;
-    tabBar("提示", "网络异常", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("网络异常");
 }
 
 void TSRPayMyconsumptionYouPayViewController::shareOrderClick(platform::ui::Button& sender) {

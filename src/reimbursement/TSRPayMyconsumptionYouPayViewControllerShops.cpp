@@ -2,6 +2,7 @@
 
 #include "reimbursement/TSRPayMyconsumptionYouPayViewController.h"
 
+#include "core/Prompts.h"
 #include "core/RemoteImageShowing.h"
 #include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
@@ -23,10 +24,6 @@ namespace {
 
 // The line under a merchant row's number and time, added once to each row view.
 constexpr int kShopRowLineTag = 902;
-
-void shopsBar(const char* title, const char* text, platform::ui::MessageBarStyle style) {
-    platform::ui::MessageBarManager::shared().showMessage(title, text, style);
-}
 
 // "地址：…" / "电话：…": the three-character prefix lighter than the value.
 platform::ui::AttributedString prefixedShopText(const std::string& prefix, const std::string& value) {
@@ -64,7 +61,7 @@ void TSRPayMyconsumptionYouPayViewController::requestShopsPage(int page) {
 
 void TSRPayMyconsumptionYouPayViewController::surroundingShopsFooterRereshing() {
     if (shopsCurrentPage_ > shopsTotalpage_) {
-        shopsBar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
+        Prompts::bar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
         shopsFooter_->endRefreshing();
         return;
     }
@@ -74,7 +71,7 @@ void TSRPayMyconsumptionYouPayViewController::surroundingShopsFooterRereshing() 
 
 void TSRPayMyconsumptionYouPayViewController::loadSurroundingShopsWithResultBody(const nlohmann::json& body) {
     if (!replySucceeded(body)) {
-        shopsBar("提示", "网络异常", platform::ui::MessageBarStyle::Error);
+        Prompts::bar("网络异常");
         shopsFooter_->endRefreshing();
         return;
     }
@@ -93,7 +90,7 @@ void TSRPayMyconsumptionYouPayViewController::loadSurroundingShopsWithResultBody
         surroundingShopsTableView_->setHidden(empty);
         showEmptyState(empty, "小特萨罗努力搜索全网", "暂时还没发现商家，赶紧去上传商家吧");
     }
-    if (items.empty()) shopsBar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
+    if (items.empty()) Prompts::bar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
     shopsFooter_->endRefreshing();
     surroundingShopsTableView_->reloadData();
     if (shopsIsFootRefreshDataSource_) {
@@ -104,7 +101,7 @@ void TSRPayMyconsumptionYouPayViewController::loadSurroundingShopsWithResultBody
 }
 
 void TSRPayMyconsumptionYouPayViewController::loadSurroundingShopsFaild() {
-    shopsBar("提示", "网络异常", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("网络异常");
     shopsFooter_->endRefreshing();
 }
 

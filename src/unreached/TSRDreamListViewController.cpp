@@ -1,5 +1,6 @@
 #include "unreached/TSRDreamListViewController.h"
 
+#include "core/Prompts.h"
 #include "core/RemoteImageShowing.h"
 #include "core/ReplyCode.h"
 #include "core/TSRNavigation.h"
@@ -7,7 +8,6 @@
 #include "unreached/TSRDreamListCell.h"
 
 #include "platform/foundation/Json.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationBar.h"
@@ -26,10 +26,6 @@ namespace {
 
 const Color kOrange = Color::rgb255(255, 102.9, 0);
 const Color kLineGrey = Color::rgb255(232, 232.9, 232);
-
-void messageBar(const std::string& text, platform::ui::MessageBarStyle style = platform::ui::MessageBarStyle::Error) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", text, style);
-}
 
 std::shared_ptr<platform::ui::View> line(double y, double w) {
     auto v = std::make_shared<platform::ui::View>(Rect(0, y, w, 1));
@@ -278,9 +274,9 @@ void TSRDreamListViewController::pushClick() {
     if (resultCode_ == "0") {
         TSRNavigation::pushUserScreen(*this, TSRNavigation::UserScreen::WishList, targetUser_);
     } else if (resultCode_ == "1") {
-        messageBar("您没有权限查看");
+        Prompts::bar("您没有权限查看");
     } else {
-        messageBar("服务器处理异常");
+        Prompts::bar("服务器处理异常");
     }
 }
 
@@ -383,17 +379,17 @@ void TSRDreamListViewController::loadDreamListWithResultBody(const nlohmann::jso
         }
         table_->reloadData();
     } else if (resultCode_ == "1") {
-        messageBar("您没有权限访问");
+        Prompts::bar("您没有权限访问");
         backAction();
     }
 }
 
-void TSRDreamListViewController::loadDreamListFailed() { messageBar("获取梦想清单数据失败"); }
+void TSRDreamListViewController::loadDreamListFailed() { Prompts::bar("获取梦想清单数据失败"); }
 
 void TSRDreamListViewController::haveADreamWithResultBody(const nlohmann::json& body) {
     if (!replySucceeded(body)) return;
-    messageBar("梦想编辑成功", platform::ui::MessageBarStyle::Success);
+    Prompts::bar("梦想编辑成功", platform::ui::MessageBarStyle::Success);
     loadDreamList(targetUser_ ? targetUser_->userId.value_or("") : "");
 }
 
-void TSRDreamListViewController::haveADreamFailed() { messageBar("梦想编辑失败"); }
+void TSRDreamListViewController::haveADreamFailed() { Prompts::bar("梦想编辑失败"); }

@@ -1,5 +1,6 @@
 #include "unreached/TSRSearchFriendViewController.h"
 
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
@@ -106,7 +107,7 @@ void TSRSearchFriendViewController::userSearchWithResultBody(const nlohmann::jso
     if (!replySucceeded(body)) return;
     const auto* users = platform::json::find(body, "userList");
     if (!users || !users->is_array() || users->empty()) {
-        platform::ui::MessageBarManager::shared().showMessage("提示", "不存在该用户",
+        Prompts::bar("不存在该用户",
                                                               platform::ui::MessageBarStyle::Error);
         return;
     }

@@ -1,5 +1,6 @@
 #include "wallet/TSRBankCardViewController.h"
 
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "wallet/WalletRules.h"
 #include "wallet/WalletViews.h"
@@ -95,9 +96,9 @@ void TSRBankCardViewController::applyAlipayWithResultBody(const nlohmann::json& 
     // Nothing reads it back; the account itself is not kept in the defaults, only a masked form.
     platform::UserDefaults::standard().setString(accountKey(TSRSystemInfoTool::getUserId()),
                                                  WalletRules::maskedAccount(alpayNumTextField_->text()));
-    WalletViews::bar("保存成功", platform::ui::MessageBarStyle::Success);
+    Prompts::bar("保存成功", platform::ui::MessageBarStyle::Success);
 }
 
 void TSRBankCardViewController::applyAlipayFailed() {
-    WalletViews::bar("网络异常");
+    Prompts::bar("网络异常");
 }

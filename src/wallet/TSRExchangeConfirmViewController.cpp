@@ -1,5 +1,6 @@
 #include "wallet/TSRExchangeConfirmViewController.h"
 
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "wallet/PaymentOrder.h"
 #include "wallet/VipLevels.h"
@@ -11,7 +12,6 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/AnalyticsClient.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 
 using platform::ui::Color;
@@ -132,7 +132,7 @@ void TSRExchangeConfirmViewController::buyVIPServiceWithResultBody(const nlohman
                                                               platform::ui::MessageBarStyle::Success);
         if (auto* nav = navigationController()) nav->popViewController(true);
     } else {
-        platform::ui::AlertView::create("提示", refusalText(code), nullptr, std::string("确定"))->show();
+        Prompts::alert(refusalText(code));
     }
     platform::services::AnalyticsClient::shared().event("tsr_me_exchangeVIPSercice");
 }

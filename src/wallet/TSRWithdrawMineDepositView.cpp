@@ -1,5 +1,6 @@
 #include "wallet/TSRWithdrawMineDepositView.h"
 
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "wallet/WalletRules.h"
 #include "wallet/WalletViews.h"
@@ -164,7 +165,7 @@ void TSRWithdrawMineDepositView::rechargeAction() {
 void TSRWithdrawMineDepositView::confirmAction() {
     const auto check = WalletRules::checkExchange(numTextField_->text(), userUsableTessaroNumber_);
     if (!check.amount) {
-        WalletViews::bar(check.message);
+        Prompts::bar(check.message);
         return;
     }
     // The number checked is the number sent ("007" goes as "7"); one request at a time.
@@ -196,13 +197,13 @@ void TSRWithdrawMineDepositView::exchangeMineTicketWithResultBody(const nlohmann
     exchangeBtn_->setUserInteractionEnabled(true);
     const auto code = replyCode(body);
     if (code == "0") {
-        WalletViews::bar("兑换成功", platform::ui::MessageBarStyle::Success);
+        Prompts::bar("兑换成功", platform::ui::MessageBarStyle::Success);
         if (auto d = delegate_.lock()) d->finishWithDrawMineDeposit();
         removeSelf();
     } else if (code == "1") {
-        WalletViews::bar("特萨不足");
+        Prompts::bar("特萨不足");
     } else {
-        WalletViews::bar("兑换失败");
+        Prompts::bar("兑换失败");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "feed/interaction/ComposeViewController.h"
 
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "feed/interaction/ComposeListTableViewController.h"
 #include "feed/interaction/FeedTextLimit.h"
@@ -229,7 +230,7 @@ void ComposeViewController::actionSheetClickedButtonAtIndex(platform::ui::Action
 void ComposeViewController::clickAddPhotoBtnAction() {
     // Nine photos in all: a full grid takes no more.
     if (imageArray_.size() >= kMaximumPhotos) {
-        platform::ui::AlertView::create("提示", "最多可选9张图片", nullptr, std::string("确定"))->show();
+        Prompts::alert("最多可选9张图片");
         return;
     }
     auto picker = std::make_shared<LumoAssetsPickerController>();

@@ -1,5 +1,6 @@
 #include "feed/interaction/TSRAppointStatusViewController.h"
 
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "feed/interaction/TSRAppointLevelOneCommentCell.h"
 #include "feed/meet/FeedMessages.h"
@@ -66,7 +67,7 @@ const TSRAppointStatusViewController::DetailComments& TSRAppointStatusViewContro
 }
 
 void TSRAppointStatusViewController::showMessage(const char* text, bool success) const {
-    FeedMessages::show(text, success);
+    Prompts::bar(text, success ? platform::ui::MessageBarStyle::Success : platform::ui::MessageBarStyle::Error);
 }
 
 void TSRAppointStatusViewController::viewDidLoad() {

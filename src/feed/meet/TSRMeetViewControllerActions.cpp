@@ -1,5 +1,6 @@
 #include "feed/meet/TSRMeetViewController.h"
 
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "feed/interaction/FeedComposeMenu.h"
 #include "feed/interaction/LumoAssetsPickerController.h"
@@ -19,7 +20,7 @@
 // deleting the user's own status, and the compose menu leading to the compose screen with
 // text only, photos from the albums or a photo from the camera.
 
-void TSRMeetViewController::showMessage(const char* text, bool success) const { FeedMessages::show(text, success); }
+void TSRMeetViewController::showMessage(const char* text, bool success) const { Prompts::bar(text, success ? platform::ui::MessageBarStyle::Success : platform::ui::MessageBarStyle::Error); }
 
 void TSRMeetViewController::attitudeBtnClick(const std::shared_ptr<TSRCircleOfFriendMessageElement>& status) {
     if (!status || !status->messageId) return;

@@ -133,7 +133,7 @@ public:
     platform::ui::View* bottleWaveView() const { return bottleWaveView_.get(); }
     WishHangPanel* hangPanel() const { return hangPanel_.get(); }
     platform::ui::TableView* friendsWalkTableView() const { return friendsWalkTableView_.get(); }
-    const std::shared_ptr<TSRProgressHud>& HUD() const { return hud_.HUD(); }
+    const std::shared_ptr<platform::ui::ProgressHud>& HUD() const { return hud_.HUD(); }
 
 private:
     std::shared_ptr<TSRFriendsGardenViewController> self();

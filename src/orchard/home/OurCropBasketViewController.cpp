@@ -1,5 +1,6 @@
 #include "orchard/home/OurCropBasketViewController.h"
 
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "orchard/home/OrchardViews.h"
 
@@ -118,7 +119,7 @@ void OurCropBasketViewController::loadFruitBasketInfoWithResultBody(const nlohma
 }
 
 void OurCropBasketViewController::loadFruitBasketInfoFailed() {
-    platform::ui::MessageBarManager::shared().showMessage("提示", "数据加载失败,请检查网络是否连接正常",
+    Prompts::bar("数据加载失败,请检查网络是否连接正常",
                                                          platform::ui::MessageBarStyle::Error);
 }
 

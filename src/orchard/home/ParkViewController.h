@@ -192,7 +192,7 @@ public:
     platform::ui::ImageView* redPointImageView() const { return redPointImageView_.get(); }
     platform::ui::TableView* notReadInfoTableView() const { return notReadInfoTableView_.get(); }
     platform::ui::TableView* friendsWalkTableView() const { return friendsWalkTableView_.get(); }
-    const std::shared_ptr<TSRProgressHud>& HUD() const { return hud_.HUD(); }
+    const std::shared_ptr<platform::ui::ProgressHud>& HUD() const { return hud_.HUD(); }
 
 private:
     std::shared_ptr<ParkViewController> self();
