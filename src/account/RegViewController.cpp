@@ -244,8 +244,7 @@ void RegViewController::registWithResultBody(const nlohmann::json& body) {
     // A registration counts only with the code "0" and the new id and IM password it carries;
     // anything else stores nothing.
     if (replySucceeded(body) && newId && !newId->empty() && ePwd && !ePwd->empty()) {
-        platform::ui::MessageBarManager::shared().showMessage("Welcome", "欢迎加入特萨罗",
-                                                              platform::ui::MessageBarStyle::Success);
+        Prompts::bar("Welcome", "欢迎加入特萨罗", platform::ui::MessageBarStyle::Success);
         auto& defaults = platform::UserDefaults::standard();
         defaults.setString("login_status", "1");
         TSRSystemInfoTool::setCurrentLoginUserId(*newId);

@@ -78,7 +78,7 @@ void TSRAdviceViewController::appFeedBackWithResultBody(const nlohmann::json& bo
         return;
     }
     if (*code != "0") return;
-    platform::ui::MessageBarManager::shared().showMessage("恭喜", "意见提交成功", platform::ui::MessageBarStyle::Success);
+    Prompts::bar("恭喜", "意见提交成功", platform::ui::MessageBarStyle::Success);
     if (auto* nav = navigationController()) nav->popViewController(true);
 }
 

@@ -298,7 +298,7 @@ void TSRMeViewController::signInWithResultBody(const nlohmann::json& body) {
     const auto code = replyCode(body);
     if (code == "0") {
         showSignedIn();
-        platform::ui::MessageBarManager::shared().showMessage("恭喜", "签到成功", platform::ui::MessageBarStyle::Success);
+        Prompts::bar("恭喜", "签到成功", platform::ui::MessageBarStyle::Success);
     } else if (code == "1") {
         showSignedIn();
     }

@@ -128,8 +128,7 @@ void TSRExchangeConfirmViewController::buyVIPServiceWithResultBody(const nlohman
     WalletViews::afterDelay<TSRExchangeConfirmViewController>(*this, 0.8, [](auto& me) { me.removeHUD(); });
     const int code = replyCodeValue(body);
     if (code == 0) {
-        platform::ui::MessageBarManager::shared().showMessage("恭喜", "为此用户开通会员成功",
-                                                              platform::ui::MessageBarStyle::Success);
+        Prompts::bar("恭喜", "为此用户开通会员成功", platform::ui::MessageBarStyle::Success);
         if (auto* nav = navigationController()) nav->popViewController(true);
     } else {
         Prompts::alert(refusalText(code));

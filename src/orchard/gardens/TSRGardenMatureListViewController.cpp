@@ -1,5 +1,6 @@
 #include "orchard/gardens/TSRGardenMatureListViewController.h"
 
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
@@ -68,8 +69,7 @@ void TSRGardenMatureListViewController::setupRefresh() {
 
 void TSRGardenMatureListViewController::footerRereshing() {
     if (currentPage_ > totalpage_) {
-        platform::ui::MessageBarManager::shared().showMessage("系统消息", "没有更多数据",
-                                                              platform::ui::MessageBarStyle::Success);
+        Prompts::bar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
         footer_->endRefreshing();
         return;
     }
