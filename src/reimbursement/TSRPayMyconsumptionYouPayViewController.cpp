@@ -88,11 +88,9 @@ void TSRPayMyconsumptionYouPayViewController::viewDidLoad() {
     buildShopsTable();
     buildFilterBar();
 
-    currentPage_ = 1;
-    totalpage_ = 1;
+    applications_.restart();
     youPayFooter_ = platform::ui::RefreshFooter::attach(*myconsumptionYouPayTableView_, [this] { youPayFooterRereshing(); });
-    shopsCurrentPage_ = 1;
-    shopsTotalpage_ = 1;
+    shops_.restart();
     shopsFooter_ = platform::ui::RefreshFooter::attach(*surroundingShopsTableView_, [this] { surroundingShopsFooterRereshing(); });
 }
 
@@ -204,8 +202,7 @@ void TSRPayMyconsumptionYouPayViewController::chooseFilter(Filter filter) {
     filter_ = filter;
     verifyStr_ = kFilters[chosen].verify;
     allOrSelfUserIdStr_ = kFilters[chosen].own ? TSRSystemInfoTool::getUserId() : std::string();
-    currentPage_ = 1;
-    totalpage_ = 1;
+    applications_.restart();
     needRefreshDataSource_ = true;
     // The replies still out for the filter shown before answer a question nobody asks now.
     if (listRequest_) listRequest_->setDelegate(nullptr);
@@ -221,7 +218,7 @@ void TSRPayMyconsumptionYouPayViewController::requestPayPage(int page) {
 }
 
 void TSRPayMyconsumptionYouPayViewController::youPayFooterRereshing() {
-    if (currentPage_ > totalpage_) {
+    if (applications_.atEnd()) {
         Prompts::bar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
         youPayFooter_->endRefreshing();
         return;
@@ -231,7 +228,7 @@ void TSRPayMyconsumptionYouPayViewController::youPayFooterRereshing() {
         listRequest_ = std::make_shared<TSRSquareHttpRequest>();
         listRequest_->setDelegate(static_cast<TSRSquareHttpRequestDelegate*>(this));
     }
-    requestPayPage(currentPage_);
+    requestPayPage(applications_.page());
 }
 
 void TSRPayMyconsumptionYouPayViewController::loadMyconsumptionYouPayWithResultBody(const nlohmann::json& body) {
@@ -240,10 +237,10 @@ void TSRPayMyconsumptionYouPayViewController::loadMyconsumptionYouPayWithResultB
         youPayFooter_->endRefreshing();
         return;
     }
-    const auto total = platform::json::text(body, "totalpage").value_or("");
-    if (!total.empty() && total != "0") totalpage_ = platform::text::intValue(total);
+    applications_.setTotal(platform::json::text(body, "totalpage"));
     const auto& items = platform::json::array(body, "applyList");
-    if (!items.empty()) ++currentPage_;
+    // A page without applications is asked for again.
+    applications_.arrived(!items.empty());
     if (needRefreshDataSource_) {
         payOrderArray_.clear();
         needRefreshDataSource_ = false;

@@ -49,8 +49,7 @@ void TSRPayMyconsumptionYouPayViewController::buildShopsTable() {
 }
 
 void TSRPayMyconsumptionYouPayViewController::surroundingShopsLoadData() {
-    shopsCurrentPage_ = 1;
-    shopsTotalpage_ = 1;
+    shops_.restart();
     shopsNeedRefreshDataSource_ = true;
     requestShopsPage(1);
 }
@@ -60,13 +59,13 @@ void TSRPayMyconsumptionYouPayViewController::requestShopsPage(int page) {
 }
 
 void TSRPayMyconsumptionYouPayViewController::surroundingShopsFooterRereshing() {
-    if (shopsCurrentPage_ > shopsTotalpage_) {
+    if (shops_.atEnd()) {
         Prompts::bar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
         shopsFooter_->endRefreshing();
         return;
     }
     shopsIsFootRefreshDataSource_ = true;
-    requestShopsPage(shopsCurrentPage_);
+    requestShopsPage(shops_.page());
 }
 
 void TSRPayMyconsumptionYouPayViewController::loadSurroundingShopsWithResultBody(const nlohmann::json& body) {
@@ -75,10 +74,10 @@ void TSRPayMyconsumptionYouPayViewController::loadSurroundingShopsWithResultBody
         shopsFooter_->endRefreshing();
         return;
     }
-    const auto total = platform::json::text(body, "totalpage").value_or("");
-    if (!total.empty() && total != "0") shopsTotalpage_ = platform::text::intValue(total);
+    shops_.setTotal(platform::json::text(body, "totalpage"));
     const auto& items = platform::json::array(body, "storeList");
-    if (!items.empty()) ++shopsCurrentPage_;
+    // A page without merchants is asked for again.
+    shops_.arrived(!items.empty());
     if (shopsNeedRefreshDataSource_) {
         surroundingShopsArray_.clear();
         shopsNeedRefreshDataSource_ = false;
