@@ -1,5 +1,6 @@
 #include "mall/TSRBuyViewController.h"
 
+#include "core/CountStep.h"
 #include "core/Prompts.h"
 #include "core/RemoteImageShowing.h"
 #include "core/ReplyCode.h"
@@ -330,11 +331,10 @@ void TSRBuyViewController::showBuyFruitDialog() {
     auto change = [weakAlert](int by) {
         auto dialog = weakAlert.lock();
         if (!dialog || !dialog->qualityTF() || !dialog->moneyLabel()) return;
-        const int quantity = platform::text::intValue(dialog->qualityTF()->text());
-        if (by < 0 && quantity < 1) return;
-        const int now = quantity + by;
-        dialog->qualityTF()->setText(std::to_string(now));
-        dialog->moneyLabel()->setText(platform::text::format("%.1lf", {now * 0.1}));
+        const auto now = steppedCount(dialog->qualityTF()->text(), by, 0);
+        if (!now) return;
+        dialog->qualityTF()->setText(std::to_string(*now));
+        dialog->moneyLabel()->setText(platform::text::format("%.1lf", {static_cast<double>(*now) * 0.1}));
     };
     if (auto stepper = alert_->stepper()) {
         stepper->setSubtractBlock([change] { change(-1); });

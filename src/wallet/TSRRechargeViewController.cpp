@@ -1,5 +1,6 @@
 #include "wallet/TSRRechargeViewController.h"
 
+#include "core/CountStep.h"
 #include "core/Prompts.h"
 #include "wallet/FruitPurchase.h"
 #include "wallet/PaymentOrder.h"
@@ -105,10 +106,10 @@ void TSRRechargeViewController::buyClicked() {
 
 void TSRRechargeViewController::stepQuantity(int by) {
     if (!alert_) return;
-    const long long q = platform::text::integerValue(alert_->qualityTF()->text());
-    if (by < 0 && q <= 0) return;
-    alert_->qualityTF()->setText(std::to_string(q + by));
-    alert_->moneyLabel()->setText(wallet::fruitAmountText(q + by));
+    const auto q = steppedCount(alert_->qualityTF()->text(), by, 0);
+    if (!q) return;
+    alert_->qualityTF()->setText(std::to_string(*q));
+    alert_->moneyLabel()->setText(wallet::fruitAmountText(*q));
 }
 
 void TSRRechargeViewController::loginAlipay(const std::string& amount, const std::string& tessaroNum) {

@@ -1,5 +1,6 @@
 #include "wallet/TSRWithdrawMineDepositView.h"
 
+#include "core/CountStep.h"
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "wallet/WalletRules.h"
@@ -145,13 +146,16 @@ void TSRWithdrawMineDepositView::updateView() {
 void TSRWithdrawMineDepositView::textChangeAction() { updateView(); }
 
 void TSRWithdrawMineDepositView::minusAction() {
-    const long long value = platform::text::integerValue(numTextField_->text());
-    if (value > 0) numTextField_->setText(std::to_string(value - 1));
+    if (const auto value = steppedCount(numTextField_->text(), -1, 0)) {
+        numTextField_->setText(std::to_string(*value));
+    }
     updateView();
 }
 
 void TSRWithdrawMineDepositView::plusAction() {
-    numTextField_->setText(std::to_string(platform::text::integerValue(numTextField_->text()) + 1));
+    if (const auto value = steppedCount(numTextField_->text(), +1, 0)) {
+        numTextField_->setText(std::to_string(*value));
+    }
     updateView();
 }
 

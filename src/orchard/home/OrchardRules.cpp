@@ -1,5 +1,6 @@
 #include "orchard/home/OrchardRules.h"
 
+#include "core/CountStep.h"
 #include "core/ReplyCode.h"
 #include "core/TSRTimeTools.h"
 
@@ -145,15 +146,13 @@ bool acceptsCountEdit(const std::string& current, std::size_t rangeLength, const
 }
 
 std::optional<std::string> fertiliserCountAfterSubtract(const std::string& text) {
-    const int n = platform::text::intValue(text);
-    if (n <= 1) return std::nullopt;
-    return std::to_string(n - 1);
+    const auto n = steppedCount(text, -1, kFewestFertiliserPacks, kMostFertiliserPacks);
+    return n ? std::optional<std::string>(std::to_string(*n)) : std::nullopt;
 }
 
 std::optional<std::string> fertiliserCountAfterAdd(const std::string& text) {
-    const int n = platform::text::intValue(text);
-    if (n >= 1000) return std::nullopt;
-    return std::to_string(n + 1);
+    const auto n = steppedCount(text, +1, kFewestFertiliserPacks, kMostFertiliserPacks);
+    return n ? std::optional<std::string>(std::to_string(*n)) : std::nullopt;
 }
 
 std::string fertiliserCountAfterEdit(const std::string& text) {

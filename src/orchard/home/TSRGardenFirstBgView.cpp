@@ -1,5 +1,6 @@
 #include "orchard/home/TSRGardenFirstBgView.h"
 
+#include "core/CountStep.h"
 #include "core/ReplyCode.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
@@ -223,17 +224,17 @@ void TSRGardenFirstBgView::createCountLayer() {
 }
 
 void TSRGardenFirstBgView::subBottleClick() {
-    const int n = countInField();
-    if (n < 1) return;
-    numberTextField_->setText(std::to_string(n - 1));
+    const auto n = steppedCount(numberTextField_->text(), -1, 0);
+    if (!n) return;
+    numberTextField_->setText(std::to_string(*n));
     updateYieldText();
 }
 
 void TSRGardenFirstBgView::addBottleClick() {
-    const int n = countInField();
     const int held = gardenBottleElement_ ? platform::text::intValue(gardenBottleElement_->bottleNumber.value_or("")) : 0;
-    if (n >= held) return;
-    numberTextField_->setText(std::to_string(n + 1));
+    const auto n = steppedCount(numberTextField_->text(), +1, 0, held);
+    if (!n) return;
+    numberTextField_->setText(std::to_string(*n));
     updateYieldText();
 }
 
