@@ -38,6 +38,13 @@ ScreenHuds& screenHuds() {
     return huds;
 }
 
+// The text hint on screen, if any: a newer one takes its place at once.
+std::weak_ptr<platform::ui::ProgressHud>& shownHint() {
+    static auto& hint = platform::ProcessState::keep("chat.shownHint", new std::weak_ptr<platform::ui::ProgressHud>,
+                                                     [](std::weak_ptr<platform::ui::ProgressHud>& h) { h.reset(); });
+    return hint;
+}
+
 }  // namespace
 
 std::shared_ptr<platform::ui::ProgressHud> HUD(const platform::ui::ViewController& controller) {
@@ -69,7 +76,12 @@ void hideHud(platform::ui::ViewController& controller) {
 void showHint(platform::ui::ViewController&, const std::string& hint, double yOffset) {
     platform::ui::Window* window = Prompts::mainWindow();
     if (!window) return;
+    if (auto earlier = shownHint().lock()) {
+        earlier->setRemoveFromSuperViewOnHide(true);
+        earlier->hide(false);
+    }
     auto hud = platform::ui::ProgressHud::showHudAddedTo(window, true);
+    shownHint() = hud;
     hud->setUserInteractionEnabled(false);
     hud->setMode(platform::ui::ProgressHudMode::Text);
     hud->setLabelText(hint);

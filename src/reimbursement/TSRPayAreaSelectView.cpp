@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Text.h"
 
+#include <algorithm>
+
 TSRPayAreaSelectView::TSRPayAreaSelectView() = default;
 
 std::string TSRPayAreaSelectView::areaText(const TSLocation& locate) {
@@ -13,13 +15,9 @@ std::string TSRPayAreaSelectView::areaText(const TSLocation& locate) {
 
 std::optional<std::pair<std::string, std::string>> TSRPayAreaSelectView::groupCity(const std::string& text) const {
     if (text.empty()) return std::nullopt;
-    // The whole name first, so that a name that starts another is found as itself.
-    for (bool whole : {true, false}) {
-        for (const char* group : {kMunicipalities, kSpecialRegions}) {
-            for (const auto& name : wheels_.cityNamesOf(group)) {
-                if (whole ? name == text : platform::text::hasPrefix(name, text)) return std::pair{std::string(group), name};
-            }
-        }
+    for (const char* group : {kMunicipalities, kSpecialRegions}) {
+        const auto names = wheels_.cityNamesOf(group);
+        if (std::find(names.begin(), names.end(), text) != names.end()) return std::pair{std::string(group), text};
     }
     return std::nullopt;
 }
