@@ -1,4 +1,4 @@
-#include "ChatSnapshot.h"
+#include "../chat/ChatSnapshot.h"
 #include "../core/CoreTest.h"
 
 #include "friends/ChatListCell.h"
