@@ -3,6 +3,7 @@
 
 #include "orchard/gardens/TSRFriendsGardenViewController.h"
 
+#include "core/ReplyCode.h"
 #include "orchard/gardens/GardenRules.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
@@ -38,7 +39,7 @@ bool TSRFriendsGardenViewController::respondsTo(TSRSquareHttpRequestDelegate::Me
 void TSRFriendsGardenViewController::loadOrchardInfoWithResultBody(const nlohmann::json& body) {
     removeHudAfterReply();
     const auto& info = TSRSquareDataManager::shareInstance()->othersOrchardInfo();
-    if (resultCodeOf(body) != "0" || !info) return;
+    if (!replySucceeded(body) || !info) return;
     const auto& o = *info;
     // The visited gardener: hidden only when the reply says "0".
     gardenerImageView_->setHidden(o.currentGardenerUserId == std::optional<std::string>("0"));
@@ -61,14 +62,14 @@ void TSRFriendsGardenViewController::stoleFruitFailed() {
 }
 
 void TSRFriendsGardenViewController::helpToWaterWithResultBody(const nlohmann::json& body) {
-    showMessage(GardenRules::helpToWaterMessage(resultCodeOf(body)));
+    showMessage(GardenRules::helpToWaterMessage(replyCode(body).value_or("")));
 }
 
 void TSRFriendsGardenViewController::helpToWaterFailed() { showMessage(GardenRules::kNetworkFailure); }
 
 void TSRFriendsGardenViewController::shakeWishBottleWithResultBodyWithWishBottleElement(
     const nlohmann::json& body, const std::shared_ptr<TSRWishBottleElement>& element) {
-    const std::string code = resultCodeOf(body);
+    const std::string code = replyCode(body).value_or("");
     if (code != "0" || !element) {
         showMessage(GardenRules::shakeMessage(code));
         return;

@@ -121,10 +121,6 @@ void OrchardSceneViewController::startTapped(FlorbMenuRight&) {
 
 // --- replies ---
 
-std::string OrchardSceneViewController::resultCodeOf(const nlohmann::json& body) {
-    return platform::json::text(body, "resultCode").value_or("");
-}
-
 void OrchardSceneViewController::removeHudAfterReply() {
     std::weak_ptr<platform::ui::ViewController> weak = sharedController();
     platform::performAfterDelay(1.5, [weak] {

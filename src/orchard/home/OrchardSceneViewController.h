@@ -87,7 +87,7 @@ public:
     platform::ui::Button* pickingButton() const { return pickingButton_.get(); }
     platform::Timer* matureFruitTimer() const { return matureFruitTimer_.get(); }
     platform::ui::TableView* friendsWalkTableView() const { return friendsWalkTableView_.get(); }
-    const std::shared_ptr<TSRProgressHud>& HUD() const { return hud_.HUD(); }
+    const std::shared_ptr<platform::ui::ProgressHud>& HUD() const { return hud_.HUD(); }
 
 protected:
     // The panel of a pick or a steal: the basket picture, the orange message and the red "分享"
@@ -123,8 +123,6 @@ protected:
     // One bounce of the ripe fruit (30 points down and back over 2 s).
     void bounceRipeFruit();
 
-    // A reply's "resultCode" ("" when it has none).
-    static std::string resultCodeOf(const nlohmann::json& body);
     // After a reply, whatever it says: the HUD goes 1.5 s later.
     void removeHudAfterReply();
     // An orchard shown: the ripening clock and the ripe fruit (shown and bounced at once when

@@ -3,6 +3,7 @@
 
 #include "orchard/home/ParkViewController.h"
 
+#include "core/ReplyCode.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/TSRSquareDataManager.h"
@@ -211,7 +212,7 @@ void ParkViewController::jumpToVipView() { TSRNavigation::pushScreen(*this, TSRN
 void ParkViewController::loadOrchardInfoWithResultBody(const nlohmann::json& body) {
     removeHudAfterReply();
     userOrcharInfo_ = TSRSquareDataManager::shareInstance()->myOrchardInfo();
-    if (platform::json::text(body, "resultCode") != std::optional<std::string>("0") || !userOrcharInfo_) return;
+    if (!replySucceeded(body) || !userOrcharInfo_) return;
     const auto& o = *userOrcharInfo_;
     fertiNumArr_ = {o.userSupperManureNumber.value_or(""), ""};
     fruitAvailableNumLabel_->setText(o.userUsableFruitNumber.value_or(""));

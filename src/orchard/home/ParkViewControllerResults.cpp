@@ -4,12 +4,13 @@
 
 #include "orchard/home/ParkViewController.h"
 
+#include "core/ReplyCode.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/service/TSRSquareDataManager.h"
 
 
-#include "platform/foundation/Json.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void ParkViewController::pickingFruitFailed() { showPickDialog(OrchardRules::kPi
 
 void ParkViewController::spreadManureWithResultBody(const nlohmann::json& body, const std::string& manureType,
                                                     const std::string& manureNumber) {
-    const std::string code = resultCodeOf(body);
+    const std::string code = replyCode(body).value_or("");
     showShortMessage(OrchardRules::fertiliseMessage(code));
     if (code != "0") return;
     const auto& own = userOrcharInfo_ ? userOrcharInfo_ : TSRSquareDataManager::shareInstance()->myOrchardInfo();
@@ -96,7 +97,7 @@ void ParkViewController::spreadManureFailed() { showShortMessage(OrchardRules::k
 
 void ParkViewController::shakeWishBottleWithResultBodyWithWishBottleElement(
     const nlohmann::json& body, const std::shared_ptr<TSRWishBottleElement>& element) {
-    const std::string code = resultCodeOf(body);
+    const std::string code = replyCode(body).value_or("");
     if (code != "0" || !element) {
         showShortMessage(OrchardRules::shakeFailureMessage(code));
         return;
@@ -121,7 +122,7 @@ void ParkViewController::callBackEvent() { answerBottleOwner(wishBottleElement_)
 void ParkViewController::throwOutEvent() { throwBottleAway(wishBottleElement_); }
 
 void ParkViewController::buySupperManureWithResultBody(const nlohmann::json& body) {
-    const std::string code = resultCodeOf(body);
+    const std::string code = replyCode(body).value_or("");
     showShortMessage(OrchardRules::bookingMessage(code));
     if (code == "0") loadData();
 }
