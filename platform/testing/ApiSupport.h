@@ -21,8 +21,8 @@ inline std::string apiEnvelope(const nlohmann::json& body) {
 }
 
 // What waiting for the network does about requests the server holds unanswered on purpose
-// (FixtureReply::neverAnswer): wait for them too (a test then fails at its limit), or leave
-// them to the client's own time-out (the monkey's server faults).
+// (FixtureReply::neverAnswer, heldUntilReleased): wait for them too (a test then fails at its
+// limit), or leave them to the client's own time-out (the monkey's server faults).
 enum class HeldRequests { Wait, LeaveToTimeOut };
 
 // True when no request of any HTTP client is in flight and `server` holds none; with

@@ -141,6 +141,11 @@ FixtureReply FixtureReply::neverAnswer() {
     return r;
 }
 
+FixtureReply FixtureReply::heldUntilReleased(FixtureReply reply) {
+    reply.untilReleased = true;
+    return reply;
+}
+
 FixtureReply FixtureReply::dropConnection() {
     FixtureReply r;
     r.action = Action::DropConnection;
@@ -286,21 +291,20 @@ struct FixtureServer::State {
         return std::nullopt;
     }
 
+    enum class HoldEnd { TimeUp, Released, Stopped };
+
     // Waits (real time) until `limit` passes, the server stops or held requests are released.
-    // True when the wait was cut short.
-    bool hold(std::optional<Duration> limit) {
+    HoldEnd hold(std::optional<Duration> limit) {
         std::unique_lock l(m);
         const std::uint64_t generation = releases;
         ++held;
         auto released = [&] { return stopping || releases != generation; };
-        bool cut;
+        bool cut = true;
         if (limit) cut = wake.wait_for(l, *limit, released);
-        else {
-            wake.wait(l, released);
-            cut = true;
-        }
+        else wake.wait(l, released);
         --held;
-        return cut;
+        if (!cut) return HoldEnd::TimeUp;
+        return stopping ? HoldEnd::Stopped : HoldEnd::Released;
     }
 
     void drop(const httplib::Request& req, httplib::Response& res) {
@@ -322,7 +326,8 @@ struct FixtureServer::State {
             return;
         }
         FixtureReply& reply = *chosen;
-        if (reply.delay > Duration::zero() && hold(reply.delay)) return drop(req, res);
+        if (reply.untilReleased && hold(std::nullopt) == HoldEnd::Stopped) return drop(req, res);
+        if (reply.delay > Duration::zero() && hold(reply.delay) != HoldEnd::TimeUp) return drop(req, res);
 
         switch (reply.action) {
         case FixtureReply::Action::NeverAnswer:

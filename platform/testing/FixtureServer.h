@@ -33,11 +33,16 @@ struct FixtureReply {
     // Real time to wait before acting. For demos and the sandbox; tests use NeverAnswer and the
     // virtual clock instead.
     Duration delay{};
+    // Held until releaseHeld(), then acted on as given (stop() drops it instead): lets a test
+    // look at the client while its request is out, whatever the machine's speed.
+    bool untilReleased = false;
 
     static FixtureReply json(std::string body, int status = 200);
     static FixtureReply text(std::string body, std::string contentType = "text/plain", int status = 200);
     static FixtureReply withStatus(int status, std::string body = {}, std::string contentType = "text/html");
     static FixtureReply neverAnswer();
+    // `reply`, sent only once releaseHeld() lets it go.
+    static FixtureReply heldUntilReleased(FixtureReply reply);
     static FixtureReply dropConnection();
     static FixtureReply cutShort(std::string bodyStart, std::size_t declaredLength,
                                  std::string contentType = "application/json");
@@ -117,9 +122,10 @@ public:
     std::optional<FixtureRequest> lastRequest() const;
     void clearRequests();
 
-    // Requests held by NeverAnswer (or a delay) right now.
+    // Requests held by NeverAnswer, heldUntilReleased or a delay right now.
     std::size_t heldCount() const;
-    // Ends every held request by dropping its connection.
+    // Lets every held request go: one held until released is answered as scripted, any other
+    // ends by dropping its connection.
     void releaseHeld();
 
 private:

@@ -182,10 +182,14 @@ TEST_F(ComposeTest, ABlankTextIsRefusedWithAnAlert) {
 TEST_F(ComposeTest, PublishingSendsTheTrimmedTextAndEachPhotoAsJpeg) {
     compose_->takePhotos(photos(2));
     typeText("  你好 @果园老王\n ");
-    reply("friend", "sendmessage", {{"resultCode", "0"}});
+    // The server holds the answer until the screen has been looked at while the post is out.
+    server_.replyOnce("/api/friend.php", "sendmessage", FixtureReply::heldUntilReleased(envelopeReply({{"resultCode", "0"}})));
     pressSend();
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
     EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"正在发送..."});
     EXPECT_FALSE(compose_->textView()->isFirstResponder());
+    EXPECT_TRUE(presented());
+    server_.releaseHeld();
     ASSERT_TRUE(settleNetwork());
     auto request = lastRequest("friend", "sendmessage");
     ASSERT_TRUE(request);

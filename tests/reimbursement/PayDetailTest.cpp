@@ -106,12 +106,16 @@ TEST_F(PayDetailTest, OneConfirmedCancelIsOutAtATimeAndOnlySuccessChangesTheHead
     ASSERT_TRUE(driver_.tapAlertButton("取消"));
     EXPECT_TRUE(requests("fruit", "cancelapply").empty());
 
-    reply("fruit", "cancelapply", {{"resultCode", "1"}});
+    // The server holds the answer, so that the first request is still out whatever the machine.
+    server_.replyOnce("/api/fruit.php", "cancelapply",
+                      platform::testing::FixtureReply::heldUntilReleased(envelopeReply({{"resultCode", "1"}})));
     ASSERT_TRUE(driver_.tap(detail_->cancelApplyBtn().get()));
     ASSERT_TRUE(driver_.tapAlertButton("确认"));
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
     // A second confirmation while the first is out sends nothing more.
     platform::ui::AlertView alert("", "", nullptr, std::string("取消"), {"确认"});
     detail_->alertViewClickedButtonAtIndex(alert, 1);
+    server_.releaseHeld();
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requests("fruit", "cancelapply").size(), 1u);
     EXPECT_EQ(lastRequest("fruit", "cancelapply")->field("applyId"), "77");

@@ -9,10 +9,13 @@
 #include "platform/services/ShareClient.h"
 #include "platform/ui/NavigationBar.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 using nlohmann::json;
+using platform::testing::FixtureReply;
+using platform::testing::FixtureRequest;
 using platform::ui::IndexPath;
 using Filter = TSRPayMyconsumptionYouPayViewController::Filter;
 
@@ -166,13 +169,26 @@ TEST_F(PayTabTest, ARefusedOrFailedPageKeepsTheListAndEndsTheFooter) {
 
 TEST_F(PayTabTest, AReplyForAFilterNoLongerShownIsDropped) {
     openWith(page({application("1", "1")}));
-    reply("fruit", "applylist", page({application("20", "0")}, "1", "0"));
-    reply("fruit", "applylist", page({application("30", "2")}, "1", "2"));
+    // Each filter is answered by what it asks for, whichever request reaches the server first; the
+    // answer to the first choice is held back until the last one's is shown, so that it comes last.
+    server_.setFallback([](const FixtureRequest& r) -> std::optional<FixtureReply> {
+        if (r.path != "/api/fruit.php" || r.mod() != "applylist") return std::nullopt;
+        if (r.field("verify") == "0") {
+            return FixtureReply::heldUntilReleased(envelopeReply(page({application("20", "0")}, "1", "0")));
+        }
+        return envelopeReply(page({application("30", "2")}, "1", "2"));
+    });
+
     // Two choices before either answer is in: only the answer to the last one counts.
     tab_->reviewingBtnClick();
     tab_->rejectedBtnClick();
+    ASSERT_TRUE(waitFor([&] { return listed() == std::vector<std::string>{"30"} && server_.heldCount() == 1; }));
+    server_.releaseHeld();
     ASSERT_TRUE(settleNetwork());
-    EXPECT_EQ(asked("verify"), (std::vector<std::string>{"1", "0", "2"}));
+    auto verifies = asked("verify");
+    ASSERT_EQ(verifies.size(), 3u);
+    std::sort(verifies.begin() + 1, verifies.end());   // the two choices' requests race to the server
+    EXPECT_EQ(verifies, (std::vector<std::string>{"1", "0", "2"}));
     EXPECT_EQ(listed(), std::vector<std::string>{"30"});
     EXPECT_EQ(row(0)->submitExpenseAccountRemainLabel()->text(), "已驳回");
 }

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
 using platform::testing::FixtureFields;
 using platform::testing::FixtureFilePart;
 using platform::testing::FixtureReply;
@@ -120,6 +124,31 @@ TEST_F(FixtureServerTest, StopsPromptlyWithIdleAndHeldConnectionsAndCanStartAgai
     auto res = again.Get("/ok");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
+}
+
+TEST_F(FixtureServerTest, AReplyHeldUntilReleasedIsSentOnlyThenAndStopDropsIt) {
+    server_.replyOnce("/api/a.php", FixtureReply::heldUntilReleased(FixtureReply::json("late")));
+    server_.replyOnce("/api/a.php", FixtureReply::heldUntilReleased(FixtureReply::json("never")));
+    auto heldFor = [&](std::size_t count) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (server_.heldCount() != count && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+        return server_.heldCount() == count;
+    };
+
+    std::string answered = "not yet";
+    std::thread first([&] { answered = postMod("/api/a.php", "x"); });
+    EXPECT_TRUE(heldFor(1));
+    EXPECT_EQ(postMod("/api/other.php", "y").substr(0, 3), "404");   // others go on meanwhile
+    server_.releaseHeld();
+    first.join();
+    EXPECT_EQ(answered, "200 late");
+
+    std::string stopped = "not yet";
+    std::thread second([&] { stopped = postMod("/api/a.php", "x"); });
+    EXPECT_TRUE(heldFor(1));
+    server_.stop();
+    second.join();
+    EXPECT_EQ(stopped, "no reply");
 }
 
 TEST(FixtureForms, DecodesFieldsAsBrowsersEncodeThem) {
