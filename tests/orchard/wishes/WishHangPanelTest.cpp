@@ -48,6 +48,9 @@ TEST_F(WishHangPanelTest, ATextBottleGoesUpAsTypedAndAnyReplyClosesThePanel) {
     EXPECT_FALSE(driver_.isVisible(panel.talkButton()));
     ASSERT_TRUE(driver_.typeText(panel.textView(), "愿老王的果子年年丰收"));
 
+    // The keyboard covers the hang button: a touch on the veil outside the text view puts it away.
+    ASSERT_TRUE(driver_.tapEmptySpot(panel.backdrop()));
+    EXPECT_FALSE(panel.textView()->isFirstResponder());
     // A transport failure says so and keeps the panel with its text.
     server_.replyOnce("/api/mall.php", "handle", platform::testing::FixtureReply::withStatus(500));
     ASSERT_TRUE(driver_.tap(panel.hangButton()));
@@ -65,6 +68,7 @@ TEST_F(WishHangPanelTest, ATextBottleGoesUpAsTypedAndAnyReplyClosesThePanel) {
         if (!panel.isOpen()) chooseLeft(1);
         if (panel.textView()->text().empty()) {
             ASSERT_TRUE(driver_.typeText(panel.textView(), "愿老王的果子年年丰收"));
+            ASSERT_TRUE(driver_.tapEmptySpot(panel.backdrop()));
         }
         replyMall("handle", {{"resultCode", c.code}, {"wishBottleId", "3100"}, {"pubTime", "1"}});
         ASSERT_TRUE(driver_.tap(panel.hangButton()));
@@ -88,6 +92,7 @@ TEST_F(WishHangPanelTest, ATextBottleGoesUpAsTypedAndAnyReplyClosesThePanel) {
 TEST_F(WishHangPanelTest, VoiceModeDropsTheTextAndSwitchingBackLeavesItEmpty) {
     auto& panel = openPanel();
     ASSERT_TRUE(driver_.typeText(panel.textView(), "写了一半"));
+    ASSERT_TRUE(driver_.tapEmptySpot(panel.backdrop()));
     ASSERT_TRUE(driver_.tap(panel.switchButton()));
     EXPECT_TRUE(panel.switchButton()->isSelected());
     EXPECT_EQ(panel.switchButton()->currentBackgroundImage()->name(), "square_gardenwishbottle_keyboard");
