@@ -836,6 +836,22 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if (!ok) d = "  no visible view with that id or class";
              return ok;
          }},
+        {"tap-empty", "[ID]", Kind::Action,
+         "touches a bare spot of the view with that id or class (without one, of the screen on top): where the finger "
+         "lands on the view itself, nothing over it, the keyboard neither, as a person touches an empty part of the "
+         "screen to put the keyboard away",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             platform::ui::View* view = nullptr;
+             if (a.has("ID")) {
+                 view = r.findTarget(a["ID"]);
+             } else if (auto* top = r.ui_.topViewController()) {
+                 view = top->view().get();
+             }
+             if (!view) return d = "  no visible view with that id or class", false;
+             const bool ok = r.ui_.tapEmptySpot(view);
+             if (!ok) d = "  no spot of it is bare";
+             return ok;
+         }},
         {"type", "ID TEXT", Kind::Action,
          "types into the field (by id or placeholder), over what it holds; `{sms:MOBILE}` stands for the last code "
          "texted to MOBILE",
