@@ -225,22 +225,6 @@ bool UiDriver::tapIn(View* view, Point local) {
     return ok;
 }
 
-bool UiDriver::tapEmptySpot(View* view) {
-    if (!view || !isVisible(view)) return false;
-    const auto keep = keepAlive(view);
-    settle();
-    if (!isVisible(view)) return false;
-    constexpr double kSpacing = 10;
-    const Rect part = partInsideWindow(view);
-    for (double y = part.minY() + kSpacing / 2; y < part.maxY(); y += kSpacing) {
-        for (double x = part.minX() + kSpacing / 2; x < part.maxX(); x += kSpacing) {
-            const Point p = toScreen(view, {x, y});
-            if (hitAt(p) == view) return tapAt(p);
-        }
-    }
-    return false;
-}
-
 bool UiDriver::tapSegment(SegmentedControl* control, int segment) {
     if (!control || segment < 0 || segment >= control->numberOfSegments()) return false;
     return tapIn(control, control->frameForSegment(segment).center());

@@ -105,11 +105,6 @@ public:
     bool touchUpOutside(ui::View* view);
     // A tap at a point in the view's own coordinates.
     bool tapIn(ui::View* view, ui::Point local);
-    // A tap on a bare spot of the view: one where the finger lands on the view itself, with
-    // nothing inside it or over it (the keyboard included) taking the touch, as a person touches
-    // an empty part of the screen to end editing. The first such spot row by row from the top,
-    // ten points apart; false when there is none.
-    bool tapEmptySpot(ui::View* view);
     bool tapSegment(ui::SegmentedControl* control, int segment);
     // Turns a picker wheel to the row as a finger would (the delegate hears of it).
     bool pickRow(ui::PickerView* picker, int row, int component);

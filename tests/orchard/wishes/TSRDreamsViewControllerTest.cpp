@@ -129,7 +129,6 @@ TEST_F(DreamsTest, ADeletedWishGoesAtOnceAndComesBackWhenTheServerKeepsIt) {
     swipeAndDelete();
     EXPECT_EQ(dreams_->dreamsArr().size(), 1u);
     EXPECT_EQ(dreams_->myDreamListTableView()->numberOfRowsInSection(0), 1);
-    // Released once the server holds it: a release before it arrives would hold it for good.
     ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
     server_.releaseHeld();
     answered("此条梦想删除失败");
