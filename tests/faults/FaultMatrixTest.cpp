@@ -359,14 +359,18 @@ protected:
         sandbox_->faultNext(op.script, op.mod, fault);
         auto heard = op.start();
         if (fault == Fault::TimeOut) {
-            EXPECT_TRUE(waitFor([&] { return sandbox_->server().heldCount() > 0; }));
+            // The server holds this operation's own request: it has met its fault.
+            EXPECT_TRUE(waitFor([&] { return sandbox_->faultsWaiting() == 0 && sandbox_->server().heldCount() > 0; }));
             advance(61);
         }
         EXPECT_TRUE(waitFor([&] {
             return !heard().empty() && platform::net::HttpClient::requestsInFlight() == 0;
         })) << "no callback";
         EXPECT_EQ(sandbox_->faultsWaiting(), 0u) << "the operation never met its fault";
+        // A held request ends on the server's own thread, some time after it is let go; until it
+        // has, the next operation's wait would take it for its own.
         sandbox_->server().releaseHeld();
+        EXPECT_TRUE(waitFor([&] { return sandbox_->server().heldCount() == 0; }));
         runUntilIdle();
         return heard();
     }
