@@ -199,8 +199,28 @@ TEST_F(ComposeTest, PublishingSendsTheTrimmedTextAndEachPhotoAsJpeg) {
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->width, 8);
     }
-    driver_.advance(2);
+    // The success shows on the screen for 1.5 s before the screen goes.
+    EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"发送成功"});
+    driver_.advance(1.4);
+    EXPECT_TRUE(presented());
+    EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"发送成功"});
+    driver_.advance(0.6);
     EXPECT_FALSE(presented());
+}
+
+// A second press while the status is out, or once it went, publishes nothing more.
+TEST_F(ComposeTest, OnePressPublishesOneStatus) {
+    typeText("只发一次");
+    reply("friend", "sendmessage", {{"resultCode", "0"}});
+    pressSend();
+    EXPECT_FALSE(sendEnabled());
+    compose_->send();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(requestCount("friend", "sendmessage"), 1u);
+    compose_->send();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(requestCount("friend", "sendmessage"), 1u);
+    EXPECT_FALSE(sendEnabled());
 }
 
 TEST_F(ComposeTest, AnyAnswerButZeroLeavesTheScreenOpenWithItsTextAndPhotos) {
