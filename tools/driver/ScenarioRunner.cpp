@@ -923,6 +923,27 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              d = "  on screen " + platform::ui::toString(one) + " and " + platform::ui::toString(two) + " lie apart";
              return false;
          }},
+        {"expect-no-overlap", "ID OTHER", Kind::Screen,
+         "no view with the one id or class overlaps, on screen, a view with the other (a row's parts kept apart)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto all = [&r](const std::string& id) {
+                 std::vector<platform::ui::View*> out;
+                 for (auto* v : r.ui_.all<platform::ui::View>())
+                     if (v->accessibilityIdentifier() == id || v->className() == id) out.push_back(v);
+                 return out;
+             };
+             const auto ones = all(a["ID"]), others = all(a["OTHER"]);
+             if (ones.empty() || others.empty()) return d = "  no visible view with that id or class", false;
+             const auto onScreen = [](const platform::ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+             for (auto* one : ones)
+                 for (auto* other : others) {
+                     if (one == other || !onScreen(*one).intersects(onScreen(*other))) continue;
+                     d = "  on screen " + platform::ui::toString(onScreen(*one)) + " overlaps " +
+                         platform::ui::toString(onScreen(*other));
+                     return false;
+                 }
+             return true;
+         }},
         {"expect-unlike", "ID OTHER", Kind::Screen,
          "the pictures of the two views (by id, class or, for a control, accessibility label: the face panel's "
          "`[em:3:]`) differ in shape, not only in colour",
