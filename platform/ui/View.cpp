@@ -383,6 +383,16 @@ Point View::convertPointFromView(Point p, const View* view) const {
 
 Rect View::convertRectToView(const Rect& r, const View* view) const { return between(this, view).apply(r); }
 
+Point View::convertMovementFromWindow(Point movement) const {
+    const Point a = convertPointFromView({0, 0}, nullptr), b = convertPointFromView(movement, nullptr);
+    return {b.x - a.x, b.y - a.y};
+}
+
+Point View::convertMovementToWindow(Point movement) const {
+    const Point a = convertPointToView({0, 0}, nullptr), b = convertPointToView(movement, nullptr);
+    return {b.x - a.x, b.y - a.y};
+}
+
 Rect View::convertRectFromView(const Rect& r, const View* view) const {
     if (!view) {
         const View* root = nullptr;

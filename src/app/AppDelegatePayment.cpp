@@ -11,6 +11,7 @@
 #include "wallet/FruitPurchase.h"
 #include "wallet/PaymentBooking.h"
 #include "wallet/PaymentPurchase.h"
+#include "wallet/PendingPayment.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
@@ -78,10 +79,10 @@ void AppDelegate::paymentResult(const nlohmann::json& result) {
     platform::logLine("app", "the payment app returned");
     const auto status = platform::json::text(result, "resultStatus");
     const auto text = platform::json::text(result, "result");
-    pendingPayment_.status = status;
     // The pending purchase is answered now, whatever the answer: nothing later is matched
     // against it.
-    const PendingPayment p = std::exchange(pendingPayment_, PendingPayment{});
+    PendingPayment p = wallet::PendingPurchase::take();
+    p.status = status;
     if (!wallet::isPaid(result)) return;
     // Only the order the pending purchase recorded is booked from it.
     if (const auto trade = tradeNumberOf(*text); trade && *trade != p.buyer.value_or("")) {

@@ -13,7 +13,7 @@ class AppDelegate;
 // stand-ins of those not built yet), the stores one subsystem installs for another (the friend
 // list behind the profile requests, with its database-error alert), and the hooks through
 // which the outside comes back in (URLs the client opens, the payment app's confirmation and
-// return, the push nickname). Everything that launches the client (the programs, the scenario
+// return, the push nickname, the window prompts show on). Everything that launches the client (the programs, the scenario
 // runner, the screen tests) goes through launch(), so each runs the same application. What is
 // set here is process-wide state: ProcessState::resetAll() undoes it. Main thread.
 namespace AppWiring {

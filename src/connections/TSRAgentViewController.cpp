@@ -1,9 +1,9 @@
 #include "connections/TSRAgentViewController.h"
 
-#include "connections/TSRConnectionsTools.h"
 #include "core/RemoteImageShowing.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
+#include "friends/TSRConnectionsTools.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"

@@ -1,10 +1,10 @@
 #include "connections/TSRConnectionsListViewController.h"
 
-#include "connections/TSRConnectionsTools.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
+#include "friends/TSRConnectionsTools.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/MessageBar.h"

@@ -1,8 +1,8 @@
 #include "connections/TSRConnectionsViewController.h"
 
-#include "connections/TSRConnectionsTools.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
+#include "friends/TSRConnectionsTools.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,12 +1,12 @@
 #include "connections/TSRLatelyVisitorTableViewController.h"
 
-#include "connections/TSRConnectionsTools.h"
 #include "connections/TSRVisitLatelyCell.h"
 #include "core/RemoteImageShowing.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRTimeTools.h"
+#include "friends/TSRConnectionsTools.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/services/AnalyticsClient.h"

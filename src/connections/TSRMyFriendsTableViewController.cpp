@@ -1,9 +1,9 @@
 #include "connections/TSRMyFriendsTableViewController.h"
 
-#include "connections/TSRConnectionsTools.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
+#include "friends/TSRConnectionsTools.h"
 #include "friends/TSRSaroletDao.h"
 
 #include "platform/foundation/Json.h"

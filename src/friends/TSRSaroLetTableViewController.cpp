@@ -6,7 +6,7 @@
 #include "core/TSRShareTools.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
-#include "chat/ChatListCell.h"
+#include "friends/ChatListCell.h"
 #include "friends/TSRConversationText.h"
 #include "core/TSRNavigation.h"
 #include "friends/TSRSaroletDao.h"

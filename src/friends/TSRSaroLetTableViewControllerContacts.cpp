@@ -3,7 +3,7 @@
 #include "friends/TSRSaroLetTableViewController.h"
 
 #include "friends/TSRAddressTableViewCell.h"
-#include "chat/ChatListCell.h"
+#include "friends/ChatListCell.h"
 #include "friends/TSRFriendRowTools.h"
 #include "core/TSRNavigation.h"
 #include "friends/TSRSaroletDao.h"

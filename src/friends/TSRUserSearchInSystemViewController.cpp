@@ -1,9 +1,9 @@
 #include "friends/TSRUserSearchInSystemViewController.h"
 
-#include "connections/TSRMyFriendsCell.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
+#include "friends/TSRMyFriendsCell.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/BarButtonItem.h"

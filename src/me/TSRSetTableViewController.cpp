@@ -104,7 +104,7 @@ std::shared_ptr<platform::ui::TableViewCell> TSRSetTableViewController::tableVie
         content->addSubview(check);
         hiddenButton_ = check;
     } else if (kRows[row].switchKey) {
-        auto toggle = std::make_shared<TSRTextSwitch>(Rect(w - 70, 8, 60, 25));
+        auto toggle = std::make_shared<platform::ui::Switch>(Rect(w - 70, 8, 60, 25));
         toggle->setTag(row);
         toggle->setBackgroundColor(Color::clear());
         toggle->setOnText("ON");
@@ -150,7 +150,7 @@ void TSRSetTableViewController::tableViewDidSelectRowAtIndexPath(platform::ui::T
     }
 }
 
-void TSRSetTableViewController::handleSwitchEvent(TSRTextSwitch& sender) {
+void TSRSetTableViewController::handleSwitchEvent(platform::ui::Switch& sender) {
     const int tag = sender.tag();
     if (tag < 3 || tag > 5) return;
     platform::UserDefaults::standard().setBool(kRows[tag].switchKey, sender.isOn());

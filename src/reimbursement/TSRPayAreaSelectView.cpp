@@ -38,15 +38,9 @@ std::string TSRPayAreaSelectView::areaText(const TSLocation& locate) {
 
 std::optional<std::pair<std::string, std::string>> TSRPayAreaSelectView::groupCity(const std::string& text) const {
     if (text.empty()) return std::nullopt;
-    // The whole name first, so that a name that starts another is found as itself.
-    for (bool whole : {true, false}) {
-        for (const char* group : {kMunicipalities, kSpecialRegions}) {
-            const auto& cities = provinceCities(TSRPickerList::entry(provinces_, provinceIndex(group)));
-            for (int i = 0; i < TSRPickerList::count(cities); ++i) {
-                const auto name = TSRPickerList::text(TSRPickerList::entry(cities, i), "city").value_or("");
-                if (whole ? name == text : platform::text::hasPrefix(name, text)) return std::pair{std::string(group), name};
-            }
-        }
+    for (const char* group : {kMunicipalities, kSpecialRegions}) {
+        const auto& cities = provinceCities(TSRPickerList::entry(provinces_, provinceIndex(group)));
+        if (cityRowIn(cities, text) >= 0) return std::pair{std::string(group), text};
     }
     return std::nullopt;
 }

@@ -23,8 +23,8 @@ public:
 // of the chosen province on the right, over the key window (TSRPaySelectOverlayView). The
 // caller sets currentArea (an area text, possibly empty) and itself as delegate, then calls
 // show(); the wheels open on that area, else on the first province and its first city. A text
-// without "|" opens on the municipality or special region it names, by its full name or the
-// start of it ("上海" finds "上海市"). Made with std::make_shared, one per opening. Main thread.
+// without "|" opens on the municipality or special region it names ("上海", "香港"), the only
+// places an area text names alone. Made with std::make_shared, one per opening. Main thread.
 class TSRPayAreaSelectView final : public TSRPayColumnsSelectView {
 public:
     TSRPayAreaSelectView();

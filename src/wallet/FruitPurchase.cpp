@@ -1,8 +1,8 @@
 #include "wallet/FruitPurchase.h"
 
+#include "wallet/PendingPayment.h"
 #include "wallet/WalletRules.h"
 
-#include "app/AppDelegate.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
@@ -65,10 +65,7 @@ std::optional<std::string> rechargeNotifyUrl(const std::string& userId, const Fr
 }
 
 void recordFruitPurchase(const PaymentOrder& order, const FruitQuantity& quantity, FruitBooking booking) {
-    auto* app = AppDelegate::shared();
-    if (!app) return;
-    auto& pending = app->pendingPayment();
-    pending = PendingPayment{};
+    PendingPayment pending;
     pending.buyType = "0";
     pending.rechargeType = "2";
     pending.cardId = "";
@@ -76,6 +73,7 @@ void recordFruitPurchase(const PaymentOrder& order, const FruitQuantity& quantit
     pending.buyer = order.tradeNO;
     pending.moneyAmount = quantity.amountText;
     if (booking == FruitBooking::ByClient) pending.orderId = order.tradeNO;
+    PendingPurchase::record(std::move(pending));
 }
 
 void tellRechargeReply(const nlohmann::json& body) {

@@ -1,8 +1,7 @@
 #include "wallet/PaymentPurchase.h"
 
 #include "wallet/PaymentOrderSigner.h"
-
-#include "app/AppDelegate.h"
+#include "wallet/PendingPayment.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
@@ -61,7 +60,7 @@ PurchaseStart finish(Prepared p, const Record& record, Completion completion) {
     if (record) record(p.order);
     platform::services::PaymentClient::shared().pay(
         p.signedOrder, p.appScheme, [order = p.order, completion = std::move(completion)](const nlohmann::json& result) {
-            forgetPendingPurchase(order.tradeNO);
+            PendingPurchase::forgetOrder(order.tradeNO);
             if (completion) completion(order, result);
         });
     return PurchaseStart::HandedOver;
@@ -130,13 +129,6 @@ void startPurchaseInBackground(PurchaseOrder purchase, std::function<void(const 
             if (started) started(how);
         });
     });
-}
-
-void forgetPendingPurchase(const std::optional<std::string>& tradeNO) {
-    auto* app = AppDelegate::shared();
-    if (!app || !tradeNO) return;
-    auto& pending = app->pendingPayment();
-    if (pending.buyer == tradeNO) pending = PendingPayment{};
 }
 
 }  // namespace wallet

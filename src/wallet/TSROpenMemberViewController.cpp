@@ -1,11 +1,11 @@
 #include "wallet/TSROpenMemberViewController.h"
 
 #include "wallet/PaymentBooking.h"
+#include "wallet/PendingPayment.h"
 #include "wallet/TSRExchangeVipViewController.h"
 #include "wallet/VipLevels.h"
 #include "wallet/WalletViews.h"
 
-#include "app/AppDelegate.h"
 #include "core/RemoteImageShowing.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
@@ -239,16 +239,14 @@ void TSROpenMemberViewController::loginAlipay(const std::string& amount, const s
     wallet::startPurchase(
         vipOrder(amount),
         [amount, type](const wallet::PaymentOrder& order) {
-            auto* app = AppDelegate::shared();
-            if (!app) return;
-            auto& pending = app->pendingPayment();
-            pending = PendingPayment{};
+            PendingPayment pending;
             pending.targetUserId = "";
             pending.vipType = type;
             pending.paymentMode = "2";
             pending.buyer = order.tradeNO;
             pending.moneyAmount = amount;
             pending.buyType = "1";
+            wallet::PendingPurchase::record(std::move(pending));
         },
         [weak, amount, type](const wallet::PaymentOrder& order, const nlohmann::json& result) {
             const std::string status = platform::json::text(result, "resultStatus").value_or("");

@@ -1,7 +1,7 @@
 #include "FriendsTest.h"
 
 #include "friends/TSRAddressTableViewCell.h"
-#include "chat/ChatListCell.h"
+#include "friends/ChatListCell.h"
 #include "core/TSRNavigation.h"
 #include "friends/TSRSaroLetTableViewController.h"
 #include "friends/TSRUserSearchInSystemViewController.h"

@@ -242,6 +242,8 @@ ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path b
     setenv("TESSARO_HOME", home_.c_str(), 1);
     platform::ProcessState::resetAll();
     platform::render::installRenderSupport();
+    // Shares show the share service's panel, whose targets a step taps as a person would.
+    driver::ClientHost::showShareSheetsOnScreen();
     // The sandbox first: it makes the home private before anything is written under it.
     if (auto started = host_.startSandbox(home_ / "sandbox"); !started) {
         out_ << "cannot start the sandbox: " << started.error().message << "\n";
@@ -254,6 +256,33 @@ ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path b
         return;
     }
     ready_ = true;
+}
+
+void ScenarioRunner::restartClient() {
+    // What belongs to the machine rather than to the process: the screen, the device's time
+    // zone, the microphone's sound. The sandbox and the settings that point at it are set again.
+    const auto& screen = platform::ui::Screen::main();
+    const auto points = screen.bounds().size;
+    const double scale = screen.scale();
+    const auto mode = screen.currentModeSize();
+    const std::string zone = platform::dates::deviceTimeZone();
+    auto& audio = platform::media::AudioSession::shared();
+    const auto backend = audio.backend();
+    const auto input = audio.fileInput();
+
+    host_.dropClient();
+    platform::ProcessState::resetAll();
+    loop_.runUntilIdle();
+    platform::ProcessState::resetAll();
+
+    platform::render::installRenderSupport();
+    platform::ui::Screen::main().setMode(points, scale, mode);
+    (void)platform::dates::setDeviceTimeZone(zone);
+    platform::media::AudioSession::shared().setBackend(backend);
+    platform::media::AudioSession::shared().setFileInput(input);
+    host_.sandbox()->configureClient();
+    platform::settings::set("photos.folder", (home_ / "Photos").string());
+    host_.launch({[this](const std::string& url) { out_ << "  (opens " << url << ")\n"; }});
 }
 
 ScenarioRunner::~ScenarioRunner() {
@@ -696,6 +725,32 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.host_.sandbox()->imService()->failNextSends(1);
              return true;
          }},
+        {"im drop", "SECONDS", Kind::Stage,
+         "the IM service cannot be reached for SECONDS of clock time (its connections drop, logins and sends fail), then "
+         "can again; the client reconnects on its own",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto seconds = parseSeconds(a["SECONDS"]);
+             if (!seconds) return d = "  im drop SECONDS", false;
+             auto& service = r.host_.sandbox()->imService();
+             service->setReachable(false);
+             r.loop_.schedule(std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(*seconds)),
+                              [weak = std::weak_ptr<platform::im::ImLocalService>(service)] {
+                                  if (auto im = weak.lock()) im->setReachable(true);
+                              });
+             r.settle();
+             return true;
+         }},
+        {"im hold-uploads", "on|off", Kind::Stage,
+         "with `on`, the pictures and voices sent to the IM service stay on their way (their uploads never finish); "
+         "`off` lets them and later ones go",
+         [](ScenarioRunner& r, const Args& a, std::string&) {
+             auto& service = r.host_.sandbox()->imService();
+             const bool hold = a["on|off"] == "on";
+             service->setHoldUploads(hold);
+             if (!hold) service->releaseHeldUploads();
+             r.settle();
+             return true;
+         }},
         {"im fail-logoff", "CODE [TEXT]", Kind::Stage,
          "the service refuses the next IM log-off with that code and description (else the code's own) and the device "
          "stays logged in; 1003, 1004 and 1007, which say the service was not reached, still log it off",
@@ -771,7 +826,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if (!ok) d = "  nothing to tap shows that text\n" + r.visibleTextsDetail();
              return ok;
          }},
-        {"tap-id", "ID", Kind::Action, "taps the view with that id or class",
+        {"tap-id", "ID", Kind::Action,
+         "taps the view with that id or class (of several with the id, the first a finger can reach)",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              // Of several views with the id (the same button in each row of a list), the first a
              // finger can reach.
@@ -859,6 +915,13 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
                  }
              }
              return d = "  no wheel picker on screen shows that text in that component", false;
+         }},
+        {"restart", "", Kind::Action,
+         "the client is killed (no life-cycle event, nothing said to the servers) and started again on the same data "
+         "folder; the sandbox goes on",
+         [](ScenarioRunner& r, const Args&, std::string&) {
+             r.restartClient();
+             return true;
          }},
         {"pick-photo", "NAME", Kind::Action, "chooses the picture of that file name in the photo picker on screen",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.pickPhoto(a["NAME"], d); }},
@@ -1003,6 +1066,19 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
         {"expect-no-request", "SCRIPT MOD [FIELD=VALUE...]", Kind::Check,
          "no request of that operation (with those fields) was sent since the last action began",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectRequest(a, false, d); }},
+        {"expect-sms", "MOBILE TEXT", Kind::Check,
+         "a text sent to that number through the sandbox (its codes, or what the client asked the SMS gateway to "
+         "send) holds TEXT",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto* sandbox = r.host_.sandbox();
+             const auto sent = sandbox ? sandbox->textsTo(a["MOBILE"]) : std::vector<std::string>{};
+             if (std::any_of(sent.begin(), sent.end(), [&](const std::string& t) { return t.find(a["TEXT"]) != std::string::npos; })) {
+                 return true;
+             }
+             d = "  texts to " + a["MOBILE"] + ":";
+             for (const auto& t : sent) d += "\n    " + t;
+             return false;
+         }},
         {"im expect", "TO KIND [TEXT]", Kind::Check,
          "the IM service has routed to account TO a message of KIND `text`, `image`, `voice` or `location`, with TEXT in "
          "its text (or its address) when given",
@@ -1098,7 +1174,10 @@ std::string ScenarioRunner::reference() {
         "One command a line; `#` starts a comment. TEXT is the rest of the line (in double quotes to keep outer blanks) "
         "and matches any visible text containing it: labels, titles, fields and their placeholders, bar items, alerts, "
         "the message bar and the HUD. ID is the name the screen gives the view (`pwdField`, `userField`, "
-        "`l_timeButton`, ...), else its class name. Every action (" +
+        "`l_timeButton`, ...), else its class name. A text or view counts as visible when some of it lies inside the "
+        "window and neither it nor any view it lies in is hidden or fully transparent: `tap`, `expect-text`, "
+        "`expect-view` and their negations, and every other command that looks for a view, go by that one rule. Every "
+        "action (" +
         actions +
         ") is followed by 0.4 s on the clock, the time a person takes; all but `launch` need the client launched, as do "
         "the commands that read the screen. The run stops at the first step that fails.";

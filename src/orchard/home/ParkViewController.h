@@ -9,8 +9,8 @@
 #include "orchard/service/TSRWishBottleElement.h"
 
 #include "core/TSRSingleHud.h"
+#include "core/TSRUserChatInfoElement.h"
 #include "core/TSRUserElement.h"
-#include "friends/TSRUserChatInfoElement.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"

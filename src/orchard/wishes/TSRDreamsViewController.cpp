@@ -45,7 +45,7 @@ void dreamBar(const std::string& text) {
 }  // namespace
 
 TSRSwipeDreamListCell::TSRSwipeDreamListCell(const std::string& reuseIdentifier, double R)
-    : TableViewCell(platform::ui::TableViewCellStyle::Default, reuseIdentifier) {
+    : SwipeTableCell(platform::ui::TableViewCellStyle::Default, reuseIdentifier) {
     auto* content = contentView();
     const double W = dreamsW();
     headImage_ = std::make_shared<platform::ui::ImageView>(Rect(2, (R - 70) / 2, 70, 70));
@@ -81,7 +81,7 @@ TSRSwipeDreamListCell::TSRSwipeDreamListCell(const std::string& reuseIdentifier,
 }
 
 void TSRSwipeDreamListCell::layoutSubviews() {
-    TableViewCell::layoutSubviews();
+    SwipeTableCell::layoutSubviews();
     if (!dreamList_) return;
     RemoteImageShowing::showInImageView(*headImage_, dreamList_->goodsThumbnail1, nullptr);
     titleLabel_->setText(dreamList_->goodsTitle.value_or(""));
@@ -174,11 +174,6 @@ bool TSRDreamsViewController::respondsTo(TSRSquareHttpRequestDelegate::Method me
            method == Method::DeleteWishWithResultBody || method == Method::DeleteWishFailed;
 }
 
-bool TSRDreamsViewController::respondsTo(platform::ui::TableViewDataSource::Method method) const {
-    // Only the own list's rows open to be deleted.
-    return method == platform::ui::TableViewDataSource::Method::CommitEditingStyle && isOwnList();
-}
-
 void TSRDreamsViewController::loadDreamListWithResultBody(const nlohmann::json& body) {
     if (platform::json::text(body, "resultCode").value_or("") != "0") return;
     userUsableTessaroNumber_ = platform::json::text(body, "userUsableFruitNumber");
@@ -245,7 +240,10 @@ std::optional<double> TSRDreamsViewController::tableViewHeightForRowAtIndexPath(
 std::shared_ptr<platform::ui::TableViewCell> TSRDreamsViewController::tableViewCellForRowAtIndexPath(
     platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<TSRSwipeDreamListCell>(tableView.dequeueReusableCellWithIdentifier("cell"));
-    if (!cell) cell = std::make_shared<TSRSwipeDreamListCell>("cell", rowUnit());
+    if (!cell) {
+        cell = std::make_shared<TSRSwipeDreamListCell>("cell", rowUnit());
+        cell->setSwipeDelegate(this);
+    }
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row >= dreamsArr_.size()) return cell;
     const auto& item = dreamsArr_[row];
@@ -275,20 +273,37 @@ void TSRDreamsViewController::tableViewDidSelectRowAtIndexPath(platform::ui::Tab
     if (row >= dreamsArr_.size() || !navigationController()) return;
     auto detail = std::make_shared<TSRBuyViewController>();
     detail->setTargetGoodsElement(dreamsArr_[row]);
+    // The detail weighs the exchange against the fruit the list shows.
+    detail->setTargetUserUsableFruitNumber(userUsableTessaroNumber_);
     navigationController()->pushViewController(detail, true);
 }
 
-void TSRDreamsViewController::tableViewCommitEditingStyleForRowAtIndexPath(
-    platform::ui::TableView& tableView, platform::ui::TableViewCellEditingStyle style,
-    const platform::ui::IndexPath& indexPath) {
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    if (style != platform::ui::TableViewCellEditingStyle::Delete || !isOwnList() || row >= dreamsArr_.size()) return;
+std::vector<std::shared_ptr<platform::ui::Button>> TSRDreamsViewController::swipeTableCellButtons(
+    platform::ui::SwipeTableCell&, platform::ui::SwipeDirection direction) {
+    // The other way a right swipe goes back, as anywhere on the screen.
+    if (!isOwnList() || direction != platform::ui::SwipeDirection::RightToLeft) return {};
+    auto remove = std::make_shared<platform::ui::Button>(Rect(0, 0, 70, 0));
+    remove->setImage(platform::ui::Image::named("萨罗信ios_03"));
+    remove->setBackgroundColor(captionOrange());
+    remove->setAccessibilityIdentifier("dreamDeleteButton");
+    remove->setAccessibilityLabel("删除");
+    return {remove};
+}
+
+bool TSRDreamsViewController::swipeTableCellTappedButton(platform::ui::SwipeTableCell& cell, int index,
+                                                         platform::ui::SwipeDirection direction) {
+    if (index != 0 || direction != platform::ui::SwipeDirection::RightToLeft || !isOwnList()) return true;
+    const auto indexPath = myDreamListTableView_->indexPathForCell(&cell);
+    if (!indexPath) return true;
+    const auto row = static_cast<std::size_t>(indexPath->row);
+    if (row >= dreamsArr_.size()) return true;
     const auto item = dreamsArr_[row];
     meRequest_->deleteWishWithUserId(item->userId.value_or(""), item->wishId.value_or(""));
     pendingDeletes_.push_back({item, row});
     dreamsArr_.erase(dreamsArr_.begin() + static_cast<std::ptrdiff_t>(row));
-    tableView.deleteRowsAtIndexPaths({indexPath}, platform::ui::TableViewRowAnimation::Left);
+    myDreamListTableView_->deleteRowsAtIndexPaths({*indexPath}, platform::ui::TableViewRowAnimation::Left);
     platform::services::AnalyticsClient::shared().event("tsr_dreamList_delete");
+    return true;
 }
 
 void TSRDreamsViewController::deleteWishWithResultBody(const nlohmann::json& body) {
