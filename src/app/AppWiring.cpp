@@ -1,7 +1,6 @@
 #include "app/AppWiring.h"
 
 #include "app/AppDelegate.h"
-#include "app/placeholders/PlaceholderScreen.h"
 #include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"

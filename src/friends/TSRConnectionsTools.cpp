@@ -109,11 +109,6 @@ std::shared_ptr<TSRUserElement> TSRConnectionsTools::userElementFrom(const TSRCo
     return user;
 }
 
-void TSRConnectionsTools::messageBar(const std::string& title, const std::string& text,
-                                     platform::ui::MessageBarStyle style) {
-    platform::ui::MessageBarManager::shared().showMessage(title, text, style);
-}
-
 platform::ui::Color TSRConnectionsTools::captionColor() {
     return platform::ui::Color::rgb(169.0 / 255, 0.6741, 171.0 / 255);
 }

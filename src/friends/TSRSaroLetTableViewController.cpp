@@ -3,12 +3,12 @@
 #include "friends/TSRSaroLetTableViewController.h"
 
 #include "core/TSRLocalizedString.h"
+#include "core/TSRNavigation.h"
 #include "core/TSRShareTools.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
 #include "friends/ChatListCell.h"
 #include "friends/TSRConversationText.h"
-#include "core/TSRNavigation.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletDataManager.h"
 #include "friends/TSRSaroletRightMenuView.h"

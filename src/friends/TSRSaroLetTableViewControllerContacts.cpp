@@ -2,17 +2,17 @@
 // contact search and its search mode, and the table answers for all three tables.
 #include "friends/TSRSaroLetTableViewController.h"
 
-#include "friends/TSRAddressTableViewCell.h"
-#include "friends/ChatListCell.h"
-#include "friends/TSRFriendRowTools.h"
 #include "core/TSRNavigation.h"
+#include "core/TSRSystemInfoTool.h"
+#include "friends/ChatListCell.h"
+#include "friends/TSRAddressTableViewCell.h"
+#include "friends/TSRFriendRowTools.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletDataManager.h"
-#include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Dispatch.h"
-#include "platform/services/ImClient.h"
 #include "platform/services/ImChatManager.h"
+#include "platform/services/ImClient.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NotificationNames.h"

@@ -163,7 +163,9 @@ TEST_F(KillTest, AFriendListWrittenInOneTransactionIsWholeInTheDatabase) {
             TSRSqdbConnection::close();
             EXPECT_EQ(generations.size(), 1u) << *generations.begin() << " .. " << *generations.rbegin();
             // The list starts at relation "0"; every generation written is 1 or more.
-            if (written) EXPECT_EQ(generations.count("0"), 0u) << "the generation written before the kill is missing";
+            if (written) {
+                EXPECT_EQ(generations.count("0"), 0u) << "the generation written before the kill is missing";
+            }
         });
 }
 
@@ -199,7 +201,9 @@ TEST_F(KillTest, TheMessageStoreKeepsWholeBatches) {
             auto count = opened->store->messageCount();
             ASSERT_TRUE(count);
             EXPECT_EQ(*count % kMessagesPerGeneration, 0);
-            if (written) EXPECT_GT(*count, 0);
+            if (written) {
+                EXPECT_GT(*count, 0);
+            }
             opened->store->close();
         });
 }

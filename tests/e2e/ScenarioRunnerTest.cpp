@@ -694,8 +694,15 @@ TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIde
         // On screen the icon lies inside its panel, not the panel inside the icon.
         {"expect-inside photoIcon morePanel", true}, {"expect-inside morePanel photoIcon", false},
         {"expect-inside photoIcon cameraIcon", false}, {"expect-inside photoIcon", false},
+        // A tap at a point of a view: on the bare panel, not on a view that is not there, not
+        // without its point.
+        {"tap-in morePanel 200 150", true}, {"tap-in cameraIcon 1 1", false}, {"tap-in morePanel 200", false},
     };
     for (const auto& c : cases) EXPECT_EQ(session.run(std::string(c.command) + "\n"), c.held) << c.command;
+    EXPECT_EQ(taps, 1);
+    // The point within the panel where the icon lies reaches the icon.
+    EXPECT_TRUE(session.run("tap-in morePanel 50 50\n")) << session.transcript();
+    EXPECT_EQ(taps, 2);
     icon->setHidden(true);
     EXPECT_TRUE(session.run("expect-no-view photoIcon\n")) << session.transcript();
 }

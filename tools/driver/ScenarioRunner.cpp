@@ -158,8 +158,8 @@ std::pair<std::string, std::string> splitLastWord(const std::string& s) {
     return {trim(t.substr(0, space)), t.substr(space + 1)};
 }
 
-// A number of seconds, not negative.
-std::optional<double> parseSeconds(const std::string& s) {
+// A number not below zero (seconds, points).
+std::optional<double> parseNonNegative(const std::string& s) {
     if (s.empty()) return std::nullopt;
     char* end = nullptr;
     const double value = std::strtod(s.c_str(), &end);
@@ -729,7 +729,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          "the IM service cannot be reached for SECONDS of clock time (its connections drop, logins and sends fail), then "
          "can again; the client reconnects on its own",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             const auto seconds = parseSeconds(a["SECONDS"]);
+             const auto seconds = parseNonNegative(a["SECONDS"]);
              if (!seconds) return d = "  im drop SECONDS", false;
              auto& service = r.host_.sandbox()->imService();
              service->setReachable(false);
@@ -780,7 +780,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          }},
         {"advance", "SECONDS", Kind::Stage, "moves the clock: timers, countdowns, message bars and animations follow",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             const auto seconds = parseSeconds(a["SECONDS"]);
+             const auto seconds = parseNonNegative(a["SECONDS"]);
              if (!seconds) return d = "  advance SECONDS", false;
              r.ui_.advance(*seconds);
              r.settle();
@@ -834,6 +834,17 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              const std::string& id = a["ID"];
              const bool ok = r.ui_.findById(id) ? r.ui_.tapId(id) : r.ui_.tap(r.findTarget(id));
              if (!ok) d = "  no visible view with that id or class";
+             return ok;
+         }},
+        {"tap-in", "ID X Y", Kind::Action,
+         "taps the view with that id or class at that point of its own, in points from its top left corner (a bare "
+         "part of a backdrop, where a touch ends the editing of a text the keyboard covers)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto x = parseNonNegative(a["X"]), y = parseNonNegative(a["Y"]);
+             if (!x || !y) return d = "  tap-in ID X Y", false;
+             auto* target = r.findTarget(a["ID"]);
+             const bool ok = r.ui_.tapIn(target, {*x, *y});
+             if (!ok) d = target ? "  the finger cannot land on it there" : "  no visible view with that id or class";
              return ok;
          }},
         {"type", "ID TEXT", Kind::Action,
@@ -890,7 +901,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          "a finger on the view showing the text for SECONDS of clock time (timers run), lifted on it; with `cancel`, "
          "slid up off it first",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             const auto seconds = parseSeconds(a["SECONDS"]);
+             const auto seconds = parseNonNegative(a["SECONDS"]);
              if (!seconds) return d = "  hold TEXT SECONDS [cancel]", false;
              using Release = platform::testing::UiDriver::Release;
              const auto release = a.has("cancel") ? Release::OutsideAbove : Release::Inside;

@@ -1,5 +1,7 @@
 #include "orchard/wishes/TSRDreamsViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "mall/TSRBuyViewController.h"
 #include "mall/TSRShopLoginViewController.h"
 
@@ -12,12 +14,10 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/AnalyticsClient.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -33,14 +33,6 @@ namespace {
 double dreamsW() { return platform::ui::Screen::main().bounds().width(); }
 double dreamsH() { return platform::ui::Screen::main().bounds().height(); }
 Color captionOrange() { return Color::rgb(1.0, 102.9 / 255, 0.0); }
-
-void dreamAlert(const std::string& message) {
-    platform::ui::AlertView::create("提示", message, nullptr, std::string("确定"))->show();
-}
-
-void dreamBar(const std::string& text) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", text, platform::ui::MessageBarStyle::Error);
-}
 
 }  // namespace
 
@@ -175,7 +167,7 @@ bool TSRDreamsViewController::respondsTo(TSRSquareHttpRequestDelegate::Method me
 }
 
 void TSRDreamsViewController::loadDreamListWithResultBody(const nlohmann::json& body) {
-    if (platform::json::text(body, "resultCode").value_or("") != "0") return;
+    if (!replySucceeded(body)) return;
     userUsableTessaroNumber_ = platform::json::text(body, "userUsableFruitNumber");
     dreamsArr_.clear();
     const auto list = body.find("wishesList");
@@ -198,7 +190,7 @@ void TSRDreamsViewController::loadDreamListWithResultBody(const nlohmann::json& 
     countLabel_->setText(userUsableTessaroNumber_.value_or(""));
 }
 
-void TSRDreamsViewController::loadDreamListFailed() { dreamBar("梦想清单加载失败"); }
+void TSRDreamsViewController::loadDreamListFailed() { Prompts::bar("梦想清单加载失败"); }
 
 float TSRDreamsViewController::progress(const std::string& usable, const std::string& price) {
     const float p = platform::text::floatValue(usable) / platform::text::floatValue(price);
@@ -307,12 +299,12 @@ bool TSRDreamsViewController::swipeTableCellTappedButton(platform::ui::SwipeTabl
 }
 
 void TSRDreamsViewController::deleteWishWithResultBody(const nlohmann::json& body) {
-    if (platform::json::text(body, "resultCode").value_or("") != "0") {
+    if (!replySucceeded(body)) {
         deleteWishFailed();
         return;
     }
     if (!pendingDeletes_.empty()) pendingDeletes_.erase(pendingDeletes_.begin());
-    dreamAlert("此条梦想删除成功");
+    Prompts::alert("此条梦想删除成功");
     meRequest_->loadDreamListWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserId());
     resetPlane();
 }
@@ -326,14 +318,14 @@ void TSRDreamsViewController::deleteWishFailed() {
         dreamsArr_.insert(dreamsArr_.begin() + static_cast<std::ptrdiff_t>(at), back.item);
         myDreamListTableView_->reloadData();
     }
-    dreamAlert("此条梦想删除失败");
+    Prompts::alert("此条梦想删除失败");
 }
 
 void TSRDreamsViewController::changeAction(platform::ui::Button& sender) {
     auto* exchange = dynamic_cast<TSRMeetBtn*>(&sender);
     const auto row = static_cast<std::size_t>(sender.tag());
     if (!exchange || exchange->flag() != 1.0f || row >= dreamsArr_.size()) {
-        dreamBar("暂时不能兑换");
+        Prompts::bar("暂时不能兑换");
         return;
     }
     auto registration = std::make_shared<TSRShopLoginViewController>();
@@ -344,7 +336,7 @@ void TSRDreamsViewController::changeAction(platform::ui::Button& sender) {
 
 void TSRDreamsViewController::addDream() {
     if (dreamsArr_.size() >= kWishLimit) {
-        dreamAlert("梦想清单已达上限");
+        Prompts::alert("梦想清单已达上限");
         return;
     }
     TSRNavigation::pushScreen(*this, TSRNavigation::Screen::Mall);

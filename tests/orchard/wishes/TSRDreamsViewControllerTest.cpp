@@ -129,6 +129,7 @@ TEST_F(DreamsTest, ADeletedWishGoesAtOnceAndComesBackWhenTheServerKeepsIt) {
     swipeAndDelete();
     EXPECT_EQ(dreams_->dreamsArr().size(), 1u);
     EXPECT_EQ(dreams_->myDreamListTableView()->numberOfRowsInSection(0), 1);
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
     server_.releaseHeld();
     answered("此条梦想删除失败");
     EXPECT_EQ(dreams_->dreamsArr().size(), 2u);
