@@ -838,7 +838,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          }},
         {"tap-in", "ID X Y", Kind::Action,
          "taps the view with that id or class at that point of its own, in points from its top left corner (a bare "
-         "part of a backdrop, where a touch ends the editing of a text the keyboard covers)",
+         "spot of a screen or a backdrop, where a person touches to put away the keyboard and reach what it covers)",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              const auto x = parseNonNegative(a["X"]), y = parseNonNegative(a["Y"]);
              if (!x || !y) return d = "  tap-in ID X Y", false;
