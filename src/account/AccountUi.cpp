@@ -3,7 +3,8 @@
 #include "core/AppStrings.h"
 #include "core/BarButtonItemQv.h"
 #include "core/ImageQv.h"
-#include "core/ShowUntitledAlert.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUITextField.h"
@@ -14,13 +15,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ProgressHud.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
 
 namespace AccountUi {
 
@@ -58,50 +55,6 @@ std::shared_ptr<platform::ui::BarButtonItem> confirmItem(std::function<void()> a
 }
 
 platform::ui::Color bindingOrange() { return platform::ui::Color::rgb(1.0, 0.40353, 0.0); }
-
-void showBar(const std::string& description, platform::ui::MessageBarStyle style) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", description, style);
-}
-
-void alert(const std::string& message) { platform::ui::AlertView::create("提示", message, nullptr, "确定")->show(); }
-
-namespace {
-platform::ui::View* topWindow() {
-    auto windows = platform::ui::Application::shared().windows();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        if (!(*it)->isHidden() && (*it)->windowLevel() < platform::ui::Window::kLevelStatusBar) return *it;
-    }
-    return platform::ui::Application::shared().keyWindow();
-}
-}  // namespace
-
-void showWindowHud(const std::string& text) {
-    auto* window = topWindow();
-    if (!window) return;
-    auto hud = platform::ui::ProgressHud::showHudAddedTo(window, true);
-    hud->setLabelText(text);
-    hud->setDimBackground(true);
-    hud->setRemoveFromSuperViewOnHide(true);
-}
-
-void hideWindowHud() {
-    if (auto* window = topWindow()) platform::ui::ProgressHud::hideHudForView(window, false);
-}
-
-std::optional<std::string> resultCodeText(const nlohmann::json& body) {
-    return platform::json::text(body, "resultCode");
-}
-
-std::optional<long long> resultCodeNumber(const nlohmann::json& body) {
-    auto text = resultCodeText(body);
-    if (!text) return std::nullopt;
-    const auto trimmed = platform::text::trim(*text);
-    const bool number = !trimmed.empty() && (std::isdigit(static_cast<unsigned char>(trimmed[0])) ||
-                                             ((trimmed[0] == '-' || trimmed[0] == '+') && trimmed.size() > 1 &&
-                                              std::isdigit(static_cast<unsigned char>(trimmed[1]))));
-    if (!number) return std::nullopt;
-    return platform::text::integerValue(trimmed);
-}
 
 std::string imLoginErrorText(int code, const std::string& description) {
     switch (code) {
@@ -147,7 +100,7 @@ std::shared_ptr<TSRUITextField> passwordField(double y, const char* placeholder,
 std::optional<std::pair<const char*, platform::ui::MessageBarStyle>> editpwdMessage(const nlohmann::json& body) {
     using Style = platform::ui::MessageBarStyle;
     if (replySucceeded(body)) return std::pair{"密码修改成功", Style::Success};
-    switch (resultCodeNumber(body).value_or(-1)) {
+    switch (replyCodeNumber(body).value_or(-1)) {
     case 1: return std::pair{"密码最少6个字符", Style::Error};
     case 2: return std::pair{"密码格式不正确", Style::Error};
     case 3: return std::pair{"原密码输入错误", Style::Error};
@@ -160,7 +113,7 @@ void loginToInstantMessaging() {
     // Only the password the member login stored: never a built-in one.
     auto password = platform::UserDefaults::standard().string("login_vexmo_pwd");
     if (!password || password->empty()) {
-        showUntitledAlert(AppStrings::text("login.fail"));
+        Prompts::showUntitledAlert(AppStrings::text("login.fail"));
         return;
     }
     auto& chat = platform::im::ImClient::shared().chatManager();
@@ -174,7 +127,7 @@ void loginToInstantMessaging() {
                 if (!chat.importDataToNewDatabase()) (void)chat.loadDataFromDatabase();
                 return;
             }
-            showUntitledAlert(imLoginErrorText(error ? error->status : 0, error ? error->message : std::string()));
+            Prompts::showUntitledAlert(imLoginErrorText(error ? error->status : 0, error ? error->message : std::string()));
         });
 }
 

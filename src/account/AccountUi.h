@@ -19,10 +19,9 @@ namespace platform::ui {
 class BarButtonItem;
 }
 
-// What the account screens share: their standard buttons and back item, the drop-down
-// message bar and alerts titled "提示", the HUD over the topmost window, the screen's size and
-// mode, the two readings of a reply's "resultCode", and the instant-messaging login that ends
-// both login screens. Main thread.
+// What the account screens share: their standard buttons and back item, the screen's size and
+// mode, the message of an "editpwd" reply, and the instant-messaging login that ends
+// both login screens (their prompts are the client's own, Prompts). Main thread.
 namespace AccountUi {
 
 platform::ui::Size screenSize();
@@ -44,21 +43,6 @@ std::shared_ptr<platform::ui::BarButtonItem> backItem(std::function<void()> acti
 std::shared_ptr<platform::ui::BarButtonItem> confirmItem(std::function<void()> action);
 // The orange of the binding screens (red 1.0, green 0.40353, blue 0.0).
 platform::ui::Color bindingOrange();
-
-void showBar(const std::string& description,
-             platform::ui::MessageBarStyle style = platform::ui::MessageBarStyle::Error);
-// An alert titled "提示" with the message and the one button "确定".
-void alert(const std::string& message);
-
-// A dimming HUD with the text over the topmost window, and its removal.
-void showWindowHud(const std::string& text);
-void hideWindowHud();
-
-// "resultCode" as text, when it is text (or a number, in decimal).
-std::optional<std::string> resultCodeText(const nlohmann::json& body);
-// "resultCode" read as an integer the way intValue reads a text: nullopt when it is missing or
-// does not start with a number.
-std::optional<long long> resultCodeNumber(const nlohmann::json& body);
 
 // A secure password field of the password screens (icons "35-35_85" / "35-35_51"), full width.
 std::shared_ptr<TSRUITextField> passwordField(double y, const char* placeholder, const char* identifier);

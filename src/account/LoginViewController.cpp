@@ -5,6 +5,8 @@
 #include "account/TSRForgetPassWordViewController.h"
 #include "core/AppStrings.h"
 #include "core/ImageQv.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/StringValid.h"
 #include "core/TSRBaseHttpRequest.h"
 
@@ -74,7 +76,7 @@ void LoginViewController::forgetPassword() {
 
 void LoginViewController::login() {
     if (userField_->text().empty() || pwdField_->text().empty()) {
-        AccountUi::showBar("账号密码不可为空");
+        Prompts::bar("账号密码不可为空");
         return;
     }
     if (StringValid::isChinese(userField_->text())) {
@@ -82,25 +84,25 @@ void LoginViewController::login() {
             ->show();
         return;
     }
-    AccountUi::showWindowHud("登录中..");
+    Prompts::showWindowHud("登录中..");
     meRequest_->loginWithUserAccount(userField_->text(), pwdField_->text());
 }
 
 void LoginViewController::loginWithResultBody(const nlohmann::json& body) {
-    AccountUi::hideWindowHud();
+    Prompts::hideWindowHud(false);
     // Only the code "0" is a login (the session was stored for it): a reply without a code,
     // or with one that merely reads as 0, is no success.
     if (replySucceeded(body)) {
         AccountUi::loginToInstantMessaging();
         return;
     }
-    const auto code = AccountUi::resultCodeNumber(body);
-    if (code == 1) AccountUi::showBar("用户名或密码输入错误");
-    else if (code == 2) AccountUi::showBar("您已被锁定，请联系管理员");
-    else AccountUi::showBar("请在网络良好的环境下登录！");
+    const auto code = replyCodeNumber(body);
+    if (code == 1) Prompts::bar("用户名或密码输入错误");
+    else if (code == 2) Prompts::bar("您已被锁定，请联系管理员");
+    else Prompts::bar("请在网络良好的环境下登录！");
 }
 
 void LoginViewController::loginFailed() {
-    AccountUi::hideWindowHud();
-    AccountUi::showBar("请在网络良好的环境下登录！");
+    Prompts::hideWindowHud(false);
+    Prompts::bar("请在网络良好的环境下登录！");
 }

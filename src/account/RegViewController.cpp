@@ -3,6 +3,8 @@
 #include "account/AccountUi.h"
 #include "account/TSRCodeCountdown.h"
 #include "account/WelcomeViewController.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRStringTools.h"
 #include "core/TSRSystemInfoTool.h"
@@ -175,11 +177,11 @@ void RegViewController::textFieldDidEndEditing(platform::ui::TextField&) { editi
 void RegViewController::startTime() {
     const std::string mobile = phoneNumTextField_->text();
     if (mobile.empty()) {
-        AccountUi::alert("手机号码不可为空");
+        Prompts::alert("手机号码不可为空");
         return;
     }
     if (!TSRStringTools::validateMobile(mobile)) {
-        AccountUi::alert("手机号码不合法");
+        Prompts::alert("手机号码不合法");
         return;
     }
     // The request lives until its reply; the screen does not keep it.
@@ -192,28 +194,28 @@ void RegViewController::startTime() {
 }
 
 void RegViewController::sendValidateNumByTessaroServerWithResultBody(const nlohmann::json& body) {
-    const auto code = AccountUi::resultCodeText(body);
-    if (code == "0") AccountUi::showBar("发送验证码成功", platform::ui::MessageBarStyle::Success);
-    else if (code == "1") AccountUi::showBar("注册的手机号为空或无效");
-    else if (code == "2") AccountUi::showBar("短信验证码发送失败");
-    else AccountUi::showBar("服务器处理异常");
+    const auto code = replyCode(body);
+    if (code == "0") Prompts::bar("发送验证码成功", platform::ui::MessageBarStyle::Success);
+    else if (code == "1") Prompts::bar("注册的手机号为空或无效");
+    else if (code == "2") Prompts::bar("短信验证码发送失败");
+    else Prompts::bar("服务器处理异常");
 }
 
-void RegViewController::sendValidateNumByTessaroServerFailed() { AccountUi::showBar("网络异常"); }
+void RegViewController::sendValidateNumByTessaroServerFailed() { Prompts::bar("网络异常"); }
 
 // --- registration ---
 
 void RegViewController::reg() {
     const std::string mobile = phoneNumTextField_->text();
     if (mobile != phoneNumberForValidate_) {
-        AccountUi::showBar("需重新获取验证码");
+        Prompts::bar("需重新获取验证码");
         return;
     }
-    AccountUi::showWindowHud("正在注册...");
+    Prompts::showWindowHud("正在注册...");
     regBtn_->setUserInteractionEnabled(false);
     auto refuse = [this](const char* message) {
-        AccountUi::hideWindowHud();
-        AccountUi::showBar(message);
+        Prompts::hideWindowHud(false);
+        Prompts::bar(message);
         regBtn_->setUserInteractionEnabled(true);
     };
     if (!TSRStringTools::validateMobile(mobile)) {
@@ -236,14 +238,13 @@ void RegViewController::reg() {
 }
 
 void RegViewController::registWithResultBody(const nlohmann::json& body) {
-    AccountUi::hideWindowHud();
+    Prompts::hideWindowHud(false);
     const auto newId = platform::json::text(body, "newTessaroId");
     const auto ePwd = platform::json::text(body, "ePwd");
     // A registration counts only with the code "0" and the new id and IM password it carries;
     // anything else stores nothing.
     if (replySucceeded(body) && newId && !newId->empty() && ePwd && !ePwd->empty()) {
-        platform::ui::MessageBarManager::shared().showMessage("Welcome", "欢迎加入特萨罗",
-                                                              platform::ui::MessageBarStyle::Success);
+        Prompts::bar("Welcome", "欢迎加入特萨罗", platform::ui::MessageBarStyle::Success);
         auto& defaults = platform::UserDefaults::standard();
         defaults.setString("login_status", "1");
         TSRSystemInfoTool::setCurrentLoginUserId(*newId);
@@ -257,13 +258,13 @@ void RegViewController::registWithResultBody(const nlohmann::json& body) {
     static const char* const kMessages[] = {"服务器处理异常", "不存在发起邀请的人", "密码最少6个字符",
                                             "密码格式不对", "手机号码无效", "手机号已经存在,请重新输入",
                                             "在用户中心注册失败", "在即时通讯系统注册错误", "验证码错误"};
-    const auto code = AccountUi::resultCodeNumber(body);
-    AccountUi::showBar(code && *code >= 1 && *code <= 8 ? kMessages[*code] : kMessages[0]);
+    const auto code = replyCodeNumber(body);
+    Prompts::bar(code && *code >= 1 && *code <= 8 ? kMessages[*code] : kMessages[0]);
     regBtn_->setUserInteractionEnabled(true);
 }
 
 void RegViewController::registFailed() {
-    AccountUi::hideWindowHud();
-    AccountUi::showBar("服务器处理异常");
+    Prompts::hideWindowHud(false);
+    Prompts::bar("服务器处理异常");
     regBtn_->setUserInteractionEnabled(true);
 }

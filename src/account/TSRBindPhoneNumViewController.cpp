@@ -2,11 +2,12 @@
 
 #include "account/AccountUi.h"
 #include "account/TSRChangeBindNumViewController.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -76,13 +77,13 @@ void TSRBindPhoneNumViewController::loadUserProfileWithResultBody(const nlohmann
 }
 
 void TSRBindPhoneNumViewController::loadUserProfileFailed() {
-    platform::ui::AlertView::create("提示", "信息加载失败", nullptr, "确定")->show();
+    Prompts::alert("信息加载失败");
 }
 
 void TSRBindPhoneNumViewController::changeAction() {
     // Without the bound number there is nothing to send a code to.
     if (!mobilePhone_ || mobilePhone_->empty()) {
-        AccountUi::showBar("信息加载失败");
+        Prompts::bar("信息加载失败");
         return;
     }
     auto step1 = std::make_shared<TSRChangeBindNumViewController>();

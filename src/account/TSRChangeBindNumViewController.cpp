@@ -3,6 +3,7 @@
 #include "account/AccountUi.h"
 #include "account/TSRCodeCountdown.h"
 #include "account/TSRValidateViewController.h"
+#include "core/Prompts.h"
 
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -92,7 +93,7 @@ void TSRChangeBindNumViewController::startTime() {
 
 void TSRChangeBindNumViewController::subBtnClick() {
     if (validateNumberStr_.empty() || validateNumTextField_->text() != validateNumberStr_) {
-        AccountUi::showBar("验证码输入错误");
+        Prompts::bar("验证码输入错误");
         return;
     }
     auto step2 = std::make_shared<TSRValidateViewController>();

@@ -3,6 +3,8 @@
 #include "account/AccountUi.h"
 #include "account/TSRCodeCountdown.h"
 #include "account/TSRInputNewPasswordViewController.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRStringTools.h"
 
@@ -88,11 +90,11 @@ bool TSRForgetPassWordViewController::textFieldShouldChangeCharactersInRange(pla
 void TSRForgetPassWordViewController::getCodeClickEvent() {
     const std::string mobile = mobileNumField_->text();
     if (mobile.empty()) {
-        AccountUi::alert("手机号不可为空");
+        Prompts::alert("手机号不可为空");
         return;
     }
     if (!TSRStringTools::validateMobile(mobile)) {
-        AccountUi::alert("手机号不合法");
+        Prompts::alert("手机号不合法");
         return;
     }
     phoneNumberForValidate_ = mobile;
@@ -103,22 +105,22 @@ void TSRForgetPassWordViewController::getCodeClickEvent() {
 
 void TSRForgetPassWordViewController::sendValidateNumByTessaroServerWithResultBody(const nlohmann::json& body) {
     confirmButton_->setUserInteractionEnabled(true);
-    const auto code = AccountUi::resultCodeText(body);
-    if (code == "0") AccountUi::showBar("发送验证码成功", platform::ui::MessageBarStyle::Success);
-    else if (code == "1") AccountUi::showBar("注册的手机号为空或无效");
-    else if (code == "2") AccountUi::showBar("短信验证码发送失败");
-    else AccountUi::showBar("服务器处理异常");
+    const auto code = replyCode(body);
+    if (code == "0") Prompts::bar("发送验证码成功", platform::ui::MessageBarStyle::Success);
+    else if (code == "1") Prompts::bar("注册的手机号为空或无效");
+    else if (code == "2") Prompts::bar("短信验证码发送失败");
+    else Prompts::bar("服务器处理异常");
 }
 
 void TSRForgetPassWordViewController::sendValidateNumByTessaroServerFailed() {
     confirmButton_->setUserInteractionEnabled(true);
-    AccountUi::showBar("网络异常，请检查网络状况");
+    Prompts::bar("网络异常，请检查网络状况");
 }
 
 void TSRForgetPassWordViewController::confirmClickEvent() {
     confirmButton_->setUserInteractionEnabled(false);
     auto refuse = [this](const char* message) {
-        AccountUi::showBar(message);
+        Prompts::bar(message);
         confirmButton_->setUserInteractionEnabled(true);
     };
     const std::string mobile = mobileNumField_->text();
@@ -134,7 +136,7 @@ void TSRForgetPassWordViewController::checkMobileAndVerifyWithResultBody(const n
     userId_ = platform::json::text(body, "uid");
     // Step 2 needs the account id: a "0" without one is no proof either.
     if (!replySucceeded(body) || !userId_ || userId_->empty()) {
-        AccountUi::showBar("验证码输入不正确");
+        Prompts::bar("验证码输入不正确");
         return;
     }
     auto next = std::make_shared<TSRInputNewPasswordViewController>();
@@ -146,5 +148,5 @@ void TSRForgetPassWordViewController::checkMobileAndVerifyWithResultBody(const n
 
 void TSRForgetPassWordViewController::checkMobileAndVerifyFailed() {
     confirmButton_->setUserInteractionEnabled(true);
-    AccountUi::showBar("验证码校验失败，请检查网络");
+    Prompts::bar("验证码校验失败，请检查网络");
 }

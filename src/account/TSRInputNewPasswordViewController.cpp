@@ -3,6 +3,7 @@
 #include "account/AccountUi.h"
 #include "account/LoginViewController.h"
 #include "account/userLoginViewController.h"
+#include "core/Prompts.h"
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -42,7 +43,7 @@ void TSRInputNewPasswordViewController::popToViewController() {
 
 void TSRInputNewPasswordViewController::submitBtnClick() {
     if (anewPassword_->text() != confirmNewPassword_->text()) {
-        AccountUi::showBar("两次密码输入不一致");
+        Prompts::bar("两次密码输入不一致");
         return;
     }
     httpManager_->pwdChangeWithOldPwd("", anewPassword_->text(), targetUserId_, phoneNumberForValidate_, validateNum_);
@@ -51,7 +52,7 @@ void TSRInputNewPasswordViewController::submitBtnClick() {
 void TSRInputNewPasswordViewController::pwdChangeWithResultBody(const nlohmann::json& body) {
     auto message = editpwdMessage(body);
     if (!message) return;
-    AccountUi::showBar(message->first, message->second);
+    Prompts::bar(message->first, message->second);
     if (message->second == platform::ui::MessageBarStyle::Success) returnToLogin();
 }
 
@@ -66,4 +67,4 @@ void TSRInputNewPasswordViewController::returnToLogin() {
     }
 }
 
-void TSRInputNewPasswordViewController::pwdChangeFailed() { AccountUi::showBar("网络异常，请检查网络状况"); }
+void TSRInputNewPasswordViewController::pwdChangeFailed() { Prompts::bar("网络异常，请检查网络状况"); }

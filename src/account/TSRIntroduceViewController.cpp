@@ -1,6 +1,8 @@
 #include "account/TSRIntroduceViewController.h"
 
 #include "account/AccountUi.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/XDAlertView.h"
 #include "me/TSRAdviceViewController.h"
@@ -111,9 +113,9 @@ bool TSRIntroduceViewController::openUpdateUrl(const std::string& address) {
 }
 
 void TSRIntroduceViewController::versionUpdateWithResultBody(const nlohmann::json& body) {
-    const auto code = AccountUi::resultCodeNumber(body).value_or(0);
+    const auto code = replyCodeNumber(body).value_or(0);
     if (code == 0) {
-        AccountUi::showBar("已是最新版本");
+        Prompts::bar("已是最新版本");
         return;
     }
     if (code != 1) return;

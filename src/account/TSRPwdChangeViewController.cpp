@@ -1,6 +1,7 @@
 #include "account/TSRPwdChangeViewController.h"
 
 #include "account/AccountUi.h"
+#include "core/Prompts.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/ui/NavigationController.h"
@@ -45,7 +46,7 @@ void TSRPwdChangeViewController::touchesBegan(const platform::ui::Touches& touch
 
 void TSRPwdChangeViewController::submitBtnClick() {
     if (PwdFiled_->text() != validatePwdFiled_->text()) {
-        AccountUi::showBar("两次密码输入不一致");
+        Prompts::bar("两次密码输入不一致");
         return;
     }
     httpManager_->pwdChangeWithOldPwd(oldPwdFiled_->text(), PwdFiled_->text(), TSRSystemInfoTool::getUserId(), "", "");
@@ -54,10 +55,10 @@ void TSRPwdChangeViewController::submitBtnClick() {
 void TSRPwdChangeViewController::pwdChangeWithResultBody(const nlohmann::json& body) {
     auto message = editpwdMessage(body);
     if (!message) return;
-    AccountUi::showBar(message->first, message->second);
+    Prompts::bar(message->first, message->second);
     if (message->second == platform::ui::MessageBarStyle::Success) {
         if (auto* nav = navigationController()) nav->popViewController(true);
     }
 }
 
-void TSRPwdChangeViewController::pwdChangeFailed() { AccountUi::showBar("服务器处理异常"); }
+void TSRPwdChangeViewController::pwdChangeFailed() { Prompts::bar("服务器处理异常"); }

@@ -2,6 +2,8 @@
 
 #include "account/AccountUi.h"
 #include "account/TSRCodeCountdown.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRStringTools.h"
 #include "core/TSRSystemInfoTool.h"
@@ -58,7 +60,7 @@ void TSRValidateViewController::viewWillDisappear(bool animated) {
 void TSRValidateViewController::sendSmsClick() {
     const std::string number = mobileNumTextField_->text();
     if (!TSRStringTools::validateMobile(number)) {
-        AccountUi::showBar("手机号码不合法");
+        Prompts::bar("手机号码不合法");
         return;
     }
     phoneNumberForValidate_ = number;
@@ -70,11 +72,11 @@ void TSRValidateViewController::sendSmsClick() {
 void TSRValidateViewController::rebindBtnClick() {
     const std::string number = mobileNumTextField_->text();
     if (number != phoneNumberForValidate_) {
-        AccountUi::showBar("需重新获取验证码");
+        Prompts::bar("需重新获取验证码");
         return;
     }
     if (validateNumTextField_->text() != validateNumberStr_) {
-        AccountUi::showBar("验证码输入错误");
+        Prompts::bar("验证码输入错误");
         return;
     }
     httpRequest_->rebindMobileNumberWithUserId(TSRSystemInfoTool::getUserId(), number);
@@ -82,7 +84,7 @@ void TSRValidateViewController::rebindBtnClick() {
 
 void TSRValidateViewController::rebindMobileNumberWithResultBody(const nlohmann::json& body) {
     if (replySucceeded(body)) {
-        AccountUi::showBar("更换成功", platform::ui::MessageBarStyle::Success);
+        Prompts::bar("更换成功", platform::ui::MessageBarStyle::Success);
         auto* nav = navigationController();
         if (!nav) return;
         for (const auto& screen : nav->viewControllers()) {
@@ -93,10 +95,10 @@ void TSRValidateViewController::rebindMobileNumberWithResultBody(const nlohmann:
         }
         return;
     }
-    const auto code = AccountUi::resultCodeNumber(body);
-    if (code == 1) AccountUi::showBar("手机号码格式不正确");
-    else if (code == 2) AccountUi::showBar("手机号码已存在");
-    else AccountUi::showBar("服务器处理异常");
+    const auto code = replyCodeNumber(body);
+    if (code == 1) Prompts::bar("手机号码格式不正确");
+    else if (code == 2) Prompts::bar("手机号码已存在");
+    else Prompts::bar("服务器处理异常");
 }
 
-void TSRValidateViewController::rebindMobileNumberFailed() { AccountUi::showBar("网络异常！"); }
+void TSRValidateViewController::rebindMobileNumberFailed() { Prompts::bar("网络异常！"); }

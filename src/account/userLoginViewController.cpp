@@ -6,6 +6,8 @@
 #include "account/TSRForgetPassWordViewController.h"
 #include "core/BarButtonItemQv.h"
 #include "core/ImageQv.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/UserDefaults.h"
@@ -104,30 +106,30 @@ void userLoginViewController::forgetPassWordClickEvent() {
 }
 
 void userLoginViewController::login() {
-    AccountUi::showWindowHud("正在登录...");
+    Prompts::showWindowHud("正在登录...");
     if (userName_->text().empty()) {
-        AccountUi::hideWindowHud();
-        AccountUi::showBar("未登录过系统，请点击右上方到切换账户界面进行登录");
+        Prompts::hideWindowHud(false);
+        Prompts::bar("未登录过系统，请点击右上方到切换账户界面进行登录");
         return;
     }
     if (pwdField_->text().empty()) {
-        AccountUi::hideWindowHud();
-        AccountUi::showBar("密码不可为空");
+        Prompts::hideWindowHud(false);
+        Prompts::bar("密码不可为空");
         return;
     }
     meRequest_->loginWithUserAccount(userName_->text(), pwdField_->text());
 }
 
 void userLoginViewController::loginWithResultBody(const nlohmann::json& body) {
-    AccountUi::hideWindowHud();
-    const auto code = AccountUi::resultCodeText(body);
+    Prompts::hideWindowHud(false);
+    const auto code = replyCode(body);
     if (code == "0") AccountUi::loginToInstantMessaging();
-    else if (code == "1") AccountUi::alert("用户名或密码输入错误！");
-    else if (code == "2") AccountUi::alert("您已被锁定，请联系管理员");
-    else AccountUi::alert("请在网络良好的环境下登录！");
+    else if (code == "1") Prompts::alert("用户名或密码输入错误！");
+    else if (code == "2") Prompts::alert("您已被锁定，请联系管理员");
+    else Prompts::alert("请在网络良好的环境下登录！");
 }
 
 void userLoginViewController::loginFailed() {
-    AccountUi::hideWindowHud();
-    AccountUi::alert("请在网络良好的环境下登录！");
+    Prompts::hideWindowHud(false);
+    Prompts::alert("请在网络良好的环境下登录！");
 }

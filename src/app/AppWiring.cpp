@@ -1,7 +1,6 @@
 #include "app/AppWiring.h"
 
 #include "app/AppDelegate.h"
-#include "app/placeholders/PlaceholderScreen.h"
 #include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
@@ -13,6 +12,7 @@
 #include "connections/TSRMyFriendsTableViewController.h"
 #include "core/TSRDatabaseErrorAlert.h"
 #include "core/TSRFriendStore.h"
+#include "core/Prompts.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRUserProfileHttpRequest.h"
 #include "feed/interaction/appointTableViewController.h"
@@ -228,6 +228,14 @@ void connectPush() {
     });
 }
 
+// Prompts that belong to no screen show on the application delegate's window.
+void connectPrompts() {
+    Prompts::setMainWindow([]() -> platform::ui::Window* {
+        auto* app = AppDelegate::shared();
+        return app && app->window() ? app->window().get() : nullptr;
+    });
+}
+
 }  // namespace
 
 void connect(Host host) {
@@ -237,6 +245,7 @@ void connect(Host host) {
     connectUrls(std::move(host.openExternal));
     connectPayment();
     connectPush();
+    connectPrompts();
 }
 
 std::shared_ptr<AppDelegate> launch(const nlohmann::json& launchOptions, Host host) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connections/TSRCoveredPaging.h"
+#include "core/TSRCoveredPaging.h"
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRUserElement.h"
 

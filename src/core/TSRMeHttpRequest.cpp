@@ -1,5 +1,6 @@
 #include "core/TSRMeHttpRequest.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRFileManagerTools.h"
 #include "core/TSRStringTools.h"
 #include "core/TSRSystemInfoTool.h"
@@ -132,7 +133,7 @@ void TSRMeHttpRequest::updateUserProfileWithUserElement(const TSRUserElement& el
         kMember, "updateuinfo", std::move(fields), files,
         [nickName, avatarJpeg](TSRMeHttpRequest& me, const nlohmann::json& body) {
             // The reply holds the user's personal data: only its code goes to the log.
-            platform::logLine("net", "updateuinfo resultCode: " + platform::json::text(body, "resultCode").value_or(""));
+            platform::logLine("net", "updateuinfo resultCode: " + replyCode(body).value_or(""));
             if (replySucceeded(body)) {
                 if (nickName) platform::UserDefaults::standard().setString("login_userNickName", *nickName);
                 if (avatarJpeg) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "namecard/ProvinceCityWheels.h"
 #include "namecard/TSLocation.h"
 #include "reimbursement/TSRPayColumnsSelectView.h"
 
@@ -35,7 +36,7 @@ public:
     const std::optional<std::string>& currentArea() const { return currentArea_; }
     void setCurrentArea(std::optional<std::string> area) { currentArea_ = std::move(area); }
     void setDelegate(platform::WeakRef<TSRPayAreaSelectViewDelegate> delegate) { delegate_ = std::move(delegate); }
-    const TSLocation& locate() const { return locate_; }
+    const TSLocation& locate() const { return wheels_.choice(); }
 
     // The preselection that show() runs.
     void updateAreaPickerView();
@@ -52,15 +53,10 @@ protected:
     void didClose() override;
 
 private:
-    void chooseCity(const nlohmann::json& city);
     // The group ("直辖市" or "特别行政区") and city a city text alone names, if any.
     std::optional<std::pair<std::string, std::string>> groupCity(const std::string& text) const;
-    // The index of the first province named `state`, or -1.
-    int provinceIndex(const std::optional<std::string>& state) const;
 
-    nlohmann::json provinces_;
-    nlohmann::json cities_;
+    ProvinceCityWheels wheels_;
     std::optional<std::string> currentArea_;
-    TSLocation locate_;
     platform::WeakRef<TSRPayAreaSelectViewDelegate> delegate_;
 };

@@ -4,6 +4,7 @@
 #include "app/IWNewfeatureViewController.h"
 #include "app/TSRTabBarViewController.h"
 #include "wallet/PaymentBooking.h"
+#include "wallet/PendingPayment.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -181,7 +182,7 @@ TEST_F(AppDelegateTest, ThePaymentReturnBooksOnlyPaidOrdersTheClientBooksAndClea
     launch();
     server_.setReply("/api/fruit.php", envelopeReply({{"resultCode", "0"}}));
     server_.setReply("/api/member.php", envelopeReply({{"resultCode", "1"}}));
-    auto& p = app_->pendingPayment();
+    auto& p = wallet::PendingPurchase::current();
     struct Case {
         const char* name;
         const char* buyType;
@@ -273,7 +274,7 @@ TEST_F(AppDelegateTest, AFailedBookingIsSentAgainAndTheMemberIsToldWhenItNeverGe
     storeSession("700", "pw");
     launch();
     server_.setReply("/api/fruit.php", platform::testing::FixtureReply::withStatus(503));
-    auto& p = app_->pendingPayment();
+    auto& p = wallet::PendingPurchase::current();
     p.buyType = "1";
     app_->paymentResult({{"resultStatus", "9000"}, {"result", "success=\"true\""}});
     ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/api/fruit.php").size() == 1; }));

@@ -583,9 +583,75 @@ TEST(ScenarioRunner, RecordingsAndPicturesSentFromTheInputBarReachThePeer) {
     EXPECT_TRUE(session.run("pick-photo grey.png\nim expect 100002 image\n")) << session.transcript();
 }
 
+// A text or view counts as seen only when some of it lies inside the window and neither it nor
+// a view it lies in is hidden or fully transparent; the texts, views and taps all go by that rule.
+TEST(ScenarioRunner, OnlyWhatLiesInsideTheWindowUnhiddenAndNotTransparentIsSeen) {
+    Session session;
+    auto screen = session.launchOnEmptyScreen();
+    auto& root = *screen->view();
+    const auto add = [](platform::ui::View& parent, auto view) {
+        parent.addSubview(view);
+        return view;
+    };
+    const auto label = [](const char* text, Rect frame) {
+        auto l = std::make_shared<platform::ui::Label>(frame);
+        l->setText(text);
+        return l;
+    };
+    int taps = 0;
+    const auto button = [&](const char* id, Rect frame) {
+        auto b = std::make_shared<platform::ui::Button>(frame);
+        b->setAccessibilityIdentifier(id);
+        b->addAction([&](platform::ui::Control&) { ++taps; }, platform::ui::ControlEvent::TouchUpInside);
+        return b;
+    };
+    // A bar slid off to the left as a pushed screen slides the tab bar, with what it holds.
+    auto bar = add(root, std::make_shared<platform::ui::View>(Rect(-320, 400, 320, 49)));
+    add(*bar, label("左边的标签", Rect(10, 10, 80, 20)));
+    add(*bar, button("barButton", Rect(100, 0, 64, 49)));
+    // Held by the bar but standing inside the window.
+    add(*bar, label("伸进来的标签", Rect(330, 10, 100, 20)));
+    add(root, label("下面的标签", Rect(20, 600, 100, 20)));
+    add(root, label("半边的标签", Rect(-50, 100, 100, 20)));
+    add(root, button("edgeButton", Rect(280, 150, 80, 40)));
+    auto hidden = add(root, std::make_shared<platform::ui::View>(Rect(0, 200, 320, 40)));
+    hidden->setHidden(true);
+    add(*hidden, label("藏起来的标签", Rect(10, 10, 100, 20)));
+    add(*hidden, button("hiddenButton", Rect(200, 0, 80, 40)));
+    auto clear = add(root, std::make_shared<platform::ui::View>(Rect(0, 250, 320, 40)));
+    clear->setAlpha(0);
+    add(*clear, label("透明的标签", Rect(10, 10, 100, 20)));
+    auto faint = add(root, std::make_shared<platform::ui::View>(Rect(0, 300, 320, 40)));
+    faint->setAlpha(0.3);
+    add(*faint, label("淡淡的标签", Rect(10, 10, 100, 20)));
+    session.runner().ui().settle();
+
+    struct Case {
+        const char* what;
+        bool seen;
+    };
+    for (const auto& c : {Case{"左边的标签", false}, Case{"伸进来的标签", true}, Case{"下面的标签", false},
+                          Case{"半边的标签", true}, Case{"藏起来的标签", false}, Case{"透明的标签", false},
+                          Case{"淡淡的标签", true}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(session.run(std::string("expect-text ") + c.what + "\n"), c.seen) << session.transcript();
+        EXPECT_EQ(session.run(std::string("expect-no-text ") + c.what + "\n"), !c.seen) << session.transcript();
+        EXPECT_EQ(session.run(std::string("tap ") + c.what + "\n"), c.seen) << session.transcript();
+    }
+    for (const auto& c : {Case{"barButton", false}, Case{"edgeButton", true}, Case{"hiddenButton", false}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(session.run(std::string("expect-view ") + c.what + "\n"), c.seen) << session.transcript();
+        EXPECT_EQ(session.run(std::string("expect-no-view ") + c.what + "\n"), !c.seen) << session.transcript();
+        const int before = taps;
+        EXPECT_EQ(session.run(std::string("tap-id ") + c.what + "\n"), c.seen) << session.transcript();
+        // A button half inside the window is pressed where it shows.
+        EXPECT_EQ(taps - before, c.seen ? 1 : 0);
+    }
+}
+
 // An icon button is found by its accessibility label before a caption showing the same text that
-// would take no touch; expect-view and expect-no-view look for identifiers and classes, and
-// expect-image for an image view showing a picture.
+// would take no touch; expect-view and expect-no-view look for identifiers and classes,
+// expect-image for an image view showing a picture and expect-overlap for views that overlap.
 TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIdentifiers) {
     Session session;
     auto screen = session.launchOnEmptyScreen();
@@ -620,12 +686,21 @@ TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIde
         {"expect-view cameraIcon", false}, {"expect-no-view cameraIcon", true}, {"expect-view", false},
         {"expect-image pictureView", true}, {"expect-image pictureView chatListCellHead", true},
         {"expect-image pictureView callBg", false}, {"expect-image emptyView", false},
-        {"expect-image photoIcon", false},
+        {"expect-image photoIcon", false}, {"expect-overlap photoIcon Button", true},
+        {"expect-overlap photoIcon pictureView", false}, {"expect-unlike pictureView pictureView", false},
+        {"expect-unlike pictureView emptyView", false},
         // On screen the icon lies inside its panel, not the panel inside the icon.
         {"expect-inside photoIcon morePanel", true}, {"expect-inside morePanel photoIcon", false},
         {"expect-inside photoIcon cameraIcon", false}, {"expect-inside photoIcon", false},
+        // A tap at a point of a view: on the bare panel, not on a view that is not there, not
+        // without its point.
+        {"tap-in morePanel 200 150", true}, {"tap-in cameraIcon 1 1", false}, {"tap-in morePanel 200", false},
     };
     for (const auto& c : cases) EXPECT_EQ(session.run(std::string(c.command) + "\n"), c.held) << c.command;
+    EXPECT_EQ(taps, 1);
+    // The point within the panel where the icon lies reaches the icon.
+    EXPECT_TRUE(session.run("tap-in morePanel 50 50\n")) << session.transcript();
+    EXPECT_EQ(taps, 2);
     icon->setHidden(true);
     EXPECT_TRUE(session.run("expect-no-view photoIcon\n")) << session.transcript();
 }

@@ -18,10 +18,10 @@
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"
+#include "core/TSRUserChatInfoElement.h"
 #include "core/TSRUserElement.h"
 #include "feed/meet/TSRMeetHttpRequest.h"
 #include "friends/TSRSaroletHttpRequest.h"
-#include "friends/TSRUserChatInfoElement.h"
 #include "orchard/service/TSREmployeeElement.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 

@@ -108,12 +108,15 @@ const std::shared_ptr<AppDelegate>& ClientHost::launch(AppWiring::Host host, con
 }
 
 void ClientHost::shutDown() {
-    if (delegate_) {
-        if (delegate_->window()) delegate_->window()->setRootViewController(nullptr);
-        if (auto* app = platform::ui::Application::sharedIfAny()) app->setDelegate(nullptr);
-        delegate_.reset();
-    }
+    dropClient();
     sandbox_.reset();
+}
+
+void ClientHost::dropClient() {
+    if (!delegate_) return;
+    if (delegate_->window()) delegate_->window()->setRootViewController(nullptr);
+    if (auto* app = platform::ui::Application::sharedIfAny()) app->setDelegate(nullptr);
+    delegate_.reset();
 }
 
 }  // namespace driver

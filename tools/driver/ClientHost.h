@@ -56,6 +56,9 @@ public:
 
     // Takes the client down (window, delegate, sandbox); also done by the destructor.
     void shutDown();
+    // Drops the client as a killed process ends (no life-cycle event, nothing said to the
+    // sandbox, which goes on); the caller resets the process's state before launching again.
+    void dropClient();
 
 private:
     std::unique_ptr<sandbox::SandboxServer> sandbox_;

@@ -33,7 +33,9 @@
 #include "platform/services/PhotoLibrary.h"
 #include "platform/services/PhotoLibraryPicker.h"
 #include "platform/testing/ApiSupport.h"
+#include "platform/testing/UiPictureOutline.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -60,6 +62,16 @@
 namespace driver {
 
 namespace {
+
+// The picture a view shows: an image view's, a button's image or else its background picture.
+std::shared_ptr<const platform::ui::Image> shownPicture(const platform::ui::View* view) {
+    if (auto* imageView = dynamic_cast<const platform::ui::ImageView*>(view)) return imageView->displayedImage();
+    if (auto* button = dynamic_cast<const platform::ui::Button*>(view)) {
+        if (auto image = button->currentImage()) return image;
+        return button->currentBackgroundImage();
+    }
+    return nullptr;
+}
 
 // The text of the first label in the view a wheel draws for a row, if any.
 std::optional<std::string> rowViewText(platform::ui::PickerView& picker, int row, int component) {
@@ -148,8 +160,8 @@ std::pair<std::string, std::string> splitLastWord(const std::string& s) {
     return {trim(t.substr(0, space)), t.substr(space + 1)};
 }
 
-// A number of seconds, not negative.
-std::optional<double> parseSeconds(const std::string& s) {
+// A number not below zero (seconds, points).
+std::optional<double> parseNonNegative(const std::string& s) {
     if (s.empty()) return std::nullopt;
     char* end = nullptr;
     const double value = std::strtod(s.c_str(), &end);
@@ -259,6 +271,33 @@ ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path b
         return;
     }
     ready_ = true;
+}
+
+void ScenarioRunner::restartClient() {
+    // What belongs to the machine rather than to the process: the screen, the device's time
+    // zone, the microphone's sound. The sandbox and the settings that point at it are set again.
+    const auto& screen = platform::ui::Screen::main();
+    const auto points = screen.bounds().size;
+    const double scale = screen.scale();
+    const auto mode = screen.currentModeSize();
+    const std::string zone = platform::dates::deviceTimeZone();
+    auto& audio = platform::media::AudioSession::shared();
+    const auto backend = audio.backend();
+    const auto input = audio.fileInput();
+
+    host_.dropClient();
+    platform::ProcessState::resetAll();
+    loop_.runUntilIdle();
+    platform::ProcessState::resetAll();
+
+    platform::render::installRenderSupport();
+    platform::ui::Screen::main().setMode(points, scale, mode);
+    (void)platform::dates::setDeviceTimeZone(zone);
+    platform::media::AudioSession::shared().setBackend(backend);
+    platform::media::AudioSession::shared().setFileInput(input);
+    host_.sandbox()->configureClient();
+    platform::settings::set("photos.folder", (home_ / "Photos").string());
+    host_.launch({[this](const std::string& url) { out_ << "  (opens " << url << ")\n"; }});
 }
 
 ScenarioRunner::~ScenarioRunner() {
@@ -717,6 +756,32 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.host_.sandbox()->imService()->failNextSends(1);
              return true;
          }},
+        {"im drop", "SECONDS", Kind::Stage,
+         "the IM service cannot be reached for SECONDS of clock time (its connections drop, logins and sends fail), then "
+         "can again; the client reconnects on its own",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto seconds = parseNonNegative(a["SECONDS"]);
+             if (!seconds) return d = "  im drop SECONDS", false;
+             auto& service = r.host_.sandbox()->imService();
+             service->setReachable(false);
+             r.loop_.schedule(std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(*seconds)),
+                              [weak = std::weak_ptr<platform::im::ImLocalService>(service)] {
+                                  if (auto im = weak.lock()) im->setReachable(true);
+                              });
+             r.settle();
+             return true;
+         }},
+        {"im hold-uploads", "on|off", Kind::Stage,
+         "with `on`, the pictures and voices sent to the IM service stay on their way (their uploads never finish); "
+         "`off` lets them and later ones go",
+         [](ScenarioRunner& r, const Args& a, std::string&) {
+             auto& service = r.host_.sandbox()->imService();
+             const bool hold = a["on|off"] == "on";
+             service->setHoldUploads(hold);
+             if (!hold) service->releaseHeldUploads();
+             r.settle();
+             return true;
+         }},
         {"im fail-logoff", "CODE [TEXT]", Kind::Stage,
          "the service refuses the next IM log-off with that code and description (else the code's own) and the device "
          "stays logged in; 1003, 1004 and 1007, which say the service was not reached, still log it off",
@@ -755,7 +820,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          }},
         {"advance", "SECONDS", Kind::Stage, "moves the clock: timers, countdowns, message bars and animations follow",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             const auto seconds = parseSeconds(a["SECONDS"]);
+             const auto seconds = parseNonNegative(a["SECONDS"]);
              if (!seconds) return d = "  advance SECONDS", false;
              r.ui_.advance(*seconds);
              r.settle();
@@ -801,13 +866,25 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if (!ok) d = "  nothing to tap shows that text\n" + r.visibleTextsDetail();
              return ok;
          }},
-        {"tap-id", "ID", Kind::Action, "taps the view with that id or class",
+        {"tap-id", "ID", Kind::Action,
+         "taps the view with that id or class (of several with the id, the first a finger can reach)",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              // Of several views with the id (the same button in each row of a list), the first a
              // finger can reach.
              const std::string& id = a["ID"];
              const bool ok = r.ui_.findById(id) ? r.ui_.tapId(id) : r.ui_.tap(r.findTarget(id));
              if (!ok) d = "  no visible view with that id or class";
+             return ok;
+         }},
+        {"tap-in", "ID X Y", Kind::Action,
+         "taps the view with that id or class at that point of its own, in points from its top left corner (a bare "
+         "part of a backdrop, where a touch ends the editing of a text the keyboard covers)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto x = parseNonNegative(a["X"]), y = parseNonNegative(a["Y"]);
+             if (!x || !y) return d = "  tap-in ID X Y", false;
+             auto* target = r.findTarget(a["ID"]);
+             const bool ok = r.ui_.tapIn(target, {*x, *y});
+             if (!ok) d = target ? "  the finger cannot land on it there" : "  no visible view with that id or class";
              return ok;
          }},
         {"type", "ID TEXT", Kind::Action,
@@ -885,7 +962,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          "a finger on the view showing the text for SECONDS of clock time (timers run), lifted on it; with `cancel`, "
          "slid up off it first",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             const auto seconds = parseSeconds(a["SECONDS"]);
+             const auto seconds = parseNonNegative(a["SECONDS"]);
              if (!seconds) return d = "  hold TEXT SECONDS [cancel]", false;
              using Release = platform::testing::UiDriver::Release;
              const auto release = a.has("cancel") ? Release::OutsideAbove : Release::Inside;
@@ -910,6 +987,13 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
                  }
              }
              return d = "  no wheel picker on screen shows that text in that component", false;
+         }},
+        {"restart", "", Kind::Action,
+         "the client is killed (no life-cycle event, nothing said to the servers) and started again on the same data "
+         "folder; the sandbox goes on",
+         [](ScenarioRunner& r, const Args&, std::string&) {
+             r.restartClient();
+             return true;
          }},
         {"pick-photo", "NAME", Kind::Action, "chooses the picture of that file name in the photo picker on screen",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.pickPhoto(a["NAME"], d); }},
@@ -962,13 +1046,43 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              d = "  on screen " + platform::ui::toString(inner) + " is not inside " + platform::ui::toString(outer);
              return false;
          }},
-        {"expect-image", "ID [NAME]", Kind::Screen,
-         "the image view with that id or class shows a picture (one whose name, its file name or address, contains "
-         "NAME)",
+        {"expect-overlap", "ID OTHER", Kind::Screen,
+         "the views with those ids or classes overlap on screen (a badge over an avatar's corner)",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             auto* view = dynamic_cast<platform::ui::ImageView*>(r.findTarget(a["ID"]));
-             if (!view) return d = "  no visible image view with that id or class", false;
-             const auto image = view->displayedImage();
+             auto* view = r.findTarget(a["ID"]);
+             auto* other = r.findTarget(a["OTHER"]);
+             if (!view || !other) return d = "  no visible view with that id or class", false;
+             const auto onScreen = [](const platform::ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+             const platform::ui::Rect one = onScreen(*view), two = onScreen(*other);
+             if (one.intersects(two)) return true;
+             d = "  on screen " + platform::ui::toString(one) + " and " + platform::ui::toString(two) + " lie apart";
+             return false;
+         }},
+        {"expect-unlike", "ID OTHER", Kind::Screen,
+         "the pictures of the two views (by id, class or, for a control, accessibility label: the face panel's "
+         "`[em:3:]`) differ in shape, not only in colour",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto picture = [&r](const std::string& name) {
+                 auto* view = r.findTarget(name);
+                 if (!view) view = r.labelledControl(name);
+                 return shownPicture(view);
+             };
+             const auto one = picture(a["ID"]), two = picture(a["OTHER"]);
+             if (!one || !two) return d = "  no visible view with that id, class or label shows a picture", false;
+             // A twentieth of the outlines tells a wink from a smile.
+             const double difference = platform::testing::outlineDifference(*one, *two);
+             if (difference > 0.05) return true;
+             d = "  the two are drawn alike (" + std::to_string(difference) + " of their outlines differ)";
+             return false;
+         }},
+        {"expect-image", "ID [NAME]", Kind::Screen,
+         "the image view (or the button's image, else its background picture) with that id or class shows a picture "
+         "(one whose name contains NAME: the resource's name; a picture loaded from an address has none)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* target = r.findTarget(a["ID"]);
+             if (!dynamic_cast<platform::ui::ImageView*>(target) && !dynamic_cast<platform::ui::Button*>(target))
+                 return d = "  no visible image view or button with that id or class", false;
+             const auto image = shownPicture(target);
              if (!image) return d = "  it shows no picture", false;
              const std::string name = a.has("NAME") ? a["NAME"] : std::string();
              if (name.empty() || image->name().find(name) != std::string::npos) return true;
@@ -1121,7 +1235,10 @@ std::string ScenarioRunner::reference() {
         "One command a line; `#` starts a comment. TEXT is the rest of the line (in double quotes to keep outer blanks) "
         "and matches any visible text containing it: labels, titles, fields and their placeholders, bar items, alerts, "
         "the message bar and the HUD. ID is the name the screen gives the view (`pwdField`, `userField`, "
-        "`l_timeButton`, ...), else its class name. Every action (" +
+        "`l_timeButton`, ...), else its class name. A text or view counts as visible when some of it lies inside the "
+        "window and neither it nor any view it lies in is hidden or fully transparent: `tap`, `expect-text`, "
+        "`expect-view` and their negations, and every other command that looks for a view, go by that one rule. Every "
+        "action (" +
         actions +
         ") is followed by 0.4 s on the clock, the time a person takes; all but `launch` need the client launched, as do "
         "the commands that read the screen. The run stops at the first step that fails.";

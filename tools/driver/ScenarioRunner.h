@@ -107,6 +107,8 @@ private:
     void settle();
     // settle(), the time an action takes, settle() again.
     void act();
+    // The client killed and launched again on its data folder (the "restart" command).
+    void restartClient();
     std::string substitute(const std::string& text) const;
     platform::ui::View* findTarget(const std::string& id) const;
     // The visible control whose accessibility label is exactly `label` (an icon button's name).

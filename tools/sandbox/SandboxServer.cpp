@@ -50,6 +50,8 @@ platform::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(Options op
     s->im_ = platform::im::ImLocalService::create(s->options_.folder / "im");
     s->gateway_ = std::make_unique<ImGateway>(s->im_, s->options_.folder / "im-transfer");
     for (const auto& [id, member] : s->state_.members) s->createImAccount(id, member.ePwd);
+    // Devices resume their sessions after a restart, and what waited for them still does.
+    s->im_->keepStateIn(s->options_.folder / "im" / "service.json");
 
     // Listening first, so that addresses made from here on name the port: nobody knows it yet.
     s->registerHandlers();

@@ -217,7 +217,7 @@ private:
     // The one nickname, avatar, level and work of a user: a member's own, else the fixtures'
     // person's (<fixtures>/people.json); nullopt for nobody the sandbox knows.
     struct Identity {
-        std::string nickName, avatar, vipState, industry, company, job;
+        std::string nickName, avatar, vipState, industry = {}, company = {}, job = {};
     };
     std::optional<Identity> identityLocked(const std::string& userId);
     // Every entry of a reply naming a user (by "userId") shows that user's identity, in the keys

@@ -27,6 +27,8 @@ What it draws (sizes in points):
 - dream_list_count_label: the usable-fruit badge, 46 x 21, an orange pill.
 - 8_03: the frame over a dream-list row, 260 x 91 (stretched to the row), a thin rounded
   outline with a clear inside.
+- 萨罗信ios_03: the icon of the delete button a swiped dream-list row reveals, 30 x 30, a white
+  bin drawn to stand on the captions' orange.
 """
 
 import math
@@ -111,6 +113,10 @@ def dreams():
                                                       'fill="#FF6700"/>'))
     oi.write("8_03", oi.svg(260, 91, '<rect x="1" y="3" width="258" height="85" rx="8" fill="none" '
                                      'stroke="#F3C9A8" stroke-width="1.5"/>'))
+    # The icon of the button a swiped wish reveals (on the orange of the captions): a white bin.
+    oi.write("萨罗信ios_03", oi.svg(30, 30, '<g fill="none" stroke="#FFFFFF" stroke-width="2" stroke-linecap="round" '
+                                          'stroke-linejoin="round"><path d="M6,8.5 h18"/><path d="M12,8.5 v-2.5 h6 v2.5"/>'
+                                          '<path d="M8.5,8.5 l1.3,16 h10.4 l1.3,-16"/><path d="M13,12.5 v8.5 M17,12.5 v8.5"/></g>'))
 
 
 def main():

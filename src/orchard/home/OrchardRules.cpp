@@ -1,5 +1,7 @@
 #include "orchard/home/OrchardRules.h"
 
+#include "core/CountStep.h"
+#include "core/ReplyCode.h"
 #include "core/TSRTimeTools.h"
 
 #include "platform/foundation/Dates.h"
@@ -144,15 +146,13 @@ bool acceptsCountEdit(const std::string& current, std::size_t rangeLength, const
 }
 
 std::optional<std::string> fertiliserCountAfterSubtract(const std::string& text) {
-    const int n = platform::text::intValue(text);
-    if (n <= 1) return std::nullopt;
-    return std::to_string(n - 1);
+    const auto n = steppedCount(text, -1, kFewestFertiliserPacks, kMostFertiliserPacks);
+    return n ? std::optional<std::string>(std::to_string(*n)) : std::nullopt;
 }
 
 std::optional<std::string> fertiliserCountAfterAdd(const std::string& text) {
-    const int n = platform::text::intValue(text);
-    if (n >= 1000) return std::nullopt;
-    return std::to_string(n + 1);
+    const auto n = steppedCount(text, +1, kFewestFertiliserPacks, kMostFertiliserPacks);
+    return n ? std::optional<std::string>(std::to_string(*n)) : std::nullopt;
 }
 
 std::string fertiliserCountAfterEdit(const std::string& text) {
@@ -168,7 +168,7 @@ std::string fertiliserPriceText(int packs) {
 }
 
 PickOutcome pickOutcome(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode").value_or("");
+    const auto code = replyCode(body).value_or("");
     if (code == "0") {
         const std::string gained = platform::json::text(body, "gainFruitNumber").value_or("0");
         const std::string love = platform::json::text(body, "lovevalue").value_or("0");

@@ -74,6 +74,8 @@ WateringConfirmation wateringConfirmation(const std::optional<std::string>& bott
 // maxLength is given) the text after the edit no longer than that.
 bool acceptsCountEdit(const std::string& current, std::size_t rangeLength, const std::string& replacement,
                       std::optional<std::size_t> maxLength);
+inline constexpr long long kFewestFertiliserPacks = 1;
+inline constexpr long long kMostFertiliserPacks = 1000;
 // The super-fertiliser count: 1 to 1000 by the buttons, at most three typed digits, and a
 // count that reads as 0 or less (an emptied field too) becomes "1".
 std::optional<std::string> fertiliserCountAfterSubtract(const std::string& text);

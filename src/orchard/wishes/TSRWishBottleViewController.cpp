@@ -1,5 +1,6 @@
 #include "orchard/wishes/TSRWishBottleViewController.h"
 
+#include "core/ReplyCode.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/TSRSquareDataManager.h"
@@ -200,7 +201,7 @@ void TSRWishBottleViewController::loadOrchardInfoWithResultBody(const nlohmann::
         if (auto me = weak.lock()) me->hud_.removeHUD();
     });
     const auto& info = TSRSquareDataManager::shareInstance()->myOrchardInfo();
-    if (platform::json::text(body, "resultCode") != std::optional<std::string>("0") || !info) return;
+    if (!replySucceeded(body) || !info) return;
     if (auto images = OrchardRules::treeImagesForGrowthType(info->treeGrowthType)) {
         gardenbg_->setImage(platform::ui::Image::named(images->background));
     }

@@ -84,7 +84,7 @@ public:
     WishHangPanel* hangPanel() const { return hangPanel_.get(); }
     const TSRSquareDao::WishBottleList& wishBottleArray() const { return wishBottleArray_; }
     const TSRSquareDao::WishBottleList& myWishBottleArray() const { return myWishBottleArray_; }
-    const std::shared_ptr<TSRProgressHud>& HUD() const { return hud_.HUD(); }
+    const std::shared_ptr<platform::ui::ProgressHud>& HUD() const { return hud_.HUD(); }
 
 private:
     std::shared_ptr<TSRWishBottleViewController> self();

@@ -1,5 +1,6 @@
 #include "orchard/wishes/WishHangPanel.h"
 
+#include "core/ReplyCode.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/VoiceConverter.h"
@@ -277,7 +278,7 @@ void WishHangPanel::showToast(const std::string& text, const std::string& image,
 
 void WishHangPanel::hangWishBottleWithResultBody(const nlohmann::json& body) {
     close();
-    const bool hung = platform::json::text(body, "resultCode") == std::optional<std::string>("0");
+    const bool hung = replySucceeded(body);
     host_.showMessage(hung ? "成功挂好瓶子" : "服务器处理异常");
 }
 

@@ -2,6 +2,7 @@
 #include "orchard/service/TSRGoodsElement.h"
 #include "orchard/service/TSRShopsAreaElement.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 
 #include "platform/foundation/Paths.h"

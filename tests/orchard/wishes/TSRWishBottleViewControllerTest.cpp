@@ -128,6 +128,8 @@ TEST_F(WishBottleScreenTest, ABottleHungOnTheOwnTreeIsKeptAndSaysSoForASecond) {
     auto& panel = *screen_->hangPanel();
     EXPECT_TRUE(driver_.isVisible(screen_->transparentView()));
     ASSERT_TRUE(driver_.typeText(panel.textView(), "新年快乐"));
+    // A touch on the dim overlay above the card puts the keyboard away.
+    ASSERT_TRUE(driver_.tapIn(panel.backdrop(), {160, 80}));
     replyMall("handle", {{"resultCode", "0"}, {"wishBottleId", "700"}, {"pubTime", "1767225600"}});
     ASSERT_TRUE(driver_.tap(panel.hangButton()));
     ASSERT_TRUE(settleNetwork());

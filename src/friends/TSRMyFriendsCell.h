@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connections/TSRConnectionsTools.h"
 #include "core/TSRUserElement.h"
+#include "friends/TSRConnectionsTools.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

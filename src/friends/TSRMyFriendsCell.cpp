@@ -1,4 +1,4 @@
-#include "connections/TSRMyFriendsCell.h"
+#include "friends/TSRMyFriendsCell.h"
 
 TSRMyFriendsCell::TSRMyFriendsCell(platform::ui::TableViewCellStyle style, std::string reuseIdentifier)
     : TableViewCell(style, std::move(reuseIdentifier)),

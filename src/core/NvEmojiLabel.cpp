@@ -1,4 +1,4 @@
-#include "chat/NvEmojiLabel.h"
+#include "core/NvEmojiLabel.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"

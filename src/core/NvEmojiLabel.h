@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/NvEmojiLabelDelegate.h"
+#include "core/NvEmojiLabelDelegate.h"
 
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/WeakRef.h"

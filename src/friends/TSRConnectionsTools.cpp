@@ -1,4 +1,4 @@
-#include "connections/TSRConnectionsTools.h"
+#include "friends/TSRConnectionsTools.h"
 
 #include "friends/TSRFriendRowTools.h"
 
@@ -107,11 +107,6 @@ std::shared_ptr<TSRUserElement> TSRConnectionsTools::userElementFrom(const TSRCo
         user->userJob = element.userJob;
     }
     return user;
-}
-
-void TSRConnectionsTools::messageBar(const std::string& title, const std::string& text,
-                                     platform::ui::MessageBarStyle style) {
-    platform::ui::MessageBarManager::shared().showMessage(title, text, style);
 }
 
 platform::ui::Color TSRConnectionsTools::captionColor() {

@@ -58,10 +58,6 @@ public:
     enum class Fields { Identity, Profile };
     static std::shared_ptr<TSRUserElement> userElementFrom(const TSRConnectionsElement& element, Fields fields);
 
-    // A drop-down message bar (an error unless said otherwise).
-    static void messageBar(const std::string& title, const std::string& text,
-                           platform::ui::MessageBarStyle style = platform::ui::MessageBarStyle::Error);
-
     // The caption and detail grey of the rows, and the light grey of their lines.
     static platform::ui::Color captionColor();
     static platform::ui::Color lineColor();
