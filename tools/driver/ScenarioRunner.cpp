@@ -935,7 +935,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          "brings the end into view): the scroll view under the pointer scrolls, and nothing is touched",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              auto* target = r.findTarget(a["ID"]);
-             const auto notches = parseSeconds(a["NOTCHES"]);
+             const auto notches = parseNonNegative(a["NOTCHES"]);
              if (!target || !r.ui_.isVisible(target)) return d = "  no visible view with that id or class", false;
              if (!notches) return d = "  wheel ID up|down|left|right NOTCHES", false;
              const std::string& way = a["up|down|left|right"];
