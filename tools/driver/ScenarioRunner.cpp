@@ -878,7 +878,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          }},
         {"tap-in", "ID X Y", Kind::Action,
          "taps the view with that id or class at that point of its own, in points from its top left corner (a bare "
-         "part of a backdrop, where a touch ends the editing of a text the keyboard covers)",
+         "spot of a screen or a backdrop, where a person touches to put away the keyboard and reach what it covers)",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              const auto x = parseNonNegative(a["X"]), y = parseNonNegative(a["Y"]);
              if (!x || !y) return d = "  tap-in ID X Y", false;
@@ -1233,8 +1233,8 @@ std::string ScenarioRunner::reference() {
     }
     const std::string intro =
         "One command a line; `#` starts a comment. TEXT is the rest of the line (in double quotes to keep outer blanks) "
-        "and matches any visible text containing it: labels, titles, fields and their placeholders, bar items, alerts, "
-        "the message bar and the HUD. ID is the name the screen gives the view (`pwdField`, `userField`, "
+        "and matches any visible text containing it (`tap` alone wants the whole text, so that it cannot touch the "
+        "wrong thing): labels, titles, fields and their placeholders, bar items, alerts, the message bar and the HUD. ID is the name the screen gives the view (`pwdField`, `userField`, "
         "`l_timeButton`, ...), else its class name. A text or view counts as visible when some of it lies inside the "
         "window and neither it nor any view it lies in is hidden or fully transparent: `tap`, `expect-text`, "
         "`expect-view` and their negations, and every other command that looks for a view, go by that one rule. Every "
