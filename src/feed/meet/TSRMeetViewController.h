@@ -50,6 +50,8 @@ public:
     // The list shown on the feed page.
     static constexpr int kAllCircle = 100;        // everyone's feed, feed mode "4"
     static constexpr int kFriendCircle = 101;     // the followed users' feed, feed mode "0"
+    // How far below the list's top the empty-list text shows.
+    static constexpr double kEmptyTextTop = 150;
 
     TSRMeetViewController();
     ~TSRMeetViewController() override;
@@ -171,6 +173,9 @@ private:
     // The feed page.
     void setupFriendCir();
     void rebuildRows();
+    // The rows rebuilt from messageArray_ and shown, with the empty-list text when there are none.
+    void showRows();
+    void showEmptyListText(bool empty);
     void showListResult(int listState, const MessageList& result);
     void listFailed();
     void highlightListButton(int listState);
