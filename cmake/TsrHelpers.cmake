@@ -32,7 +32,7 @@ function(tsr_test name dir)
                        ENVIRONMENT "TESSARO_RESOURCES=${TSR_RESOURCES_DIR};TSR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# tsr_module(NAME DIR): a static library of the .cpp files in DIR (an empty one while the
+# tsr_module(NAME DIR): a library (static, or shared with TSR_SHARED_LIBS) of the .cpp files in DIR (an empty one while the
 # folder has none yet), with the project root on its include path.
 function(tsr_module name dir)
   tsr_glob_sources(srcs ${dir})
@@ -43,6 +43,6 @@ function(tsr_module name dir)
     endif()
     set(srcs ${empty})
   endif()
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} ${TSR_LIBRARY_KIND} ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
