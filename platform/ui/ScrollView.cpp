@@ -79,6 +79,14 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     }
 }
 
+void ScrollView::shiftContentOffset(Point delta) {
+    if (delta.x == 0 && delta.y == 0) return;
+    const Rect b = bounds();
+    setBounds(Rect(Point{b.x() + delta.x, b.y() + delta.y}, b.size));
+    offsetStart_ = {offsetStart_.x + delta.x, offsetStart_.y + delta.y};
+    decelerationTarget_ = {decelerationTarget_.x + delta.x, decelerationTarget_.y + delta.y};
+}
+
 Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
 
 Point ScrollView::maximumContentOffset() const {
@@ -190,11 +198,13 @@ void ScrollView::endDrag(Point velocity) {
     decelerating_ = true;
     if (d) d->scrollViewWillBeginDecelerating(*this);
     std::uint64_t serial = ++motionSerial_;
+    decelerationTarget_ = target;
     std::weak_ptr<Responder> weak = weak_from_this();
-    auto finish = [weak, serial, target] {
+    auto finish = [weak, serial] {
         auto self = std::dynamic_pointer_cast<ScrollView>(weak.lock());
         if (!self || self->motionSerial_ != serial) return;
         self->decelerating_ = false;
+        const Point target = self->decelerationTarget_;
         if (self->contentOffset() != target) {
             self->setBounds({target, self->bounds().size});
             self->notifyScroll();

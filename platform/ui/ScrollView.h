@@ -135,6 +135,11 @@ public:
 protected:
     // Called after every change of the content offset (before the delegate hears of it).
     virtual void contentOffsetDidChange() {}
+    // The content moved by `delta` under the offset (what lies above the part shown grew or
+    // shrank): the offset follows it so that nothing on screen moves, a drag goes on from
+    // there and a deceleration ends as far on as it would have. Nobody is told: no scrolling
+    // happened.
+    void shiftContentOffset(Point delta);
     void notifyScroll();
     void beginDrag();
     void dragTo(Point offset);
@@ -175,6 +180,7 @@ private:
     Point lastMove_;
     double lastMoveTime_ = 0;
     Point velocity_;
+    Point decelerationTarget_;
     std::uint64_t motionSerial_ = 0;
     WeakRef<ScrollViewDelegate> delegate_;
     std::vector<WeakRef<ScrollViewObserver>> observers_;
