@@ -14,10 +14,14 @@ function(tsr_glob_sources_recurse var dir)
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
-# tsr_test(NAME DIR LIBS...): one test binary from every .cpp below tests/DIR,
-# registered with CTest test by test.
-function(tsr_test name dir)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+# tsr_test(NAME DIRS LIBS...): one test binary from every .cpp below tests/DIR for each DIR of
+# the list DIRS, registered with CTest as one entry.
+function(tsr_test name dirs)
+  set(srcs)
+  foreach(dir ${dirs})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
   if(NOT srcs)
     return()
   endif()

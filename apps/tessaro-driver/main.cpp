@@ -1,6 +1,7 @@
 // tessaro-driver SCENARIO...: runs scenario files on the headless client against the embedded
 // sandbox and prints a transcript; the exit status is 0 only when every step of every file
-// held. The scenario language is described in tools/driver/ScenarioRunner.h and the README.
+// held. --help prints the scenario language (the runner's table of commands, as the README shows
+// it).
 
 #include "tools/driver/ScenarioRunner.h"
 
@@ -20,8 +21,8 @@ int main(int argc, char** argv) {
             std::puts("usage: tessaro-driver [--log] SCENARIO...\n"
                       "Runs each scenario on the headless client (virtual clock, fresh home, embedded sandbox)\n"
                       "and prints a transcript; exit status 0 only when every step held.\n"
-                      "  --log   also print the client's log lines\n"
-                      "The commands are listed in the README (section \"Scenarios\").");
+                      "  --log   also print the client's log lines\n");
+            std::fputs(driver::ScenarioRunner::reference().c_str(), stdout);
             return 0;
         }
         if (a == "--log") quiet = false;

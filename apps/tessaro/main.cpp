@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
     platform::render::installRenderSupport();
 
     driver::ClientHost client;
+    // The system's own share panel answers the client's shares, in the window and headless.
+    driver::ClientHost::showShareSheetsOnScreen();
     if (sandbox || !driver::ClientHost::serverConfigured()) {
         auto started = client.startSandbox(platform::paths::home() / "sandbox", true);
         if (!started) {

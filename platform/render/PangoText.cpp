@@ -241,6 +241,9 @@ PangoText::Prepared PangoText::build(const TextBlock& block, bool atSpacesOnly) 
     // Every line of a font gets the same height whichever fallback font its characters come
     // from, so a Chinese label and a Latin one of the same font line up and measure alike.
     pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(pangoUnits(lineHeightOf(block.pointSize))));
+    // A word broken at the end of a line is broken as it is, without a hyphen added: the text
+    // shown is the text given ("0166abcdef" never reads "0166a-bcdef").
+    pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
     if (block.runs) {
         for (const auto& run : *block.runs) {
             const std::size_t start = utf8OffsetOfUtf16(block.text, run.location);

@@ -33,13 +33,14 @@ const Canvas& ScreenRenderer::render() {
     canvas_->clear(0, 0, 0, 1);
     CairoGraphicsContext ctx(canvas_->cairo());
     ViewPainter painter(ctx);
-    for (ui::Window* window : app.windows()) {
+    // The keyboard's window among the others: above the application's, under alerts and sheets.
+    const auto windows = app.screenWindows();
+    for (ui::Window* window : windows) {
         if (window->isHidden()) continue;
         painter.paintView(*window);
     }
-    if (drawsKeyboard_ && app.keyboard().visible) paintKeyboard(ctx);
     if (drawsStatusBar_ && !app.isStatusBarHidden()) paintStatusBar(ctx);
-    for (ui::Window* window : app.windows()) window->markClean();
+    for (ui::Window* window : windows) window->markClean();
     renderedGeneration_ = ui::displayGeneration();
     rendered_ = true;
     return *canvas_;
@@ -62,33 +63,6 @@ void ScreenRenderer::paintStatusBar(CairoGraphicsContext& ctx) {
     ctx.stroke(ui::Path::roundedRect(battery, 2), ink, 1, {});
     ctx.fillRect(battery.insetBy(2, 2), ink);
     ctx.fillRect(ui::Rect(battery.maxX() + 1, 8.5, 1.5, 4), ink);
-}
-
-void ScreenRenderer::paintKeyboard(CairoGraphicsContext& ctx) {
-    // Stands where the on-screen keyboard would, so screens that make room for it look right;
-    // the real typing comes from the desktop keyboard.
-    const ui::Rect frame = ui::Application::shared().keyboard().frame;
-    if (frame.isEmpty()) return;
-    ctx.fillRect(frame, ui::Color::rgb255(209, 213, 219));
-    const double gap = 6;
-    const double keyHeight = (frame.height() - 5 * 10) / 4;
-    const double keyWidth = (frame.width() - gap * 11) / 10;
-    auto key = [&](double x, double y, double w) {
-        ctx.fill(ui::Path::roundedRect(ui::Rect(x, y, w, keyHeight), 5), ui::Color::white());
-    };
-    const int rowKeys[3] = {10, 9, 7};
-    for (int row = 0; row < 3; ++row) {
-        const double y = frame.minY() + 10 + row * (keyHeight + 10);
-        const int keys = rowKeys[row];
-        double x = frame.minX() + (frame.width() - keys * (keyWidth + gap) + gap) / 2;
-        for (int k = 0; k < keys; ++k, x += keyWidth + gap) key(x, y, keyWidth);
-    }
-    // Bottom row: two function keys around the space bar.
-    const double y = frame.minY() + 10 + 3 * (keyHeight + 10);
-    const double side = keyWidth * 2 + gap;
-    key(frame.minX() + gap, y, side);
-    key(frame.minX() + 2 * gap + side, y, frame.width() - 4 * gap - 2 * side);
-    key(frame.maxX() - gap - side, y, side);
 }
 
 }  // namespace platform::render

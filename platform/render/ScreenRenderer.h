@@ -8,9 +8,9 @@
 
 namespace platform::render {
 
-// Draws what the screen shows: every visible window back to front (the key window and the
-// alert and status windows above it), the status bar and, while a text input has it, the
-// on-screen keyboard's area, at the screen's scale. Runs the pending layout first. Used by
+// Draws what the screen shows: every visible window back to front (the key window, the
+// on-screen keyboard's while a text input has it, and the alert and status windows above them)
+// and the status bar, at the screen's scale. Runs the pending layout first. Used by
 // the window host for each frame and by headless runs for PNG snapshots. Main thread.
 class ScreenRenderer {
 public:
@@ -28,18 +28,14 @@ public:
 
     bool drawsStatusBar() const { return drawsStatusBar_; }
     void setDrawsStatusBar(bool on) { drawsStatusBar_ = on; }
-    bool drawsKeyboard() const { return drawsKeyboard_; }
-    void setDrawsKeyboard(bool on) { drawsKeyboard_ = on; }
 
 private:
     void paintStatusBar(class CairoGraphicsContext& ctx);
-    void paintKeyboard(class CairoGraphicsContext& ctx);
 
     std::unique_ptr<Canvas> canvas_;
     std::uint64_t renderedGeneration_ = 0;
     bool rendered_ = false;
     bool drawsStatusBar_ = true;
-    bool drawsKeyboard_ = true;
 };
 
 }  // namespace platform::render

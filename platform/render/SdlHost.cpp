@@ -122,16 +122,13 @@ bool SdlHost::toScreen(int x, int y, double& px, double& py) const {
     return true;
 }
 
-void SdlHost::wheelDrag(double dx, double dy) {
-    // The wheel drags the content under the pointer, as a short swipe would.
+void SdlHost::wheel(double notchesX, double notchesY) {
+    // The wheel scrolls what is under the pointer and nothing else: no touch is made, so it
+    // never taps, focuses a field or opens anything. Up and left bring the content's start
+    // into view, as a finger pulling it down or right would.
     double x = 0, y = 0;
     if (mouseDown_ || !toScreen(mouseX_, mouseY_, x, y)) return;
-    ui::Application& app = ui::Application::shared();
-    constexpr double kPointsPerNotch = 40;
-    app.touchBegan({x, y});
-    const int steps = 4;
-    for (int i = 1; i <= steps; ++i) app.touchMoved({x + dx * kPointsPerNotch * i / steps, y + dy * kPointsPerNotch * i / steps});
-    app.touchEnded({x + dx * kPointsPerNotch, y + dy * kPointsPerNotch});
+    ui::Application::shared().scrollWheel({x, y}, {-notchesX * kWheelPointsPerNotch, notchesY * kWheelPointsPerNotch});
 }
 
 void SdlHost::handle(const SDL_Event& event) {
@@ -168,7 +165,7 @@ void SdlHost::handle(const SDL_Event& event) {
             break;
         case SDL_MOUSEWHEEL: {
             const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-            wheelDrag(event.wheel.x * flip, event.wheel.y * flip);
+            wheel(event.wheel.preciseX * flip, event.wheel.preciseY * flip);
             break;
         }
         case SDL_TEXTINPUT:

@@ -51,7 +51,9 @@ private:
     void placeInputMethod();
     // Screen points of a window position.
     bool toScreen(int x, int y, double& px, double& py) const;
-    void wheelDrag(double dy, double dx);
+    // The mouse wheel turned by notches (fractions from a touchpad) over the pointer.
+    void wheel(double notchesX, double notchesY);
+    static constexpr double kWheelPointsPerNotch = 40;
 
     Options options_;
     ScreenRenderer renderer_;

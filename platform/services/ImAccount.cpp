@@ -22,6 +22,9 @@ Result<std::shared_ptr<ImAccount>> ImAccount::open(std::filesystem::path folder,
     if (!opened) return opened.error();
     std::shared_ptr<ImAccount> account(new ImAccount(std::move(folder), std::move(username), opened->store));
     account->setAside_ = opened->setAside;
+    // Nothing of this account is on its way yet: what the store holds as being delivered was cut
+    // off by the end of an earlier process (a kill, a crash) and is failed, so it can be resent.
+    account->store_->failUnfinished(account->username_);
     if (auto r = account->loadConversations(); !r) logLine("im", r.error().message);
     return account;
 }
@@ -49,6 +52,10 @@ Result<void> ImAccount::loadConversations() {
         if (it != conversations_.end()) it->second.unread = count;
     }
     return {};
+}
+
+bool ImAccount::has(const std::string& messageId) {
+    return knows(messageId) || (store_ && store_->contains(messageId));
 }
 
 std::shared_ptr<ImConversation> ImAccount::conversationFor(const std::string& chatter, bool isGroup) {

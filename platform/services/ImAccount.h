@@ -24,6 +24,8 @@ namespace platform::im {
 class ImAccount final : public std::enable_shared_from_this<ImAccount> {
 public:
     // `folder` holds "im.sqlite" and "files/". A damaged store is set aside (see damage()).
+    // Messages the account sent that were still being delivered when an earlier process ended
+    // are failed (3).
     [[nodiscard]] static Result<std::shared_ptr<ImAccount>> open(std::filesystem::path folder, std::string username);
 
     ImAccount(const ImAccount&) = delete;
@@ -47,6 +49,9 @@ public:
 
     // Messages this device has seen lately (sent, received or inserted).
     bool knows(const std::string& messageId) const { return knownIds_.count(messageId) != 0; }
+    // Messages this device has seen lately or keeps in its store (one received before the
+    // process started again, say).
+    bool has(const std::string& messageId);
     // Stores a new message in its conversation (made when missing). The JSON texts of its bodies
     // (store form) and extension may be given when the caller has them already.
     void add(const std::shared_ptr<ImMessage>& message, const std::string* bodiesText = nullptr,

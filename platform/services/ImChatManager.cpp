@@ -17,7 +17,7 @@ namespace platform::im {
 namespace {
 
 constexpr auto kFirstReconnectDelay = std::chrono::seconds(2);
-constexpr auto kLongestReconnectDelay = std::chrono::seconds(32);
+constexpr auto kLongestReconnectDelay = std::chrono::seconds(16);
 
 bool isAuthenticationError(const Error& e) {
     return e.status == kImErrorAuthenticationFailed || e.status == kImErrorNotLoggedIn;
@@ -73,6 +73,7 @@ ImChatManager::ImChatManager(ImClient& client) : client_(client), reconnectDelay
 ImChatManager::~ImChatManager() {
     if (reconnectTimer_)
         if (auto* loop = RunLoop::mainIfAny()) loop->cancel(reconnectTimer_);
+    dropWaiting();
     if (account_) account_->close();
 }
 
@@ -294,11 +295,13 @@ void ImChatManager::finishAutoLogin(Result<ImLoginGrant> grant, const std::share
     Error e = grant.error();
     client_.record(fmt::format("autoLogin failed {}", e.status));
     if (isAuthenticationError(e)) {
-        // The session is gone for good: back to logged out, and no more automatic logins.
-        closeAccount();
+        // The session is gone for good: no more automatic logins. The account's data stays
+        // readable on this device (its conversations, what it sent) until it is logged off.
+        sessionEnded_ = true;
         autoLogin_ = false;
         savedToken_.clear();
         saveState();
+        failWaiting(e);
         tell(e);
         return;
     }
@@ -310,6 +313,7 @@ void ImChatManager::finishAutoLogin(Result<ImLoginGrant> grant, const std::share
 void ImChatManager::afterConnect() {
     if (!account_ || !connected_) return;
     notify([](ImChatManagerDelegate& d) { d.didConnectionStateChanged(ImConnectionState::Connected); });
+    sendWaiting();
     if (!groups_.empty()) notify([&](ImChatManagerDelegate& d) { d.didUpdateGroupList(groups_, std::nullopt); });
     postConversationListChanged();
     if (!pendingNickname_.empty()) {
@@ -322,8 +326,10 @@ void ImChatManager::afterConnect() {
 // --- log-off, lost sessions and connections ------------------------------------------------
 
 void ImChatManager::closeAccount() {
+    failWaiting(imError(kImErrorNotLoggedIn));
     if (reconnectTimer_) RunLoop::main().cancel(reconnectTimer_);
     reconnectTimer_ = 0;
+    reconnecting_ = false;
     reconnectDelay_ = kFirstReconnectDelay;
     client_.callManager().endAllLocally(ImCallReason::Hangup);
     if (account_) account_->close();
@@ -389,6 +395,7 @@ void ImChatManager::sessionEnded(ImSessionEnd why) {
     connected_ = false;
     if (reconnectTimer_) RunLoop::main().cancel(reconnectTimer_);
     reconnectTimer_ = 0;
+    failWaiting(imError(kImErrorNotLoggedIn));
     client_.callManager().endAllLocally(ImCallReason::Offline);
     savedToken_.clear();
     saveState();
@@ -417,13 +424,22 @@ void ImChatManager::scheduleReconnect() {
     });
 }
 
+void ImChatManager::reconnectNow() {
+    if (!account_ || sessionEnded_ || connected_ || loginInFlight_ || reconnecting_) return;
+    if (reconnectTimer_) RunLoop::main().cancel(reconnectTimer_);
+    reconnectTimer_ = 0;
+    reconnect();
+}
+
 void ImChatManager::reconnect() {
     if (!account_ || sessionEnded_ || connected_) return;
     client_.record("reconnect");
+    reconnecting_ = true;
     auto finish = [weak = weak_from_this(), account = std::weak_ptr<ImAccount>(account_)](
                       Result<ImLoginGrant> r, const std::shared_ptr<Listener>& listener) {
         auto self = weak.lock();
         if (!self || !self->account_ || self->account_ != account.lock()) return;
+        self->reconnecting_ = false;
         if (r) {
             self->adoptGrant(*r, listener);
             self->reconnectDelay_ = kFirstReconnectDelay;
@@ -438,6 +454,7 @@ void ImChatManager::reconnect() {
             self->sessionEnded_ = true;
             self->savedToken_.clear();
             self->saveState();
+            self->failWaiting(imError(kImErrorNotLoggedIn));
             return;
         }
         self->scheduleReconnect();

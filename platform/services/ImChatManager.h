@@ -92,7 +92,11 @@ public:
     // --- messages ---
     // Stores the message in its conversation and returns it at once, delivering (1); the
     // outcome (2 delivered, 3 failed) is set on the message before the completion and
-    // didSendMessage run. A resend of a stored message reuses its row.
+    // didSendMessage run. A resend of a stored message reuses its row. While the connection is
+    // down the message waits for it (a reconnection is tried at once) and fails with 1007 when
+    // it is not back within kSendWaitForConnection; without a session (ended elsewhere) it is
+    // stored and fails with 1002.
+    static constexpr Duration kSendWaitForConnection = std::chrono::seconds(10);
     std::shared_ptr<ImMessage> asyncSendMessage(std::shared_ptr<ImMessage> message,
                                                 ImMessageCompletion completion = {});
     std::shared_ptr<ImMessage> asyncResendMessage(std::shared_ptr<ImMessage> message,
@@ -145,6 +149,8 @@ private:
     void connectionLost();
     void scheduleReconnect();
     void reconnect();
+    // A reconnection attempt now, unless one is under way or none can be made.
+    void reconnectNow();
     void sessionEnded(ImSessionEnd why);
     void postUnreadChanged();
     void postConversationListChanged();
@@ -153,6 +159,11 @@ private:
     struct Outgoing;
     std::shared_ptr<Outgoing> outgoing(std::shared_ptr<ImMessage> message, ImMessageCompletion completion);
     void transmit(const std::shared_ptr<Outgoing>& out);
+    void waitForConnection(const std::shared_ptr<Outgoing>& out);
+    void sendWaiting();
+    void failWaiting(const Error& error);
+    // Forgets the waiting sends without an outcome (the manager is going away).
+    void dropWaiting();
     void uploadNext(const std::shared_ptr<Outgoing>& out, std::size_t slot);
     void submit(const std::shared_ptr<Outgoing>& out);
     void finishSend(const std::shared_ptr<Outgoing>& out, std::optional<Error> error);
@@ -177,7 +188,9 @@ private:
     ImPushOptions pushOptions_;
     std::string pendingNickname_;
     TimerId reconnectTimer_ = 0;
+    bool reconnecting_ = false;
     Duration reconnectDelay_{};
+    std::vector<std::shared_ptr<Outgoing>> waiting_;   // sends waiting for the connection
     bool unreadPosted_ = false;
     bool conversationsPosted_ = false;
 };

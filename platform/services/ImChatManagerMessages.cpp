@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/media/Movie.h"
 #include "platform/services/ImAccount.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImError.h"
@@ -37,6 +38,14 @@ std::pair<int, int> imThumbnailPixels(int width, int height, int side) {
     if (width <= side && height <= side) return {width, height};
     double scale = std::min(double(side) / width, double(side) / height);
     return {std::max(1, int(width * scale + 0.5)), std::max(1, int(height * scale + 0.5))};
+}
+
+std::optional<media::Bitmap> imFirstPicture(const std::filesystem::path& movie) {
+    auto reader = media::MovieReader::open(movie);
+    if (!reader) return std::nullopt;
+    auto frame = (*reader)->nextFrame();
+    if (!frame) return std::nullopt;
+    return std::move(frame->image);
 }
 
 }  // namespace
@@ -88,6 +97,19 @@ Result<void> ImChatManager::keepAttachments(ImMessage& message) {
                 body.setThumbnailLocalPath(body.localPath());
                 body.setThumbnailSize(body.size());
             }
+            if (body.messageBodyType() == ImBodyType::Video && body.thumbnailLocalPath().empty()) {
+                // A video's thumbnail is its first picture; a movie that cannot be read goes without.
+                if (auto first = imFirstPicture(body.localPath())) {
+                    auto [tw, th] = imThumbnailPixels(first->width, first->height, ImMessageBody::kThumbnailSide);
+                    if (auto thumb = media::encodeJpeg(media::scaleBitmap(*first, tw, th), ImImageOptions::kDefaultQuality)) {
+                        auto thumbPath = folder / (stem + "-thumb.jpg");
+                        TSR_TRY(imWriteAttachmentFile(thumbPath, *thumb));
+                        body.setThumbnailLocalPath(thumbPath.string());
+                        body.setThumbnailSize({double(tw), double(th)});
+                        body.setSize({double(first->width), double(first->height)});
+                    }
+                }
+            }
         }
         body.setAttachmentDownloadStatus(ImDownloadStatus::Downloaded);
         body.setThumbnailDownloadStatus(ImDownloadStatus::Downloaded);
@@ -101,6 +123,7 @@ struct ImChatManager::Outgoing {
     ImMessageCompletion completion;
     std::string ext;          // the extension's JSON text ("" for none)
     std::string wireBodies;   // the bodies' wire JSON text, once the attachments are uploaded
+    TimerId waitTimer = 0;    // while it waits for the connection
 };
 
 std::shared_ptr<ImChatManager::Outgoing> ImChatManager::outgoing(std::shared_ptr<ImMessage> message,
@@ -118,11 +141,12 @@ std::shared_ptr<ImMessage> ImChatManager::asyncSendMessage(std::shared_ptr<ImMes
     if (account_ && message->isAttachedTo(account_.get())) return asyncResendMessage(std::move(message), std::move(completion));
     message->setDeliveryState(ImDeliveryState::Delivering);
     auto out = outgoing(message, std::move(completion));
-    if (!isLoggedIn()) {
+    if (!account_) {
         message->stampOutgoing(std::string(), nowMs());
         failSendLater(out, imError(kImErrorNotLoggedIn));
         return message;
     }
+    // The account's own message whatever the session does: stored first, under its sender.
     message->stampOutgoing(username(), nowMs());
     if (!isImName(message->to()) || message->messageBodies().empty()) {
         failSendLater(out, imError(kImErrorInvalidArgument, "no receiver or no body"));
@@ -140,6 +164,10 @@ std::shared_ptr<ImMessage> ImChatManager::asyncSendMessage(std::shared_ptr<ImMes
     }
     if (!kept) {
         failSendLater(out, kept.error());
+        return message;
+    }
+    if (!isLoggedIn()) {
+        failSendLater(out, imError(kImErrorNotLoggedIn));
         return message;
     }
     transmit(out);
@@ -175,8 +203,53 @@ void ImChatManager::failSendLater(const std::shared_ptr<Outgoing>& out, Error er
 
 void ImChatManager::transmit(const std::shared_ptr<Outgoing>& out) {
     if (!client_.service()) return failSendLater(out, imError(kImErrorConnectFailed));
-    if (!connected_) return failSendLater(out, imError(kImErrorNotConnected));
+    if (!connected_) return waitForConnection(out);
     uploadNext(out, 0);
+}
+
+// A message sent while the connection is down waits, still being delivered, for the connection
+// to come back (a reconnection is tried at once) and fails when it has not within
+// kSendWaitForConnection.
+void ImChatManager::waitForConnection(const std::shared_ptr<Outgoing>& out) {
+    out->waitTimer = RunLoop::main().schedule(kSendWaitForConnection, [weak = weak_from_this(), out] {
+        auto self = weak.lock();
+        if (!self) return;
+        out->waitTimer = 0;
+        std::erase(self->waiting_, out);
+        self->finishSend(out, imError(kImErrorNotConnected));
+    });
+    waiting_.push_back(out);
+    reconnectNow();
+}
+
+void ImChatManager::sendWaiting() {
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& out : waiting) {
+        if (out->waitTimer) RunLoop::main().cancel(out->waitTimer);
+        out->waitTimer = 0;
+        uploadNext(out, 0);
+    }
+}
+
+void ImChatManager::dropWaiting() {
+    auto* loop = RunLoop::mainIfAny();
+    for (auto& out : waiting_)
+        if (out->waitTimer && loop) loop->cancel(out->waitTimer);
+    waiting_.clear();
+}
+
+void ImChatManager::failWaiting(const Error& error) {
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& out : waiting) {
+        if (out->waitTimer) RunLoop::main().cancel(out->waitTimer);
+        out->waitTimer = 0;
+        // Saved now: the account may be closed by the time the failure is told.
+        out->message->setDeliveryState(ImDeliveryState::Failed);
+        if (auto account = out->message->account()) account->saveState(*out->message);
+        failSendLater(out, error);
+    }
 }
 
 // Uploads the attachments still without a remote path, one after the other, then submits.
@@ -271,7 +344,9 @@ void ImChatManager::receive(std::vector<ImEnvelope> envelopes, bool offline) {
     std::vector<std::shared_ptr<ImMessage>> messages;
     std::vector<std::shared_ptr<ImMessage>> commands;
     for (auto& e : envelopes) {
-        if (!isImName(e.messageId) || !isImName(e.from) || !isImName(e.to) || account_->knows(e.messageId)) continue;
+        // A message handed over again (the service could not tell that an earlier run of this
+        // device had it) is taken once.
+        if (!isImName(e.messageId) || !isImName(e.from) || !isImName(e.to) || account_->has(e.messageId)) continue;
         std::vector<std::shared_ptr<ImMessageBody>> bodies;
         auto bodiesJson = nlohmann::json::parse(e.bodies, nullptr, false);
         bool damaged = !bodiesJson.is_array();

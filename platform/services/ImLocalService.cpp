@@ -1,9 +1,11 @@
 #include "platform/services/ImLocalService.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/ImCallSession.h"
 #include "platform/services/ImError.h"
 #include "platform/services/ImNames.h"
+#include "platform/services/ImWire.h"
 
 #include <fmt/format.h>
 
@@ -51,7 +53,69 @@ Result<void> ImLocalService::createAccount(const std::string& username, const st
     auto& a = accounts_[username];
     a.password = password;
     note("createAccount " + username);
+    saveState();
     return {};
+}
+
+void ImLocalService::keepStateIn(std::filesystem::path file) {
+    stateFile_ = std::move(file);
+    (void)files::createDirectories(stateFile_.parent_path());
+    auto text = files::read(stateFile_);
+    if (!text) {
+        saveState();
+        return;
+    }
+    const auto kept = nlohmann::json::parse(*text, nullptr, false);
+    if (!kept.is_object()) {
+        auto aside = stateFile_;
+        aside += ".damaged";
+        (void)files::move(stateFile_, aside);
+        logLine("im", "the IM service's kept state is damaged; kept as " + aside.filename().string());
+        saveState();
+        return;
+    }
+    const auto accounts = kept.value("accounts", nlohmann::json::object());
+    const auto sessions = kept.value("sessions", nlohmann::json::object());
+    for (const auto& [name, entry] : accounts.items()) {
+        if (!isImName(name) || !entry.is_object()) continue;
+        auto [it, made] = accounts_.try_emplace(name);
+        const auto password = entry.find("password");
+        if (made && password != entry.end() && password->is_string()) it->second.password = password->get<std::string>();
+        const auto held = entry.find("held");
+        if (held == entry.end() || !held->is_array()) continue;
+        for (const auto& m : *held)
+            if (auto e = wire::envelopeFrom(m)) it->second.held.push_back(std::move(*e));
+    }
+    for (const auto& [token, account] : sessions.items()) {
+        if (!isImName(token) || !account.is_string() || !accounts_.count(account.get<std::string>())) continue;
+        auto& session = sessions_[token];
+        session.account = account.get<std::string>();
+        session.connected = false;
+        accounts_[session.account].liveToken = token;
+    }
+    note(fmt::format("kept state read: {} accounts, {} sessions", accounts_.size(), sessions_.size()));
+    saveState();
+}
+
+void ImLocalService::saveState() {
+    if (stateFile_.empty()) return;
+    nlohmann::json accounts = nlohmann::json::object();
+    for (const auto& [name, a] : accounts_) {
+        nlohmann::json held = nlohmann::json::array();
+        for (const auto& e : a.held) held.push_back(wire::toJson(e));
+        accounts[name] = {{"password", a.password}, {"held", std::move(held)}};
+    }
+    nlohmann::json sessions = nlohmann::json::object();
+    for (const auto& [token, session] : sessions_) sessions[token] = session.account;
+    const nlohmann::json state = {{"accounts", std::move(accounts)}, {"sessions", std::move(sessions)}};
+    // The passwords and the session tokens are secrets: only the owner may read them.
+    if (auto r = files::writeAtomically(stateFile_, state.dump(), files::Access::OwnerOnly); !r)
+        logLine("im", "the IM service's state is not kept: " + r.error().message);
+}
+
+void ImLocalService::hold(Account& account, ImEnvelope envelope) {
+    account.held.push_back(std::move(envelope));
+    saveState();
 }
 
 void ImLocalService::removeAccount(const std::string& username) {
@@ -64,6 +128,7 @@ void ImLocalService::removeAccount(const std::string& username) {
     for (auto& t : tokens) endSession(t, ImSessionEnd::Removed);
     for (auto& [id, g] : groups_) std::erase(g.members, username);
     accounts_.erase(username);
+    saveState();
 }
 
 Result<void> ImLocalService::createGroup(const ImGroup& group, const std::vector<std::string>& members) {
@@ -161,6 +226,12 @@ void ImLocalService::failNextLogoff(int code, std::string description) {
     logoffFailures_.push_back(imError(code, std::move(description)));
 }
 
+void ImLocalService::releaseHeldUploads() {
+    auto held = std::move(heldUploads_);
+    heldUploads_.clear();
+    for (auto& u : held) u();
+}
+
 void ImLocalService::releaseHeldDownloads() {
     auto held = std::move(heldDownloads_);
     heldDownloads_.clear();
@@ -232,6 +303,7 @@ void ImLocalService::endSession(const std::string& token, std::optional<ImSessio
     if (auto a = accounts_.find(s.account); a != accounts_.end() && a->second.liveToken == token)
         a->second.liveToken.clear();
     finishCallsOf(s.account);
+    saveState();
     if (why) {
         post([weak = s.listener, end = *why] {
             if (auto l = weak.lock()) l->serviceDidEndSession(end);
@@ -270,7 +342,9 @@ void ImLocalService::login(const std::string& username, const std::string& secre
     session.account = username;
     session.listener = std::move(listener);
     session.connected = true;
+    const bool newSession = account->second.liveToken != token;
     account->second.liveToken = token;
+    if (newSession) saveState();
 
     ImLoginGrant grant;
     grant.username = username;
@@ -322,7 +396,7 @@ void ImLocalService::deliver(const std::string& account, ImEnvelope envelope) {
             if (!l) {
                 // The device went away before it could take the message: keep it for later.
                 if (auto a = self->accounts_.find(account); a != self->accounts_.end())
-                    a->second.held.push_back(std::move(envelope));
+                    self->hold(a->second, std::move(envelope));
                 return;
             }
             std::vector<ImEnvelope> one;
@@ -330,7 +404,7 @@ void ImLocalService::deliver(const std::string& account, ImEnvelope envelope) {
             l->serviceDidDeliver(std::move(one), false);
         });
     } else {
-        a->second.held.push_back(std::move(envelope));
+        hold(a->second, std::move(envelope));
     }
 }
 
@@ -349,6 +423,7 @@ void ImLocalService::deliverHeld(const std::string& account) {
         if (!l) return;
         auto batch = std::move(a->second.held);
         a->second.held.clear();
+        self->saveState();
         self->note(fmt::format("deliver {} held messages to {}", batch.size(), account));
         l->serviceDidDeliver(std::move(batch), true);
     });
@@ -390,6 +465,16 @@ void ImLocalService::submit(const std::string& token, ImEnvelope envelope, Reply
 }
 
 void ImLocalService::upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) {
+    if (holdUploads_) {
+        heldUploads_.push_back([weak = weak_from_this(), token, file, done = std::move(done)]() mutable {
+            if (auto self = weak.lock()) self->store(token, file, std::move(done));
+        });
+        return;
+    }
+    store(token, file, std::move(done));
+}
+
+void ImLocalService::store(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) {
     Session* session = liveSession(token);
     if (!session) {
         post([done = std::move(done)] { done(imError(kImErrorNotConnected)); });

@@ -19,7 +19,8 @@ namespace platform::im {
 // accounts that are offline until their next login, stored attachment files and voice calls.
 // Tests and the sandbox create one, set up accounts and groups, and hand it to ImClient.
 // Failures can be injected, and every operation is written to log(). Holds nothing on disk
-// but the attachment files under its folder. Main thread only.
+// but the attachment files under its folder, unless told to keep its state (keepStateIn).
+// Main thread only.
 class ImLocalService final : public ImService, public std::enable_shared_from_this<ImLocalService> {
 public:
     // Attachment files are kept in `folder`/files.
@@ -43,6 +44,13 @@ public:
     // demo sender), delivered at once or held for the next login like a submitted one.
     [[nodiscard]] Result<void> sendAs(const std::string& from, ImEnvelope envelope);
 
+    // Keeps the accounts, the sessions and the messages held for absent accounts in `file`
+    // (JSON, written whole at each change) and reads what an earlier service kept there: a
+    // service started again on the same file lets devices resume their sessions with their
+    // tokens and still holds what it accepted for them. Sessions come back disconnected;
+    // accounts made before this call keep their passwords. A damaged file is set aside.
+    void keepStateIn(std::filesystem::path file);
+
     // Connections. Unreachable: live connections drop and logins fail with 1003.
     void setReachable(bool reachable);
     void dropConnection(const std::string& username);
@@ -58,6 +66,9 @@ public:
     void setFailDownloads(bool fail) { failDownloads_ = fail; }
     void setHoldDownloads(bool hold) { holdDownloads_ = hold; }
     void releaseHeldDownloads();
+    // Every upload waits until releaseHeldUploads() (a transfer still under way).
+    void setHoldUploads(bool hold) { holdUploads_ = hold; }
+    void releaseHeldUploads();
 
     // Inspection. The log keeps the latest operations (at least 10,000).
     const std::vector<std::string>& log() const { return log_; }
@@ -136,8 +147,14 @@ private:
     template <typename F>
     void post(F&& f);
     void note(std::string line);
+    void hold(Account& account, ImEnvelope envelope);
+    // The upload itself: the file stored under a name of the service's.
+    void store(const std::string& token, const std::filesystem::path& file, Reply<std::string> done);
+    // Writes the kept state (see keepStateIn), when there is a file to keep it in.
+    void saveState();
 
     std::filesystem::path folder_;
+    std::filesystem::path stateFile_;
     std::string fileBaseUrl_;
     std::map<std::string, Account> accounts_;
     std::unordered_map<std::string, Session> sessions_;
@@ -152,6 +169,8 @@ private:
     bool failDownloads_ = false;
     bool holdDownloads_ = false;
     std::vector<std::function<void()>> heldDownloads_;
+    bool holdUploads_ = false;
+    std::vector<std::function<void()>> heldUploads_;
     std::vector<std::string> log_;
 };
 

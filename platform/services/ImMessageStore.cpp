@@ -65,7 +65,10 @@ bool isDamage(const SQLite::Exception& e) {
 }  // namespace
 
 struct ImMessageStore::Write {
-    enum Kind { Insert, State, Read, ReadAll, Bodies, Ext, Remove, RemoveOf, SaveConversation, RemoveConversation };
+    enum Kind {
+        Insert, State, Read, ReadAll, Bodies, Ext, Remove, RemoveOf, SaveConversation, RemoveConversation,
+        FailUnfinished
+    };
     Kind kind = Insert;
     ImStoredMessage message;   // Insert
     std::string a;             // message id or chatter
@@ -110,7 +113,7 @@ struct ImMessageStore::Impl {
 
     SQLite::Database db;
     std::unique_ptr<SQLite::Statement> insert, state, read, readAll, bodies, ext, remove, removeOf, saveConv,
-        removeConv, page, latest, latestNotFrom, find;
+        removeConv, failUnfinished, page, latest, latestNotFrom, find, contains;
 };
 
 namespace {
@@ -226,6 +229,7 @@ void ImMessageStore::saveConversation(const std::string& chatter, bool isGroup) 
     enqueue(Write::make(Write::SaveConversation, chatter, {}, isGroup ? 1 : 0));
 }
 void ImMessageStore::removeConversation(const std::string& chatter) { enqueue(Write::make(Write::RemoveConversation, chatter)); }
+void ImMessageStore::failUnfinished(const std::string& owner) { enqueue(Write::make(Write::FailUnfinished, owner)); }
 
 std::size_t ImMessageStore::queuedWrites() const { return queue_.size(); }
 
@@ -274,6 +278,9 @@ Result<void> ImMessageStore::flush() {
                 break;
             case Write::RemoveConversation:
                 d.exec(d.removeConv, "DELETE FROM im_conversation WHERE chatter=?", w.a);
+                break;
+            case Write::FailUnfinished:
+                d.exec(d.failUnfinished, "UPDATE im_message SET state=3 WHERE state=1 AND sender=?", w.a);
                 break;
             }
         }
@@ -337,6 +344,19 @@ Result<std::optional<ImStoredMessage>> ImMessageStore::find(const std::string& m
         return std::optional<ImStoredMessage>();
     } catch (const std::exception& e) {
         return dbError("reading a message failed", e);
+    }
+}
+
+bool ImMessageStore::contains(const std::string& messageId) {
+    if (!impl_) return false;
+    if (queuedInserts_.count(messageId)) return true;
+    try {
+        auto& s = impl_->statement(impl_->contains, "SELECT 1 FROM im_message WHERE msg_id=?");
+        s.bindNoCopy(1, messageId);
+        return s.executeStep();
+    } catch (const std::exception& e) {
+        logLine("im", std::string("looking a message up failed: ") + e.what());
+        return false;
     }
 }
 

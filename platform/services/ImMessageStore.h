@@ -63,6 +63,9 @@ public:
     void removeMessagesOf(const std::string& chatter);
     void saveConversation(const std::string& chatter, bool isGroup);
     void removeConversation(const std::string& chatter);
+    // Every message `owner` sent that is still being delivered (1) becomes failed (3): what was
+    // on its way when the process before this one ended can be sent again.
+    void failUnfinished(const std::string& owner);
 
     // Writes what is queued now. On failure nothing of the batch is written.
     [[nodiscard]] Result<void> flush();
@@ -75,6 +78,9 @@ public:
     [[nodiscard]] Result<std::optional<ImStoredMessage>> latest(const std::string& chatter,
                                                                 const std::string* notFrom = nullptr);
     [[nodiscard]] Result<std::optional<ImStoredMessage>> find(const std::string& messageId);
+    // Whether the message is stored or about to be; unlike the other reads it leaves the queued
+    // writes queued, so that a burst of received messages still costs one commit.
+    bool contains(const std::string& messageId);
     // Every conversation with its group flag, in no fixed order.
     [[nodiscard]] Result<std::vector<std::pair<std::string, bool>>> conversations();
     // Unread messages not sent by `owner`, per conversation.

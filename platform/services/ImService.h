@@ -64,7 +64,7 @@ public:
 };
 
 // The IM service as a client sees it: the seam between ImClient and whatever serves it (the
-// in-process ImLocalService now, a loopback transport to a hosted one later). Every call
+// in-process ImLocalService, or ImRemoteService speaking to a hosted one). Every call
 // answers through its callback on the main run loop, never inside the call. A session is
 // named by the token that login returned.
 class ImService {

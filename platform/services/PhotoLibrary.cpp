@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kAssetPrefix = "assets-library://asset/asset.";
 constexpr const char* kGroupPrefix = "assets-library://group/?id=";
-constexpr const char* kSavedPhotosName = "Camera Roll";
+constexpr const char* kSavedPhotosName = "相机胶卷";
 
 std::string lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));

@@ -89,6 +89,17 @@ std::uint64_t ShareClient::showShareSheet(ShareContent content, std::vector<Shar
 
 std::optional<ShareClient::ShareRequest> ShareClient::pendingRequest() const { return pending_; }
 
+std::string ShareClient::displayName(SharePlatform p) {
+    switch (p) {
+    case SharePlatform::WeChatSession: return "微信好友";
+    case SharePlatform::WeChatTimeline: return "微信朋友圈";
+    case SharePlatform::QQ: return "QQ好友";
+    case SharePlatform::QZone: return "QQ空间";
+    case SharePlatform::Weibo: return "新浪微博";
+    }
+    return platformName(p);
+}
+
 void ShareClient::finish(SharePlatform platform, ShareState state, ShareError error) {
     if (!pending_) return;
     auto handler = std::move(pendingHandler_);

@@ -78,6 +78,8 @@ public:
                                  ResultHandler result);
     // The window's UI presents sheets through this hook.
     std::function<void(const ShareRequest&)> onShareSheet;
+    // What the sheet calls a platform ("微信好友", "QQ空间", ...).
+    static std::string displayName(SharePlatform platform);
 
     std::optional<ShareRequest> pendingRequest() const;
     // The sheet's answers. choose(): the share to that platform goes through when the client is

@@ -30,9 +30,26 @@ namespace {
 
 bool shown(const View* v) { return !v->isHidden() && v->alpha() >= 0.01; }
 
+// The part of the view's bounds inside its window, in its own coordinates (empty when none is).
+Rect partInsideWindow(const View* view) {
+    const Window* w = view->window();
+    return w ? view->bounds().intersection(w->convertRectToView(w->bounds(), view)) : Rect{};
+}
+
+// Some of the view lies inside its window. A view of no width or height counts by where it
+// stands.
+bool insideWindow(const View* v) {
+    const Rect b = v->bounds();
+    if (!b.isEmpty()) return !partInsideWindow(v).isEmpty();
+    const Window* w = v->window();
+    return w && w->bounds().contains(v->convertPointToView(b.origin, nullptr));
+}
+
+// The views a person can see under `v`, in tree order: a hidden or fully transparent view hides
+// everything inside it; one outside the window is not seen, while what it holds may be.
 void collect(View* v, std::vector<View*>& out) {
     if (!shown(v)) return;
-    out.push_back(v);
+    if (insideWindow(v)) out.push_back(v);
     for (auto& s : v->subviews()) collect(s.get(), out);
 }
 
@@ -76,8 +93,7 @@ bool UiDriver::isVisible(const View* view) const {
     if (!view) return false;
     for (const View* v = view; v; v = v->superview())
         if (!shown(v)) return false;
-    Window* w = view->window();
-    return w != nullptr;
+    return insideWindow(view);
 }
 
 View* UiDriver::find(const std::string& text) const {
@@ -139,7 +155,10 @@ Point UiDriver::toScreen(const View* view, Point local) const {
     return p;
 }
 
-Point UiDriver::centerOf(const View* view) const { return toScreen(view, view->bounds().center()); }
+Point UiDriver::centerOf(const View* view) const {
+    const Rect part = partInsideWindow(view);
+    return toScreen(view, (part.isEmpty() ? view->bounds() : part).center());
+}
 
 namespace {
 // Settling runs posted work, which may release the view an action was given (a screen that
@@ -163,7 +182,8 @@ Point unitOf(UiDriver::Direction d) {
 }
 
 View* hitAt(Point screen) {
-    auto list = Application::shared().windows();
+    // Where a finger lands, the on-screen keyboard included.
+    auto list = Application::shared().screenWindows();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Window* w = *it;
         if (w->isHidden() || !w->isUserInteractionEnabled() || w->alpha() < 0.01) continue;
@@ -309,17 +329,25 @@ std::optional<Point> UiDriver::dragStart(ScrollView* view, Direction d) const {
     // Near the side the finger moves away from, so that a stroke has most of the list to cross.
     const bool vertical = d == Direction::Up || d == Direction::Down;
     const bool forward = d == Direction::Up || d == Direction::Left;
-    const Rect b = view->bounds();
-    for (double along : {0.8, 0.7, 0.9, 0.6, 0.5}) {
-        for (double across : {0.5, 0.15, 0.85}) {
-            const double a = forward ? along : 1 - along;
-            const double fx = vertical ? across : a, fy = vertical ? a : across;
-            const Point p = toScreen(view, {b.minX() + b.width() * fx, b.minY() + b.height() * fy});
-            View* hit = hitAt(p);
-            if (!hit || (hit != view && !hit->isDescendantOf(view))) continue;
-            bool onControl = false;
-            for (View* v = hit; v != view; v = v->superview()) onControl = onControl || dynamic_cast<Control*>(v);
-            if (!onControl) return p;
+    // The part of the list inside the window: where a finger can touch it.
+    const Rect b = partInsideWindow(view);
+    if (b.isEmpty()) return std::nullopt;
+    // A control takes the finger. A scroll view inside the list (a text view, a table) may take
+    // the drag in the list's place: a spot clear of them is taken first.
+    for (const bool innerListsToo : {false, true}) {
+        for (double along : {0.8, 0.7, 0.9, 0.6, 0.5}) {
+            // Across the middle, then towards the sides, then in the margins beside rows of fields.
+            for (double across : {0.5, 0.15, 0.85, 0.02, 0.98}) {
+                const double a = forward ? along : 1 - along;
+                const double fx = vertical ? across : a, fy = vertical ? a : across;
+                const Point p = toScreen(view, {b.minX() + b.width() * fx, b.minY() + b.height() * fy});
+                View* hit = hitAt(p);
+                if (!hit || (hit != view && !hit->isDescendantOf(view))) continue;
+                bool taken = false;
+                for (View* v = hit; v != view; v = v->superview())
+                    taken = taken || dynamic_cast<Control*>(v) || (!innerListsToo && dynamic_cast<ScrollView*>(v));
+                if (!taken) return p;
+            }
         }
     }
     return std::nullopt;
@@ -399,7 +427,9 @@ bool UiDriver::typeText(View* input, const std::string& text) {
     const auto keep = keepAlive(input);
     settle();
     if (!input->isFirstResponder()) {
-        tap(input);
+        // A field the keyboard (or anything else) covers is reached as the keyboard's next key
+        // reaches it, not by a tap on whatever lies over it.
+        if (landedOn(hitAt(centerOf(input)), input)) tap(input);
         if (!input->isFirstResponder() && !input->becomeFirstResponder()) return false;
         settle();
     }
@@ -590,6 +620,7 @@ std::string UiDriver::dumpTree(const View* root) const {
         if (v->tag() != 0) out << " tag=" << v->tag();
         for (auto& t : v->visibleTexts()) out << " " << quote(t);
         out << " " << toString(v->frame()) << v->debugDetails();
+        if (!insideWindow(v)) out << " outside the window";
         if (auto* w = dynamic_cast<const Window*>(v)) {
             out << " level=" << w->windowLevel();
             if (w->isKeyWindow()) out << " key";

@@ -48,8 +48,9 @@ public:
     // Moves the virtual clock (animations and timers fire), then settles.
     void advance(double seconds);
 
-    // Finding. Only views that can be seen count: not hidden (nor inside a hidden view), alpha
-    // at least 0.01, in a visible window. Windows are searched top first.
+    // Finding. Only views a person can see count, by one rule: some of the view lies inside its
+    // window, in a visible window, and neither it nor a view it lies in is hidden or has an alpha
+    // under 0.01. Windows are searched top first.
     ui::View* find(const std::string& text) const;                 // exact text shown
     ui::View* findContaining(const std::string& fragment) const;
     std::vector<ui::View*> findAll(const std::string& text) const;
@@ -107,11 +108,13 @@ public:
     bool tapSegment(ui::SegmentedControl* control, int segment);
     // Turns a picker wheel to the row as a finger would (the delegate hears of it).
     bool pickRow(ui::PickerView* picker, int row, int component);
-    // The screen point at the centre of the view.
+    // The screen point at the centre of the part of the view inside its window, where a finger
+    // touches it (of the whole view when none of it is inside).
     ui::Point centerOf(const ui::View* view) const;
 
-    // Text. typeText() focuses the input by tapping it when it is not first responder, then
-    // types each character (a Chinese word is one insertion, as an input method commits it).
+    // Text. typeText() focuses the input by tapping it when it is not first responder (one the
+    // keyboard covers is made first responder, as the keyboard's next key would), then types
+    // each character (a Chinese word is one insertion, as an input method commits it).
     bool typeText(ui::View* input, const std::string& text);
     bool typeText(const std::string& identifierOrPlaceholder, const std::string& text);
     bool paste(ui::View* input, const std::string& text);
@@ -161,8 +164,9 @@ private:
     ui::View* firstReachable(const std::vector<ui::View*>& candidates) const;
     // A point in the view's own coordinates on the screen.
     ui::Point toScreen(const ui::View* view, ui::Point local) const;
-    // Where a finger dragging the scroll view in that direction can land: on it or a row, not
-    // on a control.
+    // Where a finger dragging the scroll view in that direction can land: on the part of it
+    // inside the window, on it or a row, not on a control, and clear of a scroll view inside it
+    // where such a spot is found.
     std::optional<ui::Point> dragStart(ui::ScrollView* view, Direction direction) const;
     // One stroke of `distance` points from a spot on the scroll view, let go at rest.
     bool stroke(ui::ScrollView* view, Direction direction, double distance);

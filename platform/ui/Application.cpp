@@ -6,6 +6,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/KeyboardWindow.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationNames.h"
 #include "platform/ui/Screen.h"
@@ -69,6 +71,11 @@ struct Application::TouchTrack {
     GestureRecognizer* winner = nullptr;
     // The scroll views on the responder chain when the touch began, innermost first.
     std::vector<std::weak_ptr<ScrollView>> scrollViews;
+    // A control inside a scroll view hears the touch only once it has rested a moment: a finger
+    // that moves on before then drags the scroll view instead, and the control never hears.
+    std::weak_ptr<ScrollView> heldFor;
+    Point start;                  // window location where the touch began
+    std::uint64_t serial = 0;
 };
 
 Application::Application() { gApp = this; }
@@ -146,6 +153,14 @@ void Application::protectedDataDidBecomeAvailable() {
 // Windows --------------------------------------------------------------------------------------
 
 std::vector<Window*> Application::windows() const {
+    std::vector<Window*> out = screenWindows();
+    if (onScreenKeyboard_) out.erase(std::remove(out.begin(), out.end(), onScreenKeyboard_.get()), out.end());
+    return out;
+}
+
+Window* Application::keyboardWindow() const { return onScreenKeyboard_.get(); }
+
+std::vector<Window*> Application::screenWindows() const {
     std::vector<Window*> out = windows_;
     std::stable_sort(out.begin(), out.end(), [](Window* a, Window* b) {
         if (a->windowLevel() != b->windowLevel()) return a->windowLevel() < b->windowLevel();
@@ -203,7 +218,7 @@ void Application::windowHidden(Window* w) {
 }
 
 Window* Application::windowAt(Point p) const {
-    auto list = windows();
+    auto list = screenWindows();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Window* w = *it;
         if (w->isHidden() || !w->isUserInteractionEnabled() || w->alpha() < 0.01) continue;
@@ -265,6 +280,7 @@ void Application::responderDestroyed(Responder* r) {
 }
 
 void Application::viewLeavingWindow(View* v) {
+    MenuController::viewLeavingWindow(v);
     if (auto* fv = dynamic_cast<View*>(firstResponder_); fv && !firstResponderToken_.expired() && fv->isDescendantOf(v))
         forceResign(firstResponder_);
 }
@@ -296,6 +312,9 @@ void Application::showKeyboardFor(View* input) {
     keyboard_.visible = true;
     keyboard_.frame = end;
     keyboard_.input = input;
+    if (!onScreenKeyboard_) onScreenKeyboard_ = std::make_shared<KeyboardWindow>();
+    auto* textInput = dynamic_cast<TextInput*>(input);
+    onScreenKeyboard_->showFor(textInput, textInput ? textInput->inputAccessoryView() : nullptr, end);
     nlohmann::json info = {{kKeyboardFrameBeginKey, rectJson(begin)},
                            {kKeyboardFrameEndKey, rectJson(end)},
                            {kKeyboardAnimationDurationKey, KeyboardState::kAnimationDuration},
@@ -328,6 +347,7 @@ void Application::hideKeyboard() {
     keyboard_.visible = false;
     keyboard_.frame = end;
     keyboard_.input = nullptr;
+    if (onScreenKeyboard_) onScreenKeyboard_->dismiss();
     nlohmann::json info = {{kKeyboardFrameBeginKey, rectJson(begin)},
                            {kKeyboardFrameEndKey, rectJson(end)},
                            {kKeyboardAnimationDurationKey, KeyboardState::kAnimationDuration},
@@ -371,6 +391,8 @@ void Application::touchBegan(Point p) {
     track->touch.window = w;
     track->event.timestamp = now;
     View* hit = w->hitTest(wp, &track->event);
+    // A touch anywhere but on the edit menu puts it away.
+    MenuController::touchBeganOn(hit);
     if (!hit) return;
     int taps = 1;
     if (lastTap_ && now - lastTap_->time <= 0.35 && std::hypot(wp.x - lastTap_->where.x, wp.y - lastTap_->where.y) < 20)
@@ -380,9 +402,21 @@ void Application::touchBegan(Point p) {
     track->view = hit->sharedView();
     track->window = w->sharedView();
     track->event.allTouches = {&track->touch};
-    for (Responder* r = hit; r; r = r->nextResponder())
-        if (auto* s = dynamic_cast<ScrollView*>(r))
-            track->scrollViews.push_back(std::static_pointer_cast<ScrollView>(s->sharedView()));
+    track->start = wp;
+    track->serial = ++touchSerial_;
+    bool throughControl = false;
+    for (Responder* r = hit; r; r = r->nextResponder()) {
+        auto* s = dynamic_cast<ScrollView*>(r);
+        if (!s) {
+            throughControl = throughControl || dynamic_cast<Control*>(r);
+            continue;
+        }
+        track->scrollViews.push_back(std::static_pointer_cast<ScrollView>(s->sharedView()));
+        // The touch would never reach this scroll view through the chain: a control holds it.
+        if (throughControl && track->heldFor.expired() && s->delaysContentTouches() && s->isScrollEnabled() &&
+            s->canScroll())
+            track->heldFor = track->scrollViews.back();
+    }
 
     // Controls keep their taps from recognizers attached above them.
     const View* control = nullptr;
@@ -405,13 +439,49 @@ void Application::touchBegan(Point p) {
     bool delay = std::any_of(t.recognizers.begin(), t.recognizers.end(), [](auto& r) {
         return r->delaysTouchesBegan() && r->state() != GestureState::Failed;
     });
-    if (delay) {
+    if (delay || !t.heldFor.expired()) {
         t.delayed = true;
     } else if (!t.winner) {
         t.delivered = true;
         auto view = t.view;
         view->touchesBegan(t.event.allTouches, t.event);
     }
+    if (t.heldFor.expired()) return;
+    // Held still long enough, the touch is the control's after all.
+    std::weak_ptr<bool> alive = alive_;
+    const std::uint64_t serial = t.serial;
+    if (auto* loop = RunLoop::mainIfAny())
+        loop->schedule(seconds(kContentTouchDelay), [alive, serial, this] {
+            if (alive.expired() || !touch_ || touch_->serial != serial) return;
+            releaseHeldTouch(*touch_);
+        });
+}
+
+void Application::releaseHeldTouch(TouchTrack& t) {
+    if (t.heldFor.expired()) return;
+    t.heldFor.reset();
+    const bool recognizerDelays = std::any_of(t.recognizers.begin(), t.recognizers.end(), [](auto& r) {
+        return r->delaysTouchesBegan() && r->state() != GestureState::Failed;
+    });
+    if (recognizerDelays || t.winner || t.delivered || t.cancelled) return;
+    t.delayed = false;
+    t.delivered = true;
+    auto view = t.view;
+    view->touchesBegan(t.event.allTouches, t.event);
+}
+
+void Application::takeHeldTouch(TouchTrack& t) {
+    auto scroll = t.heldFor.lock();
+    t.heldFor.reset();
+    if (!scroll) return;
+    // The scroll view hears the touch from where it began; the control never hears of it.
+    t.view = scroll;
+    t.delayed = false;
+    t.delivered = true;
+    Touch began = t.touch;
+    began.phase = Touch::Phase::Began;
+    began.windowLocation = began.previousWindowLocation = t.start;
+    scroll->touchesBegan({&began}, t.event);
 }
 
 void Application::touchMoved(Point p) {
@@ -428,6 +498,9 @@ void Application::touchMoved(Point p) {
             (!t.winner || t.winner == r.get()))
             r->touchMoved(t.touch);
     if (touch_.get() != keep) return;
+    if (!t.heldFor.expired() && !t.winner &&
+        std::hypot(wp.x - t.start.x, wp.y - t.start.y) > kContentTouchSlop)
+        takeHeldTouch(t);
     if (t.delivered && !t.cancelled) deliver(t, &Responder::touchesMoved);
 }
 
@@ -466,6 +539,22 @@ void Application::touchCancelled() {
     for (auto& r : track->recognizers) r->touchCancelled(track->touch);
     if (track->delivered && !track->cancelled) deliver(*track, &Responder::touchesCancelled);
     for (auto& r : track->recognizers) r->reset();
+}
+
+bool Application::scrollWheel(Point p, Point movement) {
+    if (touch_ || (movement.x == 0 && movement.y == 0)) return false;
+    Window* w = windowAt(p);
+    if (!w) return false;
+    const Point wp = w->layer()->toSuperlayer().inverted().apply(p);
+    View* hit = w->hitTest(wp, nullptr);
+    // Innermost first; one at its end in that direction leaves the wheel to the one around it.
+    for (View* v = hit; v; v = v->superview()) {
+        auto* scroll = dynamic_cast<ScrollView*>(v);
+        if (!scroll) continue;
+        auto keep = scroll->sharedView();
+        if (scroll->scrollWithWheel(movement)) return true;
+    }
+    return false;
 }
 
 void Application::gestureRecognized(GestureRecognizer* r) {

@@ -16,6 +16,7 @@ namespace platform::ui {
 
 class Application;
 class GestureRecognizer;
+class KeyboardWindow;
 class View;
 class ViewController;
 class Window;
@@ -121,8 +122,14 @@ public:
     void protectedDataWillBecomeUnavailable();
     void protectedDataDidBecomeAvailable();
 
-    // Windows, back to front (by level, then by when they were shown).
+    // Windows, back to front (by level, then by when they were shown); the on-screen keyboard's
+    // is not among them.
     std::vector<Window*> windows() const;
+    // What the screen shows, back to front: the windows and the keyboard's among them (what the
+    // renderer draws and touches land on).
+    std::vector<Window*> screenWindows() const;
+    // The on-screen keyboard's window while it has been shown (nullptr before).
+    Window* keyboardWindow() const;
     Window* keyWindow() const { return keyWindow_; }
     // The screen on top of the key window: through presented, navigation and tab bar
     // controllers; nullptr without a key window or root controller.
@@ -147,6 +154,15 @@ public:
     void touchEnded(Point screenPoint);
     void touchCancelled();
     bool isTouching() const;
+    // A control inside a scroll view hears a touch once it has rested this long (seconds); a
+    // finger that travels further than the slop (points) before then drags the scroll view.
+    static constexpr double kContentTouchDelay = 0.15;
+    static constexpr double kContentTouchSlop = 10;
+
+    // The mouse wheel over a screen point: the innermost scroll view there that can move that
+    // way scrolls by `movement` (screen points, the way a finger would carry the content); no
+    // touch is made, so nothing is tapped, focused or opened. False when nothing scrolled.
+    bool scrollWheel(Point screenPoint, Point movement);
 
     // Layout: runs the pending layout of every window now (the host calls it before drawing).
     void layoutIfNeeded();
@@ -222,6 +238,10 @@ private:
     Window* windowAt(Point screenPoint) const;
     // One phase of the touch to the view it began on, up the responder chain as it is now.
     void deliver(TouchTrack& track, void (Responder::*phase)(const Touches&, const Event&));
+    // A touch held back from a control inside a scroll view: it rested, so the control hears
+    // it began; or it moved on, so the scroll view takes it from its start.
+    void releaseHeldTouch(TouchTrack& track);
+    void takeHeldTouch(TouchTrack& track);
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     ApplicationState state_ = ApplicationState::Inactive;
@@ -232,9 +252,11 @@ private:
     std::weak_ptr<void> firstResponderToken_;
     KeyboardState keyboard_;
     std::weak_ptr<void> keyboardWindow_;   // the window of the input the keyboard serves
+    std::shared_ptr<KeyboardWindow> onScreenKeyboard_;
     bool layoutScheduled_ = false;
     std::unique_ptr<TouchTrack> touch_;
     std::unique_ptr<LastTap> lastTap_;   // for the tap count of the next touch
+    std::uint64_t touchSerial_ = 0;
     long badge_ = 0;
     bool statusBarHidden_ = false;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;

@@ -139,15 +139,19 @@ void LongPressGestureRecognizer::reset() {
     GestureRecognizer::reset();
 }
 
-Point PanGestureRecognizer::translationInView(const View*) const {
-    return {last_.windowLocation.x - origin_.x, last_.windowLocation.y - origin_.y};
+Point PanGestureRecognizer::translationInView(const View* view) const {
+    const Point travel{last_.windowLocation.x - origin_.x, last_.windowLocation.y - origin_.y};
+    return view ? view->convertMovementFromWindow(travel) : travel;
 }
 
-void PanGestureRecognizer::setTranslation(Point translation, const View*) {
-    origin_ = {last_.windowLocation.x - translation.x, last_.windowLocation.y - translation.y};
+void PanGestureRecognizer::setTranslation(Point translation, const View* view) {
+    const Point travel = view ? view->convertMovementToWindow(translation) : translation;
+    origin_ = {last_.windowLocation.x - travel.x, last_.windowLocation.y - travel.y};
 }
 
-Point PanGestureRecognizer::velocityInView(const View*) const { return velocity_; }
+Point PanGestureRecognizer::velocityInView(const View* view) const {
+    return view ? view->convertMovementFromWindow(velocity_) : velocity_;
+}
 
 void PanGestureRecognizer::touchBegan(const Touch& t) {
     GestureRecognizer::touchBegan(t);

@@ -149,6 +149,8 @@ private:
 };
 
 // A drag: began once the finger has moved 10 points, changed as it moves, ended on lift.
+// Translation and velocity are given along `view`'s own axes (a view turned by a transform
+// feels a sideways stroke along its length); a null view means the window's.
 class PanGestureRecognizer : public GestureRecognizer {
 public:
     Point translationInView(const View* view) const;

@@ -34,7 +34,9 @@ public:
     // resource; a resource that cannot be decoded gives a placeholder carrying the name.
     static std::shared_ptr<Image> named(const std::string& name);
     static bool existsNamed(const std::string& name);
-    // The image named `name` + `suffix` (such as "_os7") when there is one, else `name`'s.
+    // The image named `name` + `suffix` (such as "_os7"; before the extension when `name` has
+    // one) when there is one, else `name`'s. A variant that is absent is not missing: only a
+    // `name` that is absent too is logged.
     static std::shared_ptr<Image> namedPreferringVariant(const std::string& name, const std::string& suffix);
     // A file anywhere; the scale comes from an "@2x"/"@3x" name unless given. nullptr when
     // the file is missing or cannot be decoded.

@@ -9,10 +9,33 @@
 
 namespace platform::ui {
 
+namespace {
+// The shared menu once made; the hooks below never make one.
+MenuController* gMenu = nullptr;
+}  // namespace
+
 MenuController& MenuController::shared() {
     static MenuController& kept =
         ProcessState::keep("ui.menu", new MenuController, [](MenuController& m) { m.reset(); });
+    gMenu = &kept;
     return kept;
+}
+
+void MenuController::hideShown() {
+    if (gMenu && gMenu->isMenuVisible()) gMenu->setMenuVisible(false);
+}
+
+void MenuController::touchBeganOn(const View* hit) {
+    if (!gMenu || !gMenu->menuView_) return;
+    const View* strip = gMenu->menuView_.get();
+    if (hit && (hit == strip || hit->isDescendantOf(strip))) return;
+    gMenu->setMenuVisible(false);
+}
+
+void MenuController::viewLeavingWindow(const View* view) {
+    if (!gMenu || !gMenu->menuView_ || !view) return;
+    const View* target = gMenu->targetLife_.expired() ? nullptr : gMenu->targetView_;
+    if (target && (target == view || target->isDescendantOf(view))) gMenu->setMenuVisible(false);
 }
 
 void MenuController::setTargetRect(const Rect& rect, View* view) {

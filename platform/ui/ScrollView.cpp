@@ -7,13 +7,22 @@
 
 namespace platform::ui {
 
+namespace {
+double scrollClockSeconds() {
+    auto* loop = RunLoop::mainIfAny();
+    return loop ? toSeconds(loop->now().time_since_epoch()) : 0;
+}
+}  // namespace
+
 ScrollView::ScrollView(const Rect& frame) : View(frame) { setClipsToBounds(true); }
 
 void ScrollView::setContentSize(Size s) {
     const bool changed = s != contentSize_;
     contentSize_ = s;
     setNeedsDisplay();
-    if (changed) tellObservers(&ScrollViewObserver::scrollViewDidChangeContentSize);
+    if (!changed) return;
+    tellObservers(&ScrollViewObserver::scrollViewDidChangeContentSize);
+    keepOffsetInRange();
 }
 
 void ScrollView::addObserver(WeakRef<ScrollViewObserver> observer) { observers_.push_back(std::move(observer)); }
@@ -84,7 +93,7 @@ void ScrollView::shiftContentOffset(Point delta) {
     const Rect b = bounds();
     setBounds(Rect(Point{b.x() + delta.x, b.y() + delta.y}, b.size));
     offsetStart_ = {offsetStart_.x + delta.x, offsetStart_.y + delta.y};
-    decelerationTarget_ = {decelerationTarget_.x + delta.x, decelerationTarget_.y + delta.y};
+    decelerationShift_ = {decelerationShift_.x + delta.x, decelerationShift_.y + delta.y};
 }
 
 Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
@@ -197,22 +206,83 @@ void ScrollView::endDrag(Point velocity) {
     if (!decelerate) return;
     decelerating_ = true;
     if (d) d->scrollViewWillBeginDecelerating(*this);
-    std::uint64_t serial = ++motionSerial_;
-    decelerationTarget_ = target;
+    // A flick slows down as the deceleration rate says, until it creeps; a page, or content
+    // let go past its edge, eases into place.
+    const double speed = std::max(std::abs(velocity.x), std::abs(velocity.y));
+    const bool momentum = !paging_ && speed > kCreepSpeed;
+    Deceleration run;
+    run.from = offset;
+    run.to = target;
+    run.rate = decelerationRate_;
+    run.momentum = momentum;
+    run.duration = momentum ? std::clamp(std::log(kCreepSpeed / speed) / std::log(decelerationRate_) / 1000,
+                                         kScrollAnimationDuration, kLongestDeceleration)
+                            : kScrollAnimationDuration;
+    run.serial = ++motionSerial_;
+    run.start = scrollClockSeconds();
+    decelerationShift_ = {};
+    decelerateStep(run);
+}
+
+double ScrollView::Deceleration::progress(double elapsed) const {
+    if (elapsed >= duration || duration <= 0) return 1;
+    if (momentum) {
+        // Speed falls by `rate` every millisecond: the share of the way covered by now.
+        return (1 - std::pow(rate, elapsed * 1000)) / (1 - std::pow(rate, duration * 1000));
+    }
+    const double left = 1 - elapsed / duration;
+    return 1 - left * left * left;
+}
+
+void ScrollView::decelerateStep(const Deceleration& run) {
+    if (motionSerial_ != run.serial) return;
+    auto* loop = RunLoop::mainIfAny();
+    const double elapsed = loop ? scrollClockSeconds() - run.start : run.duration;
+    const double p = run.progress(elapsed);
+    // The way runs on from where the content moved to under it since the motion began.
+    const Point shift = decelerationShift_;
+    const Point at = p >= 1 ? Point{run.to.x + shift.x, run.to.y + shift.y}
+                            : Point{run.from.x + shift.x + (run.to.x - run.from.x) * p,
+                                    run.from.y + shift.y + (run.to.y - run.from.y) * p};
+    if (at != contentOffset()) {
+        setBounds({at, bounds().size});
+        notifyScroll();
+        // Whoever heard may have stopped or restarted the motion.
+        if (motionSerial_ != run.serial) return;
+    }
+    if (p >= 1) {
+        decelerating_ = false;
+        setNeedsDisplay();
+        if (auto d = delegate_.lock()) d->scrollViewDidEndDecelerating(*this);
+        return;
+    }
     std::weak_ptr<Responder> weak = weak_from_this();
-    auto finish = [weak, serial] {
-        auto self = std::dynamic_pointer_cast<ScrollView>(weak.lock());
-        if (!self || self->motionSerial_ != serial) return;
-        self->decelerating_ = false;
-        const Point target = self->decelerationTarget_;
-        if (self->contentOffset() != target) {
-            self->setBounds({target, self->bounds().size});
-            self->notifyScroll();
-        }
-        if (auto dd = self->delegate_.lock()) dd->scrollViewDidEndDecelerating(*self);
-    };
-    if (auto* loop = RunLoop::mainIfAny()) loop->schedule(seconds(paging_ ? kScrollAnimationDuration : kDecelerationDuration), finish);
-    else finish();
+    loop->schedule(seconds(kFrameInterval), [weak, run] {
+        if (auto self = std::dynamic_pointer_cast<ScrollView>(weak.lock())) self->decelerateStep(run);
+    });
+}
+
+bool ScrollView::scrollWithWheel(Point movement) {
+    if (!scrollEnabled_ || tracking_ || dragging_) return false;
+    Point along = convertMovementFromWindow(movement);
+    if (!scrollsHorizontally()) along.x = 0;
+    if (!scrollsVertically()) along.y = 0;
+    const Point offset = contentOffset();
+    Point target{offset.x - along.x, offset.y - along.y};
+    if (paging_) {
+        // A notch turns one page.
+        const Size page = bounds().size;
+        auto turn = [](double value, double pageSize, double by) {
+            if (pageSize <= 0 || by == 0) return value;
+            const double index = std::round(value / pageSize);
+            return (index + (by > 0 ? 1 : -1)) * pageSize;
+        };
+        target = {turn(offset.x, page.width, -along.x), turn(offset.y, page.height, -along.y)};
+    }
+    target = clamp(target);
+    if (target == offset) return false;
+    setContentOffset(target, paging_);
+    return true;
 }
 
 void ScrollView::simulateDrag(Point translation, Point velocity) {
@@ -224,18 +294,11 @@ void ScrollView::simulateDrag(Point translation, Point velocity) {
     endDrag(velocity);
 }
 
-namespace {
-double clockSeconds() {
-    auto* loop = RunLoop::mainIfAny();
-    return loop ? toSeconds(loop->now().time_since_epoch()) : 0;
-}
-}  // namespace
-
 void ScrollView::touchesBegan(const Touches& touches, const Event&) {
     if (touches.empty()) return;
     tracking_ = true;
     touchStart_ = lastMove_ = touches.front()->windowLocation;
-    lastMoveTime_ = clockSeconds();
+    lastMoveTime_ = scrollClockSeconds();
     offsetStart_ = contentOffset();
     velocity_ = {};
     if (decelerating_) {
@@ -248,12 +311,18 @@ void ScrollView::touchesBegan(const Touches& touches, const Event&) {
 void ScrollView::touchesMoved(const Touches& touches, const Event&) {
     if (touches.empty() || !scrollEnabled_) return;
     Point p = touches.front()->windowLocation;
-    double now = clockSeconds();
+    double now = scrollClockSeconds();
     double dt = (now - lastMoveTime_) * 1000;
-    if (dt > 0) velocity_ = {-(p.x - lastMove_.x) / dt, -(p.y - lastMove_.y) / dt};
-    lastMove_ = p;
-    lastMoveTime_ = now;
-    Point delta{p.x - touchStart_.x, p.y - touchStart_.y};
+    // The finger's travel as the content feels it: a view turned or scaled by a transform
+    // scrolls along its own axes, not the screen's.
+    // Moves that arrive at one instant count as one step over the time since the last.
+    if (dt > 0) {
+        const Point step = convertMovementFromWindow({p.x - lastMove_.x, p.y - lastMove_.y});
+        velocity_ = {-step.x / dt, -step.y / dt};
+        lastMove_ = p;
+        lastMoveTime_ = now;
+    }
+    const Point delta = convertMovementFromWindow({p.x - touchStart_.x, p.y - touchStart_.y});
     if (!dragging_) {
         if (std::hypot(delta.x, delta.y) < 10) return;
         beginDrag();
@@ -263,6 +332,8 @@ void ScrollView::touchesMoved(const Touches& touches, const Event&) {
 
 void ScrollView::touchesEnded(const Touches&, const Event&) {
     tracking_ = false;
+    // A finger that rested before it lifted lets the content go at rest.
+    if (scrollClockSeconds() - lastMoveTime_ > kRestBeforeLift) velocity_ = {};
     if (dragging_) endDrag(velocity_);
 }
 

@@ -49,14 +49,23 @@ public:
 // reused or removed: the application delivers straight to the scroll view then). Animated
 // offset changes set the offset at once and report the end of the animation 0.3 s later; an
 // offset set while a finger drags is where the drag goes on from. At rest (no finger, no
-// deceleration), a new frame that leaves the offset past where the content can rest moves it
-// back there, as the platform does: a list that grows taller than what it holds (a keyboard
-// going away) shows from its top, not from a blank.
+// deceleration), a new frame or a content size that leaves the offset past where the content
+// can rest moves it back there, as the platform does: a list that grows taller than what it
+// holds (a keyboard going away) or whose content shrinks (a shorter list shown in its place)
+// shows its content, not a blank. The finger's travel is taken in the view's own coordinates,
+// so a view turned by a transform scrolls along its own axes.
 // Main thread.
 class ScrollView : public View {
 public:
     static constexpr double kScrollAnimationDuration = 0.3;
-    static constexpr double kDecelerationDuration = 0.5;
+    // A flick decelerates until the content creeps (points per millisecond), for at most the
+    // longest deceleration (seconds); a page or content let go past its edge eases into place
+    // over the scroll animation's duration. Steps come a frame apart on the main loop's clock.
+    static constexpr double kCreepSpeed = 0.02;
+    static constexpr double kLongestDeceleration = 2.5;
+    static constexpr double kFrameInterval = 1.0 / 60;
+    // A finger still this long (seconds) before it lifts lets the content go without speed.
+    static constexpr double kRestBeforeLift = 0.1;
 
     explicit ScrollView(const Rect& frame = {});
 
@@ -105,6 +114,8 @@ public:
     double maximumZoomScale() const { return maxZoom_; }
     void setMaximumZoomScale(double s) { maxZoom_ = s; }
 
+    // Whether there is anywhere to scroll (content past the bounds, or bouncing always).
+    bool canScroll() const { return scrollsHorizontally() || scrollsVertically(); }
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
     bool isTracking() const { return tracking_; }
@@ -118,6 +129,11 @@ public:
     // movement; up is negative y), then the finger lifts with `velocity` (points per
     // millisecond of content movement; zero: released at rest).
     void simulateDrag(Point translation, Point velocity);
+    // The mouse wheel: the content moves by `movement` (window coordinates, the way a finger
+    // would carry it) within where it may rest, at once, with no touch and no drag; a paging
+    // view turns one page (animated). False when it cannot go that way (at that end already,
+    // not scrolling, or a finger on it), so that the wheel may move a scroll view around it.
+    bool scrollWithWheel(Point movement);
     // The scroll-to-top tap on the status bar.
     void scrollToTop();
 
@@ -148,6 +164,18 @@ protected:
     bool scrollsVertically() const;
 
 private:
+    struct Deceleration {
+        Point from;
+        Point to;
+        double start = 0;
+        double duration = 0;
+        double rate = 0.998;
+        bool momentum = false;
+        std::uint64_t serial = 0;
+        // The share of the way from `from` to `to` covered `elapsed` seconds in.
+        double progress(double elapsed) const;
+    };
+    void decelerateStep(const Deceleration& run);
     void tellObservers(void (ScrollViewObserver::*call)(ScrollView&));
     Point clamp(Point offset) const;
     // At rest, an offset past the resting range goes back into it (after a new frame).
@@ -180,7 +208,8 @@ private:
     Point lastMove_;
     double lastMoveTime_ = 0;
     Point velocity_;
-    Point decelerationTarget_;
+    // How far the content moved under the offset since the deceleration began.
+    Point decelerationShift_;
     std::uint64_t motionSerial_ = 0;
     WeakRef<ScrollViewDelegate> delegate_;
     std::vector<WeakRef<ScrollViewObserver>> observers_;

@@ -1,5 +1,6 @@
 #include "platform/ui/Switch.h"
 
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
 
 namespace platform::ui {
@@ -23,16 +24,18 @@ void Switch::touchesEnded(const Touches& touches, const Event& event) {
 }
 
 void Switch::drawRect(GraphicsContext& ctx, const Rect&) {
-    Rect b = bounds();
-    auto image = on_ ? onImage_ : offImage_;
-    if (image) {
-        ctx.drawImage(*image, b);
+    const Rect b = bounds();
+    const Path track = Path::roundedRect(b.insetBy(0.5, 0.5), (b.height() - 1) / 2);
+    if (on_) {
+        ctx.fill(track, onTint_.value_or(Color::rgb255(76, 217, 100)));
     } else {
-        Color track = on_ ? onTint_.value_or(Color::rgb(0.3, 0.85, 0.39)) : Color::grey(0.9);
-        ctx.fill(Path::roundedRect(b, b.height() / 2), track);
+        // Off: a white track inside a light grey outline.
+        ctx.fill(track, Color::white());
+        ctx.stroke(track, Color::rgb255(229, 229, 229), 1.5);
     }
-    double d = b.height() - 4;
-    Rect thumb{on_ ? b.maxX() - 2 - d : b.minX() + 2, b.minY() + 2, d, d};
+    const double d = b.height() - 3;
+    const Rect thumb{on_ ? b.maxX() - 1.5 - d : b.minX() + 1.5, b.minY() + 1.5, d, d};
+    ctx.fillEllipse(thumb.offsetBy(0, 1.5), Color::grey(0, 0.12));
     ctx.fillEllipse(thumb, thumbTint_.value_or(Color::white()));
     ctx.stroke(Path::ellipse(thumb), Color::grey(0, 0.1), 0.5);
 }

@@ -923,8 +923,11 @@ void TableView::touchesBegan(const Touches& touches, const Event& event) {
 
 void TableView::touchesMoved(const Touches& touches, const Event& event) {
     if (touches.empty() || swipeHandled_) return;
-    Point p = touches.front()->windowLocation;
-    double dx = p.x - touchStartWindow_.x, dy = p.y - touchStartWindow_.y;
+    const Point p = touches.front()->windowLocation;
+    // Along the table's own axes: a table turned by a transform scrolls with a stroke across
+    // the screen.
+    const Point travel = convertMovementFromWindow({p.x - touchStartWindow_.x, p.y - touchStartWindow_.y});
+    const double dx = travel.x, dy = travel.y;
     if (std::hypot(dx, dy) > 10) touchMoved_ = true;
     bool sideways = std::abs(dx) > std::abs(dy) && !scrollsHorizontally();
     if (touchRow_ && !isDragging() && sideways) {

@@ -262,7 +262,7 @@ void TextField::drawRect(GraphicsContext& ctx, const Rect&) {
     } else if (!placeholder_.empty()) {
         Rect r = placeholderRectForBounds(b);
         Rect line{r.x(), r.midY() - lh / 2, r.width(), lh};
-        ctx.drawText(placeholder_, line, font_, placeholderColor_.value_or(Color::grey(0.7)), alignment_,
+        ctx.drawText(placeholder_, line, font_, placeholderColor_.value_or(defaultPlaceholderColor()), alignment_,
                      LineBreakMode::TruncateTail);
     }
     if (editing_ && selection_.length == 0) {

@@ -50,6 +50,9 @@ public:
     virtual void setText(std::string text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string p) { placeholder_ = std::move(p); setNeedsDisplay(); }
+    // The placeholder's colour unless one is set: the system's light blue-grey, lighter than
+    // any text colour a screen gives its typed text.
+    static Color defaultPlaceholderColor() { return Color::rgb255(199, 199, 205); }
     const std::optional<Color>& placeholderColor() const { return placeholderColor_; }
     void setPlaceholderColor(std::optional<Color> c) { placeholderColor_ = std::move(c); setNeedsDisplay(); }
     const Font& font() const { return font_; }
@@ -76,7 +79,7 @@ public:
     void setRightViewMode(TextFieldViewMode m) { rightMode_ = m; setNeedsLayout(); }
     void setKeyboardType(KeyboardType k) { keyboard_ = k; }
     KeyboardType keyboardType() const override { return keyboard_; }
-    ReturnKeyType returnKeyType() const { return returnKey_; }
+    ReturnKeyType returnKeyType() const override { return returnKey_; }
     void setReturnKeyType(ReturnKeyType r) { returnKey_ = r; }
     bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool s) { secure_ = s; setNeedsDisplay(); }

@@ -25,6 +25,7 @@ public:
     virtual void returnKeyPressed() = 0;
     virtual bool hasText() const = 0;
     virtual KeyboardType keyboardType() const { return KeyboardType::Default; }
+    virtual ReturnKeyType returnKeyType() const { return ReturnKeyType::Default; }
     virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
 };
 

@@ -58,7 +58,7 @@ public:
     void setTextContainerInset(const EdgeInsets& i) { containerInset_ = i; updateContentSize(); }
     double lineSpacing() const { return lineSpacing_; }
     void setLineSpacing(double s) { lineSpacing_ = s; updateContentSize(); }
-    ReturnKeyType returnKeyType() const { return returnKey_; }
+    ReturnKeyType returnKeyType() const override { return returnKey_; }
     void setReturnKeyType(ReturnKeyType r) { returnKey_ = r; }
     bool enablesReturnKeyAutomatically() const { return autoReturn_; }
     void setEnablesReturnKeyAutomatically(bool a) { autoReturn_ = a; }

@@ -181,6 +181,12 @@ public:
     Rect convertRectFromView(const Rect& rect, const View* view) const;
     // Where this view's bounds origin lands in window (and screen) coordinates.
     AffineTransform transformToWindow() const;
+    // A movement (a finger's travel, a velocity), not a place, between window coordinates and
+    // this view's own: turned and scaled by the transforms above and of the view, never moved
+    // by its position or its bounds origin. A strip turned a quarter turn feels a sideways
+    // stroke as one along its length.
+    Point convertMovementFromWindow(Point movement) const;
+    Point convertMovementToWindow(Point movement) const;
 
     // Responder chain: the view controller whose view this is, else the superview.
     Responder* nextResponder() const override;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -232,6 +233,8 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> vc, b
         logLine("ui", "present " + vc->className() + " ignored: it is already shown elsewhere");
         return;
     }
+    // Whatever is presented covers the edit menu, which goes.
+    MenuController::hideShown();
     host->presented_ = vc;
     vc->presenting_ = host;
     vc->beingPresented_ = true;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/NotificationNames.h"
 #include "platform/ui/ViewController.h"
 
@@ -37,6 +38,8 @@ void Window::setHidden(bool hidden) {
     View::setHidden(hidden);
     if (was == hidden) return;
     if (!hidden) {
+        // A window shown over the others (an alert, a sheet) puts the edit menu away.
+        MenuController::hideShown();
         orderSerial_ = Application::shared().nextWindowSerial();
         if (root_) {
             attachRootView();

@@ -1,8 +1,8 @@
 #include "app/AppDelegate.h"
 
+#include "account/userLoginViewController.h"
 #include "app/IWNewfeatureViewController.h"
 #include "app/NavigationBarAddBackgroundColor.h"
-#include "app/userLoginViewController.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 

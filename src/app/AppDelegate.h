@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TSRMeHttpRequestDelegate.h"
 #include "app/TSRTabBarViewController.h"
+#include "core/TSRMeHttpRequestDelegate.h"
 #include "orchard/service/TSRSquareHttpRequestDelegate.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -16,25 +16,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// What a paying screen records once it has handed an order to the payment app, read back when
-// the payment app returns: buy type "0" fruit, "1" VIP, "2" super fertiliser, and the fields of
-// the booking (a fruit purchase the client books itself names its order in `orderId`). Kept in
-// memory only, and cleared as soon as the payment app has answered for the order.
-struct PendingPayment {
-    std::optional<std::string> buyType;
-    std::optional<std::string> targetUserId;
-    std::optional<std::string> vipType;
-    std::optional<std::string> paymentMode;
-    std::optional<std::string> buyer;
-    std::optional<std::string> moneyAmount;
-    std::optional<std::string> status;
-    std::optional<std::string> rechargeType;
-    std::optional<std::string> cardId;
-    std::optional<std::string> tessaroNumber;
-    std::optional<std::string> orderId;
-    std::optional<std::string> manureNumber;
-};
 
 // The application delegate: brings the outside clients up in their order at launch, refreshes
 // the Documents folder from the bundle's seed copy on the first launch of a new version,
@@ -59,7 +40,6 @@ public:
     unsigned connectionState() const { return connectionState_; }
     // Whether the forced-upgrade prompt has shown in this run (kept by the request base).
     bool isPromptUpdate() const;
-    PendingPayment& pendingPayment() { return pendingPayment_; }
 
     // --- start-up and root switching ---
     bool applicationDidFinishLaunchingWithOptions(platform::ui::Application& application,
@@ -136,7 +116,6 @@ private:
     std::shared_ptr<platform::ui::Window> window_;
     std::shared_ptr<TSRTabBarViewController> mainController_;
     unsigned connectionState_ = 0;
-    PendingPayment pendingPayment_;
     platform::ObserverToken loginStateObserver_;
     std::vector<platform::ObserverToken> lifeCycleObservers_;
 };

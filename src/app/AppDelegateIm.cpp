@@ -3,8 +3,8 @@
 
 #include "app/AppDelegate.h"
 
-#include "app/AppStrings.h"
-#include "app/ShowUntitledAlert.h"
+#include "core/AppStrings.h"
+#include "core/Prompts.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
@@ -113,7 +113,7 @@ void AppDelegate::group(const platform::im::ImGroup& group, int reason, const st
     }
     std::string message;
     if (reason == 1) message = text("group.beKicked", {subject});
-    if (!message.empty()) showUntitledAlert(message);
+    if (!message.empty()) Prompts::showUntitledAlert(message);
 }
 
 void AppDelegate::didReceiveRejectApplyToJoinGroupFrom(const std::string&, const std::string& groupName,
@@ -141,7 +141,7 @@ void AppDelegate::didAcceptInvitationFromGroup(const platform::im::ImGroup& grou
 }
 
 void AppDelegate::didBindDeviceWithError(const std::optional<platform::Error>& error) {
-    if (error) showUntitledAlert(text("apns.failToBindDeviceToken"));
+    if (error) Prompts::showUntitledAlert(text("apns.failToBindDeviceToken"));
 }
 
 void AppDelegate::didConnectionStateChanged(platform::im::ImConnectionState state) {

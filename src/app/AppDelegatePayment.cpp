@@ -4,13 +4,16 @@
 
 #include "app/AppDelegate.h"
 
-#include "app/TSRMeHttpRequest.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
+#include "core/TSRMeHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileHttpRequest.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 #include "wallet/FruitPurchase.h"
 #include "wallet/PaymentBooking.h"
 #include "wallet/PaymentPurchase.h"
+#include "wallet/PendingPayment.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
@@ -18,15 +21,12 @@
 #include "platform/foundation/Text.h"
 #include "platform/services/PaymentClient.h"
 #include "platform/services/PushClient.h"
-#include "platform/ui/AlertView.h"
 
 #include <utility>
 
 namespace {
 
 constexpr int kNewData = 0;   // the platform's "new data" background-fetch result
-
-void tell(const std::string& message) { platform::ui::AlertView::create("提示", message, nullptr, "确定")->show(); }
 
 }  // namespace
 
@@ -78,10 +78,10 @@ void AppDelegate::paymentResult(const nlohmann::json& result) {
     platform::logLine("app", "the payment app returned");
     const auto status = platform::json::text(result, "resultStatus");
     const auto text = platform::json::text(result, "result");
-    pendingPayment_.status = status;
     // The pending purchase is answered now, whatever the answer: nothing later is matched
     // against it.
-    const PendingPayment p = std::exchange(pendingPayment_, PendingPayment{});
+    PendingPayment p = wallet::PendingPurchase::take();
+    p.status = status;
     if (!wallet::isPaid(result)) return;
     // Only the order the pending purchase recorded is booked from it.
     if (const auto trade = tradeNumberOf(*text); trade && *trade != p.buyer.value_or("")) {
@@ -115,14 +115,13 @@ void AppDelegate::paymentResult(const nlohmann::json& result) {
 }
 
 void AppDelegate::buyVIPServiceWithResultBody(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode");
-    const int value = code ? platform::text::intValue(*code) : 0;
+    const int value = replyCodeValue(body);
     if (value == 0) {
         const std::string userId = TSRSystemInfoTool::getUserId();
         std::make_shared<TSRUserProfileHttpRequest>()->loadUserProfileWithUserId(userId, userId, "1");
-        tell("支付成功");
+        Prompts::alert("支付成功");
     } else if (value == 1) {
-        tell("特萨数不足 请充值");
+        Prompts::alert("特萨数不足 请充值");
     }
 }
 
@@ -133,12 +132,12 @@ void AppDelegate::buyVIPServiceFailed() {
 }
 
 void AppDelegate::buySupperManureWithResultBody(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") {
         platform::logLine("app", "购买超级肥料回调成功");
-        tell("支付成功");
+        Prompts::alert("支付成功");
     } else if (code == "1") {
-        tell("特萨数不足 请充值");
+        Prompts::alert("特萨数不足 请充值");
     } else {
         platform::logLine("app", "服务器处理异常");
     }

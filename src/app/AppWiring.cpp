@@ -1,7 +1,6 @@
 #include "app/AppWiring.h"
 
 #include "app/AppDelegate.h"
-#include "app/placeholders/PlaceholderScreen.h"
 #include "chat/ChatViewController.h"
 #include "chat/ConvertToCommonEmoticonsHelper.h"
 #include "chat/DateCategory.h"
@@ -13,6 +12,7 @@
 #include "connections/TSRMyFriendsTableViewController.h"
 #include "core/TSRDatabaseErrorAlert.h"
 #include "core/TSRFriendStore.h"
+#include "core/Prompts.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRUserProfileHttpRequest.h"
 #include "feed/interaction/appointTableViewController.h"
@@ -117,12 +117,14 @@ void connectNavigation() {
     TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::UserSearch, [](std::shared_ptr<TSRUserElement>) {
         return std::make_shared<TSRUserSearchInSystemViewController>();
     });
-    TSRNavigation::setUserScreenMaker(TSRNavigation::UserScreen::Timeline, [](std::shared_ptr<TSRUserElement> target) {
-        auto timeline = std::make_shared<appointTableViewController>();
-        timeline->setTargetUserId(target ? target->userId.value_or("") : "");
-        if (target) timeline->setUserNickName(target->userNickName);
-        return timeline;
-    });
+    TSRNavigation::setTimelineMaker(
+        [](std::shared_ptr<TSRUserElement> target, std::shared_ptr<const platform::ui::Image> avatar) {
+            auto timeline = std::make_shared<appointTableViewController>();
+            timeline->setTargetUserId(target ? target->userId.value_or("") : "");
+            if (target) timeline->setUserNickName(target->userNickName);
+            timeline->setIconImg(std::move(avatar));
+            return timeline;
+        });
     using Screen = TSRNavigation::Screen;
     using UserScreen = TSRNavigation::UserScreen;
     const std::pair<Screen, std::function<std::shared_ptr<platform::ui::ViewController>()>> screens[] = {
@@ -226,6 +228,14 @@ void connectPush() {
     });
 }
 
+// Prompts that belong to no screen show on the application delegate's window.
+void connectPrompts() {
+    Prompts::setMainWindow([]() -> platform::ui::Window* {
+        auto* app = AppDelegate::shared();
+        return app && app->window() ? app->window().get() : nullptr;
+    });
+}
+
 }  // namespace
 
 void connect(Host host) {
@@ -235,6 +245,7 @@ void connect(Host host) {
     connectUrls(std::move(host.openExternal));
     connectPayment();
     connectPush();
+    connectPrompts();
 }
 
 std::shared_ptr<AppDelegate> launch(const nlohmann::json& launchOptions, Host host) {

@@ -9,13 +9,13 @@
 class AppDelegate;
 
 // Where the client is wired together, in one place: the screens one subsystem opens for
-// another (the friends screens' chat and name-card makers, the me tab's destinations and the
-// stand-ins of those not built yet), the stores one subsystem installs for another (the friend
-// list behind the profile requests, with its database-error alert), and the hooks through
-// which the outside comes back in (URLs the client opens, the payment app's confirmation and
-// return, the push nickname). Everything that launches the client (the programs, the scenario
-// runner, the screen tests) goes through launch(), so each runs the same application. What is
-// set here is process-wide state: ProcessState::resetAll() undoes it. Main thread.
+// another (the friends screens' chat and name-card makers, the me tab's destinations), the
+// stores one subsystem installs for another (the friend list behind the profile requests, with
+// its database-error alert), and the hooks through which the outside comes back in (URLs the
+// client opens, the payment app's confirmation and return, the push nickname, the window
+// prompts show on). Everything that launches the client (the programs, the scenario runner,
+// the screen tests) goes through launch(), so each runs the same application. What is set here
+// is process-wide state: ProcessState::resetAll() undoes it. Main thread.
 namespace AppWiring {
 
 // What the program running the client does for it.

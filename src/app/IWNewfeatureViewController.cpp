@@ -1,6 +1,6 @@
 #include "app/IWNewfeatureViewController.h"
 
-#include "app/AccountUi.h"
+#include "account/AccountUi.h"
 #include "core/ImageQv.h"
 
 #include "platform/foundation/NotificationCenter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IWBadgeButton.h"
+#include "core/IWBadgeButton.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"

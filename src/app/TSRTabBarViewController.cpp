@@ -1,9 +1,9 @@
 #include "app/TSRTabBarViewController.h"
 
-#include "app/AppStrings.h"
-#include "app/ShowUntitledAlert.h"
 #include "chat/ViewControllerHUD.h"
+#include "core/AppStrings.h"
 #include "core/ImageQv.h"
+#include "core/Prompts.h"
 #include "friends/TSRSaroletDataManager.h"
 
 #include "platform/foundation/Log.h"
@@ -264,7 +264,7 @@ void TSRTabBarViewController::didReceiveApplyToJoinGroup(const std::string&, con
 
 void TSRTabBarViewController::didReceiveGroupRejectFrom(const std::string&, const std::string& invitee,
                                                         const std::string&) {
-    showUntitledAlert(text("friend.beRefusedToAdd", {invitee}));
+    Prompts::showUntitledAlert(text("friend.beRefusedToAdd", {invitee}));
 }
 
 void TSRTabBarViewController::didReceiveAcceptApplyToJoinGroup(const std::string&, const std::string& groupName) {

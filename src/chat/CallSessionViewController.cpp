@@ -33,6 +33,16 @@ std::shared_ptr<platform::ui::Label> callScreenLabel(const Rect& frame, double f
     return label;
 }
 
+// A round toggle that shows its selected picture while on.
+std::shared_ptr<platform::ui::Button> callScreenToggle(const Rect& frame, const std::string& image,
+                                                      const std::string& identifier) {
+    auto toggle = std::make_shared<platform::ui::Button>(frame);
+    toggle->setImage(platform::ui::Image::named(image));
+    toggle->setImage(platform::ui::Image::named(image + "_h"), platform::ui::ControlState::Selected);
+    toggle->setAccessibilityIdentifier(identifier);
+    return toggle;
+}
+
 std::shared_ptr<platform::ui::Button> callScreenButton(const Rect& frame, const std::string& title) {
     auto button = std::make_shared<platform::ui::Button>(frame);
     button->setTitle(title);
@@ -95,9 +105,24 @@ void CallSessionViewController::layoutCallSubviews() {
     nameLabel_->setText(chatter_);
     view()->addSubview(nameLabel_);
 
-    // Mute and speaker toggles are not offered: the call service has no way to mute the
-    // microphone or route the sound, and a toggle that shows "muted" over a live microphone
-    // would mislead the user.
+    // The toggles flip their own state and picture: a call here carries no voice of its own to
+    // mute or to route, so a microphone is never open behind a "静音" that is on.
+    const double toggleY = h_ - 230;
+    silenceButton_ = callScreenToggle(Rect((w_ / 2 - 40) / 2, toggleY, 40, 40), "call_silence", "silenceButton");
+    silenceButton_->addTarget(this, &CallSessionViewController::silenceAction, platform::ui::ControlEvent::TouchUpInside);
+    view()->addSubview(silenceButton_);
+    silenceLabel_ = callScreenLabel(Rect(silenceButton_->frame().x(), h_ - 185, 40, 20), 13);
+    silenceLabel_->setText("静音");
+    view()->addSubview(silenceLabel_);
+    speakerOutButton_ =
+        callScreenToggle(Rect(w_ / 2 + (w_ / 2 - 40) / 2, toggleY, 40, 40), "call_out", "speakerOutButton");
+    speakerOutButton_->addTarget(this, &CallSessionViewController::speakerOutAction,
+                                 platform::ui::ControlEvent::TouchUpInside);
+    view()->addSubview(speakerOutButton_);
+    outLabel_ = callScreenLabel(Rect(speakerOutButton_->frame().x(), h_ - 185, 40, 20), 13);
+    outLabel_->setText("免提");
+    view()->addSubview(outLabel_);
+
     hangupButton_ = callScreenButton(Rect((w_ - 200) / 2, h_ - 120, 200, 40), "挂断");
     hangupButton_->addTarget(this, &CallSessionViewController::hangupAction, platform::ui::ControlEvent::TouchUpInside);
     view()->addSubview(hangupButton_);
@@ -113,20 +138,33 @@ void CallSessionViewController::setupSubviews() {
         callLength_ = 0;
         hangupButton_->setFrame(Rect((w_ / 2 - 100) / 2, h_ - 120, 100, 40));
         view()->addSubview(answerButton_);
+        showToggles(false);
         break;
     case CallType::Out:
         statusLabel_->setText("正在建立连接...");
         answerButton_->removeFromSuperview();
         hangupButton_->setFrame(Rect((w_ - 200) / 2, h_ - 120, 200, 40));
+        showToggles(true);
         break;
     case CallType::None: break;
     }
 }
 
+void CallSessionViewController::showToggles(bool shown) {
+    for (const auto& v : std::initializer_list<std::shared_ptr<platform::ui::View>>{silenceButton_, silenceLabel_,
+                                                                                    speakerOutButton_, outLabel_})
+        v->setHidden(!shown);
+}
+
 void CallSessionViewController::showConnectedControls() {
     answerButton_->removeFromSuperview();
     hangupButton_->setFrame(Rect((w_ - 200) / 2, h_ - 120, 200, 40));
+    showToggles(true);
 }
+
+void CallSessionViewController::silenceAction() { silenceButton_->setSelected(!silenceButton_->isSelected()); }
+
+void CallSessionViewController::speakerOutAction() { speakerOutButton_->setSelected(!speakerOutButton_->isSelected()); }
 
 void CallSessionViewController::callSessionStatusChanged(const std::shared_ptr<platform::im::ImCallSession>& session,
                                                          ImCallReason reason,

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-// The full-screen voice-call screen: the peer, the call's state and running duration, answer
-// and hang-up. It follows its own session's status reports from the call manager, stores a
+// The full-screen voice-call screen: the peer, the call's state and running duration, answer,
+// hang-up, and the mute and speaker toggles of a call under way. It follows its own session's status reports from the call manager, stores a
 // call-record text in the peer's conversation (not sent) when the call ends or fails, posting
 // "insertCallMessage" with it, and on closing posts "callControllerClose" and dismisses itself.
 // The main tab bar presents it. It listens for call events for as long as it lives (held
@@ -50,6 +50,9 @@ public:
 
     void hangupAction();
     void answerAction();
+    // Each flips its own toggle, which shows its selected picture while on.
+    void silenceAction();
+    void speakerOutAction();
     void timerAction();
 
     // The duration line's text for a call `seconds` long: "00:s", "m:s" or "h:m:s", unpadded.
@@ -64,6 +67,7 @@ private:
                                                                CallType type);
     void layoutCallSubviews();
     void setupSubviews();
+    void showToggles(bool shown);
     void showConnectedControls();
     void startTimer();
     void stopTimer();
@@ -87,6 +91,10 @@ private:
     std::shared_ptr<platform::ui::Label> timeLabel_;
     std::shared_ptr<platform::ui::ImageView> headerImageView_;
     std::shared_ptr<platform::ui::Label> nameLabel_;
+    std::shared_ptr<platform::ui::Button> silenceButton_;
+    std::shared_ptr<platform::ui::Label> silenceLabel_;
+    std::shared_ptr<platform::ui::Button> speakerOutButton_;
+    std::shared_ptr<platform::ui::Label> outLabel_;
     std::shared_ptr<platform::ui::Button> hangupButton_;
     std::shared_ptr<platform::ui::Button> answerButton_;
 };

@@ -12,6 +12,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/media/AudioSession.h"
+#include "platform/media/Movie.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImConversation.h"
@@ -187,9 +188,16 @@ void ChatViewController::pickedMovie(const std::filesystem::path& movie) {
 }
 
 std::optional<std::filesystem::path> ChatViewController::convert2Mp4(const std::filesystem::path& movie) {
-    // FIXME: the platform has no movie export, so the highest-quality preset is never available.
-    platform::logLine("chat", "no MPEG-4 export for " + movie.filename().string());
-    return std::nullopt;
+    // Beside the source, its extension replaced; the export runs to its end before this returns.
+    std::filesystem::path target = movie;
+    target.replace_extension("mp4");
+    if (target == movie) target.replace_filename(movie.stem().string() + "-export.mp4");
+    if (auto exported = platform::media::exportMpeg4(movie, target); !exported) {
+        platform::logLine("chat", "failed, error:" + exported.error().message + ".");
+        return std::nullopt;
+    }
+    platform::logLine("chat", "completed.");
+    return target;
 }
 
 // --- the long-press menu ---------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "platform/services/ImDeviceManager.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/MoviePlayerViewController.h"
 #include "platform/ui/NavigationController.h"
 
 #include <any>
@@ -259,8 +260,10 @@ void ChatViewController::chatVideoCellPressed(const std::shared_ptr<MessageModel
 
 void ChatViewController::playVideoWithVideoPath(const std::string& path) {
     isScrollToBottom_ = false;
-    // FIXME: the platform has no movie player yet; no client of this system sends videos.
-    platform::logLine("chat", "no movie player to play " + std::filesystem::path(path).filename().string());
+    auto player = std::make_shared<platform::ui::MoviePlayerViewController>(std::filesystem::path(path));
+    player->setMovieSourceType(platform::ui::MovieSourceType::File);
+    player->prepareToPlay();
+    presentViewController(player, true);
 }
 
 void ChatViewController::chatLocationCellBubblePressed(const std::shared_ptr<MessageModel>& model) {

@@ -3,47 +3,22 @@
 #include "chat/ChatUserExt.h"
 #include "core/RemoteImageShowing.h"
 
-#include "platform/foundation/ProcessState.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
-#include <mutex>
-
-namespace {
-
-std::mutex& messageReadManagerLock() {
-    static std::mutex lock;
-    return lock;
+platform::ProcessInstance<MessageReadManager>& MessageReadManager::instance() {
+    // The constructor is private: the instance is made here, where it may be called.
+    static platform::ProcessInstance<MessageReadManager> shared(
+        "chat.messageReadManager", [] { return std::shared_ptr<MessageReadManager>(new MessageReadManager()); });
+    return shared;
 }
 
-std::unique_ptr<MessageReadManager>& messageReadManagerInstance() {
-    static std::unique_ptr<MessageReadManager> instance;
-    return instance;
-}
+MessageReadManager& MessageReadManager::defaultManager() { return instance().get(); }
 
-}  // namespace
-
-MessageReadManager& MessageReadManager::defaultManager() {
-    std::lock_guard guard(messageReadManagerLock());
-    auto& instance = messageReadManagerInstance();
-    if (!instance) {
-        instance.reset(new MessageReadManager());
-        platform::ProcessState::registerReset("chat.messageReadManager", [] { clearInstance(); });
-    }
-    return *instance;
-}
-
-void MessageReadManager::clearInstance() {
-    std::unique_ptr<MessageReadManager> dropped;
-    {
-        std::lock_guard guard(messageReadManagerLock());
-        dropped = std::move(messageReadManagerInstance());
-    }
-    // Its screens go outside the lock: their destruction may touch other process-wide state.
-}
+void MessageReadManager::clearInstance() { instance().reset(); }
 
 MessageReadManager::~MessageReadManager() = default;
 

@@ -2,6 +2,7 @@
 
 #include "chat/MessageModel.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/WeakRef.h"
 #include "platform/ui/PhotoBrowser.h"
 
@@ -36,8 +37,8 @@ public:
 
     // The single instance, made on the first call (once, even when two threads ask together).
     static MessageReadManager& defaultManager();
-    // Drops the single instance (ProcessState::resetAll() does it too); the next
-    // defaultManager() makes a new one.
+    // Drops the single instance (ProcessState::resetAll() does it too), its screens outside any
+    // lock; the next defaultManager() makes a new one.
     static void clearInstance();
     ~MessageReadManager() override;
 
@@ -74,6 +75,7 @@ public:
 
 private:
     MessageReadManager() = default;
+    static platform::ProcessInstance<MessageReadManager>& instance();
     static void markPlayedInExtension(const std::shared_ptr<platform::im::ImMessage>& message);
 
     std::shared_ptr<MessageModel> audioMessageModel_;

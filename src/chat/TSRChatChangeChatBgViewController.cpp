@@ -1,5 +1,6 @@
 #include "chat/TSRChatChangeChatBgViewController.h"
 
+#include "core/Prompts.h"
 #include "core/TSRFileManagerTools.h"
 #include "core/TSRSystemInfoTool.h"
 
@@ -24,10 +25,6 @@ namespace {
 
 const Color kChatBgRowLineColor = Color::rgb(0.9098, 0.9133, 0.9098, 1.0);
 constexpr const char* kChatBgRowTitles[] = {"使用默认背景", "从相册中选择", "拍一张"};
-
-void showChatBgSuccess(const std::string& text) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", text, platform::ui::MessageBarStyle::Success);
-}
 
 }  // namespace
 
@@ -97,7 +94,7 @@ void TSRChatChangeChatBgViewController::useDefaultBackground() {
     if (!TSRSystemInfoTool::hasLoginUserId()) return;
     const auto path = platform::bundle::pathForResource("chat_bg_default", "jpg");
     TSRSystemInfoTool::setChatBackgroundImagePath(path.string());
-    showChatBgSuccess("已设置为默认背景");
+    Prompts::bar("已设置为默认背景", platform::ui::MessageBarStyle::Success);
 }
 
 void TSRChatChangeChatBgViewController::addPhoto() { presentPicker(PickerSourceType::PhotoLibrary); }
@@ -134,5 +131,5 @@ void TSRChatChangeChatBgViewController::imagePickerDidFinishPickingMediaWithInfo
         return;
     }
     TSRSystemInfoTool::setChatBackgroundImagePath(*path);
-    showChatBgSuccess("更换背景成功");
+    Prompts::bar("更换背景成功", platform::ui::MessageBarStyle::Success);
 }

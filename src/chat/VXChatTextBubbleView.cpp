@@ -38,7 +38,10 @@ Size VXChatTextBubbleView::measuredTextSize(const std::string& content) {
     NvEmojiLabel shaper;
     shaper.setFont(textLabelFont());
     const auto shown = shaper.mutableAttributeStringWithEmojiText(content);
+    // Broken into lines as the label breaks them when it draws (by character), or the bubble
+    // would be sized for other lines than it shows and keep a blank band.
     platform::ui::TextLayoutOptions options;
+    options.lineBreak = textLabelLineBreakModel();
     options.lineSpacing = lineSpacing();
     const Size size =
         platform::ui::TextMeasurer::current().measure(shown, textLabelFont(), Size{kMaxTextWidth, 0}, options);

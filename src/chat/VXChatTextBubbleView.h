@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chat/NvEmojiLabel.h"
 #include "chat/VXChatBaseBubbleView.h"
+#include "core/NvEmojiLabel.h"
 
 #include "platform/ui/Font.h"
 #include "platform/ui/TextMeasurer.h"

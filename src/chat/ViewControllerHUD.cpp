@@ -1,6 +1,6 @@
 #include "chat/ViewControllerHUD.h"
 
-#include "app/AppDelegate.h"
+#include "core/Prompts.h"
 
 #include "platform/foundation/ProcessState.h"
 #include "platform/ui/Application.h"
@@ -38,10 +38,11 @@ ScreenHuds& screenHuds() {
     return huds;
 }
 
-platform::ui::Window* hintWindow() {
-    if (auto* app = AppDelegate::shared(); app && app->window()) return app->window().get();
-    auto* application = platform::ui::Application::sharedIfAny();
-    return application ? application->keyWindow() : nullptr;
+// The text hint on screen, if any: a newer one takes its place at once.
+std::weak_ptr<platform::ui::ProgressHud>& shownHint() {
+    static auto& hint = platform::ProcessState::keep("chat.shownHint", new std::weak_ptr<platform::ui::ProgressHud>,
+                                                     [](std::weak_ptr<platform::ui::ProgressHud>& h) { h.reset(); });
+    return hint;
 }
 
 }  // namespace
@@ -73,9 +74,14 @@ void hideHud(platform::ui::ViewController& controller) {
 }
 
 void showHint(platform::ui::ViewController&, const std::string& hint, double yOffset) {
-    platform::ui::Window* window = hintWindow();
+    platform::ui::Window* window = Prompts::mainWindow();
     if (!window) return;
+    if (auto earlier = shownHint().lock()) {
+        earlier->setRemoveFromSuperViewOnHide(true);
+        earlier->hide(false);
+    }
     auto hud = platform::ui::ProgressHud::showHudAddedTo(window, true);
+    shownHint() = hud;
     hud->setUserInteractionEnabled(false);
     hud->setMode(platform::ui::ProgressHudMode::Text);
     hud->setLabelText(hint);

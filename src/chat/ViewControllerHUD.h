@@ -32,7 +32,8 @@ void setHUD(platform::ui::ViewController& controller, std::shared_ptr<platform::
 // A text alone in a box on the application delegate's window (the key window when the
 // delegate has none), 200 points below the window's centre on a 568-point-tall screen and
 // 150 on any other, plus `yOffset`. Touches pass through it; it fades after kHintDuration
-// and leaves the window. Each call shows a hint of its own.
+// and leaves the window. One hint shows at a time: a hint shown while another is up takes its
+// place at once.
 void showHint(platform::ui::ViewController& controller, const std::string& hint, double yOffset = 0);
 
 }  // namespace ViewControllerHUD

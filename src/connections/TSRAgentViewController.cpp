@@ -1,9 +1,9 @@
 #include "connections/TSRAgentViewController.h"
 
-#include "connections/TSRConnectionsTools.h"
 #include "core/RemoteImageShowing.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
+#include "friends/TSRConnectionsTools.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
@@ -60,11 +60,7 @@ void TSRAgentViewController::createUI() {
 
 void TSRAgentViewController::footerRefresh() { requestPage(); }
 
-void TSRAgentViewController::requestPage() {
-    lastAsked_ = page_;
-    meHttpRequest_->loadAgencyListWithPage(std::to_string(page_));
-    ++page_;
-}
+void TSRAgentViewController::requestPage() { meHttpRequest_->loadAgencyListWithPage(std::to_string(cursor_.page())); }
 
 // Replies ----------------------------------------------------------------------------------------
 
@@ -76,16 +72,13 @@ bool TSRAgentViewController::respondsTo(TSRMeHttpRequestDelegate::Method m) cons
 void TSRAgentViewController::loadAgencyListWithResultBody(const nlohmann::json& body) {
     dataSource_ = platform::json::array(body, "agencyList");
     for (auto& agent : agentsFromBody(body)) elementDataSource_.push_back(std::move(agent));
+    // A page without agents counts as read: the next pull asks for the one after it.
+    cursor_.arrived();
     tableView_->reloadData();
     footer_->endRefreshing();
 }
 
-void TSRAgentViewController::loadAgencyListFailed() {
-    footer_->endRefreshing();
-    // The page number went up when the page was asked for; going on from there would skip the
-    // failed page for good.
-    page_ = lastAsked_;
-}
+void TSRAgentViewController::loadAgencyListFailed() { footer_->endRefreshing(); }
 
 // Rows -------------------------------------------------------------------------------------------
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/TSRMeHttpRequest.h"
-#include "feed/meet/TSRMeetMainTableViewCell.h"
+#include "core/PageCursor.h"
+#include "core/TSRMeHttpRequest.h"
 #include "core/TSRUserElement.h"
+#include "feed/meet/TSRMeetMainTableViewCell.h"
 
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/TableView.h"
@@ -31,7 +32,7 @@ public:
     const std::vector<std::shared_ptr<TSRUserElement>>& elementDataSource() const { return elementDataSource_; }
     const std::shared_ptr<platform::ui::RefreshFooter>& footer() const { return footer_; }
     // The next page to ask for.
-    int page() const { return page_; }
+    int page() const { return cursor_.page(); }
 
     // The agents of an "agencylist" reply body, in reply order.
     static std::vector<std::shared_ptr<TSRUserElement>> agentsFromBody(const nlohmann::json& body);
@@ -69,6 +70,5 @@ private:
     nlohmann::json dataSource_ = nlohmann::json::array();
     std::shared_ptr<TSRMeHttpRequest> meHttpRequest_;
     std::shared_ptr<platform::ui::RefreshFooter> footer_;
-    int page_ = 1;
-    int lastAsked_ = 1;
+    PageCursor cursor_;
 };

@@ -1,7 +1,7 @@
 #include "connections/TSRBlockedListViewController.h"
 
 #include "connections/TSRBlockedListTableViewCell.h"
-#include "connections/TSRConnectionsTools.h"
+#include "friends/TSRConnectionsTools.h"
 #include "friends/TSRMultipleContactPickingViewController.h"
 #include "friends/TSRSaroletDataManager.h"
 

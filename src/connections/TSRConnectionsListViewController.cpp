@@ -1,10 +1,12 @@
 #include "connections/TSRConnectionsListViewController.h"
 
-#include "connections/TSRConnectionsTools.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
+#include "friends/TSRConnectionsTools.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/MessageBar.h"
@@ -22,10 +24,7 @@ void TSRConnectionsListViewController::viewDidLoad() {
     userProfileHttpRequest_->setDelegate(this);
 
     const double w = platform::ui::Screen::main().bounds().width();
-    // The table fills the screen's view below the navigation bar: one as tall as the whole
-    // screen would keep its last rows, and the paging footer, under the bottom edge.
     table_ = std::make_shared<platform::ui::TableView>(Rect(0, 2, w, view()->bounds().height() - 2));
-    table_->setAutoresizingMask(platform::ui::Autoresizing::FlexibleHeight);
     table_->setDataSource(static_cast<platform::ui::TableViewDataSource*>(this));
     table_->setDelegate(static_cast<platform::ui::TableViewDelegate*>(this));
     table_->setBackgroundColor(Color::clear());
@@ -139,13 +138,13 @@ bool TSRConnectionsListViewController::respondsTo(TSRUserProfileHttpRequestDeleg
 }
 
 void TSRConnectionsListViewController::followWithResultBody(const nlohmann::json& body, const std::string&) {
-    const auto code = platform::json::text(body, "resultCode");
-    if (code == "0") TSRConnectionsTools::messageBar("提示", "关注成功", MessageBarStyle::Success);
-    else if (code == "1") TSRConnectionsTools::messageBar("提示", "关注的用户不存在");
-    else if (code == "2") TSRConnectionsTools::messageBar("提示", "您已经关注了该用户，不能重复关注");
-    else TSRConnectionsTools::messageBar("提示", "关注失败");
+    const auto code = replyCode(body);
+    if (code == "0") Prompts::bar("关注成功", MessageBarStyle::Success);
+    else if (code == "1") Prompts::bar("关注的用户不存在");
+    else if (code == "2") Prompts::bar("您已经关注了该用户，不能重复关注");
+    else Prompts::bar("关注失败");
 }
 
 void TSRConnectionsListViewController::followFailed() {
-    TSRConnectionsTools::messageBar("提示", "关注失败，请检查网络");
+    Prompts::bar("关注失败，请检查网络");
 }

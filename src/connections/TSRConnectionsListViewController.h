@@ -2,9 +2,9 @@
 
 #include "connections/TSRConnectionsTableViewCell.h"
 #include "connections/TSRConnectionsTableViewCellDelegate.h"
-#include "connections/TSRCoveredPaging.h"
 #include "core/TSRBaseViewController2.h"
 #include "core/TSRConnectionsElement.h"
+#include "core/TSRCoveredPaging.h"
 #include "core/TSRUserProfileHttpRequest.h"
 #include "feed/meet/TSRMeetHttpRequest.h"
 

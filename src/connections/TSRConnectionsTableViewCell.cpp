@@ -1,6 +1,6 @@
 #include "connections/TSRConnectionsTableViewCell.h"
 
-#include "connections/TSRConnectionsTools.h"
+#include "friends/TSRConnectionsTools.h"
 #include "friends/TSRSaroletDao.h"
 
 #include "platform/ui/Font.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "connections/TSRConnectionsTableViewCellDelegate.h"
-#include "connections/TSRConnectionsTools.h"
 #include "core/TSRConnectionsElement.h"
+#include "friends/TSRConnectionsTools.h"
 
 #include "platform/foundation/WeakRef.h"
 #include "platform/ui/Button.h"

@@ -1,8 +1,10 @@
 #include "connections/TSRConnectionsViewController.h"
 
-#include "connections/TSRConnectionsTools.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
+#include "friends/TSRConnectionsTools.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
@@ -62,7 +64,7 @@ bool TSRConnectionsViewController::respondsTo(TSRMeetHttpRequestDelegate::Method
 
 void TSRConnectionsViewController::loadConnectionsListWithResultBody(const nlohmann::json& body) {
     if (takePage(body, "friendList") == 0 && replySucceeded(body)) {
-        TSRConnectionsTools::messageBar("系统消息", "没有更多数据", MessageBarStyle::Success);
+        Prompts::bar("系统消息", "没有更多数据", MessageBarStyle::Success);
     }
 }
 
@@ -75,7 +77,7 @@ void TSRConnectionsViewController::uploadContactsAction() {
     using platform::services::AddressBookAuthorization;
     const auto status = platform::services::AddressBook::create()->authorizationStatus();
     if (status == AddressBookAuthorization::Restricted || status == AddressBookAuthorization::Denied) {
-        TSRConnectionsTools::messageBar("系统消息", kNoPermission);
+        Prompts::bar("系统消息", kNoPermission, platform::ui::MessageBarStyle::Error);
         return;
     }
     readingAddressBook_ = true;
@@ -89,9 +91,9 @@ void TSRConnectionsViewController::uploadContactsAction() {
                 self->uploadContacts(std::move(*contacts));
             } else if (contacts.error().code == platform::ErrorCode::PermissionDenied) {
                 // Refused at the prompt: as refused before it, nothing goes to the server.
-                TSRConnectionsTools::messageBar("系统消息", kNoPermission);
+                Prompts::bar("系统消息", kNoPermission, platform::ui::MessageBarStyle::Error);
             } else {
-                TSRConnectionsTools::messageBar("系统消息", "读取通讯录失败");
+                Prompts::bar("系统消息", "读取通讯录失败", platform::ui::MessageBarStyle::Error);
             }
         });
 }
@@ -102,17 +104,17 @@ void TSRConnectionsViewController::uploadContacts(std::vector<TSRConnectionsElem
 
 void TSRConnectionsViewController::uploadContactsWithResultBody(const nlohmann::json& body) {
     if (!replySucceeded(body)) {
-        TSRConnectionsTools::messageBar("系统消息", "读取通讯录失败");
+        Prompts::bar("系统消息", "读取通讯录失败", platform::ui::MessageBarStyle::Error);
         return;
     }
     platform::UserDefaults::standard().setBool("addressBook_connections_has_uploaded", true);
-    TSRConnectionsTools::messageBar("系统消息", "读取通讯录成功", MessageBarStyle::Success);
+    Prompts::bar("系统消息", "读取通讯录成功", MessageBarStyle::Success);
     emptyDataSource();
     footerRereshing();
 }
 
 void TSRConnectionsViewController::uploadContactsFailed() {
-    TSRConnectionsTools::messageBar("系统消息", "上传通讯录失败");
+    Prompts::bar("系统消息", "上传通讯录失败", platform::ui::MessageBarStyle::Error);
 }
 
 // Invitation -------------------------------------------------------------------------------------
@@ -120,7 +122,7 @@ void TSRConnectionsViewController::uploadContactsFailed() {
 void TSRConnectionsViewController::inviteUser(const TSRConnectionsElement& element) {
     if (!element.mobileNumber) return;
     if (!platform::services::SmsComposer::canSendText()) {
-        TSRConnectionsTools::messageBar("提示", "设备没有短信功能");
+        Prompts::bar("设备没有短信功能");
         return;
     }
     auto composer = platform::services::SmsComposer::create();
@@ -129,9 +131,9 @@ void TSRConnectionsViewController::inviteUser(const TSRConnectionsElement& eleme
     composer->onFinish = [](platform::services::SmsComposer&, platform::services::SmsComposeResult result) {
         using platform::services::SmsComposeResult;
         if (result == SmsComposeResult::Sent) {
-            TSRConnectionsTools::messageBar("提示", "邀请短信已发出", MessageBarStyle::Success);
+            Prompts::bar("邀请短信已发出", MessageBarStyle::Success);
         } else if (result == SmsComposeResult::Failed) {
-            TSRConnectionsTools::messageBar("提示", "邀请短信发送失败");
+            Prompts::bar("邀请短信发送失败");
         }
     };
     composer->present();

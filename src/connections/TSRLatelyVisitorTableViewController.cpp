@@ -1,12 +1,14 @@
 #include "connections/TSRLatelyVisitorTableViewController.h"
 
-#include "connections/TSRConnectionsTools.h"
 #include "connections/TSRVisitLatelyCell.h"
+#include "core/Prompts.h"
 #include "core/RemoteImageShowing.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRTimeTools.h"
+#include "friends/TSRConnectionsTools.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/services/AnalyticsClient.h"
@@ -112,18 +114,18 @@ void TSRLatelyVisitorTableViewController::loadRecentAccessFriendListWithResultBo
     // A refused page stops the footer too: left loading, it would take no pull again.
     footer_->endRefreshing();
     if (!replySucceeded(body)) {
-        TSRConnectionsTools::messageBar("提示", "加载数据失败!");
+        Prompts::bar("加载数据失败!");
         return;
     }
     for (auto& visitor : visitorsFromBody(body)) recentlyArr_.push_back(std::move(visitor));
     platform::services::AnalyticsClient::shared().event("tsr_me_loadRecentAccessFriendList");
-    if (recentlyArr_.empty()) TSRConnectionsTools::messageBar("提示", "暂无人访问您,要加油了哦 亲!");
+    if (recentlyArr_.empty()) Prompts::bar("暂无人访问您,要加油了哦 亲!");
     tableView()->reloadData();
 }
 
 void TSRLatelyVisitorTableViewController::loadRecentAccessFriendListFailed() {
     footer_->endRefreshing();
-    TSRConnectionsTools::messageBar("提示", "网络不是很好!");
+    Prompts::bar("网络不是很好!");
 }
 
 // Rows -------------------------------------------------------------------------------------------

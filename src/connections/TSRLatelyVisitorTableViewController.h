@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TSRMeHttpRequest.h"
-#include "connections/TSRCoveredPaging.h"
+#include "core/TSRCoveredPaging.h"
+#include "core/TSRMeHttpRequest.h"
 #include "core/TSRUserElement.h"
 
 #include "platform/ui/GestureRecognizer.h"

@@ -1,8 +1,10 @@
 #include "connections/TSRLevelConnectionsViewController.h"
 
-#include "connections/TSRConnectionsTools.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
+#include "friends/TSRConnectionsTools.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
@@ -14,13 +16,13 @@ void TSRLevelConnectionsViewController::viewDidLoad() {
 }
 
 void TSRLevelConnectionsViewController::footerRereshing() {
-    if (totalpage_ < currentPage_) {
-        TSRConnectionsTools::messageBar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
+    if (cursor_.atEnd()) {
+        Prompts::bar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
         footer()->endRefreshing();
         return;
     }
     const std::string userId = TSRSystemInfoTool::getUserId();
-    const std::string page = std::to_string(currentPage_);
+    const std::string page = std::to_string(cursor_.page());
     if (level_.many) meetHttpRequest()->loadLevel8ConnectionsListWithUserId(userId, page);
     else meetHttpRequest()->loadLevel1ConnectionsListWithUserId(userId, page);
 }
@@ -36,9 +38,9 @@ void TSRLevelConnectionsViewController::takeLevelPage(const nlohmann::json& body
     if (replySucceeded(body)) {
         inviteCount_ = platform::json::text(body, "inviteCount").value_or("");
         platform::UserDefaults::standard().setInteger(level_.countKey, platform::text::intValue(inviteCount_));
-        const auto total = platform::json::text(body, "totalpage");
-        if (total && !total->empty() && *total != "0") totalpage_ = platform::text::intValue(*total);
-        if (!platform::json::array(body, "inviteUserList").empty()) ++currentPage_;
+        cursor_.setTotal(platform::json::text(body, "totalpage"));
+        // A page without members is asked for again.
+        cursor_.arrived(!platform::json::array(body, "inviteUserList").empty());
     }
     takePage(body, "inviteUserList");
 }

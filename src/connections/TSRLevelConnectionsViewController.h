@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connections/TSRConnectionsListViewController.h"
+#include "core/PageCursor.h"
 
 #include <string>
 
@@ -19,8 +20,8 @@ public:
         bool many;             // "level" "many" (the further degrees), else "once"
     };
 
-    int currentPage() const { return currentPage_; }
-    int totalpage() const { return totalpage_; }
+    int currentPage() const { return cursor_.page(); }
+    int totalpage() const { return cursor_.total(); }
     const std::string& inviteCount() const { return inviteCount_; }
 
     void viewDidLoad() override;
@@ -42,8 +43,7 @@ private:
 
     Level level_;
     std::string inviteCount_;
-    int currentPage_ = 1;
-    int totalpage_ = 1;
+    PageCursor cursor_;
 };
 
 // "一度人脉": the first-degree connections; the count under "level1_connections_total_num".

@@ -1,9 +1,11 @@
 #include "connections/TSRMyFriendsTableViewController.h"
 
-#include "connections/TSRConnectionsTools.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
+#include "friends/TSRConnectionsTools.h"
 #include "friends/TSRSaroletDao.h"
 
 #include "platform/foundation/Json.h"
@@ -149,23 +151,23 @@ bool TSRMyFriendsTableViewController::respondsTo(TSRUserProfileHttpRequestDelega
 }
 
 void TSRMyFriendsTableViewController::followWithResultBody(const nlohmann::json& body, const std::string&) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") {
-        TSRConnectionsTools::messageBar("恭喜", "关注成功", MessageBarStyle::Success);
+        Prompts::bar("恭喜", "关注成功", MessageBarStyle::Success);
         // The follow turned the fan into a friend in the store: the fans list loses the row.
         userArr_ = TSRSaroletDao::getAllFriendsWithRelationType(std::string("3"));
         tableView()->reloadData();
     } else if (code == "1") {
-        TSRConnectionsTools::messageBar("提示", "目标用户不存在");
+        Prompts::bar("目标用户不存在");
     } else if (code == "2") {
-        TSRConnectionsTools::messageBar("提示", "此用户已经关注");
+        Prompts::bar("此用户已经关注");
     }
 }
 
 void TSRMyFriendsTableViewController::cancelFollowWithResultBody(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") rereadUsers();
-    else if (code == "1") TSRConnectionsTools::messageBar("提示", "目标用户不存在");
+    else if (code == "1") Prompts::bar("目标用户不存在");
 }
 
-void TSRMyFriendsTableViewController::cancelFollowFailed() { TSRConnectionsTools::messageBar("提示", "取消关注失败"); }
+void TSRMyFriendsTableViewController::cancelFollowFailed() { Prompts::bar("取消关注失败"); }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "connections/TSRMyFriendsCell.h"
 #include "core/TSRUserElement.h"
 #include "core/TSRUserProfileHttpRequest.h"
+#include "friends/TSRMyFriendsCell.h"
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/GestureRecognizer.h"

@@ -1,6 +1,6 @@
 #include "connections/TSRVisitLatelyCell.h"
 
-#include "connections/TSRConnectionsTools.h"
+#include "friends/TSRConnectionsTools.h"
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Screen.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 
 #include "platform/foundation/WeakRef.h"

@@ -1,8 +1,7 @@
 #include "core/ImageQv.h"
 
 std::shared_ptr<platform::ui::Image> ImageQv::imageWithName(const std::string& name) {
-    if (auto preferred = platform::ui::Image::named(name + "_os7")) return preferred;
-    return platform::ui::Image::named(name);
+    return platform::ui::Image::namedPreferringVariant(name, "_os7");
 }
 
 std::shared_ptr<platform::ui::Image> ImageQv::resizedImageWithName(const std::string& name) {

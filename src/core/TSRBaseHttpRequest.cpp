@@ -4,8 +4,8 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AlertView.h"
@@ -117,7 +117,6 @@ const nlohmann::json* TSRBaseHttpRequest::parseResponseBody(const nlohmann::json
     return nullptr;
 }
 
-bool replySucceeded(const nlohmann::json& body) { return platform::json::text(body, "resultCode") == "0"; }
 
 void TSRBaseHttpRequest::alertViewClickedButtonAtIndex(int buttonIndex) {
     if (buttonIndex == 0) {

@@ -87,7 +87,3 @@ private:
     std::shared_ptr<platform::net::HttpClient> manager_;
     std::optional<std::string> newVersionUrl_;
 };
-
-// Whether the server carried out an operation: the reply body's "resultCode" reads as "0"
-// (platform::json::text: the text "0" or the number 0). A body without a code is no success.
-bool replySucceeded(const nlohmann::json& body);

@@ -26,7 +26,7 @@ public:
     void backToParentAction();
     void unselectCellOfTableView(platform::ui::TableView& tableView);
 
-    const std::shared_ptr<TSRProgressHud>& HUD() const { return hud_.HUD(); }
+    const std::shared_ptr<platform::ui::ProgressHud>& HUD() const { return hud_.HUD(); }
     void removeHUD() { hud_.removeHUD(); }
     // The pending removal keeps the screen alive until it has run.
     void showOperationResultHUDInView(platform::ui::View& view, const std::string& message, bool succeedFlag,

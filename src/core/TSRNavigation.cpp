@@ -10,6 +10,7 @@ namespace {
 
 struct Makers {
     TSRNavigation::ChatScreenMaker chat;
+    TSRNavigation::TimelineMaker timeline;
     TSRNavigation::FruitPurchaseMaker fruitPurchase;
     std::map<TSRNavigation::UserScreen, TSRNavigation::UserScreenMaker> users;
     std::map<TSRNavigation::Screen, TSRNavigation::ScreenMaker> screens;
@@ -31,7 +32,6 @@ const char* nameOf(TSRNavigation::UserScreen screen) {
     case TSRNavigation::UserScreen::WishList: return "wish list";
     case TSRNavigation::UserScreen::FriendsGarden: return "friend's orchard";
     case TSRNavigation::UserScreen::UserSearch: return "user search";
-    case TSRNavigation::UserScreen::Timeline: return "timeline";
     case TSRNavigation::UserScreen::FruitBasket: return "fruit basket";
     case TSRNavigation::UserScreen::PayoutAccount: return "payout account";
     }
@@ -73,6 +73,14 @@ bool push(platform::ui::ViewController& from, std::shared_ptr<platform::ui::View
 }  // namespace
 
 void TSRNavigation::setChatScreenMaker(ChatScreenMaker maker) { makers().chat = std::move(maker); }
+
+void TSRNavigation::setTimelineMaker(TimelineMaker maker) { makers().timeline = std::move(maker); }
+
+bool TSRNavigation::pushTimeline(platform::ui::ViewController& from, std::shared_ptr<TSRUserElement> target,
+                                 std::shared_ptr<const platform::ui::Image> avatar) {
+    auto& maker = makers().timeline;
+    return push(from, maker ? maker(std::move(target), std::move(avatar)) : nullptr, "timeline");
+}
 
 void TSRNavigation::setUserScreenMaker(UserScreen screen, UserScreenMaker maker) {
     if (maker) makers().users[screen] = std::move(maker);

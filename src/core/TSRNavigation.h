@@ -2,6 +2,7 @@
 
 #include "core/TSRUserElement.h"
 
+#include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
 
 #include <functional>
@@ -35,7 +36,6 @@ public:
         OwnNameCard,    // the logged-in user's own name card
         FriendsGarden,  // a friend's orchard
         UserSearch,     // the search for users (no target)
-        Timeline,       // one user's statuses (the target's userId, and its userNickName for another user)
         WishList,       // the user's wish list of goods ("愿望清单")
         FruitBasket,    // the own fruit basket (`target`: the own record, for its header)
         PayoutAccount,  // the own payout (Alipay) account form, prefilled from `target`
@@ -65,7 +65,14 @@ public:
     using ProfileFormMaker =
         std::function<std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<TSRUserElement> target, int mode)>;
 
+    // One user's statuses: `target`'s userId, and for another user its userNickName, with
+    // `avatar`, the picture of the user the opener shows at that moment (possibly its
+    // placeholder), which another user's timeline shows as the user's avatar.
+    using TimelineMaker = std::function<std::shared_ptr<platform::ui::ViewController>(
+        std::shared_ptr<TSRUserElement> target, std::shared_ptr<const platform::ui::Image> avatar)>;
+
     static void setChatScreenMaker(ChatScreenMaker maker);
+    static void setTimelineMaker(TimelineMaker maker);
     static void setProfileFormMaker(ProfileFormMaker maker);
     // The form, or null when no maker is installed.
     static std::shared_ptr<platform::ui::ViewController> makeProfileForm(std::shared_ptr<TSRUserElement> target,
@@ -94,6 +101,8 @@ public:
                            const std::optional<std::string>& title = std::nullopt);
     static bool pushLoveAccount(platform::ui::ViewController& from, const std::string& loveValue,
                                 const std::string& companyLoveValue);
+    static bool pushTimeline(platform::ui::ViewController& from, std::shared_ptr<TSRUserElement> target,
+                             std::shared_ptr<const platform::ui::Image> avatar);
     static bool pushNameCard(platform::ui::ViewController& from, std::shared_ptr<TSRUserElement> target) {
         return pushUserScreen(from, UserScreen::NameCard, std::move(target));
     }

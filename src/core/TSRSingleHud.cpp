@@ -14,7 +14,7 @@ void TSRSingleHud::showOperationResultHUDInView(platform::ui::View& view, const 
     HUD_ = TSRVelhudTools::showOperationResultHUDInView(view, message, succeedFlag);
     if (duration == -1) return;
     pendingRemoval_.cancel();
-    std::weak_ptr<TSRProgressHud> shown = HUD_;
+    std::weak_ptr<platform::ui::ProgressHud> shown = HUD_;
     pendingRemoval_ = platform::performAfterDelay(duration, [this, keepAlive = std::move(keepAlive), shown] {
         if (HUD_ && HUD_ == shown.lock()) removeHUD();
     });

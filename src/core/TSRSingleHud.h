@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/TSRProgressHud.h"
-
 #include "platform/foundation/Dispatch.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -14,7 +13,7 @@
 // member of the screen it serves. Main thread.
 class TSRSingleHud {
 public:
-    const std::shared_ptr<TSRProgressHud>& HUD() const { return HUD_; }
+    const std::shared_ptr<platform::ui::ProgressHud>& HUD() const { return HUD_; }
     // Removes the HUD on display; nothing when there is none.
     void removeHUD();
     // `keepAlive` (the screen holding this) lives until the pending removal has run.
@@ -25,6 +24,6 @@ public:
     void updateProgressHUD(double progress);
 
 private:
-    std::shared_ptr<TSRProgressHud> HUD_;
+    std::shared_ptr<platform::ui::ProgressHud> HUD_;
     platform::PerformToken pendingRemoval_;
 };

@@ -7,7 +7,8 @@
 #include <memory>
 
 // A "-" and a "+" button. The stepper keeps no number: each tap runs its owner's callback,
-// and the owner keeps the value (in a field beside it or a label between the buttons).
+// and the owner keeps the value (in a field beside it or a label between the buttons), moved
+// by steppedCount (core/CountStep.h).
 // Three forms: plain (two bordered orange buttons with a 4-point gap), image (two image
 // buttons side by side) and spread (black titles at both ends, the middle half left free).
 // Main thread.

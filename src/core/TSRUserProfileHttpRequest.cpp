@@ -1,5 +1,6 @@
 #include "core/TSRUserProfileHttpRequest.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRFileManagerTools.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRSystemInfoTool.h"
@@ -99,7 +100,7 @@ void TSRUserProfileHttpRequest::loadUserProfileWithUserId(const std::string& use
 void TSRUserProfileHttpRequest::handleProfileReply(const std::string& userId, const std::string& targetUserId,
                                                    const nlohmann::json& body) {
     // Only the outcome is logged: the body holds personal and payout data.
-    platform::logLine("net", "loadUserProfile: resultCode " + platform::json::text(body, "resultCode").value_or("(none)"));
+    platform::logLine("net", "loadUserProfile: resultCode " + replyCode(body).value_or("(none)"));
     if (!replySucceeded(body)) return;
 
     TSRUserElement record;

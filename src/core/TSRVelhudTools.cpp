@@ -1,19 +1,13 @@
 #include "core/TSRVelhudTools.h"
 
 #include "platform/ui/Image.h"
-
-#include <mutex>
+#include "platform/ui/ImageView.h"
 
 namespace {
 
-std::mutex& hudLock() {
-    static std::mutex m;
-    return m;
-}
-
-std::shared_ptr<TSRProgressHud> present(platform::ui::View& view, TSRProgressHud::Mode mode, const std::string& message,
-                                        const std::string& detail) {
-    auto hud = TSRProgressHud::initWithView(view);
+std::shared_ptr<platform::ui::ProgressHud> presentVelhud(platform::ui::View& view, platform::ui::ProgressHudMode mode,
+                                                         const std::string& message, const std::string& detail) {
+    auto hud = std::make_shared<platform::ui::ProgressHud>(&view);
     hud->setMode(mode);
     hud->setLabelText(message);
     hud->setDetailsLabelText(detail);
@@ -26,27 +20,26 @@ std::shared_ptr<TSRProgressHud> present(platform::ui::View& view, TSRProgressHud
 
 }  // namespace
 
-std::shared_ptr<TSRProgressHud> TSRVelhudTools::showHUDInView(platform::ui::View& view, const std::string& message,
-                                                              const std::string& detail, bool) {
-    std::lock_guard lock(hudLock());
-    return present(view, TSRProgressHud::Mode::Indeterminate, message, detail);
+std::shared_ptr<platform::ui::ProgressHud> TSRVelhudTools::showHUDInView(platform::ui::View& view,
+                                                                         const std::string& message,
+                                                                         const std::string& detail, bool) {
+    return presentVelhud(view, platform::ui::ProgressHudMode::Indeterminate, message, detail);
 }
 
-std::shared_ptr<TSRProgressHud> TSRVelhudTools::showOperationResultHUDInView(platform::ui::View& view,
-                                                                             const std::string& message,
-                                                                             bool succeedFlag) {
-    std::lock_guard lock(hudLock());
-    auto hud = present(view, TSRProgressHud::Mode::CustomView, message, "");
-    auto icon = platform::ui::Image::named(succeedFlag ? "check-alt_32x32_inverse.png" : "cancel_32x32_inverse.png");
-    auto iconView = std::make_shared<platform::ui::ImageView>(icon);
-    iconView->setAccessibilityIdentifier(succeedFlag ? "check-alt_32x32_inverse.png" : "cancel_32x32_inverse.png");
-    hud->setCustomView(iconView);
+std::shared_ptr<platform::ui::ProgressHud> TSRVelhudTools::showOperationResultHUDInView(platform::ui::View& view,
+                                                                                        const std::string& message,
+                                                                                        bool succeedFlag) {
+    const char* iconName = succeedFlag ? "check-alt_32x32_inverse.png" : "cancel_32x32_inverse.png";
+    auto icon = std::make_shared<platform::ui::ImageView>(platform::ui::Image::named(iconName));
+    icon->setAccessibilityIdentifier(iconName);
+    auto hud = presentVelhud(view, platform::ui::ProgressHudMode::CustomView, message, "");
+    hud->setCustomView(icon);
     return hud;
 }
 
-std::shared_ptr<TSRProgressHud> TSRVelhudTools::showProgressHUDInView(platform::ui::View& view, const std::string& message) {
-    std::lock_guard lock(hudLock());
-    auto hud = present(view, TSRProgressHud::Mode::Determinate, message, "");
+std::shared_ptr<platform::ui::ProgressHud> TSRVelhudTools::showProgressHUDInView(platform::ui::View& view,
+                                                                                 const std::string& message) {
+    auto hud = presentVelhud(view, platform::ui::ProgressHudMode::Determinate, message, "");
     hud->setProgress(0);
     return hud;
 }

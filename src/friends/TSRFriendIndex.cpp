@@ -38,9 +38,11 @@ std::string TSRFriendIndex::sectionKeyOf(const std::optional<std::string>& nickN
     return out;
 }
 
-TSRFriendIndex::TSRFriendIndex(const UserList& users) {
+TSRFriendIndex::TSRFriendIndex(const UserList& users, EmptyNames emptyNames) {
     for (const auto& user : users) {
-        if (user->userNickName && user->userNickName->empty()) user->userNickName = kAnonymous;
+        if (emptyNames == EmptyNames::Anonymous && user->userNickName && user->userNickName->empty()) {
+            user->userNickName = kAnonymous;
+        }
         sections_[sectionKeyOf(user->userNickName)].push_back(user);
     }
     // std::map orders its keys bytewise, which for UTF-8 is code-point order.

@@ -11,17 +11,19 @@
 // The sections of an indexed friend list and its search, free of any screen. A friend falls
 // under the upper-cased pinyin initial of its nickname's first character (a Latin letter under
 // itself, anything else under a key of its own: "1", "#", ...); keys are sorted by code point,
-// so "#" and the digits come before "A". Building the sections names an empty nickname "匿名"
-// in the record itself. The search matches the note when there is one, else the nickname, and
+// so "#" and the digits come before "A". The friend lists' sections name an empty nickname
+// "匿名" in the record itself; the mention picker's leave it empty (under "#"). The search matches the note when there is one, else the nickname, and
 // a Chinese name also by its pinyin when the typed text holds no Chinese; letter case is
 // ignored. Main thread.
 class TSRFriendIndex {
 public:
     using UserList = std::vector<std::shared_ptr<TSRUserElement>>;
 
+    enum class EmptyNames { Anonymous, Kept };
+
     TSRFriendIndex() = default;
     // Sections of `users`, each in the order of `users`.
-    explicit TSRFriendIndex(const UserList& users);
+    explicit TSRFriendIndex(const UserList& users, EmptyNames emptyNames = EmptyNames::Anonymous);
 
     // allNameFirstCharArray and firstCharDic.
     const std::vector<std::string>& keys() const { return keys_; }

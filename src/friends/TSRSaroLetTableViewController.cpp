@@ -3,12 +3,12 @@
 #include "friends/TSRSaroLetTableViewController.h"
 
 #include "core/TSRLocalizedString.h"
+#include "core/TSRNavigation.h"
 #include "core/TSRShareTools.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
-#include "friends/TSRConversationListCell.h"
+#include "friends/ChatListCell.h"
 #include "friends/TSRConversationText.h"
-#include "core/TSRNavigation.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletDataManager.h"
 #include "friends/TSRSaroletRightMenuView.h"
@@ -336,8 +336,8 @@ std::shared_ptr<TSRUserElement> TSRSaroLetTableViewController::chatTargetOfConve
 
 std::shared_ptr<platform::ui::TableViewCell> TSRSaroLetTableViewController::conversationCell(TableView& table,
                                                                                             const IndexPath& ip) {
-    auto cell = std::dynamic_pointer_cast<TSRConversationListCell>(table.dequeueReusableCellWithIdentifier("chatListCell"));
-    if (!cell) cell = std::make_shared<TSRConversationListCell>(platform::ui::TableViewCellStyle::Value1, "chatListCell");
+    auto cell = std::dynamic_pointer_cast<ChatListCell>(table.dequeueReusableCellWithIdentifier("chatListCell"));
+    if (!cell) cell = std::make_shared<ChatListCell>(platform::ui::TableViewCellStyle::Value1, "chatListCell");
     if (ip.row >= static_cast<int>(dataSource_.size())) return cell;
     const auto& conversation = *dataSource_[static_cast<std::size_t>(ip.row)];
 

@@ -2,17 +2,17 @@
 // contact search and its search mode, and the table answers for all three tables.
 #include "friends/TSRSaroLetTableViewController.h"
 
-#include "friends/TSRAddressTableViewCell.h"
-#include "friends/TSRConversationListCell.h"
-#include "friends/TSRFriendRowTools.h"
 #include "core/TSRNavigation.h"
+#include "core/TSRSystemInfoTool.h"
+#include "friends/ChatListCell.h"
+#include "friends/TSRAddressTableViewCell.h"
+#include "friends/TSRFriendRowTools.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletDataManager.h"
-#include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Dispatch.h"
-#include "platform/services/ImClient.h"
 #include "platform/services/ImChatManager.h"
+#include "platform/services/ImClient.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NotificationNames.h"
@@ -293,8 +293,9 @@ void TSRSaroLetTableViewController::tableViewCommitEditingStyleForRowAtIndexPath
 }
 
 std::optional<double> TSRSaroLetTableViewController::tableViewHeightForRowAtIndexPath(TableView& table,
-                                                                                      const IndexPath&) {
-    return isConversationTable(table) ? TSRConversationListCell::kHeight : kContactRowHeight;
+                                                                                      const IndexPath& indexPath) {
+    return isConversationTable(table) ? ChatListCell::tableViewHeightForRowAtIndexPath(table, indexPath)
+                                      : kContactRowHeight;
 }
 
 std::optional<double> TSRSaroLetTableViewController::tableViewHeightForHeaderInSection(TableView& table, int) {

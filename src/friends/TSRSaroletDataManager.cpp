@@ -1,5 +1,6 @@
 #include "friends/TSRSaroletDataManager.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"

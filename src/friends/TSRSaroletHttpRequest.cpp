@@ -1,5 +1,6 @@
 #include "friends/TSRSaroletHttpRequest.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRFileManagerTools.h"
 #include "core/TSRUserElement.h"
 

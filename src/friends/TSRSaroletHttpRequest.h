@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/DelegatingHttpRequest.h"
+#include "core/TSRUserChatInfoElement.h"
 #include "friends/TSRSaroletHttpRequestDelegate.h"
-#include "friends/TSRUserChatInfoElement.h"
 
 #include <functional>
 #include <memory>

@@ -1,5 +1,7 @@
 #include "friends/TSRSingleContactPickingViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "friends/QzAlertView.h"
@@ -7,8 +9,8 @@
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
-#include "platform/services/ImClient.h"
 #include "platform/services/ImChatManager.h"
+#include "platform/services/ImClient.h"
 #include "platform/services/ImMessage.h"
 #include "platform/services/ImMessageBody.h"
 #include "platform/ui/AlertView.h"
@@ -212,12 +214,12 @@ void TSRSingleContactPickingViewController::publishChatMessageWithResultBody(
 }
 
 void TSRSingleContactPickingViewController::publishChatMessageFailed() {
-    platform::ui::MessageBarManager::shared().showMessage("提示", "消息发送失败，请检查网络!",
+    Prompts::bar("消息发送失败，请检查网络!",
                                                           platform::ui::MessageBarStyle::Error);
 }
 
 void TSRSingleContactPickingViewController::publishChatMessageRefusedWithResultBody(const nlohmann::json& body) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", refusalText(platform::json::text(body, "resultCode")),
+    Prompts::bar(refusalText(replyCode(body)),
                                                           platform::ui::MessageBarStyle::Error);
 }
 

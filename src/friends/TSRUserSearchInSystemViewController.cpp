@@ -1,9 +1,11 @@
 #include "friends/TSRUserSearchInSystemViewController.h"
 
-#include "connections/TSRMyFriendsCell.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
+#include "friends/TSRMyFriendsCell.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/BarButtonItem.h"
@@ -36,11 +38,6 @@ constexpr SearchField kFields[] = {
     {"mobile", "手机", "手机号搜索"},
     {"username", "昵称", "昵称搜索"},
 };
-
-void messageBar(const std::string& title, const std::string& text,
-                platform::ui::MessageBarStyle style = platform::ui::MessageBarStyle::Error) {
-    platform::ui::MessageBarManager::shared().showMessage(title, text, style);
-}
 
 }  // namespace
 
@@ -192,7 +189,7 @@ void TSRUserSearchInSystemViewController::textChangeAction() {
 void TSRUserSearchInSystemViewController::searchAction() {
     const std::string keyword = contactSearchTextField_->text();
     if (keyword.empty()) {
-        messageBar("提示", "请输入条件");
+        Prompts::bar("请输入条件");
         contactSearchTextField_->becomeFirstResponder();
         return;
     }
@@ -272,7 +269,7 @@ void TSRUserSearchInSystemViewController::userSearchWithResultBody(const nlohman
         auto users = usersFromSearchBody(body);
         if (users.empty()) {
             contactSearchResultTableView_->setHidden(true);
-            messageBar("提示", "不存在符合条件的用户");
+            Prompts::bar("不存在符合条件的用户");
         } else {
             contactSearchResultTableView_->setHidden(false);
             for (const auto& b : {searchByUserIdBtn_, searchByMobileNumberBtn_, searchByUserNickNameBtn_}) {
@@ -282,14 +279,14 @@ void TSRUserSearchInSystemViewController::userSearchWithResultBody(const nlohman
             contactSearchResultTableView_->reloadData();
         }
     } else {
-        messageBar("提示", "搜索失败");
+        Prompts::bar("搜索失败");
     }
     searchBtn_->setEnabled(true);
 }
 
 void TSRUserSearchInSystemViewController::userSearchWithFailed() {
     searchBtn_->setEnabled(true);
-    messageBar("提示", "请检查网络");
+    Prompts::bar("请检查网络");
 }
 
 bool TSRUserSearchInSystemViewController::respondsTo(TSRUserProfileHttpRequestDelegate::Method m) const {
@@ -298,10 +295,10 @@ bool TSRUserSearchInSystemViewController::respondsTo(TSRUserProfileHttpRequestDe
 }
 
 void TSRUserSearchInSystemViewController::followWithResultBody(const nlohmann::json& body, const std::string&) {
-    const auto code = platform::json::text(body, "resultCode");
-    if (code == "0") messageBar("恭喜", "关注成功", platform::ui::MessageBarStyle::Success);
-    else if (code == "1") messageBar("提示", "目标用户不存在");
-    else if (code == "2") messageBar("提示", "此用户已经关注");
+    const auto code = replyCode(body);
+    if (code == "0") Prompts::bar("恭喜", "关注成功", platform::ui::MessageBarStyle::Success);
+    else if (code == "1") Prompts::bar("目标用户不存在");
+    else if (code == "2") Prompts::bar("此用户已经关注");
 }
 
 void TSRUserSearchInSystemViewController::followFailed() {}

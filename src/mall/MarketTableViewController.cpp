@@ -1,6 +1,8 @@
 #include "mall/MarketTableViewController.h"
 
+#include "core/Prompts.h"
 #include "core/RemoteImageShowing.h"
+#include "core/ReplyCode.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
@@ -145,7 +147,7 @@ void MarketTableViewController::loadHomePageAdsAndGoodsWithResult(const TSRHomeP
 }
 
 void MarketTableViewController::loadHomePageAdsAndGoodsFailed() {
-    platform::ui::MessageBarManager::shared().showMessage("提示", "网络异常!", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("网络异常!", platform::ui::MessageBarStyle::Error);
     // Nothing more is coming for this page: the loading HUD goes too.
     removeHUD();
 }

@@ -1,6 +1,9 @@
 #include "mall/TSRBuyViewController.h"
 
+#include "core/CountStep.h"
+#include "core/Prompts.h"
 #include "core/RemoteImageShowing.h"
+#include "core/ReplyCode.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
@@ -40,10 +43,6 @@ void buyLine(platform::ui::View& parent) {
     auto line = std::make_shared<platform::ui::View>(Rect(0, 0, buyWidth(), 1));
     line->setBackgroundColor(kBuyLine);
     parent.addSubview(line);
-}
-
-void buyBar(const char* title, const char* text, platform::ui::MessageBarStyle style) {
-    platform::ui::MessageBarManager::shared().showMessage(title, text, style);
 }
 
 std::string cellKey(int row) { return "cell" + std::to_string(row); }
@@ -304,7 +303,7 @@ void TSRBuyViewController::btnChangeClicked(platform::ui::Button& sender) {
     if (sender.tag() != kExchangeButtonTag) {
         analytics.event("tsr_shoppingMall_makeAWishToGoods");
         if (quantity_ != 1) {
-            buyBar("提示", "抱歉 一次只能添加一件商品", platform::ui::MessageBarStyle::Error);
+            Prompts::bar("抱歉 一次只能添加一件商品");
             return;
         }
         shopRequest_->makeAWishToGoodsWithUserId(TSRSystemInfoTool::getUserId(), targetGoodsElement_->goodsId.value_or(""));
@@ -332,11 +331,10 @@ void TSRBuyViewController::showBuyFruitDialog() {
     auto change = [weakAlert](int by) {
         auto dialog = weakAlert.lock();
         if (!dialog || !dialog->qualityTF() || !dialog->moneyLabel()) return;
-        const int quantity = platform::text::intValue(dialog->qualityTF()->text());
-        if (by < 0 && quantity < 1) return;
-        const int now = quantity + by;
-        dialog->qualityTF()->setText(std::to_string(now));
-        dialog->moneyLabel()->setText(platform::text::format("%.1lf", {now * 0.1}));
+        const auto now = steppedCount(dialog->qualityTF()->text(), by, 0);
+        if (!now) return;
+        dialog->qualityTF()->setText(std::to_string(*now));
+        dialog->moneyLabel()->setText(platform::text::format("%.1lf", {static_cast<double>(*now) * 0.1}));
     };
     if (auto stepper = alert_->stepper()) {
         stepper->setSubtractBlock([change] { change(-1); });
@@ -352,7 +350,7 @@ void TSRBuyViewController::showBuyFruitDialog() {
             const std::string amount = dialog->moneyLabel() ? dialog->moneyLabel()->text() : std::string();
             TSRNavigation::startFruitPurchase(*self, amount, quantity);
         } else {
-            platform::ui::AlertView::create("提示", "数值不可小于1", nullptr, std::string("确定"))->show();
+            Prompts::alert("数值不可小于1");
         }
     });
 }
@@ -383,16 +381,16 @@ void TSRBuyViewController::loadGoodsDetailWithResultBody(const nlohmann::json& b
 }
 
 void TSRBuyViewController::loadGoodsDetailFailed() {
-    buyBar("提示", "网络异常!", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("网络异常!");
 }
 
 void TSRBuyViewController::makeAWishToGoodsWithResultBody(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode").value_or("");
-    if (code == "0") buyBar("恭喜", "添加梦想成功", platform::ui::MessageBarStyle::Success);
-    else if (code == "1") buyBar("提示", "商品库存不足", platform::ui::MessageBarStyle::Error);
-    else if (code == "2") buyBar("提示", "许愿数不能超过五个", platform::ui::MessageBarStyle::Error);
+    const auto code = replyCode(body).value_or("");
+    if (code == "0") Prompts::bar("恭喜", "添加梦想成功", platform::ui::MessageBarStyle::Success);
+    else if (code == "1") Prompts::bar("商品库存不足");
+    else if (code == "2") Prompts::bar("许愿数不能超过五个");
 }
 
 void TSRBuyViewController::makeAWishToGoodsFailed() {
-    buyBar("提示", "添加梦想失败", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("添加梦想失败");
 }

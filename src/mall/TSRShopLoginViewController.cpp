@@ -1,6 +1,8 @@
 #include "mall/TSRShopLoginViewController.h"
 
 #include "core/ImageQv.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
 #include "mall/MarketTableViewController.h"
@@ -9,7 +11,6 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
@@ -29,10 +30,6 @@ namespace {
 const Color kExchangeCaptionGrey = Color::rgb255(159, 159.9, 159);
 const Color kExchangeLineGrey = Color::rgb255(232, 232.9, 232);
 const Color kExchangeOrange = Color::rgb255(255, 102.9, 0);
-
-void exchangeBar(const std::string& text, platform::ui::MessageBarStyle style) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", text, style);
-}
 
 std::string totalText(std::int32_t total) { return "合计: " + std::to_string(total) + "个特萨罗"; }
 
@@ -260,7 +257,7 @@ bool TSRShopLoginViewController::textFieldShouldReturn(platform::ui::TextField& 
 void TSRShopLoginViewController::sendValid() {
     const std::string mobile = mobileNum_->text();
     if (mobile.empty()) {
-        exchangeBar("手机号码不能为空", platform::ui::MessageBarStyle::Error);
+        Prompts::bar("手机号码不能为空");
         return;
     }
     // The newest code replaces any earlier one.
@@ -302,7 +299,7 @@ void TSRShopLoginViewController::changeClicked() {
     if (buying_) return;
     const std::string receiver = nameTF_->text();
     if (auto refusal = exchangeRefusal(validTF_->text(), validMessage_, postCodeTF_->text(), receiver)) {
-        exchangeBar(*refusal, platform::ui::MessageBarStyle::Error);
+        Prompts::bar(*refusal);
         return;
     }
     buying_ = true;
@@ -321,10 +318,10 @@ void TSRShopLoginViewController::buyGoodsWithResultBody(const nlohmann::json& bo
     buying_ = false;
     if (exchangeButton_) exchangeButton_->setEnabled(true);
     if (!replySucceeded(body)) {
-        exchangeBar("兑换失败", platform::ui::MessageBarStyle::Error);
+        Prompts::bar("兑换失败");
         return;
     }
-    exchangeBar("兑换成功", platform::ui::MessageBarStyle::Success);
+    Prompts::bar("兑换成功", platform::ui::MessageBarStyle::Success);
     meRequest_->sendSmsToMobileNumber(mobileNum_->text(), "恭喜您兑换成功，请联系特萨公司客服，提醒发货，电话" +
                                                               platform::settings::string("mall.serviceTelephone") + "。");
     popToMallList();
@@ -333,7 +330,7 @@ void TSRShopLoginViewController::buyGoodsWithResultBody(const nlohmann::json& bo
 void TSRShopLoginViewController::buyGoodsFailed() {
     buying_ = false;
     if (exchangeButton_) exchangeButton_->setEnabled(true);
-    exchangeBar("由于某些原因,兑换失败", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("由于某些原因,兑换失败");
 }
 
 void TSRShopLoginViewController::popToMallList() {

@@ -1,5 +1,7 @@
 #include "me/TSRAdviceViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
@@ -69,17 +71,17 @@ bool TSRAdviceViewController::respondsTo(TSRMeHttpRequestDelegate::Method m) con
 }
 
 void TSRAdviceViewController::appFeedBackWithResultBody(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     // A reply without a code has not said the feedback arrived.
     if (!code) {
         appFeedBackFailed();
         return;
     }
     if (*code != "0") return;
-    platform::ui::MessageBarManager::shared().showMessage("恭喜", "意见提交成功", platform::ui::MessageBarStyle::Success);
+    Prompts::bar("恭喜", "意见提交成功", platform::ui::MessageBarStyle::Success);
     if (auto* nav = navigationController()) nav->popViewController(true);
 }
 
 void TSRAdviceViewController::appFeedBackFailed() {
-    platform::ui::MessageBarManager::shared().showMessage("提示", "意见提交失败", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("意见提交失败", platform::ui::MessageBarStyle::Error);
 }

@@ -1,5 +1,6 @@
 #include "me/TSRAnnounceViewController.h"
 
+#include "core/Prompts.h"
 #include "me/TSRSystemAnnounceCell.h"
 
 #include "platform/ui/MessageBar.h"
@@ -48,12 +49,12 @@ void TSRAnnounceViewController::loadAnnouncementWithResultBody(const nlohmann::j
         myTableView_->reloadData();
     }
     if (annouceArr_.empty()) {
-        platform::ui::MessageBarManager::shared().showMessage("提示", "暂时没有公告", platform::ui::MessageBarStyle::Error);
+        Prompts::bar("暂时没有公告", platform::ui::MessageBarStyle::Error);
     }
 }
 
 void TSRAnnounceViewController::loadAnnouncementFailed() {
-    platform::ui::MessageBarManager::shared().showMessage("提示", "网络异常!", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("网络异常!", platform::ui::MessageBarStyle::Error);
 }
 
 int TSRAnnounceViewController::tableViewNumberOfRowsInSection(platform::ui::TableView&, int) {

@@ -1,5 +1,6 @@
 #include "me/TSRAnnouncement.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 
 #include "platform/foundation/Json.h"

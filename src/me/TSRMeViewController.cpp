@@ -1,8 +1,10 @@
 #include "me/TSRMeViewController.h"
 
+#include "core/Prompts.h"
 #include "core/RemoteImageShowing.h"
-#include "core/TSRShareTools.h"
+#include "core/ReplyCode.h"
 #include "core/TSRNavigation.h"
+#include "core/TSRShareTools.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRTimeTools.h"
 #include "core/TSRUserProfileDao.h"
@@ -293,10 +295,10 @@ void TSRMeViewController::judgeUserIsSignWithResultBody(const nlohmann::json& bo
 
 void TSRMeViewController::signInWithResultBody(const nlohmann::json& body) {
     // Only an explicit code counts: a reply without one says nothing about the sign-in.
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") {
         showSignedIn();
-        platform::ui::MessageBarManager::shared().showMessage("恭喜", "签到成功", platform::ui::MessageBarStyle::Success);
+        Prompts::bar("恭喜", "签到成功", platform::ui::MessageBarStyle::Success);
     } else if (code == "1") {
         showSignedIn();
     }
@@ -307,5 +309,5 @@ void TSRMeViewController::loadUserProfileWithResultBody(const nlohmann::json& bo
 }
 
 void TSRMeViewController::loadUserProfileFailed() {
-    platform::ui::MessageBarManager::shared().showMessage("提示", "数据加载失败", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("数据加载失败", platform::ui::MessageBarStyle::Error);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TSRMeHttpRequest.h"
 #include "core/TSRBaseViewController.h"
+#include "core/TSRMeHttpRequest.h"
 #include "core/TSRUserElement.h"
 #include "core/TSRUserProfileHttpRequest.h"
 #include "me/TSRMeetBtn.h"

@@ -1,10 +1,12 @@
 #include "me/TSRSetTableViewController.h"
 
-#include "app/AppStrings.h"
-#include "app/TSRBindPhoneNumViewController.h"
-#include "app/TSRIntroduceViewController.h"
-#include "app/TSRPwdChangeViewController.h"
+#include "account/TSRBindPhoneNumViewController.h"
+#include "account/TSRIntroduceViewController.h"
+#include "account/TSRPwdChangeViewController.h"
 #include "chat/ViewControllerHUD.h"
+#include "core/AppStrings.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRShareTools.h"
 #include "core/TSRSystemInfoTool.h"
 #include "me/TSRCacheCleaner.h"
@@ -44,10 +46,6 @@ constexpr SettingRow kRows[TSRSetTableViewController::kRowCount] = {
 double settingsScreenWidth() { return platform::ui::Screen::main().bounds().width(); }
 
 const char* checkImage(bool on) { return on ? "sarolet_dreamList_tbox.png" : "sarolet_dreamList_box.png"; }
-
-void showBar(const std::string& text, platform::ui::MessageBarStyle style) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", text, style);
-}
 
 }  // namespace
 
@@ -104,7 +102,7 @@ std::shared_ptr<platform::ui::TableViewCell> TSRSetTableViewController::tableVie
         content->addSubview(check);
         hiddenButton_ = check;
     } else if (kRows[row].switchKey) {
-        auto toggle = std::make_shared<TSRTextSwitch>(Rect(w - 70, 8, 60, 25));
+        auto toggle = std::make_shared<platform::ui::Switch>(Rect(w - 70, 8, 60, 25));
         toggle->setTag(row);
         toggle->setBackgroundColor(Color::clear());
         toggle->setOnText("ON");
@@ -139,7 +137,7 @@ void TSRSetTableViewController::tableViewDidSelectRowAtIndexPath(platform::ui::T
     case 6: {
         // The row clears what it says it does, and says how much that was.
         const auto freed = TSRCacheCleaner::clearCaches();
-        showBar("清除缓存成功：图片缓存 " + TSRCacheCleaner::sizeText(freed), platform::ui::MessageBarStyle::Success);
+        Prompts::bar("清除缓存成功：图片缓存 " + TSRCacheCleaner::sizeText(freed), platform::ui::MessageBarStyle::Success);
         return;
     }
     case 7:
@@ -150,7 +148,7 @@ void TSRSetTableViewController::tableViewDidSelectRowAtIndexPath(platform::ui::T
     }
 }
 
-void TSRSetTableViewController::handleSwitchEvent(TSRTextSwitch& sender) {
+void TSRSetTableViewController::handleSwitchEvent(platform::ui::Switch& sender) {
     const int tag = sender.tag();
     if (tag < 3 || tag > 5) return;
     platform::UserDefaults::standard().setBool(kRows[tag].switchKey, sender.isOn());
@@ -167,11 +165,11 @@ void TSRSetTableViewController::isHiddenAction(platform::ui::Button& sender) {
     hiddenButton_ = std::dynamic_pointer_cast<platform::ui::Button>(sender.shared_from_this());
     if (platform::UserDefaults::standard().boolean(kInvisibleVisit)) {
         setInvisibleVisit(false);
-        showBar("设置成功", platform::ui::MessageBarStyle::Success);
+        Prompts::bar("设置成功", platform::ui::MessageBarStyle::Success);
         return;
     }
     if (platform::UserDefaults::standard().string("login_userVIPState") == "0") {
-        showBar("您不是VIP会员，不能隐身!", platform::ui::MessageBarStyle::Error);
+        Prompts::bar("您不是VIP会员，不能隐身!");
         return;
     }
     // The stored state may be stale or missing: the server's word on the membership decides.
@@ -196,16 +194,16 @@ void TSRSetTableViewController::loadUserProfileWithResultBody(const nlohmann::js
     }
     const auto state = platform::json::text(body, "userVIPState");
     if (!state || state->empty() || *state == "0") {
-        showBar("您不是VIP会员，不能隐身!", platform::ui::MessageBarStyle::Error);
+        Prompts::bar("您不是VIP会员，不能隐身!");
         return;
     }
     setInvisibleVisit(true);
-    showBar("设置成功", platform::ui::MessageBarStyle::Success);
+    Prompts::bar("设置成功", platform::ui::MessageBarStyle::Success);
 }
 
 void TSRSetTableViewController::loadUserProfileFailed() {
     checkingVip_ = false;
-    showBar("设置失败，请稍后再试", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("设置失败，请稍后再试");
 }
 
 // --- leaving -------------------------------------------------------------------------------

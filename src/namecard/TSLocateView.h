@@ -1,5 +1,6 @@
 #pragma once
 
+#include "namecard/ProvinceCityWheels.h"
 #include "namecard/TSRWheelSheet.h"
 
 #include <nlohmann/json.hpp>
@@ -17,7 +18,7 @@ public:
     static std::shared_ptr<TSLocateView> initWithTitle(const std::string& title,
                                                        platform::WeakRef<platform::ui::ActionSheetDelegate> delegate);
     TSLocateView(const std::string& title, platform::WeakRef<platform::ui::ActionSheetDelegate> delegate,
-                 nlohmann::json provinces);
+                 ProvinceCityWheels wheels);
 
     int numberOfComponentsInPickerView(platform::ui::PickerView&) override { return 2; }
     int pickerViewNumberOfRowsInComponent(platform::ui::PickerView&, int component) override;
@@ -26,8 +27,5 @@ public:
     void pickerViewDidSelectRowInComponent(platform::ui::PickerView& picker, int row, int component) override;
 
 private:
-    void chooseCity(const nlohmann::json& city);
-
-    nlohmann::json provinces_;
-    nlohmann::json cities_;
+    ProvinceCityWheels wheels_;
 };

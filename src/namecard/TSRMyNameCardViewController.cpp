@@ -27,10 +27,6 @@ void TSRMyNameCardViewController::refreshHeader() {
     loveNumberLabelInLoveIndexBtn_->setText(targetUser_->loveValue.value_or(""));
 }
 
-void TSRMyNameCardViewController::toDreamListAction() {
-    TSRNavigation::pushUserScreen(*this, TSRNavigation::UserScreen::Timeline, targetUser_);
-}
-
 void TSRMyNameCardViewController::openProfileForm() {
     auto form = std::make_shared<TSRPersonInfoViewController>();
     form->setCurrentMode(1);

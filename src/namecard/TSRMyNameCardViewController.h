@@ -14,7 +14,6 @@ public:
     void userInfoHasChanged() override { userInfoHasChanged_ = true; }
 
     void viewDidLoad() override;
-    void toDreamListAction() override;
     void goToOrchardAction() override {}
 
 protected:

@@ -1,5 +1,7 @@
 #include "namecard/TSRNameCardNoteViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRSystemInfoTool.h"
@@ -16,10 +18,6 @@
 using platform::ui::Rect;
 
 namespace {
-
-void noteBar(const std::string& text, platform::ui::MessageBarStyle style = platform::ui::MessageBarStyle::Error) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", text, style);
-}
 
 }  // namespace
 
@@ -70,13 +68,13 @@ void TSRNameCardNoteViewController::finishAction() {
 }
 
 void TSRNameCardNoteViewController::addNoteWithResultBody(const nlohmann::json& body) {
-    const std::string code = platform::json::text(body, "resultCode").value_or("");
+    const std::string code = replyCode(body).value_or("");
     if (code == "1") {
-        noteBar("您没有关注该用户，不能为其设置备注");
+        Prompts::bar("您没有关注该用户，不能为其设置备注");
         return;
     }
     if (code != "0" || !sentNote_) {
-        noteBar("修改备注失败");
+        Prompts::bar("修改备注失败");
         return;
     }
     // The stores get the note that was sent (the request already put it in the friend list).
@@ -84,11 +82,11 @@ void TSRNameCardNoteViewController::addNoteWithResultBody(const nlohmann::json& 
     if (auto* friends = TSRFriendStore::sharedIfAny()) friends->updateNoteForTargetUserId(userId.value_or(""), *sentNote_);
     TSRUserProfileDao::updateUserNoteForUserWithUserId(userId, *sentNote_);
     if (auto d = delegate_.lock()) d->finishAddingUserNote();
-    noteBar("修改备注成功", platform::ui::MessageBarStyle::Success);
+    Prompts::bar("修改备注成功", platform::ui::MessageBarStyle::Success);
     if (auto* nav = navigationController()) nav->popViewController(true);
 }
 
-void TSRNameCardNoteViewController::addNoteFailed() { noteBar("修改备注失败，请检查网络"); }
+void TSRNameCardNoteViewController::addNoteFailed() { Prompts::bar("修改备注失败，请检查网络"); }
 
 void TSRNameCardNoteViewController::tapAction() {
     view()->endEditing(true);

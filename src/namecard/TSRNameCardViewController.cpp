@@ -1,8 +1,11 @@
 #include "namecard/TSRNameCardViewController.h"
 
+#include "core/Prompts.h"
 #include "core/RemoteImageShowing.h"
+#include "core/ReplyCode.h"
 #include "core/TSRAvatarBrowser.h"
 #include "core/TSRBaseHttpRequest.h"
+#include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
 #include "namecard/TSRPersonInfoViewController.h"
@@ -155,7 +158,7 @@ void TSRNameCardViewController::loadUserProfileWithResultBody(const nlohmann::js
     scheduleHudRemoval();
     if (!replySucceeded(body)) {
         if (userProfileLoadFirstTimeFlag_) {
-            platform::ui::MessageBarManager::shared().showMessage("提示", "加载失败", platform::ui::MessageBarStyle::Error);
+            Prompts::bar("加载失败", platform::ui::MessageBarStyle::Error);
         }
         return;
     }
@@ -167,7 +170,7 @@ void TSRNameCardViewController::loadUserProfileWithResultBody(const nlohmann::js
 void TSRNameCardViewController::loadUserProfileFailed() {
     scheduleHudRemoval();
     if (userProfileLoadFirstTimeFlag_) {
-        platform::ui::MessageBarManager::shared().showMessage("提示", "加载失败", platform::ui::MessageBarStyle::Error);
+        Prompts::bar("加载失败", platform::ui::MessageBarStyle::Error);
     }
     userProfileLoadFirstTimeFlag_ = false;
 }
@@ -291,6 +294,10 @@ void TSRNameCardViewController::refreshUserInfoDisplay() {
     setVIPBadge(false);
     refreshHeader();
     userBaseInfoTableView_->reloadData();
+}
+
+void TSRNameCardViewController::toDreamListAction() {
+    TSRNavigation::pushTimeline(*this, targetUser_, userAvatarImageView_->displayedImage());
 }
 
 void TSRNameCardViewController::userAvatarImageViewTapAction() {

@@ -101,7 +101,9 @@ protected:
     void addButtonsAndBar(const platform::ui::Rect& feed, const platform::ui::Rect& orchard, double barTop,
                           bool ownVariant);
     void setVIPBadge(bool building);
-    virtual void toDreamListAction() = 0;
+    // The user's timeline, with the picture the avatar view shows now (possibly the placeholder);
+    // the own card opens the own timeline.
+    void toDreamListAction();
     virtual void goToOrchardAction() = 0;
 
     std::shared_ptr<TSRUserElement> targetUser_ = std::make_shared<TSRUserElement>();

@@ -1,9 +1,11 @@
 #include "namecard/TSROthersUserNameCardViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"
-#include "core/TSRUIKitExtensionTools.h"
 #include "core/TSRSystemInfoTool.h"
+#include "core/TSRUIKitExtensionTools.h"
 #include "friends/TSRMultipleContactPickingViewController.h"
 #include "friends/TSRSaroletDao.h"
 
@@ -32,12 +34,6 @@ namespace {
 constexpr int kFollowTag = 2003;
 constexpr double kOtherAvatarBottom = 167;
 
-void cardBar(const std::string& text, platform::ui::MessageBarStyle style = platform::ui::MessageBarStyle::Error) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", text, style);
-}
-
-void cardSuccess(const std::string& text) { cardBar(text, platform::ui::MessageBarStyle::Success); }
-
 // The message of a reply by its "resultCode": the "0" text (success style), the texts of the
 // codes "1" and "2" and of any other code (error style). An empty "2" text: as other codes.
 struct ReplyTexts {
@@ -49,14 +45,14 @@ struct ReplyTexts {
 
 // Shows the reply's message; true for "0".
 bool showReply(const nlohmann::json& body, const ReplyTexts& texts) {
-    const std::string code = platform::json::text(body, "resultCode").value_or("");
+    const std::string code = replyCode(body).value_or("");
     if (code == "0") {
-        cardSuccess(texts.ok);
+        Prompts::bar(texts.ok, platform::ui::MessageBarStyle::Success);
         return true;
     }
-    if (code == "1") cardBar(texts.one);
-    else if (code == "2" && *texts.two) cardBar(texts.two);
-    else cardBar(texts.other);
+    if (code == "1") Prompts::bar(texts.one);
+    else if (code == "2" && *texts.two) Prompts::bar(texts.two);
+    else Prompts::bar(texts.other);
     return false;
 }
 
@@ -280,10 +276,6 @@ void TSROthersUserNameCardViewController::sendMessageAction() {
     TSRNavigation::pushChat(*this, targetUser_->userId.value_or(""), false, targetUser_);
 }
 
-void TSROthersUserNameCardViewController::toDreamListAction() {
-    TSRNavigation::pushUserScreen(*this, TSRNavigation::UserScreen::Timeline, targetUser_);
-}
-
 void TSROthersUserNameCardViewController::goToOrchardAction() {
     if (showsOwnUser()) return;
     TSRNavigation::pushUserScreen(*this, TSRNavigation::UserScreen::FriendsGarden, targetUser_);
@@ -306,7 +298,7 @@ void TSROthersUserNameCardViewController::followWithResultBody(const nlohmann::j
     platform::services::AnalyticsClient::shared().event("tsr_sarolet_add_follow");
 }
 
-void TSROthersUserNameCardViewController::followFailed() { cardBar("关注失败，请检查网络"); }
+void TSROthersUserNameCardViewController::followFailed() { Prompts::bar("关注失败，请检查网络"); }
 
 void TSROthersUserNameCardViewController::cancelFollowWithResultBody(const nlohmann::json& body) {
     if (!showReply(body, {"取消关注成功", "取消关注的用户不存在", "", "取消关注失败"})) return;
@@ -316,45 +308,45 @@ void TSROthersUserNameCardViewController::cancelFollowWithResultBody(const nlohm
     platform::services::AnalyticsClient::shared().event("tsr_sarolet_cancel_follow");
 }
 
-void TSROthersUserNameCardViewController::cancelFollowFailed() { cardBar("取消关注失败，请检查网络"); }
+void TSROthersUserNameCardViewController::cancelFollowFailed() { Prompts::bar("取消关注失败，请检查网络"); }
 
 void TSROthersUserNameCardViewController::userReportWithResultBody(const nlohmann::json& body) {
     showReply(body, {"举报成功", "目标用户不存在", "", "举报失败"});
     platform::services::AnalyticsClient::shared().event("tsr_sarolet_nameCard_report");
 }
 
-void TSROthersUserNameCardViewController::userReportFailed() { cardBar("举报失败"); }
+void TSROthersUserNameCardViewController::userReportFailed() { Prompts::bar("举报失败"); }
 
 void TSROthersUserNameCardViewController::likeWithResultBody(const nlohmann::json& body) {
     if (showReply(body, {"成功点赞", "不存在该用户", "不能重复点赞", "点赞失败"})) loadProfile();
 }
 
-void TSROthersUserNameCardViewController::likeFailed() { cardBar("点赞失败，请检查网络"); }
+void TSROthersUserNameCardViewController::likeFailed() { Prompts::bar("点赞失败，请检查网络"); }
 
 void TSROthersUserNameCardViewController::userRecommendWithResultBody(const nlohmann::json& body) {
     showReply(body, {"推荐成功", "推荐的目标用户不存在", "被推荐的用户不存在", "推荐失败"});
 }
 
-void TSROthersUserNameCardViewController::userRecommendFailed() { cardBar("推荐失败，请检查网络"); }
+void TSROthersUserNameCardViewController::userRecommendFailed() { Prompts::bar("推荐失败，请检查网络"); }
 
 void TSROthersUserNameCardViewController::addOrchardForbiddenUserWithResultBody(const nlohmann::json& body) {
     if (showReply(body, {"设置成功", "目标用户不存在", "屏蔽人数个数超过10个", "设置失败"})) loadProfile();
 }
 
-void TSROthersUserNameCardViewController::addOrchardForbiddenUserFailed() { cardBar("设置失败，请检查网络"); }
+void TSROthersUserNameCardViewController::addOrchardForbiddenUserFailed() { Prompts::bar("设置失败，请检查网络"); }
 
 void TSROthersUserNameCardViewController::deleteOrchardForbiddenUserWithResultBody(const nlohmann::json& body) {
     if (showReply(body, {"设置成功", "目标用户不存在", "", "设置失败"})) loadProfile();
 }
 
-void TSROthersUserNameCardViewController::deleteOrchardForbiddenUserFailed() { cardBar("设置失败，请检查网络"); }
+void TSROthersUserNameCardViewController::deleteOrchardForbiddenUserFailed() { Prompts::bar("设置失败，请检查网络"); }
 
 void TSROthersUserNameCardViewController::addBlackListUserWithResultBody(const nlohmann::json& body) {
     showReply(body, {"添加成功", "目标用户不存在", "", "添加失败"});
     platform::services::AnalyticsClient::shared().event("tsr_sarolet_nameCard_addBlackListUser");
 }
 
-void TSROthersUserNameCardViewController::addBlackListUserFailed() { cardBar("添加失败"); }
+void TSROthersUserNameCardViewController::addBlackListUserFailed() { Prompts::bar("添加失败"); }
 
 // --- menu, note, report, recommend ---
 

@@ -34,7 +34,6 @@ public:
     void followAction();
     void cancelFollowAction();
     void sendMessageAction();
-    void toDreamListAction() override;
     void goToOrchardAction() override;
     void likeAction() {}
     void displayOperationMenuAction();

@@ -3,6 +3,8 @@
 // through the cropper and is reduced to 200 x 200.
 #include "namecard/TSRPersonInfoViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "namecard/TSRProfileFormRules.h"
@@ -10,49 +12,29 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/AnalyticsClient.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHud.h"
 #include "platform/ui/Window.h"
 
 using platform::ui::Rect;
 using platform::ui::Size;
 
-namespace {
-
-void errorBar(const std::string& text) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", text, platform::ui::MessageBarStyle::Error);
-}
-
-platform::ui::View* topWindow() {
-    auto& app = platform::ui::Application::shared();
-    return app.keyWindow();
-}
-
-}  // namespace
-
 void TSRPersonInfoViewController::submitInfo() {
     const TSRProfileFormRules::RequiredRows required{text(Address), text(User), text(Industry), text(Company),
                                                      text(Job)};
     if (TSRProfileFormRules::firstMissing(required)) {
-        errorBar("带*号的为必填项，请完善！");
+        Prompts::bar("带*号的为必填项，请完善！");
         return;
     }
     // A stored avatar counts even while it is still downloading (or failed to download).
     const bool hasAvatar = newAvatar_ || (targetUserElement_ && targetUserElement_->userAvatar &&
                                           !targetUserElement_->userAvatar->empty());
     if (!hasAvatar) {
-        errorBar("请上传头像！");
+        Prompts::bar("请上传头像！");
         return;
     }
-    if (auto* window = topWindow()) {
-        auto hud = platform::ui::ProgressHud::showHudAddedTo(window, true);
-        hud->setLabelText("正在提交");
-        hud->setDimBackground(true);
-    }
+    Prompts::showWindowHud("正在提交");
     infoToModel();
     meRequest_->updateUserProfileWithUserElement(*targetUserElement_);
 }
@@ -81,10 +63,10 @@ void TSRPersonInfoViewController::infoToModel() {
 }
 
 void TSRPersonInfoViewController::updateUserProfileWithResultBody(const nlohmann::json& body) {
-    if (auto* window = topWindow()) platform::ui::ProgressHud::hideHudForView(window, true);
+    Prompts::hideWindowHud(true);
     // Only the text "0" is a success: a missing or garbled code is not.
     if (!replySucceeded(body)) {
-        errorBar("更新失败，请重试");
+        Prompts::bar("更新失败，请重试");
         return;
     }
     platform::services::AnalyticsClient::shared().event("tsr_userManager_update");
@@ -97,8 +79,8 @@ void TSRPersonInfoViewController::updateUserProfileWithResultBody(const nlohmann
 }
 
 void TSRPersonInfoViewController::updateUserProfileFailed() {
-    if (auto* window = topWindow()) platform::ui::ProgressHud::hideHudForView(window, true);
-    errorBar("更新失败，请重试");
+    Prompts::hideWindowHud(true);
+    Prompts::bar("更新失败，请重试");
 }
 
 void TSRPersonInfoViewController::alertViewDidDismissWithButtonIndex(platform::ui::AlertView&, int) {

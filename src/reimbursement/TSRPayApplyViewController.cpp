@@ -1,6 +1,7 @@
 #include "reimbursement/TSRPayApplyViewController.h"
 
 #include "core/BarButtonItemQv.h"
+#include "core/ReplyCode.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "namecard/ProvinceCityWheels.h"
 #include "namecard/TSLocation.h"
 #include "reimbursement/TSRPayColumnsSelectView.h"
 
@@ -23,8 +24,8 @@ public:
 // of the chosen province on the right, over the key window (TSRPaySelectOverlayView). The
 // caller sets currentArea (an area text, possibly empty) and itself as delegate, then calls
 // show(); the wheels open on that area, else on the first province and its first city. A text
-// without "|" opens on the municipality or special region it names, by its full name or the
-// start of it ("上海" finds "上海市"). Made with std::make_shared, one per opening. Main thread.
+// without "|" opens on the municipality or special region it names ("上海", "香港"), the only
+// places an area text names alone. Made with std::make_shared, one per opening. Main thread.
 class TSRPayAreaSelectView final : public TSRPayColumnsSelectView {
 public:
     TSRPayAreaSelectView();
@@ -35,7 +36,7 @@ public:
     const std::optional<std::string>& currentArea() const { return currentArea_; }
     void setCurrentArea(std::optional<std::string> area) { currentArea_ = std::move(area); }
     void setDelegate(platform::WeakRef<TSRPayAreaSelectViewDelegate> delegate) { delegate_ = std::move(delegate); }
-    const TSLocation& locate() const { return locate_; }
+    const TSLocation& locate() const { return wheels_.choice(); }
 
     // The preselection that show() runs.
     void updateAreaPickerView();
@@ -52,15 +53,10 @@ protected:
     void didClose() override;
 
 private:
-    void chooseCity(const nlohmann::json& city);
     // The group ("直辖市" or "特别行政区") and city a city text alone names, if any.
     std::optional<std::pair<std::string, std::string>> groupCity(const std::string& text) const;
-    // The index of the first province named `state`, or -1.
-    int provinceIndex(const std::optional<std::string>& state) const;
 
-    nlohmann::json provinces_;
-    nlohmann::json cities_;
+    ProvinceCityWheels wheels_;
     std::optional<std::string> currentArea_;
-    TSLocation locate_;
     platform::WeakRef<TSRPayAreaSelectViewDelegate> delegate_;
 };

@@ -1,6 +1,8 @@
 #include "reimbursement/TSRPayDetailViewController.h"
 
+#include "core/Prompts.h"
 #include "core/RemoteImageShowing.h"
+#include "core/ReplyCode.h"
 #include "core/TSRTimeTools.h"
 #include "core/TSRUIKitExtensionTools.h"
 #include "reimbursement/TSRPayStatus.h"
@@ -38,10 +40,6 @@ void addDetailLine(platform::ui::View& parent, const Rect& frame) {
 // The width a text needs in its font, within `bound` (the state and figure labels).
 double detailTextWidth(const std::string& text, const Font& font, platform::ui::Size bound) {
     return platform::ui::measureText(text, font, bound).width;
-}
-
-void showDetailBar(const char* text, platform::ui::MessageBarStyle style) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", text, style);
 }
 
 }  // namespace
@@ -133,10 +131,10 @@ void TSRPayDetailViewController::cancelTheReimbursementInterfaceWithResultBody(c
     cancelling_ = false;
     cancelApplyBtn_->setEnabled(true);
     if (!replySucceeded(body)) {
-        showDetailBar("撤销失败", platform::ui::MessageBarStyle::Error);
+        Prompts::bar("撤销失败");
         return;
     }
-    showDetailBar("撤销成功", platform::ui::MessageBarStyle::Success);
+    Prompts::bar("撤销成功", platform::ui::MessageBarStyle::Success);
     const auto cancelled = TSRPayStatus::detailLook(std::string("3"));
     payStatusLabel_->setText(cancelled.text);
     payStatusLabel_->setTextColor(cancelled.colour);
@@ -146,7 +144,7 @@ void TSRPayDetailViewController::cancelTheReimbursementInterfaceWithResultBody(c
 void TSRPayDetailViewController::cancelTheReimbursementInterfaceFaild() {
     cancelling_ = false;
     cancelApplyBtn_->setEnabled(true);
-    showDetailBar("撤销失败,请检查网络", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("撤销失败,请检查网络");
 }
 
 // Rows -------------------------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 #include "reimbursement/TSRPayMyconsumptionYouPayViewController.h"
 
 #include "core/BarButtonItemQv.h"
+#include "core/Prompts.h"
 #include "core/RemoteImageShowing.h"
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRTimeTools.h"
 #include "reimbursement/TSRNoticeViewController.h"
@@ -43,10 +45,6 @@ struct FilterValues {
 };
 constexpr FilterValues kFilters[] = {
     {"全网", false, "1"}, {"审核中", true, "0"}, {"已审核", true, "1"}, {"已驳回", true, "2"}};
-
-void tabBar(const char* title, const char* text, platform::ui::MessageBarStyle style) {
-    platform::ui::MessageBarManager::shared().showMessage(title, text, style);
-}
 
 }  // namespace
 
@@ -90,11 +88,9 @@ void TSRPayMyconsumptionYouPayViewController::viewDidLoad() {
     buildShopsTable();
     buildFilterBar();
 
-    currentPage_ = 1;
-    totalpage_ = 1;
+    applications_.restart();
     youPayFooter_ = platform::ui::RefreshFooter::attach(*myconsumptionYouPayTableView_, [this] { youPayFooterRereshing(); });
-    shopsCurrentPage_ = 1;
-    shopsTotalpage_ = 1;
+    shops_.restart();
     shopsFooter_ = platform::ui::RefreshFooter::attach(*surroundingShopsTableView_, [this] { surroundingShopsFooterRereshing(); });
 }
 
@@ -206,8 +202,7 @@ void TSRPayMyconsumptionYouPayViewController::chooseFilter(Filter filter) {
     filter_ = filter;
     verifyStr_ = kFilters[chosen].verify;
     allOrSelfUserIdStr_ = kFilters[chosen].own ? TSRSystemInfoTool::getUserId() : std::string();
-    currentPage_ = 1;
-    totalpage_ = 1;
+    applications_.restart();
     needRefreshDataSource_ = true;
     // The replies still out for the filter shown before answer a question nobody asks now.
     if (listRequest_) listRequest_->setDelegate(nullptr);
@@ -223,8 +218,8 @@ void TSRPayMyconsumptionYouPayViewController::requestPayPage(int page) {
 }
 
 void TSRPayMyconsumptionYouPayViewController::youPayFooterRereshing() {
-    if (currentPage_ > totalpage_) {
-        tabBar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
+    if (applications_.atEnd()) {
+        Prompts::bar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
         youPayFooter_->endRefreshing();
         return;
     }
@@ -233,19 +228,19 @@ void TSRPayMyconsumptionYouPayViewController::youPayFooterRereshing() {
         listRequest_ = std::make_shared<TSRSquareHttpRequest>();
         listRequest_->setDelegate(static_cast<TSRSquareHttpRequestDelegate*>(this));
     }
-    requestPayPage(currentPage_);
+    requestPayPage(applications_.page());
 }
 
 void TSRPayMyconsumptionYouPayViewController::loadMyconsumptionYouPayWithResultBody(const nlohmann::json& body) {
     if (!replySucceeded(body)) {
-        tabBar("提示", "网络异常", platform::ui::MessageBarStyle::Error);
+        Prompts::bar("网络异常");
         youPayFooter_->endRefreshing();
         return;
     }
-    const auto total = platform::json::text(body, "totalpage").value_or("");
-    if (!total.empty() && total != "0") totalpage_ = platform::text::intValue(total);
+    applications_.setTotal(platform::json::text(body, "totalpage"));
     const auto& items = platform::json::array(body, "applyList");
-    if (!items.empty()) ++currentPage_;
+    // A page without applications is asked for again.
+    applications_.arrived(!items.empty());
     if (needRefreshDataSource_) {
         payOrderArray_.clear();
         needRefreshDataSource_ = false;
@@ -261,7 +256,7 @@ void TSRPayMyconsumptionYouPayViewController::loadMyconsumptionYouPayWithResultB
             showEmptyState(empty, "小特萨罗温馨提示", "您暂时还没发现报销单，赶紧去报销吧");
         }
     }
-    if (items.empty()) tabBar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
+    if (items.empty()) Prompts::bar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
     youPayFooter_->endRefreshing();
     myconsumptionYouPayTableView_->reloadData();
     if (isFootRefreshDataSource_) {
@@ -272,7 +267,7 @@ void TSRPayMyconsumptionYouPayViewController::loadMyconsumptionYouPayWithResultB
 }
 
 void TSRPayMyconsumptionYouPayViewController::loadMyconsumptionYouPayFaild() {
-    tabBar("提示", "网络异常", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("网络异常");
     youPayFooter_->endRefreshing();
 }
 
@@ -418,10 +413,10 @@ void TSRPayMyconsumptionYouPayViewController::cancelTheReimbursementInterfaceWit
     cancelling_ = false;
     if (!replySucceeded(body)) {
         // Not cancelled: the application stays in the list.
-        tabBar("提示", "撤销失败", platform::ui::MessageBarStyle::Error);
+        Prompts::bar("撤销失败");
         return;
     }
-    tabBar("提示", "撤销成功", platform::ui::MessageBarStyle::Success);
+    Prompts::bar("撤销成功", platform::ui::MessageBarStyle::Success);
     if (tempPayCancelElement_) {
         const auto id = tempPayCancelElement_->payId;
         auto it = std::find_if(payOrderArray_.begin(), payOrderArray_.end(),
@@ -433,7 +428,7 @@ void TSRPayMyconsumptionYouPayViewController::cancelTheReimbursementInterfaceWit
 
 void TSRPayMyconsumptionYouPayViewController::cancelTheReimbursementInterfaceFaild() {
     cancelling_ = false;
-    tabBar("提示", "网络异常", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("网络异常");
 }
 
 void TSRPayMyconsumptionYouPayViewController::shareOrderClick(platform::ui::Button& sender) {

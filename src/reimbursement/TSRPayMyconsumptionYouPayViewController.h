@@ -1,7 +1,8 @@
 #pragma once
 
-#include "orchard/service/TSRSquareHttpRequest.h"
+#include "core/PageCursor.h"
 #include "orchard/service/TSRShopsElement.h"
+#include "orchard/service/TSRSquareHttpRequest.h"
 #include "reimbursement/TSRPayElement.h"
 #include "reimbursement/TSRPayMyconsumptionYouPayCell.h"
 #include "reimbursement/TSRShopDetailViewControllerDelegate.h"
@@ -94,10 +95,10 @@ public:
     Filter filter() const { return filter_; }
     const std::string& allOrSelfUserIdStr() const { return allOrSelfUserIdStr_; }
     const std::string& verifyStr() const { return verifyStr_; }
-    int currentPage() const { return currentPage_; }
-    int totalpage() const { return totalpage_; }
-    int shopsCurrentPage() const { return shopsCurrentPage_; }
-    int shopsTotalpage() const { return shopsTotalpage_; }
+    int currentPage() const { return applications_.page(); }
+    int totalpage() const { return applications_.total(); }
+    int shopsCurrentPage() const { return shops_.page(); }
+    int shopsTotalpage() const { return shops_.total(); }
     bool isFirstEnter() const { return isFirstEnter_; }
     bool needsShopsReload() const { return backFromUploadMallVC_; }
     const std::shared_ptr<platform::ui::SegmentedControl>& segmentedControl() const { return segmentedControl_; }
@@ -137,8 +138,7 @@ private:
     Filter filter_ = Filter::All;
     std::string allOrSelfUserIdStr_;
     std::string verifyStr_ = "1";
-    int currentPage_ = 1;
-    int totalpage_ = 1;
+    PageCursor applications_;
     bool needRefreshDataSource_ = false;
     bool isFootRefreshDataSource_ = false;
     bool isFirstEnter_ = false;
@@ -152,8 +152,7 @@ private:
 
     // Merchants side.
     std::vector<std::shared_ptr<TSRShopsElement>> surroundingShopsArray_;
-    int shopsCurrentPage_ = 1;
-    int shopsTotalpage_ = 1;
+    PageCursor shops_;
     bool shopsNeedRefreshDataSource_ = false;
     bool shopsIsFootRefreshDataSource_ = false;
     bool backFromUploadMallVC_ = false;

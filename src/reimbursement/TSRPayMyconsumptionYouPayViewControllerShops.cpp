@@ -2,7 +2,9 @@
 
 #include "reimbursement/TSRPayMyconsumptionYouPayViewController.h"
 
+#include "core/Prompts.h"
 #include "core/RemoteImageShowing.h"
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRTimeTools.h"
 #include "reimbursement/TSRPayStatus.h"
@@ -22,10 +24,6 @@ namespace {
 
 // The line under a merchant row's number and time, added once to each row view.
 constexpr int kShopRowLineTag = 902;
-
-void shopsBar(const char* title, const char* text, platform::ui::MessageBarStyle style) {
-    platform::ui::MessageBarManager::shared().showMessage(title, text, style);
-}
 
 // "地址：…" / "电话：…": the three-character prefix lighter than the value.
 platform::ui::AttributedString prefixedShopText(const std::string& prefix, const std::string& value) {
@@ -51,8 +49,7 @@ void TSRPayMyconsumptionYouPayViewController::buildShopsTable() {
 }
 
 void TSRPayMyconsumptionYouPayViewController::surroundingShopsLoadData() {
-    shopsCurrentPage_ = 1;
-    shopsTotalpage_ = 1;
+    shops_.restart();
     shopsNeedRefreshDataSource_ = true;
     requestShopsPage(1);
 }
@@ -62,25 +59,25 @@ void TSRPayMyconsumptionYouPayViewController::requestShopsPage(int page) {
 }
 
 void TSRPayMyconsumptionYouPayViewController::surroundingShopsFooterRereshing() {
-    if (shopsCurrentPage_ > shopsTotalpage_) {
-        shopsBar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
+    if (shops_.atEnd()) {
+        Prompts::bar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
         shopsFooter_->endRefreshing();
         return;
     }
     shopsIsFootRefreshDataSource_ = true;
-    requestShopsPage(shopsCurrentPage_);
+    requestShopsPage(shops_.page());
 }
 
 void TSRPayMyconsumptionYouPayViewController::loadSurroundingShopsWithResultBody(const nlohmann::json& body) {
     if (!replySucceeded(body)) {
-        shopsBar("提示", "网络异常", platform::ui::MessageBarStyle::Error);
+        Prompts::bar("网络异常");
         shopsFooter_->endRefreshing();
         return;
     }
-    const auto total = platform::json::text(body, "totalpage").value_or("");
-    if (!total.empty() && total != "0") shopsTotalpage_ = platform::text::intValue(total);
+    shops_.setTotal(platform::json::text(body, "totalpage"));
     const auto& items = platform::json::array(body, "storeList");
-    if (!items.empty()) ++shopsCurrentPage_;
+    // A page without merchants is asked for again.
+    shops_.arrived(!items.empty());
     if (shopsNeedRefreshDataSource_) {
         surroundingShopsArray_.clear();
         shopsNeedRefreshDataSource_ = false;
@@ -92,7 +89,7 @@ void TSRPayMyconsumptionYouPayViewController::loadSurroundingShopsWithResultBody
         surroundingShopsTableView_->setHidden(empty);
         showEmptyState(empty, "小特萨罗努力搜索全网", "暂时还没发现商家，赶紧去上传商家吧");
     }
-    if (items.empty()) shopsBar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
+    if (items.empty()) Prompts::bar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
     shopsFooter_->endRefreshing();
     surroundingShopsTableView_->reloadData();
     if (shopsIsFootRefreshDataSource_) {
@@ -103,7 +100,7 @@ void TSRPayMyconsumptionYouPayViewController::loadSurroundingShopsWithResultBody
 }
 
 void TSRPayMyconsumptionYouPayViewController::loadSurroundingShopsFaild() {
-    shopsBar("提示", "网络异常", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("网络异常");
     shopsFooter_->endRefreshing();
 }
 

@@ -1,5 +1,6 @@
 #include "reimbursement/TSRUpLoadMallViewController.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
 #include "core/TSRVelhudTools.h"
@@ -387,7 +388,7 @@ void TSRUpLoadMallViewController::getShopCategoryListWithResultBody(const nlohma
 void TSRUpLoadMallViewController::storeUploadWithResultBody(const nlohmann::json& body) {
     uploading_ = false;
     removeHUD();
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == std::optional<std::string>("1")) {
         showErrorNotice("图片必须上传2张");
     } else if (code == std::optional<std::string>("2")) {

@@ -95,8 +95,7 @@ void LikeUserListViewController::segmentedControlValueChanged(platform::ui::Segm
 }
 
 void LikeUserListViewController::setupRefresh() {
-    footer_ = std::make_shared<TSRRefreshFooter>([this] { footerRereshing(); });
-    table_->setTableFooterView(footer_);
+    footer_ = platform::ui::RefreshFooter::attach(*table_, [this] { footerRereshing(); });
     footer_->beginRefreshing();
 }
 
@@ -163,8 +162,4 @@ void LikeUserListViewController::tableViewDidSelectRowAtIndexPath(platform::ui::
     TSRNavigation::pushUserScreen(*this,
                                   own ? TSRNavigation::UserScreen::OwnNameCard : TSRNavigation::UserScreen::NameCard,
                                   user);
-}
-
-void LikeUserListViewController::scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool) {
-    footer_->scrollViewDidEndDragging(scrollView);
 }

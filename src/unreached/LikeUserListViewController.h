@@ -3,9 +3,9 @@
 #include "core/TSRBaseViewController2.h"
 #include "core/TSRUserElement.h"
 #include "core/TSRUserProfileHttpRequest.h"
-#include "unreached/TSRRefreshFooter.h"
 
 #include "platform/ui/Label.h"
+#include "platform/ui/RefreshFooter.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
 
@@ -34,7 +34,7 @@ public:
     const std::shared_ptr<TSRUserProfileHttpRequest>& userProfileHttpRequest() const { return request_; }
     bool shouldDeleteDataWhenRequestFinish() const { return shouldDelete_; }
     const std::shared_ptr<platform::ui::Label>& noResultPromptLabel() const { return noResultPromptLabel_; }
-    const std::shared_ptr<TSRRefreshFooter>& refreshFooter() const { return footer_; }
+    const std::shared_ptr<platform::ui::RefreshFooter>& refreshFooter() const { return footer_; }
     // Segment 0 (who liked me) is the like mode.
     bool likeMode() const;
 
@@ -66,7 +66,6 @@ public:
     }
     void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& table,
                                           const platform::ui::IndexPath& indexPath) override;
-    void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool willDecelerate) override;
 
 private:
     void listArrived(const nlohmann::json& entries,
@@ -80,5 +79,5 @@ private:
     std::shared_ptr<TSRUserProfileHttpRequest> request_;
     bool shouldDelete_ = false;
     std::shared_ptr<platform::ui::Label> noResultPromptLabel_;
-    std::shared_ptr<TSRRefreshFooter> footer_;
+    std::shared_ptr<platform::ui::RefreshFooter> footer_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IWBadgeButton.h"
+#include "core/IWBadgeButton.h"
 #include "unreached/TSRSettingViewController.h"
 #include "unreached/TSRTiltHighlightView.h"
 #include "unreached/ZBarReaderViewController.h"

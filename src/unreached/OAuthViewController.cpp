@@ -1,13 +1,12 @@
 #include "unreached/OAuthViewController.h"
 
+#include "core/Prompts.h"
 #include "unreached/AccountTool.h"
 
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ProgressHud.h"
 #include "platform/ui/Window.h"
 
 #include <openssl/rand.h>
@@ -38,11 +37,6 @@ bool isRedirect(const std::string& url, const std::string& redirect) {
     if (url.size() == redirect.size()) return true;
     const char next = url[redirect.size()];
     return next == '?' || next == '#';
-}
-
-platform::ui::Window* lastWindow() {
-    const auto windows = platform::ui::Application::shared().windows();
-    return windows.empty() ? nullptr : windows.back();
 }
 
 }  // namespace
@@ -112,16 +106,11 @@ bool OAuthViewController::webViewShouldStartLoadWithRequestNavigationType(platfo
 }
 
 void OAuthViewController::webViewDidStartLoad(platform::ui::WebView&) {
-    auto* window = lastWindow();
-    if (!window) return;
-    auto hud = platform::ui::ProgressHud::showHudAddedTo(window, true);
-    hud->setLabelText("正在加载中...");
-    hud->setDimBackground(true);
-    hud->setRemoveFromSuperViewOnHide(true);
+    Prompts::showWindowHud("正在加载中...");
 }
 
 void OAuthViewController::hideHud() {
-    if (auto* window = lastWindow()) platform::ui::ProgressHud::hideHudForView(window, true);
+    Prompts::hideWindowHud(true);
 }
 
 void OAuthViewController::webViewDidFinishLoad(platform::ui::WebView&) { hideHud(); }

@@ -1,5 +1,6 @@
 #include "unreached/PopoverView.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
@@ -142,7 +143,7 @@ bool PopoverView::respondsTo(TSRSquareHttpRequestDelegate::Method m) const {
 }
 
 void PopoverView::updateDreamListSettingWithResultBody(const nlohmann::json& body, const std::string& visibleFlag) {
-    if (platform::json::text(body, "resultCode") != "0") return;
+    if (!replySucceeded(body)) return;
     platform::ui::AlertView::create("提示", "梦想清单设置成功", this, std::string("确定"))->show();
     if (auto d = delegate_.lock()) d->updateLatestVisibleFlag(visibleFlag);
 }

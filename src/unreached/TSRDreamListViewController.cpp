@@ -1,12 +1,13 @@
 #include "unreached/TSRDreamListViewController.h"
 
+#include "core/Prompts.h"
 #include "core/RemoteImageShowing.h"
+#include "core/ReplyCode.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "unreached/TSRDreamListCell.h"
 
 #include "platform/foundation/Json.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationBar.h"
@@ -25,10 +26,6 @@ namespace {
 
 const Color kOrange = Color::rgb255(255, 102.9, 0);
 const Color kLineGrey = Color::rgb255(232, 232.9, 232);
-
-void messageBar(const std::string& text, platform::ui::MessageBarStyle style = platform::ui::MessageBarStyle::Error) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", text, style);
-}
 
 std::shared_ptr<platform::ui::View> line(double y, double w) {
     auto v = std::make_shared<platform::ui::View>(Rect(0, y, w, 1));
@@ -277,9 +274,9 @@ void TSRDreamListViewController::pushClick() {
     if (resultCode_ == "0") {
         TSRNavigation::pushUserScreen(*this, TSRNavigation::UserScreen::WishList, targetUser_);
     } else if (resultCode_ == "1") {
-        messageBar("您没有权限查看");
+        Prompts::bar("您没有权限查看");
     } else {
-        messageBar("服务器处理异常");
+        Prompts::bar("服务器处理异常");
     }
 }
 
@@ -368,7 +365,7 @@ bool TSRDreamListViewController::respondsTo(TSRSquareHttpRequestDelegate::Method
 }
 
 void TSRDreamListViewController::loadDreamListWithResultBody(const nlohmann::json& body) {
-    resultCode_ = platform::json::text(body, "resultCode");
+    resultCode_ = replyCode(body);
     if (resultCode_ == "0") {
         visibleFlag_ = platform::json::text(body, "visibleFlag");
         userUsableFruitNumber_ = platform::json::text(body, "userUsableFruitNumber").value_or("");
@@ -382,17 +379,17 @@ void TSRDreamListViewController::loadDreamListWithResultBody(const nlohmann::jso
         }
         table_->reloadData();
     } else if (resultCode_ == "1") {
-        messageBar("您没有权限访问");
+        Prompts::bar("您没有权限访问");
         backAction();
     }
 }
 
-void TSRDreamListViewController::loadDreamListFailed() { messageBar("获取梦想清单数据失败"); }
+void TSRDreamListViewController::loadDreamListFailed() { Prompts::bar("获取梦想清单数据失败"); }
 
 void TSRDreamListViewController::haveADreamWithResultBody(const nlohmann::json& body) {
-    if (platform::json::text(body, "resultCode") != "0") return;
-    messageBar("梦想编辑成功", platform::ui::MessageBarStyle::Success);
+    if (!replySucceeded(body)) return;
+    Prompts::bar("梦想编辑成功", platform::ui::MessageBarStyle::Success);
     loadDreamList(targetUser_ ? targetUser_->userId.value_or("") : "");
 }
 
-void TSRDreamListViewController::haveADreamFailed() { messageBar("梦想编辑失败"); }
+void TSRDreamListViewController::haveADreamFailed() { Prompts::bar("梦想编辑失败"); }

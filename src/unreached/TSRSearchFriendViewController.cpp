@@ -1,5 +1,7 @@
 #include "unreached/TSRSearchFriendViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 
@@ -102,10 +104,10 @@ bool TSRSearchFriendViewController::respondsTo(TSRSaroletHttpRequestDelegate::Me
 }
 
 void TSRSearchFriendViewController::userSearchWithResultBody(const nlohmann::json& body) {
-    if (platform::json::text(body, "resultCode") != "0") return;
+    if (!replySucceeded(body)) return;
     const auto* users = platform::json::find(body, "userList");
     if (!users || !users->is_array() || users->empty()) {
-        platform::ui::MessageBarManager::shared().showMessage("提示", "不存在该用户",
+        Prompts::bar("不存在该用户",
                                                               platform::ui::MessageBarStyle::Error);
         return;
     }

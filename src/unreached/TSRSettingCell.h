@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IWBadgeButton.h"
+#include "core/IWBadgeButton.h"
 #include "unreached/TSRSettingItem.h"
 
 #include "platform/ui/ImageView.h"

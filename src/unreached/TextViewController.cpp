@@ -1,6 +1,7 @@
 #include "unreached/TextViewController.h"
 
-#include "platform/ui/AlertView.h"
+#include "core/Prompts.h"
+
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/GestureRecognizer.h"
 
@@ -49,7 +50,7 @@ void TextViewController::tapOnce() { textView_->endEditing(true); }
 
 void TextViewController::rightBtnClick() {
     if (!textView_->text().empty()) return;
-    platform::ui::AlertView::create("提示", "内容不允许为空", nullptr, std::string("确定"))->show();
+    Prompts::alert("内容不允许为空");
 }
 
 void TextViewController::back() {

@@ -1,6 +1,6 @@
 #include "unreached/ValidateViewController.h"
 
-#include "app/RegViewController.h"
+#include "account/RegViewController.h"
 #include "core/BarButtonItemQv.h"
 #include "core/ImageQv.h"
 

@@ -1,14 +1,15 @@
 #include "wallet/FruitPurchase.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
+#include "wallet/PendingPayment.h"
 #include "wallet/WalletRules.h"
 
-#include "app/AppDelegate.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/MessageBar.h"
 
 #include <cctype>
@@ -26,10 +27,6 @@ bool plainVersion(const std::string& version) {
         if (!std::isalnum(c) && c != '.') return false;
     }
     return true;
-}
-
-void alert(const std::string& message) {
-    platform::ui::AlertView::create("提示", message, nullptr, std::string("确定"))->show();
 }
 
 }  // namespace
@@ -65,10 +62,7 @@ std::optional<std::string> rechargeNotifyUrl(const std::string& userId, const Fr
 }
 
 void recordFruitPurchase(const PaymentOrder& order, const FruitQuantity& quantity, FruitBooking booking) {
-    auto* app = AppDelegate::shared();
-    if (!app) return;
-    auto& pending = app->pendingPayment();
-    pending = PendingPayment{};
+    PendingPayment pending;
     pending.buyType = "0";
     pending.rechargeType = "2";
     pending.cardId = "";
@@ -76,18 +70,19 @@ void recordFruitPurchase(const PaymentOrder& order, const FruitQuantity& quantit
     pending.buyer = order.tradeNO;
     pending.moneyAmount = quantity.amountText;
     if (booking == FruitBooking::ByClient) pending.orderId = order.tradeNO;
+    PendingPurchase::record(std::move(pending));
 }
 
 void tellRechargeReply(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode");
-    if (code == "0") alert("支付成功");
-    else if (code == "1") alert("充值卡不存在");
-    else if (code == "2") alert("充值卡失效");
+    const auto code = replyCode(body);
+    if (code == "0") Prompts::alert("支付成功");
+    else if (code == "1") Prompts::alert("充值卡不存在");
+    else if (code == "2") Prompts::alert("充值卡失效");
     platform::services::AnalyticsClient::shared().event("tsr_me_buyTessaro");
 }
 
 void tellRechargeFailed() {
-    platform::ui::MessageBarManager::shared().showMessage("提示", "购买失败", platform::ui::MessageBarStyle::Error);
+    Prompts::bar("购买失败", platform::ui::MessageBarStyle::Error);
 }
 
 }  // namespace wallet

@@ -40,10 +40,10 @@ PurchaseOrder fruitOrder(const FruitQuantity& quantity, std::optional<std::strin
 std::optional<std::string> rechargeNotifyUrl(const std::string& userId, const FruitQuantity& quantity,
                                              const std::string& tradeNO);
 
-// Records a handed-over fruit purchase as the application delegate's pending purchase (buy
-// type "0", recharge type "2", the count, the trade number as buyer and the amount). A purchase
-// the client books itself also names its order in `orderId`, so that a return through the
-// application's URL scheme books it too.
+// Records a handed-over fruit purchase as the pending purchase (buy type "0", recharge type
+// "2", the count, the trade number as buyer and the amount). A purchase the client books itself
+// also names its order in `orderId`, so that a return through the application's URL scheme
+// books it too.
 enum class FruitBooking { ByServer, ByClient };
 void recordFruitPurchase(const PaymentOrder& order, const FruitQuantity& quantity, FruitBooking booking);
 

@@ -1,11 +1,11 @@
 #include "wallet/PaymentBooking.h"
 
-#include "app/TSRMeHttpRequest.h"
+#include "core/Prompts.h"
+#include "core/TSRMeHttpRequest.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
-#include "platform/ui/AlertView.h"
 
 namespace wallet {
 
@@ -98,7 +98,7 @@ void PaymentBooking::send(int attempt) {
 }
 
 void PaymentBooking::tellNotBooked() {
-    platform::ui::AlertView::create("提示", "购买结果提交失败，请联系客服", nullptr, std::string("确定"))->show();
+    Prompts::alert("购买结果提交失败，请联系客服");
 }
 
 PaymentBooking::Attempt PaymentBooking::vip(const std::string& userId, const std::string& targetUserId,

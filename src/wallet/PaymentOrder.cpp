@@ -4,9 +4,6 @@
 
 #include <openssl/rand.h>
 
-#include <mutex>
-#include <set>
-
 namespace wallet {
 
 std::string PaymentOrder::description() const {
@@ -41,22 +38,18 @@ std::string PaymentOrder::description() const {
 std::string generateTradeNO() {
     static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     static constexpr int kLength = 15;
-    // Only hands out distinct values, so nothing of it can reach another run.
-    static std::mutex mutex;
-    static std::set<std::string> issued;
-    for (;;) {
-        std::string number;
-        while (static_cast<int>(number.size()) < kLength) {
-            unsigned char bytes[32];
-            TSR_CHECK(RAND_bytes(bytes, sizeof bytes) == 1);
-            for (unsigned char b : bytes) {
-                // 252 = 7 x 36: the bytes above it are dropped, so every character is as likely.
-                if (b < 252 && static_cast<int>(number.size()) < kLength) number += kAlphabet[b % 36];
-            }
+    // Fifteen characters drawn from the system's secure generator carry 77 bits: two orders
+    // never share a number in practice, so no record of the numbers handed out is kept.
+    std::string number;
+    while (static_cast<int>(number.size()) < kLength) {
+        unsigned char bytes[32];
+        TSR_CHECK(RAND_bytes(bytes, sizeof bytes) == 1);
+        for (unsigned char b : bytes) {
+            // 252 = 7 x 36: the bytes above it are dropped, so every character is as likely.
+            if (b < 252 && static_cast<int>(number.size()) < kLength) number += kAlphabet[b % 36];
         }
-        std::lock_guard lock(mutex);
-        if (issued.insert(number).second) return number;
     }
+    return number;
 }
 
 }  // namespace wallet

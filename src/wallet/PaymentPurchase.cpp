@@ -1,8 +1,8 @@
 #include "wallet/PaymentPurchase.h"
 
+#include "core/Prompts.h"
 #include "wallet/PaymentOrderSigner.h"
-
-#include "app/AppDelegate.h"
+#include "wallet/PendingPayment.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
@@ -10,17 +10,12 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/PaymentClient.h"
-#include "platform/ui/AlertView.h"
 
 namespace wallet {
 
 namespace {
 
 constexpr int kPaidStatus = 9000;
-
-void tell(const std::string& message) {
-    platform::ui::AlertView::create("提示", message, nullptr, std::string("确定"))->show();
-}
 
 using Record = std::function<void(const PaymentOrder&)>;
 using Completion = std::function<void(const PaymentOrder& order, const nlohmann::json& result)>;
@@ -54,14 +49,14 @@ Prepared prepare(const PurchaseOrder& purchase) {
 // Main thread: tells what stopped the purchase, or records it and hands it over.
 PurchaseStart finish(Prepared p, const Record& record, Completion completion) {
     switch (p.start) {
-    case PurchaseStart::MissingMerchant: tell("缺少partner或者seller。"); return p.start;
-    case PurchaseStart::NotSigned: tell("订单签名失败，暂时无法支付"); return p.start;
+    case PurchaseStart::MissingMerchant: Prompts::alert("缺少partner或者seller。"); return p.start;
+    case PurchaseStart::NotSigned: Prompts::alert("订单签名失败，暂时无法支付"); return p.start;
     case PurchaseStart::HandedOver: break;
     }
     if (record) record(p.order);
     platform::services::PaymentClient::shared().pay(
         p.signedOrder, p.appScheme, [order = p.order, completion = std::move(completion)](const nlohmann::json& result) {
-            forgetPendingPurchase(order.tradeNO);
+            PendingPurchase::forgetOrder(order.tradeNO);
             if (completion) completion(order, result);
         });
     return PurchaseStart::HandedOver;
@@ -130,13 +125,6 @@ void startPurchaseInBackground(PurchaseOrder purchase, std::function<void(const 
             if (started) started(how);
         });
     });
-}
-
-void forgetPendingPurchase(const std::optional<std::string>& tradeNO) {
-    auto* app = AppDelegate::shared();
-    if (!app || !tradeNO) return;
-    auto& pending = app->pendingPayment();
-    if (pending.buyer == tradeNO) pending = PendingPayment{};
 }
 
 }  // namespace wallet

@@ -58,9 +58,8 @@ enum class PurchaseStart { HandedOver, MissingMerchant, NotSigned };
 // completion rather than through the URL scheme (it answers each order once, one way or the
 // other). Main thread.
 //
-// Once the payment app has answered (through either way), the pending purchase of the
-// application delegate is cleared when it still names this order, so that a later return
-// cannot be matched against it.
+// Once the payment app has answered (through either way), the pending purchase is cleared when
+// it still names this order, so that a later return cannot be matched against it.
 PurchaseStart startPurchase(const PurchaseOrder& purchase, const std::function<void(const PaymentOrder&)>& record,
                             std::function<void(const PaymentOrder& order, const nlohmann::json& result)> completion);
 
@@ -70,8 +69,5 @@ PurchaseStart startPurchase(const PurchaseOrder& purchase, const std::function<v
 void startPurchaseInBackground(PurchaseOrder purchase, std::function<void(const PaymentOrder&)> record,
                                std::function<void(const PaymentOrder& order, const nlohmann::json& result)> completion,
                                std::function<void(PurchaseStart)> started = {});
-
-// Clears the application delegate's pending purchase when it is the one of `tradeNO`.
-void forgetPendingPurchase(const std::optional<std::string>& tradeNO);
 
 }  // namespace wallet

@@ -1,5 +1,7 @@
 #include "wallet/TSRBankCardViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "wallet/WalletRules.h"
 #include "wallet/WalletViews.h"
 
@@ -87,16 +89,16 @@ bool TSRBankCardViewController::respondsTo(TSRMeHttpRequestDelegate::Method m) c
 }
 
 void TSRBankCardViewController::applyAlipayWithResultBody(const nlohmann::json& body) {
-    if (platform::json::text(body, "resultCode") != "0") {
+    if (!replySucceeded(body)) {
         applyAlipayFailed();
         return;
     }
     // Nothing reads it back; the account itself is not kept in the defaults, only a masked form.
     platform::UserDefaults::standard().setString(accountKey(TSRSystemInfoTool::getUserId()),
                                                  WalletRules::maskedAccount(alpayNumTextField_->text()));
-    WalletViews::bar("保存成功", platform::ui::MessageBarStyle::Success);
+    Prompts::bar("保存成功", platform::ui::MessageBarStyle::Success);
 }
 
 void TSRBankCardViewController::applyAlipayFailed() {
-    WalletViews::bar("网络异常");
+    Prompts::bar("网络异常");
 }

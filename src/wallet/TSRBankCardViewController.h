@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TSRMeHttpRequest.h"
+#include "core/TSRMeHttpRequest.h"
 #include "core/TSRUserElement.h"
 
 #include "platform/ui/TextField.h"

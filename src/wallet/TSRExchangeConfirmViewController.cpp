@@ -1,5 +1,7 @@
 #include "wallet/TSRExchangeConfirmViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "wallet/PaymentOrder.h"
 #include "wallet/VipLevels.h"
 #include "wallet/WalletViews.h"
@@ -10,7 +12,6 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/AnalyticsClient.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 
 using platform::ui::Color;
@@ -125,13 +126,12 @@ bool TSRExchangeConfirmViewController::respondsTo(TSRMeHttpRequestDelegate::Meth
 
 void TSRExchangeConfirmViewController::buyVIPServiceWithResultBody(const nlohmann::json& body) {
     WalletViews::afterDelay<TSRExchangeConfirmViewController>(*this, 0.8, [](auto& me) { me.removeHUD(); });
-    const int code = platform::text::intValue(platform::json::text(body, "resultCode").value_or(""));
+    const int code = replyCodeValue(body);
     if (code == 0) {
-        platform::ui::MessageBarManager::shared().showMessage("恭喜", "为此用户开通会员成功",
-                                                              platform::ui::MessageBarStyle::Success);
+        Prompts::bar("恭喜", "为此用户开通会员成功", platform::ui::MessageBarStyle::Success);
         if (auto* nav = navigationController()) nav->popViewController(true);
     } else {
-        platform::ui::AlertView::create("提示", refusalText(code), nullptr, std::string("确定"))->show();
+        Prompts::alert(refusalText(code));
     }
     platform::services::AnalyticsClient::shared().event("tsr_me_exchangeVIPSercice");
 }

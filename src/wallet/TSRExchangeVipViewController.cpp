@@ -1,5 +1,7 @@
 #include "wallet/TSRExchangeVipViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "wallet/TSRExchangeConfirmViewController.h"
 #include "wallet/VipLevels.h"
 #include "wallet/WalletViews.h"
@@ -8,7 +10,6 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 
@@ -139,7 +140,7 @@ void TSRExchangeVipViewController::backAction() {
 
 void TSRExchangeVipViewController::exchangeClicked() {
     if (tessaroIdTextField_->text().empty()) {
-        WalletViews::bar("请输入特萨罗号");
+        Prompts::bar("请输入特萨罗号");
         return;
     }
     allSearchRequest_->userSearch(tessaroIdTextField_->text(), "uid");
@@ -153,17 +154,17 @@ bool TSRExchangeVipViewController::respondsTo(TSRSaroletHttpRequestDelegate::Met
 
 void TSRExchangeVipViewController::userSearchWithResultBody(const nlohmann::json& body) {
     WalletViews::afterDelay<TSRExchangeVipViewController>(*this, 0.8, [](auto& me) { me.removeHUD(); });
-    if (platform::json::text(body, "resultCode") != "0") {
-        WalletViews::bar("不存在此特萨用户");
+    if (!replySucceeded(body)) {
+        Prompts::bar("不存在此特萨用户");
         return;
     }
     if (isAgency_ == "0" && tessaroIdTextField_->text() == TSRSystemInfoTool::getUserId()) {
-        WalletViews::bar("不能给自己兑换会员");
+        Prompts::bar("不能给自己兑换会员");
         return;
     }
     const auto& users = platform::json::array(body, "userList");
     if (users.empty()) {
-        WalletViews::bar("不存在此特萨用户");
+        Prompts::bar("不存在此特萨用户");
         return;
     }
     const auto& entry = users.front();
@@ -190,7 +191,7 @@ void TSRExchangeVipViewController::enterExchangeConfirmVC() {
     const int chosen = platform::text::intValue(vipState_);
     if (held < 0 || held > VipLevels::kCount) return;
     if (held > 0 && chosen < held) {
-        platform::ui::AlertView::create("提示", remind_, nullptr, std::string("确定"))->show();
+        Prompts::alert(remind_);
         return;
     }
     auto confirm = std::make_shared<TSRExchangeConfirmViewController>();

@@ -1,11 +1,13 @@
 #include "wallet/TSROpenMemberViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "wallet/PaymentBooking.h"
+#include "wallet/PendingPayment.h"
 #include "wallet/TSRExchangeVipViewController.h"
 #include "wallet/VipLevels.h"
 #include "wallet/WalletViews.h"
 
-#include "app/AppDelegate.h"
 #include "core/RemoteImageShowing.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
@@ -13,7 +15,6 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/AnalyticsClient.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -30,10 +31,6 @@ constexpr int kIntroImageTag = 2000;
 constexpr double kLevelButtonSize = 53;
 // The action buttons while no level is selected.
 const Color kIdleGrey = Color::rgb(212.0 / 255, 0.8349, 212.0 / 255);
-
-void tell(const std::string& message) {
-    platform::ui::AlertView::create("提示", message, nullptr, std::string("确定"))->show();
-}
 
 }  // namespace
 
@@ -224,7 +221,7 @@ void TSROpenMemberViewController::openVipClicked() {
     const auto level = selectedLevel();
     if (!level) return;
     if (memberDegree_ > *level) {
-        tell(remind_.value_or(""));
+        Prompts::alert(remind_.value_or(""));
         return;
     }
     const auto* l = VipLevels::level(*level);
@@ -239,16 +236,14 @@ void TSROpenMemberViewController::loginAlipay(const std::string& amount, const s
     wallet::startPurchase(
         vipOrder(amount),
         [amount, type](const wallet::PaymentOrder& order) {
-            auto* app = AppDelegate::shared();
-            if (!app) return;
-            auto& pending = app->pendingPayment();
-            pending = PendingPayment{};
+            PendingPayment pending;
             pending.targetUserId = "";
             pending.vipType = type;
             pending.paymentMode = "2";
             pending.buyer = order.tradeNO;
             pending.moneyAmount = amount;
             pending.buyType = "1";
+            wallet::PendingPurchase::record(std::move(pending));
         },
         [weak, amount, type](const wallet::PaymentOrder& order, const nlohmann::json& result) {
             const std::string status = platform::json::text(result, "resultStatus").value_or("");
@@ -305,18 +300,18 @@ void TSROpenMemberViewController::judgeUserIsSignWithResultBody(const nlohmann::
 }
 
 void TSROpenMemberViewController::buyVIPServiceWithResultBody(const nlohmann::json& body) {
-    const int code = platform::text::intValue(platform::json::text(body, "resultCode").value_or(""));
+    const int code = replyCodeValue(body);
     if (code == 0) {
         // The new level, the refusal text and the stored VIP state all follow the profile.
         loadOwnProfile();
-        tell("支付成功");
+        Prompts::alert("支付成功");
     } else if (code == 1) {
-        tell("特萨数不足 请充值");
+        Prompts::alert("特萨数不足 请充值");
     }
     platform::services::AnalyticsClient::shared().event("tsr_me_buyVIPService");
 }
 
-void TSROpenMemberViewController::buyVIPServiceFailed() { tell("购买失败"); }
+void TSROpenMemberViewController::buyVIPServiceFailed() { Prompts::alert("购买失败"); }
 
 bool TSROpenMemberViewController::respondsTo(TSRUserProfileHttpRequestDelegate::Method m) const {
     using M = TSRUserProfileHttpRequestDelegate::Method;
@@ -324,7 +319,7 @@ bool TSROpenMemberViewController::respondsTo(TSRUserProfileHttpRequestDelegate::
 }
 
 void TSROpenMemberViewController::loadUserProfileWithResultBody(const nlohmann::json& body) {
-    if (platform::json::text(body, "resultCode") != "0") {
+    if (!replySucceeded(body)) {
         loadDataFaild();
         return;
     }

@@ -1,5 +1,7 @@
 #include "wallet/TSRRechargeViewController.h"
 
+#include "core/CountStep.h"
+#include "core/Prompts.h"
 #include "wallet/FruitPurchase.h"
 #include "wallet/PaymentOrder.h"
 #include "wallet/PaymentPurchase.h"
@@ -94,7 +96,7 @@ void TSRRechargeViewController::buyClicked() {
         auto me = weak.lock();
         if (!me || !me->alert_) return;
         if (platform::text::intValue(me->alert_->qualityTF()->text()) < 1) {
-            WalletViews::bar("请填写购买数量");
+            Prompts::bar("请填写购买数量");
             return;
         }
         me->loginAlipay(me->alert_->moneyLabel()->text(), me->alert_->qualityTF()->text());
@@ -104,23 +106,23 @@ void TSRRechargeViewController::buyClicked() {
 
 void TSRRechargeViewController::stepQuantity(int by) {
     if (!alert_) return;
-    const long long q = platform::text::integerValue(alert_->qualityTF()->text());
-    if (by < 0 && q <= 0) return;
-    alert_->qualityTF()->setText(std::to_string(q + by));
-    alert_->moneyLabel()->setText(wallet::fruitAmountText(q + by));
+    const auto q = steppedCount(alert_->qualityTF()->text(), by, 0);
+    if (!q) return;
+    alert_->qualityTF()->setText(std::to_string(*q));
+    alert_->moneyLabel()->setText(wallet::fruitAmountText(*q));
 }
 
 void TSRRechargeViewController::loginAlipay(const std::string& amount, const std::string& tessaroNum) {
     const auto quantity = wallet::checkedFruitQuantity(amount, tessaroNum);
     if (!quantity) {
-        WalletViews::bar("请填写正确的购买数量");
+        Prompts::bar("请填写正确的购买数量");
         return;
     }
     // The notification address names the order, so its trade number comes first.
     const std::string tradeNO = wallet::generateTradeNO();
     auto notify = wallet::rechargeNotifyUrl(TSRSystemInfoTool::getUserId(), *quantity, tradeNO);
     if (!notify) {
-        platform::ui::AlertView::create("提示", "订单信息有误，暂时无法支付", nullptr, std::string("确定"))->show();
+        Prompts::alert("订单信息有误，暂时无法支付");
         return;
     }
     wallet::startPurchaseInBackground(

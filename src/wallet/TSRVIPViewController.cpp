@@ -1,5 +1,6 @@
 #include "wallet/TSRVIPViewController.h"
 
+#include "core/Prompts.h"
 #include "wallet/FruitPurchase.h"
 #include "wallet/PaymentBooking.h"
 #include "wallet/PaymentPurchase.h"
@@ -19,7 +20,7 @@ std::shared_ptr<TSRVIPViewController> TSRVIPViewController::shareSingleton() {
 void TSRVIPViewController::loginAlipay(const std::string& amount, const std::string& tessaroNum) {
     const auto quantity = wallet::checkedFruitQuantity(amount, tessaroNum);
     if (!quantity) {
-        WalletViews::bar("请填写正确的购买数量");
+        Prompts::bar("请填写正确的购买数量");
         return;
     }
     std::weak_ptr<TSRVIPViewController> weak = std::static_pointer_cast<TSRVIPViewController>(sharedController());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TSRMeHttpRequest.h"
 #include "core/TSRBaseViewController2.h"
+#include "core/TSRMeHttpRequest.h"
 
 #include <memory>
 #include <string>

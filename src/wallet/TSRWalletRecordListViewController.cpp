@@ -13,13 +13,12 @@ TSRWalletRecordListViewController::TSRWalletRecordListViewController(std::string
     httpManager_->setDelegate(this);
 }
 
-void TSRWalletRecordListViewController::requestFirstPage() { askFor(1); }
-
-void TSRWalletRecordListViewController::askFor(int page) {
-    lastAsked_ = page;
-    page_ = page + 1;
-    requestPage(*httpManager_, std::to_string(page));
+void TSRWalletRecordListViewController::requestFirstPage() {
+    cursor_.restart();
+    askForNextPage();
 }
+
+void TSRWalletRecordListViewController::askForNextPage() { requestPage(*httpManager_, std::to_string(cursor_.page())); }
 
 void TSRWalletRecordListViewController::loadView() {
     ViewController::loadView();
@@ -36,7 +35,7 @@ void TSRWalletRecordListViewController::loadView() {
     footer_ = platform::ui::RefreshFooter::attach(*listView_, [this] { footerRefresh(); });
 }
 
-void TSRWalletRecordListViewController::footerRefresh() { askFor(page_); }
+void TSRWalletRecordListViewController::footerRefresh() { askForNextPage(); }
 
 std::shared_ptr<platform::ui::TableViewCell> TSRWalletRecordListViewController::tableViewCellForRowAtIndexPath(
     platform::ui::TableView& table, const platform::ui::IndexPath& indexPath) {
@@ -50,6 +49,8 @@ void TSRWalletRecordListViewController::pageArrived(const nlohmann::json& body) 
     for (const auto& entry : platform::json::array(body, listKey_)) {
         elementDataSource_.push_back(TSRTicketElement::fromEntry(entry, kind_));
     }
+    // A page without records counts as read: the next pull asks for the one after it.
+    cursor_.arrived();
     if (listView_) listView_->reloadData();
     if (footer_) footer_->endRefreshing();
 }
@@ -57,7 +58,4 @@ void TSRWalletRecordListViewController::pageArrived(const nlohmann::json& body) 
 void TSRWalletRecordListViewController::pageFailed() {
     if (isViewLoaded()) hud_.showOperationResultHUDInView(*view(), "服务器处理异常", false, 0.7, sharedController());
     if (footer_) footer_->endRefreshing();
-    // The page number went up when the page was asked for; going on from there would skip
-    // the failed page for good.
-    page_ = lastAsked_;
 }

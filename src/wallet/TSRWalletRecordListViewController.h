@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/TSRMeHttpRequest.h"
+#include "core/PageCursor.h"
+#include "core/TSRMeHttpRequest.h"
 #include "core/TSRSingleHud.h"
 #include "wallet/TSRTicketElement.h"
 #include "wallet/TSRTicketRecordCell.h"
@@ -29,7 +30,7 @@ public:
     const std::shared_ptr<platform::ui::TableView>& listView() const { return listView_; }
     const std::shared_ptr<platform::ui::RefreshFooter>& footer() const { return footer_; }
     // The next page a pull asks for.
-    int page() const { return page_; }
+    int page() const { return cursor_.page(); }
 
     void loadView() override;
     void footerRefresh();
@@ -62,7 +63,7 @@ protected:
     void pageFailed();
 
 private:
-    void askFor(int page);
+    void askForNextPage();
 
     std::string screenTitle_;
     const char* listKey_;
@@ -73,6 +74,5 @@ private:
     std::shared_ptr<platform::ui::RefreshFooter> footer_;
     std::vector<TSRTicketElement> elementDataSource_;
     TSRSingleHud hud_;
-    int page_ = 1;
-    int lastAsked_ = 1;
+    PageCursor cursor_;
 };

@@ -1,5 +1,6 @@
 #include "wallet/TSRWithdrawDepositViewController.h"
 
+#include "core/ReplyCode.h"
 #include "wallet/TSRBankCardViewController.h"
 #include "wallet/TSRDepositListViewController.h"
 #include "wallet/TSRExChangeListViewController.h"
@@ -178,7 +179,7 @@ bool TSRWithdrawDepositViewController::respondsTo(TSRMeHttpRequestDelegate::Meth
 }
 
 void TSRWithdrawDepositViewController::loadCommissionMainViewWithResultBody(const nlohmann::json& body) {
-    if (platform::json::text(body, "resultCode") != "0") {
+    if (!replySucceeded(body)) {
         platform::logLine("wallet", "the wallet was refused by the server");
         return;
     }

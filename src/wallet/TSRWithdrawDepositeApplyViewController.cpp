@@ -1,5 +1,7 @@
 #include "wallet/TSRWithdrawDepositeApplyViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "wallet/WalletRules.h"
 #include "wallet/WalletViews.h"
 
@@ -92,7 +94,7 @@ void TSRWithdrawDepositeApplyViewController::touchesBegan(const platform::ui::To
 void TSRWithdrawDepositeApplyViewController::submitAction() {
     const auto check = WalletRules::checkWithdrawal(withDrawDepositeTextField_->text());
     if (!check.amount) {
-        WalletViews::bar(check.message);
+        Prompts::bar(check.message);
         return;
     }
     // The number checked, in decimal: "1200元" sends "1200".
@@ -107,17 +109,17 @@ bool TSRWithdrawDepositeApplyViewController::respondsTo(TSRMeHttpRequestDelegate
 
 void TSRWithdrawDepositeApplyViewController::withDrawDepositeWithResultBody(const nlohmann::json& body) {
     submitBtn_->setUserInteractionEnabled(true);
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") {
-        WalletViews::bar("提交成功", platform::ui::MessageBarStyle::Success);
+        Prompts::bar("提交成功", platform::ui::MessageBarStyle::Success);
         if (auto d = delegate_.lock()) d->finishApplyWithDrawDeposit();
         if (auto* nav = navigationController()) nav->popViewController(true);
     } else if (code == "1") {
-        WalletViews::bar("提现佣金应为600的整数倍");
+        Prompts::bar("提现佣金应为600的整数倍");
     } else if (code == "2") {
-        WalletViews::bar("佣金不够");
+        Prompts::bar("佣金不够");
     } else {
-        WalletViews::bar("提交失败");
+        Prompts::bar("提交失败");
     }
 }
 

@@ -1,5 +1,8 @@
 #include "wallet/TSRWithdrawMineDepositView.h"
 
+#include "core/CountStep.h"
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "wallet/WalletRules.h"
 #include "wallet/WalletViews.h"
 
@@ -143,13 +146,16 @@ void TSRWithdrawMineDepositView::updateView() {
 void TSRWithdrawMineDepositView::textChangeAction() { updateView(); }
 
 void TSRWithdrawMineDepositView::minusAction() {
-    const long long value = platform::text::integerValue(numTextField_->text());
-    if (value > 0) numTextField_->setText(std::to_string(value - 1));
+    if (const auto value = steppedCount(numTextField_->text(), -1, 0)) {
+        numTextField_->setText(std::to_string(*value));
+    }
     updateView();
 }
 
 void TSRWithdrawMineDepositView::plusAction() {
-    numTextField_->setText(std::to_string(platform::text::integerValue(numTextField_->text()) + 1));
+    if (const auto value = steppedCount(numTextField_->text(), +1, 0)) {
+        numTextField_->setText(std::to_string(*value));
+    }
     updateView();
 }
 
@@ -163,7 +169,7 @@ void TSRWithdrawMineDepositView::rechargeAction() {
 void TSRWithdrawMineDepositView::confirmAction() {
     const auto check = WalletRules::checkExchange(numTextField_->text(), userUsableTessaroNumber_);
     if (!check.amount) {
-        WalletViews::bar(check.message);
+        Prompts::bar(check.message);
         return;
     }
     // The number checked is the number sent ("007" goes as "7"); one request at a time.
@@ -193,15 +199,15 @@ bool TSRWithdrawMineDepositView::respondsTo(TSRMeHttpRequestDelegate::Method m) 
 
 void TSRWithdrawMineDepositView::exchangeMineTicketWithResultBody(const nlohmann::json& body) {
     exchangeBtn_->setUserInteractionEnabled(true);
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") {
-        WalletViews::bar("兑换成功", platform::ui::MessageBarStyle::Success);
+        Prompts::bar("兑换成功", platform::ui::MessageBarStyle::Success);
         if (auto d = delegate_.lock()) d->finishWithDrawMineDeposit();
         removeSelf();
     } else if (code == "1") {
-        WalletViews::bar("特萨不足");
+        Prompts::bar("特萨不足");
     } else {
-        WalletViews::bar("兑换失败");
+        Prompts::bar("兑换失败");
     }
 }
 

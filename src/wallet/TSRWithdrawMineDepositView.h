@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TSRMeHttpRequest.h"
+#include "core/TSRMeHttpRequest.h"
 
 #include "platform/foundation/WeakRef.h"
 #include "platform/ui/Button.h"

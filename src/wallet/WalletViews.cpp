@@ -37,6 +37,3 @@ std::shared_ptr<platform::ui::Button> WalletViews::button(platform::ui::View& pa
     return button;
 }
 
-void WalletViews::bar(const std::string& text, platform::ui::MessageBarStyle style) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", text, style);
-}

@@ -41,9 +41,6 @@ public:
     // A view of one colour, added to `parent` (separators, markers).
     static std::shared_ptr<platform::ui::View> line(platform::ui::View& parent, const platform::ui::Rect& frame,
                                                     const platform::ui::Color& color);
-    // The drop-down message bar titled "提示" (the error style unless said otherwise).
-    static void bar(const std::string& text,
-                    platform::ui::MessageBarStyle style = platform::ui::MessageBarStyle::Error);
 
     // Runs `task` on `screen` after `seconds` on the main loop's clock, if the screen still
     // exists by then (a screen left meanwhile is not kept for it).

@@ -1,13 +1,17 @@
 #include "AppUiTestSupport.h"
 
+#include "account/userLoginViewController.h"
 #include "app/IWNewfeatureViewController.h"
 #include "app/TSRTabBarViewController.h"
-#include "app/userLoginViewController.h"
 #include "wallet/PaymentBooking.h"
+#include "wallet/PendingPayment.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/testing/MainLoopTest.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 
 #include <cstdlib>
 
@@ -178,7 +182,7 @@ TEST_F(AppDelegateTest, ThePaymentReturnBooksOnlyPaidOrdersTheClientBooksAndClea
     launch();
     server_.setReply("/api/fruit.php", envelopeReply({{"resultCode", "0"}}));
     server_.setReply("/api/member.php", envelopeReply({{"resultCode", "1"}}));
-    auto& p = app_->pendingPayment();
+    auto& p = wallet::PendingPurchase::current();
     struct Case {
         const char* name;
         const char* buyType;
@@ -270,7 +274,7 @@ TEST_F(AppDelegateTest, AFailedBookingIsSentAgainAndTheMemberIsToldWhenItNeverGe
     storeSession("700", "pw");
     launch();
     server_.setReply("/api/fruit.php", platform::testing::FixtureReply::withStatus(503));
-    auto& p = app_->pendingPayment();
+    auto& p = wallet::PendingPurchase::current();
     p.buyType = "1";
     app_->paymentResult({{"resultStatus", "9000"}, {"result", "success=\"true\""}});
     ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/api/fruit.php").size() == 1; }));
@@ -292,4 +296,37 @@ TEST_F(AppDelegateTest, ARemoteNotificationGoesToThePushClientAndLeavesTheBadge)
     platform::ui::Application::shared().deliverRemoteNotification({{"aps", {{"badge", 9}}}});
     ASSERT_EQ(platform::services::PushClient::shared().payloads().size(), 1u);
     EXPECT_EQ(platform::ui::Application::shared().applicationIconBadgeNumber(), 4);
+}
+
+TEST_F(AppDelegateTest, TheNewFeaturePagesTrackThePageAndEndWithTheStartButton) {
+    auto pages = std::make_shared<IWNewfeatureViewController>();
+    show(pages);
+    EXPECT_EQ(pages->scrollView()->contentSize(), (platform::ui::Size{1280, 0}));
+    EXPECT_EQ(pages->pageControl()->center(), (platform::ui::Point{160, 538}));
+    EXPECT_EQ(pages->pageControl()->numberOfPages(), 4);
+    pages->scrollView()->setContentOffset({500, 0});
+    EXPECT_EQ(pages->pageControl()->currentPage(), 2);
+    pages->scrollView()->setContentOffset({479, 0});
+    EXPECT_EQ(pages->pageControl()->currentPage(), 1);
+    // Only the last page holds the button.
+    EXPECT_EQ(pages->startButton()->superview()->frame().x(), 960);
+    const auto image = platform::ui::Image::named("new_feature_btnnormal")->size();
+    EXPECT_EQ(pages->startButton()->bounds().size, (platform::ui::Size{image.width / 2.2, image.height / 2.2}));
+
+    int switches = 0;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        "loginStateChange", [&](const platform::Notification& n) { switches += std::any_cast<bool>(n.value) ? 100 : 1; });
+    pages->start();
+    EXPECT_EQ(switches, 1);
+
+    struct Mode {
+        int w, h;
+        platform::ui::Size size;
+    };
+    for (const Mode& m : {Mode{750, 1334, {image.width / 2, 40}}, Mode{1242, 2208, {image.width / 1.5, 50}}}) {
+        platform::ui::Screen::main().setPixelMode(m.w, m.h);
+        auto other = std::make_shared<IWNewfeatureViewController>();
+        other->view();
+        EXPECT_EQ(other->startButton()->bounds().size, m.size) << m.w;
+    }
 }

@@ -1,12 +1,12 @@
 #include "AppUiTestSupport.h"
 
-#include "app/AppStrings.h"
+#include "core/AppStrings.h"
 
-#include "app/IWBadgeButton.h"
 #include "app/IWTabBar.h"
 #include "app/IWTabBarButton.h"
 #include "app/TSRNavigationViewController.h"
 #include "app/TSRTabBarViewController.h"
+#include "core/IWBadgeButton.h"
 
 #include "platform/services/ImCallManager.h"
 #include "platform/services/ImMessage.h"

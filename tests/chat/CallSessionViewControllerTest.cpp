@@ -87,6 +87,31 @@ TEST_F(CallSessionViewControllerTest, AnIncomingCallRingsWithAnswerAndHangUpSide
     EXPECT_EQ(closes_, 0);
 }
 
+// The mute and speaker toggles are hidden while the call rings and join once it is answered;
+// a tap flips only its own toggle's picture, a second tap brings it back.
+TEST_F(CallSessionViewControllerTest, TheTogglesJoinOnceAnsweredAndEachFlipsItsOwnPicture) {
+    ringIn();
+    EXPECT_FALSE(driver_.isShowing("静音"));
+    EXPECT_FALSE(driver_.isShowing("免提"));
+    answer();
+    auto* silence = dynamic_cast<platform::ui::Button*>(driver_.findById("silenceButton"));
+    auto* speaker = dynamic_cast<platform::ui::Button*>(driver_.findById("speakerOutButton"));
+    ASSERT_TRUE(silence && speaker);
+    EXPECT_EQ(silence->frame(), Rect(60, 338, 40, 40));
+    EXPECT_EQ(speaker->frame(), Rect(220, 338, 40, 40));
+    EXPECT_EQ(driver_.find("静音")->frame(), Rect(60, 383, 40, 20));
+    EXPECT_EQ(driver_.find("免提")->frame(), Rect(220, 383, 40, 20));
+    auto pictures = [&] { return silence->currentImage()->name() + " " + speaker->currentImage()->name(); };
+    EXPECT_EQ(pictures(), "call_silence call_out");
+    ASSERT_TRUE(driver_.tap(silence));
+    EXPECT_EQ(pictures(), "call_silence_h call_out");
+    ASSERT_TRUE(driver_.tap(speaker));
+    ASSERT_TRUE(driver_.tap(silence));
+    EXPECT_EQ(pictures(), "call_silence call_out_h");
+    EXPECT_EQ(screen_->statusLabelText(), "可以通话了...");
+    EXPECT_EQ(closes_, 0);
+}
+
 // Answered, talked for 65 seconds, and the peer hangs up: the duration counts unpadded, the
 // record lands in the conversation (read, not sent) and is announced, the screen closes and the
 // clock stops counting.

@@ -5,7 +5,7 @@
 #include "chat/DXMessageToolBar.h"
 #include "chat/DXRecordView.h"
 #include "chat/FacialView.h"
-#include "chat/NvEmojiLabel.h"
+#include "core/NvEmojiLabel.h"
 
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/Image.h"

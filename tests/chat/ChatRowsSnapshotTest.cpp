@@ -2,10 +2,16 @@
 #include "ChatSnapshot.h"
 
 #include "chat/VXChatAudioBubbleView.h"
+#include "chat/VXChatTextBubbleView.h"
 #include "chat/VXChatTimeCell.h"
 #include "chat/VXChatViewCell.h"
 
+#include "platform/render/CairoGraphicsContext.h"
+#include "platform/render/Canvas.h"
 #include "platform/render/ScreenRenderer.h"
+#include "platform/render/ViewPainter.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>
@@ -95,4 +101,49 @@ TEST_F(ChatRowsSnapshotTest, EveryKindOfRowDraws) {
             if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 100) ++coloured;
         }
     EXPECT_GT(coloured, 100);
+}
+
+// A long text (2,000 characters of Chinese and long runs of Latin letters and digits) fills its
+// bubble from the first line to the last, sent or received: the bubble is measured as its label
+// breaks the lines, so no blank band is left above or below the text.
+TEST_F(ChatRowsSnapshotTest, ALongTextFillsItsBubble) {
+    std::string text;
+    for (int i = 0; text.size() < 6000; ++i) text += "消息" + std::to_string(166 + i) + "abcdefABCDEF0123456789的内容，";
+    std::u16string units = platform::text::toUtf16(text);
+    units.resize(2000);
+    text = platform::text::toUtf8(units);
+    for (const bool sender : {true, false}) {
+        SCOPED_TRACE(sender ? "sent" : "received");
+        auto model = message(MessageModel::Text, sender, text);
+        const double height = VXChatViewCell::tableViewHeightForRowAtIndexPathWithObject(nullptr, {}, *model);
+        auto cell = std::make_shared<VXChatViewCell>(*model, VXChatViewBaseCell::cellIdentifierForMessageModel(*model));
+        cell->setFrame(Rect(0, 0, 320, height));
+        cell->setMessageModel(model);
+        cell->layoutIfNeeded();
+
+        platform::render::Canvas canvas(320, height, 2);
+        canvas.clear(1, 1, 1, 1);
+        platform::render::CairoGraphicsContext context(canvas.cairo());
+        platform::render::ViewPainter(context).paintView(*cell);
+        const auto pixels = canvas.bitmap();
+        if (sender) {
+            const auto png = platform::media::encodePng(pixels);
+            ASSERT_TRUE(png && platform::files::writeAtomically(snapshotPath("chat_long_text.png"), *png));
+        }
+
+        const auto* label = cell->bubbleView()->subviews().back().get();
+        const Rect frame = label->convertRectToView(label->bounds(), cell.get());
+        double firstInk = -1, lastInk = -1;
+        for (double y = frame.y(); y < frame.maxY(); y += 0.5) {
+            bool ink = false;
+            for (double x = frame.x(); x < frame.maxX() && !ink; x += 0.5) ink = pixelAt(pixels, x, y)[0] < 100;
+            if (!ink) continue;
+            if (firstInk < 0) firstInk = y;
+            lastInk = y;
+        }
+        const double line = 14 + VXChatTextBubbleView::lineSpacing() + 8;
+        EXPECT_GT(frame.height(), 100 * line / 2);
+        EXPECT_LT(firstInk - frame.y(), line) << "a band above the text";
+        EXPECT_LT(frame.maxY() - lastInk, line) << "a band below the text";
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "core/TSRStringTools.h"
 
+#include "platform/testing/UiPictureOutline.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
@@ -88,6 +89,18 @@ TEST_F(FacialViewTest, EmojiFillFourRowsAndTheSendButtonTheLastRow) {
     EXPECT_EQ(grid_->emojiTags(), TSRStringTools::getAllEmojiTags());
     ASSERT_EQ(grid_->emojiImages().size(), 30u);
     EXPECT_EQ(grid_->emojiImages()[29]->name(), "tessaro_expression_30");
+}
+
+// Faces that differ only in colour cannot be told apart at 24 points: every emoji is drawn in a
+// shape of its own.
+TEST_F(FacialViewTest, EveryEmojiHasAFaceOfItsOwn) {
+    const auto& images = grid_->emojiImages();
+    ASSERT_EQ(images.size(), 30u);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        ASSERT_TRUE(images[i]) << i;
+        for (std::size_t j = i + 1; j < images.size(); ++j)
+            EXPECT_GT(platform::testing::outlineDifference(*images[i], *images[j]), 0.05) << i + 1 << " and " << j + 1;
+    }
 }
 
 TEST_F(FacialViewTest, TapsTellTheDelegateTheIndexOrTheSend) {

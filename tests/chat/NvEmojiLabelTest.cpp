@@ -1,6 +1,6 @@
 #include "ChatTest.h"
 
-#include "chat/NvEmojiLabel.h"
+#include "core/NvEmojiLabel.h"
 
 #include "platform/foundation/Text.h"
 #include "platform/ui/Image.h"

@@ -32,23 +32,23 @@ protected:
 
 }  // namespace
 
-TEST_F(ViewControllerHUDTest, HintsSitBelowTheCentreByScreenHeightAndGoAfterTwoSeconds) {
+// One hint at a time: a newer hint takes the place of the one on screen at once (no hint is
+// drawn over another) and goes two seconds after its own start.
+TEST_F(ViewControllerHUDTest, HintsSitBelowTheCentreOneAtATimeAndGoAfterTwoSeconds) {
     ViewControllerHUD::showHint(*screen_, "已复制");
+    ASSERT_EQ(hints().size(), 1u);
+    EXPECT_EQ(hints()[0]->yOffset(), 200);
     advance(1);
     ViewControllerHUD::showHint(*screen_, "网络异常", -50);
     auto shown = hints();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0]->yOffset(), 200);
-    EXPECT_EQ(shown[1]->yOffset(), 150);
-    for (auto* hint : shown) {
-        EXPECT_EQ(hint->mode(), platform::ui::ProgressHudMode::Text);
-        EXPECT_EQ(hint->margin(), 10);
-        // The screen under a hint keeps its touches.
-        EXPECT_FALSE(hint->isUserInteractionEnabled());
-    }
-    EXPECT_EQ(driver_.hudTexts(), (std::vector<std::string>{"已复制", "网络异常"}));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->yOffset(), 150);
+    EXPECT_EQ(shown[0]->mode(), platform::ui::ProgressHudMode::Text);
+    EXPECT_EQ(shown[0]->margin(), 10);
+    // The screen under a hint keeps its touches.
+    EXPECT_FALSE(shown[0]->isUserInteractionEnabled());
+    EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"网络异常"});
 
-    // Each fades two seconds after its own start and leaves the window.
     advance(1.0 + platform::ui::ProgressHud::kFadeDuration);
     EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"网络异常"});
     advance(1.0);

@@ -1,7 +1,7 @@
 #include "ConnectionsTest.h"
 
 #include "connections/TSRConnectionsTableViewCell.h"
-#include "connections/TSRConnectionsTools.h"
+#include "friends/TSRConnectionsTools.h"
 #include "friends/TSRSaroletDao.h"
 
 #include "platform/ui/Screen.h"

@@ -55,16 +55,6 @@ TEST_F(BaseHttpRequestTest, EveryReplyReachesTheRightCallback) {
     EXPECT_EQ(server_.unusedReplyCount(), 0u);
 }
 
-TEST(ReplySucceeded, OnlyTheCodeZeroIsSuccess) {
-    using nlohmann::json;
-    EXPECT_TRUE(replySucceeded(json{{"resultCode", "0"}}));
-    EXPECT_TRUE(replySucceeded(json{{"resultCode", 0}}));
-    EXPECT_FALSE(replySucceeded(json{{"resultCode", "1"}}));
-    EXPECT_FALSE(replySucceeded(json{{"resultCode", ""}}));
-    EXPECT_FALSE(replySucceeded(json{{"resultCode", nullptr}}));
-    EXPECT_FALSE(replySucceeded(json::object()));
-}
-
 TEST_F(BaseHttpRequestTest, ARequestThatNeverAnswersTimesOutOnTheClock) {
     server_.replyOnce("/api/member.php", "praise", FixtureReply::neverAnswer());
     auto probe = std::make_shared<ProbeDelegate>();

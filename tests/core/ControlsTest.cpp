@@ -5,8 +5,8 @@
 #include "core/TSRAvatarBrowser.h"
 #include "core/TSRBaseViewController.h"
 #include "core/TSRBaseViewController2.h"
-#include "core/TSRStepper.h"
 #include "core/TSRFileManagerTools.h"
+#include "core/TSRStepper.h"
 #include "core/TSRStringTools.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRTextField.h"
@@ -18,10 +18,12 @@
 
 #include "platform/foundation/Paths.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationItem.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -92,13 +94,17 @@ TEST_F(ControlsTest, ALaterHudCancelsThePendingRemoval) {
     screen->showOperationResultHUDInView(*screen->view(), "完成", true, 1.5);
     driver_.advance(1.0);
     screen->showLoadingHUDInView(*screen->view(), "加载中");
-    EXPECT_TRUE(screen->HUD()->wasShownAnimated());
+    // It fades in.
+    const auto fading = platform::ui::Animator::shared().inFlight();
+    EXPECT_TRUE(std::any_of(fading.begin(), fading.end(), [&](const platform::ui::Animator::Record& r) {
+        return std::find(r.views.begin(), r.views.end(), screen->HUD().get()) != r.views.end();
+    }));
     driver_.advance(5);
     EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"加载中"});
     screen->showProgressHUDInView(*screen->view(), "上传中");
     screen->updateProgressHUD(0.25);
     EXPECT_EQ(screen->HUD()->progress(), 0.25);
-    EXPECT_EQ(screen->HUD()->mode(), TSRProgressHud::Mode::Determinate);
+    EXPECT_EQ(screen->HUD()->mode(), platform::ui::ProgressHudMode::Determinate);
     EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"上传中"});
 }
 

@@ -37,14 +37,22 @@ constexpr int kFriends = 8;
 constexpr int kMessagesPerGeneration = 5;
 constexpr std::size_t kDownloadBytes = 256 * 1024;
 
-// Runs `write(generation)` for generations 1, 2, ... in a child that is killed `delay` after it
-// starts writing; true when the child died of that kill.
-bool killWhileWriting(std::chrono::microseconds delay, const std::function<void()>& prepare,
+// When a kill point's timer starts: as the writer starts, so that the kill may come before or
+// during the very first write (a store that was never written is a legal outcome), or once the
+// first generation is written whole, so that there is always a written store to check, however
+// slow the machine.
+enum class KillFrom { FirstWrite, SecondWrite };
+
+// Runs `write(generation)` for generations 1, 2, ... in a child that is killed `delay` after the
+// timer starts; true when the child died of that kill.
+bool killWhileWriting(std::chrono::microseconds delay, KillFrom from, const std::function<void()>& prepare,
                       const std::function<void(int generation)>& write) {
     const pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
         prepare();
+        int generation = 1;
+        if (from == KillFrom::SecondWrite) write(generation++);
         timer_t timer;
         sigevent event{};
         event.sigev_notify = SIGEV_SIGNAL;
@@ -54,7 +62,7 @@ bool killWhileWriting(std::chrono::microseconds delay, const std::function<void(
         when.it_value.tv_sec = delay.count() / 1'000'000;
         when.it_value.tv_nsec = long(delay.count() % 1'000'000) * 1000 + 1;
         if (::timer_settime(timer, 0, &when, nullptr) != 0) ::_exit(2);
-        for (int generation = 1; generation < 1'000'000; ++generation) write(generation);
+        for (; generation < 1'000'000; ++generation) write(generation);
         ::_exit(3);   // never killed
     }
     int status = 0;
@@ -65,17 +73,21 @@ bool killWhileWriting(std::chrono::microseconds delay, const std::function<void(
 
 class KillTest : public platform::testing::MainLoopTest {
 protected:
-    // Each store gets `kKillPointsPerStore` kills at delays from 0 to `longest`; `check` reads the
-    // store after each as a new run would.
+    // Each store gets `kKillPointsPerStore` kills at delays from 0 to `longest`, half of them
+    // timed from the first write and half from the second; `check(written)` reads the store after
+    // each as a new run would, `written` telling that a generation was written whole before the
+    // kill could come.
     void killRepeatedly(std::chrono::microseconds longest, const std::function<void()>& prepare,
-                        const std::function<void(int)>& write, const std::function<void()>& check) {
+                        const std::function<void(int)>& write, const std::function<void(bool written)>& check) {
         std::mt19937 random(20261214);
         std::uniform_int_distribution<long> pickDelay(0, longest.count());
         for (int point = 0; point < kKillPointsPerStore; ++point) {
             const std::chrono::microseconds delay(pickDelay(random));
-            SCOPED_TRACE("kill point " + std::to_string(point) + ", " + std::to_string(delay.count()) + " µs");
-            ASSERT_TRUE(killWhileWriting(delay, prepare, write));
-            check();
+            const KillFrom from = point % 2 == 0 ? KillFrom::FirstWrite : KillFrom::SecondWrite;
+            SCOPED_TRACE("kill point " + std::to_string(point) + ", " + std::to_string(delay.count()) + " µs after the " +
+                         (from == KillFrom::FirstWrite ? "first" : "second") + " write began");
+            ASSERT_TRUE(killWhileWriting(delay, from, prepare, write));
+            check(from == KillFrom::SecondWrite);
             if (HasFatalFailure()) return;
         }
     }
@@ -93,17 +105,25 @@ TEST_F(KillTest, TheDefaultsFileHoldsOneWholeGeneration) {
             defaults.set("padding", std::string(64 * 1024, char('a' + g % 26)));
             if (!defaults.synchronize()) ::_exit(4);
         },
-        [&] {
+        [&](bool written) {
+            // Every point starts from no store, so that each may be killed in the save that makes it.
+            const auto folder = file.parent_path();
+            const auto cleanUp = [&] { std::filesystem::remove_all(folder); };
+            if (!std::filesystem::exists(file)) {
+                // Never written: the kill came before the first save had made the file.
+                EXPECT_FALSE(written);
+                return cleanUp();
+            }
             platform::UserDefaults defaults(file);
             const long long g = defaults.integer("login_userId");
+            EXPECT_GT(g, 0);
             EXPECT_EQ(defaults.integer("login_vexmo_pwd"), g);
             EXPECT_EQ(defaults.integer("recent_login_userId"), g);
-            if (g > 0) {
-                EXPECT_EQ(defaults.string("padding"), std::string(64 * 1024, char('a' + g % 26)));
-            }
-            for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+            EXPECT_EQ(defaults.string("padding"), std::string(64 * 1024, char('a' + g % 26)));
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
                 EXPECT_EQ(entry.path().string().find(".damaged"), std::string::npos) << entry.path();
             }
+            cleanUp();
         });
 }
 
@@ -134,7 +154,7 @@ TEST_F(KillTest, AFriendListWrittenInOneTransactionIsWholeInTheDatabase) {
             });
             if (!ran) ::_exit(4);
         },
-        [&] {
+        [&](bool written) {
             std::set<std::string> generations;
             TSRSqdbConnection::setup()->inDatabase([&](TSRDatabase& db) {
                 for (int i = 0; i < kFriends; ++i) generations.insert(relationOf(db, i));
@@ -142,6 +162,10 @@ TEST_F(KillTest, AFriendListWrittenInOneTransactionIsWholeInTheDatabase) {
             });
             TSRSqdbConnection::close();
             EXPECT_EQ(generations.size(), 1u) << *generations.begin() << " .. " << *generations.rbegin();
+            // The list starts at relation "0"; every generation written is 1 or more.
+            if (written) {
+                EXPECT_EQ(generations.count("0"), 0u) << "the generation written before the kill is missing";
+            }
         });
 }
 
@@ -169,7 +193,7 @@ TEST_F(KillTest, TheMessageStoreKeepsWholeBatches) {
             }
             if (!store->flush()) ::_exit(4);
         },
-        [&] {
+        [&](bool written) {
             auto opened = platform::im::ImMessageStore::open(file);
             ASSERT_TRUE(opened);
             EXPECT_TRUE(opened->setAside.empty());
@@ -177,6 +201,9 @@ TEST_F(KillTest, TheMessageStoreKeepsWholeBatches) {
             auto count = opened->store->messageCount();
             ASSERT_TRUE(count);
             EXPECT_EQ(*count % kMessagesPerGeneration, 0);
+            if (written) {
+                EXPECT_GT(*count, 0);
+            }
             opened->store->close();
         });
 }
@@ -202,8 +229,11 @@ TEST_F(KillTest, ADownloadReplacesItsFileWholeOrNotAtAll) {
                            [](const platform::Error&) { ::_exit(4); });
             if (!loop_.runUntil([&] { return done; }, std::chrono::seconds(5))) ::_exit(4);
         },
-        [&] {
-            if (!std::filesystem::exists(destination)) return;
+        [&](bool written) {
+            if (!std::filesystem::exists(destination)) {
+                EXPECT_FALSE(written);
+                return;
+            }
             auto bytes = platform::files::read(destination);
             ASSERT_TRUE(bytes);
             ASSERT_EQ(bytes->size(), kDownloadBytes);

@@ -223,3 +223,72 @@ TEST_F(ImGatewayTest, ADroppedConnectionResumesWithoutLosingOrRepeatingMessages)
     EXPECT_EQ(alice.offline.size(), 1u);
     EXPECT_EQ(alice.count("didConnectionStateChanged 0"), 2u);   // the login, then the reconnection
 }
+
+// The sandbox stopped and started again on its folder: the devices that were logged in resume
+// their sessions by themselves, what is sent afterwards reaches them, and a message the
+// service held for an absent account still waits for it.
+TEST_F(ImGatewayTest, DevicesResumeTheirSessionsWhenTheSandboxStartsAgain) {
+    ASSERT_TRUE(sandbox_->imService()->createAccount("carol", "pw"));
+    EXPECT_FALSE(login("phoneA", "alice"));
+    EXPECT_FALSE(login("phoneB", "bob"));
+    auto& alice = *device("phoneA").events;
+    auto& bob = *device("phoneB").events;
+    device("phoneA").chat().asyncSendMessage(im::ImMessage::create("bob", {im::ImMessageBody::text("一")}));
+    device("phoneA").chat().asyncSendMessage(im::ImMessage::create("carol", {im::ImMessageBody::text("留言")}));
+    ASSERT_TRUE(waitFor([&] { return bob.received.size() == 1 && sandbox_->imService()->heldMessageCount("carol") == 1; }));
+
+    const auto port = sandbox_->server().port();
+    sandbox_.reset();
+    ASSERT_TRUE(waitFor([&] {
+        return alice.count("didConnectionStateChanged 1") == 1 && bob.count("didConnectionStateChanged 1") == 1;
+    }));
+    auto again = sandbox::SandboxServer::start({home() / "sandbox", {}, false, false});
+    ASSERT_TRUE(again) << again.error().message;
+    sandbox_ = std::move(*again);
+    ASSERT_EQ(sandbox_->server().port(), port);
+
+    // Each reconnects after its back-off, with the token of its session.
+    auto tried = [](const im::ImClient& c) { return std::count(c.calls().begin(), c.calls().end(), "reconnect") > 0; };
+    for (int second = 0; second < 30 && !(tried(*device("phoneA").client) && tried(*device("phoneB").client)); ++second)
+        advance(1);
+    auto connected = [&] {
+        return alice.count("didConnectionStateChanged 0") == 2 && bob.count("didConnectionStateChanged 0") == 2;
+    };
+    ASSERT_TRUE(waitFor(connected)) << ::testing::PrintToString(alice.events()) << ::testing::PrintToString(bob.events());
+    EXPECT_EQ(alice.count("didAutoReconnectFinishedWithError ok"), 1u);
+    EXPECT_TRUE(device("phoneA").chat().isLoggedIn());
+
+    device("phoneA").chat().asyncSendMessage(im::ImMessage::create("bob", {im::ImMessageBody::text("二")}));
+    ASSERT_TRUE(waitFor([&] { return bob.received.size() == 2; })) << ::testing::PrintToString(bob.events());
+    EXPECT_EQ(textOf(*bob.received[1]), "二");
+    ASSERT_TRUE(waitFor([&] { return alice.count("didSendMessage bob ok") == 2; }));
+
+    EXPECT_FALSE(login("phoneC", "carol"));
+    ASSERT_TRUE(waitFor([&] { return device("phoneC").events->offline.size() == 1; }));
+    EXPECT_EQ(textOf(*device("phoneC").events->offline[0]), "留言");
+}
+
+// A device killed while its session goes on at the service: a message sent to it waits in the
+// session's queue, the sandbox stops and starts again, and the device, started again, finds the
+// message when it resumes its session.
+TEST_F(ImGatewayTest, AMessageWaitingForAKilledDeviceOutlivesARestartOfTheSandbox) {
+    EXPECT_FALSE(login("phoneA", "alice"));
+    EXPECT_FALSE(login("phoneB", "bob"));
+    device("phoneB").chat().setIsAutoLoginEnabled(true);
+    ASSERT_TRUE(waitFor([&] { return sandbox_->imGateway().waitingPolls() == 2; }));
+    devices_.erase("phoneB");   // killed: nothing said to the service
+    device("phoneA").chat().asyncSendMessage(im::ImMessage::create("bob", {im::ImMessageBody::text("等你回来")}));
+    ASSERT_TRUE(waitFor([&] { return device("phoneA").events->count("didSendMessage bob ok") == 1; }));
+
+    sandbox_.reset();
+    auto again = sandbox::SandboxServer::start({home() / "sandbox", {}, false, false});
+    ASSERT_TRUE(again) << again.error().message;
+    sandbox_ = std::move(*again);
+
+    auto& bob = device("phoneB");
+    bob.client->applicationDidFinishLaunchingWithOptions(nullptr);
+    ASSERT_TRUE(waitFor([&] { return bob.events->received.size() + bob.events->offline.size() == 1; }))
+        << ::testing::PrintToString(bob.events->events());
+    const auto& got = bob.events->received.empty() ? bob.events->offline : bob.events->received;
+    EXPECT_EQ(textOf(*got[0]), "等你回来");
+}

@@ -2,8 +2,8 @@
 
 #include "tools/sandbox/SandboxServer.h"
 
-#include "app/TSRMeHttpRequest.h"
 #include "core/TSRConnectionsElement.h"
+#include "core/TSRMeHttpRequest.h"
 #include "feed/meet/TSRMeetHttpRequest.h"
 
 #include "platform/testing/RecordingProbe.h"

@@ -59,6 +59,10 @@ TEST_F(SandboxOrchardTest, WateringGrowsFruitThatRipensAMinuteLaterAndIsPickedOn
     auto load = call([&](auto& r) { r.loadOrchardInfoWithUserId(me_, me_); });
     const auto& own = TSRSquareDataManager::shareInstance()->myOrchardInfo();
     ASSERT_EQ(own->gardenBottleArray->size(), 9u);
+    for (const auto& bottle : *own->gardenBottleArray) {
+        EXPECT_TRUE(bottle->bottleNumber && bottle->bottleSingleOutput) << bottle->bottleName.value_or("?");
+    }
+    EXPECT_TRUE(own->nextLevel && own->latestMaturityTime && own->userSupperManureNumber);
     EXPECT_EQ(own->treeGrowthType, "2");
     EXPECT_EQ(own->totalMatureFruitNumber, "12");
     EXPECT_EQ(own->userSupperManureNumber, "2");

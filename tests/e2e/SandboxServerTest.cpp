@@ -1,4 +1,4 @@
-#include "tests/app/AppTestSupport.h"
+#include "tests/core/MeHttpRequestTestSupport.h"
 
 #include "tools/sandbox/SandboxServer.h"
 
@@ -10,7 +10,10 @@
 #include "platform/services/ImConversation.h"
 #include "platform/services/ImLocalService.h"
 #include "platform/services/ImMessage.h"
+#include "platform/services/PhotoLibraryPicker.h"
 #include "platform/services/RemoteImageLoader.h"
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Image.h"
@@ -171,8 +174,7 @@ TEST_F(SandboxServerTest, EveryPictureAddressInTheRepliesIsServed) {
     };
     for (const auto& folder : std::filesystem::directory_iterator(platform::paths::resources() / "sandbox")) {
         // Only the folders named after a script hold operations' replies.
-        if (!folder.is_directory() || folder.path().filename() == "pictures" || folder.path().filename() == "namecard")
-            continue;
+        if (!folder.is_directory() || folder.path().filename() == "pictures") continue;
         for (const auto& file : std::filesystem::directory_iterator(folder.path()))
             collect(bodyOf(folder.path().filename().string(), file.path().stem().string()));
     }
@@ -314,7 +316,7 @@ TEST_F(SandboxServerTest, TheUserSearchFindsMembersElseTheFixtureStrangers) {
         for (const auto& user : body["userList"]) found.push_back(user.value("userId", ""));
         EXPECT_EQ(found, c.found);
         if (found == std::vector<std::string>{"100200"}) {
-            EXPECT_EQ(body["userList"][0].value("userNickName", ""), sandbox_->member("100200")->at("profile").value("userNickName", ""));
+            EXPECT_EQ(body["userList"][0].value("userNickName", ""), sandbox_->member("100200")->profile.at("userNickName"));
             EXPECT_NE(body["userList"][0].value("userAvatar", ""), "");
         }
     }
@@ -337,6 +339,24 @@ TEST_F(SandboxServerTest, AClientInAnotherProcessIsConfiguredFromThePrintedSetti
     }
     sandbox_->configureClient();
     EXPECT_TRUE(loadPicture(platform::settings::string("site.noAvatarUrl")));
+}
+
+// Where the settings name no photo library, the sandbox's device offers a few of its pictures (so
+// that a member registering in a window can give the avatar the profile form asks for); a
+// library the settings name is kept.
+TEST_F(SandboxServerTest, TheDeviceOffersAPhotoLibraryWhereTheSettingsNameNone) {
+    platform::settings::set("photos.folder", nullptr);
+    sandbox_->configureDevice();
+    auto offers = platform::services::PhotoLibraryPicker::create()->offeredAssets();
+    ASSERT_TRUE(offers) << offers.error().message;
+    std::vector<std::string> offered;
+    for (const auto& o : *offers) offered.push_back(o.album + "/" + o.asset.file.filename().string());
+    EXPECT_EQ(offered, (std::vector<std::string>{"相机胶卷/city.png", "相机胶卷/flowers.png", "相机胶卷/lake.png",
+                                                 "相机胶卷/orchard.png", "相机胶卷/tea.png"}));
+    const std::string mine = (home() / "mine").string();
+    platform::settings::set("photos.folder", mine);
+    sandbox_->configureDevice();
+    EXPECT_EQ(platform::settings::string("photos.folder"), mine);
 }
 
 TEST_F(SandboxServerTest, TheGatewayKeepsWhatTheClientTexted) {
@@ -426,4 +446,254 @@ TEST_F(SandboxServerTest, TheDailySignInHoldsForTheServersDayAndFeedbackIsKept) 
     ASSERT_EQ(state["feedback"].size(), 1u);
     EXPECT_EQ(state["feedback"][0]["feedBackContent"], "希望增加夜间模式");
     EXPECT_EQ(state["feedback"][0]["userId"], demo);
+}
+
+// A state file that cannot be read as the sandbox's state is reported with the field at fault and
+// kept aside; the sandbox starts afresh instead of failing in the middle of a request.
+TEST_F(SandboxServerTest, ADamagedStateIsReportedKeptAsideAndReplaced) {
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json&)> damage;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"not an object", [](nlohmann::json& s) { s = nlohmann::json::array(); }, "the state is not an object"},
+        {"members a list", [](nlohmann::json& s) { s["members"] = nlohmann::json::array(); }, "members is not an object"},
+        {"a figure as text", [](nlohmann::json& s) { s["members"]["100200"]["fruit"]["usable"] = "1280"; },
+         "members.100200.fruit.usable is not a whole number"},
+        {"a fraction", [](nlohmann::json& s) { s["members"]["100200"]["orchard"]["growth"] = 3.5; },
+         "members.100200.orchard.growth is not a whole number"},
+        {"bottles short", [](nlohmann::json& s) { s["members"]["100200"]["orchard"]["bottles"] = {1, 2}; },
+         "members.100200.orchard.bottles is not a list of the right length"},
+        {"a record not an object", [](nlohmann::json& s) { s["members"]["100200"]["wallet"]["deposits"][0] = 600; },
+         "members.100200.wallet.deposits.0 is not an object"},
+        {"a profile number", [](nlohmann::json& s) { s["members"]["100200"]["profile"]["userNickName"] = 7; },
+         "members.100200.profile.userNickName is not a text"},
+        {"a member under another id", [](nlohmann::json& s) { s["members"]["100200"]["userId"] = "100201"; },
+         "members.100200.userId is not the member's id"},
+        {"a feed status with a number", [](nlohmann::json& s) { s["feed"]["statuses"] = nlohmann::json::array({nlohmann::json{{"doid", 1000}}}); },
+         "feed.statuses.0 is not an object of texts"},
+        {"a flag as text", [](nlohmann::json& s) { s["bottles"] = nlohmann::json::array({nlohmann::json{{"shaken", "no"}}}); }, "bottles.0.shaken is not true or false"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = home() / "damaged" / c.name;
+        open(false, ("damaged/" + std::string(c.name)).c_str());
+        sandbox_.reset();
+        auto state = nlohmann::json::parse(*platform::files::read(folder / "state.json"));
+        c.damage(state);
+        const std::string damaged = state.dump();
+        ASSERT_TRUE(platform::files::writeAtomically(folder / "state.json", damaged));
+
+        platform::LogCapture log;
+        open(false, ("damaged/" + std::string(c.name)).c_str());
+        EXPECT_TRUE(log.contains(c.reported)) << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(platform::files::read(folder / "state.damaged.json").value_or(""), damaged);
+        // A new demo member answers as a new one does.
+        const auto basket = bodyOf("fruit", "fruitplate", {{"userId", "100200"}});
+        EXPECT_EQ(basket.value("userUsableFruitNumber", ""), "1280");
+        EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount("100200", "123456"); })), "0");
+    }
+}
+
+// What the sandbox keeps is read back whole by the next sandbox on its folder.
+TEST_F(SandboxServerTest, TheStateIsReadBackWholeAfterARestart) {
+    EXPECT_EQ(bodyOf("fruit", "exchange", {{"uid", "100200"}, {"amount", "30"}}).value("resultCode", ""), "0");
+    EXPECT_EQ(bodyOf("mall", "wish", {{"userId", "100200"}, {"goodsId", "1008"}}).value("resultCode", ""), "0");
+    EXPECT_EQ(bodyOf("mall", "handle", {{"userId", "100200"}, {"targetUserId", "100002"}, {"contentType", "1"},
+                                        {"wishContent", "早日丰收"}})
+                  .value("resultCode", ""),
+              "0");
+    const auto before = sandbox_->member("100200");
+    ASSERT_TRUE(before);
+    const std::string saved = *platform::files::read(home() / "sandbox" / "state.json");
+    open();
+    const auto after = sandbox_->member("100200");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->fruit.usable, before->fruit.usable);
+    EXPECT_EQ(after->wallet.tickets, before->wallet.tickets);
+    EXPECT_EQ(after->wishes.size(), before->wishes.size());
+    EXPECT_EQ(*platform::files::read(home() / "sandbox" / "state.json"), saved);
+    EXPECT_FALSE(platform::files::exists(home() / "sandbox" / "state.damaged.json"));
+}
+
+// Every operation that shows a member's figures shows the same ones, and what changes them
+// changes them everywhere: the basket, the orchard, the mall, the dream list, the employees and
+// the wallet hold one usable fruit count; the basket and the name card one love count.
+TEST_F(SandboxServerTest, EveryOperationShowsTheMembersOneFruitAndLoveCount) {
+    const std::string me = sandbox::SandboxServer::kDemoUserId;
+    auto usable = [&] {
+        const std::map<std::string, std::string> seen = {
+            {"basket", bodyOf("fruit", "fruitplate", {{"userId", me}}).value("userUsableFruitNumber", "")},
+            {"orchard", bodyOf("fruit", "getorchard", {{"userId", me}, {"targetUserId", me}}).value("userUsableFruitNumber", "")},
+            {"mall", bodyOf("mall", "getindex", {{"userId", me}}).value("userUsableFruitNumber", "")},
+            {"dream list", bodyOf("mall", "getwish", {{"userId", me}, {"targetUserId", me}}).value("userUsableFruitNumber", "")},
+            {"employees", bodyOf("employ", "getemployee", {{"userId", me}}).value("userUsableFruitNumber", "")},
+            {"wallet", bodyOf("fruit", "depositindex", {{"uid", me}}).value("extnum", "")},
+        };
+        std::set<std::string> counts;
+        for (const auto& [where, count] : seen) counts.insert(count);
+        EXPECT_EQ(counts.size(), 1u) << ::testing::PrintToString(seen);
+        return std::stoll(*counts.begin());
+    };
+    auto love = [&] {
+        const auto basket = bodyOf("fruit", "fruitplate", {{"userId", me}}).value("loveValue", "");
+        EXPECT_EQ(bodyOf("member", "getinfo", {{"userId", me}, {"targetUserId", me}}).value("loveValue", ""), basket);
+        return std::stoll(basket);
+    };
+    auto total = [&] { return std::stoll(bodyOf("fruit", "fruitplate", {{"userId", me}}).value("userTotalFruitNumber", "")); };
+
+    EXPECT_EQ(usable(), 1280);
+    EXPECT_EQ(love(), 27);
+    EXPECT_GE(total(), usable());
+    EXPECT_EQ(bodyOf("employ", "getemployee", {{"userId", me}}).value("userNickName", ""), sandbox::SandboxServer::kDemoNickName);
+
+    // The harvest: twelve fruit, one of them to the love account.
+    EXPECT_EQ(bodyOf("fruit", "pick", {{"userId", me}}).value("gainFruitNumber", ""), "12");
+    EXPECT_EQ(usable(), 1291);
+    EXPECT_EQ(love(), 28);
+    EXPECT_GE(total(), usable());
+    // A goods wish just made is listed, and an exchange of a wished goods spends its price.
+    EXPECT_EQ(bodyOf("mall", "wish", {{"userId", me}, {"goodsId", "1008"}}).value("resultCode", ""), "0");
+    const auto wishes = bodyOf("mall", "getwish", {{"userId", me}, {"targetUserId", me}})["wishesList"];
+    ASSERT_FALSE(wishes.empty());
+    EXPECT_EQ(wishes[0].value("goodsId", ""), "1008");
+    EXPECT_EQ(wishes[0].value("tessaroNumber", ""), "880");
+    EXPECT_EQ(bodyOf("mall", "buy", {{"userId", me}, {"goodsId", "1008"}, {"goodsNumber", "1"}}).value("resultCode", ""), "0");
+    EXPECT_EQ(usable(), 411);
+    // A hire, a gift to an employee and fawning on the boss.
+    EXPECT_EQ(bodyOf("employ", "employ", {{"userId", me}, {"employeeUserId", "100004"}, {"purchaseAmount", "130"}})
+                  .value("userUsableFruitNumber", ""),
+              "281");
+    EXPECT_EQ(bodyOf("employ", "pacify", {{"userId", me}, {"employeeUserId", "100015"}, {"actionType", "1"}})
+                  .value("userUsableFruitNumber", ""),
+              "271");
+    EXPECT_EQ(bodyOf("employ", "softsoap", {{"userId", "100002"}, {"employeeUserId", me}, {"actionType", "2"}})
+                  .value("userUsableFruitNumber", ""),
+              "279");
+    EXPECT_EQ(usable(), 279);
+    EXPECT_GE(total(), usable());
+}
+
+// A fruit gift moves the fruit: the giver pays the count, a tenth of it goes to the giver's love
+// account and a fifth in tax, the rest to the receiver; the server's refusals come first.
+TEST_F(SandboxServerTest, AFruitGiftMovesTheFruitFromTheGiverToTheReceiver) {
+    const std::string me = sandbox::SandboxServer::kDemoUserId;
+    auto receiver = sandbox_->addMember("13800138001", "123456", "阿香");
+    ASSERT_TRUE(receiver);
+    auto gift = [&](const std::string& from, const std::string& content) {
+        return bodyOf("member", "conversation",
+                      {{"fromUserId", from}, {"toUserId", from == me ? *receiver : me}, {"messageType", "6"},
+                       {"messageContentType", "1"}, {"messageContent", content}});
+    };
+    auto basket = [&](const std::string& id) { return bodyOf("fruit", "fruitplate", {{"userId", id}}); };
+    struct Case {
+        const char* content;
+        const char* code;
+    };
+    const Case refusals[] = {{"0|", "2"}, {"|谢谢", "2"}, {"501|", "3"}, {"1300|", "3"}};
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.content);
+        EXPECT_EQ(gift(me, c.content).value("resultCode", ""), c.code);
+    }
+    // Only members give fruit.
+    EXPECT_EQ(gift(*receiver, "12|").value("resultCode", ""), "1");
+
+    const auto sent = gift(me, "12|谢谢你的照顾");
+    EXPECT_EQ(sent.value("resultCode", ""), "0");
+    EXPECT_EQ(sent.value("lovevalue", ""), "1");
+    EXPECT_EQ(sent.value("tax", ""), "2");
+    EXPECT_FALSE(sent.value("chatId", "").empty());
+    EXPECT_EQ(basket(me).value("userUsableFruitNumber", ""), "1268");
+    EXPECT_EQ(basket(me).value("loveValue", ""), "28");
+    EXPECT_EQ(basket(*receiver).value("userUsableFruitNumber", ""), "1289");
+    EXPECT_EQ(basket(*receiver).value("userTotalFruitNumber", ""), "1412");
+    // Other records are the fixture's.
+    EXPECT_EQ(bodyOf("member", "conversation", {{"fromUserId", me}, {"toUserId", *receiver}, {"messageType", "1"}})
+                  .value("chatId", ""),
+              "90001");
+}
+
+// A person of the fixtures is one person wherever a reply names them: the same nickname, avatar,
+// level and work in every list as on their name card.
+TEST_F(SandboxServerTest, EveryListNamesAPersonAsTheirNameCardDoes) {
+    const std::string me = sandbox::SandboxServer::kDemoUserId;
+    const std::vector<nlohmann::json> replies = {
+        bodyOf("member", "getfriend", {{"userId", me}}),
+        bodyOf("member", "searchall", {{"userId", me}, {"keyword", "无人叫这个名字"}}),
+        bodyOf("member", "meet", {{"userId", me}, {"page", "1"}}),
+        bodyOf("member", "meet", {{"userId", me}, {"page", "2"}}),
+        bodyOf("member", "invitefriends", {{"userId", me}, {"level", "one"}, {"page", "1"}}),
+        bodyOf("member", "invitefriends", {{"userId", me}, {"level", "many"}, {"page", "1"}}),
+        bodyOf("member", "getvisits", {{"userId", me}}),
+        bodyOf("member", "agencylist", {{"userId", me}, {"page", "1"}}),
+        bodyOf("employ", "getemployee", {{"userId", me}}),
+        bodyOf("employ", "canhire", {{"userId", me}}),
+    };
+    std::map<std::string, nlohmann::json> cards;
+    std::size_t entries = 0;
+    std::function<void(const nlohmann::json&)> check = [&](const nlohmann::json& value) {
+        if (value.is_structured())
+            for (const auto& inner : value) check(inner);
+        if (!value.is_object() || !value.contains("userId") || !value.contains("userNickName")) return;
+        const std::string id = value["userId"];
+        if (!cards.count(id)) cards[id] = bodyOf("member", "getinfo", {{"userId", me}, {"targetUserId", id}});
+        SCOPED_TRACE(id);
+        ++entries;
+        EXPECT_EQ(value["userNickName"], cards[id].value("userNickName", ""));
+        if (value.contains("userAvatar")) {
+            EXPECT_EQ(value["userAvatar"], cards[id].value("userAvatar", ""));
+        }
+        for (const char* level : {"vipState", "userVIPState"}) {
+            if (value.contains(level)) {
+                EXPECT_EQ(value[level], cards[id].value("userVIPState", ""));
+            }
+        }
+        for (const char* work : {"userIndustry", "userCompany", "userJob"}) {
+            if (value.contains(work)) {
+                EXPECT_EQ(value[work], cards[id].value(work, "")) << work;
+            }
+        }
+    };
+    for (const auto& reply : replies) check(reply);
+    EXPECT_GE(entries, 40u);
+    // Those the other lists showed as grey silhouettes have their drawn avatars in the network.
+    EXPECT_EQ(cards["100032"].value("userNickName", ""), "人气王小刘");
+    EXPECT_FALSE(cards["100032"].value("userAvatar", "").empty());
+}
+
+// A folder of the earlier sandbox, whose members kept the avatar's flag among their profile's
+// texts and whose feed kept its counters apart, is read on: its members log in with their
+// avatars, and new statuses take ids after the stored ones.
+TEST_F(SandboxServerTest, AStateOfTheEarlierSandboxIsReadOn) {
+    const auto folder = home() / "earlier";
+    ASSERT_TRUE(platform::files::createDirectories(folder));
+    const nlohmann::json earlier = {
+        {"nextId", 100202},
+        {"members",
+         {{"100201",
+           {{"userId", "100201"},
+            {"mobile", "13900001111"},
+            {"passwordMd5", platform::digest::md5Hex("secret1")},
+            {"ePwd", "e1"},
+            {"profile", {{"userNickName", "老用户"}, {"hasAvatar", true}}}}}}},
+        {"orchards", {{"100201", {{"usable", 5}}}}},
+        {"feed",
+         {{"next", {{"status", 1005}, {"comment", 3}, {"words", 2}, {"picture", 1}}},
+          {"statuses", nlohmann::json::array({nlohmann::json{{"doid", "1004"}, {"uid", "100201"}, {"message", "旧的"}}})},
+          {"words", nlohmann::json::array()},
+          {"seeded", true}}},
+    };
+    ASSERT_TRUE(platform::files::writeAtomically(folder / "state.json", earlier.dump()));
+    open(false, "earlier");
+    const auto member = sandbox_->member("100201");
+    ASSERT_TRUE(member);
+    EXPECT_TRUE(member->hasAvatar);
+    EXPECT_EQ(member->profile.count("hasAvatar"), 0u);
+    EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount("13900001111", "secret1"); })), "0");
+    EXPECT_EQ(bodyOf("friend", "sendmessage", {{"userId", "100201"}, {"textContent1", "新的"}}).value("resultCode", ""), "0");
+    const auto mine = bodyOf("friend", "getafriendmessage", {{"userId", "100201"}})["messageList"];
+    ASSERT_EQ(mine.size(), 2u);
+    EXPECT_EQ(mine[0].value("doid", ""), "1005");
+    EXPECT_FALSE(platform::files::exists(folder / "state.damaged.json"));
 }

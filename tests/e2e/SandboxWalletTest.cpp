@@ -2,7 +2,7 @@
 
 #include "tools/sandbox/SandboxServer.h"
 
-#include "app/TSRMeHttpRequest.h"
+#include "core/TSRMeHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "friends/TSRSaroletHttpRequest.h"
 

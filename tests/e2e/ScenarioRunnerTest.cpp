@@ -14,6 +14,7 @@
 #include "platform/services/PhotoLibraryPicker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -246,6 +247,44 @@ TEST(ScenarioRunner, EveryExpectationMustHoldAndTheRunStopsAtTheFirstThatDoesNot
     });
 }
 
+// Each command's arguments are read by the shape its table entry gives; a line that does not fit
+// it fails with the usage, before anything runs.
+TEST(ScenarioRunner, ArgumentsAreReadByTheShapeOfTheirCommand) {
+    expectOutcomes("", {
+        {"a JSON text keeps its quotes", "defaults set k \"a b\"\nexpect-defaults k \"a b\"\n", true, "ok   2"},
+        {"a missing word", "defaults set k\n", false, "usage: defaults set KEY JSON"},
+        {"a word too many", "launch now\n", false, "usage: launch"},
+        {"a word not among those allowed", "key enter\n", false, "usage: key return"},
+        {"an allowed word", "audio expect-output radio\n", false, "speaker|earpiece"},
+        {"a family's verbs", "defaults\n", false, "defaults set|delete"},
+        {"a verb the family lacks", "im fly 1\n", false, "im account|fail-login|login-elsewhere|send|"},
+        {"read before the launch is asked for", "swipe list sideways\n", false, "usage: swipe ID left|right|up|down"},
+        {"the words after the text, from the end", "hold 3 cancel\n", false, "usage: hold TEXT SECONDS [cancel]"},
+    });
+}
+
+// The runner's table of commands is its reference: the README (or a page under docs/) shows it as
+// the runner prints it.
+TEST(ScenarioRunner, TheReadmeShowsTheCommandsAsTheRunnerKnowsThem) {
+    const char* checkout = std::getenv("TSR_SOURCE_DIR");
+    ASSERT_NE(checkout, nullptr) << "TSR_SOURCE_DIR names the checkout";
+    std::vector<std::filesystem::path> pages{std::filesystem::path(checkout) / "README.md"};
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(std::filesystem::path(checkout) / "docs", ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() == ".md") pages.push_back(it->path());
+    }
+    const std::string reference = driver::ScenarioRunner::reference();
+    const bool shown = std::any_of(pages.begin(), pages.end(), [&](const std::filesystem::path& page) {
+        std::ifstream in(page);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str().find(reference) != std::string::npos;
+    });
+    EXPECT_TRUE(shown) << "put what `tessaro-driver --help` prints from \"One command a line\" on in the README:\n"
+                       << reference;
+}
+
 // A login the server answers with "locked", the tap on 登录 the last action.
 const std::string kLockedLogin = R"(defaults set client_version_before_upgrade "1.0.0"
 launch
@@ -432,7 +471,7 @@ TEST(ScenarioRunner, PhotosAddedToTheLibraryArePickedByTheirNames) {
 
     screen->openPicker();
     EXPECT_FALSE(session.run("pick-photo blue.png\n"));
-    EXPECT_NE(session.transcript().find("it shows: [Camera Roll/red.png]"), std::string::npos) << session.transcript();
+    EXPECT_NE(session.transcript().find("it shows: [相机胶卷/red.png]"), std::string::npos) << session.transcript();
     EXPECT_TRUE(session.run("pick-photo red.png\n")) << session.transcript();
     ASSERT_TRUE(screen->picked && screen->picked->originalImage);
     EXPECT_EQ(screen->picked->originalImage->rgba, red.rgba);
@@ -455,7 +494,7 @@ TEST(ScenarioRunner, TheWindowShowsEachPickerAsAScreenOfTheLibrarysPhotos) {
     EXPECT_EQ(screen->cancels, 1);
     ASSERT_TRUE(session.run("photos add red.png\n"));
     screen->openPicker();
-    EXPECT_TRUE(session.run("expect-text Camera Roll\ntap red.png\nexpect-no-text red.png\n")) << session.transcript();
+    EXPECT_TRUE(session.run("expect-text 相机胶卷\ntap red.png\nexpect-no-text red.png\n")) << session.transcript();
     ASSERT_TRUE(screen->picked && screen->picked->originalImage);
     EXPECT_EQ(screen->picked->originalImage->rgba, red.rgba);
     EXPECT_EQ(platform::services::PhotoLibraryPicker::presentedPicker(), nullptr);
@@ -544,12 +583,80 @@ TEST(ScenarioRunner, RecordingsAndPicturesSentFromTheInputBarReachThePeer) {
     EXPECT_TRUE(session.run("pick-photo grey.png\nim expect 100002 image\n")) << session.transcript();
 }
 
+// A text or view counts as seen only when some of it lies inside the window and neither it nor
+// a view it lies in is hidden or fully transparent; the texts, views and taps all go by that rule.
+TEST(ScenarioRunner, OnlyWhatLiesInsideTheWindowUnhiddenAndNotTransparentIsSeen) {
+    Session session;
+    auto screen = session.launchOnEmptyScreen();
+    auto& root = *screen->view();
+    const auto add = [](platform::ui::View& parent, auto view) {
+        parent.addSubview(view);
+        return view;
+    };
+    const auto label = [](const char* text, Rect frame) {
+        auto l = std::make_shared<platform::ui::Label>(frame);
+        l->setText(text);
+        return l;
+    };
+    int taps = 0;
+    const auto button = [&](const char* id, Rect frame) {
+        auto b = std::make_shared<platform::ui::Button>(frame);
+        b->setAccessibilityIdentifier(id);
+        b->addAction([&](platform::ui::Control&) { ++taps; }, platform::ui::ControlEvent::TouchUpInside);
+        return b;
+    };
+    // A bar slid off to the left as a pushed screen slides the tab bar, with what it holds.
+    auto bar = add(root, std::make_shared<platform::ui::View>(Rect(-320, 400, 320, 49)));
+    add(*bar, label("左边的标签", Rect(10, 10, 80, 20)));
+    add(*bar, button("barButton", Rect(100, 0, 64, 49)));
+    // Held by the bar but standing inside the window.
+    add(*bar, label("伸进来的标签", Rect(330, 10, 100, 20)));
+    add(root, label("下面的标签", Rect(20, 600, 100, 20)));
+    add(root, label("半边的标签", Rect(-50, 100, 100, 20)));
+    add(root, button("edgeButton", Rect(280, 150, 80, 40)));
+    auto hidden = add(root, std::make_shared<platform::ui::View>(Rect(0, 200, 320, 40)));
+    hidden->setHidden(true);
+    add(*hidden, label("藏起来的标签", Rect(10, 10, 100, 20)));
+    add(*hidden, button("hiddenButton", Rect(200, 0, 80, 40)));
+    auto clear = add(root, std::make_shared<platform::ui::View>(Rect(0, 250, 320, 40)));
+    clear->setAlpha(0);
+    add(*clear, label("透明的标签", Rect(10, 10, 100, 20)));
+    auto faint = add(root, std::make_shared<platform::ui::View>(Rect(0, 300, 320, 40)));
+    faint->setAlpha(0.3);
+    add(*faint, label("淡淡的标签", Rect(10, 10, 100, 20)));
+    session.runner().ui().settle();
+
+    struct Case {
+        const char* what;
+        bool seen;
+    };
+    for (const auto& c : {Case{"左边的标签", false}, Case{"伸进来的标签", true}, Case{"下面的标签", false},
+                          Case{"半边的标签", true}, Case{"藏起来的标签", false}, Case{"透明的标签", false},
+                          Case{"淡淡的标签", true}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(session.run(std::string("expect-text ") + c.what + "\n"), c.seen) << session.transcript();
+        EXPECT_EQ(session.run(std::string("expect-no-text ") + c.what + "\n"), !c.seen) << session.transcript();
+        EXPECT_EQ(session.run(std::string("tap ") + c.what + "\n"), c.seen) << session.transcript();
+    }
+    for (const auto& c : {Case{"barButton", false}, Case{"edgeButton", true}, Case{"hiddenButton", false}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(session.run(std::string("expect-view ") + c.what + "\n"), c.seen) << session.transcript();
+        EXPECT_EQ(session.run(std::string("expect-no-view ") + c.what + "\n"), !c.seen) << session.transcript();
+        const int before = taps;
+        EXPECT_EQ(session.run(std::string("tap-id ") + c.what + "\n"), c.seen) << session.transcript();
+        // A button half inside the window is pressed where it shows.
+        EXPECT_EQ(taps - before, c.seen ? 1 : 0);
+    }
+}
+
 // An icon button is found by its accessibility label before a caption showing the same text that
-// would take no touch; expect-view and expect-no-view look for identifiers and classes.
+// would take no touch; expect-view and expect-no-view look for identifiers and classes,
+// expect-image for an image view showing a picture and expect-overlap for views that overlap.
 TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIdentifiers) {
     Session session;
     auto screen = session.launchOnEmptyScreen();
     auto panel = std::make_shared<platform::ui::View>(Rect(0, 300, 320, 200));
+    panel->setAccessibilityIdentifier("morePanel");
     auto icon = std::make_shared<platform::ui::Button>(Rect(20, 20, 60, 60));
     icon->setAccessibilityLabel("图片");
     icon->setAccessibilityIdentifier("photoIcon");
@@ -559,6 +666,13 @@ TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIde
     caption->setText("图片");
     panel->addSubview(icon);
     panel->addSubview(caption);
+    auto picture = std::make_shared<platform::ui::ImageView>(Rect(100, 20, 60, 60));
+    picture->setImage(platform::ui::Image::named("chatListCellHead"));
+    picture->setAccessibilityIdentifier("pictureView");
+    auto empty = std::make_shared<platform::ui::ImageView>(Rect(180, 20, 60, 60));
+    empty->setAccessibilityIdentifier("emptyView");
+    panel->addSubview(picture);
+    panel->addSubview(empty);
     screen->view()->addSubview(panel);
 
     EXPECT_TRUE(session.run("tap 图片\n")) << session.transcript();
@@ -570,8 +684,23 @@ TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIde
     const Case cases[] = {
         {"expect-view photoIcon", true},  {"expect-view Button", true},  {"expect-no-view photoIcon", false},
         {"expect-view cameraIcon", false}, {"expect-no-view cameraIcon", true}, {"expect-view", false},
+        {"expect-image pictureView", true}, {"expect-image pictureView chatListCellHead", true},
+        {"expect-image pictureView callBg", false}, {"expect-image emptyView", false},
+        {"expect-image photoIcon", false}, {"expect-overlap photoIcon Button", true},
+        {"expect-overlap photoIcon pictureView", false}, {"expect-unlike pictureView pictureView", false},
+        {"expect-unlike pictureView emptyView", false},
+        // On screen the icon lies inside its panel, not the panel inside the icon.
+        {"expect-inside photoIcon morePanel", true}, {"expect-inside morePanel photoIcon", false},
+        {"expect-inside photoIcon cameraIcon", false}, {"expect-inside photoIcon", false},
+        // A tap at a point of a view: on the bare panel, not on a view that is not there, not
+        // without its point.
+        {"tap-in morePanel 200 150", true}, {"tap-in cameraIcon 1 1", false}, {"tap-in morePanel 200", false},
     };
     for (const auto& c : cases) EXPECT_EQ(session.run(std::string(c.command) + "\n"), c.held) << c.command;
+    EXPECT_EQ(taps, 1);
+    // The point within the panel where the icon lies reaches the icon.
+    EXPECT_TRUE(session.run("tap-in morePanel 50 50\n")) << session.transcript();
+    EXPECT_EQ(taps, 2);
     icon->setHidden(true);
     EXPECT_TRUE(session.run("expect-no-view photoIcon\n")) << session.transcript();
 }

@@ -5,7 +5,7 @@
 // The operations are checked against the request classes' sources, so that a new operation
 // without a row here fails the test.
 
-#include "tests/app/AppTestSupport.h"
+#include "tests/core/MeHttpRequestTestSupport.h"
 #include "tests/core/RequestTestSupport.h"
 #include "tests/feed/MeetProbe.h"
 #include "tests/friends/SaroletProbe.h"
@@ -14,14 +14,14 @@
 #include "tools/sandbox/SandboxServer.h"
 
 #include "app/AppWiring.h"
-#include "app/TSRMeHttpRequest.h"
 #include "core/TSRConnectionsElement.h"
+#include "core/TSRMeHttpRequest.h"
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"
+#include "core/TSRUserChatInfoElement.h"
 #include "core/TSRUserElement.h"
 #include "feed/meet/TSRMeetHttpRequest.h"
 #include "friends/TSRSaroletHttpRequest.h"
-#include "friends/TSRUserChatInfoElement.h"
 #include "orchard/service/TSREmployeeElement.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 

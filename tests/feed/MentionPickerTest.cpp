@@ -29,14 +29,12 @@ std::shared_ptr<TSRUserElement> user(const std::string& id, std::optional<std::s
 class MentionPickerTest : public FeedUiTest {
 protected:
     void SetUp() override {
-        OrderInstance::reset();
         host_ = std::make_shared<platform::ui::ViewController>();
         show(host_);
         picker_ = std::make_shared<ComposeListTableViewController>();
         host_->presentViewController(picker_, false);
         driver_.advance(1);
     }
-    void TearDown() override { OrderInstance::reset(); }
     TSRFriendInfoCell* row(int section, int r) {
         return dynamic_cast<TSRFriendInfoCell*>(picker_->tableView()->cellForRowAtIndexPath({section, r}));
     }

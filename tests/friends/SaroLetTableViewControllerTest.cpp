@@ -1,16 +1,16 @@
 #include "FriendsTest.h"
 
-#include "friends/TSRAddressTableViewCell.h"
-#include "friends/TSRConversationListCell.h"
 #include "core/TSRNavigation.h"
+#include "friends/ChatListCell.h"
+#include "friends/TSRAddressTableViewCell.h"
 #include "friends/TSRSaroLetTableViewController.h"
 #include "friends/TSRUserSearchInSystemViewController.h"
 
+#include "platform/render/RenderSupport.h"
+#include "platform/render/ScreenRenderer.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ShareClient.h"
 #include "platform/testing/ImTestBed.h"
-#include "platform/render/RenderSupport.h"
-#include "platform/render/ScreenRenderer.h"
 #include "platform/ui/NavigationController.h"
 
 #include <cstdlib>
@@ -76,8 +76,8 @@ protected:
         return names;
     }
 
-    TSRConversationListCell* rowCell(int row) {
-        return dynamic_cast<TSRConversationListCell*>(tab_->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+    ChatListCell* rowCell(int row) {
+        return dynamic_cast<ChatListCell*>(tab_->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
     }
 
     void showContacts() {

@@ -1,7 +1,7 @@
 #include "FriendsTest.h"
 
-#include "connections/TSRMyFriendsCell.h"
 #include "core/TSRNavigation.h"
+#include "friends/TSRMyFriendsCell.h"
 #include "friends/TSRUserSearchInSystemViewController.h"
 
 #include "platform/ui/NavigationController.h"

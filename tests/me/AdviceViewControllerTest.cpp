@@ -62,7 +62,7 @@ TEST_F(AdviceViewControllerTest, EveryTouchSendsAndAReplyAfterLeavingIsDropped) 
     // A tap outside the text view puts the keyboard away.
     ASSERT_TRUE(driver_.typeText("adviceTV", "两次"));
     EXPECT_TRUE(form->adviceTV()->isFirstResponder());
-    ASSERT_TRUE(driver_.tapIn(form->view().get(), {160, 400}));
+    ASSERT_TRUE(driver_.tapIn(form->view().get(), {160, 260}));
     EXPECT_FALSE(form->adviceTV()->isFirstResponder());
 
     reply("member", "feedback", {{"resultCode", "1"}});

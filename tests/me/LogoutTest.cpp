@@ -1,6 +1,6 @@
 #include "MeTest.h"
 
-#include "app/userLoginViewController.h"
+#include "account/userLoginViewController.h"
 #include "chat/ViewControllerHUD.h"
 #include "me/TSRSetTableViewController.h"
 

@@ -19,13 +19,21 @@ TEST_F(MeUiTest, TheTenYearPageScalesItsPosterWithTheScreen) {
     for (const auto& c : {Case{640, 1136, 320, 670}, Case{750, 1334, 375, 785.15625}}) {
         SCOPED_TRACE(c.width);
         platform::ui::Screen::main().setPixelMode(c.pixelWidth, c.pixelHeight);
+        // The window covers the screen, as the application makes it at launch.
+        window_->setFrame(platform::ui::Screen::main().bounds());
         auto page = showPushed(std::make_shared<TSRMeActivityViewController>());
         EXPECT_EQ(page->title(), "十年VIP活动");
         EXPECT_EQ(page->view()->backgroundColor(), Color::rgb255(245, 215, 207));
         auto* scroll = dynamic_cast<platform::ui::ScrollView*>(driver_.findById("activityScrollView"));
         ASSERT_TRUE(scroll);
         EXPECT_EQ(scroll->contentSize(), (platform::ui::Size{c.width, c.poster + 174}));
+        ASSERT_TRUE(driver_.findById("poster"));
         EXPECT_EQ(driver_.findById("poster")->frame(), Rect(0, 0, c.width, c.poster));
+        // The button lies past the poster, below the window's edge until the page is scrolled.
+        EXPECT_FALSE(driver_.findById("jumpButton"));
+        scroll->setContentOffset(scroll->maximumContentOffset());
+        driver_.settle();
+        ASSERT_TRUE(driver_.findById("jumpButton"));
         EXPECT_EQ(driver_.findById("jumpButton")->frame(), Rect(5, c.poster + 30, c.width - 10, 40));
         EXPECT_EQ(TSRMeActivityViewController::posterHeight(c.width), c.poster);
     }

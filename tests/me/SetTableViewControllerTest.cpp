@@ -1,8 +1,8 @@
 #include "MeTest.h"
 
-#include "app/TSRBindPhoneNumViewController.h"
-#include "app/TSRIntroduceViewController.h"
-#include "app/TSRPwdChangeViewController.h"
+#include "account/TSRBindPhoneNumViewController.h"
+#include "account/TSRIntroduceViewController.h"
+#include "account/TSRPwdChangeViewController.h"
 #include "chat/ChatViewController.h"
 #include "me/TSRCacheCleaner.h"
 #include "me/TSRSetTableViewController.h"
@@ -71,7 +71,7 @@ TEST_F(SetTableViewControllerTest, TheRowsShowWhatIsStored) {
     EXPECT_TRUE(driver_.isShowing("已绑定"));
     EXPECT_EQ(checkImage(), "sarolet_dreamList_tbox.png");
     struct SwitchLook {
-        const std::shared_ptr<TSRTextSwitch>& toggle;
+        const std::shared_ptr<platform::ui::Switch>& toggle;
         int tag;
         bool on;
     };
@@ -82,15 +82,18 @@ TEST_F(SetTableViewControllerTest, TheRowsShowWhatIsStored) {
         ASSERT_TRUE(s.toggle);
         EXPECT_EQ(s.toggle->tag(), s.tag);
         EXPECT_EQ(s.toggle->isOn(), s.on);
-        EXPECT_EQ(s.toggle->frame(), Rect(250, 8, 60, 25));
+        // The system's switch at the row's place, in its own size; its texts are kept, not shown.
+        EXPECT_EQ(s.toggle->frame(), Rect(250, 8, 51, 31));
+        EXPECT_EQ(s.toggle->onText(), "ON");
+        EXPECT_EQ(s.toggle->offText(), "OFF");
         EXPECT_EQ(s.toggle->superview(), row(s.tag)->contentView());
     }
     auto* quit = driver_.find("退出");
     ASSERT_TRUE(quit);
     EXPECT_EQ(quit->frame(), Rect(10, 10, 300, 40));
     EXPECT_EQ(dynamic_cast<platform::ui::Label*>(quit)->font(), platform::ui::Font::named("GeezaPro", 15));
-    EXPECT_TRUE(driver_.isShowing("ON"));
-    EXPECT_TRUE(driver_.isShowing("OFF"));
+    EXPECT_FALSE(driver_.isShowing("ON"));
+    EXPECT_FALSE(driver_.isShowing("OFF"));
 }
 
 TEST_F(SetTableViewControllerTest, EachSwitchStoresItsOwnKeyAndTheChatFollowsThePlayback) {
@@ -99,7 +102,7 @@ TEST_F(SetTableViewControllerTest, EachSwitchStoresItsOwnKeyAndTheChatFollowsThe
         {3, "system_vibrate_flag"}, {4, "system_message_prompt_flag"}, {5, "sarolet_voice_playBack_mode"}};
     for (const auto& [tag, key] : keys) {
         SCOPED_TRACE(key);
-        auto* toggle = dynamic_cast<TSRTextSwitch*>(driver_.findById(key));
+        auto* toggle = dynamic_cast<platform::ui::Switch*>(driver_.findById(key));
         ASSERT_TRUE(toggle);
         ASSERT_TRUE(driver_.tap(toggle));
         EXPECT_TRUE(toggle->isOn());

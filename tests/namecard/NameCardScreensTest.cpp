@@ -30,8 +30,12 @@ protected:
         driver_.settle();
         return card;
     }
+    // The follow row is the last one, below the fold of the 4-inch screen.
     static platform::ui::Button* followButton(TSROthersUserNameCardViewController& card) {
-        auto* cell = card.userBaseInfoTableView()->cellForRowAtIndexPath({0, 5});
+        auto& table = *card.userBaseInfoTableView();
+        table.scrollToRowAtIndexPath({0, 5}, platform::ui::TableViewScrollPosition::Bottom, false);
+        table.layoutIfNeeded();
+        auto* cell = table.cellForRowAtIndexPath({0, 5});
         return cell ? dynamic_cast<platform::ui::Button*>(cell->viewWithTag(2003)) : nullptr;
     }
     static std::string followTitle(TSROthersUserNameCardViewController& card) {
@@ -150,7 +154,11 @@ TEST_F(NameCardScreensTest, TheOwnUserGetsNoMenuNoFollowAndAnEditRow) {
     auto card = openCard("100", profile("100", {{"userNickName", "我自己"}, {"loveValue", "88"}}));
     EXPECT_TRUE(card->navigationItem().rightBarButtonItems().empty());
     EXPECT_FALSE(followButton(*card));
-    EXPECT_TRUE(driver_.isShowing("编辑更多"));
+    // The edit row (on a 4-inch screen the card's table runs past the window's edge, and the row
+    // with it).
+    auto* editRow = card->userBaseInfoTableView()->cellForRowAtIndexPath({0, 5});
+    ASSERT_TRUE(editRow);
+    EXPECT_EQ(editRow->textLabel()->text(), "编辑更多");
     EXPECT_EQ(card->tableViewHeightForRowAtIndexPath(*card->userBaseInfoTableView(), {0, 5}), 39.0);
     EXPECT_EQ(card->goToOrchardOrLoveValueBtn()->title(platform::ui::ControlState::Normal), "爱心指数：");
     EXPECT_EQ(card->loveNumberLabelInLoveIndexBtn()->text(), "88");

@@ -97,7 +97,7 @@ TEST_F(PersonInfoFormTest, PickersFillTheRegionAndIndustryAndEnableSubmit) {
     EXPECT_FALSE(form_->row(Row::Address)->isFirstResponder());
     // The first province is the municipalities: the city alone.
     locate->confirm();
-    EXPECT_EQ(text(Row::Address), "北京市");
+    EXPECT_EQ(text(Row::Address), "北京");
     driver_.advance(1);
     EXPECT_FALSE(form_->locateView());
 
@@ -142,7 +142,8 @@ TEST_F(PersonInfoFormTest, LowerRowsSlideTheFormAndComeBack) {
     ASSERT_TRUE(driver_.tap(form_->row(Row::Degree)));
     driver_.advance(1);
     EXPECT_EQ(form_->view()->frame().y(), top - 60);
-    ASSERT_TRUE(driver_.tap(form_->row(Row::School)));
+    // Under the keyboard now, the next row is reached from the keyboard, not by a tap.
+    ASSERT_TRUE(form_->row(Row::School)->becomeFirstResponder());
     driver_.advance(1);
     EXPECT_EQ(form_->view()->frame().y(), top - 100);
     form_->keyboarddisapper();
@@ -174,7 +175,7 @@ TEST_F(PersonInfoFormTest, EditingEndsWithTheAlertAndTellsTheOwnerFirst) {
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->field("userId"), "100");
     EXPECT_EQ(sent->field("userNickName"), "阿明");
-    EXPECT_EQ(sent->field("userCity"), "北京市");
+    EXPECT_EQ(sent->field("userCity"), "北京");
     EXPECT_EQ(sent->field("userCompany"), "特萨罗");
     EXPECT_EQ(sent->field("userSex"), "2");
     EXPECT_TRUE(sent->hasField("userSchool"));

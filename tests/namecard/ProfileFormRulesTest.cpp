@@ -20,8 +20,8 @@ TEST(ProfileFormRules, RegionTextIsTheCityAloneForMunicipalitiesAndSpecialRegion
         const char* text;
     };
     const Case cases[] = {
-        {"直辖市", "北京市", "北京市"},
-        {"特别行政区", "香港特别行政区", "香港特别行政区"},
+        {"直辖市", "北京", "北京"},
+        {"特别行政区", "香港", "香港"},
         {"广东省", "深圳市", "广东省|深圳市"},
         {"新疆维吾尔自治区", "乌鲁木齐市", "新疆维吾尔自治区|乌鲁木齐市"},
         // A province merely ending in the same characters is still a province.
@@ -155,8 +155,13 @@ TEST_F(PickerResourcesTest, TheRegionListHoldsEveryProvinceWithItsCities) {
     EXPECT_TRUE(states.count("特别行政区"));
     EXPECT_TRUE(states.count("西藏自治区"));
     EXPECT_TRUE(states.count("台湾省"));
-    std::vector<std::string> municipalities;
-    for (const auto& c : provinces[0]["Cities"]) municipalities.push_back(c["city"]);
-    EXPECT_EQ(municipalities, (std::vector<std::string>{"北京市", "天津市", "上海市", "重庆市"}));
+    // The two groups lead, their cities by short name, so that a city of either is its name alone.
+    const auto citiesOf = [&](std::size_t index) {
+        std::vector<std::string> names;
+        for (const auto& c : provinces[index]["Cities"]) names.push_back(c["city"]);
+        return std::make_pair(provinces[index].value("State", ""), names);
+    };
+    EXPECT_EQ(citiesOf(0), std::make_pair(std::string("直辖市"), std::vector<std::string>{"北京", "上海", "天津", "重庆"}));
+    EXPECT_EQ(citiesOf(1), std::make_pair(std::string("特别行政区"), std::vector<std::string>{"香港", "澳门"}));
     EXPECT_GT(TSRPickerList::count(TSRPickerList::load("industry.plist")), 0);
 }

@@ -87,14 +87,16 @@ TEST_F(PayChoosersTest, TheAreaPickerOpensOnThePresetAndReportsItsText) {
         const char* reported;
     };
     const Case cases[] = {
-        {"", {0, 0}, "北京市"},
-        {"上海市", {0, 2}, "上海市"},
-        {"上海", {0, 2}, "上海市"},   // the start of a municipality's name finds it
-        {"澳门", {count - 1, 1}, "澳门特别行政区"},
+        {"", {0, 0}, "北京"},
+        {"上海", {0, 1}, "上海"},
+        {"重庆", {0, 3}, "重庆"},
+        {"澳门", {1, 1}, "澳门"},
         {"浙江省|杭州市", {zhejiang, hangzhou}, "浙江省|杭州市"},
-        {"浙江省", {0, 0}, "北京市"},   // a province alone names no place
+        {"浙江省", {0, 0}, "北京"},     // a province alone names no place
+        {"上海市", {0, 0}, "北京"},     // nor a municipality's full name
         // An unknown province keeps the first group's cities, on their middle row.
         {"火星省|杭州市", {count / 2, 2}, "火星省|杭州市"},
+        {"火星省|重庆", {count / 2, 3}, "火星省|重庆"},   // a city the first group lists
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.preset);
@@ -112,13 +114,14 @@ TEST_F(PayChoosersTest, TheAreaPickerOpensOnThePresetAndReportsItsText) {
 
 TEST_F(PayChoosersTest, AnotherProvinceStartsOnItsFirstCityAndOnlyConfirmReports) {
     auto picker = std::make_shared<TSRPayAreaSelectView>();
-    picker->setCurrentArea(std::string("上海市"));
+    picker->setCurrentArea(std::string("上海"));
     showChooser(picker);
-    ASSERT_TRUE(driver_.pickRow(picker->picker().get(), 1, 0));
+    // The third record is the first province after the two groups.
+    ASSERT_TRUE(driver_.pickRow(picker->picker().get(), 2, 0));
     EXPECT_EQ(picker->picker()->selectedRowInComponent(1), 0);
-    const auto second = TSRPickerList::entry(TSRPickerList::load("ProvincesAndCities.plist"), 1);
-    const std::string expected = TSRPickerList::text(second, "State").value_or("") + "|" +
-                                 TSRPickerList::text(TSRPickerList::entry(second["Cities"], 0), "city").value_or("");
+    const auto province = TSRPickerList::entry(TSRPickerList::load("ProvincesAndCities.plist"), 2);
+    const std::string expected = TSRPickerList::text(province, "State").value_or("") + "|" +
+                                 TSRPickerList::text(TSRPickerList::entry(province["Cities"], 0), "city").value_or("");
     ASSERT_TRUE(driver_.tap(picker->confirmButton().get()));
     EXPECT_EQ(reports_->texts, std::vector<std::string>{expected});
 

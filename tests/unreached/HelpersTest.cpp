@@ -217,7 +217,7 @@ TEST_F(HelpersUiTest, ATapPutsTheKeyboardAwayOnlyWhileItIsUpAndTheSetupLeavesWit
         ASSERT_TRUE(driver_.tap(field.get()));
         EXPECT_TRUE(field->isFirstResponder());
         EXPECT_TRUE(recognizerOnView());
-        ASSERT_TRUE(driver_.tapAt({160, 400}));
+        ASSERT_TRUE(driver_.tapAt({160, 300}));
         EXPECT_FALSE(field->isFirstResponder());
         EXPECT_FALSE(recognizerOnView());
         ASSERT_TRUE(driver_.tap(field.get()));

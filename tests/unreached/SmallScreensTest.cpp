@@ -16,7 +16,7 @@
 #include "unreached/TextViewController.h"
 #include "unreached/ValidateViewController.h"
 
-#include "app/RegViewController.h"
+#include "account/RegViewController.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"

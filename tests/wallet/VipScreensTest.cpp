@@ -91,6 +91,40 @@ TEST_F(VipScreensTest, ALevelBelowTheOneHeldIsRefusedBeforeAnyOrder) {
     }
 }
 
+// The held level comes only from a profile whose code is "0": otherwise the screen says it
+// could not load, and no level is refused.
+TEST_F(VipScreensTest, OnlyAProfileWithTheCodeZeroGivesTheHeldLevel) {
+    const struct {
+        const char* name;
+        json profile;
+        bool loaded;
+    } cases[] = {
+        {"loaded", ownProfile("2"), true},
+        {"refused", {{"resultCode", "1"}, {"userId", "100"}, {"userVIPState", "2"}}, false},
+        {"no code", {{"userId", "100"}, {"userVIPState", "2"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reply("member", "getinfo", c.profile);
+        reply("friend", "signin", {{"resultCode", "0"}});
+        open(std::make_shared<TSROpenMemberViewController>());
+        EXPECT_EQ(driver_.isShowing("加载失败"), !c.loaded);
+        driver_.advance(2);
+        ASSERT_TRUE(driver_.tap("立即开通"));
+        driver_.settle();
+        if (c.loaded) {
+            EXPECT_EQ(alertText(), "提示/您已开通三个月的VIP服务,只能开通三月或者三月以上的服务");
+            ASSERT_TRUE(driver_.tapAlertButton("确定"));
+        } else {
+            ASSERT_TRUE(payment().pendingOrder());
+            payment().cancelPending();
+            driver_.settle();
+        }
+        nav_->popViewController(false);
+        driver_.settle();
+    }
+}
+
 TEST_F(VipScreensTest, TheTenYearOfferSelectsItsLevelFirstAndASecondTapLetsALevelGo) {
     auto vip = openVip("0", {{"resultCode", "0"}, {"activity", "1"}, {"isAgency", "1"}});
     EXPECT_EQ(vip->selectedLevel(), 5);
@@ -128,6 +162,8 @@ TEST_F(VipScreensTest, EachAnswerToAPaidLevelIsTold) {
         {"booked", json{{"resultCode", "0"}}, "提示/支付成功", true},
         {"short of fruit", json{{"resultCode", "1"}}, "提示/特萨数不足 请充值", false},
         {"another refusal", json{{"resultCode", "6"}}, "", false},
+        // The booking is read by the code's integer value: none reads as 0.
+        {"no code", json::object(), "提示/支付成功", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +209,8 @@ TEST_F(VipScreensTest, TheGiftSearchGoesOnOnlyToAUserWhoMayReceiveTheLevel) {
         bool confirms;           // the check screen opens
     } cases[] = {
         {"unknown user", "2", "999", json{{"resultCode", "1"}}, "0", "提示/不存在此特萨用户", false},
+        // Only the code "0" lets the search go on: none is no user.
+        {"no code", "2", "200", json{{"userList", friendOfLevel2["userList"]}}, "0", "提示/不存在此特萨用户", false},
         {"empty list", "2", "999", json{{"resultCode", "0"}, {"userList", json::array()}}, "0", "提示/不存在此特萨用户",
          false},
         {"oneself", "2", "100", self, "0", "提示/不能给自己兑换会员", false},
@@ -218,6 +256,8 @@ TEST_F(VipScreensTest, EachAnswerToAGiftIsToldAndOnlySuccessGoesBack) {
         {json{{"resultCode", "7"}}, "提示/金币余额不足,兑换失败"},
         {json{{"resultCode", "10"}}, "提示/您不是代理商，不能给用户赠送十年VIP"},
         {json{{"resultCode", "8"}}, "提示/兑换失败"},
+        // Read by the code's integer value: none reads as 0, a success.
+        {json::object(), "恭喜/为此用户开通会员成功"},
         {std::nullopt, "兑换失败"},
     };
     for (const auto& c : cases) {
@@ -234,7 +274,7 @@ TEST_F(VipScreensTest, EachAnswerToAGiftIsToldAndOnlySuccessGoesBack) {
         EXPECT_EQ(sendByTapping("确认兑换", "fruit", "buyvip", c.answer,
                                 {"targetUserId", "vipType", "paymentMode", "moneyAmount"}),
                   (Fields{{"targetUserId", "200"}, {"vipType", "2"}, {"paymentMode", "3"}, {"moneyAmount", "188"}}));
-        const bool success = c.answer && c.answer->value("resultCode", "") == "0";
+        const bool success = std::string(c.told).rfind("恭喜", 0) == 0;
         if (!c.answer) {
             driver_.advance(3.2);
             EXPECT_TRUE(driver_.isShowing(c.told));
@@ -258,6 +298,8 @@ TEST_F(VipScreensTest, EachAnswerToARechargeCardIsTold) {
         {json{{"resultCode", "0"}}, "提示/支付成功"},
         {json{{"resultCode", "1"}}, "提示/充值卡不存在"},
         {json{{"resultCode", "2"}}, "提示/充值卡失效"},
+        // Only "0", "1" and "2" are told: no code shows nothing.
+        {json::object(), ""},
         {std::nullopt, "提示/购买失败"},
     };
     auto recharge = std::make_shared<TSRRechargeViewController>();
@@ -272,7 +314,9 @@ TEST_F(VipScreensTest, EachAnswerToARechargeCardIsTold) {
                   (Fields{{"rechargeType", "1"}, {"cardId", "888800001"}}));
         if (c.answer) {
             EXPECT_EQ(alertText(), c.told);
-            ASSERT_TRUE(driver_.tapAlertButton("确定"));
+            if (!std::string(c.told).empty()) {
+                ASSERT_TRUE(driver_.tapAlertButton("确定"));
+            }
         } else {
             EXPECT_EQ(lastBar(), c.told);
         }

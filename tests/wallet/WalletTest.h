@@ -7,6 +7,7 @@
 #include "app/AppDelegate.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
+#include "wallet/PendingPayment.h"
 
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/PaymentClient.h"
@@ -23,10 +24,10 @@
 #include <string>
 
 // A screen test of the wallet: the session user "100", a loopback server as the application
-// server, a navigation stack to push on, the application delegate in place (not launched) for
-// the pending purchase, and a merchant with a throwaway key made for the test. The payment app
-// answers through its completion, as when no URL hook is installed, unless a test puts one back;
-// the tests confirm or cancel the order in its place.
+// server, a navigation stack to push on, the application delegate in place (not launched) for a
+// purchase that returns through the application's URL, and a merchant with a throwaway key made
+// for the test. The payment app answers through its completion, as when no URL hook is
+// installed, unless a test puts one back; the tests confirm or cancel the order in its place.
 class WalletUiTest : public platform::testing::ApiServerTest<CoreUiTest> {
 protected:
     WalletUiTest() {
@@ -44,7 +45,7 @@ protected:
     ~WalletUiTest() override { platform::ui::Application::shared().setDelegate(nullptr); }
 
     static platform::services::PaymentClient& payment() { return platform::services::PaymentClient::shared(); }
-    PendingPayment& pending() { return app_->pendingPayment(); }
+    static PendingPayment& pending() { return wallet::PendingPurchase::current(); }
 
     // Pushes the screen and lets its first requests go out and come back.
     void open(std::shared_ptr<platform::ui::ViewController> screen) {

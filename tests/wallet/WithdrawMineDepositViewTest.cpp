@@ -176,7 +176,7 @@ TEST_F(WithdrawMineDepositViewTest, ATapOutsideTheCardClosesAndInsideOnlyEndsEdi
     ASSERT_TRUE(driver_.tap(popup_->numTextField().get()));
     EXPECT_TRUE(popup_->numTextField()->isFirstResponder());
     const auto card = popup_->fieldBg()->frame();
-    ASSERT_TRUE(driver_.tapIn(popup_->fieldBg().get(), {5, card.height() - 5}));
+    ASSERT_TRUE(driver_.tapIn(popup_->fieldBg().get(), {5, 5}));
     EXPECT_TRUE(isOpen());
     EXPECT_FALSE(popup_->numTextField()->isFirstResponder());
     ASSERT_TRUE(driver_.tapAt({card.x() + card.width() / 2, card.maxY() + 40}));

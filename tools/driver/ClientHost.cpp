@@ -7,9 +7,11 @@
 #include "platform/services/ImClient.h"
 #include "platform/services/ImRemoteService.h"
 #include "platform/services/PhotoLibraryPicker.h"
+#include "platform/services/ShareClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhotoPickerViewController.h"
+#include "platform/ui/SharePanel.h"
 
 namespace driver {
 
@@ -70,18 +72,51 @@ void ClientHost::showPhotoPickersOnScreen() {
     });
 }
 
+void ClientHost::showShareSheetsOnScreen() {
+    using platform::services::SharePlatform;
+    using platform::services::ShareClient;
+    ShareClient::shared().onShareSheet = [](const ShareClient::ShareRequest& request) {
+        auto look = [](SharePlatform p) -> std::pair<platform::ui::Color, std::string> {
+            switch (p) {
+            case SharePlatform::WeChatSession: return {platform::ui::Color::rgb255(26, 173, 25), "微"};
+            case SharePlatform::WeChatTimeline: return {platform::ui::Color::rgb255(96, 190, 60), "圈"};
+            case SharePlatform::QQ: return {platform::ui::Color::rgb255(18, 150, 219), "Q"};
+            case SharePlatform::QZone: return {platform::ui::Color::rgb255(250, 190, 0), "空"};
+            case SharePlatform::Weibo: return {platform::ui::Color::rgb255(230, 22, 45), "博"};
+            }
+            return {platform::ui::Color::grey(0.5), ""};
+        };
+        std::vector<platform::ui::SharePanel::Target> targets;
+        for (auto p : request.platforms) {
+            auto [color, mark] = look(p);
+            targets.push_back({ShareClient::displayName(p), color, mark});
+        }
+        const std::uint64_t id = request.id;
+        platform::ui::SharePanel::show(std::move(targets), [id, platforms = request.platforms](std::optional<std::size_t> chosen) {
+            auto& client = ShareClient::shared();
+            // A sheet replaced meanwhile was answered when it was replaced.
+            if (!client.pendingRequest() || client.pendingRequest()->id != id) return;
+            if (chosen && *chosen < platforms.size()) client.choose(platforms[*chosen]);
+            else client.cancelPending();
+        });
+    };
+}
+
 const std::shared_ptr<AppDelegate>& ClientHost::launch(AppWiring::Host host, const nlohmann::json& launchOptions) {
     delegate_ = AppWiring::launch(launchOptions, std::move(host));
     return delegate_;
 }
 
 void ClientHost::shutDown() {
-    if (delegate_) {
-        if (delegate_->window()) delegate_->window()->setRootViewController(nullptr);
-        if (auto* app = platform::ui::Application::sharedIfAny()) app->setDelegate(nullptr);
-        delegate_.reset();
-    }
+    dropClient();
     sandbox_.reset();
+}
+
+void ClientHost::dropClient() {
+    if (!delegate_) return;
+    if (delegate_->window()) delegate_->window()->setRootViewController(nullptr);
+    if (auto* app = platform::ui::Application::sharedIfAny()) app->setDelegate(nullptr);
+    delegate_.reset();
 }
 
 }  // namespace driver

@@ -45,6 +45,10 @@ public:
     // (PhotoPickerViewController, in a navigation controller presented over the top screen),
     // and the person's choice or cancel answers it. Process-wide until ProcessState::resetAll().
     static void showPhotoPickersOnScreen();
+    // The window's share sheet: each share the client asks for shows the share service's panel
+    // (SharePanel) with the platforms it offers, and the person's choice or cancel answers it,
+    // so the screen's result alert follows. Until ProcessState::resetAll() drops the share client.
+    static void showShareSheetsOnScreen();
 
     // `host.openExternal` gets the http(s) addresses the client asks the system to open.
     const std::shared_ptr<AppDelegate>& launch(AppWiring::Host host, const nlohmann::json& launchOptions = nullptr);
@@ -52,6 +56,9 @@ public:
 
     // Takes the client down (window, delegate, sandbox); also done by the destructor.
     void shutDown();
+    // Drops the client as a killed process ends (no life-cycle event, nothing said to the
+    // sandbox, which goes on); the caller resets the process's state before launching again.
+    void dropClient();
 
 private:
     std::unique_ptr<sandbox::SandboxServer> sandbox_;

@@ -8,7 +8,6 @@
 #include "connections/TSRLevelConnectionsViewController.h"
 #include "connections/TSRMyFriendsTableViewController.h"
 #include "friends/TSRSaroletDao.h"
-#include "friends/TSRSingleContactPickingViewController.h"
 #include "unreached/TSRUnreachedScreens.h"
 
 #include "platform/foundation/Dates.h"
@@ -33,8 +32,11 @@
 #include "platform/services/PhotoLibrary.h"
 #include "platform/services/PhotoLibraryPicker.h"
 #include "platform/testing/ApiSupport.h"
+#include "platform/testing/UiPictureOutline.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
@@ -52,12 +54,22 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <set>
+#include <span>
 #include <sstream>
 
 namespace driver {
 
 namespace {
+
+// The picture a view shows: an image view's, a button's image or else its background picture.
+std::shared_ptr<const platform::ui::Image> shownPicture(const platform::ui::View* view) {
+    if (auto* imageView = dynamic_cast<const platform::ui::ImageView*>(view)) return imageView->displayedImage();
+    if (auto* button = dynamic_cast<const platform::ui::Button*>(view)) {
+        if (auto image = button->currentImage()) return image;
+        return button->currentBackgroundImage();
+    }
+    return nullptr;
+}
 
 // The text of the first label in the view a wheel draws for a row, if any.
 std::optional<std::string> rowViewText(platform::ui::PickerView& picker, int row, int component) {
@@ -76,8 +88,16 @@ std::optional<std::string> rowViewText(platform::ui::PickerView& picker, int row
 // a HUD's fade to end.
 constexpr double kActionSeconds = 0.4;
 
-constexpr const char* kConnectionsLists =
-    "address-book|level1|level10|friends|fans|following|visitors|blocked|agents";
+// The connection lists "open" knows, as the me tab (the block list: the orchard) opens them.
+constexpr const char* kConnectionsLists[] = {"address-book", "level1",   "level10", "friends", "fans",
+                                             "following",    "visitors", "blocked", "agents"};
+
+// "`a`, `b`, `c`": names as the reference shows them.
+std::string listOf(std::span<const char* const> names) {
+    std::string out;
+    for (const char* name : names) out += (out.empty() ? "`" : ", `") + std::string(name) + "`";
+    return out;
+}
 
 // A connection list as the me tab opens it (the block list: the orchard; the agents: the me tab's
 // ten-year VIP page); null for another name.
@@ -138,8 +158,8 @@ std::pair<std::string, std::string> splitLastWord(const std::string& s) {
     return {trim(t.substr(0, space)), t.substr(space + 1)};
 }
 
-// A number of seconds, not negative.
-std::optional<double> parseSeconds(const std::string& s) {
+// A number not below zero (seconds, points).
+std::optional<double> parseNonNegative(const std::string& s) {
     if (s.empty()) return std::nullopt;
     char* end = nullptr;
     const double value = std::strtod(s.c_str(), &end);
@@ -147,19 +167,11 @@ std::optional<double> parseSeconds(const std::string& s) {
     return value;
 }
 
-// Commands that act as a person does. Each starts what "since the last action" counts from;
-// all but "launch" need the client.
-const std::set<std::string, std::less<>> kActions = {
-    "launch", "open", "tap", "tap-id", "type", "swipe", "key", "long-press", "hold", "back", "alert-button",
-    "pick-photo",
-};
-
 // FIELD=VALUE words; nullopt (with the offending word in `bad`) when one has no "=".
-std::optional<std::vector<std::pair<std::string, std::string>>> parseFieldWords(const std::string& text,
+std::optional<std::vector<std::pair<std::string, std::string>>> parseFieldWords(const std::vector<std::string>& words,
                                                                                 std::string& bad) {
     std::vector<std::pair<std::string, std::string>> fields;
-    std::istringstream words(text);
-    for (std::string w; words >> w;) {
+    for (const auto& w : words) {
         const auto eq = w.find('=');
         if (eq == std::string::npos) return bad = w, std::nullopt;
         fields.emplace_back(w.substr(0, eq), w.substr(eq + 1));
@@ -230,6 +242,8 @@ ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path b
     setenv("TESSARO_HOME", home_.c_str(), 1);
     platform::ProcessState::resetAll();
     platform::render::installRenderSupport();
+    // Shares show the share service's panel, whose targets a step taps as a person would.
+    driver::ClientHost::showShareSheetsOnScreen();
     // The sandbox first: it makes the home private before anything is written under it.
     if (auto started = host_.startSandbox(home_ / "sandbox"); !started) {
         out_ << "cannot start the sandbox: " << started.error().message << "\n";
@@ -242,6 +256,33 @@ ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path b
         return;
     }
     ready_ = true;
+}
+
+void ScenarioRunner::restartClient() {
+    // What belongs to the machine rather than to the process: the screen, the device's time
+    // zone, the microphone's sound. The sandbox and the settings that point at it are set again.
+    const auto& screen = platform::ui::Screen::main();
+    const auto points = screen.bounds().size;
+    const double scale = screen.scale();
+    const auto mode = screen.currentModeSize();
+    const std::string zone = platform::dates::deviceTimeZone();
+    auto& audio = platform::media::AudioSession::shared();
+    const auto backend = audio.backend();
+    const auto input = audio.fileInput();
+
+    host_.dropClient();
+    platform::ProcessState::resetAll();
+    loop_.runUntilIdle();
+    platform::ProcessState::resetAll();
+
+    platform::render::installRenderSupport();
+    platform::ui::Screen::main().setMode(points, scale, mode);
+    (void)platform::dates::setDeviceTimeZone(zone);
+    platform::media::AudioSession::shared().setBackend(backend);
+    platform::media::AudioSession::shared().setFileInput(input);
+    host_.sandbox()->configureClient();
+    platform::settings::set("photos.folder", (home_ / "Photos").string());
+    host_.launch({[this](const std::string& url) { out_ << "  (opens " << url << ")\n"; }});
 }
 
 ScenarioRunner::~ScenarioRunner() {
@@ -376,15 +417,14 @@ bool ScenarioRunner::pickPhoto(const std::string& name, std::string& detail) {
     return false;
 }
 
-bool ScenarioRunner::expectImMessage(const std::string& args, bool routed, std::string& detail) const {
-    auto [to, afterTo] = splitWord(args);
-    auto [kindName, textPart] = splitWord(afterTo);
-    const auto kind = messageKind(kindName);
-    const std::string text = textArgument(textPart);
+bool ScenarioRunner::expectImMessage(const Arguments& args, bool routed, std::string& detail) const {
+    const std::string& to = args["TO"];
+    const auto kind = messageKind(args["KIND"]);
+    const std::string& text = args["TEXT"];
     using platform::im::ImBodyType;
     const bool hasText = kind == ImBodyType::Text || kind == ImBodyType::Location;
     const std::string verb = routed ? "im expect" : "im expect-no";
-    if (to.empty() || !kind || (!text.empty() && !hasText))
+    if (!kind || (!text.empty() && !hasText))
         return detail = "  " + verb + " TO text|location [TEXT], " + verb + " TO image|voice", false;
     const auto messages = host_.sandbox()->imService()->messagesFor(to);
     bool found = false;
@@ -405,462 +445,752 @@ bool ScenarioRunner::expectImMessage(const std::string& args, bool routed, std::
     return false;
 }
 
-bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
-    auto [command, rest] = splitWord(line);
-    auto visibleContains = [this](const std::string& text) {
-        for (const auto& shown : ui_.visibleTexts()) {
-            if (shown.find(text) != std::string::npos) return true;
-        }
-        return false;
-    };
-    auto textsForDetail = [this] {
-        std::string all = "  visible:";
-        for (const auto& shown : ui_.visibleTexts()) all += " [" + shown + "]";
-        return all;
-    };
+std::shared_ptr<platform::im::ImClient> ScenarioRunner::loginDevice(const std::string& id, const std::string& folder) {
+    auto password = host_.sandbox()->imPassword(id);
+    if (!password && imPasswords_.count(id)) password = imPasswords_[id];
+    if (!password) return nullptr;
+    auto device = platform::im::ImClient::create(home_ / folder / id);
+    device->setService(host_.sandbox()->imService());
+    bool done = false, ok = false;
+    device->chatManager().asyncLoginWithUsername(id, *password,
+                                                 [&](const nlohmann::json&, const std::optional<platform::Error>& error) {
+                                                     done = true;
+                                                     ok = !error;
+                                                 });
+    loop_.runUntil([&] { return done; }, std::chrono::seconds(5));
+    return ok ? device : nullptr;
+}
 
-    if (command == "screen") {
-        int w = 0, h = 0;
-        if (std::sscanf(rest.c_str(), "%dx%d", &w, &h) != 2) return detail = "  expected WxH", false;
-        platform::ui::Screen::main().setPixelMode(w, h);
-        return true;
+bool ScenarioRunner::sendFrom(const Arguments& args, std::shared_ptr<platform::im::ImMessageBody> body,
+                              std::string& detail) {
+    nlohmann::json ext = nullptr;
+    if (args.has("JSON")) {
+        ext = nlohmann::json::parse(args["JSON"], nullptr, false);
+        if (ext.is_discarded()) return detail = "  the extension is not JSON", false;
     }
-    if (command == "now") {
-        auto t = parseIso(rest);
-        if (!t) return detail = "  not an ISO-8601 time", false;
-        clock_.setWallNow(*t);
-        return true;
-    }
-    if (command == "tz") {
-        if (!platform::dates::setDeviceTimeZone(rest)) return detail = "  unknown time zone", false;
-        return true;
-    }
-    if (command == "defaults") {
-        auto [verb, args] = splitWord(rest);
-        auto [key, json] = splitWord(args);
-        auto& defaults = platform::UserDefaults::standard();
-        if (verb == "delete") {
-            defaults.remove(key);
-            return true;
-        }
-        if (verb != "set") return detail = "  defaults set|delete", false;
-        auto value = nlohmann::json::parse(json, nullptr, false);
-        if (value.is_discarded()) return detail = "  not JSON: " + json, false;
-        defaults.set(key, value);
-        return true;
-    }
-    if (command == "reply" || command == "reply-fail") {
-        auto [script, args] = splitWord(rest);
-        auto [mod, json] = splitWord(args);
-        if (script.empty() || mod.empty()) return detail = "  reply SCRIPT MOD ...", false;
-        if (command == "reply-fail") {
-            host_.sandbox()->failNext(script, mod);
-            return true;
-        }
-        auto value = nlohmann::json::parse(json, nullptr, false);
-        if (value.is_discarded()) return detail = "  not JSON: " + json, false;
-        host_.sandbox()->replyNext(script, mod, value);
-        return true;
-    }
-    if (command == "im") {
-        auto [verb, args] = splitWord(rest);
-        auto& im = *host_.sandbox()->imService();
-        if (verb == "account") {
-            auto [id, password] = splitWord(args);
-            auto made = im.createAccount(id, password);
-            if (!made) return detail = "  " + made.error().message, false;
-            imPasswords_[id] = password;
-            return true;
-        }
-        if (verb == "fail-login") {
-            auto [code, text] = splitWord(args);
-            im.failNextLogin(std::atoi(code.c_str()), textArgument(text));
-            return true;
-        }
-        // Logs a device of another account in; null when the account or its password is unknown
-        // or the login fails.
-        auto loginDevice = [&](const std::string& id,
-                               const std::string& folder) -> std::shared_ptr<platform::im::ImClient> {
-            auto password = host_.sandbox()->imPassword(id);
-            if (!password && imPasswords_.count(id)) password = imPasswords_[id];
-            if (!password) return nullptr;
-            auto device = platform::im::ImClient::create(home_ / folder / id);
-            device->setService(host_.sandbox()->imService());
-            bool done = false, ok = false;
-            device->chatManager().asyncLoginWithUsername(
-                id, *password, [&](const nlohmann::json&, const std::optional<platform::Error>& error) {
-                    done = true;
-                    ok = !error;
-                });
-            loop_.runUntil([&] { return done; }, std::chrono::seconds(5));
-            return ok ? device : nullptr;
-        };
-        if (verb == "login-elsewhere") {
-            auto other = loginDevice(trim(args), "other-device");
-            if (!other) return detail = "  no such member, or its login failed", false;
-            extraClients_.push_back(other);
-            settle();
-            return true;
-        }
-        // A message from another account's device (logged in on first use), with the extension
-        // object that closes `rest` when there is one; `rest` without it goes to `makeBody`.
-        auto sendFrom = [&](const std::string& usage, const std::function<std::shared_ptr<platform::im::ImMessageBody>(
-                                                          const std::string& rest, std::string& why)>& makeBody) {
-            auto [from, afterFrom] = splitWord(args);
-            auto [to, afterTo] = splitWord(afterFrom);
-            std::string rest = afterTo;
-            nlohmann::json ext = nullptr;
-            if (const auto brace = afterTo.find(" {"); brace != std::string::npos && afterTo.back() == '}') {
-                ext = nlohmann::json::parse(afterTo.substr(brace + 1), nullptr, false);
-                if (ext.is_discarded()) return detail = "  the extension is not JSON", false;
-                rest = trim(afterTo.substr(0, brace));
-            }
-            if (from.empty() || to.empty() || rest.empty()) return detail = "  " + usage, false;
-            std::string why;
-            auto body = makeBody(rest, why);
-            if (!body) return detail = "  " + (why.empty() ? usage : why), false;
-            auto& device = imDevices_[from];
-            if (!device) device = loginDevice(from, "peer-device");
-            if (!device) return imDevices_.erase(from), detail = "  cannot log " + from + " in", false;
-            auto message = platform::im::ImMessage::create(to, {std::move(body)});
-            message->setExt(std::move(ext));
-            device->chatManager().asyncSendMessage(message);
-            settle();
-            return true;
-        };
-        using platform::im::ImMessageBody;
-        if (verb == "send") {
-            return sendFrom("im send FROM TO TEXT [EXT-JSON]", [](const std::string& text, std::string&) {
-                return ImMessageBody::text(textArgument(text));
-            });
-        }
-        if (verb == "send-image") {
-            return sendFrom("im send-image FROM TO FILE [EXT-JSON]", [&](const std::string& file, std::string& why) {
-                auto picture = platform::media::decodeImageFile(inScenarioFolder(textArgument(file)));
-                if (!picture) return why = picture.error().message, std::shared_ptr<ImMessageBody>();
-                return ImMessageBody::image(std::move(*picture), std::filesystem::path(textArgument(file)).filename().string());
-            });
-        }
-        if (verb == "send-voice") {
-            return sendFrom("im send-voice FROM TO FILE [EXT-JSON]", [&](const std::string& file, std::string& why) {
-                // The device sends a copy, as it sends what its own recorder wrote.
-                const auto source = inScenarioFolder(textArgument(file));
-                auto clip = platform::media::readWavFile(source);
-                if (!clip) return why = clip.error().message, std::shared_ptr<ImMessageBody>();
-                const auto copy = home_ / "peer-voices" / (platform::im::ImMessage::newMessageId() + ".wav");
-                std::error_code ec;
-                std::filesystem::create_directories(copy.parent_path(), ec);
-                if (!std::filesystem::copy_file(source, copy, ec)) return why = "cannot copy " + source.string(), std::shared_ptr<ImMessageBody>();
-                return ImMessageBody::voice(copy, std::max(1, int(std::lround(clip->duration()))));
-            });
-        }
-        if (verb == "send-location") {
-            return sendFrom("im send-location FROM TO LATITUDE LONGITUDE ADDRESS [EXT-JSON]",
-                            [](const std::string& rest, std::string&) -> std::shared_ptr<ImMessageBody> {
-                                auto [latitude, afterLatitude] = splitWord(rest);
-                                auto [longitude, address] = splitWord(afterLatitude);
-                                char* end1 = nullptr;
-                                char* end2 = nullptr;
-                                const double lat = std::strtod(latitude.c_str(), &end1);
-                                const double lon = std::strtod(longitude.c_str(), &end2);
-                                if (latitude.empty() || *end1 || longitude.empty() || *end2 || address.empty()) return nullptr;
-                                return ImMessageBody::location(lat, lon, textArgument(address));
-                            });
-        }
-        if (verb == "call") {
-            auto [from, to] = splitWord(args);
-            if (from.empty() || to.empty()) return detail = "  im call FROM TO", false;
-            auto& device = imDevices_[from];
-            if (!device) device = loginDevice(from, "peer-device");
-            if (!device) return imDevices_.erase(from), detail = "  cannot log " + from + " in", false;
-            auto session = device->callManager().asyncMakeVoiceCall(to, kPeerCallTimeoutSeconds);
-            if (!session) return detail = "  " + session.error().message, false;
-            settle();
-            return true;
-        }
-        if (verb == "fail-send") {
-            im.failNextSends(1);
-            return true;
-        }
-        if (verb == "fail-logoff") {
-            auto [code, text] = splitWord(args);
-            if (code.empty() || code.find_first_not_of("0123456789") != std::string::npos) {
-                return detail = "  im fail-logoff CODE [TEXT]", false;
-            }
-            im.failNextLogoff(std::atoi(code.c_str()), textArgument(text));
-            return true;
-        }
-        if (verb == "expect" || verb == "expect-no") return expectImMessage(args, verb == "expect", detail);
-        return detail = "  im account|fail-login|fail-send|fail-logoff|login-elsewhere|send|send-image|send-voice|send-location|call|expect|expect-no",
-               false;
-    }
-    if (command == "launch") {
-        if (launched_) return detail = "  already launched", false;
-        requestMark_ = host_.sandbox()->server().requestCount();
-        host_.launch({[this](const std::string& url) { out_ << "  (opens " << url << ")\n"; }});
-        launched_ = true;
-        act();
-        return true;
-    }
-    static const char* const kReadsScreen[] = {"expect-text", "expect-no-text", "expect-view", "expect-no-view", "dump",
-                                               "snapshot"};
-    if (!launched_ && (kActions.count(command) ||
-                       std::find(std::begin(kReadsScreen), std::end(kReadsScreen), command) != std::end(kReadsScreen))) {
-        return detail = "  launch first", false;
-    }
-    if (kActions.count(command)) requestMark_ = host_.sandbox()->server().requestCount();
+    const std::string& from = args["FROM"];
+    auto& device = imDevices_[from];
+    if (!device) device = loginDevice(from, "peer-device");
+    if (!device) return imDevices_.erase(from), detail = "  cannot log " + from + " in", false;
+    auto message = platform::im::ImMessage::create(args["TO"], {std::move(body)});
+    message->setExt(std::move(ext));
+    device->chatManager().asyncSendMessage(message);
+    settle();
+    return true;
+}
 
-    if (command == "open") {
-        // Screens whose usual way in belongs to a part of the client not yet built.
-        const std::string what = trim(rest);
-        // The fruit pickers, the connection lists as the me tab opens them, and the screens no
-        // road of the client reaches, by class name.
-        std::shared_ptr<platform::ui::ViewController> screen;
-        if (what == "fruit-gift" || what == "fruit-ask") screen = TSRSingleContactPickingViewController::forFruit(what == "fruit-gift");
-        else if (auto list = connectionsList(what)) screen = std::move(list);
-        else screen = TSRUnreachedScreens::make(what);
-        if (!screen) {
-            return detail = "  open fruit-gift|fruit-ask|" + std::string(kConnectionsLists) + "|CLASS (" +
-                            platform::text::join(TSRUnreachedScreens::classNames(), " ") + ")",
-                   false;
-        }
-        auto* top = ui_.topViewController();
-        auto* nav = top ? top->navigationController() : nullptr;
-        if (!nav) return detail = "  no navigation stack on top", false;
-        nav->pushViewController(std::move(screen), true);
-        act();
-        return true;
+bool ScenarioRunner::visibleContains(const std::string& text) const {
+    for (const auto& shown : ui_.visibleTexts()) {
+        if (shown.find(text) != std::string::npos) return true;
     }
-    if (command == "tap") {
-        const std::string text = textArgument(rest);
-        auto* labelled = labelledControl(text);
-        const bool ok = labelled ? ui_.tap(labelled) : ui_.tap(text);
-        act();
-        if (!ok) detail = "  nothing to tap shows that text\n" + textsForDetail();
-        return ok;
-    }
-    if (command == "tap-id") {
-        const bool ok = ui_.tap(findTarget(trim(rest)));
-        act();
-        if (!ok) detail = "  no visible view with that id or class";
-        return ok;
-    }
-    if (command == "type") {
-        auto [id, text] = splitWord(rest);
-        auto* target = findTarget(id);
-        // The tap that focuses the field lets posted work run, which may close its screen.
-        const auto keep = target ? target->weak_from_this().lock() : nullptr;
-        // What is typed replaces what the field holds, as typing over a selection does.
-        if (auto* field = dynamic_cast<platform::ui::TextField*>(target); field && !field->text().empty()) {
-            if (!field->isFirstResponder()) ui_.tap(field);
-            if (!ui_.isVisible(field)) return detail = "  the field went away", false;
-            field->setSelectedRange({0, platform::text::length(field->text())});
-        }
-        const bool ok = target ? ui_.typeText(target, substitute(textArgument(text)))
-                               : ui_.typeText(id, substitute(textArgument(text)));
-        act();
-        if (!ok) detail = "  no field with that id or placeholder";
-        return ok;
-    }
-    if (command == "swipe") {
-        auto [id, direction] = splitWord(rest);
-        using D = platform::testing::UiDriver::Direction;
-        D d = D::Left;
-        if (direction == "right") d = D::Right;
-        else if (direction == "up") d = D::Up;
-        else if (direction == "down") d = D::Down;
-        else if (direction != "left") return detail = "  left|right|up|down", false;
-        auto* target = findTarget(id);
-        // Up and down on a list drag it to its end or top and past the edge, so that its paging
-        // footer or pull-down refresh view triggers.
-        auto* list = dynamic_cast<platform::ui::ScrollView*>(target);
-        const bool vertical = d == D::Up || d == D::Down;
-        const bool pulls = list && vertical &&
-                           (list->alwaysBounceVertical() || list->maximumContentOffset().y > list->minimumContentOffset().y);
-        const bool ok = pulls ? ui_.pull(list, d) : ui_.swipe(target, d);
-        act();
-        if (!ok) detail = target ? "  the finger cannot land on it" : "  no visible view with that id or class";
-        return ok;
-    }
-    if (command == "key") {
-        if (trim(rest) != "return") return detail = "  key return", false;
-        if (!dynamic_cast<platform::ui::TextInput*>(platform::ui::Application::shared().firstResponder()))
-            return detail = "  no text field or text view has the keyboard", false;
-        ui_.pressReturn();
-        act();
-        return true;
-    }
-    if (command == "long-press") {
-        const std::string text = textArgument(rest);
-        const bool ok = ui_.longPress(showing(text));
-        act();
-        if (!ok) detail = "  nothing to press shows that text\n" + textsForDetail();
-        return ok;
-    }
-    if (command == "hold") {
-        auto [before, last] = splitLastWord(rest);
-        auto release = platform::testing::UiDriver::Release::Inside;
-        if (last == "cancel") {
-            release = platform::testing::UiDriver::Release::OutsideAbove;
-            std::tie(before, last) = splitLastWord(before);
-        }
-        const auto seconds = parseSeconds(last);
-        if (!seconds || before.empty()) return detail = "  hold TEXT SECONDS [cancel]", false;
-        const bool ok = ui_.hold(showing(textArgument(before)), *seconds, release);
-        act();
-        if (!ok) detail = "  nothing to hold shows that text\n" + textsForDetail();
-        return ok;
-    }
-    if (command == "pick-photo") {
-        const bool ok = pickPhoto(textArgument(rest), detail);
-        act();
-        return ok;
-    }
-    if (command == "pick") {
-        // The row showing TEXT in a component (0-based) of the wheel picker on screen, picked
-        // as a finger turning the wheel picks it.
-        if (!launched_) return detail = "  launch first", false;
-        auto [componentText, text] = splitWord(rest);
-        const std::string wanted = textArgument(text);
-        const int component = std::atoi(componentText.c_str());
-        for (auto* picker : ui_.all<platform::ui::PickerView>()) {
-            if (!picker->delegate() || component < 0 || component >= picker->numberOfComponents()) continue;
-            for (int row = 0; row < picker->numberOfRowsInComponent(component); ++row) {
-                auto title = picker->delegate()->pickerViewTitleForRowForComponent(*picker, row, component);
-                // A wheel that draws its own rows shows its text in the row's label.
-                if (!title) title = rowViewText(*picker, row, component);
-                if (!title || title->find(wanted) == std::string::npos) continue;
-                picker->pickRow(row, component);
-                act();
-                return true;
-            }
-        }
-        return detail = "  no wheel picker on screen shows that text in that component", false;
-    }
-    if (command == "back") {
-        const bool ok = ui_.tapBack();
-        act();
-        if (!ok) detail = "  no back button shows";
-        return ok;
-    }
-    if (command == "alert-button") {
-        const bool ok = ui_.tapAlertButton(textArgument(rest));
-        act();
-        if (!ok) detail = ui_.alert() ? "  the alert has no such button" : "  no alert shows";
-        return ok;
-    }
-    if (command == "advance") {
-        ui_.advance(std::atof(rest.c_str()));
-        settle();
-        return true;
-    }
-    if (command == "expect-text") {
-        const std::string text = textArgument(rest);
-        if (visibleContains(text)) return true;
-        detail = textsForDetail();
-        return false;
-    }
-    if (command == "expect-no-text") {
-        const std::string text = textArgument(rest);
-        if (!visibleContains(text)) return true;
-        detail = textsForDetail();
-        return false;
-    }
-    if (command == "expect-share") {
-        // The share sheet was asked to share content whose title or text holds TEXT.
-        const std::string text = textArgument(rest);
-        for (const auto& r : platform::services::ShareClient::shared().requests()) {
-            if (r.content.title.find(text) != std::string::npos || r.content.content.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        detail = "  shared titles:";
-        for (const auto& r : platform::services::ShareClient::shared().requests()) detail += " [" + r.content.title + "]";
-        return false;
-    }
-    if (command == "expect-view" || command == "expect-no-view") {
-        const std::string id = trim(rest);
-        if (id.empty()) return detail = "  " + command + " ID", false;
-        const bool shown = findTarget(id) != nullptr;
-        if (shown == (command == "expect-view")) return true;
-        detail = shown ? "  a view with that id or class shows" : "  no visible view with that id or class";
-        return false;
-    }
-    if (command == "expect-defaults") {
-        auto [key, json] = splitWord(rest);
-        auto expected = nlohmann::json::parse(json, nullptr, false);
-        if (expected.is_discarded()) return detail = "  not JSON: " + json, false;
-        const auto* stored = platform::UserDefaults::standard().object(key);
-        const nlohmann::json actual = stored ? *stored : nlohmann::json();
-        if (actual == expected) return true;
-        detail = "  stored: " + actual.dump();
-        return false;
-    }
-    if (command == "expect-request" || command == "expect-no-request") {
-        auto [script, args] = splitWord(rest);
-        auto [mod, fieldsText] = splitWord(args);
-        std::string bad;
-        auto wanted = parseFieldWords(fieldsText, bad);
-        if (!wanted) return detail = "  FIELD=VALUE expected: " + bad, false;
-        if (script.empty() || mod.empty()) return detail = "  " + command + " SCRIPT MOD [FIELD=VALUE...]", false;
-        for (auto& field : *wanted) field.second = substitute(field.second);
-        const bool expectNone = command == "expect-no-request";
-        const auto requests = requestsOf(script, mod, expectNone ? requestMark_ : 0);
-        const auto carries = [&](const platform::testing::FixtureRequest& r) {
-            return std::all_of(wanted->begin(), wanted->end(),
-                               [&](const auto& f) { return r.hasField(f.first) && r.field(f.first) == f.second; });
-        };
-        const bool seen = std::any_of(requests.begin(), requests.end(), carries);
-        if (expectNone ? !seen : seen) return true;
-        detail = expectNone ? "  sent since the last action:" : "  requests of that operation:";
-        for (const auto& r : requests) {
-            detail += "\n   ";
-            for (const auto& [k, v] : r.fields) detail += " " + k + "=" + v;
-        }
-        return false;
-    }
-    if (command == "audio") {
-        auto [verb, file] = splitWord(rest);
-        if (verb == "expect-output") {
-            const std::string wanted = trim(file);
-            if (wanted != "speaker" && wanted != "earpiece") return detail = "  audio expect-output speaker|earpiece", false;
-            const bool speaker = platform::media::AudioSession::shared().route() == platform::media::AudioRoute::Speaker;
-            if ((wanted == "speaker") == speaker) return true;
-            return detail = std::string("  the voice plays on the ") + (speaker ? "speaker" : "earpiece"), false;
-        }
-        if (verb != "input" || file.empty()) return detail = "  audio input FILE | audio expect-output ROUTE", false;
-        const auto path = inScenarioFolder(textArgument(file));
-        if (auto clip = platform::media::readWavFile(path); !clip) return detail = "  " + clip.error().message, false;
-        // The file backend whatever this machine's settings say: the microphone hears the file.
-        auto& session = platform::media::AudioSession::shared();
-        session.setBackend(platform::media::AudioBackend::File);
-        session.setFileInput(path);
-        return true;
-    }
-    if (command == "photos") {
-        auto [verb, file] = splitWord(rest);
-        if (verb != "add" || file.empty()) return detail = "  photos add FILE", false;
-        auto added = platform::services::PhotoLibrary::shared()->importFile(inScenarioFolder(textArgument(file)));
-        if (!added) return detail = "  " + added.error().message, false;
-        settle();
-        return true;
-    }
-    if (command == "dump") {
-        detail = ui_.dumpTree();
-        return true;
-    }
-    if (command == "snapshot") {
-        const std::filesystem::path file = inScenarioFolder(textArgument(rest));
-        std::error_code ec;
-        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-        platform::render::ScreenRenderer renderer;
-        auto written = renderer.writePng(file);
-        if (!written) return detail = "  " + written.error().message, false;
-        detail = "  wrote " + file.string();
-        return true;
-    }
-    detail = "  unknown command";
     return false;
+}
+
+std::string ScenarioRunner::visibleTextsDetail() const {
+    std::string all = "  visible:";
+    for (const auto& shown : ui_.visibleTexts()) all += " [" + shown + "]";
+    return all;
+}
+
+// Arguments ------------------------------------------------------------------------------------
+
+namespace {
+
+// One word of a command's shape.
+struct ShapeWord {
+    std::string name;  // "TEXT", "left|right|up|down"
+    bool optional = false;
+    bool repeated = false;
+    bool choice = false;      // lowercase words: one of them stands there
+    bool restOfLine = false;  // takes the rest of the line
+    bool unquoted = false;    // double quotes around it are taken off
+};
+
+std::vector<ShapeWord> shapeWords(std::string_view shape) {
+    std::vector<ShapeWord> words;
+    std::istringstream in{std::string(shape)};
+    for (std::string w; in >> w;) {
+        ShapeWord word;
+        if (w.size() > 2 && w.front() == '[' && w.back() == ']') {
+            word.optional = true;
+            w = w.substr(1, w.size() - 2);
+        }
+        if (w.size() > 3 && w.ends_with("...")) {
+            word.repeated = word.restOfLine = true;
+            w.resize(w.size() - 3);
+        }
+        word.choice = std::islower(static_cast<unsigned char>(w.front())) != 0;
+        for (const char* rest : {"TEXT", "TITLE", "NAME", "FILE", "ADDRESS"}) {
+            if (w == rest) word.restOfLine = word.unquoted = true;
+        }
+        for (const char* rest : {"JSON", "ISO-8601", "ZONE"}) {
+            if (w == rest) word.restOfLine = true;
+        }
+        word.name = w;
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+bool choiceAllows(const ShapeWord& word, const std::string& given) {
+    std::istringstream in(word.name);
+    for (std::string allowed; std::getline(in, allowed, '|');) {
+        if (allowed == given) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const std::string& ScenarioRunner::Arguments::operator[](std::string_view name) const {
+    static const std::string kNone;
+    const auto it = values_.find(name);
+    return it == values_.end() ? kNone : it->second;
+}
+
+std::optional<ScenarioRunner::Arguments> ScenarioRunner::Arguments::read(std::string_view shape, const std::string& rest) {
+    const auto words = shapeWords(shape);
+    const auto restAt = std::find_if(words.begin(), words.end(), [](const ShapeWord& w) { return w.restOfLine; });
+    Arguments args;
+    std::string left = trim(rest);
+    // The words before the one that takes the rest of the line, from the front.
+    for (auto it = words.begin(); it != restAt; ++it) {
+        auto [word, after] = splitWord(left);
+        if (word.empty() || (it->choice && !choiceAllows(*it, word))) {
+            if (it->optional) continue;
+            return std::nullopt;
+        }
+        args.values_[it->name] = word;
+        left = after;
+    }
+    if (restAt == words.end()) {
+        if (!left.empty()) return std::nullopt;
+        return args;
+    }
+    // The words after it, from the end.
+    for (auto it = words.rbegin(); it.base() != restAt + 1; ++it) {
+        if (it->name == "JSON") {
+            const auto brace = left.find(" {");
+            if (brace != std::string::npos && !left.empty() && left.back() == '}') {
+                args.values_[it->name] = left.substr(brace + 1);
+                left = trim(left.substr(0, brace));
+                continue;
+            }
+        } else {
+            auto [before, last] = splitLastWord(left);
+            if (!last.empty() && !(it->choice && !choiceAllows(*it, last))) {
+                args.values_[it->name] = last;
+                left = before;
+                continue;
+            }
+        }
+        if (!it->optional) return std::nullopt;
+    }
+    if (restAt->repeated) {
+        std::istringstream in(left);
+        for (std::string w; in >> w;) args.words_.push_back(w);
+        if (args.words_.empty() && !restAt->optional) return std::nullopt;
+    } else if (!left.empty()) {
+        args.values_[restAt->name] = restAt->unquoted ? textArgument(left) : left;
+    } else if (!restAt->optional) {
+        return std::nullopt;
+    }
+    return args;
+}
+
+// The commands ---------------------------------------------------------------------------------
+
+const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
+    using Kind = Command::Kind;
+    using Args = Arguments;
+    using platform::im::ImMessageBody;
+    static const std::vector<Command> kCommands = {
+        // The stage.
+        {"screen", "WxH", Kind::Stage, "the screen mode in pixels, before `launch`",
+         [](ScenarioRunner&, const Args& a, std::string& d) {
+             int w = 0, h = 0;
+             if (std::sscanf(a["WxH"].c_str(), "%dx%d", &w, &h) != 2) return d = "  expected WxH", false;
+             platform::ui::Screen::main().setPixelMode(w, h);
+             return true;
+         }},
+        {"now", "ISO-8601", Kind::Stage, "the wall clock (`2024-05-01T09:30:00+08:00`)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto t = parseIso(a["ISO-8601"]);
+             if (!t) return d = "  not an ISO-8601 time", false;
+             r.clock_.setWallNow(*t);
+             return true;
+         }},
+        {"tz", "ZONE", Kind::Stage, "the device time zone (`Asia/Shanghai`)",
+         [](ScenarioRunner&, const Args& a, std::string& d) {
+             if (!platform::dates::setDeviceTimeZone(a["ZONE"])) return d = "  unknown time zone", false;
+             return true;
+         }},
+        {"defaults set", "KEY JSON", Kind::Stage, "a stored value of the defaults store",
+         [](ScenarioRunner&, const Args& a, std::string& d) {
+             auto value = nlohmann::json::parse(a["JSON"], nullptr, false);
+             if (value.is_discarded()) return d = "  not JSON: " + a["JSON"], false;
+             platform::UserDefaults::standard().set(a["KEY"], value);
+             return true;
+         }},
+        {"defaults delete", "KEY", Kind::Stage, "removes a stored value of the defaults store",
+         [](ScenarioRunner&, const Args& a, std::string&) {
+             platform::UserDefaults::standard().remove(a["KEY"]);
+             return true;
+         }},
+        {"reply", "SCRIPT MOD JSON", Kind::Stage,
+         "the next reply of that operation (`reply member login {...}`): a whole envelope when it holds `standardCode`, "
+         "else the `resultBody` of a successful one",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto value = nlohmann::json::parse(a["JSON"], nullptr, false);
+             if (value.is_discarded()) return d = "  not JSON: " + a["JSON"], false;
+             r.host_.sandbox()->replyNext(a["SCRIPT"], a["MOD"], value);
+             return true;
+         }},
+        {"reply-fail", "SCRIPT MOD", Kind::Stage, "the next request of that operation fails (HTTP 500)",
+         [](ScenarioRunner& r, const Args& a, std::string&) {
+             r.host_.sandbox()->failNext(a["SCRIPT"], a["MOD"]);
+             return true;
+         }},
+        {"im account", "ID PASSWORD", Kind::Stage, "an account on the instant-messaging service",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto made = r.host_.sandbox()->imService()->createAccount(a["ID"], a["PASSWORD"]);
+             if (!made) return d = "  " + made.error().message, false;
+             r.imPasswords_[a["ID"]] = a["PASSWORD"];
+             return true;
+         }},
+        {"im fail-login", "CODE [TEXT]", Kind::Stage,
+         "the next IM login fails with that code (1003, 1004, 1005...) and text",
+         [](ScenarioRunner& r, const Args& a, std::string&) {
+             r.host_.sandbox()->imService()->failNextLogin(std::atoi(a["CODE"].c_str()), a["TEXT"]);
+             return true;
+         }},
+        {"im login-elsewhere", "ID", Kind::Stage, "another device logs in to the account, pushing this one out",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto other = r.loginDevice(a["ID"], "other-device");
+             if (!other) return d = "  no such member, or its login failed", false;
+             r.extraClients_.push_back(other);
+             r.settle();
+             return true;
+         }},
+        {"im send", "FROM TO TEXT [JSON]", Kind::Stage,
+         "a text message from another account (a sandbox member, or one made with `im account`), with its extension "
+         "object when given",
+         [](ScenarioRunner& r, const Args& a, std::string& d) { return r.sendFrom(a, ImMessageBody::text(a["TEXT"]), d); }},
+        {"im send-image", "FROM TO FILE [JSON]", Kind::Stage,
+         "a picture from another account; FILE relative to the scenario",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto picture = platform::media::decodeImageFile(r.inScenarioFolder(a["FILE"]));
+             if (!picture) return d = "  " + picture.error().message, false;
+             const auto name = std::filesystem::path(a["FILE"]).filename().string();
+             return r.sendFrom(a, ImMessageBody::image(std::move(*picture), name), d);
+         }},
+        {"im send-voice", "FROM TO FILE [JSON]", Kind::Stage,
+         "a voice from another account: the WAV, as long as the file in whole seconds (at least 1); FILE relative to the "
+         "scenario",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             // The device sends a copy, as it sends what its own recorder wrote.
+             const auto source = r.inScenarioFolder(a["FILE"]);
+             auto clip = platform::media::readWavFile(source);
+             if (!clip) return d = "  " + clip.error().message, false;
+             const auto copy = r.home_ / "peer-voices" / (platform::im::ImMessage::newMessageId() + ".wav");
+             std::error_code ec;
+             std::filesystem::create_directories(copy.parent_path(), ec);
+             if (!std::filesystem::copy_file(source, copy, ec)) return d = "  cannot copy " + source.string(), false;
+             return r.sendFrom(a, ImMessageBody::voice(copy, std::max(1, int(std::lround(clip->duration())))), d);
+         }},
+        {"im send-location", "FROM TO LATITUDE LONGITUDE ADDRESS [JSON]", Kind::Stage, "a place from another account",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             char* latitudeEnd = nullptr;
+             char* longitudeEnd = nullptr;
+             const double latitude = std::strtod(a["LATITUDE"].c_str(), &latitudeEnd);
+             const double longitude = std::strtod(a["LONGITUDE"].c_str(), &longitudeEnd);
+             if (*latitudeEnd || *longitudeEnd)
+                 return d = "  im send-location FROM TO LATITUDE LONGITUDE ADDRESS [JSON]: not a latitude and longitude", false;
+             return r.sendFrom(a, ImMessageBody::location(latitude, longitude, a["ADDRESS"]), d);
+         }},
+        {"im call", "FROM TO", Kind::Stage, "another account's device calls TO (a voice call that rings 50 s)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const std::string& from = a["FROM"];
+             auto& device = r.imDevices_[from];
+             if (!device) device = r.loginDevice(from, "peer-device");
+             if (!device) return r.imDevices_.erase(from), d = "  cannot log " + from + " in", false;
+             auto session = device->callManager().asyncMakeVoiceCall(a["TO"], kPeerCallTimeoutSeconds);
+             if (!session) return d = "  " + session.error().message, false;
+             r.settle();
+             return true;
+         }},
+        {"im fail-send", "", Kind::Stage,
+         "the next message sent through the IM service fails (the sender's copy ends in state failed, 3)",
+         [](ScenarioRunner& r, const Args&, std::string&) {
+             r.host_.sandbox()->imService()->failNextSends(1);
+             return true;
+         }},
+        {"im drop", "SECONDS", Kind::Stage,
+         "the IM service cannot be reached for SECONDS of clock time (its connections drop, logins and sends fail), then "
+         "can again; the client reconnects on its own",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto seconds = parseNonNegative(a["SECONDS"]);
+             if (!seconds) return d = "  im drop SECONDS", false;
+             auto& service = r.host_.sandbox()->imService();
+             service->setReachable(false);
+             r.loop_.schedule(std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(*seconds)),
+                              [weak = std::weak_ptr<platform::im::ImLocalService>(service)] {
+                                  if (auto im = weak.lock()) im->setReachable(true);
+                              });
+             r.settle();
+             return true;
+         }},
+        {"im hold-uploads", "on|off", Kind::Stage,
+         "with `on`, the pictures and voices sent to the IM service stay on their way (their uploads never finish); "
+         "`off` lets them and later ones go",
+         [](ScenarioRunner& r, const Args& a, std::string&) {
+             auto& service = r.host_.sandbox()->imService();
+             const bool hold = a["on|off"] == "on";
+             service->setHoldUploads(hold);
+             if (!hold) service->releaseHeldUploads();
+             r.settle();
+             return true;
+         }},
+        {"im fail-logoff", "CODE [TEXT]", Kind::Stage,
+         "the service refuses the next IM log-off with that code and description (else the code's own) and the device "
+         "stays logged in; 1003, 1004 and 1007, which say the service was not reached, still log it off",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             if (a["CODE"].find_first_not_of("0123456789") != std::string::npos) return d = "  im fail-logoff CODE [TEXT]", false;
+             r.host_.sandbox()->imService()->failNextLogoff(std::atoi(a["CODE"].c_str()), a["TEXT"]);
+             return true;
+         }},
+        {"audio input", "FILE", Kind::Stage,
+         "the WAV file (relative to the scenario's folder) the microphone hears; each recording hears it from its start",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto path = r.inScenarioFolder(a["FILE"]);
+             if (auto clip = platform::media::readWavFile(path); !clip) return d = "  " + clip.error().message, false;
+             // The file backend whatever this machine's settings say: the microphone hears the file.
+             auto& session = platform::media::AudioSession::shared();
+             session.setBackend(platform::media::AudioBackend::File);
+             session.setFileInput(path);
+             return true;
+         }},
+        {"photos add", "FILE", Kind::Stage,
+         "the picture (relative to the scenario) joins the device's photo library, which starts empty, under its own name",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto added = platform::services::PhotoLibrary::shared()->importFile(r.inScenarioFolder(a["FILE"]));
+             if (!added) return d = "  " + added.error().message, false;
+             r.settle();
+             return true;
+         }},
+        {"advance", "SECONDS", Kind::Stage, "moves the clock: timers, countdowns, message bars and animations follow",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto seconds = parseNonNegative(a["SECONDS"]);
+             if (!seconds) return d = "  advance SECONDS", false;
+             r.ui_.advance(*seconds);
+             r.settle();
+             return true;
+         }},
+
+        // What a person does.
+        {"launch", "", Kind::Action, "starts the client",
+         [](ScenarioRunner& r, const Args&, std::string& d) {
+             if (r.launched_) return d = "  already launched", false;
+             r.host_.launch({[&r](const std::string& url) { r.out_ << "  (opens " << url << ")\n"; }});
+             r.launched_ = true;
+             return true;
+         }},
+        {"open", "SCREEN", Kind::Action,
+         "pushes a screen on the current one: a connection list as the me tab (the block list: the orchard) opens it (" +
+             listOf(kConnectionsLists) +
+             "; `friends`, `fans` and `following` list the stored friends of that relation), or a screen no road of the "
+             "client reaches, by class name (`TSRDreamListViewController` of the logged-in user, `TSRCodeViewController`, "
+             "`TSRSearchFriendViewController`, `MeetViewController`, `OAuthViewController`, ...; a wrong name lists "
+             "them); the camera screens film a test QR code when no camera is installed",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const std::string& what = a["SCREEN"];
+             std::shared_ptr<platform::ui::ViewController> screen = connectionsList(what);
+             if (!screen) screen = TSRUnreachedScreens::make(what);
+             if (!screen) {
+                 return d = "  open " + platform::text::join(std::vector<std::string>(std::begin(kConnectionsLists), std::end(kConnectionsLists)), "|") +
+                            "|CLASS (" + platform::text::join(TSRUnreachedScreens::classNames(), " ") + ")",
+                        false;
+             }
+             auto* top = r.ui_.topViewController();
+             auto* nav = top ? top->navigationController() : nullptr;
+             if (!nav) return d = "  no navigation stack on top", false;
+             nav->pushViewController(std::move(screen), true);
+             return true;
+         }},
+        {"tap", "TEXT", Kind::Action,
+         "taps what shows the text (first a control whose accessibility label is TEXT: icon buttons such as the face "
+         "panel's `[em:5:]` or the more panel's `图片`)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* labelled = r.labelledControl(a["TEXT"]);
+             const bool ok = labelled ? r.ui_.tap(labelled) : r.ui_.tap(a["TEXT"]);
+             if (!ok) d = "  nothing to tap shows that text\n" + r.visibleTextsDetail();
+             return ok;
+         }},
+        {"tap-id", "ID", Kind::Action,
+         "taps the view with that id or class (of several with the id, the first a finger can reach)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             // Of several views with the id (the same button in each row of a list), the first a
+             // finger can reach.
+             const std::string& id = a["ID"];
+             const bool ok = r.ui_.findById(id) ? r.ui_.tapId(id) : r.ui_.tap(r.findTarget(id));
+             if (!ok) d = "  no visible view with that id or class";
+             return ok;
+         }},
+        {"tap-in", "ID X Y", Kind::Action,
+         "taps the view with that id or class at that point of its own, in points from its top left corner (a bare "
+         "part of a backdrop, where a touch ends the editing of a text the keyboard covers)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto x = parseNonNegative(a["X"]), y = parseNonNegative(a["Y"]);
+             if (!x || !y) return d = "  tap-in ID X Y", false;
+             auto* target = r.findTarget(a["ID"]);
+             const bool ok = r.ui_.tapIn(target, {*x, *y});
+             if (!ok) d = target ? "  the finger cannot land on it there" : "  no visible view with that id or class";
+             return ok;
+         }},
+        {"type", "ID TEXT", Kind::Action,
+         "types into the field (by id or placeholder), over what it holds; `{sms:MOBILE}` stands for the last code "
+         "texted to MOBILE",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* target = r.findTarget(a["ID"]);
+             // The tap that focuses the field lets posted work run, which may close its screen.
+             const auto keep = target ? target->weak_from_this().lock() : nullptr;
+             // What is typed replaces what the field holds, as typing over a selection does.
+             if (auto* field = dynamic_cast<platform::ui::TextField*>(target); field && !field->text().empty()) {
+                 if (!field->isFirstResponder()) r.ui_.tap(field);
+                 if (!r.ui_.isVisible(field)) return d = "  the field went away", false;
+                 field->setSelectedRange({0, platform::text::length(field->text())});
+             }
+             const std::string text = r.substitute(a["TEXT"]);
+             const bool ok = target ? r.ui_.typeText(target, text) : r.ui_.typeText(a["ID"], text);
+             if (!ok) d = "  no field with that id or placeholder";
+             return ok;
+         }},
+        {"swipe", "ID left|right|up|down", Kind::Action,
+         "swipes across the view; `up` and `down` on a list drag it in one stroke to its end or top and 120 points past "
+         "the edge before lifting, so its paging footer or pull-down refresh view triggers",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             using D = platform::testing::UiDriver::Direction;
+             const std::string& direction = a["left|right|up|down"];
+             const D way = direction == "right" ? D::Right : direction == "up" ? D::Up : direction == "down" ? D::Down : D::Left;
+             auto* target = r.findTarget(a["ID"]);
+             // Up and down on a list drag it to its end or top and past the edge, so that its
+             // paging footer or pull-down refresh view triggers.
+             auto* list = dynamic_cast<platform::ui::ScrollView*>(target);
+             const bool vertical = way == D::Up || way == D::Down;
+             const bool pulls = list && vertical &&
+                                (list->alwaysBounceVertical() || list->maximumContentOffset().y > list->minimumContentOffset().y);
+             const bool ok = pulls ? r.ui_.pull(list, way) : r.ui_.swipe(target, way);
+             if (!ok) d = target ? "  the finger cannot land on it" : "  no visible view with that id or class";
+             return ok;
+         }},
+        {"key", "return", Kind::Action, "the keyboard's return (send) key on the focused text field or text view",
+         [](ScenarioRunner& r, const Args&, std::string& d) {
+             if (!dynamic_cast<platform::ui::TextInput*>(platform::ui::Application::shared().firstResponder()))
+                 return d = "  no text field or text view has the keyboard", false;
+             r.ui_.pressReturn();
+             return true;
+         }},
+        {"long-press", "TEXT", Kind::Action,
+         "holds the view showing the text past the minimum of the long-press recognisers that see the touch",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const bool ok = r.ui_.longPress(r.showing(a["TEXT"]));
+             if (!ok) d = "  nothing to press shows that text\n" + r.visibleTextsDetail();
+             return ok;
+         }},
+        {"hold", "TEXT SECONDS [cancel]", Kind::Action,
+         "a finger on the view showing the text for SECONDS of clock time (timers run), lifted on it; with `cancel`, "
+         "slid up off it first",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto seconds = parseNonNegative(a["SECONDS"]);
+             if (!seconds) return d = "  hold TEXT SECONDS [cancel]", false;
+             using Release = platform::testing::UiDriver::Release;
+             const auto release = a.has("cancel") ? Release::OutsideAbove : Release::Inside;
+             const bool ok = r.ui_.hold(r.showing(a["TEXT"]), *seconds, release);
+             if (!ok) d = "  nothing to hold shows that text\n" + r.visibleTextsDetail();
+             return ok;
+         }},
+        {"pick", "COMPONENT TEXT", Kind::Action,
+         "picks the row showing TEXT in that component (0-based) of the wheel picker on screen, as a finger turning the "
+         "wheel does",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const int component = std::atoi(a["COMPONENT"].c_str());
+             for (auto* picker : r.ui_.all<platform::ui::PickerView>()) {
+                 if (!picker->delegate() || component < 0 || component >= picker->numberOfComponents()) continue;
+                 for (int row = 0; row < picker->numberOfRowsInComponent(component); ++row) {
+                     auto title = picker->delegate()->pickerViewTitleForRowForComponent(*picker, row, component);
+                     // A wheel that draws its own rows shows its text in the row's label.
+                     if (!title) title = rowViewText(*picker, row, component);
+                     if (!title || title->find(a["TEXT"]) == std::string::npos) continue;
+                     picker->pickRow(row, component);
+                     return true;
+                 }
+             }
+             return d = "  no wheel picker on screen shows that text in that component", false;
+         }},
+        {"restart", "", Kind::Action,
+         "the client is killed (no life-cycle event, nothing said to the servers) and started again on the same data "
+         "folder; the sandbox goes on",
+         [](ScenarioRunner& r, const Args&, std::string&) {
+             r.restartClient();
+             return true;
+         }},
+        {"pick-photo", "NAME", Kind::Action, "chooses the picture of that file name in the photo picker on screen",
+         [](ScenarioRunner& r, const Args& a, std::string& d) { return r.pickPhoto(a["NAME"], d); }},
+        {"back", "", Kind::Action, "the navigation bar's back button",
+         [](ScenarioRunner& r, const Args&, std::string& d) {
+             const bool ok = r.ui_.tapBack();
+             if (!ok) d = "  no back button shows";
+             return ok;
+         }},
+        {"alert-button", "TITLE", Kind::Action, "taps a button of the alert on screen",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const bool ok = r.ui_.tapAlertButton(a["TITLE"]);
+             if (!ok) d = r.ui_.alert() ? "  the alert has no such button" : "  no alert shows";
+             return ok;
+         }},
+
+        // What the scenario checks.
+        {"expect-text", "TEXT", Kind::Screen, "some visible text contains TEXT",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             if (r.visibleContains(a["TEXT"])) return true;
+             return d = r.visibleTextsDetail(), false;
+         }},
+        {"expect-no-text", "TEXT", Kind::Screen, "no visible text contains TEXT",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             if (!r.visibleContains(a["TEXT"])) return true;
+             return d = r.visibleTextsDetail(), false;
+         }},
+        {"expect-view", "ID", Kind::Screen,
+         "a view with that id or class is visible (`retryButton`, `isReadView`: the resend button, a voice's unplayed "
+         "dot)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             if (r.findTarget(a["ID"])) return true;
+             return d = "  no visible view with that id or class", false;
+         }},
+        {"expect-no-view", "ID", Kind::Screen, "no view with that id or class is visible",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             if (!r.findTarget(a["ID"])) return true;
+             return d = "  a view with that id or class shows", false;
+         }},
+        {"expect-inside", "ID CONTAINER", Kind::Screen,
+         "the view with that id or class lies, on screen, inside the one with the other (a dialog's content on its "
+         "board)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* view = r.findTarget(a["ID"]);
+             auto* box = r.findTarget(a["CONTAINER"]);
+             if (!view || !box) return d = "  no visible view with that id or class", false;
+             const auto onScreen = [](const platform::ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+             const platform::ui::Rect inner = onScreen(*view), outer = onScreen(*box);
+             if (outer.contains(inner)) return true;
+             d = "  on screen " + platform::ui::toString(inner) + " is not inside " + platform::ui::toString(outer);
+             return false;
+         }},
+        {"expect-overlap", "ID OTHER", Kind::Screen,
+         "the views with those ids or classes overlap on screen (a badge over an avatar's corner)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* view = r.findTarget(a["ID"]);
+             auto* other = r.findTarget(a["OTHER"]);
+             if (!view || !other) return d = "  no visible view with that id or class", false;
+             const auto onScreen = [](const platform::ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+             const platform::ui::Rect one = onScreen(*view), two = onScreen(*other);
+             if (one.intersects(two)) return true;
+             d = "  on screen " + platform::ui::toString(one) + " and " + platform::ui::toString(two) + " lie apart";
+             return false;
+         }},
+        {"expect-unlike", "ID OTHER", Kind::Screen,
+         "the pictures of the two views (by id, class or, for a control, accessibility label: the face panel's "
+         "`[em:3:]`) differ in shape, not only in colour",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto picture = [&r](const std::string& name) {
+                 auto* view = r.findTarget(name);
+                 if (!view) view = r.labelledControl(name);
+                 return shownPicture(view);
+             };
+             const auto one = picture(a["ID"]), two = picture(a["OTHER"]);
+             if (!one || !two) return d = "  no visible view with that id, class or label shows a picture", false;
+             // A twentieth of the outlines tells a wink from a smile.
+             const double difference = platform::testing::outlineDifference(*one, *two);
+             if (difference > 0.05) return true;
+             d = "  the two are drawn alike (" + std::to_string(difference) + " of their outlines differ)";
+             return false;
+         }},
+        {"expect-image", "ID [NAME]", Kind::Screen,
+         "the image view (or the button's image, else its background picture) with that id or class shows a picture "
+         "(one whose name contains NAME: the resource's name; a picture loaded from an address has none)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* target = r.findTarget(a["ID"]);
+             if (!dynamic_cast<platform::ui::ImageView*>(target) && !dynamic_cast<platform::ui::Button*>(target))
+                 return d = "  no visible image view or button with that id or class", false;
+             const auto image = shownPicture(target);
+             if (!image) return d = "  it shows no picture", false;
+             const std::string name = a.has("NAME") ? a["NAME"] : std::string();
+             if (name.empty() || image->name().find(name) != std::string::npos) return true;
+             d = "  it shows " + (image->name().empty() ? std::string("an unnamed picture") : image->name());
+             return false;
+         }},
+        {"expect-share", "TEXT", Kind::Check, "the share sheet was asked to share content whose title or text contains TEXT",
+         [](ScenarioRunner&, const Args& a, std::string& d) {
+             const auto& requests = platform::services::ShareClient::shared().requests();
+             for (const auto& request : requests) {
+                 if (request.content.title.find(a["TEXT"]) != std::string::npos ||
+                     request.content.content.find(a["TEXT"]) != std::string::npos) {
+                     return true;
+                 }
+             }
+             d = "  shared titles:";
+             for (const auto& request : requests) d += " [" + request.content.title + "]";
+             return false;
+         }},
+        {"expect-defaults", "KEY JSON", Kind::Check, "the stored value (`null`: absent)",
+         [](ScenarioRunner&, const Args& a, std::string& d) {
+             auto expected = nlohmann::json::parse(a["JSON"], nullptr, false);
+             if (expected.is_discarded()) return d = "  not JSON: " + a["JSON"], false;
+             const auto* stored = platform::UserDefaults::standard().object(a["KEY"]);
+             const nlohmann::json actual = stored ? *stored : nlohmann::json();
+             if (actual == expected) return true;
+             return d = "  stored: " + actual.dump(), false;
+         }},
+        {"expect-request", "SCRIPT MOD [FIELD=VALUE...]", Kind::Check,
+         "some request of that operation carried those fields",
+         [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectRequest(a, true, d); }},
+        {"expect-no-request", "SCRIPT MOD [FIELD=VALUE...]", Kind::Check,
+         "no request of that operation (with those fields) was sent since the last action began",
+         [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectRequest(a, false, d); }},
+        {"expect-sms", "MOBILE TEXT", Kind::Check,
+         "a text sent to that number through the sandbox (its codes, or what the client asked the SMS gateway to "
+         "send) holds TEXT",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto* sandbox = r.host_.sandbox();
+             const auto sent = sandbox ? sandbox->textsTo(a["MOBILE"]) : std::vector<std::string>{};
+             if (std::any_of(sent.begin(), sent.end(), [&](const std::string& t) { return t.find(a["TEXT"]) != std::string::npos; })) {
+                 return true;
+             }
+             d = "  texts to " + a["MOBILE"] + ":";
+             for (const auto& t : sent) d += "\n    " + t;
+             return false;
+         }},
+        {"im expect", "TO KIND [TEXT]", Kind::Check,
+         "the IM service has routed to account TO a message of KIND `text`, `image`, `voice` or `location`, with TEXT in "
+         "its text (or its address) when given",
+         [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImMessage(a, true, d); }},
+        {"im expect-no", "TO KIND [TEXT]", Kind::Check, "it has routed no such message",
+         [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImMessage(a, false, d); }},
+        {"audio expect-output", "speaker|earpiece", Kind::Check,
+         "voices play through the loudspeaker / the earpiece now (the chat sets the route when it opens, by the "
+         "settings' switch)",
+         [](ScenarioRunner&, const Args& a, std::string& d) {
+             const bool speaker = platform::media::AudioSession::shared().route() == platform::media::AudioRoute::Speaker;
+             if ((a["speaker|earpiece"] == "speaker") == speaker) return true;
+             return d = std::string("  the voice plays on the ") + (speaker ? "speaker" : "earpiece"), false;
+         }},
+        {"dump", "", Kind::Screen, "prints the visible view tree",
+         [](ScenarioRunner& r, const Args&, std::string& d) {
+             d = r.ui_.dumpTree();
+             return true;
+         }},
+        {"snapshot", "FILE", Kind::Screen, "the screen as a PNG, relative to the scenario's folder",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const std::filesystem::path file = r.inScenarioFolder(a["FILE"]);
+             std::error_code ec;
+             if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+             platform::render::ScreenRenderer renderer;
+             auto written = renderer.writePng(file);
+             if (!written) return d = "  " + written.error().message, false;
+             d = "  wrote " + file.string();
+             return true;
+         }},
+    };
+    return kCommands;
+}
+
+bool ScenarioRunner::expectRequest(const Arguments& args, bool sent, std::string& detail) const {
+    std::string bad;
+    auto wanted = parseFieldWords(args.words(), bad);
+    if (!wanted) return detail = "  FIELD=VALUE expected: " + bad, false;
+    for (auto& field : *wanted) field.second = substitute(field.second);
+    const auto requests = requestsOf(args["SCRIPT"], args["MOD"], sent ? 0 : requestMark_);
+    const auto carries = [&](const platform::testing::FixtureRequest& r) {
+        return std::all_of(wanted->begin(), wanted->end(),
+                           [&](const auto& f) { return r.hasField(f.first) && r.field(f.first) == f.second; });
+    };
+    const bool seen = std::any_of(requests.begin(), requests.end(), carries);
+    if (seen == sent) return true;
+    detail = sent ? "  requests of that operation:" : "  sent since the last action:";
+    for (const auto& r : requests) {
+        detail += "\n   ";
+        for (const auto& [k, v] : r.fields) detail += " " + k + "=" + v;
+    }
+    return false;
+}
+
+bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
+    // The command whose name the line starts with (the longer of "im send" and "im").
+    const Command* command = nullptr;
+    for (const auto& c : commands()) {
+        const bool named = line.starts_with(c.name) &&
+                           (line.size() == c.name.size() || line[c.name.size()] == ' ' || line[c.name.size()] == '\t');
+        if (named && (!command || c.name.size() > command->name.size())) command = &c;
+    }
+    if (!command) {
+        // A family's name alone ("im") or with a verb it does not have: its verbs.
+        const std::string first = splitWord(line).first;
+        std::string verbs;
+        for (const auto& c : commands()) {
+            if (c.name.starts_with(first + " ")) verbs += (verbs.empty() ? "" : "|") + std::string(c.name.substr(first.size() + 1));
+        }
+        detail = verbs.empty() ? "  unknown command (tessaro-driver --help lists them)" : "  " + first + " " + verbs;
+        return false;
+    }
+    const auto args = Arguments::read(command->shape, line.substr(command->name.size()));
+    if (!args) {
+        detail = "  usage: " + std::string(command->name) + (command->shape.empty() ? "" : " ") + std::string(command->shape);
+        return false;
+    }
+    const bool action = command->kind == Command::Kind::Action;
+    const bool needsClient = (action && command->name != "launch") || command->kind == Command::Kind::Screen;
+    if (needsClient && !launched_) return detail = "  launch first", false;
+    if (action) requestMark_ = host_.sandbox()->server().requestCount();
+    const bool held = command->run(*this, *args, detail);
+    if (action) act();
+    return held;
+}
+
+std::string ScenarioRunner::reference() {
+    std::string actions;
+    for (const auto& c : commands()) {
+        if (c.kind == Command::Kind::Action) actions += (actions.empty() ? "`" : ", `") + std::string(c.name) + "`";
+    }
+    const std::string intro =
+        "One command a line; `#` starts a comment. TEXT is the rest of the line (in double quotes to keep outer blanks) "
+        "and matches any visible text containing it: labels, titles, fields and their placeholders, bar items, alerts, "
+        "the message bar and the HUD. ID is the name the screen gives the view (`pwdField`, `userField`, "
+        "`l_timeButton`, ...), else its class name. A text or view counts as visible when some of it lies inside the "
+        "window and neither it nor any view it lies in is hidden or fully transparent: `tap`, `expect-text`, "
+        "`expect-view` and their negations, and every other command that looks for a view, go by that one rule. Every "
+        "action (" +
+        actions +
+        ") is followed by 0.4 s on the clock, the time a person takes; all but `launch` need the client launched, as do "
+        "the commands that read the screen. The run stops at the first step that fails.";
+    // The paragraph in lines of at most 100 characters, as the README is written.
+    std::string out;
+    std::size_t lineStart = 0;
+    std::istringstream words(intro);
+    for (std::string word; words >> word;) {
+        if (out.size() > lineStart && platform::text::length(out.substr(lineStart)) + 1 + platform::text::length(word) > 100) {
+            out += "\n";
+            lineStart = out.size();
+        }
+        out += (out.size() > lineStart ? " " : "") + word;
+    }
+    out += "\n\n| command | what it does |\n|---|---|\n";
+    for (const auto& c : commands()) {
+        std::string usage(c.name);
+        if (!c.shape.empty()) usage += " " + std::string(c.shape);
+        std::string escaped;
+        for (char ch : usage) escaped += ch == '|' ? std::string("\\|") : std::string(1, ch);
+        out += "| `" + escaped + "` | " + c.help + " |\n";
+    }
+    return out;
 }
 
 }  // namespace driver

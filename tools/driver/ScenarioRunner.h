@@ -10,12 +10,15 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::im {
 class ImClient;
+class ImMessageBody;
 }
 
 namespace driver {
@@ -24,80 +27,59 @@ namespace driver {
 // echoed to the transcript with its outcome. The client runs on a virtual clock in a fresh
 // home, against the embedded sandbox; "launch" starts it, and everything before sets the
 // stage (screen, clock, time zone, stored values, scripted replies, IM accounts, the
-// microphone's sound, the photo library, which starts empty). Each action (launch, open, tap,
-// type, swipe, key, long press, hold, back, alert button, photo pick) is followed by 0.4 s on
-// the clock, the time a person takes, so transitions end; "advance" moves it further. The run
-// stops at the first step that fails. Main thread; one runner at a time in a process.
+// microphone's sound, the photo library, which starts empty). Each action is followed by 0.4 s
+// on the clock, the time a person takes, so transitions end; "advance" moves it further. The
+// run stops at the first step that fails. Main thread; one runner at a time in a process.
 //
-// Commands (TEXT is the rest of the line; put it in double quotes to keep outer blanks):
-//   screen WxH                    the screen mode in pixels (640x960, 640x1136, 750x1334, ...)
-//   now ISO-8601                  the wall clock ("2024-05-01T09:30:00+08:00")
-//   tz ZONE                       the device time zone ("Asia/Shanghai")
-//   defaults set KEY JSON         a stored value; defaults delete KEY removes one
-//   reply SCRIPT MOD JSON         the next reply of that operation: a whole envelope when it
-//                                 holds "standardCode", else the body of a successful one
-//   reply-fail SCRIPT MOD         the next request of that operation fails (HTTP 500)
-//   im account ID PASSWORD        an account on the IM service
-//   im fail-login CODE TEXT       the next IM login fails with that code and description
-//   im login-elsewhere ID         another device logs in to the account (this one is pushed out)
-//   im send FROM TO TEXT [JSON]   a text message from another account (a sandbox member or
-//                                 an "im account"), with the extension object when given
-//   im send-image FROM TO FILE [JSON]   a picture (relative to the scenario) from that account
-//   im send-voice FROM TO FILE [JSON]   a voice from that account: the WAV (relative to the
-//                                 scenario), as long as the file, in whole seconds (at least 1)
-//   im send-location FROM TO LATITUDE LONGITUDE ADDRESS [JSON]   a place from that account
-//   im call FROM TO               that account's device calls TO (voice; rings 50 s)
-//   im fail-send                  the next message sent through the IM service fails (the
-//                                 sender's copy ends in state failed, 3)
-//   im fail-logoff CODE [TEXT]    the service refuses the next IM log-off with that code and
-//                                 description (else the code's own) and the device stays logged
-//                                 in; 1003, 1004 and 1007, which say the service was not
-//                                 reached, still log it off
-//   im expect TO KIND [TEXT]      the IM service routed to account TO a message of KIND text,
-//                                 image, voice or location; for text and location, with TEXT
-//                                 in its text / address
-//   im expect-no TO KIND [TEXT]   the IM service routed no such message to TO
-//   audio input FILE              the WAV (relative to the scenario's folder) the microphone
-//                                 hears; each recording hears it from its start
-//   audio expect-output ROUTE     voices play through the speaker / the earpiece now
-//   photos add FILE               the picture (relative to the scenario) joins the photo
-//                                 library's saved photos under its own name
-//   launch                        starts the client
-//   open fruit-gift|fruit-ask     pushes the fruit gift / ask picker with every stored friend
-//   open LIST                     a connection list as the me tab opens it (see the README)
-//   open CLASS                    a screen no road of the client reaches, by class name
-//   tap TEXT | tap-id ID          taps what shows the text (a control whose accessibility label
-//                                 is TEXT first: icon buttons) / the view with that id or class
-//   type ID TEXT                  types into the field with that id (or placeholder), over
-//                                 what it holds;
-//                                 {sms:MOBILE} stands for the last code texted to MOBILE
-//   swipe ID left|right|up|down   swipes across the view with that id or class; up and down
-//                                 on a list drag it to its end / top and 120 points past the
-//                                 edge before the finger stops and lifts (paging footers and
-//                                 pull-down refresh views trigger)
-//   key return                    the keyboard's return (send) key on the focused input
-//   long-press TEXT               holds the view showing TEXT past its long-press recognisers'
-//                                 minimum, then lifts
-//   hold TEXT SECONDS [cancel]    finger down on the view showing TEXT for SECONDS of clock
-//                                 time, lifted on it; with cancel, slid up off it first
-//   pick-photo NAME               chooses the picture of that file name in the photo picker
-//   back                          taps the navigation bar's back button
-//   alert-button TITLE            taps the alert's button
-//   advance SECONDS               moves the clock (timers, animations and HUDs follow)
-//   expect-text TEXT              some visible text contains TEXT (labels, titles, fields,
-//   expect-no-text TEXT           bar items, alerts, the message bar, the HUD) / none does
-//   expect-share TEXT             the share sheet was asked to share content whose title or
-//                                 text holds TEXT
-//   expect-view ID                a view with that id or class is visible /
-//   expect-no-view ID             none is
-//   expect-defaults KEY JSON      the stored value (null: absent)
-//   expect-request SCRIPT MOD FIELD=VALUE...   some request of that operation had the fields
-//   expect-no-request SCRIPT MOD [FIELD=VALUE...]   no request of that operation (with the
-//                                 fields) was sent since the last action began
-//   dump                          the visible view tree
-//   snapshot FILE                 the screen as a PNG (relative to the scenario's folder)
+// The commands are the table `commands()` (ScenarioRunner.cpp): each entry names the command,
+// the shape of its arguments, what kind of step it is, its help and what it does. The parser
+// reads the arguments by the shape, the dispatcher runs the handler, and `reference()` writes
+// the table out as the README shows it (`tessaro-driver --help` prints it).
 class ScenarioRunner {
 public:
+    // The arguments of one command line, read by the command's shape. A shape is a list of
+    // words: a placeholder in capitals (`ID`, `SECONDS`) takes one word; `TEXT`, `TITLE`, `NAME`,
+    // `FILE` and `ADDRESS` take the rest of the line, double quotes keeping outer blanks, and
+    // `JSON`, `ISO-8601` and `ZONE` the rest as written; `FIELD=VALUE...` takes every word left;
+    // lowercase words are the words allowed there (`left|right|up|down`); `[...]` may be left
+    // out. Placeholders after the one that takes the rest are read from the end of the line (an
+    // optional `[JSON]` is the object that closes it).
+    class Arguments {
+    public:
+        // The value given for a placeholder, or the word given where lowercase words stand
+        // (under the shape's own spelling: "left|right|up|down"); empty when left out.
+        const std::string& operator[](std::string_view name) const;
+        bool has(std::string_view name) const { return values_.count(name) != 0; }
+        // The words of a repeated placeholder.
+        const std::vector<std::string>& words() const { return words_; }
+        // Reads `rest` by `shape`; nullopt when it does not fit.
+        static std::optional<Arguments> read(std::string_view shape, const std::string& rest);
+
+    private:
+        std::map<std::string, std::string, std::less<>> values_;
+        std::vector<std::string> words_;
+    };
+
+    // One command of the scenario language.
+    struct Command {
+        enum class Kind {
+            Stage,   // sets the stage or the world outside; at any time
+            Action,  // what a person does: needs the client ("launch" starts it), begins what
+                     // "since the last action" counts from, and is followed by the action's time
+            Screen,  // reads the screen; needs the client
+            Check,   // reads what was stored, sent or played; at any time
+        };
+        std::string_view name;    // one word, or two for a family ("im send", "defaults set")
+        std::string_view shape;   // the arguments, as Arguments reads them
+        Kind kind;
+        std::string help;         // what it does, a sentence of the reference
+        bool (*run)(ScenarioRunner&, const Arguments&, std::string& detail);
+    };
+    static const std::vector<Command>& commands();
+    // The scenario language as the README shows it: how lines are read, then a table of the
+    // commands (Markdown).
+    static std::string reference();
+
     // `baseDir` resolves relative file paths (snapshots, sound and pictures).
     ScenarioRunner(std::ostream& transcript, std::filesystem::path baseDir);
     ~ScenarioRunner();
@@ -117,9 +99,15 @@ public:
 
 private:
     bool execute(const std::string& line, std::string& detail);
+    // The one rule of what a person sees (UiDriver's): some visible text contains `text`.
+    bool visibleContains(const std::string& text) const;
+    // The visible texts, for a failure's detail.
+    std::string visibleTextsDetail() const;
     void settle();
     // settle(), the time an action takes, settle() again.
     void act();
+    // The client killed and launched again on its data folder (the "restart" command).
+    void restartClient();
     std::string substitute(const std::string& text) const;
     platform::ui::View* findTarget(const std::string& id) const;
     // The visible control whose accessibility label is exactly `label` (an icon button's name).
@@ -134,7 +122,16 @@ private:
     bool pickPhoto(const std::string& name, std::string& detail);
     // "im expect TO KIND [TEXT]": the IM service routed such a message to TO (`routed`), or, for
     // "im expect-no", it routed none.
-    bool expectImMessage(const std::string& args, bool routed, std::string& detail) const;
+    // "expect-request" (`sent`: some request of the operation, ever, carried the fields) and
+    // "expect-no-request" (none since the last action began).
+    bool expectRequest(const Arguments& args, bool sent, std::string& detail) const;
+    bool expectImMessage(const Arguments& args, bool routed, std::string& detail) const;
+    // Logs a device of another account in (a sandbox member, or one made with "im account");
+    // null when the account or its password is unknown or the login fails.
+    std::shared_ptr<platform::im::ImClient> loginDevice(const std::string& id, const std::string& folder);
+    // Sends the body from FROM's device (logged in on first use) to TO, with the extension object
+    // given as JSON, if any.
+    bool sendFrom(const Arguments& args, std::shared_ptr<platform::im::ImMessageBody> body, std::string& detail);
 
     std::ostream& out_;
     std::filesystem::path baseDir_;

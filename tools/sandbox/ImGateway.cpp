@@ -34,20 +34,63 @@ std::function<void(platform::Result<void>)> voidAnswer(const std::function<void(
 }
 
 std::atomic<unsigned> gScratchSerial{0};
-// Events are numbered across all sessions, so that a device resuming with the number it last
-// saw never skips the events of a session that started again.
-std::atomic<std::uint64_t> gEventSerial{0};
+
+// The number before a gateway's first event: the microsecond it starts, so that the numbers
+// keep growing over restarts of the sandbox and a device resuming after one skips nothing.
+std::uint64_t firstEventNumber() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count());
+}
 
 }  // namespace
 
 // One session's listener: what the service pushes waits here, numbered, until a poll takes it.
+// The messages among it are also kept in a file of the session's (once its token is known), so
+// that a sandbox started again still hands them to the device when it resumes the session.
 class ImGateway::Session final : public im::ImServiceListener {
 public:
+    explicit Session(std::shared_ptr<std::atomic<std::uint64_t>> serial) : serial_(std::move(serial)) {}
+
+    // A session an earlier gateway kept in `file`; null when the file holds none.
+    static std::shared_ptr<Session> kept(std::shared_ptr<std::atomic<std::uint64_t>> serial,
+                                         const std::filesystem::path& file) {
+        auto text = platform::files::read(file);
+        const auto kept = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        const auto events = kept.is_object() ? kept.find("events") : kept.end();
+        if (!kept.is_object() || events == kept.end() || !events->is_array()) return nullptr;
+        auto session = std::make_shared<Session>(std::move(serial));
+        for (const auto& e : *events) {
+            const auto seq = e.is_object() ? e.find("seq") : e.end();
+            if (!e.is_object() || e.value("kind", "") != "deliver" || seq == e.end() || !seq->is_number_unsigned())
+                continue;
+            session->last_ = std::max(session->last_, seq->get<std::uint64_t>());
+            session->queue_.push_back(e);
+        }
+        session->file_ = file;
+        return session;
+    }
+
+    // From now on the session's messages are kept in `file`.
+    void keepIn(std::filesystem::path file) {
+        std::lock_guard l(m_);
+        file_ = std::move(file);
+        saveLocked();
+    }
+    // The session is over: its file goes.
+    void forget() {
+        std::lock_guard l(m_);
+        if (!file_.empty()) (void)platform::files::remove(file_);
+        file_.clear();
+    }
+
     void push(nlohmann::json event) {
         std::lock_guard l(m_);
-        last_ = ++gEventSerial;
+        last_ = ++*serial_;
         event["seq"] = last_;
+        const bool message = event.value("kind", "") == "deliver";
         queue_.push_back(std::move(event));
+        if (message) saveLocked();
         cv_.notify_all();
     }
     void close() {
@@ -59,7 +102,13 @@ public:
     // whether one of them ends the session.
     nlohmann::json collect(std::uint64_t after, bool& ended) {
         std::unique_lock l(m_);
-        while (!queue_.empty() && queue_.front().value("seq", std::uint64_t{0}) <= after) queue_.pop_front();
+        bool taken = false;
+        while (!queue_.empty() && queue_.front().value("seq", std::uint64_t{0}) <= after) {
+            queue_.pop_front();
+            taken = true;
+        }
+        // The device has what it saw: it is no longer kept for it.
+        if (taken) saveLocked();
         waiting_ = true;
         cv_.wait_for(l, std::chrono::seconds(kPollSeconds), [&] { return closed_ || !queue_.empty(); });
         waiting_ = false;
@@ -99,6 +148,20 @@ public:
     }
 
 private:
+    void saveLocked() {
+        if (file_.empty()) return;
+        nlohmann::json messages = nlohmann::json::array();
+        for (const auto& e : queue_)
+            if (e.value("kind", "") == "deliver") messages.push_back(e);
+        const std::string text = nlohmann::json{{"events", std::move(messages)}}.dump();
+        if (auto r = platform::files::writeAtomically(file_, text, platform::files::Access::OwnerOnly); !r)
+            platform::logLine("sandbox", "the messages waiting for a device are not kept: " + r.error().message);
+    }
+
+    // Events are numbered across all the gateway's sessions, so that a device resuming with
+    // the number it last saw never skips the events of a session that started again.
+    std::shared_ptr<std::atomic<std::uint64_t>> serial_;
+    std::filesystem::path file_;
     std::mutex m_;
     std::condition_variable cv_;
     std::deque<nlohmann::json> queue_;
@@ -108,8 +171,21 @@ private:
 };
 
 ImGateway::ImGateway(std::shared_ptr<im::ImLocalService> service, std::filesystem::path scratch)
-    : service_(std::move(service)), scratch_(std::move(scratch)) {
-    (void)platform::files::createDirectories(scratch_);
+    : service_(std::move(service)),
+      scratch_(std::move(scratch)),
+      eventSerial_(std::make_shared<std::atomic<std::uint64_t>>(firstEventNumber())) {
+    (void)platform::files::createDirectories(scratch_ / "sessions");
+    // The sessions an earlier gateway kept, each with the messages it had not yet handed over.
+    for (const auto& name : platform::files::list(scratch_ / "sessions").value_or(std::vector<std::string>{})) {
+        const auto file = scratch_ / "sessions" / name;
+        const std::string token = file.stem().string();
+        if (file.extension() != ".json" || !im::isImName(token)) continue;
+        if (auto session = Session::kept(eventSerial_, file)) sessions_[token] = std::move(session);
+    }
+}
+
+std::filesystem::path ImGateway::sessionFile(const std::string& token) const {
+    return im::isImName(token) ? scratch_ / "sessions" / (token + ".json") : std::filesystem::path();
 }
 
 ImGateway::~ImGateway() { shutdown(); }
@@ -178,6 +254,7 @@ FixtureReply ImGateway::handle(const std::string& operation, const FixtureReques
         auto reply = onMain([service, token, unbind](auto answer) { service->logoff(token, unbind, voidAnswer(answer)); });
         if (auto s = sessionOf(token)) {
             s->close();
+            s->forget();
             std::lock_guard l(mutex_);
             sessions_.erase(token);
         }
@@ -224,15 +301,17 @@ nlohmann::json ImGateway::login(const FixtureRequest& r) {
     const bool isToken = r.field("isToken") == "1";
     // A resumed session keeps its queue, so that nothing pushed in between is lost.
     auto session = isToken ? sessionOf(secret) : nullptr;
-    if (!session) session = std::make_shared<Session>();
+    if (!session) session = std::make_shared<Session>(eventSerial_);
     auto reply = onMain([service = service_, username, secret, isToken, session](auto answer) {
         service->login(username, secret, isToken, session, [answer](platform::Result<im::ImLoginGrant> grant) {
             answer(grant ? nlohmann::json{{"grant", wire::toJson(*grant)}} : errorReply(grant.error()));
         });
     });
     if (reply.contains("grant")) {
+        const std::string token = reply["grant"].value("token", "");
+        if (const auto file = sessionFile(token); !file.empty()) session->keepIn(file);
         std::lock_guard l(mutex_);
-        sessions_[reply["grant"].value("token", "")] = session;
+        sessions_[token] = session;
     }
     return reply;
 }
@@ -245,6 +324,7 @@ FixtureReply ImGateway::events(const FixtureRequest& r) {
     auto reply = session->collect(std::strtoull(r.field("after").c_str(), nullptr, 10), ended);
     if (ended) {
         // The device hears the end with this reply; a resumed login starts a new queue.
+        session->forget();
         std::lock_guard l(mutex_);
         if (auto it = sessions_.find(token); it != sessions_.end() && it->second == session) sessions_.erase(it);
     }

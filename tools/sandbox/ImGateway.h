@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,7 +25,9 @@ namespace sandbox {
 // session's queue until its long poll ("events") collects it. The files the service stores are
 // also served as they are at "/im/files/<name>", the addresses the service gives them when it
 // is told that base. Handlers run on the HTTP server's threads and wait for the main loop's
-// answer. Thread-safe.
+// answer. The messages waiting in a session's queue are kept in the scratch folder
+// ("sessions/<token>.json") until the device has them, and a gateway made on that folder again
+// takes them up. Thread-safe.
 class ImGateway {
 public:
     ImGateway(std::shared_ptr<platform::im::ImLocalService> service, std::filesystem::path scratch);
@@ -45,6 +49,8 @@ public:
 private:
     class Session;
     std::shared_ptr<Session> sessionOf(const std::string& token);
+    // Where a session's waiting messages are kept; empty for a token that cannot name a file.
+    std::filesystem::path sessionFile(const std::string& token) const;
     // Runs `op` on the main loop and waits for the JSON it answers with.
     nlohmann::json onMain(std::function<void(std::function<void(nlohmann::json)> answer)> op);
     nlohmann::json login(const platform::testing::FixtureRequest& r);
@@ -55,6 +61,7 @@ private:
 
     std::shared_ptr<platform::im::ImLocalService> service_;
     std::filesystem::path scratch_;
+    std::shared_ptr<std::atomic<std::uint64_t>> eventSerial_;
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<Session>> sessions_;   // by token
     bool closed_ = false;

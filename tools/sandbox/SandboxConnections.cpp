@@ -13,16 +13,12 @@
 // listed back with the contacts who are members marked ("getcontact"), the invitation network
 // on two levels ("invitefriends"), the recent visitors ("getvisits") and the service-centre
 // agents ("agencylist"). The network, the visitors and the agents are the lists of their fixture
-// replies, served page by page; a contact is a member when a sandbox member or a person of the
-// network has its mobile number.
+// replies, served page by page, each person shown as who they are; a contact is a member when a
+// sandbox member or a person of the fixtures has its mobile number.
 
 namespace sandbox {
 
-using platform::testing::FixtureRequest;
-
 namespace {
-
-using Answer = std::optional<nlohmann::json>;
 
 constexpr std::size_t kContactPage = 20;
 constexpr std::size_t kInvitePage = 10;
@@ -61,90 +57,99 @@ nlohmann::json SandboxServer::fixtureList(const std::string& script, const std::
     return platform::json::array(fixtureBody(script, mod), key);
 }
 
-// Handlers run with mutex_ held.
 void SandboxServer::addConnectionHandlers() {
-    handlers_.addApi("member", "contactupload", [this](const FixtureRequest& r) -> Answer {
-        const std::string userId = r.field("userId");
-        auto contacts = platform::json::parse(r.field("contacts"));
-        if (!findMember(userId) || !contacts || !contacts->is_array()) return resultCode("1");
-        // Ids run down the book, so that the list, newest id first, keeps the book's order.
-        long long next = state_.value("nextContactId", 1LL) + static_cast<long long>(contacts->size());
-        state_["nextContactId"] = next + 1;
-        nlohmann::json stored = nlohmann::json::array();
-        for (const auto& c : *contacts) {
-            nlohmann::json contact = {{"contactId", std::to_string(next--)}};
-            for (const char* key : {"contactName", "mobileNumber", "userIndustry", "userCompany", "userJob"}) {
-                contact[key] = platform::json::text(c, key).value_or("");
+    addOperations({
+        {"member", "contactupload", &SandboxServer::memberContactUpload},
+        {"member", "getcontact", &SandboxServer::memberGetContact},
+        {"member", "invitefriends", &SandboxServer::memberInviteFriends},
+        {"member", "getvisits", &SandboxServer::memberGetVisits},
+        {"member", "agencylist", &SandboxServer::memberAgencyList},
+    });
+}
+
+SandboxServer::Answer SandboxServer::memberContactUpload(const Request& r) {
+    Member* m = findMember(r.field("userId"));
+    auto contacts = platform::json::parse(r.field("contacts"));
+    if (!m || !contacts || !contacts->is_array()) return resultCode("1");
+    // Ids run down the book, so that the list, newest id first, keeps the book's order.
+    long long next = state_.nextContactId + static_cast<long long>(contacts->size());
+    state_.nextContactId = next + 1;
+    m->contacts.clear();
+    for (const auto& c : *contacts) {
+        auto field = [&c](const char* key) { return platform::json::text(c, key).value_or(""); };
+        m->contacts.push_back({std::to_string(next--), field("contactName"), field("mobileNumber"), field("userIndustry"),
+                               field("userCompany"), field("userJob")});
+    }
+    saveLocked();
+    return resultCode("0");
+}
+
+// The uploaded book, newest id first, each contact who is a member or a person of the network
+// marked with who they are.
+SandboxServer::Answer SandboxServer::memberGetContact(const Request& r) {
+    const Member* m = findMember(r.field("userId"));
+    const std::string cursor = r.field("minContactId");
+    const long long below = cursor.empty() ? LLONG_MAX : platform::text::integerValue(cursor);
+    nlohmann::json page = nlohmann::json::array();
+    for (const auto& c : m ? m->contacts : std::vector<Contact>{}) {
+        if (page.size() == kContactPage) break;
+        if (platform::text::integerValue(c.contactId) >= below) continue;
+        nlohmann::json entry = {{"contactId", c.contactId},       {"contactName", c.contactName},
+                                {"mobileNumber", c.mobileNumber}, {"userIndustry", c.userIndustry},
+                                {"userCompany", c.userCompany},   {"userJob", c.userJob},
+                                {"isTessaroUser", "0"}};
+        std::string userId;
+        if (const Member* known = findMemberByMobile(c.mobileNumber)) userId = known->userId;
+        for (const auto& [id, person] : people_.items()) {
+            if (userId.empty() && !c.mobileNumber.empty() && platform::json::text(person, "mobileNumber") == c.mobileNumber) {
+                userId = id;
             }
-            stored.push_back(std::move(contact));
         }
-        state_["contacts"][userId] = std::move(stored);
-        saveLocked();
-        return resultCode("0");
-    });
-    handlers_.addApi("member", "getcontact", [this](const FixtureRequest& r) -> Answer {
-        const auto& contacts = platform::json::array(platform::json::object(state_, "contacts"), r.field("userId"));
-        const std::string cursor = r.field("minContactId");
-        const long long below = cursor.empty() ? LLONG_MAX : platform::text::integerValue(cursor);
-        const auto network = fixtureList("invitefriends", "inviteUserList");
-        nlohmann::json page = nlohmann::json::array();
-        for (const auto& c : contacts) {
-            if (page.size() == kContactPage) break;
-            if (platform::text::integerValue(c.value("contactId", "")) >= below) continue;
-            nlohmann::json entry = c;
-            entry["isTessaroUser"] = "0";
-            const std::string mobile = c.value("mobileNumber", "");
-            if (const auto* m = findMemberByMobile(mobile)) {
-                const auto& p = (*m)["profile"];
-                entry.update({{"isTessaroUser", "1"},
-                              {"userId", (*m)["userId"]},
-                              {"userNickName", p.value("userNickName", "")},
-                              {"userAvatar",
-                               p.value("hasAvatar", false) ? url("/avatars/" + m->value("userId", "") + ".jpg") : ""},
-                              {"vipState", p.value("userVIPState", "0")}});
-            } else {
-                auto known = std::find_if(network.begin(), network.end(), [&](const nlohmann::json& p) {
-                    return p.value("mobileNumber", "") == mobile;
-                });
-                if (known != network.end()) {
-                    entry["isTessaroUser"] = "1";
-                    for (const char* key : {"userId", "userNickName", "userAvatar", "vipState"})
-                        entry[key] = (*known)[key];
-                }
-            }
-            page.push_back(std::move(entry));
+        if (auto who = userId.empty() ? std::nullopt : identityLocked(userId)) {
+            entry.update({{"isTessaroUser", "1"},
+                          {"userId", userId},
+                          {"userNickName", who->nickName},
+                          {"userAvatar", who->avatar},
+                          {"vipState", who->vipState}});
         }
-        return nlohmann::json{{"resultCode", "0"}, {"friendList", page}};
-    });
-    handlers_.addApi("member", "invitefriends", [this](const FixtureRequest& r) -> Answer {
-        const bool firstDegree = r.field("level") != "many";
-        nlohmann::json level = nlohmann::json::array();
-        for (const auto& p : fixtureList("invitefriends", "inviteUserList")) {
-            if ((p.value("level", "") == "1") == firstDegree) level.push_back(p);
+        page.push_back(std::move(entry));
+    }
+    return nlohmann::json{{"resultCode", "0"}, {"friendList", page}};
+}
+
+SandboxServer::Answer SandboxServer::memberInviteFriends(const Request& r) {
+    const bool firstDegree = r.field("level") != "many";
+    nlohmann::json level = nlohmann::json::array();
+    for (const auto& p : fixtureList("invitefriends", "inviteUserList")) {
+        if ((p.value("level", "") == "1") == firstDegree) level.push_back(p);
+    }
+    showIdentitiesLocked(level);
+    const std::size_t pages = std::max<std::size_t>(1, (level.size() + kInvitePage - 1) / kInvitePage);
+    return nlohmann::json{{"resultCode", "0"},
+                          {"inviteCount", std::to_string(level.size())},
+                          {"totalpage", std::to_string(pages)},
+                          {"inviteUserList", listPage(level, r.field("page"), kInvitePage)}};
+}
+
+SandboxServer::Answer SandboxServer::memberGetVisits(const Request& r) {
+    const std::string cursor = r.field("oldestTime");
+    nlohmann::json page = nlohmann::json::array();
+    for (const auto& v : fixtureList("getvisits", "recentVisitorList")) {
+        if (page.size() == kVisitorPage) break;
+        if (!cursor.empty() &&
+            platform::text::integerValue(v.value("visitTime", "")) >= platform::text::integerValue(cursor)) {
+            continue;
         }
-        const std::size_t pages = std::max<std::size_t>(1, (level.size() + kInvitePage - 1) / kInvitePage);
-        return nlohmann::json{{"resultCode", "0"},
-                              {"inviteCount", std::to_string(level.size())},
-                              {"totalpage", std::to_string(pages)},
-                              {"inviteUserList", listPage(level, r.field("page"), kInvitePage)}};
-    });
-    handlers_.addApi("member", "getvisits", [this](const FixtureRequest& r) -> Answer {
-        const std::string cursor = r.field("oldestTime");
-        nlohmann::json page = nlohmann::json::array();
-        for (const auto& v : fixtureList("getvisits", "recentVisitorList")) {
-            if (page.size() == kVisitorPage) break;
-            if (!cursor.empty() &&
-                platform::text::integerValue(v.value("visitTime", "")) >= platform::text::integerValue(cursor)) {
-                continue;
-            }
-            page.push_back(v);
-        }
-        return nlohmann::json{{"resultCode", "0"}, {"recentVisitorList", page}};
-    });
-    handlers_.addApi("member", "agencylist", [this](const FixtureRequest& r) -> Answer {
-        const auto agents = fixtureList("agencylist", "agencyList");
-        return nlohmann::json{{"resultCode", "0"}, {"agencyList", listPage(agents, r.field("page"), kAgentPage)}};
-    });
+        page.push_back(v);
+    }
+    showIdentitiesLocked(page);
+    return nlohmann::json{{"resultCode", "0"}, {"recentVisitorList", page}};
+}
+
+SandboxServer::Answer SandboxServer::memberAgencyList(const Request& r) {
+    auto agents = listPage(fixtureList("agencylist", "agencyList"), r.field("page"), kAgentPage);
+    showIdentitiesLocked(agents);
+    return nlohmann::json{{"resultCode", "0"}, {"agencyList", agents}};
 }
 
 }  // namespace sandbox

@@ -12,11 +12,7 @@
 
 namespace sandbox {
 
-using platform::testing::FixtureRequest;
-
 namespace {
-
-using Answer = std::optional<nlohmann::json>;
 
 bool isMobile(const std::string& s) {
     if (s.size() != 11 || s[0] != '1' || (s[1] != '3' && s[1] != '5' && s[1] != '8')) return false;
@@ -39,6 +35,17 @@ const std::array<std::pair<const char*, const char*>, 30> kProfileKeys = {{
     {"alipayRealName", ""},
 }};
 
+// What the demo member's profile says beyond its nickname and number.
+const std::pair<const char*, const char*> kDemoProfile[] = {
+    {"userCity", "广东省|深圳市"},
+    {"userSignature", "种下一棵树，等一季花开"},
+    {"userIndustry", "信息传输、软件和信息技术服务业"},
+    {"userCompany", "特萨罗"},
+    {"userJob", "产品经理"},
+    {"userVIPState", "2"},
+    {"userVIPExpireDate", "1798732800"},
+};
+
 // The profile fields the profile update may change.
 const char* const kEditable[] = {"userNickName", "userRealName", "mobileNumberVisibleFlag", "userCity",
                                  "userEducation", "userSchool", "userSalary", "userIndustry", "userCompany",
@@ -46,37 +53,38 @@ const char* const kEditable[] = {"userNickName", "userRealName", "mobileNumberVi
 
 }  // namespace
 
-nlohmann::json* SandboxServer::findMember(const std::string& userId) {
-    auto& members = state_["members"];
-    auto it = members.find(userId);
-    return it == members.end() ? nullptr : &*it;
-}
-
-nlohmann::json* SandboxServer::findMemberByMobile(const std::string& mobile) {
-    for (auto& [id, m] : state_["members"].items()) {
-        if (m.value("mobile", "") == mobile) return &m;
-    }
-    return nullptr;
+std::map<std::string, std::string> newProfile() {
+    std::map<std::string, std::string> profile;
+    for (const auto& [key, initial] : kProfileKeys) profile[key] = initial;
+    return profile;
 }
 
 std::string SandboxServer::newMemberLocked(const std::string& mobile, const std::string& password,
                                            const std::string& nickName, const std::string& userId) {
     std::string id = userId;
     if (id.empty()) {
-        long long next = state_.value("nextId", 100201LL);
+        long long next = state_.nextId;
         while (findMember(std::to_string(next))) ++next;
         id = std::to_string(next);
-        state_["nextId"] = next + 1;
+        state_.nextId = next + 1;
     }
-    nlohmann::json profile = nlohmann::json::object();
-    for (const auto& [key, initial] : kProfileKeys) profile[key] = initial;
-    profile["userNickName"] = nickName;
-    profile["mobileNumber"] = mobile;
-    state_["members"][id] = {{"userId", id},
-                             {"mobile", mobile},
-                             {"passwordMd5", platform::digest::md5Hex(password)},
-                             {"ePwd", randomHex(8)},
-                             {"profile", profile}};
+    Member m;
+    m.userId = id;
+    m.mobile = mobile;
+    m.passwordMd5 = platform::digest::md5Hex(password);
+    m.ePwd = randomHex(8);
+    m.profile = newProfile();
+    m.profile["userNickName"] = nickName;
+    m.profile["mobileNumber"] = mobile;
+    m.orchard.created = sandboxNow();
+    if (id == kDemoUserId) {
+        // The demo member has a profile and a history to look at.
+        for (const auto& [key, value] : kDemoProfile) m.profile[key] = value;
+        m.wallet = demoWallet(m.orchard.created);
+        const std::string made = std::to_string(m.orchard.created);
+        m.wishes = {{"66", "1", "1002", "", made}, {"70", "1", "1007", "", made}, {"71", "3", "", "希望明年带爸妈去云南旅行", made}};
+    }
+    state_.members[id] = std::move(m);
     saveLocked();
     return id;
 }
@@ -91,124 +99,127 @@ platform::Result<std::string> SandboxServer::addMember(const std::string& mobile
         }
         if (findMemberByMobile(mobile)) return platform::Error(platform::ErrorCode::InvalidArgument, "mobile taken");
         id = newMemberLocked(mobile, password, nickName, userId);
-        ePwd = state_["members"][id]["ePwd"].get<std::string>();
+        ePwd = findMember(id)->ePwd;
     }
     createImAccount(id, ePwd);
     return id;
 }
 
-std::optional<nlohmann::json> SandboxServer::member(const std::string& userId) const {
+std::optional<Member> SandboxServer::member(const std::string& userId) const {
     std::lock_guard l(mutex_);
-    const auto& members = state_["members"];
-    auto it = members.find(userId);
-    if (it == members.end()) return std::nullopt;
-    return *it;
+    const Member* m = state_.member(userId);
+    if (!m) return std::nullopt;
+    return *m;
 }
 
 std::optional<std::string> SandboxServer::imPassword(const std::string& userId) const {
     auto m = member(userId);
     if (!m) return std::nullopt;
-    return m->value("ePwd", "");
+    return m->ePwd;
 }
 
-nlohmann::json SandboxServer::profileOf(const nlohmann::json& member) const {
-    nlohmann::json body = {{"resultCode", "0"}, {"userId", member.value("userId", "")}};
-    const auto& profile = member["profile"];
-    for (const auto& [key, initial] : kProfileKeys) body[key] = profile.value(key, initial);
-    // The picture the member uploaded, else the one drawn for it (the demo member's).
-    if (profile.value("hasAvatar", false)) body["userAvatar"] = url("/avatars/" + member.value("userId", "") + ".jpg");
-    else if (auto drawn = avatarUrlOf(member.value("userId", "")); !drawn.empty()) body["userAvatar"] = drawn;
-    return body;
-}
-
-// Handlers run with mutex_ held.
 void SandboxServer::addMemberHandlers() {
-    handlers_.addApi("member", "login", [this](const FixtureRequest& r) -> Answer {
-        const std::string account = r.field("userAccount");
-        nlohmann::json* m = findMember(account);
-        if (!m) m = findMemberByMobile(account);
-        if (!m || m->value("passwordMd5", "") != r.field("password")) return resultCode("1");
-        return nlohmann::json{{"resultCode", "0"}, {"userId", (*m)["userId"]}, {"ePwd", (*m)["ePwd"]}};
+    addOperations({
+        {"member", "login", &SandboxServer::memberLogin},
+        {"member", "checkuid", &SandboxServer::memberCheckUid},
+        {"member", "reg", &SandboxServer::memberRegister},
+        {"member", "checkuidandverify", &SandboxServer::memberCheckUidAndVerify},
+        {"member", "editpwd", &SandboxServer::memberEditPassword},
+        {"member", "updatemobile", &SandboxServer::memberUpdateMobile},
+        {"member", "updateuinfo", &SandboxServer::memberUpdateInfo},
     });
-    handlers_.addApi("member", "checkuid", [this](const FixtureRequest& r) -> Answer {
-        const std::string mobile = r.field("mobile");
-        if (!isMobile(mobile)) return resultCode("1");
-        const std::string c = randomDigits(6);
-        codes_[mobile] = c;
-        sentCodes_[mobile] = c;
-        texts_.push_back({mobile, "您的验证码是" + c + "。"});
-        return resultCode("0");
-    });
-    handlers_.addApi("member", "reg", [this](const FixtureRequest& r) -> Answer {
-        const std::string mobile = r.field("mobileNumber");
-        const std::string inviter = r.field("userId");
-        const std::string password = r.field("userPassword");
-        if (!inviter.empty() && !findMember(inviter)) return resultCode("1");
-        if (password.size() < 6) return resultCode("2");
-        if (!isMobile(mobile)) return resultCode("4");
-        if (findMemberByMobile(mobile)) return resultCode("5");
-        auto sent = codes_.find(mobile);
-        if (sent == codes_.end() || sent->second != r.field("verifycode")) return resultCode("8");
-        codes_.erase(sent);
-        const std::string id = newMemberLocked(mobile, password, r.field("userNickName"), {});
-        const std::string ePwd = state_["members"][id]["ePwd"].get<std::string>();
-        createImAccount(id, ePwd);
-        return nlohmann::json{{"resultCode", "0"}, {"newTessaroId", id}, {"ePwd", ePwd}};
-    });
-    handlers_.addApi("member", "checkuidandverify", [this](const FixtureRequest& r) -> Answer {
-        const std::string mobile = r.field("mobile");
-        auto sent = codes_.find(mobile);
-        nlohmann::json* m = findMemberByMobile(mobile);
-        if (!m || sent == codes_.end() || sent->second != r.field("verifycode")) return resultCode("1");
-        return nlohmann::json{{"resultCode", "0"}, {"uid", (*m)["userId"]}};
-    });
-    handlers_.addApi("member", "editpwd", [this](const FixtureRequest& r) -> Answer {
-        nlohmann::json* m = findMember(r.field("userId"));
-        if (!m) return resultCode("3");
-        const std::string oldPwd = r.field("oldPwd");
-        if (!oldPwd.empty() || r.field("mobile").empty()) {
-            if (m->value("passwordMd5", "") != platform::digest::md5Hex(oldPwd)) return resultCode("3");
-        } else {
-            auto sent = codes_.find(r.field("mobile"));
-            if (m->value("mobile", "") != r.field("mobile") || sent == codes_.end() ||
-                sent->second != r.field("verifycode")) {
-                return resultCode("3");
-            }
+}
+
+SandboxServer::Answer SandboxServer::memberLogin(const Request& r) {
+    const std::string account = r.field("userAccount");
+    const Member* m = findMember(account);
+    if (!m) m = findMemberByMobile(account);
+    if (!m || m->passwordMd5 != r.field("password")) return resultCode("1");
+    return nlohmann::json{{"resultCode", "0"}, {"userId", m->userId}, {"ePwd", m->ePwd}};
+}
+
+SandboxServer::Answer SandboxServer::memberCheckUid(const Request& r) {
+    const std::string mobile = r.field("mobile");
+    if (!isMobile(mobile)) return resultCode("1");
+    const std::string c = randomDigits(6);
+    codes_[mobile] = c;
+    sentCodes_[mobile] = c;
+    texts_.push_back({mobile, "您的验证码是" + c + "。"});
+    return resultCode("0");
+}
+
+SandboxServer::Answer SandboxServer::memberRegister(const Request& r) {
+    const std::string mobile = r.field("mobileNumber");
+    const std::string inviter = r.field("userId");
+    const std::string password = r.field("userPassword");
+    if (!inviter.empty() && !findMember(inviter)) return resultCode("1");
+    if (password.size() < 6) return resultCode("2");
+    if (!isMobile(mobile)) return resultCode("4");
+    if (findMemberByMobile(mobile)) return resultCode("5");
+    auto sent = codes_.find(mobile);
+    if (sent == codes_.end() || sent->second != r.field("verifycode")) return resultCode("8");
+    codes_.erase(sent);
+    const std::string id = newMemberLocked(mobile, password, r.field("userNickName"), {});
+    const std::string ePwd = findMember(id)->ePwd;
+    createImAccount(id, ePwd);
+    return nlohmann::json{{"resultCode", "0"}, {"newTessaroId", id}, {"ePwd", ePwd}};
+}
+
+SandboxServer::Answer SandboxServer::memberCheckUidAndVerify(const Request& r) {
+    const std::string mobile = r.field("mobile");
+    auto sent = codes_.find(mobile);
+    const Member* m = findMemberByMobile(mobile);
+    if (!m || sent == codes_.end() || sent->second != r.field("verifycode")) return resultCode("1");
+    return nlohmann::json{{"resultCode", "0"}, {"uid", m->userId}};
+}
+
+SandboxServer::Answer SandboxServer::memberEditPassword(const Request& r) {
+    Member* m = findMember(r.field("userId"));
+    if (!m) return resultCode("3");
+    const std::string oldPwd = r.field("oldPwd");
+    if (!oldPwd.empty() || r.field("mobile").empty()) {
+        if (m->passwordMd5 != platform::digest::md5Hex(oldPwd)) return resultCode("3");
+    } else {
+        auto sent = codes_.find(r.field("mobile"));
+        if (m->mobile != r.field("mobile") || sent == codes_.end() || sent->second != r.field("verifycode")) {
+            return resultCode("3");
         }
-        if (r.field("newPwd").size() < 6) return resultCode("1");
-        (*m)["passwordMd5"] = platform::digest::md5Hex(r.field("newPwd"));
-        saveLocked();
-        return resultCode("0");
-    });
-    handlers_.addApi("member", "updatemobile", [this](const FixtureRequest& r) -> Answer {
-        nlohmann::json* m = findMember(r.field("userId"));
-        const std::string mobile = r.field("mobileNumber");
-        if (!m) return resultCode("3");
-        if (!isMobile(mobile)) return resultCode("1");
-        if (findMemberByMobile(mobile)) return resultCode("2");
-        (*m)["mobile"] = mobile;
-        (*m)["profile"]["mobileNumber"] = mobile;
-        saveLocked();
-        return resultCode("0");
-    });
-    handlers_.addApi("member", "updateuinfo", [this](const FixtureRequest& r) -> Answer {
-        const std::string id = r.field("userId");
-        nlohmann::json* m = findMember(id);
-        if (!m) return resultCode("1");
-        for (const char* key : kEditable) {
-            if (r.hasField(key)) (*m)["profile"][key] = r.field(key);
+    }
+    if (r.field("newPwd").size() < 6) return resultCode("1");
+    m->passwordMd5 = platform::digest::md5Hex(r.field("newPwd"));
+    saveLocked();
+    return resultCode("0");
+}
+
+SandboxServer::Answer SandboxServer::memberUpdateMobile(const Request& r) {
+    Member* m = findMember(r.field("userId"));
+    const std::string mobile = r.field("mobileNumber");
+    if (!m) return resultCode("3");
+    if (!isMobile(mobile)) return resultCode("1");
+    if (findMemberByMobile(mobile)) return resultCode("2");
+    m->mobile = mobile;
+    m->profile["mobileNumber"] = mobile;
+    saveLocked();
+    return resultCode("0");
+}
+
+SandboxServer::Answer SandboxServer::memberUpdateInfo(const Request& r) {
+    const std::string id = r.field("userId");
+    Member* m = findMember(id);
+    if (!m) return resultCode("1");
+    for (const char* key : kEditable) {
+        if (r.hasField(key)) m->profile[key] = r.field(key);
+    }
+    for (const auto& file : r.files) {
+        if (file.name != "avatarFile" || !isToken(id)) continue;
+        const auto folder = options_.folder / "avatars";
+        if (platform::files::createDirectories(folder) &&
+            platform::files::writeAtomically(folder / (id + ".jpg"), file.data)) {
+            m->hasAvatar = true;
         }
-        for (const auto& file : r.files) {
-            if (file.name != "avatarFile" || !isToken(id)) continue;
-            const auto folder = options_.folder / "avatars";
-            if (platform::files::createDirectories(folder) &&
-                platform::files::writeAtomically(folder / (id + ".jpg"), file.data)) {
-                (*m)["profile"]["hasAvatar"] = true;
-            }
-        }
-        saveLocked();
-        return resultCode("0");
-    });
+    }
+    saveLocked();
+    return resultCode("0");
 }
 
 }  // namespace sandbox

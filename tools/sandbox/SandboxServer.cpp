@@ -3,6 +3,7 @@
 #include "tools/sandbox/ImGateway.h"
 #include "tools/sandbox/SandboxSupport.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -41,32 +42,25 @@ platform::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(Options op
     if (auto made = platform::files::createDirectories(options.folder); !made) return made.error();
     std::unique_ptr<SandboxServer> s(new SandboxServer(std::move(options)));
 
-    s->state_ = nlohmann::json{{"nextId", 100201}, {"members", nlohmann::json::object()}};
-    bool fresh = true;
-    if (auto text = platform::files::read(s->options_.folder / "state.json")) {
-        auto parsed = nlohmann::json::parse(*text, nullptr, false);
-        if (parsed.is_object() && parsed.contains("members") && parsed["members"].is_object()) {
-            s->state_ = std::move(parsed);
-            fresh = false;
-        } else {
-            platform::logLine("sandbox", "state.json is damaged; starting afresh");
-        }
+    const bool fresh = s->loadState();
+    if (auto people = platform::files::read(s->options_.fixtures / "people.json")) {
+        if (auto parsed = platform::json::parse(*people); parsed && parsed->is_object()) s->people_ = std::move(*parsed);
     }
 
     s->im_ = platform::im::ImLocalService::create(s->options_.folder / "im");
     s->gateway_ = std::make_unique<ImGateway>(s->im_, s->options_.folder / "im-transfer");
-    for (const auto& [id, member] : s->state_["members"].items()) {
-        s->createImAccount(id, member.value("ePwd", ""));
-    }
+    for (const auto& [id, member] : s->state_.members) s->createImAccount(id, member.ePwd);
+    // Devices resume their sessions after a restart, and what waited for them still does.
+    s->im_->keepStateIn(s->options_.folder / "im" / "service.json");
 
     // Listening first, so that addresses made from here on name the port: nobody knows it yet.
     s->registerHandlers();
     s->server_.setFallback([raw = s.get()](const FixtureRequest& r) { return raw->handle(r); });
-    if (auto started = s->server_.start(s->state_.value("port", 0)); !started) return started.error();
+    if (auto started = s->server_.start(s->state_.port); !started) return started.error();
     s->im_->setFileBaseUrl(s->url("/im/files/"));
-    if (s->state_.value("port", 0) != s->server_.port()) {
+    if (s->state_.port != s->server_.port()) {
         std::lock_guard l(s->mutex_);
-        s->state_["port"] = s->server_.port();
+        s->state_.port = s->server_.port();
         s->saveLocked();
     }
 
@@ -97,25 +91,31 @@ std::vector<std::pair<std::string, std::string>> SandboxServer::clientSettings()
 void SandboxServer::configureClient() {
     for (const auto& [key, value] : clientSettings()) platform::settings::set(key, value);
     oauth_.configureClient(url(""));
-    // The customer-service number the exchange confirmation texts name.
-    if (platform::settings::value("mall.serviceTelephone").is_null()) {
-        platform::settings::set("mall.serviceTelephone", "400-800-1234");
-    }
-    // The device the sandbox stands beside, where the settings describe none: an address book
-    // the user lets the client read, and a phone that sends the texts it is given.
+    configureDevice();
+    configurePayment();
+    configurePaymentService();
+    platform::im::ImClient::shared().setService(im_);
+    configuredClient_ = true;
+}
+
+void SandboxServer::configureDevice() {
+    // An address book the user lets the client read, a phone that sends the texts it is given and
+    // a photo library with a few pictures in it.
     const std::pair<const char*, nlohmann::json> device[] = {
         {"addressBook.vcardFile", (options_.fixtures / "addressbook.vcf").string()},
         {"addressBook.permission", "granted"},
         {"sms.canSend", true},
         {"sms.autoResult", "sent"},
+        {"photos.folder", (options_.folder / "photos").string()},
     };
     for (const auto& [key, value] : device) {
         if (platform::settings::value(key).is_null()) platform::settings::set(key, value);
     }
-    configurePayment();
-    configurePaymentService();
-    platform::im::ImClient::shared().setService(im_);
-    configuredClient_ = true;
+    const std::filesystem::path photos = options_.folder / "photos";
+    if (platform::settings::string("photos.folder") != photos.string() || platform::files::exists(photos)) return;
+    if (!platform::files::createDirectories(photos)) return;
+    for (const char* picture : {"orchard.png", "flowers.png", "lake.png", "tea.png", "city.png"})
+        (void)platform::files::copy(options_.fixtures / "pictures" / "attachment" / "feed" / picture, photos / picture);
 }
 
 void SandboxServer::replyNext(const std::string& script, const std::string& mod, const nlohmann::json& reply) {
@@ -148,8 +148,30 @@ std::optional<std::string> SandboxServer::lastCodeTo(const std::string& mobile) 
     return it->second;
 }
 
+bool SandboxServer::loadState() {
+    const auto file = options_.folder / "state.json";
+    auto text = platform::files::read(file);
+    if (!text) return true;
+    std::string damage = "not JSON";
+    if (auto parsed = platform::json::parse(*text)) {
+        auto loaded = SandboxState::fromJson(*parsed);
+        if (loaded) {
+            state_ = std::move(*loaded);
+            return false;
+        }
+        damage = loaded.error().message;
+    }
+    // Nothing of a damaged state is read: it is kept for a look, and the sandbox starts afresh.
+    const auto kept = options_.folder / "state.damaged.json";
+    std::error_code ignored;
+    std::filesystem::rename(file, kept, ignored);
+    platform::logLine("sandbox", "state.json is damaged (" + damage + "); kept as " + kept.filename().string() +
+                                     ", starting afresh");
+    return true;
+}
+
 void SandboxServer::saveLocked() {
-    if (auto r = platform::files::writeAtomically(options_.folder / "state.json", state_.dump(2)); !r) {
+    if (auto r = platform::files::writeAtomically(options_.folder / "state.json", state_.toJson().dump(2)); !r) {
         platform::logLine("sandbox", "state not saved: " + r.error().message);
     }
 }
@@ -224,8 +246,15 @@ void SandboxServer::registerHandlers() {
     addConnectionHandlers();
     addMallHandlers();
     addOrchardHandlers();
+    addEmployeeHandlers();
     addWalletHandlers();
     addMeHandlers();
+}
+
+void SandboxServer::addOperations(std::initializer_list<Operation> operations) {
+    for (const auto& op : operations) {
+        handlers_.addApi(op.script, op.mod, [this, handle = op.handle](const Request& r) { return (this->*handle)(r); });
+    }
 }
 
 // The outside services other than the application server.

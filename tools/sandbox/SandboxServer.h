@@ -4,6 +4,7 @@
 #include "platform/testing/FixtureServer.h"
 #include "tools/sandbox/SandboxHandlers.h"
 #include "tools/sandbox/SandboxOAuth.h"
+#include "tools/sandbox/SandboxState.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,14 +36,14 @@ class ImGateway;
 // sandbox listens on the port it had before when that is free, so that addresses a client kept
 // still reach it.
 //
-// Operations with server state are answered by handlers that each subsystem registers in the
-// handler table (SandboxHandlers), keeping just enough state for the flows to work: the member
-// operations let a registered member log in (with the code texted by "checkuid"), read back a
-// saved profile and change the password and the bound number; the connection lists page the
-// lists of their fixture replies and keep the address books members upload. The state is kept
-// in <folder>/state.json. Every other operation is answered from the fixture reply
-// <fixtures>/<script>/<mod>.json (a whole reply envelope), and one without a fixture gets an
-// empty success ({"resultCode":"0"}). The pictures are in <fixtures>/pictures. Replies can be scripted per operation, ahead of all that
+// Operations with server state are answered by handlers, one per operation, that each
+// subsystem registers in the handler table (SandboxHandlers). They work on the typed state
+// (SandboxState, kept in <folder>/state.json): every answer that carries a member's figures or a
+// member's identity comes from it, so that the screens of one account agree, and the people the
+// fixtures name have one nickname and avatar each (<fixtures>/people.json). Every other
+// operation is answered from the fixture reply <fixtures>/<script>/<mod>.json (a whole reply
+// envelope), and one without a fixture gets an empty success ({"resultCode":"0"}). The pictures
+// are in <fixtures>/pictures. Replies can be scripted per operation, ahead of all that
 // (replyNext, failNext).
 //
 // HTTP requests are served on the fixture server's threads; the member table is locked. The
@@ -76,11 +77,15 @@ public:
     // SMS gateway, the shortener, the install and payment addresses, in order.
     std::vector<std::pair<std::string, std::string>> clientSettings() const;
     // Points this process's client at the sandbox: clientSettings() and the shared IM client's
-    // service, and, where the settings name none, a device: the
-    // address book <fixtures>/addressbook.vcf with access granted, and text messages that are sent
-    // as soon as the composer shows them. A client in another process takes the settings from its environment (the
-    // stand-alone program prints them) and reaches the IM service over HTTP.
+    // service, and, where the settings name none, a device (configureDevice()). A client in
+    // another process takes the settings from its environment (the stand-alone program prints
+    // them) and reaches the IM service over HTTP.
     void configureClient();
+    // The device beside the sandbox, for what the settings describe none of: the address book
+    // <fixtures>/addressbook.vcf with access granted, text messages that are sent as soon as the
+    // composer shows them, and a photo library of a few of the sandbox's pictures (copied once
+    // into <folder>/photos, where pictures the client saves land too).
+    void configureDevice();
 
     platform::testing::FixtureServer& server() { return server_; }
     // The folder other processes reach the IM service at ("http://127.0.0.1:<port>/im/").
@@ -128,7 +133,8 @@ public:
     [[nodiscard]] platform::Result<std::string> addMember(const std::string& mobile, const std::string& password,
                                                           const std::string& nickName,
                                                           const std::string& userId = {});
-    std::optional<nlohmann::json> member(const std::string& userId) const;
+    // A copy of what the sandbox keeps of a member.
+    std::optional<Member> member(const std::string& userId) const;
     // The instant-messaging password of a member (what the login reply calls "ePwd").
     std::optional<std::string> imPassword(const std::string& userId) const;
     // The address of the avatar drawn for a user of the sandbox (a member, or a person its
@@ -149,75 +155,202 @@ public:
     std::optional<std::string> lastCodeTo(const std::string& mobile) const;
 
 private:
+    using Request = platform::testing::FixtureRequest;
+    // What a handler answers: the "resultBody" of a successful envelope, or nullopt to leave the
+    // operation to its fixture reply.
+    using Answer = std::optional<nlohmann::json>;
+    using Handler = Answer (SandboxServer::*)(const Request&);
+    struct Operation {
+        const char* script;
+        const char* mod;
+        Handler handle;
+    };
+
     explicit SandboxServer(Options options);
-    std::optional<platform::testing::FixtureReply> handle(const platform::testing::FixtureRequest& request);
+    // The state in state.json; a damaged file is reported, kept beside it and replaced by a new
+    // state. Whether the state is new.
+    bool loadState();
+    std::optional<platform::testing::FixtureReply> handle(const Request& request);
     // The usual answer to a request (handler, fixture, empty success, route).
-    std::optional<platform::testing::FixtureReply> answer(const platform::testing::FixtureRequest& request);
+    std::optional<platform::testing::FixtureReply> answer(const Request& request);
     // SandboxFaults.cpp: the fault waiting for this operation, taken; and the reply it makes.
     std::optional<Fault> takeFault(const std::string& script, const std::string& mod);
-    std::optional<platform::testing::FixtureReply> faultyReply(Fault fault, const platform::testing::FixtureRequest& request);
+    std::optional<platform::testing::FixtureReply> faultyReply(Fault fault, const Request& request);
     std::optional<platform::testing::FixtureReply> fixtureReply(const std::string& script, const std::string& mod) const;
-    platform::testing::FixtureReply gatewayReply(const platform::testing::FixtureRequest& request);
+    platform::testing::FixtureReply gatewayReply(const Request& request);
 
     // What the sandbox answers beyond fixture replies. registerHandlers() calls each subsystem's
-    // registration, which lives in the subsystem's own file (SandboxMembers.cpp: the member
-    // operations; SandboxFeed.cpp: the feed and the recommended users); a subsystem with server
-    // state adds its function here and there.
+    // registration, which lives in the subsystem's own file and lists its operations, each
+    // answered by a handler of its own below (run with mutex_ held).
     void registerHandlers();
+    void addOperations(std::initializer_list<Operation> operations);
     void addServiceRoutes();
     void addPictureRoutes();
     void addMemberHandlers();
     void addNameCardHandlers();
-    void addFeedHandlers();   // SandboxFeed.cpp
+    void addFeedHandlers();
     void addMeHandlers();
+    void addConnectionHandlers();
+    void addMallHandlers();
+    void addOrchardHandlers();
+    void addEmployeeHandlers();
+    void addWalletHandlers();
     // `text` with the real site's addresses turned into the sandbox's own.
     std::string onOwnSite(std::string text) const;
     std::filesystem::path picturesFolder() const;
-    void addConnectionHandlers();
     // The "resultBody" of an operation's fixture reply (an empty object when there is none),
     // and the array under `key` in the body of a member operation's fixture reply.
     nlohmann::json fixtureBody(const std::string& script, const std::string& mod) const;
     nlohmann::json fixtureList(const std::string& mod, const char* key) const;
     nlohmann::json fixtureList(const std::string& script, const std::string& mod, const char* key) const;
-    // SandboxMall.cpp: the mall's goods, exchanges and wishes, the reimbursement applications and
-    // the brand merchants, with the pictures uploaded for them.
-    void addMallHandlers();
-    // The usable fruit of a member's orchard after adding `change` (negative: spent by an
-    // exchange or an application) (mutex_ held).
-    long long changeUsableFruitLocked(const std::string& userId, long long change = 0);
-    // SandboxOrchard.cpp: the orchard operations, wish bottles and their voices.
-    void addOrchardHandlers();
     // SandboxPayment.cpp: the merchant's partner id, seller account and a throwaway signing
     // key made for this sandbox, so that every purchase reaches the payment app.
     void configurePayment();
-    // SandboxWallet.cpp: the wallets (commission, records, VIP bought and given, recharges) and
-    // the payment service's notifications of paid orders.
-    void addWalletHandlers();
     void configurePaymentService();
 
-    // Callers hold mutex_.
-    nlohmann::json* findMember(const std::string& userId);
-    nlohmann::json* findMemberByMobile(const std::string& mobile);
+    // --- who is who (SandboxNameCards.cpp); callers hold mutex_ ---
+    // The profile reply of a member: the profile's texts with the member's own figures.
+    nlohmann::json profileOf(const Member& member) const;
+    // A user's profile as `viewer` sees it (relation, note), from the members or the people of
+    // the fixtures; nullopt for an unknown user.
+    std::optional<nlohmann::json> cardProfileLocked(const std::string& viewer, const std::string& target);
+    // The one nickname, avatar, level and work of a user: a member's own, else the fixtures'
+    // person's (<fixtures>/people.json); nullopt for nobody the sandbox knows.
+    struct Identity {
+        std::string nickName, avatar, vipState, industry = {}, company = {}, job = {};
+    };
+    std::optional<Identity> identityLocked(const std::string& userId);
+    // Every entry of a reply naming a user (by "userId") shows that user's identity, in the keys
+    // the entry has ("userNickName", "userAvatar", "vipState", "userVIPState", "userIndustry",
+    // "userCompany", "userJob").
+    void showIdentitiesLocked(nlohmann::json& value);
+
+    // --- the members' records; callers hold mutex_ ---
+    Member* findMember(const std::string& userId) { return state_.member(userId); }
+    Member* findMemberByMobile(const std::string& mobile) { return state_.memberByMobile(mobile); }
     std::string newMemberLocked(const std::string& mobile, const std::string& password, const std::string& nickName,
                                 const std::string& userId);
-    nlohmann::json profileOf(const nlohmann::json& member) const;
-    // A user's profile as `viewer` sees it (relation, note), from the members or the fixture
-    // friends; nullopt for an unknown user.
-    std::optional<nlohmann::json> cardProfileLocked(const std::string& viewer, const std::string& target);
-    // A member's orchard (made on first use), its due fruit ripened.
-    nlohmann::json& orchardLocked(const std::string& userId);
+    // A user's orchard and fruit: a member's, else a person's of the fixtures (made on first
+    // use); the orchard's due fruit ripened.
+    Orchard& orchardLocked(const std::string& userId);
+    FruitAccount& fruitLocked(const std::string& userId);
+    Neighbour& neighbourLocked(const std::string& userId);
     bool isVipLocked(const std::string& userId);
-    // A member's wallet (made on first use); whether a trade number is booked for the first
-    // time (it is booked from now on); the VIP level a user holds and its grant.
-    nlohmann::json& walletLocked(const std::string& userId);
+    // Whether a trade number is booked for the first time (it is booked from now on); the VIP
+    // level a user holds and its grant.
     bool firstBookingLocked(const std::string& tradeNo);
     int vipLevelLocked(const std::string& userId);
+    void grantVipLocked(const std::string& userId, int level);
     // A user as a search finds them, from their profile `card`: the level held now, the real
     // name and mobile number masked.
     nlohmann::json searchEntryLocked(const std::string& userId, const nlohmann::json& card);
-    void grantVipLocked(const std::string& userId, int level);
     void bookNotifiedOrderLocked(const std::string& signedOrder);
     void saveLocked();
+
+    // --- one handler per operation ---
+    // SandboxMembers.cpp: "member.php"
+    Answer memberLogin(const Request& r);
+    Answer memberCheckUid(const Request& r);
+    Answer memberRegister(const Request& r);
+    Answer memberCheckUidAndVerify(const Request& r);
+    Answer memberEditPassword(const Request& r);
+    Answer memberUpdateMobile(const Request& r);
+    Answer memberUpdateInfo(const Request& r);
+    // SandboxNameCards.cpp: "member.php"
+    Answer memberGetFriend(const Request& r);
+    Answer memberSearchAll(const Request& r);
+    Answer memberGetInfo(const Request& r);
+    Answer memberAttention(const Request& r);
+    Answer memberCancelAttention(const Request& r);
+    Answer memberUpdateNote(const Request& r);
+    Answer memberReport(const Request& r);
+    // SandboxConnections.cpp: "member.php"
+    Answer memberContactUpload(const Request& r);
+    Answer memberGetContact(const Request& r);
+    Answer memberInviteFriends(const Request& r);
+    Answer memberGetVisits(const Request& r);
+    Answer memberAgencyList(const Request& r);
+    // SandboxMe.cpp
+    Answer friendSignIn(const Request& r);
+    Answer memberFeedback(const Request& r);
+    // SandboxFeed.cpp: "friend.php", and the recommended users of "member.php"
+    Answer friendGetAllMessage(const Request& r);
+    Answer friendGetFriendMessage(const Request& r);
+    Answer friendGetAFriendMessage(const Request& r);
+    Answer friendGetMessage(const Request& r);
+    Answer friendSendMessage(const Request& r);
+    Answer friendPraise(const Request& r);
+    Answer friendDeletePraise(const Request& r);
+    Answer friendDeleteMessage(const Request& r);
+    Answer friendComment(const Request& r);
+    Answer friendGetAFriendWords(const Request& r);
+    Answer friendDeleteWords(const Request& r);
+    Answer friendEditBackgroundPicture(const Request& r);
+    Answer memberMeet(const Request& r);
+    // The feed's helpers (SandboxFeed.cpp).
+    Feed& feedLocked();
+    std::string takeFeedId(long long Feed::*counter);
+    std::string feedAddress(const std::string& address) const;
+    nlohmann::json feedAuthor(const std::string& uid, const std::string& nickName);
+    nlohmann::json feedStatusReply(const nlohmann::json& status, const char* textKey);
+    nlohmann::json* findStatusLocked(const std::string& doid);
+    nlohmann::json feedPage(const Request& r, const std::function<bool(const nlohmann::json&)>& keep);
+    void addWordsLocked(const nlohmann::json& status, const std::string& actor, const std::string& actorName,
+                        const char* type, const std::string& message, std::string when = {});
+    // SandboxMall.cpp: "mall.php" goods, exchanges and wishes; "fruit.php" applications; the
+    // merchants of "mall.php"
+    Answer mallGetIndex(const Request& r);
+    Answer mallGetDetail(const Request& r);
+    Answer mallBuy(const Request& r);
+    Answer mallWish(const Request& r);
+    Answer mallAddDream(const Request& r);
+    Answer mallGetWish(const Request& r);
+    Answer mallDeleteWish(const Request& r);
+    Answer mallWishesVisible(const Request& r);
+    Answer fruitApplyList(const Request& r);
+    Answer fruitApplyPayment(const Request& r);
+    Answer fruitCancelApply(const Request& r);
+    Answer mallStoreList(const Request& r);
+    Answer mallStoreUpload(const Request& r);
+    void seedMallLocked();
+    // The goods of the mall with that id, as the home page lists them.
+    std::optional<nlohmann::json> goodsLocked(const std::string& goodsId) const;
+    // The pictures of a submission, kept as "<kind>_<id>_<n>.jpg": their addresses, or nullopt
+    // when fewer than `wanted` came.
+    std::optional<nlohmann::json> keepPictures(const Request& r, const std::string& kind, const std::string& id,
+                                               std::size_t wanted);
+    // SandboxOrchard.cpp: "fruit.php" and the wish bottles of "mall.php"
+    Answer fruitGetOrchard(const Request& r);
+    Answer fruitPick(const Request& r);
+    Answer fruitWater(const Request& r);
+    Answer fruitFertilize(const Request& r);
+    Answer fruitBuyManure(const Request& r);
+    Answer fruitSteal(const Request& r);
+    Answer fruitHelpWater(const Request& r);
+    Answer fruitGardensByRipeness(const Request& r);
+    Answer fruitBasket(const Request& r);
+    Answer mallHangBottle(const Request& r);
+    Answer mallShakeBottle(const Request& r);
+    // SandboxEmployees.cpp: "employ.php"
+    Answer employHire(const Request& r);
+    Answer employGetEmployees(const Request& r);
+    Answer employFire(const Request& r);
+    Answer employCanHire(const Request& r);
+    Answer employWork(const Request& r);
+    Answer employFawn(const Request& r);
+    Answer employRedeem(const Request& r);
+    Answer employPacify(const Request& r);
+    // SandboxWallet.cpp: "fruit.php" wallets, recharges, VIP; the payout account; fruit gifts
+    Answer fruitWallet(const Request& r);
+    Answer fruitExchangeList(const Request& r);
+    Answer fruitDepositList(const Request& r);
+    Answer fruitExchange(const Request& r);
+    Answer fruitDeposit(const Request& r);
+    Answer memberSetAlipay(const Request& r);
+    Answer fruitRecharge(const Request& r);
+    Answer fruitBuyVip(const Request& r);
+    Answer memberConversation(const Request& r);
+
     // Runs `task` where the IM service lives: at once on the main loop's thread, else posted
     // to it (in order with earlier tasks).
     static void withImService(std::function<void()> task);
@@ -231,9 +364,8 @@ private:
     std::shared_ptr<platform::im::ImLocalService> im_;
     std::unique_ptr<ImGateway> gateway_;
     mutable std::mutex mutex_;
-    // {"nextId": n, "members": {id: {...}}, "cards": {viewer: {...}}, "reports": [...],
-    //  "signins": {id: day}, "feedback": [...]}
-    nlohmann::json state_;
+    SandboxState state_;
+    nlohmann::json people_;   // <fixtures>/people.json, read at the start
     std::vector<SentText> texts_;
     std::map<std::string, std::string> codes_;       // codes the server still accepts ("checkuid")
     std::map<std::string, std::string> sentCodes_;   // the last code texted to each number

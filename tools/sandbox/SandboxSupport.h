@@ -1,11 +1,16 @@
 #pragma once
 
+#include "tools/sandbox/SandboxState.h"
+
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/rand.h>
 
 #include <cctype>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -49,6 +54,20 @@ inline std::string randomHex(int bytes) {
     if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), bytes) != 1) raw = std::to_string(bytes);
     return platform::digest::hex(raw);
 }
+
+// The server's time in Unix seconds: the main loop's clock when there is one (a scenario's
+// virtual clock), else the system's.
+inline long long sandboxNow() {
+    auto* loop = platform::RunLoop::mainIfAny();
+    const auto now = loop ? loop->clock().wallNow() : platform::SystemClock().wallNow();
+    return static_cast<long long>(platform::unixSeconds(now));
+}
+
+// The profile texts a new member starts with, by their reply keys (SandboxMembers.cpp).
+std::map<std::string, std::string> newProfile();
+
+// The wallet the demo member starts with: a few records to look at (SandboxWallet.cpp).
+Wallet demoWallet(long long now);
 
 // A reply body holding nothing but its result code.
 inline nlohmann::json resultCode(const char* c) { return nlohmann::json{{"resultCode", c}}; }

@@ -32,26 +32,17 @@
 
 namespace sandbox {
 
-using platform::testing::FixtureRequest;
-
 namespace {
 
-using Answer = std::optional<nlohmann::json>;
-
-constexpr long long kStartCommission = 1800;
 constexpr long long kWithdrawalUnit = 600;
 constexpr std::size_t kWalletPreview = 5;
 constexpr std::size_t kRecordPage = 10;
 constexpr long long kVipPrices[] = {88, 188, 338, 588, 5880};   // yuan; a gift costs ten times in fruit
 constexpr long long kVipMonths[] = {1, 3, 6, 12, 120};
+// The most fruit one gift may carry.
+constexpr long long kGiftLimit = 500;
 // The recharge cards the sandbox knows, with the fruit each adds.
 constexpr std::pair<const char*, long long> kCards[] = {{"888800001", 100}, {"888800002", 500}};
-
-long long walletNow() {
-    auto* loop = platform::RunLoop::mainIfAny();
-    const auto now = loop ? loop->clock().wallNow() : platform::SystemClock().wallNow();
-    return static_cast<long long>(platform::unixSeconds(now));
-}
 
 // A plain decimal number of 1 to 9 digits, else -1.
 long long plainAmount(const std::string& text) {
@@ -76,23 +67,6 @@ const char* lowerLevelCode(int held) { return held >= 4 ? "2" : held == 3 ? "3" 
 
 std::string tenths(long long count) { return std::to_string(count / 10) + "." + std::to_string(count % 10); }
 
-nlohmann::json newWallet(const std::string& userId, long long now) {
-    nlohmann::json w = {{"useable", kStartCommission}, {"freeze", 0},    {"goldCoins", 0},
-                        {"agency", false},             {"tickets", 0},   {"exchanges", nlohmann::json::array()},
-                        {"deposits", nlohmann::json::array()}};
-    if (userId == SandboxServer::kDemoUserId) {
-        // The demo member has a history to look at.
-        w["tickets"] = 150;
-        w["exchanges"] = {{{"amount", "100"}, {"dateline", std::to_string(now - 2 * 3600)}},
-                          {{"amount", "50"}, {"dateline", std::to_string(now - 5 * 86400)}}};
-        w["deposits"] = {{{"amount", "600"}, {"status", "1"}, {"message", ""},
-                          {"dateline", std::to_string(now - 86400)}},
-                         {{"amount", "1200"}, {"status", "2"}, {"message", "支付宝账号与真实姓名不一致"},
-                          {"dateline", std::to_string(now - 40 * 86400)}}};
-    }
-    return w;
-}
-
 // What another user sees of a real name (the surname and a star a character) and of a mobile
 // number (the first three and last four digits).
 std::string maskedName(const std::string& name) {
@@ -108,10 +82,18 @@ std::string maskedMobile(const std::string& mobile) {
     return mobile.substr(0, 3) + std::string(mobile.size() - 7, '*') + mobile.substr(mobile.size() - 4);
 }
 
-// The first `count` entries of a list from `first` on.
-nlohmann::json walletSlice(const nlohmann::json& list, std::size_t first, std::size_t count) {
+// The first `count` records of a list from `first` on, as the replies list them.
+nlohmann::json walletSlice(const std::vector<WalletRecord>& list, std::size_t first, std::size_t count) {
     nlohmann::json out = nlohmann::json::array();
-    for (std::size_t i = first; i < list.size() && i < first + count; ++i) out.push_back(list[i]);
+    for (std::size_t i = first; i < list.size() && i < first + count; ++i) {
+        const auto& r = list[i];
+        nlohmann::json entry = {{"amount", r.amount}, {"dateline", r.dateline}};
+        if (!r.status.empty()) {
+            entry["status"] = r.status;
+            entry["message"] = r.message;
+        }
+        out.push_back(std::move(entry));
+    }
     return out;
 }
 
@@ -172,32 +154,34 @@ bool merchantSigned(const std::string& keyBody, const std::string& text, const s
 
 }  // namespace
 
-nlohmann::json& SandboxServer::walletLocked(const std::string& userId) {
-    auto& wallets = state_["wallets"];
-    if (!wallets.is_object()) wallets = nlohmann::json::object();
-    if (!wallets.contains(userId)) wallets[userId] = newWallet(userId, walletNow());
-    return wallets[userId];
+Wallet demoWallet(long long now) {
+    Wallet w;
+    w.tickets = 150;
+    w.exchanges = {{"100", "", "", std::to_string(now - 2 * 3600)}, {"50", "", "", std::to_string(now - 5 * 86400)}};
+    w.deposits = {{"600", "1", "", std::to_string(now - 86400)},
+                  {"1200", "2", "支付宝账号与真实姓名不一致", std::to_string(now - 40 * 86400)}};
+    return w;
 }
 
 // A trade number already booked stays booked: the second booking of one order changes nothing.
 bool SandboxServer::firstBookingLocked(const std::string& tradeNo) {
-    auto& booked = state_["bookedTrades"];
-    if (!booked.is_array()) booked = nlohmann::json::array();
+    auto& booked = state_.bookedTrades;
     if (std::find(booked.begin(), booked.end(), tradeNo) != booked.end()) return false;
     booked.push_back(tradeNo);
     return true;
 }
 
-// The level `userId` holds now (0 none): a member's profile, else what was given to it here,
-// else what the fixture friends' list says.
+// The level `userId` holds now (0 none): a member's profile, else what was given to a person of
+// the fixtures here, else what their entry says.
 int SandboxServer::vipLevelLocked(const std::string& userId) {
-    if (const nlohmann::json* m = findMember(userId)) return vipLevelOf((*m)["profile"].value("userVIPState", "0"));
-    const auto gifted = state_.find("giftedVip");
-    if (gifted != state_.end() && gifted->is_object() && gifted->contains(userId)) {
-        return vipLevelOf(gifted->value(userId, "0"));
+    if (const Member* m = findMember(userId)) {
+        const auto state = m->profile.find("userVIPState");
+        return state == m->profile.end() ? 0 : vipLevelOf(state->second);
     }
-    const auto profile = cardProfileLocked("", userId);
-    return profile ? vipLevelOf(profile->value("userVIPState", "0")) : 0;
+    if (auto it = state_.neighbours.find(userId); it != state_.neighbours.end() && it->second.vipLevel >= 0) {
+        return it->second.vipLevel;
+    }
+    return vipLevelOf(platform::json::text(platform::json::object(people_, userId), "userVIPState").value_or("0"));
 }
 
 nlohmann::json SandboxServer::searchEntryLocked(const std::string& userId, const nlohmann::json& card) {
@@ -211,13 +195,12 @@ nlohmann::json SandboxServer::searchEntryLocked(const std::string& userId, const
 }
 
 void SandboxServer::grantVipLocked(const std::string& userId, int level) {
-    const std::string code = std::to_string(level);
-    const long long until = walletNow() + kVipMonths[level - 1] * 30 * 86400;
-    if (nlohmann::json* m = findMember(userId)) {
-        (*m)["profile"]["userVIPState"] = code;
-        (*m)["profile"]["userVIPExpireDate"] = std::to_string(until);
+    const long long until = sandboxNow() + kVipMonths[level - 1] * 30 * 86400;
+    if (Member* m = findMember(userId)) {
+        m->profile["userVIPState"] = std::to_string(level);
+        m->profile["userVIPExpireDate"] = std::to_string(until);
     } else {
-        state_["giftedVip"][userId] = code;
+        neighbourLocked(userId).vipLevel = level;
     }
 }
 
@@ -247,165 +230,198 @@ void SandboxServer::bookNotifiedOrderLocked(const std::string& signedOrder) {
     const std::string userId = queryValue(query, "uid");
     const std::string trade = fieldOf(fields, "out_trade_no");
     const long long count = plainAmount(queryValue(query, "tessaroNumber"));
+    Member* m = findMember(userId);
     // The figures of the notification address must be those of the order that was paid.
-    if (queryValue(query, "mod") != "alipayrecharge" || !findMember(userId) || count < 1 || trade.empty() ||
+    if (queryValue(query, "mod") != "alipayrecharge" || !m || count < 1 || trade.empty() ||
         queryValue(query, "buyer") != trade || queryValue(query, "moneyAmount") != fieldOf(fields, "total_fee") ||
         fieldOf(fields, "total_fee") != tenths(count)) {
         platform::logLine("sandbox", "a payment notification whose figures disagree was ignored");
         return;
     }
     if (!firstBookingLocked(trade)) return;
-    auto& o = orchardLocked(userId);
-    o["usable"] = o["usable"].get<long long>() + count;
+    m->fruit.gain(count);
     saveLocked();
 }
 
-// Handlers run with mutex_ held.
 void SandboxServer::addWalletHandlers() {
-    handlers_.addApi("fruit", "depositindex", [this](const FixtureRequest& r) -> Answer {
-        const std::string user = r.field("uid");
-        if (!findMember(user)) return resultCode("1");
-        const auto& w = walletLocked(user);
-        return nlohmann::json{{"resultCode", "0"},
-                              {"useable", std::to_string(w["useable"].get<long long>())},
-                              {"freeze", std::to_string(w["freeze"].get<long long>())},
-                              {"extnum", std::to_string(orchardLocked(user)["usable"].get<long long>())},
-                              {"exchangeList", walletSlice(w["exchanges"], 0, kWalletPreview)},
-                              {"depositList", walletSlice(w["deposits"], 0, kWalletPreview)}};
+    addOperations({
+        {"fruit", "depositindex", &SandboxServer::fruitWallet},
+        {"fruit", "exchangelist", &SandboxServer::fruitExchangeList},
+        {"fruit", "depositlist", &SandboxServer::fruitDepositList},
+        {"fruit", "exchange", &SandboxServer::fruitExchange},
+        {"fruit", "deposit", &SandboxServer::fruitDeposit},
+        {"member", "setalipay", &SandboxServer::memberSetAlipay},
+        {"fruit", "recharge", &SandboxServer::fruitRecharge},
+        {"fruit", "buyvip", &SandboxServer::fruitBuyVip},
+        {"member", "conversation", &SandboxServer::memberConversation},
     });
-    auto recordPage = [this](const char* list) {
-        return [this, list](const FixtureRequest& r) -> Answer {
-            const std::string user = r.field("uid");
-            const long long page = plainAmount(r.field("page"));
-            if (!findMember(user) || page < 1) return resultCode("1");
-            const auto& w = walletLocked(user);
-            const std::string key = std::string(list) == "exchangeList" ? "exchanges" : "deposits";
-            return nlohmann::json{
-                {"resultCode", "0"},
-                {list, walletSlice(w[key], static_cast<std::size_t>(page - 1) * kRecordPage, kRecordPage)}};
-        };
-    };
-    handlers_.addApi("fruit", "exchangelist", recordPage("exchangeList"));
-    handlers_.addApi("fruit", "depositlist", recordPage("depositList"));
+}
 
-    handlers_.addApi("fruit", "exchange", [this](const FixtureRequest& r) -> Answer {
-        const std::string user = r.field("uid");
-        const long long amount = plainAmount(r.field("amount"));
-        if (!findMember(user) || amount < 1) return resultCode("2");
-        auto& o = orchardLocked(user);
-        if (amount > o["usable"].get<long long>()) return resultCode("1");
-        o["usable"] = o["usable"].get<long long>() - amount;
-        auto& w = walletLocked(user);
-        w["tickets"] = w["tickets"].get<long long>() + amount;
-        // One object: a braced list given to insert would add each of its pairs as an entry.
-        const nlohmann::json entry = {{"amount", std::to_string(amount)}, {"dateline", std::to_string(walletNow())}};
-        w["exchanges"].insert(w["exchanges"].begin(), entry);
+SandboxServer::Answer SandboxServer::fruitWallet(const Request& r) {
+    const Member* m = findMember(r.field("uid"));
+    if (!m) return resultCode("1");
+    return nlohmann::json{{"resultCode", "0"},
+                          {"useable", std::to_string(m->wallet.useable)},
+                          {"freeze", std::to_string(m->wallet.freeze)},
+                          {"extnum", std::to_string(m->fruit.usable)},
+                          {"exchangeList", walletSlice(m->wallet.exchanges, 0, kWalletPreview)},
+                          {"depositList", walletSlice(m->wallet.deposits, 0, kWalletPreview)}};
+}
+
+SandboxServer::Answer SandboxServer::fruitExchangeList(const Request& r) {
+    const Member* m = findMember(r.field("uid"));
+    const long long page = plainAmount(r.field("page"));
+    if (!m || page < 1) return resultCode("1");
+    return nlohmann::json{
+        {"resultCode", "0"},
+        {"exchangeList", walletSlice(m->wallet.exchanges, static_cast<std::size_t>(page - 1) * kRecordPage, kRecordPage)}};
+}
+
+SandboxServer::Answer SandboxServer::fruitDepositList(const Request& r) {
+    const Member* m = findMember(r.field("uid"));
+    const long long page = plainAmount(r.field("page"));
+    if (!m || page < 1) return resultCode("1");
+    return nlohmann::json{
+        {"resultCode", "0"},
+        {"depositList", walletSlice(m->wallet.deposits, static_cast<std::size_t>(page - 1) * kRecordPage, kRecordPage)}};
+}
+
+// Fruit exchanged one for one for mine tickets.
+SandboxServer::Answer SandboxServer::fruitExchange(const Request& r) {
+    Member* m = findMember(r.field("uid"));
+    const long long amount = plainAmount(r.field("amount"));
+    if (!m || amount < 1) return resultCode("2");
+    if (!m->fruit.spend(amount)) return resultCode("1");
+    m->wallet.tickets += amount;
+    m->wallet.exchanges.insert(m->wallet.exchanges.begin(), {std::to_string(amount), "", "", std::to_string(sandboxNow())});
+    saveLocked();
+    return resultCode("0");
+}
+
+SandboxServer::Answer SandboxServer::fruitDeposit(const Request& r) {
+    Member* m = findMember(r.field("uid"));
+    const long long amount = plainAmount(r.field("amount"));
+    if (!m || amount < 1) return resultCode("3");
+    if (amount % kWithdrawalUnit != 0) return resultCode("1");
+    Wallet& w = m->wallet;
+    if (amount > w.useable) return resultCode("2");
+    // Under review: the amount waits, frozen, until it is paid out.
+    w.useable -= amount;
+    w.freeze += amount;
+    w.deposits.insert(w.deposits.begin(), {std::to_string(amount), "0", "", std::to_string(sandboxNow())});
+    saveLocked();
+    return resultCode("0");
+}
+
+SandboxServer::Answer SandboxServer::memberSetAlipay(const Request& r) {
+    Member* m = findMember(r.field("userId"));
+    if (!m || r.field("alipay").empty() || r.field("alipayRealName").empty()) return resultCode("1");
+    m->profile["userAlipay"] = r.field("alipay");
+    m->profile["alipayRealName"] = r.field("alipayRealName");
+    saveLocked();
+    return resultCode("0");
+}
+
+SandboxServer::Answer SandboxServer::fruitRecharge(const Request& r) {
+    Member* m = findMember(r.field("userId"));
+    if (!m) return resultCode("3");
+    if (r.field("rechargeType") == "1") {
+        const std::string card = r.field("cardId");
+        const auto known =
+            std::find_if(std::begin(kCards), std::end(kCards), [&](const auto& c) { return card == c.first; });
+        if (known == std::end(kCards)) return resultCode("1");
+        auto& used = state_.usedCards;
+        if (std::find(used.begin(), used.end(), card) != used.end()) return resultCode("2");
+        used.push_back(card);
+        m->fruit.gain(known->second);
         saveLocked();
         return resultCode("0");
-    });
-
-    handlers_.addApi("fruit", "deposit", [this](const FixtureRequest& r) -> Answer {
-        const std::string user = r.field("uid");
-        const long long amount = plainAmount(r.field("amount"));
-        if (!findMember(user) || amount < 1) return resultCode("3");
-        if (amount % kWithdrawalUnit != 0) return resultCode("1");
-        auto& w = walletLocked(user);
-        if (amount > w["useable"].get<long long>()) return resultCode("2");
-        // Under review: the amount waits, frozen, until it is paid out.
-        w["useable"] = w["useable"].get<long long>() - amount;
-        w["freeze"] = w["freeze"].get<long long>() + amount;
-        const nlohmann::json entry = {{"amount", std::to_string(amount)},
-                                      {"status", "0"},
-                                      {"message", ""},
-                                      {"dateline", std::to_string(walletNow())}};
-        w["deposits"].insert(w["deposits"].begin(), entry);
+    }
+    // Fruit bought in the payment app, booked by the client: once, and only as much as paid.
+    const long long count = plainAmount(r.field("tessaroNumber"));
+    const std::string trade = r.field("buyer");
+    if (r.field("rechargeType") != "2" || r.field("status") != "9000" || count < 1 || trade.empty() ||
+        r.field("moneyAmount") != tenths(count)) {
+        return resultCode("3");
+    }
+    if (firstBookingLocked(trade)) {
+        m->fruit.gain(count);
         saveLocked();
-        return resultCode("0");
-    });
+    }
+    return resultCode("0");
+}
 
-    handlers_.addApi("member", "setalipay", [this](const FixtureRequest& r) -> Answer {
-        nlohmann::json* m = findMember(r.field("userId"));
-        if (!m || r.field("alipay").empty() || r.field("alipayRealName").empty()) return resultCode("1");
-        (*m)["profile"]["userAlipay"] = r.field("alipay");
-        (*m)["profile"]["alipayRealName"] = r.field("alipayRealName");
-        saveLocked();
-        return resultCode("0");
-    });
-
-    handlers_.addApi("fruit", "recharge", [this](const FixtureRequest& r) -> Answer {
-        const std::string user = r.field("userId");
-        if (!findMember(user)) return resultCode("3");
-        auto& o = orchardLocked(user);
-        if (r.field("rechargeType") == "1") {
-            const std::string card = r.field("cardId");
-            const auto known = std::find_if(std::begin(kCards), std::end(kCards),
-                                            [&](const auto& c) { return card == c.first; });
-            if (known == std::end(kCards)) return resultCode("1");
-            auto& used = state_["usedCards"];
-            if (std::find(used.begin(), used.end(), card) != used.end()) return resultCode("2");
-            used.push_back(card);
-            o["usable"] = o["usable"].get<long long>() + known->second;
-            saveLocked();
-            return resultCode("0");
-        }
-        // Fruit bought in the payment app, booked by the client: once, and only as much as paid.
-        const long long count = plainAmount(r.field("tessaroNumber"));
+SandboxServer::Answer SandboxServer::fruitBuyVip(const Request& r) {
+    const std::string user = r.field("userId");
+    const std::string mode = r.field("paymentMode");
+    const int level = vipLevelOf(r.field("vipType"));
+    Member* m = findMember(user);
+    if (!m || level == 0) return resultCode("9");
+    if (mode == "2") {
+        // Bought in the payment app: booked once, for the price of the level.
         const std::string trade = r.field("buyer");
-        if (r.field("rechargeType") != "2" || r.field("status") != "9000" || count < 1 || trade.empty() ||
-            r.field("moneyAmount") != tenths(count)) {
-            return resultCode("3");
+        if (r.field("status") != "9000" || trade.empty() ||
+            r.field("moneyAmount") != std::to_string(kVipPrices[level - 1])) {
+            return resultCode("6");
         }
-        if (firstBookingLocked(trade)) {
-            o["usable"] = o["usable"].get<long long>() + count;
-            saveLocked();
-        }
-        return resultCode("0");
-    });
-
-    handlers_.addApi("fruit", "buyvip", [this](const FixtureRequest& r) -> Answer {
-        const std::string user = r.field("userId");
-        const std::string mode = r.field("paymentMode");
-        const int level = vipLevelOf(r.field("vipType"));
-        if (!findMember(user) || level == 0) return resultCode("9");
-        if (mode == "2") {
-            // Bought in the payment app: booked once, for the price of the level.
-            const std::string trade = r.field("buyer");
-            if (r.field("status") != "9000" || trade.empty() ||
-                r.field("moneyAmount") != std::to_string(kVipPrices[level - 1])) {
-                return resultCode("6");
-            }
-            if (!firstBookingLocked(trade)) return resultCode("0");
-            if (level < vipLevelLocked(user)) return resultCode(lowerLevelCode(vipLevelLocked(user)));
-            grantVipLocked(user, level);
-            saveLocked();
-            return resultCode("0");
-        }
-        // A gift, paid in fruit or (by an agency) in gold coins.
-        const std::string target = r.field("targetUserId");
-        if (!isToken(target)) return resultCode("9");
-        if (target == user) return resultCode("5");
-        auto& w = walletLocked(user);
-        const bool agency = w["agency"].get<bool>();
-        if (level == 5 && !agency) return resultCode("10");
-        const int held = vipLevelLocked(target);
-        if (level < held) return resultCode(lowerLevelCode(held));
-        const long long fruitPrice = kVipPrices[level - 1] * 10;
-        if (mode == "3") {
-            if (!agency) return resultCode("10");
-            const long long coins = fruitPrice / 10;
-            if (w["goldCoins"].get<long long>() < coins) return resultCode("7");
-            w["goldCoins"] = w["goldCoins"].get<long long>() - coins;
-        } else if (mode == "1") {
-            auto& o = orchardLocked(user);
-            if (o["usable"].get<long long>() < fruitPrice) return resultCode("1");
-            o["usable"] = o["usable"].get<long long>() - fruitPrice;
-        } else {
-            return resultCode("9");
-        }
-        grantVipLocked(target, level);
+        if (!firstBookingLocked(trade)) return resultCode("0");
+        if (level < vipLevelLocked(user)) return resultCode(lowerLevelCode(vipLevelLocked(user)));
+        grantVipLocked(user, level);
         saveLocked();
         return resultCode("0");
-    });
+    }
+    // A gift, paid in fruit or (by an agency) in gold coins.
+    const std::string target = r.field("targetUserId");
+    if (!isToken(target)) return resultCode("9");
+    if (target == user) return resultCode("5");
+    Wallet& w = m->wallet;
+    if (level == 5 && !w.agency) return resultCode("10");
+    const int held = vipLevelLocked(target);
+    if (level < held) return resultCode(lowerLevelCode(held));
+    const long long fruitPrice = kVipPrices[level - 1] * 10;
+    if (mode == "3") {
+        if (!w.agency) return resultCode("10");
+        const long long coins = fruitPrice / 10;
+        if (w.goldCoins < coins) return resultCode("7");
+        w.goldCoins -= coins;
+    } else if (mode == "1") {
+        if (!m->fruit.spend(fruitPrice)) return resultCode("1");
+    } else {
+        return resultCode("9");
+    }
+    grantVipLocked(target, level);
+    saveLocked();
+    return resultCode("0");
+}
+
+// A record sent through the server rather than the instant-messaging service: a fruit gift
+// ("messageType" 6, "messageContent" "<count>|<words>") moves the fruit from the sender to the
+// receiver, less a tenth to the love account and a fifth in tax, and is refused as the
+// server refuses one (a sender without a membership, a count outside 1 to 500, short fruit);
+// other records take their fixture reply.
+SandboxServer::Answer SandboxServer::memberConversation(const Request& r) {
+    if (r.field("messageType") != "6") return std::nullopt;
+    Member* from = findMember(r.field("fromUserId"));
+    const std::string to = r.field("toUserId");
+    if (!from || !isToken(to) || to == from->userId) return resultCode("500");
+    if (!isVipLocked(from->userId)) return resultCode("1");
+    const std::string content = r.field("messageContent");
+    const long long count = plainAmount(content.substr(0, content.find('|')));
+    if (count < 1) return resultCode("2");
+    if (count > kGiftLimit) return resultCode("3");
+    if (!from->fruit.spend(count)) return resultCode("5");
+    const long long love = count / 10;
+    const long long tax = count / 5;
+    from->fruit.love += love;
+    from->fruit.used -= love;
+    fruitLocked(to).gain(count - love - tax);
+    const long long chatId = state_.nextChatId++;
+    saveLocked();
+    return nlohmann::json{{"resultCode", "0"},
+                          {"chatId", std::to_string(chatId)},
+                          {"pubTime", std::to_string(sandboxNow())},
+                          {"lovevalue", std::to_string(love)},
+                          {"tax", std::to_string(tax)}};
 }
 
 }  // namespace sandbox

@@ -35,6 +35,16 @@ library only):
 - callBg@2x.png: the call screen's background, 40 x 71 points (the screen's shape), a dark
   slate shading to near black towards the foot, scaled to fill the screen; the call screen's
   white texts sit on it.
+- call_silence@2x.png, call_silence_h@2x.png, call_out@2x.png, call_out_h@2x.png: the call
+  screen's mute (a microphone struck through) and speaker (a loudspeaker sounding) toggles,
+  40 x 40 points: a white ring and glyph on the dark background while off, a white disc with a
+  dark glyph while on (the "_h" pictures).
+- tessaro_expression_1@2x.png ... tessaro_expression_30@2x.png: the custom emoji "[em:1:]" to
+  "[em:30:]", 24 x 24 points, each a round face of its own: smiling, grinning, laughing to tears,
+  winking, in love, blowing a kiss, blushing, cool in sunglasses, surprised, sad, crying, angry
+  (red), sleepy, tongue out, straight-faced, dizzy, awkward with a drop of sweat, doubtful,
+  starry-eyed, horrified (pale blue), queasy (green), smirking, drooling, shy, grimacing,
+  sulking, silly, lips sealed, angelic with a halo and devilish with horns (purple).
 
 Shapes are signed distance functions in pixels; a pixel's coverage is how far inside the edge
 its centre lies, clamped to one pixel, which gives smooth edges without a drawing library.
@@ -348,6 +358,233 @@ def chat_option_button():
     return side, side, render(side, side, [(union(head, shoulders), WHITE, 1.0)])
 
 
+CALL_GLYPH_ON = (46, 56, 74)
+
+
+def mute_glyph():
+    """A microphone struck through, in an 80-pixel square."""
+    body = rounded_box(40, 32, 7, 13, 7)
+    cradle = below(ring(rounded_box(40, 33, 13, 17, 13), 3), 34)
+    stem = capsule(40, 51, 40, 57, 1.5)
+    foot = capsule(33, 58, 47, 58, 1.5)
+    microphone_shape = union(body, cradle, stem, foot)
+    slash = capsule(25, 19, 55, 61, 2)
+    return union(minus(microphone_shape, capsule(25, 19, 55, 61, 5)), slash)
+
+
+def loudspeaker_glyph():
+    """A loudspeaker sounding to the right, in an 80-pixel square."""
+    box = rounded_box(25, 40, 5, 7, 1.5)
+    cone = polygon([(29, 33), (40, 23), (40, 57), (29, 47)])
+    arcs = []
+    for r in (9, 17):
+        arc = ring(circle(40, 40, r), 3)
+        arcs.append(lambda x, y, arc=arc: max(arc(x, y), abs(y - 40) - (x - 40) * 0.9, 43 - x))
+    return union(box, cone, *arcs)
+
+
+def call_toggle(shape, on):
+    """The call screen's 40-point round toggles: a white ring with a white glyph while off, a white
+    disc with a dark glyph while on."""
+    side = 40 * SCALE
+    disc = circle(40, 40, 38)
+    if on:
+        return side, side, render(side, side, [(disc, WHITE, 1.0), (shape, CALL_GLYPH_ON, 1.0)])
+    return side, side, render(side, side, [(disc, WHITE, 0.12), (ring(circle(40, 40, 37), 2.5), WHITE, 1.0),
+                                           (shape, WHITE, 1.0)])
+
+
+# --- the 30 custom emoji ------------------------------------------------------------------------
+# Each face is drawn in a 48-pixel square (24 points): a round face with its own eyes, mouth and
+# marks, so that no two can be taken for each other.
+
+FACE = (255, 203, 64)
+FACE_EDGE = (226, 152, 34)
+FEATURE = (92, 52, 24)
+MOUTH = (156, 44, 44)
+TONGUE = (240, 104, 124)
+TEAR = (84, 168, 240)
+BLUSH = (255, 122, 122)
+HEART = (232, 40, 72)
+TEETH = (255, 255, 255)
+
+
+def above(shape, y_limit):
+    """The part of the shape over the line y = y_limit."""
+    return lambda x, y: max(shape(x, y), y - y_limit)
+
+
+def ellipse(cx, cy, rx, ry):
+    """Close to a signed distance for ellipses that are not too flat."""
+    k = min(rx, ry)
+    return lambda x, y: (math.hypot((x - cx) / rx, (y - cy) / ry) - 1) * k
+
+
+def dot_eyes(r=2.6, y=19):
+    return union(circle(17, y, r), circle(31, y, r))
+
+
+def happy_eye(cx, cy):
+    return above(ring(circle(cx, cy + 2.5, 4), 1.8), cy + 1)
+
+
+def closed_eye(cx, cy):
+    return capsule(cx - 4, cy, cx + 4, cy, 1.3)
+
+
+def heart_shape(cx, cy, size):
+    lobes = union(circle(cx - size * 0.5, cy - size * 0.2, size * 0.55), circle(cx + size * 0.5, cy - size * 0.2, size * 0.55))
+    point = polygon([(cx - size * 1.02, cy), (cx + size * 1.02, cy), (cx, cy + size * 1.1)])
+    return union(lobes, point)
+
+
+def star_shape(cx, cy, outer):
+    points = []
+    for k in range(10):
+        r = outer if k % 2 == 0 else outer * 0.45
+        a = -math.pi / 2 + k * math.pi / 5
+        points.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return polygon(points)
+
+
+def cross_eye(cx, cy):
+    return union(capsule(cx - 3, cy - 3, cx + 3, cy + 3, 1.3), capsule(cx - 3, cy + 3, cx + 3, cy - 3, 1.3))
+
+
+def smile(width=9, y=26, thickness=1.8):
+    return below(ring(circle(24, y, width), thickness), y + 3)
+
+
+def frown(y=37):
+    return above(ring(circle(24, y, 8), 1.8), y - 4)
+
+
+def grin(y=27, r=9):
+    return below(circle(24, y, r), y)
+
+
+def wavy(y, left=15, right=33, amplitude=1.6):
+    steps = 4
+    xs = [left + (right - left) * k / steps for k in range(steps + 1)]
+    ys = [y + (amplitude if k % 2 else -amplitude) for k in range(steps + 1)]
+    return union(*[capsule(xs[k], ys[k], xs[k + 1], ys[k + 1], 1.3) for k in range(steps)])
+
+
+def tear(cx, top, length=7):
+    return union(circle(cx, top + length, 2.4), polygon([(cx - 2.3, top + length), (cx + 2.3, top + length), (cx, top)]))
+
+
+def brows(inner_y, outer_y):
+    return union(capsule(12, outer_y, 21, inner_y, 1.3), capsule(27, inner_y, 36, outer_y, 1.3))
+
+
+def cheeks():
+    return union(ellipse(12, 27, 3.5, 2.2), ellipse(36, 27, 3.5, 2.2))
+
+
+def face_layers(features, face=FACE, edge=FACE_EDGE, radius=21, cy=24):
+    disc = circle(24, cy, radius)
+    return [(disc, face, 1.0), (ring(circle(24, cy, radius - 0.8), 1.6), edge, 1.0)] + features
+
+
+def expressions():
+    """The faces of "[em:1:]" to "[em:30:]", in order."""
+    f = FEATURE
+    faces = [
+        # 1 smiling
+        face_layers([(dot_eyes(), f, 1.0), (smile(), f, 1.0)]),
+        # 2 grinning
+        face_layers([(union(happy_eye(17, 19), happy_eye(31, 19)), f, 1.0), (grin(), MOUTH, 1.0),
+                     (below(above(grin(), 30), 27), TEETH, 1.0)]),
+        # 3 laughing to tears
+        face_layers([(union(happy_eye(17, 18), happy_eye(31, 18)), f, 1.0), (grin(28, 8), MOUTH, 1.0),
+                     (union(tear(8, 18), tear(40, 18)), TEAR, 1.0)]),
+        # 4 winking
+        face_layers([(union(circle(17, 19, 2.6), happy_eye(31, 19)), f, 1.0), (smile(), f, 1.0)]),
+        # 5 in love
+        face_layers([(union(heart_shape(17, 19, 4), heart_shape(31, 19, 4)), HEART, 1.0), (smile(), f, 1.0)]),
+        # 6 blowing a kiss
+        face_layers([(union(circle(17, 19, 2.6), happy_eye(31, 19)), f, 1.0),
+                     (union(above(ring(circle(25, 29, 2.4), 1.4), 30), below(ring(circle(25, 33, 2.4), 1.4), 32)), f, 1.0),
+                     (heart_shape(36, 34, 3), HEART, 1.0)]),
+        # 7 blushing
+        face_layers([(dot_eyes(), f, 1.0), (smile(7), f, 1.0), (cheeks(), BLUSH, 0.75)]),
+        # 8 cool, in sunglasses
+        face_layers([(union(rounded_box(16, 19, 6.5, 4, 2), rounded_box(32, 19, 6.5, 4, 2), capsule(20, 17, 28, 17, 1.2),
+                            capsule(6, 17, 10, 18, 1), capsule(38, 18, 42, 17, 1)), (30, 30, 36), 1.0),
+                     (below(ring(circle(27, 25, 8), 1.8), 30), f, 1.0)]),
+        # 9 surprised
+        face_layers([(union(ring(circle(17, 18, 3.6), 1.5), ring(circle(31, 18, 3.6), 1.5), dot_eyes(1.5, 18)), f, 1.0),
+                     (ellipse(24, 33, 3.5, 4.5), MOUTH, 1.0)]),
+        # 10 sad
+        face_layers([(dot_eyes(2.4, 20), f, 1.0), (frown(), f, 1.0), (brows(12, 15), f, 1.0)]),
+        # 11 crying
+        face_layers([(union(closed_eye(17, 20), closed_eye(31, 20)), f, 1.0), (frown(38), f, 1.0),
+                     (union(tear(15, 21, 10), tear(33, 21, 10)), TEAR, 1.0)]),
+        # 12 angry
+        face_layers([(dot_eyes(2.4, 21), f, 1.0), (brows(18, 14), f, 1.0), (frown(38), f, 1.0)],
+                    face=(244, 96, 64), edge=(200, 56, 40)),
+        # 13 sleepy
+        face_layers([(union(closed_eye(17, 21), closed_eye(31, 21)), f, 1.0), (ring(circle(24, 33, 2.5), 1.4), f, 1.0),
+                     (union(capsule(33, 5, 39, 5, 1), capsule(39, 5, 33, 11, 1), capsule(33, 11, 39, 11, 1)), (70, 110, 200), 1.0)]),
+        # 14 tongue out
+        face_layers([(dot_eyes(), f, 1.0), (capsule(16, 29, 32, 29, 1.6), f, 1.0),
+                     (below(rounded_box(27, 33, 4, 5, 4), 30), TONGUE, 1.0)]),
+        # 15 straight-faced
+        face_layers([(dot_eyes(), f, 1.0), (capsule(17, 31, 31, 31, 1.6), f, 1.0)]),
+        # 16 dizzy
+        face_layers([(union(cross_eye(17, 19), cross_eye(31, 19)), f, 1.0), (wavy(32), f, 1.0)]),
+        # 17 awkward, with a drop of sweat
+        face_layers([(dot_eyes(), f, 1.0), (capsule(17, 31, 31, 29, 1.6), f, 1.0), (tear(37, 8, 8), TEAR, 1.0)]),
+        # 18 doubtful
+        face_layers([(dot_eyes(2.4, 20), f, 1.0), (union(capsule(12, 15, 20, 14, 1.3), capsule(27, 11, 35, 14, 1.3)), f, 1.0),
+                     (capsule(21, 32, 31, 30, 1.6), f, 1.0)]),
+        # 19 starry-eyed
+        face_layers([(union(star_shape(17, 19, 5.5), star_shape(31, 19, 5.5)), (236, 84, 24), 1.0), (grin(28, 7), MOUTH, 1.0)]),
+        # 20 horrified
+        face_layers([(union(ring(circle(17, 17, 3.8), 1.5), ring(circle(31, 17, 3.8), 1.5), dot_eyes(1.4, 17)), f, 1.0),
+                     (ellipse(24, 33, 4, 7), MOUTH, 1.0)], face=(196, 214, 250), edge=(120, 150, 220)),
+        # 21 queasy
+        face_layers([(union(closed_eye(17, 19), closed_eye(31, 19)), f, 1.0), (wavy(31), f, 1.0)],
+                    face=(170, 214, 96), edge=(110, 160, 60)),
+        # 22 smirking
+        face_layers([(union(below(circle(17, 19, 3), 18.5), below(circle(31, 19, 3), 18.5)), f, 1.0),
+                     (union(capsule(13, 17, 21, 17, 1), capsule(27, 17, 35, 17, 1)), f, 1.0),
+                     (below(ring(circle(30, 24, 6), 1.8), 28), f, 1.0)]),
+        # 23 drooling for it
+        face_layers([(union(happy_eye(17, 19), happy_eye(31, 19)), f, 1.0), (smile(9, 25), f, 1.0),
+                     (tear(30, 33, 6), TEAR, 1.0)]),
+        # 24 shy
+        face_layers([(union(happy_eye(17, 20), happy_eye(31, 20)), f, 1.0), (wavy(32, 19, 29, 1.2), f, 1.0),
+                     (cheeks(), BLUSH, 0.9)]),
+        # 25 grimacing
+        face_layers([(dot_eyes(), f, 1.0), (rounded_box(24, 31, 9, 4, 2), TEETH, 1.0),
+                     (union(ring(rounded_box(24, 31, 9, 4, 2), 1.4), capsule(15, 31, 33, 31, 0.8),
+                            capsule(20, 27, 20, 35, 0.8), capsule(24, 27, 24, 35, 0.8), capsule(28, 27, 28, 35, 0.8)), f, 1.0)]),
+        # 26 sulking
+        face_layers([(dot_eyes(2.2, 20), f, 1.0), (brows(15, 17), f, 1.0), (above(ring(circle(24, 36, 4), 1.6), 34), f, 1.0),
+                     (cheeks(), (250, 150, 90), 0.8)]),
+        # 27 silly
+        face_layers([(union(circle(16, 18, 4.2), circle(32, 19, 2)), TEETH, 1.0),
+                     (union(ring(circle(16, 18, 4.2), 1.3), circle(17, 19, 1.8), circle(32, 19, 1.8)), f, 1.0),
+                     (smile(8, 25), f, 1.0), (below(rounded_box(20, 33, 3.5, 4, 3.5), 31), TONGUE, 1.0)]),
+        # 28 lips sealed
+        face_layers([(dot_eyes(), f, 1.0), (capsule(15, 31, 33, 31, 1.4), f, 1.0),
+                     (union(*[capsule(x, 29, x, 33, 0.8) for x in (18, 22, 26, 30)]), f, 1.0)]),
+        # 29 angelic
+        face_layers([(ring(ellipse(24, 5, 10, 3), 1.8), (250, 190, 20), 1.0),
+                     (union(happy_eye(17, 22), happy_eye(31, 22)), f, 1.0), (smile(7, 29), f, 1.0)],
+                    radius=18, cy=27),
+        # 30 devilish
+        face_layers([(union(polygon([(10, 14), (6, 2), (17, 10)]), polygon([(38, 14), (42, 2), (31, 10)])), (140, 60, 170), 1.0),
+                     (brows(21, 17), (50, 20, 60), 1.0), (dot_eyes(2.2, 24), (50, 20, 60), 1.0),
+                     (below(ring(circle(24, 29, 8), 1.8), 32), (50, 20, 60), 1.0)],
+                    face=(176, 104, 214), edge=(130, 60, 170), radius=19, cy=27),
+    ]
+    side = 24 * SCALE
+    return [(side, side, render(side, side, layers)) for layers in faces]
+
+
 def main():
     outputs = {}
     for level in range(1, 21):
@@ -374,6 +611,12 @@ def main():
     outputs["chat_receiver_audio_playing_full@2x.png"] = speaker(3, True)
     outputs["callBg@2x.png"] = call_background()
     outputs["35-35_33@2x.png"] = chat_option_button()
+    outputs["call_silence@2x.png"] = call_toggle(mute_glyph(), False)
+    outputs["call_silence_h@2x.png"] = call_toggle(mute_glyph(), True)
+    outputs["call_out@2x.png"] = call_toggle(loudspeaker_glyph(), False)
+    outputs["call_out_h@2x.png"] = call_toggle(loudspeaker_glyph(), True)
+    for index, face in enumerate(expressions(), start=1):
+        outputs["tessaro_expression_%d@2x.png" % index] = face
     for name, (width, height, pixels) in outputs.items():
         write_png(os.path.join(IMAGES, name), width, height, pixels)
         print(name)

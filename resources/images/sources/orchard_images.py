@@ -220,6 +220,18 @@ def tree_background(level, name, light, dark):
         body.append(f'<circle cx="{x - r * 0.3:.1f}" cy="{y - r * 0.35:.1f}" r="{r * 0.32:.1f}" fill="#FFFFFF" opacity="0.35"/>')
     if light is None:
         body.append(f'<g fill="url(#crownShine)" opacity="0.35">{crown}</g>')
+    # The tree's level tag, hanging from a twig right of the crown: a friend's garden writes the
+    # level on it (a white number in the 25-point box at 13/15 of the width, 5/13 of the height).
+    tag_x, tag_y = 13 * 320 / 15 + 1 + 12.5, 5 * 568 / 13 + 12.5
+    defs += linear("tag", [(0, "#C98A4B"), (1, "#8E5626")])
+    body.append(
+        f'<path d="M{176 + 60 * scale:.1f},{214 - 8 * scale:.1f} Q{tag_x - 12:.1f},{tag_y - 30:.1f} {tag_x + 6:.1f},{tag_y - 22:.1f}" '
+        'stroke="#80501F" stroke-width="3" fill="none" stroke-linecap="round"/>'
+        f'<path d="M{tag_x:.1f},{tag_y - 25:.1f} L{tag_x:.1f},{tag_y - 13:.1f}" stroke="#5C3514" stroke-width="1"/>'
+        f'<g filter="url(#soft)"><circle cx="{tag_x:.1f}" cy="{tag_y:.1f}" r="13" fill="url(#tag)" '
+        'stroke="#5C3514" stroke-width="1.2"/></g>'
+        f'<circle cx="{tag_x:.1f}" cy="{tag_y:.1f}" r="10.5" fill="none" stroke="#E8B47A" stroke-width="0.8" opacity="0.7"/>'
+        f'<circle cx="{tag_x:.1f}" cy="{tag_y - 10.5:.1f}" r="1.3" fill="#5C3514"/>')
     # A few small fruits already growing.
     for dx, dy in [(-40, 10), (28, -28), (-8, 36), (50, 26), (-56, -24)]:
         body.append(fruit(176 + dx * scale, 214 + dy * scale, 6.5))
@@ -369,11 +381,15 @@ def menu_art():
 
 
 def screen_pieces():
-    # The fruit-count plate: a cream board with an orange rim; the label sits on it.
-    defs = linear("p", [(0, "#FFFDF6"), (1, "#FFE9C2")]) + shadow_filter("s", dy=1.5, blur=1.5, opacity=0.3)
+    # The plate of the fruit count (or a friend's name) over the clock: a cream pill as tall as
+    # the picture, its rim white, so that the upper line's text, which reaches the picture's top,
+    # stands on the pill rather than on its edge.
+    defs = linear("p", [(0, "#FFFFFF"), (0.5, "#FFF8EA"), (1, "#FFE9C2")]) + shadow_filter("s", dy=1, blur=1, opacity=0.35)
     write("square_garden_fruitshownumber",
-          svg(80, 32, '<g filter="url(#s)"><rect x="2" y="2" width="76" height="27" rx="13.5" fill="url(#p)" '
-                      f'stroke="{ORANGE}" stroke-width="1.6"/></g>'
+          svg(80, 32, '<g filter="url(#s)"><rect x="0.7" y="0.7" width="78.6" height="29.6" rx="14.8" fill="url(#p)" '
+                      'stroke="#FFFFFF" stroke-width="1.4"/></g>'
+                      f'<rect x="2.4" y="2.4" width="75.2" height="26.2" rx="13.1" fill="none" stroke="{ORANGE}" '
+                      'stroke-width="0.8" opacity="0.35"/>'
                       '<line x1="14" y1="15.5" x2="66" y2="15.5" stroke="#FFC88F" stroke-width="0.8" stroke-dasharray="2 2"/>', defs))
     write("square_garden_tessarobg", svg(34, 27, fruit(16, 16, 9.5), fruit_defs()))
     defs = linear("f", [(0, "#FFFFFF"), (1, "#F3E2C6")])
@@ -466,8 +482,10 @@ def board(name, title, accent, scene=""):
 def dialogs():
     board("square_ferti_bg", "施 肥", "#6DAE2E")
     board("square_watering_bg", "浇 水", "#2E9CDB")
+    # The walk strip's friends stand on the lower part of the board (y 75 to 195), the hint
+    # above them.
     board("square_garden_walkbg", "遛一遛", "#F2A22E",
-          text(145, 112, "挑一位好友，去他的果园串门", 13, "#B86A1A", weight="normal"))
+          text(145, 56, "挑一位好友，去他的果园串门", 12, "#B86A1A", weight="normal"))
     board("square_garden_wavebottlebg", "", ORANGE)
     board("square_garden_message", "果园消息", ORANGE)
     # The close button of every layer.

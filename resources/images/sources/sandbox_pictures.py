@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
 """Draws the pictures the loopback sandbox serves into resources/sandbox/pictures (run from
-anywhere; Python 3 and pango-view from the pango1.0-tools package, which draws the characters
-with the CJK font the client uses):
+anywhere as /usr/bin/python3 sandbox_pictures.py; it needs pango-view from the pango1.0-tools
+package, which draws the characters with the CJK font the client uses, and python3-gi with
+gir1.2-rsvg-2.0, which draws the goods):
 
 - avatars/<user id>.png, 160 x 160 pixels: a member's avatar, the first character of the
   member's nickname in white on a colour of its own, shading a little darker towards the foot.
   The sandbox serves it at "/uc_server/avatar.php?uid=<user id>" for the members of its replies
   and for the demo member.
-- attachment/mall/goods_<id>_<n>.png, 400 x 400: a mall goods picture, one large character of
-  the goods on a light tint, the goods' name on a band along the foot.
+- attachment/mall/goods_<id>_<n>.png, 400 x 400: a mall goods picture, the goods drawn on a
+  light tint with its shadow, and no words (the mall sets the goods' title and price beside it);
+  goods_1008_detail_<n>: the apples' detail pictures (the orchard, an apple cut open, the box).
 - attachment/store/<id>_logo.png (160 x 160) and <id>_banner.png (640 x 280): a brand merchant's
   logo (one character, as an avatar) and banner (its name across a shaded band).
-- attachment/apply/<id>_1.png, 400 x 400: the merchant picture of a reimbursement application,
+- attachment/apply/<id>_1.png, 400 x 400: the picture of a reimbursement application's purchase,
   drawn as a goods picture.
 
 The sandbox serves the attachment pictures under "/data/attachment/", as JPEG where the address
@@ -19,13 +21,19 @@ asks for one. The names and characters below follow the sandbox's fixture replie
 (resources/sandbox/<script>/<mod>.json); a reply that names a new picture needs a row here.
 """
 
+import math
 import os
 import struct
 import subprocess
 import tempfile
 import zlib
 
-from chat_images import write_png
+import gi
+
+gi.require_version("Rsvg", "2.0")
+from gi.repository import Rsvg  # noqa: E402
+
+from chat_images import write_png  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(os.path.dirname(os.path.dirname(HERE)), "sandbox", "pictures")
@@ -54,21 +62,21 @@ AVATARS = [
     ("100200", "特", (255, 106, 0)),    # 特萨体验号, the demo member
 ]
 
-# A picture's path under attachment/, its character, caption and tint.
+# A picture's path under attachment/, the drawing of its goods (below) and its tint.
 GOODS = [
-    ("mall/goods_1001_1", "米", "东北五常大米", (250, 244, 226)),
-    ("mall/goods_1002_1", "茶", "陶瓷茶具六件套", (232, 242, 236)),
-    ("mall/goods_1003_1", "枣", "新疆和田大枣", (250, 230, 226)),
-    ("mall/goods_1004_1", "杯", "便携保温杯", (228, 238, 250)),
-    ("mall/goods_1005_1", "篮", "手工竹编果篮", (244, 238, 222)),
-    ("mall/goods_1006_1", "果", "原味坚果礼盒", (246, 236, 224)),
-    ("mall/goods_1007_1", "饼", "云南普洱熟茶饼", (238, 230, 222)),
-    ("mall/goods_1008_1", "苹", "有机红富士苹果", (252, 232, 228)),
-    ("mall/goods_1008_detail_1", "苹", "产地直发", (252, 232, 228)),
-    ("mall/goods_1008_detail_2", "甜", "脆甜多汁", (254, 240, 222)),
-    ("mall/goods_1008_detail_3", "箱", "五斤装", (236, 244, 228)),
-    ("apply/501_1", "火", "蜀香阁火锅", (252, 230, 224)),
-    ("apply/498_1", "咖", "晨露咖啡", (230, 242, 234)),
+    ("mall/goods_1001_1", "rice", (250, 244, 226)),          # 东北五常大米
+    ("mall/goods_1002_1", "tea_set", (232, 242, 236)),       # 陶瓷茶具六件套
+    ("mall/goods_1003_1", "dates", (250, 230, 226)),         # 新疆和田大枣
+    ("mall/goods_1004_1", "flask", (228, 238, 250)),         # 便携保温杯
+    ("mall/goods_1005_1", "basket", (244, 238, 222)),        # 手工竹编果篮
+    ("mall/goods_1006_1", "nuts", (246, 236, 224)),          # 原味坚果礼盒
+    ("mall/goods_1007_1", "tea_cake", (238, 230, 222)),      # 云南普洱熟茶饼
+    ("mall/goods_1008_1", "apples", (252, 232, 228)),        # 有机红富士苹果
+    ("mall/goods_1008_detail_1", "apple_tree", (214, 236, 250)),
+    ("mall/goods_1008_detail_2", "apple_half", (254, 240, 222)),
+    ("mall/goods_1008_detail_3", "apple_box", (236, 244, 228)),
+    ("apply/501_1", "hot_pot", (252, 230, 224)),             # 蜀香阁火锅
+    ("apply/498_1", "coffee", (230, 242, 234)),              # 晨露咖啡
 ]
 
 # A merchant's id, the character of its logo, its name and colour.
@@ -169,27 +177,254 @@ def avatar(character, colour, side=160):
     return side, side, pixels
 
 
-def goods(character, caption, tint, side=400):
-    band = round(side * 0.2)
-    deep = shade(tint, 0.55)
-    pixels = blank(side, side, lambda x, y: opaque(tint if y < side - band else deep))
-    stamp(pixels, text_mask(character, round(side * 0.45)), side / 2, (side - band) / 2, shade(tint, 0.35))
-    stamp(pixels, text_mask(caption, round(band * 0.42)), side / 2, side - band / 2, WHITE)
-    return side, side, pixels
-
-
 def banner(name, colour, width=640, height=280):
     pixels = blank(width, height, lambda x, y: opaque(shade(colour, 1.15 - 0.35 * x / width)))
     stamp(pixels, text_mask(name, round(height * 0.22)), width / 2, height / 2, WHITE)
     return width, height, pixels
 
 
+# --- goods, drawn as SVG on a 400 x 400 canvas and rendered by librsvg ---------------------
+
+def frame(tint, body, defs=""):
+    light = "#%02x%02x%02x" % tuple(min(255, c + 12) for c in tint)
+    base = "#%02x%02x%02x" % tint
+    return (
+        '<svg xmlns="http://www.w3.org/2000/svg" width="400" height="400" viewBox="0 0 400 400">'
+        f'<defs><radialGradient id="bg" cx="50%" cy="38%" r="75%"><stop offset="0" stop-color="{light}"/>'
+        f'<stop offset="1" stop-color="{base}"/></radialGradient>'
+        '<filter id="soft" x="-20%" y="-20%" width="140%" height="140%"><feGaussianBlur stdDeviation="6"/></filter>'
+        f'{defs}</defs>'
+        '<rect width="400" height="400" fill="url(#bg)"/>'
+        f'{body}</svg>'
+    )
+
+
+def shadow(cx, cy, rx, ry, opacity=0.22):
+    return f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="#000" opacity="{opacity}" filter="url(#soft)"/>'
+
+
+def apple(cx, cy, r, body="#d8282c", light="#ff6b5e", leaf=True, gid="a"):
+    defs = (f'<radialGradient id="{gid}" cx="35%" cy="30%" r="75%"><stop offset="0" stop-color="{light}"/>'
+            f'<stop offset="0.55" stop-color="{body}"/><stop offset="1" stop-color="#8e1016"/></radialGradient>')
+    k = r / 60.0
+    path = (f'M {cx} {cy - 42 * k} C {cx + 30 * k} {cy - 62 * k} {cx + 66 * k} {cy - 40 * k} {cx + 62 * k} {cy + 4 * k} '
+            f'C {cx + 58 * k} {cy + 48 * k} {cx + 28 * k} {cy + 66 * k} {cx} {cy + 56 * k} '
+            f'C {cx - 28 * k} {cy + 66 * k} {cx - 58 * k} {cy + 48 * k} {cx - 62 * k} {cy + 4 * k} '
+            f'C {cx - 66 * k} {cy - 40 * k} {cx - 30 * k} {cy - 62 * k} {cx} {cy - 42 * k} Z')
+    out = f'<path d="{path}" fill="url(#{gid})"/>'
+    out += (f'<path d="M {cx} {cy - 40 * k} C {cx + 2 * k} {cy - 56 * k} {cx + 6 * k} {cy - 66 * k} {cx + 12 * k} {cy - 74 * k}" '
+            f'stroke="#5b3a1a" stroke-width="{5 * k}" fill="none" stroke-linecap="round"/>')
+    if leaf:
+        out += (f'<path d="M {cx + 10 * k} {cy - 62 * k} C {cx + 30 * k} {cy - 84 * k} {cx + 56 * k} {cy - 78 * k} {cx + 62 * k} {cy - 70 * k} '
+                f'C {cx + 44 * k} {cy - 54 * k} {cx + 24 * k} {cy - 52 * k} {cx + 10 * k} {cy - 62 * k} Z" fill="#4fa33a"/>')
+    out += f'<ellipse cx="{cx - 24 * k}" cy="{cy - 18 * k}" rx="{10 * k}" ry="{16 * k}" fill="#fff" opacity="0.35" transform="rotate(25 {cx - 24 * k} {cy - 18 * k})"/>'
+    return defs, out
+
+
+def apples(tint):
+    defs, body = "", shadow(200, 318, 150, 20)
+    for i, (x, y, r) in enumerate([(140, 250, 62), (260, 250, 62), (200, 200, 64)]):
+        d, b = apple(x, y, r, gid=f"ap{i}")
+        defs += d
+        body += b
+    return frame(tint, body, defs)
+
+
+def apple_tree(tint):
+    defs, body = "", '<rect y="300" width="400" height="100" fill="#9bcf6a"/><rect y="300" width="400" height="8" fill="#86bd55"/>'
+    body += '<path d="M 188 310 L 192 200 L 208 200 L 214 310 Z" fill="#8a5a2b"/>'
+    body += '<circle cx="200" cy="160" r="96" fill="#3f9a3a"/><circle cx="140" cy="190" r="62" fill="#46a842"/>'
+    body += '<circle cx="262" cy="188" r="64" fill="#46a842"/><circle cx="200" cy="118" r="66" fill="#52b34a"/>'
+    for i, (x, y) in enumerate([(150, 170), (230, 130), (262, 205), (182, 215), (205, 160), (120, 215), (290, 165)]):
+        d, b = apple(x, y, 16, leaf=False, gid=f"tr{i}")
+        defs += d
+        body += b
+    body += '<rect x="60" y="268" width="80" height="52" rx="4" fill="#c58b4a"/><rect x="60" y="268" width="80" height="10" fill="#a8733a"/>'
+    for i, x in enumerate([78, 100, 122]):
+        d, b = apple(x, 262, 14, leaf=False, gid=f"bx{i}")
+        defs += d
+        body += b
+    return frame(tint, body, defs)
+
+
+def apple_half(tint):
+    defs, body = apple(135, 215, 80, gid="whole")
+    body = shadow(200, 310, 150, 18) + body
+    # The half, cut face up.
+    body += ('<path d="M 230 175 C 300 160 350 190 345 240 C 340 290 290 310 255 300 C 220 290 205 250 230 175 Z" fill="#c21f25"/>'
+             '<path d="M 238 182 C 298 170 336 196 333 240 C 330 282 288 298 259 290 C 230 282 218 248 238 182 Z" fill="#fff6dc"/>')
+    body += '<path d="M 282 222 q 6 -10 12 0 q -6 10 -12 0 Z" fill="#6b3f1d"/><path d="M 272 246 q 6 -10 12 0 q -6 10 -12 0 Z" fill="#6b3f1d"/>'
+    for x, y in [(300, 200), (318, 226), (256, 214)]:
+        body += f'<circle cx="{x}" cy="{y}" r="3" fill="#9ad2ff" opacity="0.9"/>'
+    return frame(tint, body, defs)
+
+
+def apple_box(tint):
+    defs, body = "", shadow(200, 330, 150, 18)
+    body += '<path d="M 70 170 L 330 170 L 330 320 L 70 320 Z" fill="#d9a05b"/><path d="M 70 170 L 330 170 L 330 196 L 70 196 Z" fill="#c48840"/>'
+    body += '<rect x="160" y="236" width="80" height="40" rx="6" fill="#fff3dc"/><circle cx="200" cy="256" r="12" fill="#d8282c"/>'
+    for i, x in enumerate([110, 170, 230, 290]):
+        d, b = apple(x, 150, 34, leaf=i % 2 == 0, gid=f"bb{i}")
+        defs += d
+        body += b
+    return frame(tint, body, defs)
+
+
+def rice(tint):
+    body = shadow(200, 330, 130, 18)
+    body += ('<path d="M 110 130 C 100 200 96 280 112 320 L 288 320 C 304 280 300 200 290 130 Z" fill="#e9d3a1"/>'
+             '<path d="M 110 130 C 150 112 250 112 290 130 C 270 148 130 148 110 130 Z" fill="#d8bd83"/>'
+             '<path d="M 140 132 C 160 120 240 120 262 132 C 240 142 160 142 140 132 Z" fill="#fbf8ef"/>')
+    for i in range(22):
+        a = i * 2.4
+        x, y = 200 + 50 * math.cos(a) * (i % 5) / 5, 128 + 6 * math.sin(a)
+        body += f'<ellipse cx="{x:.1f}" cy="{y:.1f}" rx="4" ry="2.2" fill="#fffdf6" transform="rotate({i * 37 % 180} {x:.1f} {y:.1f})"/>'
+    body += '<rect x="140" y="196" width="120" height="82" rx="8" fill="#c0392b"/><rect x="148" y="204" width="104" height="66" rx="5" fill="none" stroke="#f5d58b" stroke-width="3"/>'
+    body += '<path d="M 200 214 C 214 226 214 248 200 262 C 186 248 186 226 200 214 Z" fill="#f5d58b"/>'
+    body += '<path d="M 200 222 L 200 256" stroke="#c0392b" stroke-width="2"/>'
+    for x, y in [(300, 316), (316, 312), (322, 320), (292, 322), (308, 324)]:
+        body += f'<ellipse cx="{x}" cy="{y}" rx="4" ry="2.2" fill="#fffdf6"/>'
+    return frame(tint, body)
+
+
+def tea_set(tint):
+    body = shadow(200, 320, 170, 18)
+    body += '<rect x="40" y="282" width="320" height="26" rx="13" fill="#8a5a2b"/><rect x="40" y="282" width="320" height="8" rx="4" fill="#a8733a"/>'
+    # The teapot.
+    body += ('<path d="M 150 160 C 110 170 100 250 130 282 L 250 282 C 280 250 270 170 230 160 Z" fill="#f6f3ea"/>'
+             '<path d="M 268 200 C 300 196 304 240 262 262" stroke="#f6f3ea" stroke-width="12" fill="none"/>'
+             '<path d="M 118 210 C 84 200 74 176 66 168 C 84 172 104 186 126 200 Z" fill="#f6f3ea"/>'
+             '<ellipse cx="190" cy="160" rx="44" ry="10" fill="#e4ddcc"/><circle cx="190" cy="146" r="9" fill="#2f6f9f"/>'
+             '<path d="M 138 220 C 160 236 220 236 244 220" stroke="#2f6f9f" stroke-width="5" fill="none"/>'
+             '<path d="M 150 244 q 10 -10 20 0 q 10 10 20 0 q 10 -10 20 0 q 10 10 20 0" stroke="#2f6f9f" stroke-width="3" fill="none"/>')
+    for x in (78, 322):
+        body += (f'<path d="M {x - 26} 246 L {x + 26} 246 L {x + 18} 282 L {x - 18} 282 Z" fill="#f6f3ea"/>'
+                 f'<ellipse cx="{x}" cy="246" rx="26" ry="6" fill="#b97a3b"/><path d="M {x - 22} 262 L {x + 22} 262" stroke="#2f6f9f" stroke-width="3"/>')
+    return frame(tint, body)
+
+
+def dates(tint):
+    body = shadow(200, 318, 150, 18)
+    body += '<path d="M 70 220 C 80 300 320 300 330 220 Z" fill="#f1e6d0"/><ellipse cx="200" cy="220" rx="130" ry="26" fill="#e2d2b2"/>'
+    spots = [(140, 206), (180, 196), (222, 198), (262, 206), (160, 222), (204, 218), (248, 222), (120, 220), (286, 220),
+             (182, 184), (226, 184), (204, 170)]
+    for i, (x, y) in enumerate(spots):
+        rot = (i * 47) % 180
+        body += (f'<ellipse cx="{x}" cy="{y}" rx="24" ry="15" fill="#9c1f1a" transform="rotate({rot} {x} {y})"/>'
+                 f'<ellipse cx="{x - 6}" cy="{y - 5}" rx="8" ry="4" fill="#e05a4a" opacity="0.6" transform="rotate({rot} {x} {y})"/>')
+    body += '<ellipse cx="300" cy="306" rx="22" ry="14" fill="#9c1f1a" transform="rotate(20 300 306)"/>'
+    return frame(tint, body)
+
+
+def flask(tint):
+    defs = ('<linearGradient id="steel" x1="0" x2="1"><stop offset="0" stop-color="#3d6fa8"/>'
+            '<stop offset="0.35" stop-color="#7fb0e6"/><stop offset="1" stop-color="#2b5688"/></linearGradient>')
+    body = shadow(200, 336, 70, 12)
+    body += ('<rect x="150" y="110" width="100" height="226" rx="22" fill="url(#steel)"/>'
+             '<rect x="154" y="74" width="92" height="48" rx="12" fill="#2e3440"/><rect x="154" y="112" width="92" height="8" fill="#4c566a"/>'
+             '<rect x="150" y="160" width="100" height="10" fill="#dfe9f5" opacity="0.7"/>'
+             '<rect x="166" y="130" width="14" height="180" rx="7" fill="#fff" opacity="0.25"/>')
+    body += '<rect x="262" y="250" width="70" height="86" rx="12" fill="url(#steel)"/><ellipse cx="297" cy="250" rx="35" ry="8" fill="#2e3440"/>'
+    body += '<path d="M 287 236 q -8 -14 0 -28 M 305 236 q -8 -14 0 -28" stroke="#ffffff" stroke-width="3" fill="none" opacity="0.7"/>'
+    return frame(tint, body, defs)
+
+
+def basket(tint):
+    defs = ""
+    body = shadow(200, 330, 150, 18)
+    # The fruit first, the basket's front over it.
+    for i, (x, y, r, c, l) in enumerate([(150, 190, 40, "#f29b22", "#ffd27a"), (250, 186, 42, "#d8282c", "#ff6b5e"),
+                                         (200, 170, 40, "#8cc63f", "#c9ec8e")]):
+        d, b = apple(x, y, r, body=c, light=l, gid=f"fb{i}")
+        defs += d
+        body += b
+    body += '<path d="M 90 150 C 90 70 310 70 310 150" stroke="#b07a3f" stroke-width="12" fill="none"/>'
+    body += '<path d="M 70 210 L 330 210 L 300 320 L 100 320 Z" fill="#c9914f"/>'
+    for y in range(222, 320, 16):
+        body += f'<path d="M 80 {y} L 320 {y}" stroke="#a8733a" stroke-width="4" opacity="0.8"/>'
+    for x in range(100, 320, 22):
+        body += f'<path d="M {x} 212 L {x + (200 - x) * 0.12:.1f} 318" stroke="#b8824a" stroke-width="3"/>'
+    body += '<rect x="64" y="202" width="272" height="16" rx="8" fill="#a8733a"/>'
+    return frame(tint, body, defs)
+
+
+def nuts(tint):
+    body = shadow(200, 330, 160, 18)
+    body += '<path d="M 50 150 L 350 150 L 350 320 L 50 320 Z" fill="#7b3f1e"/><rect x="62" y="162" width="276" height="146" fill="#f3e2c2"/>'
+    body += '<path d="M 200 162 L 200 308 M 62 235 L 338 235 M 131 162 L 131 308 M 269 162 L 269 308" stroke="#7b3f1e" stroke-width="6"/>'
+    cells = [(96, 198), (165, 198), (234, 198), (303, 198), (96, 272), (165, 272), (234, 272), (303, 272)]
+    looks = ["walnut", "almond", "cashew", "peanut", "almond", "walnut", "peanut", "cashew"]
+    for (cx, cy), look in zip(cells, looks):
+        for dx, dy in [(-14, -10), (12, -8), (-6, 12), (14, 12)]:
+            x, y = cx + dx, cy + dy
+            if look == "walnut":
+                body += f'<circle cx="{x}" cy="{y}" r="11" fill="#b07a3f"/><path d="M {x} {y - 10} L {x} {y + 10}" stroke="#7b4a20" stroke-width="2"/>'
+            elif look == "almond":
+                body += f'<ellipse cx="{x}" cy="{y}" rx="7" ry="12" fill="#c28a52" transform="rotate(30 {x} {y})"/>'
+            elif look == "cashew":
+                body += f'<path d="M {x - 9} {y - 6} C {x - 12} {y + 10} {x + 8} {y + 14} {x + 10} {y + 4} C {x + 2} {y + 6} {x - 2} {y - 2} {x - 9} {y - 6} Z" fill="#efd3a0"/>'
+            else:
+                body += f'<ellipse cx="{x}" cy="{y}" rx="12" ry="7" fill="#d9b27a"/>'
+    body += '<path d="M 50 150 L 350 150 L 330 96 L 70 96 Z" fill="#9c4f26"/><path d="M 170 96 L 230 96 L 226 150 L 174 150 Z" fill="#e3b341"/>'
+    return frame(tint, body)
+
+
+def tea_cake(tint):
+    body = shadow(200, 300, 150, 20)
+    body += '<ellipse cx="200" cy="240" rx="150" ry="58" fill="#e9dcc1"/><ellipse cx="200" cy="222" rx="150" ry="58" fill="#f6eedb"/>'
+    body += '<path d="M 80 200 C 120 190 150 214 200 222 C 250 230 280 206 320 200" stroke="#e2d3b3" stroke-width="3" fill="none"/>'
+    body += '<ellipse cx="200" cy="222" rx="64" ry="26" fill="#b22e2a"/><ellipse cx="200" cy="222" rx="52" ry="20" fill="none" stroke="#f1c66b" stroke-width="3"/>'
+    body += '<path d="M 176 222 q 12 -14 24 0 q 12 14 24 0" stroke="#f1c66b" stroke-width="4" fill="none"/>'
+    body += '<path d="M 196 164 C 186 150 198 138 212 146 C 222 152 214 166 200 166 Z" fill="#6b4a2b"/>'
+    body += '<path d="M 200 166 C 230 186 262 190 300 180" stroke="#d9b77a" stroke-width="4" fill="none"/>'
+    # A few loose leaves of the pressed tea.
+    for x, y, a in [(86, 318, 20), (110, 330, -30), (300, 322, 60)]:
+        body += f'<ellipse cx="{x}" cy="{y}" rx="16" ry="6" fill="#4b3621" transform="rotate({a} {x} {y})"/>'
+    return frame(tint, body)
+
+
+def hot_pot(tint):
+    body = shadow(200, 322, 160, 18)
+    body += '<ellipse cx="200" cy="210" rx="150" ry="44" fill="#3b3b3b"/><path d="M 50 210 C 56 290 344 290 350 210 Z" fill="#4a4a4a"/>'
+    body += '<ellipse cx="200" cy="210" rx="136" ry="36" fill="#c0311f"/><path d="M 200 174 C 180 200 180 220 200 246 C 220 220 220 200 200 174 Z" fill="#f4e3c3"/>'
+    for x, y in [(120, 206), (150, 222), (256, 200), (286, 218), (236, 226), (110, 220)]:
+        body += f'<circle cx="{x}" cy="{y}" r="7" fill="#ffcf4a"/>'
+    for x, y in [(134, 196), (270, 212)]:
+        body += f'<path d="M {x} {y} l 18 -4 l -2 10 Z" fill="#3f9a3a"/>'
+    for x in (150, 200, 250):
+        body += f'<path d="M {x} 160 q -12 -22 0 -44 q 12 -22 0 -44" stroke="#ffffff" stroke-width="5" fill="none" opacity="0.5"/>'
+    body += '<rect x="36" y="200" width="24" height="12" rx="6" fill="#2b2b2b"/><rect x="340" y="200" width="24" height="12" rx="6" fill="#2b2b2b"/>'
+    return frame(tint, body)
+
+
+def coffee(tint):
+    body = shadow(200, 318, 130, 16)
+    body += '<ellipse cx="200" cy="300" rx="130" ry="24" fill="#f5f1ea"/><ellipse cx="200" cy="296" rx="104" ry="16" fill="#e7e0d4"/>'
+    body += '<path d="M 116 170 L 284 170 C 284 250 250 296 200 296 C 150 296 116 250 116 170 Z" fill="#ffffff"/>'
+    body += '<path d="M 282 190 C 336 186 338 256 272 252" stroke="#ffffff" stroke-width="16" fill="none"/>'
+    body += '<ellipse cx="200" cy="170" rx="84" ry="20" fill="#6b4226"/><path d="M 176 166 C 190 150 214 186 226 168 C 214 176 196 150 176 166 Z" fill="#d9b48a"/>'
+    for x in (170, 200, 230):
+        body += f'<path d="M {x} 140 q -10 -18 0 -36 q 10 -18 0 -36" stroke="#ffffff" stroke-width="5" fill="none" opacity="0.55"/>'
+    return frame(tint, body)
+
+
+def render_svg(svg_text, path):
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "goods.svg")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write(svg_text)
+        Rsvg.Handle.new_from_file(source).get_pixbuf().savev(path, "png", [], [])
+
+
 def main():
     outputs = {}
     for user_id, character, colour in AVATARS:
         outputs[os.path.join("avatars", user_id + ".png")] = avatar(character, colour)
-    for path, character, caption, tint in GOODS:
-        outputs[os.path.join("attachment", path + ".png")] = goods(character, caption, tint)
+    for path, drawing, tint in GOODS:
+        target = os.path.join(OUT, "attachment", path + ".png")
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        render_svg(globals()[drawing](tint), target)
+        print(os.path.join("attachment", path + ".png"))
     for store_id, character, name, colour in STORES:
         outputs[os.path.join("attachment", "store", store_id + "_logo.png")] = avatar(character, colour)
         outputs[os.path.join("attachment", "store", store_id + "_banner.png")] = banner(name, colour)

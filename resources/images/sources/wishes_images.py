@@ -18,8 +18,8 @@ What it draws (sizes in points):
 - square_gardenwish_wishbottle, square_gardenwishbottle_hangbottle,
   square_gardenwishbottle_mybottle: the wish-bottle screen's three round buttons, 45 x 45: a
   bottle tilted as if shaken, a bottle on a hook, a bottle in a hand.
-- square_gardenwishbottle_deletebg: the close button of its overlay, 30 x 30, a white cross
-  on a red disc.
+- square_gardenwishbottle_deletebg: the close button of its overlay and of the hang panel,
+  30 x 30, a white cross on a red disc clear of the window's right edge.
 - record_addbg: the score gauge's frame, 43 x 37, an orange ring round the 32-point fill.
 - record_lightone: the rays behind the full-score celebration, 230 x 230, soft yellow beams.
 - record_fullbg: the celebration's plate, 160 x 80, a white rounded card with an orange edge.
@@ -27,6 +27,8 @@ What it draws (sizes in points):
 - dream_list_count_label: the usable-fruit badge, 46 x 21, an orange pill.
 - 8_03: the frame over a dream-list row, 260 x 91 (stretched to the row), a thin rounded
   outline with a clear inside.
+- 萨罗信ios_03: the icon of the delete button a swiped dream-list row reveals, 30 x 30, a white
+  bin drawn to stand on the captions' orange.
 """
 
 import math
@@ -89,9 +91,10 @@ def round_buttons():
     oi.round_button("square_gardenwishbottle_mybottle", 80, 45, "#8AB8F5", "#2F64B8",
                     mine + '<path d="M20,60 q20,12 40,0 v6 q-20,10 -40,0z" fill="#FFE0C2" stroke="#C8884A" stroke-width="1.2"/>',
                     d3)
+    # The button stands against the window's right edge: the disc keeps clear of it.
     oi.write("square_gardenwishbottle_deletebg",
-             oi.svg(30, 30, '<circle cx="15" cy="15" r="13" fill="#E8453C" stroke="#FFFFFF" stroke-width="2"/>'
-                            '<path d="M10,10 l10,10 M20,10 l-10,10" stroke="#FFFFFF" stroke-width="3" stroke-linecap="round"/>'))
+             oi.svg(30, 30, '<circle cx="14" cy="15" r="11" fill="#E8453C" stroke="#FFFFFF" stroke-width="1.8"/>'
+                            '<path d="M10,11 l8,8 M18,11 l-8,8" stroke="#FFFFFF" stroke-width="2.6" stroke-linecap="round"/>'))
 
 
 def dreams():
@@ -110,6 +113,10 @@ def dreams():
                                                       'fill="#FF6700"/>'))
     oi.write("8_03", oi.svg(260, 91, '<rect x="1" y="3" width="258" height="85" rx="8" fill="none" '
                                      'stroke="#F3C9A8" stroke-width="1.5"/>'))
+    # The icon of the button a swiped wish reveals (on the orange of the captions): a white bin.
+    oi.write("萨罗信ios_03", oi.svg(30, 30, '<g fill="none" stroke="#FFFFFF" stroke-width="2" stroke-linecap="round" '
+                                          'stroke-linejoin="round"><path d="M6,8.5 h18"/><path d="M12,8.5 v-2.5 h6 v2.5"/>'
+                                          '<path d="M8.5,8.5 l1.3,16 h10.4 l1.3,-16"/><path d="M13,12.5 v8.5 M17,12.5 v8.5"/></g>'))
 
 
 def main():

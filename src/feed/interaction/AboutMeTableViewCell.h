@@ -2,7 +2,7 @@
 
 #include "feed/interaction/AboutMeFrame.h"
 
-#include "chat/NvEmojiLabel.h"
+#include "core/NvEmojiLabel.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -1,5 +1,7 @@
 #include "feed/interaction/AboutMeTableViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "feed/interaction/AboutMeTableViewCell.h"
 #include "feed/interaction/TSRAppointStatusViewController.h"
 #include "feed/meet/FeedMessages.h"
@@ -40,9 +42,9 @@ bool AboutMeTableViewController::respondsTo(TSRMeetHttpRequestDelegate::Method m
 
 void AboutMeTableViewController::loadCircleOfFriendsCommentListWithResultBody(const nlohmann::json& body,
                                                                              const std::string&) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "500") {
-        FeedMessages::show("服务器处理异常");
+        Prompts::bar("服务器处理异常");
         return;
     }
     if (code != "0") return;
@@ -63,7 +65,7 @@ void AboutMeTableViewController::loadCircleOfFriendsCommentListWithResultBody(co
     tableView_->reloadData();
 }
 
-void AboutMeTableViewController::loadCircleOfFriendsCommentListFailed() { FeedMessages::show("服务器处理异常"); }
+void AboutMeTableViewController::loadCircleOfFriendsCommentListFailed() { Prompts::bar("服务器处理异常"); }
 
 // Deleting.
 
@@ -99,7 +101,7 @@ void AboutMeTableViewController::putBack(const std::string& wordsId) {
 
 void AboutMeTableViewController::deleteAboutMeMessageWithResultBody(const nlohmann::json& body,
                                                                    const std::string& wordsId) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") {
         removed_.erase(wordsId);
         return;
@@ -107,16 +109,16 @@ void AboutMeTableViewController::deleteAboutMeMessageWithResultBody(const nlohma
     if (code == "1") {
         // Gone from the server already: the row stays away.
         removed_.erase(wordsId);
-        FeedMessages::show("该消息不存在");
+        Prompts::bar("该消息不存在");
         return;
     }
-    if (code == "500") FeedMessages::show("服务器处理异常");
+    if (code == "500") Prompts::bar("服务器处理异常");
     // Not deleted: the list shows the entry again.
     putBack(wordsId);
 }
 
 void AboutMeTableViewController::deleteAboutMeMessageMessageFailed(const std::string& wordsId) {
-    FeedMessages::show("服务器处理异常");
+    Prompts::bar("服务器处理异常");
     putBack(wordsId);
 }
 

@@ -4,7 +4,6 @@
 #include "feed/interaction/TSRFriendInfoCell.h"
 
 #include "core/ImageQv.h"
-#include "core/PinyinInitial.h"
 
 #include "friends/TSRSaroletDataManager.h"
 
@@ -44,34 +43,17 @@ void ComposeListTableViewController::setRecentChatUserList(UserList users) {
     if (tableView_) tableView_->reloadData();
 }
 
-std::string ComposeListTableViewController::initialOf(const std::optional<std::string>& nickName) {
-    const std::u16string units = platform::ui::toUtf16(nickName.value_or(""));
-    // Nothing to read an initial from.
-    if (units.empty()) return "#";
-    const char initial = pinyinInitialOfCharacter(units.front());
-    return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(initial))));
-}
-
 void ComposeListTableViewController::loadabc() {
     dataSouceArray_ = recentChatUserList_;
-    m_allName_.clear();
-    for (const auto& user : dataSouceArray_) {
-        const std::string initial = initialOf(user->userNickName);
-        if (std::find(m_allName_.begin(), m_allName_.end(), initial) == m_allName_.end()) m_allName_.push_back(initial);
-    }
-    std::sort(m_allName_.begin(), m_allName_.end());
-    nameDic_.clear();
-    for (const auto& initial : m_allName_) {
-        auto& list = nameDic_[initial];
-        for (const auto& user : dataSouceArray_)
-            if (initialOf(user->userNickName) == initial) list.push_back(user);
-    }
+    // Sections by the friend lists' own keys; an empty nickname stays empty, under "#".
+    index_ = TSRFriendIndex(dataSouceArray_, TSRFriendIndex::EmptyNames::Kept);
 }
 
 const ComposeListTableViewController::UserList& ComposeListTableViewController::usersOfSection(const std::string& initial) const {
     static const UserList none;
-    auto it = nameDic_.find(initial);
-    return it == nameDic_.end() ? none : it->second;
+    const auto& sections = index_.sections();
+    auto it = sections.find(initial);
+    return it == sections.end() ? none : it->second;
 }
 
 void ComposeListTableViewController::setNaviBar() {
@@ -113,17 +95,17 @@ void ComposeListTableViewController::cancelBtn() {
 }
 
 int ComposeListTableViewController::numberOfSectionsInTableView(platform::ui::TableView&) {
-    return static_cast<int>(m_allName_.size());
+    return static_cast<int>(index_.keys().size());
 }
 
 int ComposeListTableViewController::tableViewNumberOfRowsInSection(platform::ui::TableView&, int section) {
-    if (section < 0 || static_cast<std::size_t>(section) >= m_allName_.size()) return 0;
-    return static_cast<int>(usersOfSection(m_allName_[static_cast<std::size_t>(section)]).size());
+    if (section < 0 || static_cast<std::size_t>(section) >= index_.keys().size()) return 0;
+    return static_cast<int>(usersOfSection(index_.keys()[static_cast<std::size_t>(section)]).size());
 }
 
 std::shared_ptr<platform::ui::TableViewCell> ComposeListTableViewController::tableViewCellForRowAtIndexPath(
     platform::ui::TableView& table, const platform::ui::IndexPath& ip) {
-    const auto& user = *usersOfSection(m_allName_[static_cast<std::size_t>(ip.section)])[static_cast<std::size_t>(ip.row)];
+    const auto& user = *usersOfSection(index_.keys()[static_cast<std::size_t>(ip.section)])[static_cast<std::size_t>(ip.row)];
     auto cell = std::dynamic_pointer_cast<TSRFriendInfoCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) cell = std::make_shared<TSRFriendInfoCell>(platform::ui::TableViewCellStyle::Default, kCellIdentifier);
     cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
@@ -134,29 +116,27 @@ std::shared_ptr<platform::ui::TableViewCell> ComposeListTableViewController::tab
 
 std::optional<std::string> ComposeListTableViewController::tableViewTitleForHeaderInSection(platform::ui::TableView&,
                                                                                            int section) {
-    if (section < 0 || static_cast<std::size_t>(section) >= m_allName_.size()) return std::nullopt;
-    return m_allName_[static_cast<std::size_t>(section)];
+    if (section < 0 || static_cast<std::size_t>(section) >= index_.keys().size()) return std::nullopt;
+    return index_.keys()[static_cast<std::size_t>(section)];
 }
 
 std::vector<std::string> ComposeListTableViewController::sectionIndexTitlesForTableView(platform::ui::TableView&) {
-    std::vector<std::string> letters;
-    for (char c = 'A'; c <= 'Z'; ++c) letters.emplace_back(1, c);
-    return letters;
+    return TSRFriendIndex::letterIndexTitles();
 }
 
 int ComposeListTableViewController::tableViewSectionForSectionIndexTitleAtIndex(platform::ui::TableView&,
                                                                                 const std::string& title, int) {
     // The letter's own section, else the last one before it.
     int section = 0;
-    for (std::size_t i = 0; i < m_allName_.size(); ++i)
-        if (m_allName_[i] <= title) section = static_cast<int>(i);
+    for (std::size_t i = 0; i < index_.keys().size(); ++i)
+        if (index_.keys()[i] <= title) section = static_cast<int>(i);
     return section;
 }
 
 void ComposeListTableViewController::tableViewDidSelectRowAtIndexPath(platform::ui::TableView& table,
                                                                       const platform::ui::IndexPath& ip) {
     contactSearchTextField_->resignFirstResponder();
-    const auto& user = usersOfSection(m_allName_[static_cast<std::size_t>(ip.section)])[static_cast<std::size_t>(ip.row)];
+    const auto& user = usersOfSection(index_.keys()[static_cast<std::size_t>(ip.section)])[static_cast<std::size_t>(ip.row)];
     auto* cell = dynamic_cast<TSRFriendInfoCell*>(table.cellForRowAtIndexPath(ip));
     OrderInstance::sharedInstance();
     if (OrderInstance::hasOredr(platform::text::integerValue(user->userId.value_or("")))) {

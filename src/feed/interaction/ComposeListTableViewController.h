@@ -4,6 +4,7 @@
 
 #include "core/TSRUITextField.h"
 #include "core/TSRUserElement.h"
+#include "friends/TSRFriendIndex.h"
 
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ViewController.h"
@@ -30,10 +31,6 @@ public:
     void loadListData();
     void cancelBtn();
 
-    // The section initial of a nickname: the pinyin initial of its first character, upper
-    // case; "#" for an empty nickname.
-    static std::string initialOf(const std::optional<std::string>& nickName);
-
     int numberOfSectionsInTableView(platform::ui::TableView&) override;
     int tableViewNumberOfRowsInSection(platform::ui::TableView&, int section) override;
     std::shared_ptr<platform::ui::TableViewCell> tableViewCellForRowAtIndexPath(platform::ui::TableView& table,
@@ -57,7 +54,7 @@ public:
     void setRecentChatUserList(UserList users);
     TouchTableView* tableView() const { return tableView_.get(); }
     TSRUITextField* searchField() const { return contactSearchTextField_.get(); }
-    const std::vector<std::string>& sectionInitials() const { return m_allName_; }
+    const std::vector<std::string>& sectionInitials() const { return index_.keys(); }
     const UserList& usersOfSection(const std::string& initial) const;
 
 private:
@@ -67,8 +64,7 @@ private:
 
     UserList recentChatUserList_;
     UserList dataSouceArray_;
-    std::vector<std::string> m_allName_;
-    std::map<std::string, UserList> nameDic_;
+    TSRFriendIndex index_;
     std::shared_ptr<TouchTableView> tableView_;
     std::shared_ptr<platform::ui::NavigationBar> navigationBar_;
     std::shared_ptr<TSRUITextField> contactSearchTextField_;

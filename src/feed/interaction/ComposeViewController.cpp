@@ -1,5 +1,7 @@
 #include "feed/interaction/ComposeViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "feed/interaction/ComposeListTableViewController.h"
 #include "feed/interaction/FeedTextLimit.h"
 #include "feed/interaction/LumoAssetsPickerController.h"
@@ -228,7 +230,7 @@ void ComposeViewController::actionSheetClickedButtonAtIndex(platform::ui::Action
 void ComposeViewController::clickAddPhotoBtnAction() {
     // Nine photos in all: a full grid takes no more.
     if (imageArray_.size() >= kMaximumPhotos) {
-        platform::ui::AlertView::create("提示", "最多可选9张图片", nullptr, std::string("确定"))->show();
+        Prompts::alert("最多可选9张图片");
         return;
     }
     auto picker = std::make_shared<LumoAssetsPickerController>();
@@ -277,7 +279,7 @@ bool ComposeViewController::respondsTo(TSRMeetHttpRequestDelegate::Method m) con
 }
 
 void ComposeViewController::publishCircleOfFriendsMessageWithResultBody(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     platform::logLine("ui", "publish answered " + code.value_or("(no code)"));
     // Only "0" is a success: a reply without a code is not.
     if (code != "0") {

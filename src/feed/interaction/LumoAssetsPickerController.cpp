@@ -1,6 +1,7 @@
 #include "feed/interaction/LumoAssetsPickerController.h"
 
 #include "core/ImageQv.h"
+#include "core/Prompts.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StringTables.h"
@@ -341,12 +342,12 @@ void LumoAssetsPickerController::collectionViewDidDeselectItemAtIndexPath(platfo
 void LumoAssetsPickerController::done() {
     const std::size_t n = collectionView_->indexPathsForSelectedItems().size();
     if (n == 0) {
-        platform::ui::AlertView::create("提示", "最少选择一张照片", nullptr, std::string("确定"))->show();
+        Prompts::alert("最少选择一张照片");
         return;
     }
     // Fixed at nine, whatever limit is in force.
     if (n >= 10) {
-        platform::ui::AlertView::create("提示", "最多可选9张图片", nullptr, std::string("确定"))->show();
+        Prompts::alert("最多可选9张图片");
         return;
     }
     // The opener may drop the picker from its delegate method: it stays alive to the end.

@@ -4,29 +4,18 @@
 
 #include <algorithm>
 
-std::shared_ptr<OrderInstance>& OrderInstance::instance() {
-    static std::shared_ptr<OrderInstance> shared;
+platform::ProcessInstance<OrderInstance>& OrderInstance::instance() {
+    static platform::ProcessInstance<OrderInstance> shared("feed.mentionPicks",
+                                                           [] { return std::make_shared<OrderInstance>(); });
     return shared;
 }
 
-std::mutex& OrderInstance::lock() {
-    static std::mutex m;
-    return m;
-}
+std::shared_ptr<OrderInstance> OrderInstance::sharedInstance() { return instance().shared(); }
 
-std::shared_ptr<OrderInstance> OrderInstance::sharedInstance() {
-    std::lock_guard<std::mutex> guard(lock());
-    if (!instance()) instance() = std::make_shared<OrderInstance>();
-    return instance();
-}
-
-void OrderInstance::reset() {
-    std::lock_guard<std::mutex> guard(lock());
-    instance().reset();
-}
+void OrderInstance::reset() { instance().reset(); }
 
 void OrderInstance::addOrder(const std::shared_ptr<TSRUserElement>& user) {
-    auto shared = instance();
+    auto shared = instance().ifAny();
     if (!shared || !user) return;
     for (const auto& held : shared->orderArr)
         if (held->userId == user->userId) return;
@@ -34,14 +23,14 @@ void OrderInstance::addOrder(const std::shared_ptr<TSRUserElement>& user) {
 }
 
 void OrderInstance::deleOrder(const std::shared_ptr<TSRUserElement>& user) {
-    auto shared = instance();
+    auto shared = instance().ifAny();
     if (!shared) return;
     auto& list = shared->orderArr;
     list.erase(std::remove(list.begin(), list.end(), user), list.end());
 }
 
 bool OrderInstance::hasOredr(long long userId) {
-    auto shared = instance();
+    auto shared = instance().ifAny();
     if (!shared) return false;
     return std::any_of(shared->orderArr.begin(), shared->orderArr.end(), [userId](const auto& held) {
         return platform::text::integerValue(held->userId.value_or("")) == userId;

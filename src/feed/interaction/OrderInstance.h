@@ -2,18 +2,20 @@
 
 #include "core/TSRUserElement.h"
 
+#include "platform/foundation/ProcessState.h"
+
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 // The users picked in the mention picker, for the whole process, in the order picked. The
-// operations work on the one shared instance and do nothing (or answer no) before it exists.
-// sharedInstance() is safe from any thread; the rest are main-thread only.
+// operations work on the one shared instance and do nothing (or answer no) before it exists;
+// ProcessState::resetAll() drops it. sharedInstance() is safe from any thread; the rest are
+// main-thread only.
 class OrderInstance {
 public:
     static std::shared_ptr<OrderInstance> sharedInstance();
-    // Drops the shared instance (tests).
+    // Drops the shared instance.
     static void reset();
 
     std::vector<std::shared_ptr<TSRUserElement>> orderArr;
@@ -26,6 +28,5 @@ public:
     static bool hasOredr(long long userId);
 
 private:
-    static std::shared_ptr<OrderInstance>& instance();
-    static std::mutex& lock();
+    static platform::ProcessInstance<OrderInstance>& instance();
 };

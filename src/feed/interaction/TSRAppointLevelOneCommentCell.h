@@ -2,7 +2,7 @@
 
 #include "feed/meet/TSRCommentElement.h"
 
-#include "chat/NvEmojiLabel.h"
+#include "core/NvEmojiLabel.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"

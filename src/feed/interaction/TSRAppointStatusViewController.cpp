@@ -1,5 +1,7 @@
 #include "feed/interaction/TSRAppointStatusViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "feed/interaction/TSRAppointLevelOneCommentCell.h"
 #include "feed/meet/FeedMessages.h"
 #include "feed/meet/TSRMeetDao.h"
@@ -65,7 +67,7 @@ const TSRAppointStatusViewController::DetailComments& TSRAppointStatusViewContro
 }
 
 void TSRAppointStatusViewController::showMessage(const char* text, bool success) const {
-    FeedMessages::show(text, success);
+    Prompts::bar(text, success ? platform::ui::MessageBarStyle::Success : platform::ui::MessageBarStyle::Error);
 }
 
 void TSRAppointStatusViewController::viewDidLoad() {
@@ -241,8 +243,8 @@ bool TSRAppointStatusViewController::respondsTo(TSRMeetHttpRequestDelegate::Meth
 
 void TSRAppointStatusViewController::loadCircleOfFriendsMessageDetailWithResultBody(const nlohmann::json& body) {
     using platform::json::text;
-    if (text(body, "resultCode") != "0") {
-        platform::logLine("ui", "status detail refused: " + text(body, "resultCode").value_or("(none)"));
+    if (!replySucceeded(body)) {
+        platform::logLine("ui", "status detail refused: " + replyCode(body).value_or("(none)"));
         return;
     }
     auto& s = *messageElement_;

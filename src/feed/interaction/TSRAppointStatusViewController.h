@@ -8,7 +8,7 @@
 #include "feed/meet/TSRMeetHttpRequest.h"
 #include "feed/meet/TSRPhotosView.h"
 
-#include "chat/NvEmojiLabel.h"
+#include "core/NvEmojiLabel.h"
 
 #include "platform/foundation/WeakRef.h"
 #include "platform/ui/AlertView.h"

@@ -1,5 +1,6 @@
 #include "feed/interaction/TSRAppointStatusViewController.h"
 
+#include "core/ReplyCode.h"
 #include "feed/meet/CircleOfFriendsNotice.h"
 
 #include "core/TSRSystemInfoTool.h"
@@ -82,7 +83,7 @@ void TSRAppointStatusViewController::commentCircleOfFriendsMessageWithResultBody
                                                                                 const std::string& upId) {
     const std::string text = sending_[upId];
     sending_.erase(upId);
-    if (platform::json::text(body, "resultCode") != "0") {
+    if (!replySucceeded(body)) {
         // Not taken: said, and the text waits in the next bar of its kind.
         unsentTexts_[upId] = text;
         showMessage("服务器处理异常");

@@ -3,7 +3,7 @@
 #include "feed/interaction/TSRAppointStatusFrame.h"
 #include "feed/meet/TSRPhotosView.h"
 
-#include "chat/NvEmojiLabel.h"
+#include "core/NvEmojiLabel.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -1,5 +1,7 @@
 #include "feed/interaction/appointTableViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "feed/interaction/ComposeViewController.h"
 #include "feed/interaction/LumoAssetsPickerController.h"
 #include "feed/interaction/TSRAppointStatusViewController.h"
@@ -14,7 +16,6 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RoundButtonMenu.h"
@@ -158,6 +159,7 @@ void appointTableViewController::setupTopView() {
     iconBtn_->layer()->setBorderColor(platform::ui::Color::white());
     iconBtn_->layer()->setBorderWidth(1.7);
     iconBtn_->setClipsToBounds(true);
+    iconBtn_->setAccessibilityIdentifier("timelineAvatar");
     iconBtn_->setImage(own ? TSRSystemInfoTool::getUserAvatarImage() : iconImg_);
     tableheadView_->addSubview(iconBtn_);
 
@@ -225,14 +227,14 @@ bool appointTableViewController::respondsTo(TSRUserProfileHttpRequestDelegate::M
 }
 
 void appointTableViewController::followWithResultBody(const nlohmann::json& body, const std::string&) {
-    const auto code = platform::json::text(body, "resultCode");
-    if (code == "0") FeedMessages::show("关注成功", true);
-    else if (code == "1") FeedMessages::show("关注的用户不存在");
-    else if (code == "2") FeedMessages::show("您已经关注了该用户，不能重复关注");
-    else FeedMessages::show("关注失败");
+    const auto code = replyCode(body);
+    if (code == "0") Prompts::bar("关注成功", platform::ui::MessageBarStyle::Success);
+    else if (code == "1") Prompts::bar("关注的用户不存在");
+    else if (code == "2") Prompts::bar("您已经关注了该用户，不能重复关注");
+    else Prompts::bar("关注失败");
 }
 
-void appointTableViewController::followFailed() { FeedMessages::show("关注失败，请检查网络"); }
+void appointTableViewController::followFailed() { Prompts::bar("关注失败，请检查网络"); }
 
 std::shared_ptr<TSRUserElement> appointTableViewController::buttonUser() const {
     auto user = std::make_shared<TSRUserElement>();

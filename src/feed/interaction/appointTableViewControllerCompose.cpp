@@ -1,5 +1,7 @@
 #include "feed/interaction/appointTableViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "feed/interaction/LumoAssetsPickerController.h"
 #include "feed/meet/FeedMessages.h"
 
@@ -117,7 +119,7 @@ void appointTableViewController::imageCropperDidFinished(platform::ui::ImageCrop
         if (auto data = edited->jpegData(0.9)) jpeg = std::move(*data);
     }
     if (jpeg) coverRequest_->updateCircleOfFriendsBackground(*jpeg, TSRSystemInfoTool::getUserId());
-    else FeedMessages::show("封面上传失败");
+    else Prompts::bar("封面上传失败");
     dismissViewController(true);
 }
 
@@ -132,7 +134,7 @@ bool appointTableViewController::respondsTo(TSRMeetHttpRequestDelegate::Method m
 
 void appointTableViewController::updateCircleOfFriendsBackgroundWithResultBody(const nlohmann::json& body) {
     // The new cover stays on screen; the user learns when the server did not keep it.
-    if (platform::json::text(body, "resultCode") != "0") FeedMessages::show("封面上传失败");
+    if (!replySucceeded(body)) Prompts::bar("封面上传失败");
 }
 
-void appointTableViewController::updateCircleOfFriendsBackgroundFailed() { FeedMessages::show("封面上传失败"); }
+void appointTableViewController::updateCircleOfFriendsBackgroundFailed() { Prompts::bar("封面上传失败"); }

@@ -4,11 +4,8 @@
 
 #include <string>
 
-// The feed's message bars. Main thread.
+// What the feed shows of its replies. Main thread.
 namespace FeedMessages {
-
-// A "提示" message bar: the success style or the error style.
-void show(const char* text, bool success = false);
 
 // The server's answer to deleting a status: on "0" the stored copy goes and "删除成功" shows;
 // "1", "2" and "500" show what went wrong; any other answer shows nothing. True when the status

@@ -1,5 +1,6 @@
 #include "feed/meet/TSRMeetDataManager.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
@@ -115,7 +116,7 @@ bool TSRMeetDataManager::respondsTo(TSRMeetHttpRequestDelegate::Method m) const 
 
 bool TSRMeetDataManager::merge(const nlohmann::json& body, const std::string& loadType, const std::string& mode,
                                const std::function<TSRMeetDao::IdList()>& listIds) {
-    if (platform::json::text(body, "resultCode") != "0") return false;
+    if (!replySucceeded(body)) return false;
     const auto& page = platform::json::array(body, "messageList");
     // A non-empty newest page takes the place of the list; an older page adds to it.
     const bool replace = loadType == "1" && !page.empty();
@@ -190,7 +191,7 @@ void TSRMeetDataManager::loadCircleOfFriendsCommentListFailed() { failList(kAbou
 void TSRMeetDataManager::loadCircleOfFriendsMessageListWithResultBody(const nlohmann::json& body,
                                                                      const std::string& loadType,
                                                                      const std::string& userId) {
-    if (platform::json::text(body, "resultCode") == "0") {
+    if (replySucceeded(body)) {
         // The love value is kept on every successful reply, even with an empty page.
         if (TSRMeetDao::getUserInfoOfCircleOfFriendsWithUserId(userId)) {
             TSRMeetDao::updateUserInfoOfCircleOfFriendsWithUserId(userId, body);

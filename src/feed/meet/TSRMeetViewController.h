@@ -8,7 +8,6 @@
 #include "feed/meet/TSRStatusCell.h"
 #include "feed/meet/TSRStatusFrame.h"
 
-#include "core/TSRProgressHud.h"
 #include "core/TSRUserElement.h"
 #include "core/TSRUserProfileHttpRequest.h"
 
@@ -18,6 +17,7 @@
 #include "platform/services/PhotoLibraryPicker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
@@ -184,7 +184,7 @@ private:
 
     std::shared_ptr<TSRUserProfileHttpRequest> userProfileHttpRequest_;
     std::shared_ptr<TSRMeetHttpRequest> httpManager_;
-    std::shared_ptr<TSRProgressHud> HUD_;
+    std::shared_ptr<platform::ui::ProgressHud> HUD_;
     std::shared_ptr<platform::ui::SegmentedControl> segmentedControl_;
     std::vector<std::shared_ptr<platform::ui::View>> exampleViews_;
     std::shared_ptr<platform::ui::View> feedPage_;

@@ -1,5 +1,7 @@
 #include "feed/meet/TSRMeetViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "feed/interaction/FeedComposeMenu.h"
 #include "feed/interaction/LumoAssetsPickerController.h"
 #include "feed/meet/CircleOfFriendsNotice.h"
@@ -18,7 +20,7 @@
 // deleting the user's own status, and the compose menu leading to the compose screen with
 // text only, photos from the albums or a photo from the camera.
 
-void TSRMeetViewController::showMessage(const char* text, bool success) const { FeedMessages::show(text, success); }
+void TSRMeetViewController::showMessage(const char* text, bool success) const { Prompts::bar(text, success ? platform::ui::MessageBarStyle::Success : platform::ui::MessageBarStyle::Error); }
 
 void TSRMeetViewController::attitudeBtnClick(const std::shared_ptr<TSRCircleOfFriendMessageElement>& status) {
     if (!status || !status->messageId) return;
@@ -37,7 +39,7 @@ void TSRMeetViewController::likeReplied(const nlohmann::json& body, const std::s
     likedStatuses_.erase(messageId);
     // The list the status was read from, whichever list shows now.
     const std::string mode = status && status->messageMode ? *status->messageMode : listMode();
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0" || code == "2") {
         if (code == "2") showMessage(like ? "你已经点过赞了" : "你还没有赞过");
         (like ? TSRMeetDao::addLikeWith : TSRMeetDao::deleteLikeWith)(messageId, mode, TSRSystemInfoTool::getUserId());

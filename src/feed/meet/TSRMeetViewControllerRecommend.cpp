@@ -1,5 +1,7 @@
 #include "feed/meet/TSRMeetViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "feed/meet/TSRMeetMainTableViewCell.h"
 
 #include "core/ImageQv.h"
@@ -12,7 +14,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
-#include "platform/ui/AlertView.h"
 
 #include <algorithm>
 
@@ -136,10 +137,10 @@ bool TSRMeetViewController::respondsTo(TSRUserProfileHttpRequestDelegate::Method
 void TSRMeetViewController::followWithResultBody(const nlohmann::json& body, const std::string& userId) {
     platform::services::AnalyticsClient::shared().event("tsr_meet_addFollow");
     auto alert = [](const char* message) {
-        platform::ui::AlertView::create("提示", message, nullptr, std::string("确定"))->show();
+        Prompts::alert(message);
     };
     // Only the code "0" is success; a missing code is no answer at all.
-    const auto code = platform::json::text(body, "resultCode");
+    const auto code = replyCode(body);
     if (code == "0") {
         recommendView_->reloadData();
         alert("关注成功");

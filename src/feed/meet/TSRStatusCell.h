@@ -4,7 +4,7 @@
 #include "feed/meet/TSRStatusFrame.h"
 #include "feed/meet/TSRStatusToolbar.h"
 
-#include "chat/NvEmojiLabel.h"
+#include "core/NvEmojiLabel.h"
 
 #include "platform/foundation/WeakRef.h"
 #include "platform/ui/Button.h"

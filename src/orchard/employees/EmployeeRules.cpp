@@ -1,5 +1,7 @@
 #include "orchard/employees/EmployeeRules.h"
 
+#include "core/ReplyCode.h"
+
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 
@@ -19,7 +21,7 @@ std::string hireResultTitle(const nlohmann::json& body) {
         "解雇用户后24小时内不能再雇佣",
         "该长工正在打工，暂时不能被雇佣",
     };
-    const int code = platform::text::intValue(platform::json::text(body, "resultCode").value_or(""));
+    const int code = replyCodeValue(body);
     if (code < 0 || code >= static_cast<int>(kTitles.size())) return kServerFault;
     return kTitles[static_cast<std::size_t>(code)];
 }

@@ -1,5 +1,6 @@
 #include "orchard/employees/MyEmployeeViewController.h"
 
+#include "core/ReplyCode.h"
 #include "orchard/employees/BuyMyFriendViewController.h"
 #include "orchard/employees/EmployeeRules.h"
 #include "orchard/service/TSRSquareDataManager.h"
@@ -454,7 +455,7 @@ void MyEmployeeViewController::distributeWorkWithResultBody(const nlohmann::json
         employee = pendingWork_.front();
         pendingWork_.pop_front();
     }
-    const int code = EmployeeRules::replyInt(body, "resultCode");
+    const int code = replyCodeValue(body);
     if (code != 0) {
         if (auto text = EmployeeRules::workReplyText(code); !text.empty()) alert(text);
         return;
@@ -494,7 +495,7 @@ void MyEmployeeViewController::appeaseWithResultBody(const nlohmann::json& body,
     // A refusal without the balance leaves the label as it was.
     if (body.contains("userUsableFruitNumber"))
         ourcropText_->setText(decimal(EmployeeRules::replyInt(body, "userUsableFruitNumber")));
-    const int code = EmployeeRules::replyInt(body, "resultCode");
+    const int code = replyCodeValue(body);
     if (code != 0) {
         if (auto text = EmployeeRules::giftReplyText(code); !text.empty()) alert(text);
         return;
@@ -515,7 +516,7 @@ void MyEmployeeViewController::appeaseFailed() {
 
 void MyEmployeeViewController::toTakeCareOfOrchardWithResultBody(const nlohmann::json& body) {
     myWorkerView_->reloadData();
-    const int code = EmployeeRules::replyInt(body, "resultCode");
+    const int code = replyCodeValue(body);
     const auto text = EmployeeRules::guardReplyText(code);
     if (text.empty()) return;
     alert(text);
@@ -527,7 +528,7 @@ void MyEmployeeViewController::toTakeCareOfOrchardFailed() { orderFailed(); }
 void MyEmployeeViewController::fireWithResultBody(const nlohmann::json& body) {
     myWorkerView_->reloadData();
     showHeaderCounts();
-    const auto text = EmployeeRules::fireReplyText(EmployeeRules::replyInt(body, "resultCode"));
+    const auto text = EmployeeRules::fireReplyText(replyCodeValue(body));
     if (!text.empty()) alert(text);
 }
 

@@ -3,6 +3,7 @@
 #include "orchard/employees/EmployeeRules.h"
 #include "orchard/employees/MyEmployeeViewController.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/XDAlertView.h"
 
@@ -37,7 +38,7 @@ void MyEmployeeViewController::redeemBtnClick() {
 }
 
 void MyEmployeeViewController::buyFreedomWithResultBody(const nlohmann::json& body) {
-    const int code = EmployeeRules::replyInt(body, "resultCode");
+    const int code = replyCodeValue(body);
     platform::logLine(kBossSideLog, std::to_string(code));
     const auto text = EmployeeRules::freedomReplyText(code);
     if (text.empty()) return;
@@ -65,7 +66,7 @@ void MyEmployeeViewController::chooseFawn(int way, const std::shared_ptr<TSREmpl
 }
 
 void MyEmployeeViewController::fawnOnBossWithResultBody(const nlohmann::json& body, const std::string& actionType) {
-    const int code = EmployeeRules::replyInt(body, "resultCode");
+    const int code = replyCodeValue(body);
     if (code != 0) {
         const auto title = EmployeeRules::fawnRefusalTitle(code);
         if (title.empty()) return;

@@ -68,7 +68,7 @@ public:
     platform::ui::CollectionView* grid() const { return grid_.get(); }
     const std::shared_ptr<TSRPopViewController>& popC() const { return popC_; }
     const std::vector<std::shared_ptr<TSREmployeeElement>>& toHireList() const { return toHireList_; }
-    const std::shared_ptr<TSRProgressHud>& HUD() const { return hud_.HUD(); }
+    const std::shared_ptr<platform::ui::ProgressHud>& HUD() const { return hud_.HUD(); }
 
 private:
     std::shared_ptr<PriceMarketViewController> self();

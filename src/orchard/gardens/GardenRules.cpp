@@ -1,5 +1,7 @@
 #include "orchard/gardens/GardenRules.h"
 
+#include "core/ReplyCode.h"
+
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
@@ -12,7 +14,7 @@ std::string gardenTitle(const std::optional<std::string>& nickName) {
 }
 
 StealOutcome stealOutcome(const nlohmann::json& body) {
-    const std::string code = platform::json::text(body, "resultCode").value_or("");
+    const std::string code = replyCode(body).value_or("");
     if (code == "0") {
         const std::string count = platform::json::text(body, "stoleFruitNumber").value_or("");
         const int n = platform::text::intValue(count);

@@ -11,6 +11,7 @@
 #include "chat/ChatViewController.h"
 #include "core/RemoteImageShowing.h"
 #include "core/TSRSystemInfoTool.h"
+#include "feed/interaction/appointTableViewController.h"
 #include "namecard/TSROthersUserNameCardViewController.h"
 
 #include "platform/foundation/Dispatch.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
 
 using platform::ui::Color;
 using platform::ui::Font;
@@ -28,32 +28,28 @@ using platform::ui::TextAlignment;
 namespace {
 
 constexpr const char* kGardenPageName = "TSRFriendsGardenViewController";
-constexpr double kGardenBounceSeconds = 2.0;
 constexpr double kGardenMessageSeconds = 3.0;
 
-// The dark veil of the short message.
-Color gardenVeil() { return Color::rgb255(42, 47, 51, 0.8); }
-
-// The screens a garden's home button goes back to: where a chain of gardens began.
+// The screens a garden's home button goes back to: where a chain of gardens began (the
+// orchard, a chat, another user's name card or a user's timeline).
 bool isWhereAChainBegan(const platform::ui::ViewController* vc) {
     return dynamic_cast<const ParkViewController*>(vc) || dynamic_cast<const ChatViewController*>(vc) ||
-           dynamic_cast<const TSROthersUserNameCardViewController*>(vc);
+           dynamic_cast<const TSROthersUserNameCardViewController*>(vc) ||
+           dynamic_cast<const appointTableViewController*>(vc);
 }
 
 }  // namespace
 
-TSRFriendsGardenViewController::TSRFriendsGardenViewController() = default;
+// The garden panel is the scene's dialog layer: its cover is "bgView", its close button
+// "waterDeleteBtn".
+TSRFriendsGardenViewController::TSRFriendsGardenViewController()
+    : OrchardSceneViewController("bgView", "waterDeleteBtn") {}
 
-TSRFriendsGardenViewController::~TSRFriendsGardenViewController() {
-    if (matureFruitTimer_) matureFruitTimer_->invalidate();
-}
+TSRFriendsGardenViewController::~TSRFriendsGardenViewController() = default;
 
 std::shared_ptr<TSRFriendsGardenViewController> TSRFriendsGardenViewController::self() {
     return std::static_pointer_cast<TSRFriendsGardenViewController>(sharedController());
 }
-
-double TSRFriendsGardenViewController::W() const { return platform::ui::Screen::main().bounds().width(); }
-double TSRFriendsGardenViewController::H() const { return platform::ui::Screen::main().bounds().height(); }
 
 std::string TSRFriendsGardenViewController::targetUserId() const {
     return targetUserElement_ ? targetUserElement_->userId.value_or("") : std::string();
@@ -73,9 +69,7 @@ void TSRFriendsGardenViewController::viewDidLoad() {
     host.targetUserId = [this] { return targetUserId(); };
     host.showMessage = [this](const std::string& message) { showMessage(message); };
     // A voice sent takes the garden's own panel away too.
-    host.voiceSent = [this] {
-        if (bgView_) bgView_->removeFromSuperview();
-    };
+    host.voiceSent = [this] { closeDialogLayer(); };
     hangPanel_ = std::make_unique<WishHangPanel>(std::move(host));
     showLoadingHUDInView(*view(), "加载中");
 }
@@ -96,7 +90,7 @@ void TSRFriendsGardenViewController::viewWillDisappear(bool animated) {
     friendRequest_->setDelegate(nullptr);
     platform::services::AnalyticsClient::shared().endPage(kGardenPageName);
     voice_.stop();
-    if (waterDeleteBtn_) removeAction(*waterDeleteBtn_);
+    if (deleteBtn_) removeAction(*deleteBtn_);
 }
 
 void TSRFriendsGardenViewController::createBaseUI() {
@@ -104,23 +98,13 @@ void TSRFriendsGardenViewController::createBaseUI() {
     auto& root = *view();
     const Color orange = OrchardRules::orange();
 
-    gardenbg_ = OrchardViews::image(root.bounds(), "square_garden_whitetreebg");
-    gardenbg_->setAccessibilityIdentifier("gardenbg");
-    root.addSubview(gardenbg_);
+    friendsNickNameLabel_ = buildSky(H / 8 + W / 25, targetUserElement_ ? targetUserElement_->userNickName.value_or("") : "",
+                                     Font::boldSystemFont(12), "friendsNickNameLabel");
+    // The level, written on the tree's tag in the background.
     treeLevelLabel_ = OrchardViews::label({13 * W / 15 + 1, 5 * H / 13, 25, 25}, "", Font::boldSystemFont(14),
                                           Color::white(), TextAlignment::Center);
     treeLevelLabel_->setAccessibilityIdentifier("treeLevelLabel");
     gardenbg_->addSubview(treeLevelLabel_);
-    root.addSubview(OrchardViews::image({W / 35 + W / 20, H / 8 + W / 25, W / 4, W / 10}, "square_garden_fruitshownumber"));
-    friendsNickNameLabel_ = OrchardViews::label({W / 35 + W / 19 + 7, H / 8 + W / 25 - 2, W / 4, W / 20},
-                                                targetUserElement_ ? targetUserElement_->userNickName.value_or("") : "",
-                                                Font::boldSystemFont(12), orange, TextAlignment::Center);
-    friendsNickNameLabel_->setAccessibilityIdentifier("friendsNickNameLabel");
-    root.addSubview(friendsNickNameLabel_);
-    matureTimeLabel_ = OrchardViews::label({W / 35 + W / 19 + 7, H / 8 + W / 25 + W / 20, W / 4, W / 20}, "",
-                                           Font::systemFont(12), orange, TextAlignment::Center);
-    matureTimeLabel_->setAccessibilityIdentifier("matureTimeLabel");
-    root.addSubview(matureTimeLabel_);
     friendsHeadImageView_ = std::make_shared<platform::ui::ImageView>(Rect(W / 35, H / 8 + 5, W / 9, W / 9));
     friendsHeadImageView_->layer()->setCornerRadius(18);
     friendsHeadImageView_->setClipsToBounds(true);
@@ -136,51 +120,15 @@ void TSRFriendsGardenViewController::createBaseUI() {
     home->addTarget(this, &TSRFriendsGardenViewController::goHomeClick, platform::ui::ControlEvent::TouchUpInside);
     root.addSubview(home);
 
-    fruitMatureImageView_ = OrchardViews::image({2 * W / 3, H / 4, W / 5, 3 * H / 56}, "square_garden_fruitmature");
-    fruitMatureImageView_->setAccessibilityIdentifier("fruitMatureImageView");
-    root.addSubview(fruitMatureImageView_);
-    // The bounce runs while the screen lives; it must not keep the screen alive once it has
-    // left the navigation stack, and it stops with it.
-    std::weak_ptr<TSRFriendsGardenViewController> weak = self();
-    matureFruitTimer_ = platform::Timer::scheduled(kGardenBounceSeconds, true, [weak](platform::Timer&) {
-        if (auto me = weak.lock()) me->friendsFruitUpAndDown();
-    });
-
-    root.addSubview(OrchardViews::image({W - 127, H - 155, 117, 131}, "square_garden_treebg.png"));
-    gardenerImageView_ = OrchardViews::image({W / 7, 7 * H / 12, 50, 90}, "square_garden_gardener");
-    gardenerImageView_->setAccessibilityIdentifier("gardenerImageView");
-    root.addSubview(gardenerImageView_);
-    pickingButton_ = std::make_shared<platform::ui::Button>(Rect(W / 3 - 10, H / 4 - 10, W / 2, H / 3));
-    pickingButton_->setBackgroundColor(Color::clear());
-    pickingButton_->setAccessibilityIdentifier("pickingButton");
+    buildRipeFruit();
+    buildGround({"square_garden_stolehand.png", "square_garden_water.png"}, {"stealItem", "waterItem"}, "sphereMenuRight",
+                "sphereMenu");
     pickingButton_->addTarget(this, &TSRFriendsGardenViewController::pickingFriendsFruitInTree,
                               platform::ui::ControlEvent::TouchUpInside);
-    root.addSubview(pickingButton_);
-
-    auto named = [](const char* name) -> std::shared_ptr<const platform::ui::Image> {
-        return platform::ui::Image::named(name);
-    };
-    sphereMenuRight_ = std::make_shared<SphereMenuRight>(
-        platform::ui::Point{W - 95, H - 145}, named("square_garden_breed.png"),
-        std::vector<std::shared_ptr<const platform::ui::Image>>{named("square_garden_stolehand.png"),
-                                                                named("square_garden_water.png")});
-    sphereMenuRight_->setDelegate(this);
-    sphereMenuRight_->setAccessibilityIdentifier("sphereMenuRight");
-    root.addSubview(sphereMenuRight_);
-    OrchardViews::nameMenu(*sphereMenuRight_, "breedButton", {"stealItem", "waterItem"});
-    sphereMenu_ = std::make_shared<SphereMenu>(
-        platform::ui::Point{W - 95, H - 105}, named("square_garden_interaction.png"),
-        std::vector<std::shared_ptr<const platform::ui::Image>>{named("square_garden_wave"), named("square_garden_wishbottle"),
-                                                                named("square_garden_walkawalk"),
-                                                                named("square_garden_superwalkawalk")});
-    sphereMenu_->setDelegate(this);
-    sphereMenu_->setAccessibilityIdentifier("sphereMenu");
-    root.addSubview(sphereMenu_);
-    OrchardViews::nameMenu(*sphereMenu_, "interactionButton", {"waveItem", "wishBottleItem", "walkItem", "superWalkItem"});
 
     messageRemainLabel_ = OrchardViews::label({W / 2 - 120, root.bounds().height() - 140, 240, 26}, "",
                                               Font::boldSystemFont(15), Color::white(), TextAlignment::Center);
-    messageRemainLabel_->setBackgroundColor(gardenVeil());
+    messageRemainLabel_->setBackgroundColor(OrchardRules::darkVeil());
     messageRemainLabel_->layer()->setCornerRadius(5);
     messageRemainLabel_->setClipsToBounds(true);
     messageRemainLabel_->setHidden(true);
@@ -192,31 +140,10 @@ void TSRFriendsGardenViewController::loadData() {
     friendRequest_->loadOrchardInfoWithUserId(TSRSystemInfoTool::getUserId(), targetUserId());
 }
 
-void TSRFriendsGardenViewController::friendsFruitUpAndDown() { OrchardViews::bounceFruit(fruitMatureImageView_); }
+void TSRFriendsGardenViewController::friendsFruitUpAndDown() { bounceRipeFruit(); }
 
 void TSRFriendsGardenViewController::friendPromptLoadDataFaild() {
     showOperationResultHUDInView(*view(), "加载失败", false, 1.5);
-}
-
-void TSRFriendsGardenViewController::createAlertbg(const std::string& imageName) {
-    const Rect d((W() - 290) / 2, H() / 3, 290, 199);
-    bgView_ = std::make_shared<platform::ui::View>(view()->bounds());
-    bgView_->setBackgroundColor(Color::clear());
-    bgView_->setAccessibilityIdentifier("bgView");
-    firstClearView_ = std::make_shared<platform::ui::View>(d);
-    firstClearView_->setBackgroundColor(Color::clear());
-    breedBg_ = OrchardViews::image(d, imageName);
-    breedBg_->setAccessibilityIdentifier(imageName);
-    waterDeleteBtn_ = OrchardViews::closeButton({d.maxX() - 29, d.y() + 21, 25, 25}, "waterDeleteBtn");
-    waterDeleteBtn_->addTarget(this, &TSRFriendsGardenViewController::removeAction,
-                               platform::ui::ControlEvent::TouchUpInside);
-    bgView_->addSubview(breedBg_);
-    bgView_->addSubview(firstClearView_);
-    bgView_->addSubview(waterDeleteBtn_);
-}
-
-void TSRFriendsGardenViewController::removeAction(platform::ui::Button& sender) {
-    if (auto* parent = sender.superview()) parent->removeFromSuperview();
 }
 
 
@@ -247,13 +174,4 @@ void TSRFriendsGardenViewController::touchesBegan(const platform::ui::Touches&, 
     view()->endEditing(true);
 }
 
-void TSRFriendsGardenViewController::removeHUD() { hud_.removeHUD(); }
 
-void TSRFriendsGardenViewController::showOperationResultHUDInView(platform::ui::View& view, const std::string& message,
-                                                                  bool succeedFlag, double duration) {
-    hud_.showOperationResultHUDInView(view, message, succeedFlag, duration, sharedController());
-}
-
-void TSRFriendsGardenViewController::showLoadingHUDInView(platform::ui::View& view, const std::string& message) {
-    hud_.showLoadingHUDInView(view, message);
-}

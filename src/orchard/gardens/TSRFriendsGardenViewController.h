@@ -1,13 +1,13 @@
 #pragma once
 
 #include "orchard/home/FlorbMenu.h"
+#include "orchard/home/OrchardSceneViewController.h"
 #include "orchard/home/WishVoicePlayer.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 #include "orchard/service/TSRSquareHttpRequestDelegate.h"
 #include "orchard/service/TSRWishBottleElement.h"
 #include "orchard/wishes/WishHangPanel.h"
 
-#include "core/TSRSingleHud.h"
 #include "core/TSRUserElement.h"
 
 #include "platform/foundation/Timer.h"
@@ -28,14 +28,10 @@
 // friend's garden or opens the gardens by ripeness; the home button leaves a whole chain of
 // gardens at once. Results show in a panel over the garden or in a short message. The orchard
 // is reloaded on every appearance and the screen hears its request only while on display; it
-// is released once it leaves the navigation stack (its bounce timer does not hold it). Main
-// thread.
-class TSRFriendsGardenViewController : public platform::ui::ViewController,
-                                      public SphereMenuDelegate,
-                                      public SphereMenuRightDelegate,
-                                      public TSRSquareHttpRequestDelegate,
-                                      public platform::ui::TableViewDataSource,
-                                      public platform::ui::TableViewDelegate {
+// is released once it leaves the navigation stack (its bounce timer does not hold it). The
+// scene, the dialog layer, the walk strip and the HUD are those of the own orchard
+// (OrchardSceneViewController). Main thread.
+class TSRFriendsGardenViewController : public OrchardSceneViewController, public TSRSquareHttpRequestDelegate {
 public:
     TSRFriendsGardenViewController();
     ~TSRFriendsGardenViewController() override;
@@ -52,27 +48,16 @@ public:
     void loadData();
     void friendsFruitUpAndDown();
     void friendPromptLoadDataFaild();
-    // The garden panel over the screen: a cover taking every touch, the named picture, a clear
-    // content area and the close button. The caller puts the cover on screen.
-    void createAlertbg(const std::string& imageName);
-    // Removes the sender's superview (the close button of the panel).
-    void removeAction(platform::ui::Button& sender);
     void goHomeClick();
     void showMessage(const std::string& message);
     void dismissMessageRemainLabelEvent();
     void touchesBegan(const platform::ui::Touches& touches, const platform::ui::Event& event) override;
-    void removeHUD();
-    void showOperationResultHUDInView(platform::ui::View& view, const std::string& message, bool succeedFlag,
-                                      double duration);
-    void showLoadingHUDInView(platform::ui::View& view, const std::string& message);
 
     // --- menus, stealing, watering, walking (TSRFriendsGardenViewControllerActions.cpp) ---
     void sphereDidSelectedRight(int index);
     void sphereDidSelected(int index);
     void florbDidSelectedRight(int index) override { sphereDidSelectedRight(index); }
     void florbDidSelected(int index) override { sphereDidSelected(index); }
-    void startTapped(FlorbMenu& menu) override;
-    void startTapped(FlorbMenuRight& menu) override;
     void pickingFriendsFruitInTree(platform::ui::Button& sender);
     void stoleFruit();
     void stoleFruitInTheTreeMessage();
@@ -86,13 +71,6 @@ public:
     void createFriendGardenNoVipPrepaidPhonePromptInterface();
     void friendGardenWalkCancelClick();
     void friendGardenWalkUpVipClick();
-    int tableViewNumberOfRowsInSection(platform::ui::TableView& tableView, int section) override;
-    std::optional<double> tableViewHeightForRowAtIndexPath(platform::ui::TableView& tableView,
-                                                           const platform::ui::IndexPath& indexPath) override;
-    std::shared_ptr<platform::ui::TableViewCell> tableViewCellForRowAtIndexPath(
-        platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
-    void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& tableView,
-                                          const platform::ui::IndexPath& indexPath) override;
 
     // --- replies and the shaken bottle (TSRFriendsGardenViewControllerReplies.cpp) ---
     bool respondsTo(TSRSquareHttpRequestDelegate::Method method) const override;
@@ -117,28 +95,18 @@ public:
     const std::shared_ptr<TSRSquareHttpRequest>& friendRequest() const { return friendRequest_; }
     const std::shared_ptr<TSRWishBottleElement>& wishBottleElement() const { return wishBottleElement_; }
     const std::string& stoleNumberStr() const { return stoleNumberStr_; }
-    SphereMenu* sphereMenu() const { return sphereMenu_.get(); }
-    SphereMenuRight* sphereMenuRight() const { return sphereMenuRight_.get(); }
-    platform::Timer* matureFruitTimer() const { return matureFruitTimer_.get(); }
+    SphereMenu* sphereMenu() const { return leftMenu_.get(); }
+    SphereMenuRight* sphereMenuRight() const { return rightMenu_.get(); }
     platform::media::AudioPlayer* player() const { return voice_.player(); }
-    platform::ui::ImageView* gardenbg() const { return gardenbg_.get(); }
     platform::ui::Label* treeLevelLabel() const { return treeLevelLabel_.get(); }
-    platform::ui::Label* matureTimeLabel() const { return matureTimeLabel_.get(); }
     platform::ui::Label* messageRemainLabel() const { return messageRemainLabel_.get(); }
-    platform::ui::ImageView* fruitMatureImageView() const { return fruitMatureImageView_.get(); }
-    platform::ui::ImageView* gardenerImageView() const { return gardenerImageView_.get(); }
-    platform::ui::Button* pickingButton() const { return pickingButton_.get(); }
-    platform::ui::View* bgView() const { return bgView_.get(); }
-    platform::ui::View* stoleView() const { return stoleView_.get(); }
+    platform::ui::View* bgView() const { return firstView_.get(); }
+    platform::ui::View* stoleView() const { return stolePanel_.view.get(); }
     platform::ui::View* bottleWaveView() const { return bottleWaveView_.get(); }
     WishHangPanel* hangPanel() const { return hangPanel_.get(); }
-    platform::ui::TableView* friendsWalkTableView() const { return friendsWalkTableView_.get(); }
-    const std::shared_ptr<TSRProgressHud>& HUD() const { return hud_.HUD(); }
 
 private:
     std::shared_ptr<TSRFriendsGardenViewController> self();
-    double W() const;
-    double H() const;
     std::string targetUserId() const;
     void showStealOutcome(const std::string& message, bool share, bool fruitTaken, const std::string& count);
 
@@ -146,37 +114,16 @@ private:
     std::shared_ptr<TSRSquareHttpRequest> friendRequest_;
     std::shared_ptr<TSRWishBottleElement> wishBottleElement_;
     std::string stoleNumberStr_;
-    std::vector<std::shared_ptr<TSRUserElement>> friendsDataSourceArr_;
-    std::shared_ptr<SphereMenu> sphereMenu_;
-    std::shared_ptr<SphereMenuRight> sphereMenuRight_;
-    std::shared_ptr<platform::Timer> matureFruitTimer_;
     WishVoicePlayer voice_;
-    TSRSingleHud hud_;
 
-    // The screen.
-    std::shared_ptr<platform::ui::ImageView> gardenbg_;
+    // The screen (the scene's views are the base's).
     std::shared_ptr<platform::ui::Label> treeLevelLabel_;
     std::shared_ptr<platform::ui::Label> friendsNickNameLabel_;
-    std::shared_ptr<platform::ui::Label> matureTimeLabel_;
     std::shared_ptr<platform::ui::ImageView> friendsHeadImageView_;
-    std::shared_ptr<platform::ui::ImageView> fruitMatureImageView_;
-    std::shared_ptr<platform::ui::ImageView> gardenerImageView_;
-    std::shared_ptr<platform::ui::Button> pickingButton_;
     std::shared_ptr<platform::ui::Label> messageRemainLabel_;
 
-    // The garden panel.
-    std::shared_ptr<platform::ui::View> bgView_;
-    std::shared_ptr<platform::ui::View> firstClearView_;
-    std::shared_ptr<platform::ui::ImageView> breedBg_;
-    std::shared_ptr<platform::ui::Button> waterDeleteBtn_;
     // The steal result.
-    std::shared_ptr<platform::ui::View> stoleView_;
-    std::shared_ptr<platform::ui::ImageView> stoleImageView_;
-    std::shared_ptr<platform::ui::Label> stoleMessageLabel_;
-    std::shared_ptr<platform::ui::Button> stoleShareButton_;
-    std::shared_ptr<platform::ui::Button> stoleSureButton_;
-    // The walk strip.
-    std::shared_ptr<platform::ui::TableView> friendsWalkTableView_;
+    ResultPanel stolePanel_;
     // The shaken bottle's card.
     std::shared_ptr<platform::ui::View> bottleWaveView_;
     std::shared_ptr<platform::ui::Label> shakeUserNickNameLabel_;

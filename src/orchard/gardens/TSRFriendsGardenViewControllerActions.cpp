@@ -5,15 +5,11 @@
 #include "orchard/gardens/TSRFriendsGardenViewController.h"
 
 #include "orchard/gardens/GardenRules.h"
-#include "orchard/gardens/TSRFriendsWalkTableViewCell.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/TSRSquareDataManager.h"
 
-#include "core/TSRNavigation.h"
-#include "core/TSRShareTools.h"
 #include "core/TSRSystemInfoTool.h"
-#include "friends/TSRSaroletDataManager.h"
 
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/Image.h"
@@ -39,7 +35,7 @@ void TSRFriendsGardenViewController::sphereDidSelectedRight(int index) {
     case 1:
         reportGardenEvent("tsr_orchard_helpToWater");
         createAlertbg("square_watering_bg.png");
-        view()->addSubview(bgView_);
+        view()->addSubview(firstView_);
         createWateButton();
         break;
     default: break;
@@ -62,26 +58,11 @@ void TSRFriendsGardenViewController::sphereDidSelected(int index) {
     case 3: {
         reportGardenEvent("tsr_orchard_walkToOthers");
         const auto& own = TSRSquareDataManager::shareInstance()->myOrchardInfo();
-        // Only a member of a VIP tier goes on; an own orchard not loaded yet counts as none.
-        if (!OrchardRules::isVip(own ? own->userVIPState : std::nullopt)) {
-            createAlertbg("square_garden_wavebottlebg");
-            view()->addSubview(bgView_);
-            createFriendGardenNoVipPrepaidPhonePromptInterface();
-        } else {
-            TSRNavigation::pushScreen(*this, TSRNavigation::Screen::SuperWalk);
-        }
+        openGardensByRipeness(own ? own->userVIPState : std::nullopt);
         break;
     }
     default: break;
     }
-}
-
-void TSRFriendsGardenViewController::startTapped(FlorbMenu&) {
-    if (sphereMenuRight_) sphereMenuRight_->shrinkSubmenu();
-}
-
-void TSRFriendsGardenViewController::startTapped(FlorbMenuRight&) {
-    if (sphereMenu_) sphereMenu_->shrinkSubmenu();
 }
 
 void TSRFriendsGardenViewController::pickingFriendsFruitInTree(platform::ui::Button& sender) {
@@ -90,28 +71,17 @@ void TSRFriendsGardenViewController::pickingFriendsFruitInTree(platform::ui::But
 }
 
 void TSRFriendsGardenViewController::stoleFruit() {
-    view()->addSubview(bgView_);
+    view()->addSubview(firstView_);
     stoleFruitInTheTreeMessage();
-    stoleView_->addSubview(stoleImageView_);
-    stoleView_->addSubview(stoleMessageLabel_);
+    stolePanel_.view->addSubview(stolePanel_.picture);
+    stolePanel_.view->addSubview(stolePanel_.message);
 }
 
 void TSRFriendsGardenViewController::stoleFruitInTheTreeMessage() {
-    stoleView_ = std::make_shared<platform::ui::View>(Rect((W() - 290) / 2 + 10, 19 * H() / 48, 255, 150));
-    stoleView_->setBackgroundColor(Color::clear());
-    stoleView_->setAccessibilityIdentifier("stoleView");
-    bgView_->addSubview(stoleView_);
-    stoleImageView_ = OrchardViews::image({20, 30, 50, 67}, "square_garden_ourcrop");
-    stoleMessageLabel_ = OrchardViews::label({90, 15, 170, 90}, "", Font::boldSystemFont(15), OrchardRules::orange(),
-                                             TextAlignment::Left, 0);
-    stoleMessageLabel_->setAccessibilityIdentifier("stoleMessageLabel");
-    stoleShareButton_ = OrchardViews::titledButton({}, "分享", Color::red(), 17, 5);
-    stoleShareButton_->setAccessibilityIdentifier("stoleShareButton");
-    stoleShareButton_->addTarget(this, &TSRFriendsGardenViewController::shareStoleClick,
+    stolePanel_ = makeResultPanel({90, 15, 170, 90}, "stole");
+    stolePanel_.share->addTarget(this, &TSRFriendsGardenViewController::shareStoleClick,
                                  platform::ui::ControlEvent::TouchUpInside);
-    stoleSureButton_ = OrchardViews::titledButton({}, "确定", Color::red(), 17, 5);
-    stoleSureButton_->setAccessibilityIdentifier("stoleSureButton");
-    stoleSureButton_->addTarget(this, &TSRFriendsGardenViewController::sureStoleClick,
+    stolePanel_.sure->addTarget(this, &TSRFriendsGardenViewController::sureStoleClick,
                                 platform::ui::ControlEvent::TouchUpInside);
 }
 
@@ -119,15 +89,8 @@ void TSRFriendsGardenViewController::showStealOutcome(const std::string& message
                                                       const std::string& count) {
     createAlertbg("square_garden_wavebottlebg");
     stoleFruit();
-    if (share) {
-        stoleShareButton_->setFrame({29, 120, 85, 30});
-        stoleSureButton_->setFrame({156, 120, 85, 30});
-        stoleView_->addSubview(stoleShareButton_);
-    } else {
-        stoleSureButton_->setFrame({92.5, 120, 85, 30});
-    }
-    stoleView_->addSubview(stoleSureButton_);
-    stoleMessageLabel_->setText(message);
+    placeResultButtons(stolePanel_, share);
+    stolePanel_.message->setText(message);
     if (fruitTaken) {
         stoleNumberStr_ = count;
         fruitMatureImageView_->setHidden(true);
@@ -135,13 +98,9 @@ void TSRFriendsGardenViewController::showStealOutcome(const std::string& message
     pickingButton_->setUserInteractionEnabled(true);
 }
 
-void TSRFriendsGardenViewController::sureStoleClick() {
-    if (bgView_) bgView_->removeFromSuperview();
-}
+void TSRFriendsGardenViewController::sureStoleClick() { closeDialogLayer(); }
 
-void TSRFriendsGardenViewController::shareStoleClick() {
-    TSRShareTools::showShareSheet(TSRShareTools::inviteContent(OrchardRules::pickShareTitle(stoleNumberStr_)));
-}
+void TSRFriendsGardenViewController::shareStoleClick() { shareHarvest(stoleNumberStr_); }
 
 void TSRFriendsGardenViewController::createWateButton() {
     const auto& visited = TSRSquareDataManager::shareInstance()->othersOrchardInfo();
@@ -161,60 +120,16 @@ void TSRFriendsGardenViewController::waterBottleClick() {
 }
 
 void TSRFriendsGardenViewController::walkEvent() {
-    view()->addSubview(bgView_);
+    view()->addSubview(firstView_);
     createFriendsTableView();
 }
 
-void TSRFriendsGardenViewController::createFriendsTableView() {
-    friendsWalkTableView_ = TSRFriendsWalkTableViewCell::addStrip(*firstClearView_, this, this);
-}
+void TSRFriendsGardenViewController::createFriendsTableView() { addWalkStrip(*firstClearView_); }
 
-void TSRFriendsGardenViewController::loadFriendList() {
-    friendsDataSourceArr_ = TSRSaroletDataManager::shareInstance()->getAllFriendUserList();
-    if (friendsWalkTableView_) friendsWalkTableView_->reloadData();
-}
+void TSRFriendsGardenViewController::loadFriendList() { loadWalkFriends(); }
 
-void TSRFriendsGardenViewController::createFriendGardenNoVipPrepaidPhonePromptInterface() {
-    const double left = (W() - 290) / 2, top = H() / 3;
-    bgView_->addSubview(OrchardViews::label({left + 25, top + 35, 240, 120}, "抱歉，此功能只对VIP用户开放！",
-                                            Font::boldSystemFont(15), OrchardRules::orange(), TextAlignment::Left, 0));
-    auto cancel = OrchardViews::titledButton({left + 40, top + 150, 75, 35}, "取 消", Color::red(), 17, 5);
-    cancel->addTarget(this, &TSRFriendsGardenViewController::friendGardenWalkCancelClick,
-                      platform::ui::ControlEvent::TouchUpInside);
-    bgView_->addSubview(cancel);
-    auto upgrade = OrchardViews::titledButton({left + 165, top + 150, 75, 35}, "升 级", Color::red(), 17, 5);
-    upgrade->addTarget(this, &TSRFriendsGardenViewController::friendGardenWalkUpVipClick,
-                       platform::ui::ControlEvent::TouchUpInside);
-    bgView_->addSubview(upgrade);
-}
+void TSRFriendsGardenViewController::createFriendGardenNoVipPrepaidPhonePromptInterface() { addVipPrompt(); }
 
-void TSRFriendsGardenViewController::friendGardenWalkCancelClick() {
-    if (bgView_) bgView_->removeFromSuperview();
-}
+void TSRFriendsGardenViewController::friendGardenWalkCancelClick() { closeDialogLayer(); }
 
-void TSRFriendsGardenViewController::friendGardenWalkUpVipClick() {
-    TSRNavigation::pushScreen(*this, TSRNavigation::Screen::OpenMember);
-}
-
-int TSRFriendsGardenViewController::tableViewNumberOfRowsInSection(platform::ui::TableView&, int) {
-    return static_cast<int>(friendsDataSourceArr_.size());
-}
-
-std::optional<double> TSRFriendsGardenViewController::tableViewHeightForRowAtIndexPath(platform::ui::TableView&,
-                                                                                       const platform::ui::IndexPath&) {
-    return TSRFriendsWalkTableViewCell::kStripRowHeight;
-}
-
-std::shared_ptr<platform::ui::TableViewCell> TSRFriendsGardenViewController::tableViewCellForRowAtIndexPath(
-    platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) {
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    return TSRFriendsWalkTableViewCell::dequeueForStrip(
-        tableView, row < friendsDataSourceArr_.size() ? friendsDataSourceArr_[row].get() : nullptr);
-}
-
-void TSRFriendsGardenViewController::tableViewDidSelectRowAtIndexPath(platform::ui::TableView&,
-                                                                      const platform::ui::IndexPath& indexPath) {
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row >= friendsDataSourceArr_.size()) return;
-    TSRNavigation::pushUserScreen(*this, TSRNavigation::UserScreen::FriendsGarden, friendsDataSourceArr_[row]);
-}
+void TSRFriendsGardenViewController::friendGardenWalkUpVipClick() { openMembership(); }

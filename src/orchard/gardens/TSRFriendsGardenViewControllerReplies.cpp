@@ -3,15 +3,13 @@
 
 #include "orchard/gardens/TSRFriendsGardenViewController.h"
 
+#include "core/ReplyCode.h"
 #include "orchard/gardens/GardenRules.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
-#include "orchard/service/TSRSquareDao.h"
 #include "orchard/service/TSRSquareDataManager.h"
 
-#include "core/TSRNavigation.h"
 
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/AudioSession.h"
@@ -20,12 +18,6 @@
 using platform::ui::Color;
 using platform::ui::Font;
 using platform::ui::TextAlignment;
-
-namespace {
-
-std::string gardenResultCode(const nlohmann::json& body) { return platform::json::text(body, "resultCode").value_or(""); }
-
-}  // namespace
 
 bool TSRFriendsGardenViewController::respondsTo(TSRSquareHttpRequestDelegate::Method method) const {
     using Method = TSRSquareHttpRequestDelegate::Method;
@@ -45,34 +37,18 @@ bool TSRFriendsGardenViewController::respondsTo(TSRSquareHttpRequestDelegate::Me
 }
 
 void TSRFriendsGardenViewController::loadOrchardInfoWithResultBody(const nlohmann::json& body) {
-    std::weak_ptr<TSRFriendsGardenViewController> weak = self();
-    platform::performAfterDelay(1.5, [weak] {
-        if (auto me = weak.lock()) me->removeHUD();
-    });
+    removeHudAfterReply();
     const auto& info = TSRSquareDataManager::shareInstance()->othersOrchardInfo();
-    if (gardenResultCode(body) != "0" || !info) return;
+    if (!replySucceeded(body) || !info) return;
     const auto& o = *info;
-    matureTimeLabel_->setText(OrchardRules::maturityClockText(o.latestMaturityTime));
+    // The visited gardener: hidden only when the reply says "0".
     gardenerImageView_->setHidden(o.currentGardenerUserId == std::optional<std::string>("0"));
-    const int ripe = o.totalMatureFruitNumber ? platform::text::intValue(*o.totalMatureFruitNumber) : 0;
-    if (ripe >= 1) {
-        fruitMatureImageView_->setHidden(false);
-        matureFruitTimer_->fire();
-    } else {
-        fruitMatureImageView_->setHidden(true);
-    }
+    showRipening(o);
     treeLevelLabel_->setText(std::to_string(o.realGrowthType ? platform::text::intValue(*o.realGrowthType) : 0));
-    if (auto images = OrchardRules::treeImagesForGrowthType(o.treeGrowthType)) {
-        gardenbg_->setImage(platform::ui::Image::named(images->background));
-    }
+    showTree(o.treeGrowthType);
 }
 
-void TSRFriendsGardenViewController::loadOrchardInfoFailed() {
-    std::weak_ptr<TSRFriendsGardenViewController> weak = self();
-    platform::performAfterDelay(2.0, [weak] {
-        if (auto me = weak.lock()) me->friendPromptLoadDataFaild();
-    });
-}
+void TSRFriendsGardenViewController::loadOrchardInfoFailed() { sayLoadFailedLater(); }
 
 void TSRFriendsGardenViewController::stoleFruitWithResultBody(const nlohmann::json& body) {
     const auto outcome = GardenRules::stealOutcome(body);
@@ -86,20 +62,20 @@ void TSRFriendsGardenViewController::stoleFruitFailed() {
 }
 
 void TSRFriendsGardenViewController::helpToWaterWithResultBody(const nlohmann::json& body) {
-    showMessage(GardenRules::helpToWaterMessage(gardenResultCode(body)));
+    showMessage(GardenRules::helpToWaterMessage(replyCode(body).value_or("")));
 }
 
 void TSRFriendsGardenViewController::helpToWaterFailed() { showMessage(GardenRules::kNetworkFailure); }
 
 void TSRFriendsGardenViewController::shakeWishBottleWithResultBodyWithWishBottleElement(
     const nlohmann::json& body, const std::shared_ptr<TSRWishBottleElement>& element) {
-    const std::string code = gardenResultCode(body);
+    const std::string code = replyCode(body).value_or("");
     if (code != "0" || !element) {
         showMessage(GardenRules::shakeMessage(code));
         return;
     }
     createAlertbg("square_garden_wavebottlebg");
-    view()->addSubview(bgView_);
+    view()->addSubview(firstView_);
     createBottleWaveView();
     shakeUserNickNameLabel_->setText(element->userNickName.value_or(""));
     wishBottleElement_ = element;
@@ -121,11 +97,7 @@ void TSRFriendsGardenViewController::hangWishBottleFailed() { hangPanel_->hangWi
 
 void TSRFriendsGardenViewController::createBottleWaveView() {
     const Color orange = OrchardRules::orange();
-    bottleWaveView_ = std::make_shared<platform::ui::View>(
-        platform::ui::Rect((W() - 290) / 2 + 10, H() * 19 / 48, 255, 150));
-    bottleWaveView_->setBackgroundColor(Color::clear());
-    bottleWaveView_->setAccessibilityIdentifier("bottleWaveView");
-    bgView_->addSubview(bottleWaveView_);
+    bottleWaveView_ = addContentPanel();
     bottleWaveView_->addSubview(OrchardViews::image({10, 6, 90, 120}, "squre_garden_wavebottlebg"));
     shakeUserNickNameLabel_ = OrchardViews::label({110, 6, 140, 20}, "", Font::boldSystemFont(17), orange);
     shakeUserNickNameLabel_->setAccessibilityIdentifier("shakeUserNickNameLabel");
@@ -157,16 +129,6 @@ void TSRFriendsGardenViewController::friendsPlayRecorderClick() {
     voice_.play(wishBottleElement_ ? wishBottleElement_->wishContentFileName.value_or("") : std::string());
 }
 
-void TSRFriendsGardenViewController::callWishBackBottle() {
-    if (!wishBottleElement_) return;
-    auto owner = std::make_shared<TSRUserElement>();
-    owner->userId = wishBottleElement_->userId;
-    owner->userNickName = wishBottleElement_->userNickName;
-    owner->userAvatar = wishBottleElement_->userAvatar;
-    TSRNavigation::pushChat(*this, owner->userId.value_or(""), false, owner);
-}
+void TSRFriendsGardenViewController::callWishBackBottle() { answerBottleOwner(wishBottleElement_); }
 
-void TSRFriendsGardenViewController::hangBackBottle() {
-    if (wishBottleElement_) TSRSquareDao::deleteWishBottleWithElement(wishBottleElement_.get());
-    if (bgView_) bgView_->removeFromSuperview();
-}
+void TSRFriendsGardenViewController::hangBackBottle() { throwBottleAway(wishBottleElement_); }

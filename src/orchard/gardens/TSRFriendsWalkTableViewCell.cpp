@@ -8,7 +8,6 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 
-#include <algorithm>
 #include <numbers>
 
 using platform::ui::Rect;
@@ -62,15 +61,15 @@ std::shared_ptr<platform::ui::TableView> TSRFriendsWalkTableViewCell::addStrip(
     strip->setTransform(platform::ui::AffineTransform::rotation(-std::numbers::pi / 2));
     strip->setShowsVerticalScrollIndicator(false);
     strip->setFrame({15, 195, 257, 120});
+    // The frame of a turned table is read from its anchor: the unturned table's top-left
+    // corner stands at the frame's origin and the band rises from there, 257 wide and 120
+    // high, so that it lies on the board above the board's bottom edge.
+    strip->layer()->setPosition({15, 195});
     strip->setRowHeight(kStripRowHeight);
     strip->setAccessibilityIdentifier("friendsWalkTableView");
     strip->setDelegate(std::move(delegate));
     strip->setDataSource(std::move(dataSource));
     holder.addSubview(strip);
-    // The band lies below the board, beyond its holder, where no touch would reach it.
-    Rect frame = holder.frame();
-    frame.size.height = std::max(frame.height(), strip->frame().maxY());
-    holder.setFrame(frame);
     return strip;
 }
 

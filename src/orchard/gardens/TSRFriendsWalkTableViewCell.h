@@ -31,9 +31,9 @@ public:
     // of the friend's tier (none for "0"); the avatar, with the default one until it comes.
     void showFriend(const TSRUserElement& user);
 
-    // A walk strip in `holder` (a dialog's content area): a table turned a quarter turn
-    // anticlockwise at (15, 195), 257 wide and 120 high on screen, a 70-point column per
-    // friend, no separators; the holder grows down to take it in, so that touches reach it.
+    // A walk strip in `holder` (a dialog's content area, 290 x 199): a table turned a quarter
+    // turn anticlockwise about its top-left corner, which stands at (15, 195), so that on
+    // screen it spans (15, 75) to (272, 195); a 70-point column per friend, no separators.
     static std::shared_ptr<platform::ui::TableView> addStrip(
         platform::ui::View& holder, platform::WeakRef<platform::ui::TableViewDataSource> dataSource,
         platform::WeakRef<platform::ui::TableViewDelegate> delegate);

@@ -1,5 +1,7 @@
 #include "orchard/gardens/TSRGardenMatureListViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
@@ -40,8 +42,7 @@ void TSRGardenMatureListViewController::viewDidLoad() {
     table.setTableHeaderView(header);
     view()->addSubview(userGardenMatureListTableView_);
 
-    currentPage_ = 1;
-    totalpage_ = 1;
+    cursor_.restart();
     setupRefresh();
     noResultPromptLabel_ = TSRUIKitExtensionTools::createNoResultPromptLabel();
     noResultPromptLabel_->setAccessibilityIdentifier("noResultPromptLabel");
@@ -66,13 +67,12 @@ void TSRGardenMatureListViewController::setupRefresh() {
 }
 
 void TSRGardenMatureListViewController::footerRereshing() {
-    if (currentPage_ > totalpage_) {
-        platform::ui::MessageBarManager::shared().showMessage("系统消息", "没有更多数据",
-                                                              platform::ui::MessageBarStyle::Success);
+    if (cursor_.atEnd()) {
+        Prompts::bar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
         footer_->endRefreshing();
         return;
     }
-    squareHttpRequest_->loadGardenMatureListWithPage(std::to_string(currentPage_));
+    squareHttpRequest_->loadGardenMatureListWithPage(std::to_string(cursor_.page()));
 }
 
 bool TSRGardenMatureListViewController::respondsTo(TSRSquareHttpRequestDelegate::Method method) const {
@@ -82,14 +82,14 @@ bool TSRGardenMatureListViewController::respondsTo(TSRSquareHttpRequestDelegate:
 
 void TSRGardenMatureListViewController::loadGardenMatureListWithResultBody(const nlohmann::json& body) {
     footer_->endRefreshing();
-    if (platform::json::text(body, "resultCode") != std::optional<std::string>("0")) return;
-    const std::string pages = platform::json::text(body, "totalpage").value_or("");
-    if (!pages.empty() && pages != "0") totalpage_ = platform::text::intValue(pages);
+    if (!replySucceeded(body)) return;
+    cursor_.setTotal(platform::json::text(body, "totalpage"));
     currentServerTime_ = platform::json::text(body, "currenttime").value_or("");
     if (!currentServerTime_.empty()) platform::UserDefaults::standard().setString(kServerTimeKey, currentServerTime_);
     const auto list = body.find("manureList");
     if (list != body.end() && list->is_array()) {
-        if (!list->empty()) ++currentPage_;
+        // A page without gardens is asked for again.
+        cursor_.arrived(!list->empty());
         for (const auto& entry : *list) {
             if (auto row = TSRGardenMatureElement::elementFromDictionary(entry)) dataSource_.push_back(std::move(row));
         }

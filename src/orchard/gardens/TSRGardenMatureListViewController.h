@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/PageCursor.h"
 #include "orchard/gardens/TSRGardenMatureTableViewCell.h"
 #include "orchard/service/TSRGardenMatureElement.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 #include "orchard/service/TSRSquareHttpRequestDelegate.h"
 
-#include "connections/TSRCoveredPaging.h"
 #include "core/TSRBaseViewController2.h"
+#include "core/TSRCoveredPaging.h"
 
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshFooter.h"
@@ -56,8 +57,8 @@ public:
 
     // State, for the tests.
     const std::vector<std::shared_ptr<TSRGardenMatureElement>>& dataSource() const { return dataSource_; }
-    int currentPage() const { return currentPage_; }
-    int totalpage() const { return totalpage_; }
+    int currentPage() const { return cursor_.page(); }
+    int totalpage() const { return cursor_.total(); }
     platform::ui::TableView* tableView() const { return userGardenMatureListTableView_.get(); }
     platform::ui::Label* noResultPromptLabel() const { return noResultPromptLabel_.get(); }
     const std::shared_ptr<platform::ui::RefreshFooter>& footer() const { return footer_; }
@@ -71,7 +72,6 @@ private:
     std::shared_ptr<platform::ui::Label> noResultPromptLabel_;
     std::shared_ptr<platform::ui::RefreshFooter> footer_;
     TSRCoveredPaging coveredPaging_;
-    int totalpage_ = 1;
-    int currentPage_ = 1;
+    PageCursor cursor_;
     std::string currentServerTime_;
 };

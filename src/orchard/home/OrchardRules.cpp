@@ -1,5 +1,7 @@
 #include "orchard/home/OrchardRules.h"
 
+#include "core/CountStep.h"
+#include "core/ReplyCode.h"
 #include "core/TSRTimeTools.h"
 
 #include "platform/foundation/Dates.h"
@@ -64,6 +66,7 @@ bool allDigits(const std::string& s) {
 }  // namespace
 
 platform::ui::Color orange() { return platform::ui::Color::rgb(1.0, 102.9 / 255, 0.0); }
+platform::ui::Color darkVeil() { return platform::ui::Color::rgb255(42, 47, 51, 0.8); }
 
 std::optional<TreeImages> treeImagesForGrowthType(const std::optional<std::string>& treeGrowthType) {
     const int type = intOf(treeGrowthType);
@@ -98,7 +101,7 @@ std::optional<std::string> basketVipIcon(const std::optional<std::string>& vipSt
     return std::nullopt;
 }
 
-bool isVip(const std::optional<std::string>& vipState) { return vipBadges(vipState) != nullptr; }
+bool showsVipPrompt(const std::optional<std::string>& vipState) { return vipState == std::optional<std::string>("0"); }
 
 std::int32_t clampedProduct(long long a, long long b) {
     constexpr long long lo = std::numeric_limits<std::int32_t>::min();
@@ -143,15 +146,13 @@ bool acceptsCountEdit(const std::string& current, std::size_t rangeLength, const
 }
 
 std::optional<std::string> fertiliserCountAfterSubtract(const std::string& text) {
-    const int n = platform::text::intValue(text);
-    if (n <= 1) return std::nullopt;
-    return std::to_string(n - 1);
+    const auto n = steppedCount(text, -1, kFewestFertiliserPacks, kMostFertiliserPacks);
+    return n ? std::optional<std::string>(std::to_string(*n)) : std::nullopt;
 }
 
 std::optional<std::string> fertiliserCountAfterAdd(const std::string& text) {
-    const int n = platform::text::intValue(text);
-    if (n >= 1000) return std::nullopt;
-    return std::to_string(n + 1);
+    const auto n = steppedCount(text, +1, kFewestFertiliserPacks, kMostFertiliserPacks);
+    return n ? std::optional<std::string>(std::to_string(*n)) : std::nullopt;
 }
 
 std::string fertiliserCountAfterEdit(const std::string& text) {
@@ -167,7 +168,7 @@ std::string fertiliserPriceText(int packs) {
 }
 
 PickOutcome pickOutcome(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode").value_or("");
+    const auto code = replyCode(body).value_or("");
     if (code == "0") {
         const std::string gained = platform::json::text(body, "gainFruitNumber").value_or("0");
         const std::string love = platform::json::text(body, "lovevalue").value_or("0");

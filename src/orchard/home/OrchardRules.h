@@ -21,6 +21,8 @@ namespace OrchardRules {
 
 // The orange of the orchard's texts, bars and badges.
 platform::ui::Color orange();
+// The dark veil of the overlays and short-message labels (42/47/51 at 0.8).
+platform::ui::Color darkVeil();
 
 // --- the tree and its figures ---
 
@@ -44,9 +46,10 @@ double growthProgress(const std::optional<std::string>& growth, const std::optio
 std::optional<std::string> walkVipBadge(const std::optional<std::string>& vipState);
 // The VIP badge of the fruit basket's header.
 std::optional<std::string> basketVipIcon(const std::optional<std::string>& vipState);
-// A member whose VIP state is one of the five tiers. Anything else, a missing state included,
-// is no VIP: the garden list by ripeness is for members only.
-bool isVip(const std::optional<std::string>& vipState);
+// Whether the own VIP state keeps the member out of the gardens by ripeness: only the exact
+// text "0" does. A state not known yet (the own orchard not loaded in this run) lets the
+// member through, as does any tier.
+bool showsVipPrompt(const std::optional<std::string>& vipState);
 
 // --- watering ---
 
@@ -71,6 +74,8 @@ WateringConfirmation wateringConfirmation(const std::optional<std::string>& bott
 // maxLength is given) the text after the edit no longer than that.
 bool acceptsCountEdit(const std::string& current, std::size_t rangeLength, const std::string& replacement,
                       std::optional<std::size_t> maxLength);
+inline constexpr long long kFewestFertiliserPacks = 1;
+inline constexpr long long kMostFertiliserPacks = 1000;
 // The super-fertiliser count: 1 to 1000 by the buttons, at most three typed digits, and a
 // count that reads as 0 or less (an emptied field too) becomes "1".
 std::optional<std::string> fertiliserCountAfterSubtract(const std::string& text);

@@ -1,6 +1,7 @@
 #include "orchard/home/OrchardViews.h"
 
 #include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 
 namespace OrchardViews {
 
@@ -49,6 +50,13 @@ std::shared_ptr<platform::ui::Button> closeButton(const Rect& frame, const char*
     auto b = pictureButton(frame, "square_ferti_delete.png");
     b->setUserInteractionEnabled(true);
     b->setAccessibilityIdentifier(id);
+    return b;
+}
+
+std::shared_ptr<platform::ui::Button> overlayCloseButton() {
+    const double W = platform::ui::Screen::main().bounds().width();
+    auto b = pictureButton({W - 30, 75, 30, 30}, "square_gardenwishbottle_deletebg");
+    b->setAccessibilityIdentifier("deleteButton");
     return b;
 }
 

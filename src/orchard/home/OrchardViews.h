@@ -34,6 +34,9 @@ std::shared_ptr<platform::ui::Button> titledButton(const platform::ui::Rect& fra
 std::shared_ptr<platform::ui::Button> pictureButton(const platform::ui::Rect& frame, const std::string& name);
 // The 25 x 25 close button of the dialog layers; `id` names it for the UI driver.
 std::shared_ptr<platform::ui::Button> closeButton(const platform::ui::Rect& frame, const char* id);
+// The close button of the wish bottles' dark overlays (the lists and the hang panel): 30 x 30
+// at the screen's right edge, 75 points down, named "deleteButton".
+std::shared_ptr<platform::ui::Button> overlayCloseButton();
 // How far a dialog rises while a count field has the keyboard.
 inline constexpr double kKeyboardLift = 100;
 // Names a round-button menu's start button and items, in order, for the UI driver and the

@@ -1,5 +1,7 @@
 #include "orchard/home/OurCropBasketViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "orchard/home/OrchardViews.h"
 
 #include "core/RemoteImageShowing.h"
@@ -109,7 +111,7 @@ bool OurCropBasketViewController::respondsTo(TSRSquareHttpRequestDelegate::Metho
 
 void OurCropBasketViewController::loadFruitBasketInfoWithResultBody(const nlohmann::json& body) {
     // The reply carries the bound payout account: it is not written to the log.
-    if (platform::json::text(body, "resultCode") != std::optional<std::string>("0")) return;
+    if (!replySucceeded(body)) return;
     figures_ = OrchardRules::basketFigures(body);
     figureRows_ = OrchardRules::basketFigureRows(*figures_);
     presentAndAskForArr_ = OrchardRules::basketActionRows();
@@ -117,7 +119,7 @@ void OurCropBasketViewController::loadFruitBasketInfoWithResultBody(const nlohma
 }
 
 void OurCropBasketViewController::loadFruitBasketInfoFailed() {
-    platform::ui::MessageBarManager::shared().showMessage("提示", "数据加载失败,请检查网络是否连接正常",
+    Prompts::bar("数据加载失败,请检查网络是否连接正常",
                                                          platform::ui::MessageBarStyle::Error);
 }
 

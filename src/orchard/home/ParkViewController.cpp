@@ -3,6 +3,7 @@
 
 #include "orchard/home/ParkViewController.h"
 
+#include "core/ReplyCode.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/TSRSquareDataManager.h"
@@ -10,7 +11,6 @@
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
@@ -29,24 +29,19 @@ using platform::ui::TextAlignment;
 namespace {
 
 constexpr const char* kPageName = "ParkViewController";
-constexpr double kBounceSeconds = 2.0;
 constexpr int kGuidePages = 4;
 
 }  // namespace
 
-ParkViewController::ParkViewController() = default;
+ParkViewController::ParkViewController() : OrchardSceneViewController("firstView", "deleteBtn") {}
 
 ParkViewController::~ParkViewController() {
-    if (matureFruitTimer_) matureFruitTimer_->invalidate();
     if (messageRemainTimer_) messageRemainTimer_->invalidate();
 }
 
 std::shared_ptr<ParkViewController> ParkViewController::self() {
     return std::static_pointer_cast<ParkViewController>(sharedController());
 }
-
-double ParkViewController::W() const { return platform::ui::Screen::main().bounds().width(); }
-double ParkViewController::H() const { return platform::ui::Screen::main().bounds().height(); }
 
 void ParkViewController::viewDidLoad() {
     ViewController::viewDidLoad();
@@ -102,18 +97,7 @@ void ParkViewController::createBaseUI() {
     auto& root = *view();
     const Color orange = OrchardRules::orange();
 
-    gardenbg_ = OrchardViews::image(root.bounds(), "square_garden_whitetreebg");
-    gardenbg_->setAccessibilityIdentifier("gardenbg");
-    root.addSubview(gardenbg_);
-    root.addSubview(OrchardViews::image({W / 35 + W / 20, H / 8 + W / 24, W / 4, W / 10}, "square_garden_fruitshownumber"));
-    fruitAvailableNumLabel_ = OrchardViews::label({W / 35 + W / 19 + 7, H / 8 + W / 24 - 2, W / 4, W / 20}, "",
-                                                  Font::systemFont(12), orange, TextAlignment::Center);
-    fruitAvailableNumLabel_->setAccessibilityIdentifier("fruitAvailableNumLabel");
-    root.addSubview(fruitAvailableNumLabel_);
-    matureTimeLabel_ = OrchardViews::label({W / 35 + W / 19 + 7, H / 8 + W / 24 + W / 20, W / 4, W / 20}, "",
-                                           Font::systemFont(12), orange, TextAlignment::Center);
-    matureTimeLabel_->setAccessibilityIdentifier("matureTimeLabel");
-    root.addSubview(matureTimeLabel_);
+    fruitAvailableNumLabel_ = buildSky(H / 8 + W / 24, "", Font::systemFont(12), "fruitAvailableNumLabel");
     root.addSubview(OrchardViews::image({W / 35, H / 8 + W / 72, W / 9.6, W / 12}, "square_garden_tessarobg"));
     treeLevelImageView_ = OrchardViews::image({13 * W / 36, H / 8 + W / 25, W / 14, W / 20}, "");
     treeLevelImageView_->setAccessibilityIdentifier("treeLevelImageView");
@@ -134,14 +118,7 @@ void ParkViewController::createBaseUI() {
     treeExperienceLabel_->setAccessibilityIdentifier("treeExperienceLabel");
     root.addSubview(treeExperienceLabel_);
 
-    fruitMatureImageView_ = OrchardViews::image({2 * W / 3, H / 4, W / 5, 3 * H / 56}, "square_garden_fruitmature");
-    fruitMatureImageView_->setAccessibilityIdentifier("fruitMatureImageView");
-    root.addSubview(fruitMatureImageView_);
-    // The bounce runs for the life of the screen; it must not keep the screen alive.
-    std::weak_ptr<ParkViewController> weak = self();
-    matureFruitTimer_ = platform::Timer::scheduled(kBounceSeconds, true, [weak](platform::Timer&) {
-        if (auto me = weak.lock()) me->fruitUpAndDown();
-    });
+    buildRipeFruit();
 
     const double bookY = (H / 8 + 9 * H / 28) / 2;
     bookPlayOutButton_ = makeBookButton(&ParkViewController::playOut, "bookPlayOutButton");
@@ -158,39 +135,11 @@ void ParkViewController::createBaseUI() {
     workBtn_ = drawerButton("square_garden_work", "workBtn", &ParkViewController::workBtnClick);
     marketBtn_ = drawerButton("square_garden_market", "marketBtn", &ParkViewController::marketBtnClick);
 
-    root.addSubview(OrchardViews::image({W - 127, H - 155, 117, 131}, "square_garden_treebg.png"));
-    gardenerImageView_ = OrchardViews::image({W / 7, 7 * H / 12, 50, 90}, "square_garden_gardener");
-    gardenerImageView_->setAccessibilityIdentifier("gardenerImageView");
-    root.addSubview(gardenerImageView_);
-    pickingButton_ = std::make_shared<platform::ui::Button>(Rect(W / 3 - 10, H / 4 - 10, W / 2, H / 3));
-    pickingButton_->setBackgroundColor(Color::clear());
-    pickingButton_->setAccessibilityIdentifier("pickingButton");
+    buildGround({"square_garden_pick.png", "square_garden_water.png", "square_garden_ferti.png"},
+                {"pickItem", "waterItem", "fertiItem"}, "florbMenuRight", "florbMenu");
     pickingButton_->addTarget(this, &ParkViewController::pickingInTree, platform::ui::ControlEvent::TouchUpInside);
-    root.addSubview(pickingButton_);
-
-    auto named = [](const char* name) -> std::shared_ptr<const platform::ui::Image> {
-        return platform::ui::Image::named(name);
-    };
-    florbMenuRight_ = std::make_shared<FlorbMenuRight>(
-        platform::ui::Point{W - 95, H - 145}, named("square_garden_breed.png"),
-        std::vector<std::shared_ptr<const platform::ui::Image>>{named("square_garden_pick.png"),
-                                                                named("square_garden_water.png"),
-                                                                named("square_garden_ferti.png")});
-    florbMenuRight_->setDelegate(this);
-    florbMenuRight_->setAccessibilityIdentifier("florbMenuRight");
-    root.addSubview(florbMenuRight_);
-    OrchardViews::nameMenu(*florbMenuRight_, "breedButton", {"pickItem", "waterItem", "fertiItem"});
     fertiArr_ = {"特殊化肥", "普通化肥"};
     fertiImageArr_ = {"square_garden_fertissmall", "square_garden_ferti1"};
-    florbMenu_ = std::make_shared<FlorbMenu>(
-        platform::ui::Point{W - 95, H - 105}, named("square_garden_interaction.png"),
-        std::vector<std::shared_ptr<const platform::ui::Image>>{named("square_garden_wave"), named("square_garden_wishbottle"),
-                                                                named("square_garden_walkawalk"),
-                                                                named("square_garden_superwalkawalk")});
-    florbMenu_->setDelegate(this);
-    florbMenu_->setAccessibilityIdentifier("florbMenu");
-    root.addSubview(florbMenu_);
-    OrchardViews::nameMenu(*florbMenu_, "interactionButton", {"waveItem", "wishBottleItem", "walkItem", "superWalkItem"});
 
     whiteWaterLabel_ =
         OrchardViews::label({W / 2 - 45, 110, 90, 20}, "", Font::systemFont(17), Color::orange(), TextAlignment::Center);
@@ -250,13 +199,9 @@ void ParkViewController::setTabBarHidden() {
     if (auto* tabs = tabBarController()) tabs->tabBar()->setHidden(i_ % 2 != 1);
 }
 
-void ParkViewController::fruitUpAndDown() { OrchardViews::bounceFruit(fruitMatureImageView_); }
+void ParkViewController::fruitUpAndDown() { bounceRipeFruit(); }
 
 void ParkViewController::promptLoadDataFaild() { showOperationResultHUDInView(*view(), "加载失败", false, 1.5); }
-
-void ParkViewController::removeAction(platform::ui::Button& sender) {
-    if (auto* parent = sender.superview()) parent->removeFromSuperview();
-}
 
 void ParkViewController::removeSecondViewAction(platform::ui::Button& sender) { removeAction(sender); }
 
@@ -265,38 +210,21 @@ void ParkViewController::wateringFinish() { loadData(); }
 void ParkViewController::jumpToVipView() { TSRNavigation::pushScreen(*this, TSRNavigation::Screen::OpenMember); }
 
 void ParkViewController::loadOrchardInfoWithResultBody(const nlohmann::json& body) {
-    std::weak_ptr<ParkViewController> weak = self();
-    platform::performAfterDelay(1.5, [weak] {
-        if (auto me = weak.lock()) me->removeHUD();
-    });
+    removeHudAfterReply();
     userOrcharInfo_ = TSRSquareDataManager::shareInstance()->myOrchardInfo();
-    if (platform::json::text(body, "resultCode") != std::optional<std::string>("0") || !userOrcharInfo_) return;
+    if (!replySucceeded(body) || !userOrcharInfo_) return;
     const auto& o = *userOrcharInfo_;
     fertiNumArr_ = {o.userSupperManureNumber.value_or(""), ""};
     fruitAvailableNumLabel_->setText(o.userUsableFruitNumber.value_or(""));
-    matureTimeLabel_->setText(OrchardRules::maturityClockText(o.latestMaturityTime));
+    // The own gardener: hidden when none is named, "0" or absent.
     gardenerImageView_->setHidden(!o.currentGardenerUserId || *o.currentGardenerUserId == "0");
-    const int ripe = o.totalMatureFruitNumber ? platform::text::intValue(*o.totalMatureFruitNumber) : 0;
-    if (ripe >= 1) {
-        fruitMatureImageView_->setHidden(false);
-        matureFruitTimer_->fire();
-    } else {
-        fruitMatureImageView_->setHidden(true);
-    }
+    showRipening(o);
     treeExperienceLabel_->setText(OrchardRules::growthText(o.userTotalGrowthValue, o.nextLevel));
     treeProgressView_->setProgress(OrchardRules::growthProgress(o.userTotalGrowthValue, o.nextLevel));
-    if (auto images = OrchardRules::treeImagesForGrowthType(o.treeGrowthType)) {
-        gardenbg_->setImage(platform::ui::Image::named(images->background));
-        treeLevelImageView_->setImage(platform::ui::Image::named(images->badge));
-    }
+    if (auto images = showTree(o.treeGrowthType)) treeLevelImageView_->setImage(platform::ui::Image::named(images->badge));
 }
 
-void ParkViewController::loadOrchardInfoFailed() {
-    std::weak_ptr<ParkViewController> weak = self();
-    platform::performAfterDelay(2.0, [weak] {
-        if (auto me = weak.lock()) me->promptLoadDataFaild();
-    });
-}
+void ParkViewController::loadOrchardInfoFailed() { sayLoadFailedLater(); }
 
 void ParkViewController::stopVoice() {
     voice_.stop();

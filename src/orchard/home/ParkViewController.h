@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orchard/home/FlorbMenu.h"
+#include "orchard/home/OrchardSceneViewController.h"
 #include "orchard/home/TSRGardenFirstBgView.h"
 #include "orchard/home/WishVoicePlayer.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
@@ -8,9 +9,8 @@
 #include "orchard/service/TSRUserOrchardInfo.h"
 #include "orchard/service/TSRWishBottleElement.h"
 
-#include "core/TSRSingleHud.h"
+#include "core/TSRUserChatInfoElement.h"
 #include "core/TSRUserElement.h"
-#include "friends/TSRUserChatInfoElement.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
@@ -40,16 +40,13 @@
 // purchase, the pick result, a shaken bottle, the walk strip, the no-VIP prompt); watering is
 // a dialog view of its own. The orchard is reloaded on every appearance; the screen owns its
 // request object and hears it only while on display. Screens of other subsystems open through
-// TSRNavigation. Main thread.
-class ParkViewController : public platform::ui::ViewController,
-                           public FlorbMenuDelegate,
-                           public FlorbMenuRightDelegate,
+// TSRNavigation. The scene, the dialog layer, the walk strip and the HUD are those a friend's
+// garden shows too (OrchardSceneViewController). Main thread.
+class ParkViewController : public OrchardSceneViewController,
                            public TSRSquareHttpRequestDelegate,
                            public platform::ui::AlertViewDelegate,
                            public platform::ui::TextFieldDelegate,
-                           public TSRGardenFirstBgViewDelegate,
-                           public platform::ui::TableViewDataSource,
-                           public platform::ui::TableViewDelegate {
+                           public TSRGardenFirstBgViewDelegate {
 public:
     ParkViewController();
     ~ParkViewController() override;
@@ -68,8 +65,6 @@ public:
     void setTabBarHidden();
     void fruitUpAndDown();
     void promptLoadDataFaild();
-    // Remove the sender's superview (the close buttons of the dialog layers).
-    void removeAction(platform::ui::Button& sender);
     void removeSecondViewAction(platform::ui::Button& sender);
 
     // TSRGardenFirstBgViewDelegate.
@@ -98,8 +93,6 @@ public:
     // --- menus, drawer and walk list (ParkViewControllerMenus.cpp) ---
     void florbDidSelectedRight(int index) override;
     void florbDidSelected(int index) override;
-    void startTapped(FlorbMenu& menu) override;
-    void startTapped(FlorbMenuRight& menu) override;
     void pickingInTree(platform::ui::Button& sender);
     void walkEvent();
     void createFriendsTableView();
@@ -114,25 +107,16 @@ public:
     void marketBtnClick();
     void blockedList();
     int tableViewNumberOfRowsInSection(platform::ui::TableView& tableView, int section) override;
-    std::optional<double> tableViewHeightForRowAtIndexPath(platform::ui::TableView& tableView,
-                                                           const platform::ui::IndexPath& indexPath) override;
     std::shared_ptr<platform::ui::TableViewCell> tableViewCellForRowAtIndexPath(
         platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& tableView,
                                           const platform::ui::IndexPath& indexPath) override;
 
-    // --- dialog layers, HUD, pick result, shaken bottle (ParkViewControllerDialogs.cpp) ---
-    void createAlertbg(const std::string& imageName);
+    // --- dialog layers, pick result, shaken bottle (ParkViewControllerDialogs.cpp) ---
     void createSecondAlertbg(const std::string& imageName);
     void removeSecondView(platform::ui::Button& sender);
     void createBottleWaveView();
     void touchesBegan(const platform::ui::Touches& touches, const platform::ui::Event& event) override;
-    void removeHUD();
-    void showOperationResultHUDInView(platform::ui::View& view, const std::string& message, bool succeedFlag,
-                                      double duration);
-    void showLoadingHUDInView(platform::ui::View& view, const std::string& message);
-    void showProgressHUDInView(platform::ui::View& view, const std::string& message);
-    void updateProgressHUD(double progress);
     void pickFruit();
     void createPickFruitMessageRemainView();
     void sureClick();
@@ -170,19 +154,17 @@ public:
     const std::string& pickNumStr() const { return pickNumStr_; }
     const std::vector<std::string>& fertiNumArr() const { return fertiNumArr_; }
     int tapCount() const { return tapCount_; }
-    FlorbMenu* florbMenu() const { return florbMenu_.get(); }
-    FlorbMenuRight* florbMenuRight() const { return florbMenuRight_.get(); }
-    platform::Timer* matureFruitTimer() const { return matureFruitTimer_.get(); }
+    FlorbMenu* florbMenu() const { return leftMenu_.get(); }
+    FlorbMenuRight* florbMenuRight() const { return rightMenu_.get(); }
     platform::Timer* messageRemainTimer() const { return messageRemainTimer_.get(); }
     platform::media::AudioPlayer* playerRecord() const { return voice_.player(); }
     platform::ui::View* firstView() const { return firstView_.get(); }
     platform::ui::View* secondView() const { return secondView_.get(); }
     platform::ui::ImageView* breedBg() const { return breedBg_.get(); }
     platform::ui::View* bottleWaveView() const { return bottleWaveView_.get(); }
-    platform::ui::View* pickView() const { return pickView_.get(); }
-    platform::ui::Button* pickShareButton() const { return pickShareButton_.get(); }
-    platform::ui::Button* pickSureButton() const { return pickSureButton_.get(); }
-    platform::ui::Button* pickingButton() const { return pickingButton_.get(); }
+    platform::ui::View* pickView() const { return pickPanel_.view.get(); }
+    platform::ui::Button* pickShareButton() const { return pickPanel_.share.get(); }
+    platform::ui::Button* pickSureButton() const { return pickPanel_.sure.get(); }
     platform::ui::Button* baseketBtn() const { return baseketBtn_.get(); }
     platform::ui::Button* workBtn() const { return workBtn_.get(); }
     platform::ui::Button* marketBtn() const { return marketBtn_.get(); }
@@ -191,13 +173,9 @@ public:
     platform::ui::Label* acountPriceLabel() const { return acountPriceLabel_.get(); }
     platform::ui::ImageView* redPointImageView() const { return redPointImageView_.get(); }
     platform::ui::TableView* notReadInfoTableView() const { return notReadInfoTableView_.get(); }
-    platform::ui::TableView* friendsWalkTableView() const { return friendsWalkTableView_.get(); }
-    const std::shared_ptr<TSRProgressHud>& HUD() const { return hud_.HUD(); }
 
 private:
     std::shared_ptr<ParkViewController> self();
-    double W() const;
-    double H() const;
     // Shows the short result message for 2.5 s.
     void showShortMessage(const std::string& message);
     // The pick dialog with the confirm button alone, centred.
@@ -217,37 +195,27 @@ private:
     std::shared_ptr<TSRWishBottleElement> wishBottleElement_;
     std::string pickNumStr_;
     std::vector<std::shared_ptr<TSRUserChatInfoElement>> notReadInfo_;
-    std::vector<std::shared_ptr<TSRUserElement>> friendsDataSourceArr_;
     std::vector<std::string> fertiArr_;
     std::vector<std::string> fertiImageArr_;
     std::vector<std::string> fertiNumArr_;
     int i_ = 0;
     int tapCount_ = 0;
-    std::shared_ptr<FlorbMenuRight> florbMenuRight_;
-    std::shared_ptr<FlorbMenu> florbMenu_;
-    std::shared_ptr<platform::Timer> matureFruitTimer_;
     std::shared_ptr<platform::Timer> messageRemainTimer_;
     WishVoicePlayer voice_;
     platform::ObserverToken newSquareMessageObserver_;
-    TSRSingleHud hud_;
 
     // The screen.
     std::shared_ptr<platform::ui::Button> backgroundButton_;
-    std::shared_ptr<platform::ui::ImageView> gardenbg_;
     std::shared_ptr<platform::ui::Label> fruitAvailableNumLabel_;
-    std::shared_ptr<platform::ui::Label> matureTimeLabel_;
     std::shared_ptr<platform::ui::ImageView> treeLevelImageView_;
     std::shared_ptr<platform::ui::ImageView> treeExperienceImageView_;
     std::shared_ptr<platform::ui::ProgressView> treeProgressView_;
     std::shared_ptr<platform::ui::Label> treeExperienceLabel_;
-    std::shared_ptr<platform::ui::ImageView> fruitMatureImageView_;
     std::shared_ptr<platform::ui::Button> bookPlayOutButton_;
     std::shared_ptr<platform::ui::Button> bookPlayBackButton_;
     std::shared_ptr<platform::ui::Button> baseketBtn_;
     std::shared_ptr<platform::ui::Button> workBtn_;
     std::shared_ptr<platform::ui::Button> marketBtn_;
-    std::shared_ptr<platform::ui::ImageView> gardenerImageView_;
-    std::shared_ptr<platform::ui::Button> pickingButton_;
     std::shared_ptr<platform::ui::Label> whiteWaterLabel_;
     std::shared_ptr<platform::ui::Label> abnormalLabel_;
     std::shared_ptr<platform::ui::Button> blockedListButton_;
@@ -256,11 +224,7 @@ private:
     std::shared_ptr<platform::ui::ImageView> GuideView_;
     std::shared_ptr<platform::ui::Button> nextBtn_;
 
-    // The dialog layers.
-    std::shared_ptr<platform::ui::View> firstView_;
-    std::shared_ptr<platform::ui::View> firstClearView_;
-    std::shared_ptr<platform::ui::ImageView> breedBg_;
-    std::shared_ptr<platform::ui::Button> deleteBtn_;
+    // The second dialog layer (the first is the scene's).
     std::shared_ptr<platform::ui::View> secondView_;
     std::shared_ptr<platform::ui::Button> secondDeleteBtn_;
     // The content panel and its controls.
@@ -288,12 +252,7 @@ private:
     std::shared_ptr<platform::ui::ScrollView> sv_;
     std::shared_ptr<platform::ui::Button> fertilizationBtn_;
     // The pick result.
-    std::shared_ptr<platform::ui::View> pickView_;
-    std::shared_ptr<platform::ui::ImageView> pickImageView_;
-    std::shared_ptr<platform::ui::Label> pickMessageLabel_;
-    std::shared_ptr<platform::ui::Button> pickShareButton_;
-    std::shared_ptr<platform::ui::Button> pickSureButton_;
-    // The tables.
+    ResultPanel pickPanel_;
+    // The orchard messages' list (the walk strip is the scene's).
     std::shared_ptr<platform::ui::TableView> notReadInfoTableView_;
-    std::shared_ptr<platform::ui::TableView> friendsWalkTableView_;
 };

@@ -7,7 +7,6 @@
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 
-#include "core/TSRShareTools.h"
 
 #include "platform/foundation/Log.h"
 
@@ -16,39 +15,14 @@ using platform::ui::Font;
 using platform::ui::Rect;
 using platform::ui::TextAlignment;
 
-namespace {
-
-// The box every dialog layer shows its picture in.
-Rect dialogFrame(double W, double H) { return {(W - 290) / 2, H / 3, 290, 199}; }
-Rect closeFrame(const Rect& d) { return {d.maxX() - 29, d.y() + 21, 25, 25}; }
-Rect panelFrame(double W, double H) { return {(W - 290) / 2 + 10, 19 * H / 48, 255, 150}; }
-
-}  // namespace
-
-void ParkViewController::createAlertbg(const std::string& imageName) {
-    const Rect d = dialogFrame(W(), H());
-    firstView_ = std::make_shared<platform::ui::View>(view()->bounds());
-    firstView_->setBackgroundColor(Color::clear());
-    firstView_->setAccessibilityIdentifier("firstView");
-    firstClearView_ = std::make_shared<platform::ui::View>(d);
-    firstClearView_->setBackgroundColor(Color::clear());
-    breedBg_ = OrchardViews::image(d, imageName);
-    breedBg_->setAccessibilityIdentifier(imageName);
-    deleteBtn_ = OrchardViews::closeButton(closeFrame(d), "deleteBtn");
-    deleteBtn_->addTarget(this, &ParkViewController::removeAction, platform::ui::ControlEvent::TouchUpInside);
-    firstView_->addSubview(breedBg_);
-    firstView_->addSubview(firstClearView_);
-    firstView_->addSubview(deleteBtn_);
-}
-
 void ParkViewController::createSecondAlertbg(const std::string& imageName) {
-    const Rect d = dialogFrame(W(), H());
+    const Rect d = dialogFrame();
     secondView_ = std::make_shared<platform::ui::View>(view()->bounds());
     secondView_->setBackgroundColor(Color::clear());
     secondView_->setAccessibilityIdentifier("secondView");
     breedBg_ = OrchardViews::image(d, imageName);
     breedBg_->setAccessibilityIdentifier(imageName);
-    secondDeleteBtn_ = OrchardViews::closeButton(closeFrame(d), "secondDeleteBtn");
+    secondDeleteBtn_ = OrchardViews::closeButton(dialogCloseFrame(d), "secondDeleteBtn");
     secondDeleteBtn_->addTarget(this, &ParkViewController::removeSecondView, platform::ui::ControlEvent::TouchUpInside);
     secondView_->addSubview(breedBg_);
     secondView_->addSubview(secondDeleteBtn_);
@@ -58,10 +32,7 @@ void ParkViewController::removeSecondView(platform::ui::Button& sender) { remove
 
 void ParkViewController::createBottleWaveView() {
     const Color orange = OrchardRules::orange();
-    bottleWaveView_ = std::make_shared<platform::ui::View>(panelFrame(W(), H()));
-    bottleWaveView_->setBackgroundColor(Color::clear());
-    bottleWaveView_->setAccessibilityIdentifier("bottleWaveView");
-    firstView_->addSubview(bottleWaveView_);
+    bottleWaveView_ = addContentPanel();
 
     waveBottleImageView_ = OrchardViews::image({10, 29, 90, 120}, "squre_garden_wavebottlebg");
     userNickNameLabel_ = OrchardViews::label({110, 26, 140, 20}, "", Font::boldSystemFont(17), orange);
@@ -130,56 +101,24 @@ void ParkViewController::touchesBegan(const platform::ui::Touches&, const platfo
     if (numberTextField_) numberTextField_->resignFirstResponder();
 }
 
-void ParkViewController::removeHUD() { hud_.removeHUD(); }
-
-void ParkViewController::showOperationResultHUDInView(platform::ui::View& view, const std::string& message,
-                                                      bool succeedFlag, double duration) {
-    hud_.showOperationResultHUDInView(view, message, succeedFlag, duration, sharedController());
-}
-
-void ParkViewController::showLoadingHUDInView(platform::ui::View& view, const std::string& message) {
-    hud_.showLoadingHUDInView(view, message);
-}
-
-void ParkViewController::showProgressHUDInView(platform::ui::View& view, const std::string& message) {
-    hud_.showProgressHUDInView(view, message);
-}
-
-void ParkViewController::updateProgressHUD(double progress) { hud_.updateProgressHUD(progress); }
-
 void ParkViewController::pickFruit() {
     view()->addSubview(firstView_);
     createPickFruitMessageRemainView();
 }
 
 void ParkViewController::createPickFruitMessageRemainView() {
-    pickView_ = std::make_shared<platform::ui::View>(panelFrame(W(), H()));
-    pickView_->setBackgroundColor(Color::clear());
-    pickView_->setAccessibilityIdentifier("pickView");
-    firstView_->addSubview(pickView_);
-    pickImageView_ = OrchardViews::image({20, 30, 50, 67}, "square_garden_ourcrop");
-    pickMessageLabel_ = OrchardViews::label({80, 20, 170, 90}, "", Font::boldSystemFont(15), OrchardRules::orange(),
-                                            TextAlignment::Left, 0);
-    pickMessageLabel_->setAccessibilityIdentifier("pickMessageLabel");
-    pickShareButton_ = OrchardViews::titledButton({}, "分享", Color::red(), 17, 5);
-    pickShareButton_->setAccessibilityIdentifier("pickShareButton");
-    pickShareButton_->addTarget(this, &ParkViewController::shareClick, platform::ui::ControlEvent::TouchUpInside);
-    pickSureButton_ = OrchardViews::titledButton({}, "确定", Color::red(), 17, 5);
-    pickSureButton_->setAccessibilityIdentifier("pickSureButton");
-    pickSureButton_->addTarget(this, &ParkViewController::sureClick, platform::ui::ControlEvent::TouchUpInside);
-    pickView_->addSubview(pickImageView_);
-    pickView_->addSubview(pickMessageLabel_);
+    pickPanel_ = makeResultPanel({80, 20, 170, 90}, "pick");
+    pickPanel_.share->addTarget(this, &ParkViewController::shareClick, platform::ui::ControlEvent::TouchUpInside);
+    pickPanel_.sure->addTarget(this, &ParkViewController::sureClick, platform::ui::ControlEvent::TouchUpInside);
+    pickPanel_.view->addSubview(pickPanel_.picture);
+    pickPanel_.view->addSubview(pickPanel_.message);
 }
 
-void ParkViewController::sureClick() {
-    if (firstView_) firstView_->removeFromSuperview();
-}
+void ParkViewController::sureClick() { closeDialogLayer(); }
 
 void ParkViewController::shareClick() { shareAction(); }
 
-void ParkViewController::shareAction() {
-    TSRShareTools::showShareSheet(TSRShareTools::inviteContent(OrchardRules::pickShareTitle(pickNumStr_)));
-}
+void ParkViewController::shareAction() { shareHarvest(pickNumStr_); }
 
 void ParkViewController::bottleWave() {
     view()->addSubview(firstView_);

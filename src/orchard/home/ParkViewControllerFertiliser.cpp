@@ -6,8 +6,8 @@
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "wallet/PaymentPurchase.h"
+#include "wallet/PendingPayment.h"
 
-#include "app/AppDelegate.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
@@ -163,15 +163,14 @@ void ParkViewController::loginAlipay(const std::string& price) {
     wallet::startPurchase(
         purchase,
         [packs, price](const wallet::PaymentOrder& order) {
-            auto* app = AppDelegate::shared();
-            if (!app) return;
-            auto& pending = app->pendingPayment();
+            PendingPayment pending;
             pending.targetUserId = "";
             pending.manureNumber = packs;
             pending.paymentMode = "1";
             pending.buyer = order.tradeNO;
             pending.moneyAmount = price;
             pending.buyType = "2";
+            wallet::PendingPurchase::record(std::move(pending));
         },
         [weak, packs](const wallet::PaymentOrder& order, const nlohmann::json& result) {
             if (!wallet::isPaid(result)) return;

@@ -4,7 +4,6 @@
 
 #include "orchard/home/ParkViewController.h"
 
-#include "orchard/gardens/TSRFriendsWalkTableViewCell.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/home/OurCropBasketViewController.h"
@@ -12,7 +11,6 @@
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
-#include "friends/TSRSaroletDataManager.h"
 
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/NavigationController.h"
@@ -69,25 +67,10 @@ void ParkViewController::florbDidSelected(int index) {
         break;
     case 3:
         report("tsr_orchard_walkToOthers");
-        // Only a member of a VIP tier goes on; an orchard not loaded yet counts as no member.
-        if (!OrchardRules::isVip(userOrcharInfo_ ? userOrcharInfo_->userVIPState : std::nullopt)) {
-            createAlertbg("square_garden_wavebottlebg");
-            view()->addSubview(firstView_);
-            createNoVipPrepaidPhonePromptInterface();
-        } else {
-            TSRNavigation::pushScreen(*this, TSRNavigation::Screen::SuperWalk);
-        }
+        openGardensByRipeness(userOrcharInfo_ ? userOrcharInfo_->userVIPState : std::nullopt);
         break;
     default: break;
     }
-}
-
-void ParkViewController::startTapped(FlorbMenu&) {
-    if (florbMenuRight_) florbMenuRight_->shrinkSubmenu();
-}
-
-void ParkViewController::startTapped(FlorbMenuRight&) {
-    if (florbMenu_) florbMenu_->shrinkSubmenu();
 }
 
 void ParkViewController::pickingInTree(platform::ui::Button& sender) {
@@ -101,33 +84,15 @@ void ParkViewController::walkEvent() {
     createFriendsTableView();
 }
 
-void ParkViewController::createFriendsTableView() {
-    friendsWalkTableView_ = TSRFriendsWalkTableViewCell::addStrip(*firstClearView_, this, this);
-}
+void ParkViewController::createFriendsTableView() { addWalkStrip(*firstClearView_); }
 
-void ParkViewController::loadFriends() {
-    friendsDataSourceArr_ = TSRSaroletDataManager::shareInstance()->getAllFriendUserList();
-    if (friendsWalkTableView_) friendsWalkTableView_->reloadData();
-}
+void ParkViewController::loadFriends() { loadWalkFriends(); }
 
-void ParkViewController::createNoVipPrepaidPhonePromptInterface() {
-    const double left = (W() - 290) / 2, top = H() / 3;
-    firstView_->addSubview(OrchardViews::label({left + 25, top + 35, 240, 120}, "抱歉，此功能只对VIP用户开放！",
-                                               Font::boldSystemFont(15), OrchardRules::orange(),
-                                               platform::ui::TextAlignment::Left, 0));
-    auto cancel = OrchardViews::titledButton({left + 40, top + 150, 75, 35}, "取 消", Color::red(), 17, 5);
-    cancel->addTarget(this, &ParkViewController::walkCancelClick, platform::ui::ControlEvent::TouchUpInside);
-    firstView_->addSubview(cancel);
-    auto upgrade = OrchardViews::titledButton({left + 165, top + 150, 75, 35}, "升 级", Color::red(), 17, 5);
-    upgrade->addTarget(this, &ParkViewController::walkUpVipClick, platform::ui::ControlEvent::TouchUpInside);
-    firstView_->addSubview(upgrade);
-}
+void ParkViewController::createNoVipPrepaidPhonePromptInterface() { addVipPrompt(); }
 
-void ParkViewController::walkCancelClick() {
-    if (firstView_) firstView_->removeFromSuperview();
-}
+void ParkViewController::walkCancelClick() { closeDialogLayer(); }
 
-void ParkViewController::walkUpVipClick() { TSRNavigation::pushScreen(*this, TSRNavigation::Screen::OpenMember); }
+void ParkViewController::walkUpVipClick() { openMembership(); }
 
 std::shared_ptr<platform::ui::Button> ParkViewController::makeBookButton(void (ParkViewController::*action)(),
                                                                         const char* id) {
@@ -190,28 +155,20 @@ void ParkViewController::marketBtnClick() {
 
 void ParkViewController::blockedList() { TSRNavigation::pushScreen(*this, TSRNavigation::Screen::BlockedList); }
 
-int ParkViewController::tableViewNumberOfRowsInSection(platform::ui::TableView& tableView, int) {
+// The orchard messages' list here; every other table is the walk strip (70-point rows both).
+int ParkViewController::tableViewNumberOfRowsInSection(platform::ui::TableView& tableView, int section) {
     if (&tableView == notReadInfoTableView_.get()) return static_cast<int>(notReadInfo_.size());
-    return static_cast<int>(friendsDataSourceArr_.size());
-}
-
-std::optional<double> ParkViewController::tableViewHeightForRowAtIndexPath(platform::ui::TableView&,
-                                                                           const platform::ui::IndexPath&) {
-    return TSRFriendsWalkTableViewCell::kStripRowHeight;
+    return OrchardSceneViewController::tableViewNumberOfRowsInSection(tableView, section);
 }
 
 std::shared_ptr<platform::ui::TableViewCell> ParkViewController::tableViewCellForRowAtIndexPath(
     platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) {
     if (&tableView == notReadInfoTableView_.get()) return messageCell(tableView, indexPath);
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    return TSRFriendsWalkTableViewCell::dequeueForStrip(
-        tableView, row < friendsDataSourceArr_.size() ? friendsDataSourceArr_[row].get() : nullptr);
+    return OrchardSceneViewController::tableViewCellForRowAtIndexPath(tableView, indexPath);
 }
 
 void ParkViewController::tableViewDidSelectRowAtIndexPath(platform::ui::TableView& tableView,
                                                           const platform::ui::IndexPath& indexPath) {
     if (&tableView == notReadInfoTableView_.get()) return;
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    if (row >= friendsDataSourceArr_.size()) return;
-    TSRNavigation::pushUserScreen(*this, TSRNavigation::UserScreen::FriendsGarden, friendsDataSourceArr_[row]);
+    OrchardSceneViewController::tableViewDidSelectRowAtIndexPath(tableView, indexPath);
 }

@@ -4,21 +4,18 @@
 
 #include "orchard/home/ParkViewController.h"
 
+#include "core/ReplyCode.h"
 #include "orchard/home/OrchardRules.h"
-#include "orchard/service/TSRSquareDao.h"
 #include "orchard/service/TSRSquareDataManager.h"
 
-#include "core/TSRNavigation.h"
 
-#include "platform/foundation/Json.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 
 namespace {
 
 constexpr double kMessageSeconds = 2.5;
 constexpr const char* kDialogPicture = "square_garden_wavebottlebg";
-
-std::string resultCodeOf(const nlohmann::json& body) { return platform::json::text(body, "resultCode").value_or(""); }
 
 }  // namespace
 
@@ -61,15 +58,8 @@ void ParkViewController::dismiss() {
 void ParkViewController::showPickDialog(const std::string& message, bool harvested) {
     createAlertbg(kDialogPicture);
     pickFruit();
-    if (harvested) {
-        pickShareButton_->setFrame({29, 120, 85, 30});
-        pickSureButton_->setFrame({156, 120, 85, 30});
-        pickView_->addSubview(pickShareButton_);
-    } else {
-        pickSureButton_->setFrame({92.5, 120, 85, 30});
-    }
-    pickView_->addSubview(pickSureButton_);
-    pickMessageLabel_->setText(message);
+    placeResultButtons(pickPanel_, harvested);
+    pickPanel_.message->setText(message);
     pickingButton_->setUserInteractionEnabled(true);
 }
 
@@ -90,7 +80,7 @@ void ParkViewController::pickingFruitFailed() { showPickDialog(OrchardRules::kPi
 
 void ParkViewController::spreadManureWithResultBody(const nlohmann::json& body, const std::string& manureType,
                                                     const std::string& manureNumber) {
-    const std::string code = resultCodeOf(body);
+    const std::string code = replyCode(body).value_or("");
     showShortMessage(OrchardRules::fertiliseMessage(code));
     if (code != "0") return;
     const auto& own = userOrcharInfo_ ? userOrcharInfo_ : TSRSquareDataManager::shareInstance()->myOrchardInfo();
@@ -107,7 +97,7 @@ void ParkViewController::spreadManureFailed() { showShortMessage(OrchardRules::k
 
 void ParkViewController::shakeWishBottleWithResultBodyWithWishBottleElement(
     const nlohmann::json& body, const std::shared_ptr<TSRWishBottleElement>& element) {
-    const std::string code = resultCodeOf(body);
+    const std::string code = replyCode(body).value_or("");
     if (code != "0" || !element) {
         showShortMessage(OrchardRules::shakeFailureMessage(code));
         return;
@@ -127,22 +117,12 @@ void ParkViewController::shakeWishBottleWithResultBodyWithWishBottleElement(
 
 void ParkViewController::shakeWishBottleFailed() { showShortMessage(OrchardRules::kNetworkFailure); }
 
-void ParkViewController::callBackEvent() {
-    if (!wishBottleElement_) return;
-    auto owner = std::make_shared<TSRUserElement>();
-    owner->userId = wishBottleElement_->userId;
-    owner->userNickName = wishBottleElement_->userNickName;
-    owner->userAvatar = wishBottleElement_->userAvatar;
-    TSRNavigation::pushChat(*this, owner->userId.value_or(""), false, owner);
-}
+void ParkViewController::callBackEvent() { answerBottleOwner(wishBottleElement_); }
 
-void ParkViewController::throwOutEvent() {
-    if (wishBottleElement_) TSRSquareDao::deleteWishBottleWithElement(wishBottleElement_.get());
-    if (firstView_) firstView_->removeFromSuperview();
-}
+void ParkViewController::throwOutEvent() { throwBottleAway(wishBottleElement_); }
 
 void ParkViewController::buySupperManureWithResultBody(const nlohmann::json& body) {
-    const std::string code = resultCodeOf(body);
+    const std::string code = replyCode(body).value_or("");
     showShortMessage(OrchardRules::bookingMessage(code));
     if (code == "0") loadData();
 }

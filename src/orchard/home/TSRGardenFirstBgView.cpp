@@ -1,5 +1,7 @@
 #include "orchard/home/TSRGardenFirstBgView.h"
 
+#include "core/CountStep.h"
+#include "core/ReplyCode.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/TSRSquareDataManager.h"
@@ -7,10 +9,10 @@
 #include "core/TSRShareTools.h"
 #include "core/TSRSystemInfoTool.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -222,17 +224,17 @@ void TSRGardenFirstBgView::createCountLayer() {
 }
 
 void TSRGardenFirstBgView::subBottleClick() {
-    const int n = countInField();
-    if (n < 1) return;
-    numberTextField_->setText(std::to_string(n - 1));
+    const auto n = steppedCount(numberTextField_->text(), -1, 0);
+    if (!n) return;
+    numberTextField_->setText(std::to_string(*n));
     updateYieldText();
 }
 
 void TSRGardenFirstBgView::addBottleClick() {
-    const int n = countInField();
     const int held = gardenBottleElement_ ? platform::text::intValue(gardenBottleElement_->bottleNumber.value_or("")) : 0;
-    if (n >= held) return;
-    numberTextField_->setText(std::to_string(n + 1));
+    const auto n = steppedCount(numberTextField_->text(), +1, 0, held);
+    if (!n) return;
+    numberTextField_->setText(std::to_string(*n));
     updateYieldText();
 }
 
@@ -290,7 +292,7 @@ bool TSRGardenFirstBgView::respondsTo(TSRSquareHttpRequestDelegate::Method metho
 }
 
 void TSRGardenFirstBgView::wateringWithResultBody(const nlohmann::json& body) {
-    const auto code = platform::json::text(body, "resultCode").value_or("");
+    const auto code = replyCode(body).value_or("");
     if (code == "0") {
         removeSecondViewAction();
         const auto type = gardenBottleElement_ ? gardenBottleElement_->bottleType : std::nullopt;

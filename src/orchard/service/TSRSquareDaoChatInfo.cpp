@@ -3,7 +3,7 @@
 
 #include "orchard/service/TSRSquareDao.h"
 
-#include "friends/TSRUserChatInfoElement.h"
+#include "core/TSRUserChatInfoElement.h"
 
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"

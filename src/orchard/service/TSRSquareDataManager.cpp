@@ -1,5 +1,6 @@
 #include "orchard/service/TSRSquareDataManager.h"
 
+#include "core/ReplyCode.h"
 #include "orchard/service/TSRSquareDao.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 

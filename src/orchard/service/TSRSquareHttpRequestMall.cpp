@@ -2,6 +2,7 @@
 
 #include "orchard/service/TSRSquareHttpRequest.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 

@@ -3,6 +3,7 @@
 #include "orchard/service/TSRSquareDataManager.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 
 #include "platform/foundation/Json.h"

@@ -6,6 +6,7 @@
 #include "orchard/service/TSRSquareHttpRequest.h"
 #include "orchard/service/VoiceConverter.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRFileManagerTools.h"
 #include "core/TSRSystemInfoTool.h"

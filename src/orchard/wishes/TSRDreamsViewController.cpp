@@ -1,5 +1,7 @@
 #include "orchard/wishes/TSRDreamsViewController.h"
 
+#include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "mall/TSRBuyViewController.h"
 #include "mall/TSRShopLoginViewController.h"
 
@@ -12,12 +14,10 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 #include "platform/services/AnalyticsClient.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -34,18 +34,10 @@ double dreamsW() { return platform::ui::Screen::main().bounds().width(); }
 double dreamsH() { return platform::ui::Screen::main().bounds().height(); }
 Color captionOrange() { return Color::rgb(1.0, 102.9 / 255, 0.0); }
 
-void dreamAlert(const std::string& message) {
-    platform::ui::AlertView::create("提示", message, nullptr, std::string("确定"))->show();
-}
-
-void dreamBar(const std::string& text) {
-    platform::ui::MessageBarManager::shared().showMessage("提示", text, platform::ui::MessageBarStyle::Error);
-}
-
 }  // namespace
 
 TSRSwipeDreamListCell::TSRSwipeDreamListCell(const std::string& reuseIdentifier, double R)
-    : TableViewCell(platform::ui::TableViewCellStyle::Default, reuseIdentifier) {
+    : SwipeTableCell(platform::ui::TableViewCellStyle::Default, reuseIdentifier) {
     auto* content = contentView();
     const double W = dreamsW();
     headImage_ = std::make_shared<platform::ui::ImageView>(Rect(2, (R - 70) / 2, 70, 70));
@@ -81,7 +73,7 @@ TSRSwipeDreamListCell::TSRSwipeDreamListCell(const std::string& reuseIdentifier,
 }
 
 void TSRSwipeDreamListCell::layoutSubviews() {
-    TableViewCell::layoutSubviews();
+    SwipeTableCell::layoutSubviews();
     if (!dreamList_) return;
     RemoteImageShowing::showInImageView(*headImage_, dreamList_->goodsThumbnail1, nullptr);
     titleLabel_->setText(dreamList_->goodsTitle.value_or(""));
@@ -174,13 +166,8 @@ bool TSRDreamsViewController::respondsTo(TSRSquareHttpRequestDelegate::Method me
            method == Method::DeleteWishWithResultBody || method == Method::DeleteWishFailed;
 }
 
-bool TSRDreamsViewController::respondsTo(platform::ui::TableViewDataSource::Method method) const {
-    // Only the own list's rows open to be deleted.
-    return method == platform::ui::TableViewDataSource::Method::CommitEditingStyle && isOwnList();
-}
-
 void TSRDreamsViewController::loadDreamListWithResultBody(const nlohmann::json& body) {
-    if (platform::json::text(body, "resultCode").value_or("") != "0") return;
+    if (!replySucceeded(body)) return;
     userUsableTessaroNumber_ = platform::json::text(body, "userUsableFruitNumber");
     dreamsArr_.clear();
     const auto list = body.find("wishesList");
@@ -203,7 +190,7 @@ void TSRDreamsViewController::loadDreamListWithResultBody(const nlohmann::json& 
     countLabel_->setText(userUsableTessaroNumber_.value_or(""));
 }
 
-void TSRDreamsViewController::loadDreamListFailed() { dreamBar("梦想清单加载失败"); }
+void TSRDreamsViewController::loadDreamListFailed() { Prompts::bar("梦想清单加载失败"); }
 
 float TSRDreamsViewController::progress(const std::string& usable, const std::string& price) {
     const float p = platform::text::floatValue(usable) / platform::text::floatValue(price);
@@ -245,7 +232,10 @@ std::optional<double> TSRDreamsViewController::tableViewHeightForRowAtIndexPath(
 std::shared_ptr<platform::ui::TableViewCell> TSRDreamsViewController::tableViewCellForRowAtIndexPath(
     platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<TSRSwipeDreamListCell>(tableView.dequeueReusableCellWithIdentifier("cell"));
-    if (!cell) cell = std::make_shared<TSRSwipeDreamListCell>("cell", rowUnit());
+    if (!cell) {
+        cell = std::make_shared<TSRSwipeDreamListCell>("cell", rowUnit());
+        cell->setSwipeDelegate(this);
+    }
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row >= dreamsArr_.size()) return cell;
     const auto& item = dreamsArr_[row];
@@ -275,29 +265,46 @@ void TSRDreamsViewController::tableViewDidSelectRowAtIndexPath(platform::ui::Tab
     if (row >= dreamsArr_.size() || !navigationController()) return;
     auto detail = std::make_shared<TSRBuyViewController>();
     detail->setTargetGoodsElement(dreamsArr_[row]);
+    // The detail weighs the exchange against the fruit the list shows.
+    detail->setTargetUserUsableFruitNumber(userUsableTessaroNumber_);
     navigationController()->pushViewController(detail, true);
 }
 
-void TSRDreamsViewController::tableViewCommitEditingStyleForRowAtIndexPath(
-    platform::ui::TableView& tableView, platform::ui::TableViewCellEditingStyle style,
-    const platform::ui::IndexPath& indexPath) {
-    const auto row = static_cast<std::size_t>(indexPath.row);
-    if (style != platform::ui::TableViewCellEditingStyle::Delete || !isOwnList() || row >= dreamsArr_.size()) return;
+std::vector<std::shared_ptr<platform::ui::Button>> TSRDreamsViewController::swipeTableCellButtons(
+    platform::ui::SwipeTableCell&, platform::ui::SwipeDirection direction) {
+    // The other way a right swipe goes back, as anywhere on the screen.
+    if (!isOwnList() || direction != platform::ui::SwipeDirection::RightToLeft) return {};
+    auto remove = std::make_shared<platform::ui::Button>(Rect(0, 0, 70, 0));
+    remove->setImage(platform::ui::Image::named("萨罗信ios_03"));
+    remove->setBackgroundColor(captionOrange());
+    remove->setAccessibilityIdentifier("dreamDeleteButton");
+    remove->setAccessibilityLabel("删除");
+    return {remove};
+}
+
+bool TSRDreamsViewController::swipeTableCellTappedButton(platform::ui::SwipeTableCell& cell, int index,
+                                                         platform::ui::SwipeDirection direction) {
+    if (index != 0 || direction != platform::ui::SwipeDirection::RightToLeft || !isOwnList()) return true;
+    const auto indexPath = myDreamListTableView_->indexPathForCell(&cell);
+    if (!indexPath) return true;
+    const auto row = static_cast<std::size_t>(indexPath->row);
+    if (row >= dreamsArr_.size()) return true;
     const auto item = dreamsArr_[row];
     meRequest_->deleteWishWithUserId(item->userId.value_or(""), item->wishId.value_or(""));
     pendingDeletes_.push_back({item, row});
     dreamsArr_.erase(dreamsArr_.begin() + static_cast<std::ptrdiff_t>(row));
-    tableView.deleteRowsAtIndexPaths({indexPath}, platform::ui::TableViewRowAnimation::Left);
+    myDreamListTableView_->deleteRowsAtIndexPaths({*indexPath}, platform::ui::TableViewRowAnimation::Left);
     platform::services::AnalyticsClient::shared().event("tsr_dreamList_delete");
+    return true;
 }
 
 void TSRDreamsViewController::deleteWishWithResultBody(const nlohmann::json& body) {
-    if (platform::json::text(body, "resultCode").value_or("") != "0") {
+    if (!replySucceeded(body)) {
         deleteWishFailed();
         return;
     }
     if (!pendingDeletes_.empty()) pendingDeletes_.erase(pendingDeletes_.begin());
-    dreamAlert("此条梦想删除成功");
+    Prompts::alert("此条梦想删除成功");
     meRequest_->loadDreamListWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserId());
     resetPlane();
 }
@@ -311,14 +318,14 @@ void TSRDreamsViewController::deleteWishFailed() {
         dreamsArr_.insert(dreamsArr_.begin() + static_cast<std::ptrdiff_t>(at), back.item);
         myDreamListTableView_->reloadData();
     }
-    dreamAlert("此条梦想删除失败");
+    Prompts::alert("此条梦想删除失败");
 }
 
 void TSRDreamsViewController::changeAction(platform::ui::Button& sender) {
     auto* exchange = dynamic_cast<TSRMeetBtn*>(&sender);
     const auto row = static_cast<std::size_t>(sender.tag());
     if (!exchange || exchange->flag() != 1.0f || row >= dreamsArr_.size()) {
-        dreamBar("暂时不能兑换");
+        Prompts::bar("暂时不能兑换");
         return;
     }
     auto registration = std::make_shared<TSRShopLoginViewController>();
@@ -329,7 +336,7 @@ void TSRDreamsViewController::changeAction(platform::ui::Button& sender) {
 
 void TSRDreamsViewController::addDream() {
     if (dreamsArr_.size() >= kWishLimit) {
-        dreamAlert("梦想清单已达上限");
+        Prompts::alert("梦想清单已达上限");
         return;
     }
     TSRNavigation::pushScreen(*this, TSRNavigation::Screen::Mall);

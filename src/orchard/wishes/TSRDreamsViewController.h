@@ -10,8 +10,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SwipeTableCell.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -20,8 +20,8 @@
 
 // One wish of the dream list: the goods' thumbnail, title, market price and price in fruit,
 // and the score gauge of how far the usable fruit covers that price. Filled from `dreamList`
-// whenever it lays out. Main thread.
-class TSRSwipeDreamListCell : public platform::ui::TableViewCell {
+// whenever it lays out; a swipe reveals the buttons the list gives it. Main thread.
+class TSRSwipeDreamListCell : public platform::ui::SwipeTableCell {
 public:
     TSRSwipeDreamListCell(const std::string& reuseIdentifier, double rowHeight);
 
@@ -41,12 +41,14 @@ private:
 // "愿望清单": up to five wished-for goods of one user, drawn from the bottom up like a ladder,
 // each with the share of its price in fruit that the usable fruit covers; a paper plane flies
 // to the highest rung the fruit covers. On the own list a wish is added through the mall,
-// deleted by a left swipe (taken off once the server agrees), and exchanged once covered. A
-// row opens the goods. Loaded on every appearance. Main thread.
+// deleted with the button a left swipe reveals (taken off at once, back in its place when the
+// server keeps it), and exchanged once covered. A row opens the goods. Loaded on every
+// appearance. Main thread.
 class TSRDreamsViewController : public platform::ui::ViewController,
                                 public TSRSquareHttpRequestDelegate,
                                 public platform::ui::TableViewDataSource,
-                                public platform::ui::TableViewDelegate {
+                                public platform::ui::TableViewDelegate,
+                                public platform::ui::SwipeTableCellDelegate {
 public:
     static constexpr const char* kPageName = "TSRDreamsViewController";
     static constexpr std::size_t kWishLimit = 5;
@@ -76,7 +78,6 @@ public:
     void deleteWishFailed() override;
 
     // The table.
-    bool respondsTo(platform::ui::TableViewDataSource::Method method) const override;
     int tableViewNumberOfRowsInSection(platform::ui::TableView& tableView, int section) override;
     std::optional<double> tableViewHeightForRowAtIndexPath(platform::ui::TableView& tableView,
                                                            const platform::ui::IndexPath& indexPath) override;
@@ -84,12 +85,12 @@ public:
         platform::ui::TableView& tableView, const platform::ui::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& tableView,
                                           const platform::ui::IndexPath& indexPath) override;
-    bool tableViewCanEditRowAtIndexPath(platform::ui::TableView&, const platform::ui::IndexPath&) override {
-        return isOwnList();
-    }
-    void tableViewCommitEditingStyleForRowAtIndexPath(platform::ui::TableView& tableView,
-                                                      platform::ui::TableViewCellEditingStyle style,
-                                                      const platform::ui::IndexPath& indexPath) override;
+    // The rows' swipes: on the own list a swipe from right to left reveals the delete button
+    // (the orange "萨罗信ios_03", no title); another user's rows do not open.
+    std::vector<std::shared_ptr<platform::ui::Button>> swipeTableCellButtons(platform::ui::SwipeTableCell& cell,
+                                                                            platform::ui::SwipeDirection direction) override;
+    bool swipeTableCellTappedButton(platform::ui::SwipeTableCell& cell, int index,
+                                    platform::ui::SwipeDirection direction) override;
 
     // For the tests.
     const std::vector<std::shared_ptr<TSRGoodsElement>>& dreamsArr() const { return dreamsArr_; }

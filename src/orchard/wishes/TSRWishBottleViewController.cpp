@@ -1,5 +1,6 @@
 #include "orchard/wishes/TSRWishBottleViewController.h"
 
+#include "core/ReplyCode.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/TSRSquareDataManager.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr double kMessageSeconds = 1.0;
 
-Color darkVeil() { return Color::rgb255(42, 47, 51, 0.8); }
 double screenW() { return platform::ui::Screen::main().bounds().width(); }
 double screenH() { return platform::ui::Screen::main().bounds().height(); }
 
@@ -105,7 +105,7 @@ void TSRWishBottleViewController::createUI() {
     messageRemainLabel_ = OrchardViews::label({W / 2 - 60, root.frame().height() - 140, 120, 26}, "",
                                               Font::boldSystemFont(15), Color::white(),
                                               platform::ui::TextAlignment::Center);
-    messageRemainLabel_->setBackgroundColor(darkVeil());
+    messageRemainLabel_->setBackgroundColor(OrchardRules::darkVeil());
     messageRemainLabel_->layer()->setCornerRadius(5);
     messageRemainLabel_->setClipsToBounds(true);
     messageRemainLabel_->setHidden(true);
@@ -115,11 +115,9 @@ void TSRWishBottleViewController::createUI() {
 
 std::shared_ptr<platform::ui::View> TSRWishBottleViewController::createTransparent() {
     transparentView_ = std::make_shared<platform::ui::View>(view()->bounds());
-    transparentView_->setBackgroundColor(darkVeil());
+    transparentView_->setBackgroundColor(OrchardRules::darkVeil());
     transparentView_->setAccessibilityIdentifier("transparentView");
-    auto close = std::make_shared<platform::ui::Button>(Rect(screenW() - 30, 75, 30, 30));
-    close->setBackgroundImage(platform::ui::Image::named("square_gardenwishbottle_deletebg"));
-    close->setAccessibilityIdentifier("deleteButton");
+    auto close = OrchardViews::overlayCloseButton();
     close->addTarget(this, &TSRWishBottleViewController::deleteWishButton, platform::ui::ControlEvent::TouchUpInside);
     transparentView_->addSubview(close);
     view()->addSubview(transparentView_);
@@ -203,7 +201,7 @@ void TSRWishBottleViewController::loadOrchardInfoWithResultBody(const nlohmann::
         if (auto me = weak.lock()) me->hud_.removeHUD();
     });
     const auto& info = TSRSquareDataManager::shareInstance()->myOrchardInfo();
-    if (platform::json::text(body, "resultCode") != std::optional<std::string>("0") || !info) return;
+    if (!replySucceeded(body) || !info) return;
     if (auto images = OrchardRules::treeImagesForGrowthType(info->treeGrowthType)) {
         gardenbg_->setImage(platform::ui::Image::named(images->background));
     }

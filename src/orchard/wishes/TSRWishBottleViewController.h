@@ -55,7 +55,10 @@ public:
     void hangWishBottleWithResultBody(const nlohmann::json& body) override;
     void hangWishBottleFailed() override;
 
-    // Rows.
+    // Rows. A left swipe on a row of either list offers its deletion.
+    bool respondsTo(platform::ui::TableViewDataSource::Method method) const override {
+        return method == platform::ui::TableViewDataSource::Method::CommitEditingStyle;
+    }
     int tableViewNumberOfRowsInSection(platform::ui::TableView& tableView, int section) override;
     std::optional<double> tableViewHeightForRowAtIndexPath(platform::ui::TableView& tableView,
                                                            const platform::ui::IndexPath& indexPath) override;
@@ -81,7 +84,7 @@ public:
     WishHangPanel* hangPanel() const { return hangPanel_.get(); }
     const TSRSquareDao::WishBottleList& wishBottleArray() const { return wishBottleArray_; }
     const TSRSquareDao::WishBottleList& myWishBottleArray() const { return myWishBottleArray_; }
-    const std::shared_ptr<TSRProgressHud>& HUD() const { return hud_.HUD(); }
+    const std::shared_ptr<platform::ui::ProgressHud>& HUD() const { return hud_.HUD(); }
 
 private:
     std::shared_ptr<TSRWishBottleViewController> self();

@@ -1,5 +1,7 @@
 #include "orchard/wishes/WishHangPanel.h"
 
+#include "core/ReplyCode.h"
+#include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/VoiceConverter.h"
 
@@ -89,7 +91,7 @@ void WishHangPanel::build() {
         backdrop_ = host_.makeBackdrop();
     } else {
         backdrop_ = std::make_shared<platform::ui::View>(host_.view->bounds());
-        backdrop_->setBackgroundColor(Color::grey(0, 0.5));
+        backdrop_->setBackgroundColor(OrchardRules::darkVeil());
     }
     backdrop_->setAccessibilityIdentifier("hangBackdrop");
 
@@ -144,7 +146,7 @@ void WishHangPanel::build() {
     backdrop_->addSubview(bar_);
 
     if (!host_.makeBackdrop) {
-        closeButton_ = OrchardViews::closeButton({(W - 290) / 2 + 260, H / 5, 25, 25}, "hangCloseButton");
+        closeButton_ = OrchardViews::overlayCloseButton();
         closeButton_->addTarget(this, &WishHangPanel::close, platform::ui::ControlEvent::TouchUpInside);
         backdrop_->addSubview(closeButton_);
     }
@@ -276,7 +278,7 @@ void WishHangPanel::showToast(const std::string& text, const std::string& image,
 
 void WishHangPanel::hangWishBottleWithResultBody(const nlohmann::json& body) {
     close();
-    const bool hung = platform::json::text(body, "resultCode") == std::optional<std::string>("0");
+    const bool hung = replySucceeded(body);
     host_.showMessage(hung ? "成功挂好瓶子" : "服务器处理异常");
 }
 

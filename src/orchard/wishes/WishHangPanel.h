@@ -36,7 +36,7 @@ public:
         // After a voice bottle went out (the garden closes its own panel beneath).
         std::function<void()> voiceSent;
         // The host's own backdrop with its close button, when it has one; else the panel makes
-        // a translucent grey one with a close button of its own.
+        // the dark veil with the overlays' close button, on top of the card and the bar.
         std::function<std::shared_ptr<platform::ui::View>()> makeBackdrop;
     };
 

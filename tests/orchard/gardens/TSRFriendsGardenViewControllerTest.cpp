@@ -284,7 +284,7 @@ TEST_F(GardenTest, HomeDoesNothingWhereNoChainBegan) {
     EXPECT_EQ(nav->topViewController(), garden.get());
 }
 
-TEST_F(GardenTest, TheGardensByRipenessAreForMembersOfATier) {
+TEST_F(GardenTest, TheGardensByRipenessAreClosedOnlyToTheStateZero) {
     openGarden();
     chooseLeft(3);
     EXPECT_TRUE(driver_.isShowing("抱歉，此功能只对VIP用户开放！"));
@@ -297,9 +297,16 @@ TEST_F(GardenTest, TheGardensByRipenessAreForMembersOfATier) {
     ASSERT_TRUE(settleNetwork());
     EXPECT_FALSE(garden_->bgView()->superview());
 
-    TSRSquareDataManager::shareInstance()->myOrchardInfo()->userVIPState = "3";
-    chooseLeft(3);
-    EXPECT_EQ(top()->title(), "超级遛一遛");
+    // A tier opens the list, and so does an own orchard not loaded in this run: only "0" is
+    // refused.
+    for (const std::optional<std::string>& state : {std::optional<std::string>("3"), std::optional<std::string>()}) {
+        SCOPED_TRACE(state.value_or("<not loaded>"));
+        TSRSquareDataManager::shareInstance()->myOrchardInfo()->userVIPState = state;
+        chooseLeft(3);
+        EXPECT_EQ(top()->title(), "超级遛一遛");
+        nav_->popViewController(false);
+        ASSERT_TRUE(settleNetwork());
+    }
 }
 
 TEST_F(GardenTest, OneMenuOpenFoldsTheOther) {

@@ -49,7 +49,20 @@ TEST(OrchardRules, BadgesOfTheFiveTiersAndNoneOtherwise) {
         SCOPED_TRACE(c.state.value_or("<absent>"));
         EXPECT_EQ(OrchardRules::walkVipBadge(c.state), c.walk);
         EXPECT_EQ(OrchardRules::basketVipIcon(c.state), c.basket);
-        EXPECT_EQ(OrchardRules::isVip(c.state), c.walk.has_value());
+    }
+}
+
+TEST(OrchardRules, OnlyTheExactStateZeroKeepsAMemberOutOfTheGardensByRipeness) {
+    const struct {
+        Text state;
+        bool prompt;
+    } cases[] = {
+        {"0", true}, {"3", false}, {"5", false}, {"6", false}, {"", false}, {" 0", false}, {"00", false},
+        {std::nullopt, false},  // the own orchard not loaded yet
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state.value_or("<absent>"));
+        EXPECT_EQ(OrchardRules::showsVipPrompt(c.state), c.prompt);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "OrchardHomeTest.h"
 
-#include "app/placeholders/PlaceholderScreen.h"
 #include "friends/TSRSingleContactPickingViewController.h"
 #include "orchard/home/OurCropBasketViewController.h"
 #include "wallet/TSRLoveAccountViewController.h"
@@ -106,7 +105,7 @@ TEST_F(BasketTest, TheFiguresAreOnlyHeardWhileTheBasketShows) {
     nav_ = std::make_shared<platform::ui::NavigationController>(basket_);
     show(nav_);
     ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
-    nav_->pushViewController(std::make_shared<PlaceholderViewController>("x", "y"), false);
+    nav_->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
     driver_.settle();
     server_.releaseHeld();
     settleNetwork();

@@ -68,16 +68,13 @@ TEST_F(ParkMenusTest, EachMenuItemStartsItsActionAndOneMenuOpenFoldsTheOther) {
     EXPECT_TRUE(park_->florbMenu()->isExpanded());
 }
 
-TEST_F(ParkMenusTest, TheGardensByRipenessAreForMembersOfATier) {
-    for (const char* state : {"0", ""}) {
-        SCOPED_TRACE(state);
-        show(state);
-        chooseLeft(3);
-        EXPECT_TRUE(driver_.isShowing("抱歉，此功能只对VIP用户开放！"));
-        EXPECT_TRUE(driver_.findById("square_garden_wavebottlebg"));
-        ASSERT_TRUE(driver_.tap("取 消"));
-        EXPECT_FALSE(driver_.findById("firstView"));
-    }
+TEST_F(ParkMenusTest, TheGardensByRipenessAreClosedOnlyToTheStateZero) {
+    show("0");
+    chooseLeft(3);
+    EXPECT_TRUE(driver_.isShowing("抱歉，此功能只对VIP用户开放！"));
+    EXPECT_TRUE(driver_.findById("square_garden_wavebottlebg"));
+    ASSERT_TRUE(driver_.tap("取 消"));
+    EXPECT_FALSE(driver_.findById("firstView"));
     chooseLeft(3);
     ASSERT_TRUE(driver_.tap("升 级"));
     EXPECT_EQ(top()->title(), "VIP服务");
@@ -86,10 +83,16 @@ TEST_F(ParkMenusTest, TheGardensByRipenessAreForMembersOfATier) {
     // The orchard's disappearance took the prompt away.
     EXPECT_FALSE(driver_.findById("firstView"));
 
-    show("3");
-    chooseLeft(3);
-    EXPECT_EQ(top()->title(), "超级遛一遛");
-    EXPECT_EQ(events().back(), "tsr_orchard_walkToOthers");
+    // A tier, or a state that is not "0" (an empty one included), opens the list.
+    for (const char* state : {"3", ""}) {
+        SCOPED_TRACE(state);
+        show(state);
+        chooseLeft(3);
+        EXPECT_EQ(top()->title(), "超级遛一遛");
+        EXPECT_EQ(events().back(), "tsr_orchard_walkToOthers");
+        nav_->popViewController(false);
+        driver_.settle();
+    }
 }
 
 TEST_F(ParkMenusTest, TheWalkStripShowsTheStoredFriendsAndOpensTheirGardens) {
@@ -102,9 +105,11 @@ TEST_F(ParkMenusTest, TheWalkStripShowsTheStoredFriendsAndOpensTheirGardens) {
     auto* strip = park_->friendsWalkTableView();
     ASSERT_TRUE(strip);
     EXPECT_EQ(strip->numberOfRowsInSection(0), 3);
-    // The strip is a table turned a quarter turn: its rows run across the band.
-    EXPECT_EQ(strip->frame(), Rect(15, 195, 257, 120));
+    // The strip is a table turned a quarter turn about its corner at (15, 195): its rows run
+    // across a band that lies on the board, above the board's bottom edge.
+    EXPECT_EQ(strip->frame(), Rect(15, 75, 257, 120));
     EXPECT_EQ(strip->bounds().size, platform::ui::Size(120, 257));
+    EXPECT_EQ(strip->superview()->bounds(), Rect(0, 0, 290, 199));
     std::map<std::string, std::string> badges;
     for (auto* cell : strip->visibleCells()) {
         auto* walk = dynamic_cast<TSRFriendsWalkTableViewCell*>(cell);

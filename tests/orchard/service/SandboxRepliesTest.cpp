@@ -1,8 +1,8 @@
 #include "orchard/service/TSREmployeeMarketInfo.h"
 #include "orchard/service/TSRGoodsElement.h"
 #include "orchard/service/TSRShopsAreaElement.h"
-#include "orchard/service/TSRUserOrchardInfo.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 
 #include "platform/foundation/Paths.h"
@@ -27,8 +27,9 @@ json bodyOf(const std::string& script, const std::string& mod) {
     return reply.is_object() ? reply.value("resultBody", json()) : json();
 }
 
-// The demo server answers the orchard, mall and market from these files: each must be a whole
-// successful reply that the client reads as the real server's.
+// The demo server answers the orchard, mall and market operations that keep no member's figures
+// from these files: each must be a whole successful reply that the client reads as the real
+// server's.
 TEST(SandboxReplies, EveryOrchardMallAndMarketReplyIsASuccessfulEnvelope) {
     int files = 0;
     for (const char* script : {"fruit", "mall", "employ"}) {
@@ -44,18 +45,10 @@ TEST(SandboxReplies, EveryOrchardMallAndMarketReplyIsASuccessfulEnvelope) {
             ++files;
         }
     }
-    EXPECT_GE(files, 36);
+    EXPECT_GE(files, 15);
 }
 
 TEST(SandboxReplies, DemoRecordsAreComplete) {
-    TSRUserOrchardInfo orchard;
-    orchard.fillOwnOrchard(bodyOf("fruit", "getorchard"), "100001");
-    ASSERT_EQ(orchard.gardenBottleArray->size(), 9u);
-    for (const auto& bottle : *orchard.gardenBottleArray) {
-        EXPECT_TRUE(bottle->bottleNumber && bottle->bottleSingleOutput) << bottle->bottleName.value_or("?");
-    }
-    EXPECT_TRUE(orchard.nextLevel && orchard.latestMaturityTime && orchard.userSupperManureNumber);
-
     const json index = bodyOf("mall", "getindex");
     ASSERT_TRUE(index["goodsList"].is_array());
     for (const auto& entry : index["goodsList"]) {

@@ -2,7 +2,7 @@
 
 #include "orchard/service/TSRSquareDao.h"
 
-#include "friends/TSRUserChatInfoElement.h"
+#include "core/TSRUserChatInfoElement.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 
 #include "mall/TSRShopLoginViewController.h"
 
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/Screen.h"
 
@@ -98,8 +100,40 @@ TEST_F(DreamsTest, ASixthWishIsRefused) {
     EXPECT_EQ(driver_.alert()->message, "梦想清单已达上限");
 }
 
-TEST_F(DreamsTest, ADeletedWishComesBackWhenTheServerKeepsIt) {
+TEST_F(DreamsTest, ADeletedWishGoesAtOnceAndComesBackWhenTheServerKeepsIt) {
     open(json::array({wish("1", "70", "普洱茶饼", "100"), wish("1", "66", "茶具", "50")}));
+    // The first row, swiped from right to left, shows the orange bin without a title; a tap on
+    // it deletes the wish.
+    auto swipeAndDelete = [&] {
+        auto* row = dreams_->myDreamListTableView()->cellForRowAtIndexPath({0, 0});
+        ASSERT_TRUE(driver_.swipe(row, platform::testing::UiDriver::Direction::Left));
+        auto* remove = dynamic_cast<platform::ui::Button*>(driver_.findById("dreamDeleteButton"));
+        ASSERT_TRUE(remove);
+        EXPECT_EQ(remove->currentImage()->name(), "萨罗信ios_03");
+        EXPECT_EQ(remove->currentTitle(), "");
+        EXPECT_EQ(remove->backgroundColor(), platform::ui::Color::rgb(1.0, 102.9 / 255, 0.0));
+        ASSERT_TRUE(driver_.tap(remove));
+    };
+    auto answered = [&](const char* alert) {
+        ASSERT_TRUE(settleNetwork());
+        driver_.advance(0.5);
+        EXPECT_EQ(lastRequest("mall", "wishdel")->field("wishId"), "70");
+        ASSERT_TRUE(driver_.alert());
+        EXPECT_EQ(driver_.alert()->message, alert);
+        ASSERT_TRUE(driver_.tapAlertButton("确定"));
+        ASSERT_TRUE(settleNetwork());
+    };
+
+    // Gone at once, before the answer; a request that never got through brings it back.
+    server_.replyOnce("/api/mall.php", "wishdel", platform::testing::FixtureReply::neverAnswer());
+    swipeAndDelete();
+    EXPECT_EQ(dreams_->dreamsArr().size(), 1u);
+    EXPECT_EQ(dreams_->myDreamListTableView()->numberOfRowsInSection(0), 1);
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+    server_.releaseHeld();
+    answered("此条梦想删除失败");
+    EXPECT_EQ(dreams_->dreamsArr().size(), 2u);
+
     const struct {
         const char* code;
         const char* alert;
@@ -113,24 +147,19 @@ TEST_F(DreamsTest, ADeletedWishComesBackWhenTheServerKeepsIt) {
                                             {"wishesList", json::array({wish("1", "66", "茶具", "50")})}}));
         }
         reply("mall", "wishdel", {{"resultCode", c.code}});
-        dreams_->tableViewCommitEditingStyleForRowAtIndexPath(*dreams_->myDreamListTableView(),
-                                                             platform::ui::TableViewCellEditingStyle::Delete, {0, 0});
-        // Gone at once, before the answer.
-        EXPECT_EQ(dreams_->dreamsArr().size(), 1u);
-        ASSERT_TRUE(settleNetwork());
-        driver_.advance(0.5);
-        EXPECT_EQ(lastRequest("mall", "wishdel")->field("wishId"), "70");
-        ASSERT_TRUE(driver_.alert());
-        EXPECT_EQ(driver_.alert()->message, c.alert);
-        ASSERT_TRUE(driver_.tapAlertButton("确定"));
-        ASSERT_TRUE(settleNetwork());
+        swipeAndDelete();
+        answered(c.alert);
         EXPECT_EQ(dreams_->dreamsArr().size(), c.left);
     }
 }
 
 TEST_F(DreamsTest, AnotherUsersListCannotBeChanged) {
     open(json::array({wish("1", "70", "普洱茶饼", "10")}), "60", "100002");
-    EXPECT_FALSE(dreams_->respondsTo(platform::ui::TableViewDataSource::Method::CommitEditingStyle));
+    auto* row = dynamic_cast<platform::ui::SwipeTableCell*>(dreams_->myDreamListTableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(driver_.swipe(row, platform::testing::UiDriver::Direction::Left));
+    EXPECT_FALSE(row->openDirection());
+    EXPECT_FALSE(driver_.findById("dreamDeleteButton"));
     EXPECT_FALSE(driver_.findById("addDream"));
     EXPECT_FALSE(driver_.isShowing("向左滑删除愿望"));
     EXPECT_EQ(lastRequest("mall", "getwish")->field("targetUserId"), "100002");

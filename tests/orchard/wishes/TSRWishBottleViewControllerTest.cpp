@@ -108,9 +108,9 @@ TEST_F(WishBottleScreenTest, ASwipeDeletesTheBottleFromTheLocalTableOnly) {
         ASSERT_TRUE(driver_.tapId(c.button));
         auto* list = std::string(c.button) == "waveBottleButton" ? screen_->waveBottleTableView()
                                                                  : screen_->myWishBottleTableView();
-        screen_->tableViewCommitEditingStyleForRowAtIndexPath(*list, platform::ui::TableViewCellEditingStyle::Delete,
-                                                              {0, 0});
-        driver_.settle();
+        // A left swipe on the first row offers the delete button; the button deletes the row.
+        ASSERT_TRUE(driver_.swipe(list->cellForRowAtIndexPath({0, 0}), platform::testing::UiDriver::Direction::Left));
+        ASSERT_TRUE(driver_.tapId("deleteConfirmationButton"));
         EXPECT_EQ(list->numberOfRowsInSection(0), static_cast<int>(c.left));
         ASSERT_TRUE(driver_.tapId("deleteButton"));
     }
@@ -128,6 +128,8 @@ TEST_F(WishBottleScreenTest, ABottleHungOnTheOwnTreeIsKeptAndSaysSoForASecond) {
     auto& panel = *screen_->hangPanel();
     EXPECT_TRUE(driver_.isVisible(screen_->transparentView()));
     ASSERT_TRUE(driver_.typeText(panel.textView(), "新年快乐"));
+    // A touch on the dim overlay above the card puts the keyboard away.
+    ASSERT_TRUE(driver_.tapIn(panel.backdrop(), {160, 80}));
     replyMall("handle", {{"resultCode", "0"}, {"wishBottleId", "700"}, {"pubTime", "1767225600"}});
     ASSERT_TRUE(driver_.tap(panel.hangButton()));
     ASSERT_TRUE(settleNetwork());

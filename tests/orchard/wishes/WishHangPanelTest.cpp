@@ -1,10 +1,12 @@
 #include "tests/orchard/gardens/GardenTest.h"
 #include "tests/orchard/OrchardTestData.h"
 
+#include "orchard/home/OrchardRules.h"
 #include "orchard/service/TSRSquareDao.h"
 #include "orchard/wishes/WishHangPanel.h"
 
 #include "platform/foundation/Settings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
 namespace {
@@ -38,13 +40,20 @@ protected:
         return *garden_->hangPanel();
     }
     std::size_t hangs() const { return requestsOf("mall", "handle"); }
+    // Types the wish, then puts the keyboard away with a touch on the dim backdrop above the
+    // card, as a person must before the bar below it can be reached.
+    void write(WishHangPanel& panel, const std::string& wish) {
+        ASSERT_TRUE(driver_.typeText(panel.textView(), wish));
+        ASSERT_TRUE(driver_.tapIn(panel.backdrop(), {160, 80}));
+        EXPECT_FALSE(panel.textView()->isFirstResponder());
+    }
 };
 
 TEST_F(WishHangPanelTest, ATextBottleGoesUpAsTypedAndAnyReplyClosesThePanel) {
     auto& panel = openPanel();
     EXPECT_TRUE(driver_.isVisible(panel.hangButton()));
     EXPECT_FALSE(driver_.isVisible(panel.talkButton()));
-    ASSERT_TRUE(driver_.typeText(panel.textView(), "愿老王的果子年年丰收"));
+    write(panel, "愿老王的果子年年丰收");
 
     // A transport failure says so and keeps the panel with its text.
     server_.replyOnce("/api/mall.php", "handle", platform::testing::FixtureReply::withStatus(500));
@@ -62,7 +71,7 @@ TEST_F(WishHangPanelTest, ATextBottleGoesUpAsTypedAndAnyReplyClosesThePanel) {
         SCOPED_TRACE(c.code);
         if (!panel.isOpen()) chooseLeft(1);
         if (panel.textView()->text().empty()) {
-            ASSERT_TRUE(driver_.typeText(panel.textView(), "愿老王的果子年年丰收"));
+            write(panel, "愿老王的果子年年丰收");
         }
         replyMall("handle", {{"resultCode", c.code}, {"wishBottleId", "3100"}, {"pubTime", "1"}});
         ASSERT_TRUE(driver_.tap(panel.hangButton()));
@@ -85,7 +94,7 @@ TEST_F(WishHangPanelTest, ATextBottleGoesUpAsTypedAndAnyReplyClosesThePanel) {
 
 TEST_F(WishHangPanelTest, VoiceModeDropsTheTextAndSwitchingBackLeavesItEmpty) {
     auto& panel = openPanel();
-    ASSERT_TRUE(driver_.typeText(panel.textView(), "写了一半"));
+    write(panel, "写了一半");
     ASSERT_TRUE(driver_.tap(panel.switchButton()));
     EXPECT_TRUE(panel.switchButton()->isSelected());
     EXPECT_EQ(panel.switchButton()->currentBackgroundImage()->name(), "square_gardenwishbottle_keyboard");
@@ -135,9 +144,16 @@ TEST_F(WishHangPanelTest, ASecondOfVoiceIsSentAndLessIsRefused) {
     EXPECT_EQ(garden_->messageRemainLabel()->text(), "成功挂好瓶子");
 }
 
-TEST_F(WishHangPanelTest, TheCloseButtonTakesThePanelAway) {
+TEST_F(WishHangPanelTest, TheGardensPanelLiesOnTheDarkVeilAndItsCloseButtonTakesItAway) {
     auto& panel = openPanel();
-    ASSERT_TRUE(driver_.tapId("hangCloseButton"));
+    EXPECT_EQ(panel.backdrop()->backgroundColor(), OrchardRules::darkVeil());
+    auto* close = dynamic_cast<platform::ui::Button*>(driver_.findById("deleteButton"));
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->frame(), platform::ui::Rect(320 - 30, 75, 30, 30));
+    EXPECT_EQ(close->currentBackgroundImage()->name(), "square_gardenwishbottle_deletebg");
+    // It lies on top of the card and the bar.
+    EXPECT_EQ(panel.backdrop()->subviews().back().get(), close);
+    ASSERT_TRUE(driver_.tapId("deleteButton"));
     EXPECT_FALSE(panel.isOpen());
     EXPECT_FALSE(driver_.findById("wishTextView"));
 }

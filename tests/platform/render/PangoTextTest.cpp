@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <utility>
@@ -298,6 +299,23 @@ TEST_F(PangoTextTest, TextWithSpacesWrapsAtThemAndEachLineIsItsWords) {
     TextBlock words = block("你好世界你好世界 再见", 12);
     words.width = 40;
     EXPECT_GT(text_.measure(words).height, 2.5 * line);
+}
+
+// A run of letters broken across lines is broken as it is: no hyphen is added at the break, so
+// the widest line is a whole number of letters.
+TEST_F(PangoTextTest, ARunBrokenAcrossLinesGainsNoHyphen) {
+    for (const auto wrap : {TextWrap::Char, TextWrap::Word}) {
+        SCOPED_TRACE(wrap == TextWrap::Char ? "char wrap" : "word wrap");
+        const double letter = text_.measure(block("m", 14)).width;
+        const std::string run(120, 'm');
+        TextBlock wrapped = block(run, 14);
+        wrapped.width = 100;
+        wrapped.wrap = wrap;
+        const TextSize size = text_.measure(wrapped);
+        const double letters = size.width / letter;
+        EXPECT_NEAR(letters, std::round(letters), 0.05) << size.width << " for letters " << letter << " wide";
+        EXPECT_GT(size.height, 5 * text_.lineHeight(".System", 14));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -94,6 +95,35 @@ TEST_F(SdlHostTest, MouseTapsAndTypedChineseReachTheScreen) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(host.turn(Duration::zero()));
+}
+
+// The wheel scrolls the list under the pointer and does nothing else: the field it passes over
+// is not focused and the button is not tapped.
+TEST_F(SdlHostTest, TheWheelOnlyScrollsWhatIsUnderThePointer) {
+    auto list = std::make_shared<ui::ScrollView>(Rect(0, 0, 320, 568));
+    list->setContentSize({320, 1000});
+    window_->rootViewController()->view()->addSubview(list);
+    list->addSubview(field_);
+    list->addSubview(button_);
+    runUntilIdle();
+    SdlHost host;
+    if (auto opened = host.open(); !opened) GTEST_SKIP() << opened.error().message;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 60 * 2;
+    motion.motion.y = 215 * 2;
+    SDL_PushEvent(&motion);
+    for (int i = 0; i < 20; ++i) {
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.y = -1;
+        wheel.wheel.preciseY = -1;
+        SDL_PushEvent(&wheel);
+    }
+    host.turn(Duration::zero());
+    EXPECT_EQ(list->contentOffset().y, list->maximumContentOffset().y);
+    EXPECT_FALSE(field_->isFirstResponder());
+    EXPECT_EQ(taps_, 0);
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace platform;
 using namespace platform::im;
 using platform::testing::ImTestBed;
+using platform::testing::textOf;
 
 namespace {
 
@@ -170,8 +172,12 @@ TEST_F(ImAccountTest, SharedClientKeepsItsDataUnderTheInstallation) {
     ImClient::resetShared();
 }
 
-TEST_F(ImAccountTest, AutomaticLoginWithASessionEndedElsewhereLogsOut) {
+// The session is over, and automatic login with it; the account's conversations stay readable
+// from the store until it is logged off.
+TEST_F(ImAccountTest, AutomaticLoginWithASessionEndedElsewhereEndsTheSession) {
     ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    bed_.sendText("phoneA", "bob", "在吗");
+    bed_.settle();
     a().chat().setIsAutoLoginEnabled(true);
     auto& restarted = bed_.restart("phoneA");   // the old session is still open at the service
     ASSERT_TRUE(bed_.login("phoneB", "alice"));  // ...and now taken over by another device
@@ -180,6 +186,12 @@ TEST_F(ImAccountTest, AutomaticLoginWithASessionEndedElsewhereLogsOut) {
     EXPECT_EQ(restarted.events->count("didAutoLoginWithInfo 1005"), 1u);
     EXPECT_FALSE(restarted.chat().isLoggedIn());
     EXPECT_FALSE(restarted.chat().isAutoLoginEnabled());
+    ASSERT_EQ(restarted.chat().conversations().size(), 1u);
+    EXPECT_EQ(textOf(*restarted.chat().conversations()[0]->latestMessage()), "在吗");
+
+    restarted.chat().asyncLogoffWithUnbindDeviceToken(true, nullptr);
+    bed_.settle();
+    EXPECT_TRUE(restarted.chat().conversations().empty());
 }
 
 TEST_F(ImAccountTest, ALogoffTheServiceRefusesKeepsTheAccountLoggedIn) {
@@ -255,11 +267,13 @@ TEST_F(ImAccountTest, DroppedConnectionReconnectsOnItsOwn) {
     bed_.settle();
     EXPECT_EQ(a().events->events(),
               (std::vector<std::string>{"didConnectionStateChanged 1", "willAutoReconnect"}));
-    // Messages sent to the account meanwhile wait at the service.
+    // Messages sent to the account meanwhile wait at the service. Bob was dropped too: his
+    // message waits for his connection, which his sending tries again at once.
     bed_.service().setReachable(true);
-    bed_.sendText("phoneB", "alice", "are you there?");   // bob was dropped too: fails
+    bed_.sendText("phoneB", "alice", "are you there?");
     bed_.settle();
-    EXPECT_EQ(bed_.device("phoneB").events->count("didSendMessage alice 1007"), 1u);
+    EXPECT_EQ(bed_.device("phoneB").events->count("didSendMessage alice ok"), 1u);
+    EXPECT_EQ(bed_.service().heldMessageCount("alice"), 1u);
 
     bed_.service().setReachable(false);
     advance(2.0);   // first attempt: still unreachable
@@ -272,6 +286,30 @@ TEST_F(ImAccountTest, DroppedConnectionReconnectsOnItsOwn) {
     EXPECT_EQ(a().events->count("didConnectionStateChanged 0"), 1u);
     EXPECT_TRUE(a().chat().isConnected());
     EXPECT_TRUE(a().chat().isLoggedIn());
+    EXPECT_EQ(a().events->offline.size(), 1u);
+}
+
+// The waits between attempts grow, 2, 4, 8 and 16 seconds, then stay at 16 until one succeeds;
+// the next outage starts again at 2.
+TEST_F(ImAccountTest, ReconnectionWaitsGrowToSixteenSeconds) {
+    ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    for (int outage = 0; outage < 2; ++outage) {
+        SCOPED_TRACE(outage == 0 ? "first outage" : "second outage");
+        bed_.service().setReachable(false);
+        bed_.settle();
+        a().client->clearCalls();
+        std::vector<int> attempts;
+        for (int second = 1; second <= 62; ++second) {
+            advance(1);
+            const auto& calls = a().client->calls();
+            if (std::count(calls.begin(), calls.end(), "reconnect") > static_cast<long>(attempts.size()))
+                attempts.push_back(second);
+        }
+        EXPECT_EQ(attempts, (std::vector<int>{2, 6, 14, 30, 46, 62}));
+        bed_.service().setReachable(true);
+        advance(16);
+        ASSERT_TRUE(a().chat().isConnected());
+    }
 }
 
 TEST_F(ImAccountTest, HandOversAreRecorded) {

@@ -103,27 +103,57 @@ TEST_F(ImChatTest, SendFailureIsReportedAndResendDeliversTheSameMessage) {
     EXPECT_EQ(page[0]->deliveryState(), ImDeliveryState::Delivered);
 }
 
-TEST_F(ImChatTest, SendingWithoutAWorkingSessionFailsLater) {
+// Whatever the connection and the session do, a message is stored at once as the sender's and
+// ends delivered or failed. While the connection is down it waits, being delivered, for the
+// connection to come back.
+TEST_F(ImChatTest, AMessageIsStoredAsTheSendersAndEndsDeliveredOrFailed) {
+    const double wait = std::chrono::duration<double>(ImChatManager::kSendWaitForConnection).count();
     struct Case {
         const char* name;
-        std::function<void()> arrange;
-        int code;
+        std::function<void()> arrange;     // before the send
+        std::function<void()> meanwhile;   // after it, before the clock moves
+        const char* to;
+        double seconds;                    // how far the clock then moves
+        int code;                          // 0: delivered
     };
     const Case cases[] = {
-        {"unknown receiver", [] {}, kImErrorReceiverNotFound},
-        {"connection down", [&] { bed_.service().setReachable(false); bed_.settle(); }, kImErrorNotConnected},
+        {"unknown receiver", [] {}, [] {}, "nobody", 0, kImErrorReceiverNotFound},
+        {"connection back in time", [&] { bed_.service().setReachable(false); bed_.settle(); },
+         [&] { bed_.service().setReachable(true); }, "bob", 5, 0},
+        {"connection down for good", [&] { bed_.service().setReachable(false); bed_.settle(); }, [] {}, "bob", wait,
+         kImErrorNotConnected},
+        {"session taken over by another device",
+         [&] {
+             bed_.service().setReachable(true);
+             ASSERT_TRUE(bed_.login("tablet", "alice"));
+             bed_.settle();
+         },
+         [] {}, "bob", 0, kImErrorNotLoggedIn},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
         a().events->clear();
-        auto m = bed_.sendText("phoneA", c.code == kImErrorReceiverNotFound ? "nobody" : "bob", "x");
+        auto m = bed_.sendText("phoneA", c.to, "x");
+        EXPECT_EQ(m->from(), "alice");
         EXPECT_EQ(m->deliveryState(), ImDeliveryState::Delivering);
+        c.meanwhile();
         bed_.settle();
-        EXPECT_EQ(m->deliveryState(), ImDeliveryState::Failed);
+        if (c.seconds > 0) {
+            EXPECT_EQ(m->deliveryState(), ImDeliveryState::Delivering) << "waiting for the connection";
+            advance(c.seconds);
+            bed_.settle();
+        }
+        const auto outcome = c.code ? ImDeliveryState::Failed : ImDeliveryState::Delivered;
+        EXPECT_EQ(m->deliveryState(), outcome);
         EXPECT_EQ(a().events->count("didSendMessage"), 1u);
-        EXPECT_EQ(a().events->sent.back(), m);
-        EXPECT_EQ(a().events->count("didSendMessage " + m->conversationChatter() + " " + std::to_string(c.code)), 1u);
+        EXPECT_EQ(a().events->count("didSendMessage " + std::string(c.to) + " " +
+                                    (c.code ? std::to_string(c.code) : std::string("ok"))),
+                  1u);
+        const auto stored = a().chat().account()->store().find(m->messageId());
+        ASSERT_TRUE(stored && *stored);
+        EXPECT_EQ((*stored)->sender, "alice");
+        EXPECT_EQ((*stored)->deliveryState, static_cast<int>(outcome));
     }
 
     auto loggedOut = bed_.device("phoneC");
@@ -134,6 +164,62 @@ TEST_F(ImChatTest, SendingWithoutAWorkingSessionFailsLater) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->status, kImErrorNotLoggedIn);
     EXPECT_EQ(m->deliveryState(), ImDeliveryState::Failed);
+}
+
+// A failed message sent again while the connection is down is being delivered for a while and
+// fails again; once the connection is back it goes.
+TEST_F(ImChatTest, AResendWhileDisconnectedFailsAgainAndGoesOnceConnected) {
+    bed_.service().failNextSends(1);
+    auto m = bed_.sendText("phoneA", "bob", "再试一次");
+    bed_.settle();
+    ASSERT_EQ(m->deliveryState(), ImDeliveryState::Failed);
+
+    bed_.service().setReachable(false);
+    bed_.settle();
+    a().events->clear();
+    EXPECT_EQ(a().chat().asyncResendMessage(m), m);
+    bed_.settle();
+    EXPECT_EQ(m->deliveryState(), ImDeliveryState::Delivering);
+    EXPECT_EQ(a().events->count("didSendMessage"), 0u);
+    advance(std::chrono::duration<double>(ImChatManager::kSendWaitForConnection).count());
+    EXPECT_EQ(m->deliveryState(), ImDeliveryState::Failed);
+    EXPECT_EQ(a().events->count("didSendMessage bob " + std::to_string(kImErrorNotConnected)), 1u);
+
+    bed_.service().setReachable(true);
+    for (int second = 0; second < 20 && !(a().chat().isConnected() && b().chat().isConnected()); ++second) advance(1);
+    ASSERT_TRUE(a().chat().isConnected());
+    a().chat().asyncResendMessage(m);
+    bed_.settle();
+    EXPECT_EQ(m->deliveryState(), ImDeliveryState::Delivered);
+    ASSERT_EQ(b().events->received.size() + b().events->offline.size(), 1u);
+    const auto& got = b().events->received.empty() ? b().events->offline : b().events->received;
+    EXPECT_EQ(got[0]->messageId(), m->messageId());
+}
+
+// What was on its way when the process ended (killed, say, in the middle of an upload) is failed
+// when the account opens again, and can be sent again.
+TEST_F(ImChatTest, WhatWasOnItsWayWhenTheProcessEndedIsFailedAtTheNextStart) {
+    bed_.service().setHoldUploads(true);
+    const auto voice = writeFile("v.wav", "RIFF----WAVEfmt voice");
+    auto m = a().chat().asyncSendMessage(ImMessage::create("bob", {ImMessageBody::voice(voice, 2, "v.wav")}));
+    const std::string id = m->messageId();
+    bed_.settle();   // stored; the upload waits
+    EXPECT_EQ(m->deliveryState(), ImDeliveryState::Delivering);
+    m.reset();
+
+    auto& restarted = bed_.restart("phoneA");
+    bed_.service().setHoldUploads(false);
+    ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    auto page = restarted.chat().conversationForChatter("bob", false)->loadNumbersOfMessages(20, INT64_MAX);
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page[0]->messageId(), id);
+    EXPECT_EQ(page[0]->deliveryState(), ImDeliveryState::Failed);
+
+    restarted.chat().asyncResendMessage(page[0]);
+    bed_.settle();
+    EXPECT_EQ(page[0]->deliveryState(), ImDeliveryState::Delivered);
+    ASSERT_EQ(b().events->received.size(), 1u);
+    EXPECT_EQ(b().events->received[0]->messageId(), id);
 }
 
 TEST_F(ImChatTest, UnreadCountsFollowReceivingAndReading) {
@@ -233,6 +319,29 @@ TEST_F(ImChatTest, OfflineMessagesArriveAtTheNextLogin) {
     auto login = std::find(events.begin(), events.end(), "didLoginWithInfo ok");
     auto offline = std::find(events.begin(), events.end(), "willReceiveOfflineMessages");
     EXPECT_LT(login, offline);
+}
+
+// A message handed over again after the device started again (the service could not know the
+// device had it) is taken once: no second row, no second unread.
+TEST_F(ImChatTest, AMessageHandedOverAgainAfterARestartIsTakenOnce) {
+    auto sent = bed_.sendText("phoneA", "bob", "只要一次");
+    bed_.settle();
+    ASSERT_EQ(b().events->received.size(), 1u);
+    auto& restarted = bed_.restart("phoneB");
+    ASSERT_TRUE(bed_.login("phoneB", "bob"));
+    ImEnvelope again;
+    again.messageId = sent->messageId();
+    again.to = "bob";
+    again.timestamp = sent->timestamp();
+    again.bodies = sent->bodiesJson(true).dump();
+    ASSERT_TRUE(bed_.service().sendAs("alice", again));
+    again.messageId = ImMessage::newMessageId();
+    ASSERT_TRUE(bed_.service().sendAs("alice", again));   // a new one goes through
+    bed_.settle();
+    EXPECT_EQ(restarted.events->received.size(), 1u);
+    auto withAlice = restarted.chat().conversationForChatter("alice", false);
+    EXPECT_EQ(withAlice->loadNumbersOfMessages(20, INT64_MAX).size(), 2u);
+    EXPECT_EQ(withAlice->unreadMessagesCount(), 2);
 }
 
 TEST_F(ImChatTest, CommandMessagesAreReportedButNotStored) {

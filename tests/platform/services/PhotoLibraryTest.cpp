@@ -64,7 +64,7 @@ TEST_F(PhotoLibraryTest, AlbumsComeFromTheFolderWithTheSavedPhotosFirst) {
     ASSERT_TRUE(e.ended);
     ASSERT_EQ(e.albums.size(), 3u);
     EXPECT_EQ(e.albums[0]->type(), kPhotoAlbumSavedPhotos);
-    EXPECT_EQ(e.albums[0]->name(), "Camera Roll");
+    EXPECT_EQ(e.albums[0]->name(), "相机胶卷");
     EXPECT_EQ(e.albums[0]->numberOfAssets(), 3u);
     e.albums[0]->setFilter(PhotoAssetsFilter::AllPhotos);
     EXPECT_EQ(e.albums[0]->numberOfAssets(), 2u);
@@ -179,10 +179,10 @@ TEST_F(PhotoLibraryTest, APickerOffersItsSourcesAssetsOfItsMediaTypes) {
     };
     const Case cases[] = {
         {"saved photos", PickerSourceType::SavedPhotosAlbum, {kPickerMediaTypeImage},
-         {"Camera Roll/IMG_0001.png", "Camera Roll/IMG_0002.JPG"}},
+         {"相机胶卷/IMG_0001.png", "相机胶卷/IMG_0002.JPG"}},
         {"library", PickerSourceType::PhotoLibrary, {kPickerMediaTypeImage},
-         {"Camera Roll/IMG_0001.png", "Camera Roll/IMG_0002.JPG", "旅行/a.jpg", "旅行/broken.png"}},
-        {"movies", PickerSourceType::PhotoLibrary, {kPickerMediaTypeMovie}, {"Camera Roll/clip.mov"}},
+         {"相机胶卷/IMG_0001.png", "相机胶卷/IMG_0002.JPG", "旅行/a.jpg", "旅行/broken.png"}},
+        {"movies", PickerSourceType::PhotoLibrary, {kPickerMediaTypeMovie}, {"相机胶卷/clip.mov"}},
         {"camera", PickerSourceType::Camera, {kPickerMediaTypeImage}, {}},
     };
     for (const auto& c : cases) {

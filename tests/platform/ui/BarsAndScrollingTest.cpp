@@ -4,6 +4,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TextField.h"
 
 #include <string>
 #include <vector>
@@ -91,10 +92,10 @@ TEST_F(BarsAndScrollingTest, AnOffsetSetDuringADragIsWhereTheDragGoesOnFrom) {
     EXPECT_LT(list->contentOffset().y, 2300);
 }
 
-// A list at its end that grows taller (a keyboard going away) would show a blank under its last
-// row and, holding less than it shows, could not be dragged back: at rest it moves into range.
-// A finger's drag past the edge is left alone.
-TEST_F(BarsAndScrollingTest, AListThatGrowsPastItsContentAtRestComesBackIntoRange) {
+// A list at its end that grows taller (a keyboard going away), or whose content shrinks, would
+// show a blank under its last row and, holding less than it shows, could not be dragged back: at
+// rest it moves into range. A finger's drag past the edge is left alone.
+TEST_F(BarsAndScrollingTest, AListThatGrowsPastItsContentOrWhoseContentShrinksComesBackIntoRangeAtRest) {
     auto list = std::make_shared<ScrollView>(Rect{0, 0, 320, 200});
     list->setContentSize({320, 450});
     showView(list);
@@ -105,6 +106,15 @@ TEST_F(BarsAndScrollingTest, AListThatGrowsPastItsContentAtRestComesBackIntoRang
     EXPECT_EQ(list->contentOffset().y, 0);
     list->setFrame({0, 0, 320, 200});
     EXPECT_EQ(list->contentOffset().y, 0);
+
+    // Content that shrinks under the offset brings it back as well (a shorter list shown in
+    // place of a longer one).
+    list->setContentOffset({0, 250});
+    list->setContentSize({320, 300});
+    EXPECT_EQ(list->contentOffset().y, 100);
+    list->setContentSize({320, 120});
+    EXPECT_EQ(list->contentOffset().y, 0);
+    list->setContentSize({320, 450});
 
     list->setContentOffset({0, 250});
     list->setAlwaysBounceVertical(true);
@@ -117,6 +127,96 @@ TEST_F(BarsAndScrollingTest, AListThatGrowsPastItsContentAtRestComesBackIntoRang
     EXPECT_TRUE(grown);
     advance(1);
     EXPECT_EQ(list->contentOffset().y, 0);
+}
+
+// A strip of buttons that fill it (a row of bottles): a quick stroke across a button drags the
+// strip, which then slows down frame by frame and comes to rest; a tap, or a finger that rests
+// on a button before it moves, is the button's.
+TEST_F(BarsAndScrollingTest, AFlickAcrossButtonsDragsTheListWhichDeceleratesToRest) {
+    auto root = std::make_shared<Scrolls>(Rect{0, 0, 320, 568});
+    auto strip = std::make_shared<ScrollView>(Rect{0, 100, 320, 100});
+    strip->setContentSize({60 * 40, 100});
+    strip->setDelegate(root.get());
+    root->addSubview(strip);
+    int taps = 0;
+    for (int i = 0; i < 40; ++i) {
+        auto b = std::make_shared<Button>(Rect{60.0 * i, 0, 60, 100});
+        b->addAction([&taps](Control&) { ++taps; }, ControlEvent::TouchUpInside);
+        strip->addSubview(b);
+    }
+    showView(root);
+
+    // Ten moves of 20 points a hundredth of a second apart, let go while moving.
+    driver_.drag(strip.get(), {-200, 0}, 0.1);
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(strip->contentOffset().x, 200);
+    EXPECT_TRUE(strip->isDecelerating());
+    std::vector<double> steps{strip->contentOffset().x};
+    for (int frame = 0; frame < 30 && strip->isDecelerating(); ++frame) {
+        advance(ScrollView::kFrameInterval);
+        steps.push_back(strip->contentOffset().x);
+    }
+    ASSERT_GE(steps.size(), 10u);
+    for (std::size_t i = 2; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(steps[i], steps[i - 1]);                                   // on it goes...
+        EXPECT_LE(steps[i] - steps[i - 1], steps[i - 1] - steps[i - 2] + 1e-9);   // ...slower and slower
+    }
+    advance(ScrollView::kLongestDeceleration);
+    EXPECT_FALSE(strip->isDecelerating());
+    EXPECT_EQ(root->calls.back(), "stopped at " + std::to_string(static_cast<int>(strip->contentOffset().x)));
+    EXPECT_GT(strip->contentOffset().x, 600);
+
+    const double atRest = strip->contentOffset().x;
+    Button* under = nullptr;
+    for (const auto& v : strip->subviews())
+        if (v->frame().minX() >= atRest + 100) {
+            under = static_cast<Button*>(v.get());
+            break;
+        }
+    ASSERT_NE(under, nullptr);
+    EXPECT_TRUE(driver_.tap(under));
+    EXPECT_TRUE(driver_.longPress(under, Application::kContentTouchDelay + 0.1));
+    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(strip->contentOffset().x, atRest);
+}
+
+// The wheel scrolls whatever is under the pointer to its very end, and only scrolls: a field it
+// passes over is not focused, a button not tapped. A list at its end in that direction leaves
+// the wheel to the one around it; a paging view turns a page a notch.
+TEST_F(BarsAndScrollingTest, TheWheelScrollsToTheEndWithoutTouchingAnything) {
+    auto form = std::make_shared<ScrollView>(Rect{0, 0, 320, 568});
+    form->setContentSize({320, 1500});
+    auto field = std::make_shared<TextField>(Rect{0, 0, 320, 1500});
+    form->addSubview(field);
+    auto button = std::make_shared<Button>(Rect{0, 1400, 320, 100});
+    int taps = 0;
+    button->addAction([&taps](Control&) { ++taps; }, ControlEvent::TouchUpInside);
+    form->addSubview(button);
+    auto strip = std::make_shared<ScrollView>(Rect{0, 100, 320, 100});
+    strip->setContentSize({640, 100});
+    strip->setPagingEnabled(true);
+    form->addSubview(strip);
+    showView(form);
+    auto& app = Application::shared();
+
+    int notches = 0;
+    while (app.scrollWheel({160, 300}, {0, -40}) && notches < 100) ++notches;
+    EXPECT_EQ(notches, 24);   // 932 points in notches of 40
+    EXPECT_EQ(form->contentOffset().y, form->maximumContentOffset().y);
+    EXPECT_FALSE(app.scrollWheel({160, 300}, {0, -40}));
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(taps, 0);
+
+    form->setContentOffset({0, 0});
+    EXPECT_TRUE(app.scrollWheel({160, 150}, {-40, 0}));   // the strip turns a page...
+    advance(ScrollView::kScrollAnimationDuration);
+    EXPECT_EQ(strip->contentOffset().x, 320);
+    EXPECT_EQ(form->contentOffset().y, 0);
+    EXPECT_TRUE(app.scrollWheel({160, 150}, {0, -40}));   // ...and leaves an upright turn to the form
+    EXPECT_EQ(form->contentOffset().y, 40);
+    EXPECT_EQ(strip->contentOffset().x, 320);
+    EXPECT_FALSE(field->isFirstResponder());
 }
 
 class BarTarget : public ViewController {

@@ -2,6 +2,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -105,13 +106,30 @@ TEST_F(GestureTest, LongPressBeginsOnTheClock) {
     EXPECT_EQ(fired_, (std::vector<std::string>{"began", "ended"}));
 }
 
-TEST_F(GestureTest, PanReportsTranslation) {
+// Translation and velocity along the view's own axes: a view turned a quarter turn feels a
+// stroke to the left as one up its length.
+TEST_F(GestureTest, PanReportsTranslationAlongTheViewsOwnAxes) {
+    auto turned = std::make_shared<View>(Rect{60, 200, 200, 100});
+    turned->setTransform(AffineTransform::rotation(-std::numbers::pi / 2));
+    root_->addSubview(turned);
     auto pan = std::make_shared<PanGestureRecognizer>();
-    Point last;
-    pan->addAction([&](GestureRecognizer& g) { last = static_cast<PanGestureRecognizer&>(g).translationInView(nullptr); });
+    Point inWindow, inView, speed;
+    pan->addAction([&](GestureRecognizer& g) {
+        auto& p = static_cast<PanGestureRecognizer&>(g);
+        inWindow = p.translationInView(nullptr);
+        inView = p.translationInView(turned.get());
+        speed = p.velocityInView(turned.get());
+    });
     root_->addGestureRecognizer(pan);
     driver_.drag(root_.get(), {0, 80});
-    EXPECT_EQ(last, (Point{0, 80}));
+    EXPECT_EQ(inWindow, (Point{0, 80}));
+    driver_.drag(root_.get(), {-80, 0}, 0.1);
+    EXPECT_EQ(inWindow, (Point{-80, 0}));
+    EXPECT_NEAR(inView.x, 0, 1e-9);
+    EXPECT_NEAR(inView.y, -80, 1e-9);
+    EXPECT_NEAR(speed.y, -800, 1e-6);   // 8 points a hundredth of a second
+    pan->setTranslation({0, 0}, turned.get());
+    EXPECT_NEAR(pan->translationInView(nullptr).x, 0, 1e-9);
 }
 
 TEST_F(GestureTest, FullScreenCoverSwallowsEveryTap) {

@@ -1,4 +1,5 @@
 #include "platform/testing/UiTest.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/MessageBar.h"
@@ -6,6 +7,7 @@
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/ViewController.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,39 @@ TEST_F(OverlayTest, MenuItemsRunTheirActionAndHideTheMenu) {
     ASSERT_TRUE(driver_.tap("删除"));
     EXPECT_EQ(done, (std::vector<std::string>{"delete"}));
     EXPECT_FALSE(menu.isMenuVisible());
+}
+
+// The menu goes away by itself as the phone's does: a touch outside it, its screen leaving the
+// window, a screen presented over it or an alert shown each put it away.
+TEST_F(OverlayTest, TheMenuGoesAwayOnATouchOutsideWhenItsScreenGoesAndUnderAnythingShownOverIt) {
+    struct Case {
+        const char* name;
+        std::function<void(View& content)> act;
+    };
+    const Case cases[] = {
+        {"a tap outside", [&](View&) { driver_.tapAt({20, 500}); }},
+        {"its screen leaves", [](View& content) { content.removeFromSuperview(); }},
+        {"a screen presented", [&](View&) { screen_->presentViewController(std::make_shared<ViewController>(), false); }},
+        {"an alert", [](View&) { AlertView::create("提示", "", nullptr, std::string("确定"))->show(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto content = std::make_shared<View>(Rect{0, 100, 320, 300});
+        screen_->view()->addSubview(content);
+        auto& menu = MenuController::shared();
+        menu.setMenuItems({{"复制", [] {}}, {"删除", [] {}}});
+        menu.setTargetRect({100, 100, 50, 30}, content.get());
+        menu.setMenuVisible(true);
+        ASSERT_TRUE(menu.isMenuVisible());
+        c.act(*content);
+        driver_.settle();
+        EXPECT_FALSE(menu.isMenuVisible());
+        EXPECT_FALSE(driver_.isShowing("复制"));
+        if (screen_->presentedViewController()) screen_->dismissViewController(false);
+        if (driver_.alert()) driver_.tapAlertButton("确定");
+        content->removeFromSuperview();
+        driver_.settle();
+    }
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ protected:
 
     // Presents the picker's screen in its navigation screen, as the window does.
     void present(std::vector<PhotoPickerViewController::Photo> photos) {
-        picker_ = std::make_shared<PhotoPickerViewController>("Camera Roll", std::move(photos));
+        picker_ = std::make_shared<PhotoPickerViewController>("相机胶卷", std::move(photos));
         // An answer notes whether the screen was still up: the owner presents its next screen
         // (a cropper) from the answer, which a presenter still dismissing would refuse.
         auto stillUp = [this] { return root_->presentedViewController() ? " (still up)" : ""; };
@@ -40,7 +40,7 @@ protected:
         driver_.advance(1);
     }
     std::vector<PhotoPickerViewController::Photo> twoPhotos() {
-        return {{"Camera Roll", home() / "garden.png"}, {"Camera Roll", home() / "orchard.png"}};
+        return {{"相机胶卷", home() / "garden.png"}, {"相机胶卷", home() / "orchard.png"}};
     }
 
     std::shared_ptr<ViewController> root_;
@@ -65,7 +65,7 @@ TEST_F(PhotoPickerViewControllerTest, AChoiceOrACancelAnswersOnceAndCloses) {
         SCOPED_TRACE(c.name);
         answers_.clear();
         present(twoPhotos());
-        EXPECT_TRUE(driver_.isShowing("Camera Roll"));
+        EXPECT_TRUE(driver_.isShowing("相机胶卷"));
         EXPECT_TRUE(driver_.isShowing("garden.png"));
         // A thumbnail keeps to its square in the row, whatever the picture's own size.
         auto* thumbnail = dynamic_cast<ImageView*>(driver_.findByTag(1));

@@ -3,6 +3,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace platform::ui;
@@ -43,6 +44,13 @@ protected:
         driver_.advance(1);
     }
     bool showsText(const std::string& text) { return driver_.find(text) != nullptr; }
+    // What the view and everything in it shows, seen or not (a header waits above the list's top).
+    static bool holdsText(const View& view, const std::string& text) {
+        const auto texts = view.visibleTexts();
+        if (std::find(texts.begin(), texts.end(), text) != texts.end()) return true;
+        const auto children = view.subviews();
+        return std::any_of(children.begin(), children.end(), [&](const auto& child) { return holdsText(*child, text); });
+    }
 
     std::shared_ptr<Rows> rows_ = std::make_shared<Rows>();
     int pulls_ = 0;
@@ -109,7 +117,9 @@ TEST_F(RefreshFooterTest, AHeaderRefreshesOnAPullDownPastTheTopAndLeavesTheFoote
     int refreshes = 0;
     auto header = RefreshFooter::attachHeader(*table_, [&] { ++refreshes; });
     EXPECT_EQ(header->frame(), Rect(0, -RefreshFooter::kHeight, 320, RefreshFooter::kHeight));
-    EXPECT_TRUE(showsText("下拉刷新"));
+    // Above the list's top, out of sight until a finger pulls it down.
+    EXPECT_TRUE(holdsText(*header, "下拉刷新"));
+    EXPECT_FALSE(showsText("下拉刷新"));
 
     // Half speed past the edge, as for the footer: 80 points pull it 40, short of the strip.
     table_->simulateDrag({0, 80}, {0, 0});
@@ -130,7 +140,7 @@ TEST_F(RefreshFooterTest, AHeaderRefreshesOnAPullDownPastTheTopAndLeavesTheFoote
     header->endRefreshing();
     EXPECT_EQ(table_->contentInset().top, 0);
     EXPECT_EQ(table_->contentOffset().y, 0);
-    EXPECT_TRUE(showsText("下拉刷新"));
+    EXPECT_TRUE(holdsText(*header, "下拉刷新"));
     table_->simulateDrag({0, 150}, {0, 0});
     driver_.advance(1);
     EXPECT_EQ(refreshes, 2);

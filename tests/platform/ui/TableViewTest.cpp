@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,9 @@ protected:
     // A finger on the row moves up `travel` points, 20 points a sixtieth of a second, and stays
     // down; `step` runs after each move with the distance so far, then the pending layout does.
     // Returns where the finger is; `rowLeft` tells whether the row's cell left the table.
-    Point moveUpFromRow(IndexPath row, double travel, const std::function<void(double moved)>& step, bool& rowLeft) {
+    // With `rest`, the finger stays still that long (seconds) before it moves.
+    Point moveUpFromRow(IndexPath row, double travel, const std::function<void(double moved)>& step, bool& rowLeft,
+                        double rest = 0) {
         TableViewCell* cell = table_->cellForRowAtIndexPath(row);
         if (!cell) {
             ADD_FAILURE() << "no cell for row " << row.toString();
@@ -108,6 +111,7 @@ protected:
         auto& app = Application::shared();
         Point finger = cell->contentView()->convertPointToView(cell->contentView()->bounds().center(), nullptr);
         app.touchBegan(finger);
+        if (rest > 0) advance(rest);
         rowLeft = false;
         for (double moved = 20; moved <= travel; moved += 20) {
             advance(1.0 / 60);
@@ -230,6 +234,36 @@ TEST_F(TableViewTest, SwipeLeftOffersDeleteWhenTheDataSourceCommitsEdits) {
     EXPECT_EQ(driver_.rowTexts(table_.get()), (std::vector<std::string>{"r0", "r2"}));
 }
 
+// A list turned a quarter turn to run across the screen (a strip of friends): a sideways
+// stroke scrolls it along its rows, as it does the finger's way, and offers no row's delete; an
+// upright stroke does not scroll it.
+TEST_F(TableViewTest, AListTurnedAQuarterTurnScrollsWithASidewaysStroke) {
+    model_->sections = {rows("friend ", 8)};
+    model_->height = 70;
+    model_->editable = true;
+    table_->layer()->setAnchorPoint({0, 0});
+    table_->setTransform(AffineTransform::rotation(-std::numbers::pi / 2));
+    table_->setFrame({15, 195, 257, 120});
+    load();
+    ASSERT_EQ(table_->bounds().size, (Size{120, 257}));
+    ASSERT_EQ(table_->cellForRowAtIndexPath({0, 7}), nullptr);
+
+    driver_.drag(table_.get(), {0, -60}, 0.3);
+    EXPECT_EQ(table_->contentOffset().y, 0);
+    driver_.drag(table_.get(), {-120, 0}, 0.3);
+    EXPECT_EQ(table_->contentOffset().y, 120);
+    driver_.swipe(table_.get(), platform::testing::UiDriver::Direction::Left, 200);
+    advance(ScrollView::kLongestDeceleration);
+    EXPECT_EQ(table_->contentOffset().y, table_->maximumContentOffset().y);
+    auto* last = table_->cellForRowAtIndexPath({0, 7});
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(driver_.isVisible(last));
+    EXPECT_FALSE(last->isShowingDeleteConfirmation());
+    EXPECT_TRUE(model_->events.empty());
+    ASSERT_TRUE(driver_.tap(last->textLabel()));
+    EXPECT_EQ(model_->events, (std::vector<std::string>{"will [0, 7]", "did [0, 7]"}));
+}
+
 TEST_F(TableViewTest, ADragFollowsTheFingerWhenTheTouchedRowLeavesTheList) {
     enum class Lift { Moving, AtRest, Cancelled };
     struct Case {
@@ -288,7 +322,7 @@ TEST_F(TableViewTest, ADragFollowsTheFingerWhenTheTouchedRowLeavesTheList) {
         }
         EXPECT_EQ(table_->contentOffset().y, c.offsetAtLift);
         EXPECT_FALSE(table_->isDragging());
-        advance(1);
+        advance(ScrollView::kLongestDeceleration);
         EXPECT_EQ(model_->drags, c.drags);
         EXPECT_NEAR(table_->contentOffset().y, c.offsetAfter, 0.01);
         EXPECT_TRUE(model_->events.empty());   // a drag selects no row
@@ -296,7 +330,9 @@ TEST_F(TableViewTest, ADragFollowsTheFingerWhenTheTouchedRowLeavesTheList) {
     }
 }
 
-// The list never took a touch a button kept: when the row goes, the finger's moves stay off it.
+// The list never took a touch a button kept (the finger rested on it before moving): when the
+// row goes, the finger's moves stay off it. The list, at rest and shorter by the row, comes back
+// to its new end and stays there.
 TEST_F(TableViewTest, ATouchAButtonInARowKeptDoesNotScrollTheListWhenTheRowGoes) {
     model_->sections = {rows("row ", 30)};
     table_->setFrame({0, 284, 320, 284});
@@ -307,15 +343,18 @@ TEST_F(TableViewTest, ATouchAButtonInARowKeptDoesNotScrollTheListWhenTheRowGoes)
     ASSERT_NE(cell, nullptr);
     cell->contentView()->addSubview(std::make_shared<Button>(Rect{110, 4, 100, 36}));
     bool rowLeft = false;
+    std::vector<double> offsets;
     const Point finger = moveUpFromRow({0, 24}, 100, [&](double moved) {
-        if (moved > 20) return;
-        model_->sections[0].erase(model_->sections[0].begin() + 24);
-        table_->deleteRowsAtIndexPaths({{0, 24}}, TableViewRowAnimation::None);
-    }, rowLeft);
+        if (moved == 20) {
+            model_->sections[0].erase(model_->sections[0].begin() + 24);
+            table_->deleteRowsAtIndexPaths({{0, 24}}, TableViewRowAnimation::None);
+        }
+        offsets.push_back(table_->contentOffset().y);
+    }, rowLeft, Application::kContentTouchDelay + 0.05);
     Application::shared().touchEnded(finger);
-    advance(1);
-    EXPECT_TRUE(rowLeft);
-    EXPECT_EQ(table_->contentOffset().y, 1036);
+    advance(ScrollView::kLongestDeceleration);
+    EXPECT_EQ(offsets, (std::vector<double>{992, 992, 992, 992, 992}));
+    EXPECT_EQ(table_->contentOffset().y, 992);
     EXPECT_TRUE(model_->drags.empty());
 }
 
@@ -332,7 +371,7 @@ TEST_F(TableViewTest, AListAmongPagesKeepsTheDragOfARowItCarriedOutAndThePagesSt
     const Point finger = moveUpFromRow({0, 0}, 300, [&](double moved) { EXPECT_EQ(table_->contentOffset().y, moved); }, rowLeft);
     Application::shared().touchEnded(finger);
     EXPECT_TRUE(rowLeft);
-    advance(1);
+    advance(ScrollView::kLongestDeceleration);
     EXPECT_EQ(model_->drags, (std::vector<std::string>{"lifted, moving on", "came to rest"}));
     EXPECT_EQ(pages->contentOffset(), (Point{0, 0}));
     EXPECT_FALSE(pages->isTracking());

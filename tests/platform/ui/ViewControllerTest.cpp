@@ -2,6 +2,7 @@
 
 #include "platform/testing/UiTest.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableViewController.h"
 #include "platform/ui/ViewController.h"
@@ -165,6 +166,45 @@ TEST_F(ViewControllerTest, ContentFrameFollowsExtendedLayoutEdgesAndBarTransluce
     nav->navigationBar()->setTranslucent(false);
     driver_.settle();
     EXPECT_EQ(under->view()->frame(), (Rect{0, 64, 320, 504}));
+}
+
+TEST_F(ViewControllerTest, ScrollViewsSizedFromTheScreenFitThePlaceTheScreenIsGiven) {
+    // Each view is added to a screen built at the screen's size (320 x 568), which a navigation
+    // controller then places below its opaque bar (504 high).
+    struct Case {
+        const char* name;
+        bool scrolls;
+        unsigned mask;
+        Rect built;
+        Rect placed;
+        Rect afterGrowing;   // when the screen's view is then made 40 taller
+    };
+    const Case cases[] = {
+        {"list to the screen's foot", true, Autoresizing::None, {0, 200, 320, 368}, {0, 200, 320, 304}, {0, 200, 320, 344}},
+        {"list past the foot", true, Autoresizing::None, {0, 0, 320, 718}, {0, 0, 320, 504}, {0, 0, 320, 544}},
+        {"list ending inside the place", true, Autoresizing::None, {0, 0, 320, 504}, {0, 0, 320, 504}, {0, 0, 320, 504}},
+        {"list below the place", true, Autoresizing::None, {0, 520, 320, 48}, {0, 520, 320, 48}, {0, 520, 320, 48}},
+        {"list with its own resizing", true, Autoresizing::FlexibleTopMargin, {0, 468, 320, 100}, {0, 404, 320, 100},
+         {0, 444, 320, 100}},
+        {"plain view to the foot", false, Autoresizing::None, {0, 468, 320, 100}, {0, 468, 320, 100}, {0, 468, 320, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = screen("root");
+        auto nav = std::make_shared<NavigationController>(root);
+        nav->navigationBar()->setTranslucent(false);
+        show(nav);
+        auto pushed = screen("pushed");
+        std::shared_ptr<View> v = c.scrolls ? std::make_shared<ScrollView>(c.built) : std::make_shared<View>(c.built);
+        v->setAutoresizingMask(c.mask);
+        pushed->view()->addSubview(v);
+        nav->pushViewController(pushed, false);
+        driver_.settle();
+        ASSERT_EQ(pushed->view()->frame(), (Rect{0, 64, 320, 504}));
+        EXPECT_EQ(v->frame(), c.placed);
+        pushed->view()->setFrame({0, 24, 320, 544});
+        EXPECT_EQ(v->frame(), c.afterGrowing);
+    }
 }
 
 TEST_F(ViewControllerTest, BackButtonPopsAndShowsThePreviousTitle) {

@@ -1,0 +1,138 @@
+# The floors of the client's folders, checked or drawn from its includes.
+#
+#   cmake -DFLOORS="core|friends|chat namecard|..." -DSOURCE_DIR=<src> [-DMODE=draw] -P Floors.cmake
+#
+# FLOORS lists the floors lowest first, "|" apart; a floor names one folder of SOURCE_DIR or
+# several, blank apart (a folder may lie inside another's: "orchard/service" below "orchard").
+# A file belongs to the floor of the longest folder its path starts with. Every quoted include
+# of every .h and .cpp file is followed to the file it names (next to the including file, else
+# under SOURCE_DIR); one that lands in a higher floor is printed as
+#   <file>: #include "<path>" reaches up from <floor> to <floor>
+# (the file named from the folder that holds SOURCE_DIR, "src/core/X.h") and the check fails. A file or an included file of SOURCE_DIR in no floor fails it too, so a
+# new folder takes its place in the list first. Includes of anything outside SOURCE_DIR (the
+# platform layer, the standard and outside libraries) are not looked at.
+#
+# MODE=draw prints the floors from the top down instead, each with the floors below it that its
+# files include and how many includes go there.
+
+if(NOT DEFINED FLOORS OR NOT DEFINED SOURCE_DIR)
+  message(FATAL_ERROR "usage: cmake -DFLOORS=... -DSOURCE_DIR=... [-DMODE=draw] -P Floors.cmake")
+endif()
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
+# Files are named from the folder that holds SOURCE_DIR ("src/core/X.h").
+get_filename_component(shown "${SOURCE_DIR}" NAME)
+string(REPLACE "|" ";" floor_list "${FLOORS}")
+
+# Folder -> floor number; the folders longest first, so that the first prefix found is the
+# longest.
+set(folders)
+set(floor_count 0)
+foreach(floor IN LISTS floor_list)
+  string(REPLACE " " ";" members "${floor}")
+  foreach(folder IN LISTS members)
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    set(floor_of_${key} ${floor_count})
+    list(APPEND folders "${folder}")
+  endforeach()
+  set(floor_name_${floor_count} "${floor}")
+  math(EXPR floor_count "${floor_count} + 1")
+endforeach()
+set(by_length)
+foreach(folder IN LISTS folders)
+  string(LENGTH "${folder}" length)
+  math(EXPR padded "1000 - ${length}")
+  list(APPEND by_length "${padded}|${folder}")
+endforeach()
+list(SORT by_length)
+set(folders)
+foreach(entry IN LISTS by_length)
+  string(REGEX REPLACE "^[0-9]+\\|" "" folder "${entry}")
+  list(APPEND folders "${folder}")
+endforeach()
+
+# Sets `out` to the floor number of `path` (relative to SOURCE_DIR), or to "" when none.
+function(floor_of path out)
+  foreach(folder IN LISTS folders)
+    string(LENGTH "${folder}/" length)
+    string(SUBSTRING "${path}" 0 ${length} head)
+    if(head STREQUAL "${folder}/")
+      string(MAKE_C_IDENTIFIER "${folder}" key)
+      set(${out} ${floor_of_${key}} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+list(SORT files)
+set(faults 0)
+foreach(file IN LISTS files)
+  floor_of("${file}" from)
+  if(from STREQUAL "")
+    message("${shown}/${file}: in no floor")
+    math(EXPR faults "${faults} + 1")
+    continue()
+  endif()
+  get_filename_component(dir "${SOURCE_DIR}/${file}" DIRECTORY)
+  file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+    if(EXISTS "${dir}/${included}")
+      get_filename_component(target "${dir}/${included}" ABSOLUTE)
+    elseif(EXISTS "${SOURCE_DIR}/${included}")
+      get_filename_component(target "${SOURCE_DIR}/${included}" ABSOLUTE)
+    else()
+      continue()
+    endif()
+    file(RELATIVE_PATH target "${SOURCE_DIR}" "${target}")
+    if(target MATCHES "^\\.\\./")
+      continue()
+    endif()
+    floor_of("${target}" to)
+    if(to STREQUAL "")
+      message("${shown}/${file}: #include \"${included}\" names a file in no floor")
+      math(EXPR faults "${faults} + 1")
+    elseif(to GREATER from)
+      message("${shown}/${file}: #include \"${included}\" reaches up from ${floor_name_${from}} to ${floor_name_${to}}")
+      math(EXPR faults "${faults} + 1")
+    elseif(to LESS from)
+      if(NOT DEFINED uses_${from}_${to})
+        set(uses_${from}_${to} 0)
+      endif()
+      math(EXPR uses_${from}_${to} "${uses_${from}_${to}} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(MODE STREQUAL "draw")
+  set(width 22)
+  string(REPEAT "-" ${width} rule)
+  math(EXPR top "${floor_count} - 1")
+  foreach(from RANGE ${top} 0 -1)
+    set(below)
+    if(from GREATER 0)
+      math(EXPR next "${from} - 1")
+      foreach(to RANGE ${next} 0 -1)
+        if(DEFINED uses_${from}_${to})
+          list(APPEND below "${floor_name_${to}} ${uses_${from}_${to}}")
+        endif()
+      endforeach()
+    endif()
+    string(REPLACE ";" ", " below "${below}")
+    string(LENGTH "${floor_name_${from}}" length)
+    math(EXPR pad "${width} - ${length} - 1")
+    string(REPEAT " " ${pad} spaces)
+    message("+${rule}+")
+    if(below STREQUAL "")
+      message("| ${floor_name_${from}}${spaces}|")
+    else()
+      message("| ${floor_name_${from}}${spaces}|  includes: ${below}")
+    endif()
+  endforeach()
+  message("+${rule}+")
+endif()
+
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} include(s) break the floors")
+endif()

@@ -1,5 +1,0 @@
-#include "app/ShowUntitledAlert.h"
-
-#include "platform/ui/AlertView.h"
-
-void showUntitledAlert(const std::string& message) { platform::ui::AlertView::create("", message, nullptr, "OK")->show(); }

@@ -1,0 +1,23 @@
+#include "wallet/PendingPayment.h"
+
+#include "platform/foundation/ProcessState.h"
+
+#include <utility>
+
+namespace wallet::PendingPurchase {
+
+PendingPayment& current() {
+    static PendingPayment& pending = platform::ProcessState::keep(
+        "wallet.pendingPurchase", new PendingPayment, [](PendingPayment& p) { p = PendingPayment{}; });
+    return pending;
+}
+
+void record(PendingPayment payment) { current() = std::move(payment); }
+
+PendingPayment take() { return std::exchange(current(), PendingPayment{}); }
+
+void forgetOrder(const std::optional<std::string>& tradeNO) {
+    if (tradeNO && current().buyer == tradeNO) current() = PendingPayment{};
+}
+
+}  // namespace wallet::PendingPurchase

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "platform/foundation/Result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the sandbox keeps between runs (<folder>/state.json), as typed records: the members with
+// everything the server knows of each (account, profile, fruit, orchard, wallet, wishes,
+// employees, name cards, address book, sign-in), the people of the fixture replies whose gardens
+// were visited or who were given a level, and what members made together (wish bottles,
+// applications, merchants, orders, the feed). Every answer that carries a member's figures reads
+// them here, so that the screens of one account agree. Loading checks every field: a state file
+// with a field of the wrong kind is refused as a whole, naming the field, rather than read in
+// part. Plain values; the server locks them.
+
+namespace sandbox {
+
+// A member's fruit, one count for every screen (the orchard, the basket, the mall, the dream
+// list, the wallet, the employees). `total` counts every fruit that came in (harvests, steals,
+// purchases, recharges, gifts received), so it is never below what is usable.
+struct FruitAccount {
+    long long usable = 1280;
+    long long used = 96;     // spent: exchanges, hires, gifts, applications, levels given
+    long long love = 27;     // the love account: a tenth of every harvest and a gift's donation
+    long long total = 1403;  // usable + used + love for a new member
+
+    void gain(long long n) {
+        usable += n;
+        total += n;
+    }
+    // Whether `n` could be spent (nothing changes when not).
+    bool spend(long long n) {
+        if (n < 0 || n > usable) return false;
+        usable -= n;
+        used += n;
+        return true;
+    }
+    // Fruit spent on something withdrawn comes back.
+    void refund(long long n) {
+        usable += n;
+        used -= n;
+    }
+};
+
+// The tree and its stores. The bottles are counted in the order of the bottle types "1" to "8".
+struct Orchard {
+    static constexpr std::size_t kBottleKinds = 8;
+    long long growth = 36;
+    long long mature = 12;         // ripe fruit on the tree
+    long long growing = 0;         // fruit that ripens at maturityTime
+    long long maturityTime = 0;
+    long long lastWhite = 0;       // when the white bottle and the common fertiliser were last used
+    long long lastCommon = 0;
+    long long superManure = 2;
+    long long shakes = 0;          // the orchard's own bottles shaken down so far
+    long long created = 0;
+    std::array<long long, kBottleKinds> bottles{3, 2, 2, 1, 1, 0, 0, 1};
+    std::vector<std::string> booked;               // trade numbers of bought fertiliser
+    std::vector<std::string> stolenBy;             // visitors who stole from the present crop
+    std::map<std::string, long long> helpedBy;     // visitor -> when they last watered
+};
+
+// One line of a wallet's records: an exchange has an amount and a date; a withdrawal also its
+// review state and message.
+struct WalletRecord {
+    std::string amount, status, message, dateline;
+};
+
+struct Wallet {
+    long long useable = 1800;   // commission in whole yuan
+    long long freeze = 0;       // withdrawals under review
+    long long goldCoins = 0;    // an agency's
+    bool agency = false;
+    long long tickets = 0;      // mine tickets
+    std::vector<WalletRecord> exchanges, deposits;   // newest first
+};
+
+// A wish of the wish list: goods of the mall ("wishType" "1") or words of the member's own ("3").
+struct Wish {
+    std::string wishId, wishType, goodsId, content, dateline;
+};
+
+// A contact of the address book a member uploaded.
+struct Contact {
+    std::string contactId, contactName, mobileNumber, userIndustry, userCompany, userJob;
+};
+
+struct Member {
+    std::string userId, mobile, passwordMd5, ePwd;
+    // The profile's text fields by their reply keys (nickname, real name, city, VIP state...);
+    // the figures of the profile reply come from the fruit and the orchard.
+    std::map<std::string, std::string> profile;
+    bool hasAvatar = false;   // an uploaded avatar is served at /avatars/<id>.jpg
+    FruitAccount fruit;
+    Orchard orchard;
+    Wallet wallet;
+    std::vector<Wish> wishes;   // oldest first
+    std::string wishesVisible = "0";
+    std::vector<std::string> employees;   // hired here
+    std::vector<std::string> fired;       // fired here, for good
+    // The name cards as this member sees them: relations changed and notes set, by user id.
+    std::map<std::string, std::string> relations, notes;
+    std::vector<Contact> contacts;
+    std::string signedInDay;   // the server's day of the last sign-in
+};
+
+// A person of the fixture replies, no member: the garden visitors find and the level given.
+struct Neighbour {
+    Orchard orchard;
+    FruitAccount fruit;
+    int vipLevel = -1;   // -1: as the fixtures say
+};
+
+// A wish bottle hung on a tree.
+struct WishBottle {
+    std::string wishBottleId, userId, userNickName, targetUserId, contentType, wishContent, pubTime;
+    bool shaken = false;
+};
+
+// The feed: statuses and about-me entries as the replies give them (documents of texts), and
+// the counters of the ids it hands out.
+struct Feed {
+    long long nextStatus = 1000, nextComment = 1, nextWords = 1, nextPicture = 1;
+    bool seeded = false, wordsSeeded = false;
+    std::vector<nlohmann::json> statuses, words;
+};
+
+struct SandboxState {
+    long long nextId = 100201;
+    int port = 0;
+    std::map<std::string, Member> members;
+    std::map<std::string, Neighbour> neighbours;
+    long long steals = 0;
+    long long nextBottleId = 10001, nextApplyId = 601, nextStoreNumber = 80101, nextContactId = 1, nextWishId = 101,
+              nextChatId = 90001;
+    std::vector<WishBottle> bottles;
+    std::vector<std::string> bookedTrades, usedCards;
+    // Documents of texts as the replies list them; the applications and merchants start from
+    // the fixtures (nullopt until then).
+    std::optional<std::vector<nlohmann::json>> applications, stores;
+    std::vector<nlohmann::json> mallOrders, reports, feedback;
+    Feed feed;
+
+    nlohmann::json toJson() const;
+    // The state a file holds; an error naming the first field of the wrong kind (a field that is
+    // absent takes its default, as in a file written before the field existed).
+    [[nodiscard]] static platform::Result<SandboxState> fromJson(const nlohmann::json& json);
+
+    Member* member(const std::string& userId);
+    const Member* member(const std::string& userId) const;
+    Member* memberByMobile(const std::string& mobile);
+};
+
+// Whether a value is a document of texts: a text, or an array or object of such documents.
+bool isTextDocument(const nlohmann::json& value);
+
+}  // namespace sandbox
