@@ -163,6 +163,7 @@ inline void runListFirstFrame(benchmark::State& state, ListScreenBench& bench) {
     if (!listScreenReady(state, bench)) return;
     state.SetLabel(bench.label());
     int items = 0;
+    std::size_t cells = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bench.prepare();
@@ -171,11 +172,17 @@ inline void runListFirstFrame(benchmark::State& state, ListScreenBench& bench) {
         benchmark::DoNotOptimize(bench.renderer.render().data());
         state.PauseTiming();
         items = bench.items();
-        if (items < kListItems || bench.cellsShown() == 0) state.SkipWithError("the items are not shown");
+        cells = std::max(cells, bench.cellsShown());
         bench.close();
+        if (items < kListItems || cells == 0) {
+            state.SkipWithError("the items are not shown");
+            break;
+        }
         state.ResumeTiming();
     }
+    // Both shapes report the same counters: a table of figures has one set of columns.
     state.counters["items"] = items;
+    state.counters["cells_max"] = static_cast<double>(cells);
 }
 
 inline void runListScrollStep(benchmark::State& state, ListScreenBench& bench) {
@@ -217,6 +224,7 @@ inline void runListScrollStep(benchmark::State& state, ListScreenBench& bench) {
         cells = std::max(cells, bench.cellsShown());
         state.ResumeTiming();
     }
+    state.counters["items"] = bench.items();
     state.counters["cells_max"] = static_cast<double>(cells);
     bench.close();
 }

@@ -102,7 +102,9 @@ std::shared_ptr<ImMessageBody> storedBody(int i, const std::filesystem::path& fo
         return body;
     }
     case 7: return ImMessageBody::location(39.98, 116.31, "北京市海淀区中关村大街1号");
-    default: return ImMessageBody::text(kTexts[static_cast<std::size_t>(i) % kTexts.size()]);
+    // Each text its own (a number at its end), as a conversation's texts are: none is measured
+    // because another was.
+    default: return ImMessageBody::text(fmt::format("{} {}", kTexts[static_cast<std::size_t>(i) % kTexts.size()], i));
     }
 }
 

@@ -11,13 +11,17 @@ namespace {
 class TheGardensByRipeness : public ListScreenBench {
 public:
     TheGardensByRipeness() {
-        reply_ = replyBody(grownSandboxReply("fruit", "getmanurelist", "manureList", kListItems, [this](nlohmann::json& garden, int i) {
+        // A page of gardens as the server gives them, soonest ripe first.
+        nlohmann::json list = nlohmann::json::array();
+        for (int i = 0; i < kListItems; ++i) {
             const std::string id = std::to_string(200000 + i);
-            garden["userId"] = id;
-            garden["userNickName"] = garden["userNickName"].get<std::string>() + std::to_string(i);
-            garden["userAvatar"] = pictureUrl("avatar_" + id);
-            garden["userRipeFruitTime"] = std::to_string(1767222300 + 60 * i);
-        }));
+            list.push_back({{"userId", id},
+                            {"userNickName", "果园主" + std::to_string(i)},
+                            {"userAvatar", pictureUrl("avatar_" + id)},
+                            {"vipState", std::to_string(i % 6)},
+                            {"userRipeFruitTime", std::to_string(1767222300 + 60 * i)}});
+        }
+        reply_ = {{"resultCode", "0"}, {"totalpage", "1"}, {"currenttime", "1767222000"}, {"manureList", std::move(list)}};
     }
     std::string label() const override { return "the gardens by ripeness"; }
     void open() override {

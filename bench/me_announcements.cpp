@@ -15,7 +15,7 @@ public:
             std::string text = note["message"].get<std::string>();
             for (int k = 0; k < i % 6; ++k) text += "果园将于本周六凌晨两点至四点停机维护，期间浇水与采摘暂停，敬请谅解。";
             note["subject"] = note["subject"].get<std::string>() + " #" + std::to_string(i);
-            note["message"] = text;
+            note["message"] = text + "（第" + std::to_string(i) + "期）";
             note["starttime"] = std::to_string(1700000000 - 86400 * i);
         }));
     }

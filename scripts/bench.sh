@@ -16,7 +16,7 @@ mapfile -t sources < <(grep -l -e 'LIST_SCREEN_BENCHMARKS(' -e 'BM_SyncFloor' be
 targets=()
 for source in "${sources[@]}"; do targets+=("bench_$(basename "$source" .cpp)"); done
 cmake --preset release >/dev/null
-cmake --build --preset release --target "${targets[@]}"
+cmake --build --preset release --target "${targets[@]}" >&2
 
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
