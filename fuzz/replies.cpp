@@ -3,6 +3,7 @@
 // reply's text.
 #include "fuzz/FuzzSupport.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRConnectionsElement.h"
 #include "core/TSRUserElement.h"

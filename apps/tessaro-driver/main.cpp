@@ -5,8 +5,6 @@
 
 #include "tools/driver/ScenarioRunner.h"
 
-#include "platform/foundation/Log.h"
-
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -32,11 +30,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tessaro-driver: no scenario given (see --help)\n");
         return 2;
     }
-    if (quiet) platform::Log::setSink([](std::string_view, std::string_view) {});
     bool allHeld = true;
     for (const auto& file : files) {
         std::cout << "== " << file.string() << "\n";
-        driver::ScenarioRunner runner(std::cout, file.parent_path());
+        driver::ScenarioRunner runner(std::cout, file.parent_path(), !quiet);
         const bool held = runner.ready() && runner.runFile(file);
         std::cout << (held ? "PASSED " : "FAILED ") << file.string() << " (" << runner.stepsRun() << " steps)\n";
         allHeld = allHeld && held;

@@ -88,6 +88,13 @@ Result<CodecPtr> openDecoder(AVStream* stream) {
 }
 
 Result<Input> openInput(const std::filesystem::path& file, bool wantVideo, bool wantAudio) {
+    // The libraries' own console chatter (the encoder's greeting, a damaged packet's complaint)
+    // stays out of the client's console: what fails is returned.
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_FATAL);
+        return true;
+    }();
+    (void)quiet;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return Error(ErrorCode::NotFound, "no movie at " + file.string());
     AVFormatContext* raw = nullptr;

@@ -128,7 +128,8 @@ void SdlHost::wheel(double notchesX, double notchesY) {
     // into view, as a finger pulling it down or right would.
     double x = 0, y = 0;
     if (mouseDown_ || !toScreen(mouseX_, mouseY_, x, y)) return;
-    ui::Application::shared().scrollWheel({x, y}, {-notchesX * kWheelPointsPerNotch, notchesY * kWheelPointsPerNotch});
+    const double step = ui::Application::kPointsPerWheelNotch;
+    ui::Application::shared().scrollWheel({x, y}, {-notchesX * step, notchesY * step});
 }
 
 void SdlHost::handle(const SDL_Event& event) {

@@ -53,7 +53,6 @@ private:
     bool toScreen(int x, int y, double& px, double& py) const;
     // The mouse wheel turned by notches (fractions from a touchpad) over the pointer.
     void wheel(double notchesX, double notchesY);
-    static constexpr double kWheelPointsPerNotch = 40;
 
     Options options_;
     ScreenRenderer renderer_;

@@ -52,6 +52,13 @@ protected:
         return std::nullopt;
     }
 
+    // How many requests of one operation the server has seen.
+    std::size_t requestCount(const std::string& script, const std::string& mod) const {
+        std::size_t n = 0;
+        for (const auto& r : server_.requestsTo("/api/" + script + ".php")) n += r.mod() == mod;
+        return n;
+    }
+
     // MainLoopTest's wait, with the screen settled after it.
     bool waitFor(const std::function<bool()>& done) {
         const bool held = Base::waitFor(done, kWaitLimit);

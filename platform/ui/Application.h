@@ -163,6 +163,8 @@ public:
     // way scrolls by `movement` (screen points, the way a finger would carry the content); no
     // touch is made, so nothing is tapped, focused or opened. False when nothing scrolled.
     bool scrollWheel(Point screenPoint, Point movement);
+    // How far one notch of a mouse wheel moves the content, in points.
+    static constexpr double kPointsPerWheelNotch = 40;
 
     // Layout: runs the pending layout of every window now (the host calls it before drawing).
     void layoutIfNeeded();

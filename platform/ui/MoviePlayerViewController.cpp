@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/Movie.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/GraphicsContext.h"
@@ -166,12 +167,21 @@ bool MoviePlayerViewController::prepareToPlay() {
     return true;
 }
 
+void MoviePlayerViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    // White on the black of the movie, as the system's player shows the status bar.
+    statusBarStyleBefore_ = Application::shared().statusBarStyle();
+    Application::shared().setStatusBarStyle(preferredStatusBarStyle());
+}
+
 void MoviePlayerViewController::viewDidAppear(bool) {
     if (state_ == MoviePlaybackState::Stopped && position_ == 0) play();
 }
 
-void MoviePlayerViewController::viewWillDisappear(bool) {
+void MoviePlayerViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
     if (state_ == MoviePlaybackState::Playing) pause();
+    Application::shared().setStatusBarStyle(statusBarStyleBefore_);
 }
 
 void MoviePlayerViewController::play() {
@@ -232,6 +242,7 @@ void MoviePlayerViewController::tick() {
 
 void MoviePlayerViewController::showFrameUpTo(double time) {
     if (!reader_) return;
+    (void)view();   // prepared before it shows: the picture goes into the view made now
     // The latest picture due by now: those passed over are decoded and dropped.
     std::optional<media::MovieFrame> latest;
     while (shownFrameTime_ < time || !latest) {

@@ -54,9 +54,11 @@ public:
     void done();
 
     void loadView() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    StatusBarStyle preferredStatusBarStyle() const override { return StatusBarStyle::LightContent; }
 
 private:
     void tick();
@@ -67,6 +69,7 @@ private:
     void startSound();
 
     std::filesystem::path file_;
+    StatusBarStyle statusBarStyleBefore_ = StatusBarStyle::Default;
     MovieSourceType sourceType_ = MovieSourceType::Unknown;
     MoviePlaybackState state_ = MoviePlaybackState::Stopped;
     std::unique_ptr<media::MovieReader> reader_;

@@ -192,17 +192,18 @@ void NavigationBar::layoutSubviews() {
         right -= w + kItemSpacing;
     }
     double leftEdge = std::max(left, kEdgeMargin), rightEdge = std::min(right, b.width() - kEdgeMargin);
-    if (titleView_) {
-        Rect f = titleView_->frame();
-        double x = (b.width() - f.width()) / 2;
-        x = std::max(x, leftEdge);
-        if (x + f.width() > rightEdge) x = std::max(leftEdge, rightEdge - f.width());
-        titleView_->setFrame({x, (h - f.height()) / 2, f.width(), f.height()});
-    }
+    // The title is centred on the bar when it fits between the items there; else it moves toward
+    // the wider side. A title text is cut only when the whole room between the items is too small;
+    // a title view keeps its own width.
+    auto centre = [&](View* v, double width, double height, bool cut) {
+        if (cut) width = std::min(width, std::max(0.0, rightEdge - leftEdge));
+        double x = std::max((b.width() - width) / 2, leftEdge);
+        if (x + width > rightEdge) x = std::max(leftEdge, rightEdge - width);
+        v->setFrame({x, (h - height) / 2, width, height});
+    };
+    if (titleView_) centre(titleView_.get(), titleView_->frame().width(), titleView_->frame().height(), false);
     Size ts = titleLabel_->sizeThatFits({});
-    double side = std::max(leftEdge, b.width() - rightEdge);
-    double tw = std::min(ts.width, std::max(0.0, b.width() - 2 * side));
-    titleLabel_->setFrame({(b.width() - tw) / 2, (h - ts.height) / 2, tw, ts.height});
+    centre(titleLabel_.get(), ts.width, ts.height, true);
 }
 
 void NavigationBar::drawRect(GraphicsContext& ctx, const Rect&) {

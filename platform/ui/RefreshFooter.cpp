@@ -103,13 +103,14 @@ void RefreshFooter::endRefreshing() {
     }
 }
 
+// A hidden strip offers nothing: pulls go by it.
 void RefreshFooter::scrollViewDidScroll(ScrollView& scrollView) {
-    if (state_ == State::Refreshing || !scrollView.isDragging()) return;
+    if (state_ == State::Refreshing || !scrollView.isDragging() || isHidden()) return;
     setState(overscroll(scrollView) >= kHeight ? State::Pulling : State::Idle);
 }
 
 void RefreshFooter::scrollViewDidEndDragging(ScrollView& scrollView) {
-    if (state_ == State::Refreshing) return;
+    if (state_ == State::Refreshing || isHidden()) return;
     if (overscroll(scrollView) >= kHeight) beginRefreshing();
     else setState(State::Idle);
 }

@@ -14,7 +14,8 @@ namespace platform::ui {
 // letting go begins refreshing; so does beginRefreshing() from code. Beginning runs the action
 // at once, shows the spinner and keeps the strip in view (the bottom content inset grows by its
 // height) until the owner calls endRefreshing(); while it refreshes, further pulls and begins do
-// nothing. The scroll view owns the footer (a subview); the footer follows the content size.
+// nothing; a hidden strip takes no pull. The scroll view owns the footer (a subview); the footer
+// follows the content size.
 // The same strip serves as a list's pull-down header (attachHeader): above the content's top,
 // begun by pulling the content down past its top, growing the top inset while it refreshes.
 // Main thread.

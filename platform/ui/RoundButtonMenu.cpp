@@ -15,7 +15,9 @@ constexpr double kBottomMargin = 60;
 }  // namespace
 
 RoundButtonMenu::RoundButtonMenu(std::vector<Item> items) : items_(std::move(items)) {
-    setBackgroundColor(Color::rgb(0, 0, 0, 0.45));
+    // Dark enough that what lies under it (texts, buttons, the tab bar) no longer competes with
+    // the white captions.
+    setBackgroundColor(Color::rgb(0, 0, 0, kDimAlpha));
     setAccessibilityIdentifier("roundButtonMenu");
     auto closeTap = std::make_shared<TapGestureRecognizer>();
     closeTap->addAction([this](GestureRecognizer&) { dismiss(); });
@@ -45,19 +47,24 @@ RoundButtonMenu::RoundButtonMenu(std::vector<Item> items) : items_(std::move(ite
 }
 
 void RoundButtonMenu::layoutSubviews() {
-    const Rect b = bounds();
+    // The items in a row near the foot of the view the menu was shown over.
+    const Rect b = itemsArea_.isEmpty() ? bounds() : itemsArea_;
     const double gap = (b.width() - kItemWidth * static_cast<double>(itemViews_.size())) /
                        static_cast<double>(itemViews_.size() + 1);
     for (std::size_t i = 0; i < itemViews_.size(); ++i) {
         const Rect f = itemViews_[i]->frame();
-        itemViews_[i]->setCenter({gap + kItemWidth / 2 + static_cast<double>(i) * (kItemWidth + gap),
-                                  b.height() - kBottomMargin - f.height() / 2});
+        itemViews_[i]->setCenter({b.minX() + gap + kItemWidth / 2 + static_cast<double>(i) * (kItemWidth + gap),
+                                  b.maxY() - kBottomMargin - f.height() / 2});
     }
 }
 
 void RoundButtonMenu::showInView(View& view) {
-    setFrame(view.bounds());
-    view.addSubview(sharedView());
+    // The backdrop covers the whole window the view is in (its bars too), the items stay over
+    // the view.
+    View* cover = view.window() ? static_cast<View*>(view.window()) : &view;
+    itemsArea_ = view.convertRectToView(view.bounds(), cover);
+    setFrame(cover->bounds());
+    cover->addSubview(sharedView());
     showing_ = true;
     setAlpha(0);
     for (auto& item : itemViews_) item->setTransform(AffineTransform::scale(0.3, 0.3));

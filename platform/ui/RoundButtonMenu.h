@@ -10,10 +10,11 @@
 
 namespace platform::ui {
 
-// A pop-up menu of captioned round buttons: a dimmed backdrop over a view with the items' icons
-// (round pictures) in a row near its foot, each captioned below. A tap on an item closes the
-// menu and runs the item's action once the closing animation has ended; a tap anywhere else
-// only closes it. The menu belongs to the view it covers while it shows. Main thread.
+// A pop-up menu of captioned round buttons: a dark backdrop over the whole window of a view
+// (everything under it dimmed, its bars too) with the items' icons (round pictures) in a row near
+// the view's foot, each captioned below. A tap on an item closes the menu and runs the item's
+// action once the closing animation has ended; a tap anywhere else only closes it. The window
+// holds the menu while it shows. Main thread.
 class RoundButtonMenu : public View {
 public:
     struct Item {
@@ -23,6 +24,7 @@ public:
     };
     static constexpr double kDuration = 0.25;
     static constexpr double kIconSide = 60;
+    static constexpr double kDimAlpha = 0.7;
 
     explicit RoundButtonMenu(std::vector<Item> items);
 
@@ -37,6 +39,7 @@ private:
     std::vector<Item> items_;
     std::vector<std::shared_ptr<View>> itemViews_;
     bool showing_ = false;
+    Rect itemsArea_;   // the view shown over, in the menu's coordinates
 };
 
 }  // namespace platform::ui

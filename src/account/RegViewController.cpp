@@ -43,6 +43,7 @@ std::shared_ptr<TSRUITextField> field(const Rect& frame, const char* icon, const
 void RegViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     view()->setBackgroundColor(Color::white());
+    view()->setAccessibilityIdentifier("regView");
     const auto screen = AccountUi::screenSize();
     const double W = screen.width, H = screen.height;
 

@@ -7,6 +7,7 @@ VXChatVideoBubbleView::VXChatVideoBubbleView(const platform::ui::Rect& frame)
       videoPlayButton_(std::make_shared<platform::ui::Button>(platform::ui::Rect(0, 0, kPlayButtonSide, kPlayButtonSide),
                                                               platform::ui::ButtonType::Custom)) {
     videoPlayButton_->setBackgroundImage(platform::ui::Image::named("chat_video_play.png"));
+    videoPlayButton_->setAccessibilityIdentifier("videoPlayButton");
     videoPlayButton_->addTarget(this, &VXChatVideoBubbleView::playVideoAction, platform::ui::ControlEvent::TouchUpInside);
     addSubview(videoPlayButton_);
 }

@@ -83,8 +83,10 @@ void TSRConnectionsListViewController::emptyDataSource() {
     table_->reloadData();
 }
 
+// An empty list says so and offers no paging footer: there is nothing after which to page.
 void TSRConnectionsListViewController::showEmptyLabelByRowCount() {
     noResultPromptLabel_->setHidden(!dataSource_.empty());
+    footer_->setHidden(dataSource_.empty());
 }
 
 // Rows -------------------------------------------------------------------------------------------

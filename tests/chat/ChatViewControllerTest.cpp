@@ -10,11 +10,14 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioSession.h"
+#include "platform/media/Movie.h"
 #include "platform/services/ImError.h"
+#include "platform/ui/MoviePlayerViewController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/NotificationNames.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 using platform::im::ImMessage;
@@ -840,4 +843,33 @@ TEST_F(ChatViewControllerTest, LeavingThroughBackDropsAnEmptyConversationOnly) {
     chat_->back();
     driver_.advance(1);
     EXPECT_TRUE(listed(kPeer));
+}
+
+// A video plays in the platform's movie player over the chat; a picked movie is exported as an
+// MPEG-4 file beside it, the source keeping its place.
+TEST_F(ChatViewControllerTest, AVideoPlaysInTheMoviePlayerAndAMovieIsExportedAsMpeg4BesideIt) {
+    const char* checkout = std::getenv("TSR_SOURCE_DIR");
+    const std::filesystem::path clip = std::filesystem::path(checkout ? checkout : ".") / "tests/e2e/scenarios/media/clip.mp4";
+    open();
+    chat_->playVideoWithVideoPath(clip.string());
+    driver_.advance(0.5);   // the player's presentation
+    auto* player = dynamic_cast<platform::ui::MoviePlayerViewController*>(chat_->presentedViewController());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->movieSourceType(), platform::ui::MovieSourceType::File);
+    EXPECT_EQ(player->playbackState(), platform::ui::MoviePlaybackState::Playing);
+    ASSERT_TRUE(driver_.tap("完成"));
+    driver_.advance(1);
+    EXPECT_EQ(chat_->presentedViewController(), nullptr);
+
+    const auto movie = home() / "picked.mov";
+    std::filesystem::copy_file(clip, movie);
+    const auto exported = chat_->convert2Mp4(movie);
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(*exported, home() / "picked.mp4");
+    auto reader = platform::media::MovieReader::open(*exported);
+    ASSERT_TRUE(reader) << reader.error().message;
+    EXPECT_NE((*reader)->info().format.find("mp4"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(movie));
+    std::ofstream(home() / "broken.mov") << "not a movie";
+    EXPECT_FALSE(chat_->convert2Mp4(home() / "broken.mov"));
 }

@@ -236,6 +236,10 @@ TEST_F(ImGatewayTest, DevicesResumeTheirSessionsWhenTheSandboxStartsAgain) {
     device("phoneA").chat().asyncSendMessage(im::ImMessage::create("bob", {im::ImMessageBody::text("一")}));
     device("phoneA").chat().asyncSendMessage(im::ImMessage::create("carol", {im::ImMessageBody::text("留言")}));
     ASSERT_TRUE(waitFor([&] { return bob.received.size() == 1 && sandbox_->imService()->heldMessageCount("carol") == 1; }));
+    // Both sends are answered before the service stops: one still out then would fail.
+    ASSERT_TRUE(waitFor([&] {
+        return alice.count("didSendMessage bob ok") == 1 && alice.count("didSendMessage carol ok") == 1;
+    })) << ::testing::PrintToString(alice.events());
 
     const auto port = sandbox_->server().port();
     sandbox_.reset();

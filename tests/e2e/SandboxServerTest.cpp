@@ -353,6 +353,8 @@ TEST_F(SandboxServerTest, TheDeviceOffersAPhotoLibraryWhereTheSettingsNameNone) 
     for (const auto& o : *offers) offered.push_back(o.album + "/" + o.asset.file.filename().string());
     EXPECT_EQ(offered, (std::vector<std::string>{"相机胶卷/city.png", "相机胶卷/flowers.png", "相机胶卷/lake.png",
                                                  "相机胶卷/orchard.png", "相机胶卷/tea.png"}));
+    // The library the stand-alone program names for a client in another process is that one.
+    EXPECT_EQ(sandbox_->photoLibrary().string(), platform::settings::string("photos.folder"));
     const std::string mine = (home() / "mine").string();
     platform::settings::set("photos.folder", mine);
     sandbox_->configureDevice();

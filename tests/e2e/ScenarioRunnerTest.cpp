@@ -651,7 +651,8 @@ TEST(ScenarioRunner, OnlyWhatLiesInsideTheWindowUnhiddenAndNotTransparentIsSeen)
 
 // An icon button is found by its accessibility label before a caption showing the same text that
 // would take no touch; expect-view and expect-no-view look for identifiers and classes,
-// expect-image for an image view showing a picture and expect-overlap for views that overlap.
+// expect-image for an image view showing a picture, expect-overlap and expect-no-overlap for views
+// that overlap or keep apart.
 TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIdentifiers) {
     Session session;
     auto screen = session.launchOnEmptyScreen();
@@ -688,7 +689,8 @@ TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIde
         {"expect-image pictureView callBg", false}, {"expect-image emptyView", false},
         {"expect-image photoIcon", false}, {"expect-overlap photoIcon Button", true},
         {"expect-overlap photoIcon pictureView", false}, {"expect-unlike pictureView pictureView", false},
-        {"expect-unlike pictureView emptyView", false},
+        {"expect-unlike pictureView emptyView", false}, {"expect-no-overlap photoIcon pictureView", true},
+        {"expect-no-overlap ImageView Button", false},
         // On screen the icon lies inside its panel, not the panel inside the icon.
         {"expect-inside photoIcon morePanel", true}, {"expect-inside morePanel photoIcon", false},
         {"expect-inside photoIcon cameraIcon", false}, {"expect-inside photoIcon", false},

@@ -71,9 +71,11 @@ TEST_F(AboutMeTest, RowsShowTheHeartForALikeAndTheCoverOrTheStatusText) {
     ASSERT_TRUE(like);
     EXPECT_EQ(like->contentLabel()->frame(), Rect(70, 25, 30, 30));
     EXPECT_EQ(like->contentLabel()->text(), "❤️");
-    // The row still measures the comment text it carries.
+    // A like's row measures the heart it shows in place of any text it carries: one line, with
+    // the time below the heart, not over it.
     const auto& likeFrame = *screen_->allElement()[0];
-    EXPECT_GT(likeFrame.contentLabelF().height(), 19.2);
+    EXPECT_NEAR(likeFrame.contentLabelF().height(), 19.2, 1e-6);
+    EXPECT_GE(likeFrame.timeLabelF().y(), like->contentLabel()->frame().y() + 19.2 + 5);
     EXPECT_DOUBLE_EQ(likeFrame.cellHeight(), std::max(likeFrame.timeLabelF().maxY(), 70.0) + 10);
     EXPECT_TRUE(like->coverPic()->isHidden());
     EXPECT_FALSE(like->doMsgLabel()->isHidden());

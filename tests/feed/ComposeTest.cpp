@@ -182,11 +182,12 @@ TEST_F(ComposeTest, ABlankTextIsRefusedWithAnAlert) {
 TEST_F(ComposeTest, PublishingSendsTheTrimmedTextAndEachPhotoAsJpeg) {
     compose_->takePhotos(photos(2));
     typeText("  你好 @果园老王\n ");
-    reply("friend", "sendmessage", {{"resultCode", "0"}});
+    // While the server holds the status the progress shows.
+    server_.replyOnce("/api/friend.php", "sendmessage", FixtureReply::neverAnswer());
     pressSend();
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
     EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"正在发送..."});
     EXPECT_FALSE(compose_->textView()->isFirstResponder());
-    ASSERT_TRUE(settleNetwork());
     auto request = lastRequest("friend", "sendmessage");
     ASSERT_TRUE(request);
     EXPECT_EQ(request->field("userId"), "100");
@@ -199,8 +200,47 @@ TEST_F(ComposeTest, PublishingSendsTheTrimmedTextAndEachPhotoAsJpeg) {
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->width, 8);
     }
+    // Let go without a reply, it failed; sent again, the server takes it.
+    server_.releaseHeld();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"发送失败"});
     driver_.advance(2);
+    reply("friend", "sendmessage", {{"resultCode", "0"}});
+    pressSend();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(requestCount("friend", "sendmessage"), 2u);
+    // The success shows on the screen for 1.5 s before the screen goes.
+    EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"发送成功"});
+    driver_.advance(1.4);
+    EXPECT_TRUE(presented());
+    EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"发送成功"});
+    driver_.advance(0.6);
     EXPECT_FALSE(presented());
+}
+
+// A second press while the status is out, or once it went, publishes nothing more.
+TEST_F(ComposeTest, OnePressPublishesOneStatus) {
+    typeText("只发一次");
+    // Pressed again while the server holds the first: nothing more goes (a second request would
+    // be counted once the held one is let go and the network settles).
+    server_.replyOnce("/api/friend.php", "sendmessage", FixtureReply::neverAnswer());
+    pressSend();
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+    EXPECT_FALSE(sendEnabled());
+    compose_->send();
+    server_.releaseHeld();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(requestCount("friend", "sendmessage"), 1u);
+    // That one failed, so 提交 sends again; once it went, nothing more.
+    EXPECT_TRUE(sendEnabled());
+    reply("friend", "sendmessage", {{"resultCode", "0"}});
+    pressSend();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(requestCount("friend", "sendmessage"), 2u);
+    compose_->send();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(requestCount("friend", "sendmessage"), 2u);
+    EXPECT_FALSE(sendEnabled());
 }
 
 TEST_F(ComposeTest, AnyAnswerButZeroLeavesTheScreenOpenWithItsTextAndPhotos) {

@@ -233,12 +233,15 @@ TEST_F(MeetDaoTest, APageReplacesTheListedIdsAndKeepsTheStatusesItCanStore) {
     ASSERT_TRUE(TSRMeetDao::addMessageWithElementDic(statusDic("2", "7"), "4"));
     auto bad = statusDic("4", "7", "t", 0, {1});
     bad["commentList"][0].erase("id");
-    const json page = json::array({statusDic("3", "7"), bad, statusDic("5", "7")});
+    auto worse = statusDic("6", "7");
+    worse.erase("uid");
+    const json page = json::array({statusDic("3", "7"), bad, statusDic("5", "7"), worse, bad});
 
     EXPECT_FALSE(TSRMeetDao::storePage({"1", "2"}, page, "4"));
     EXPECT_EQ(ids(TSRMeetDao::getAllCircleOfFriendsMessageList()), (std::vector<std::string>{"3", "5"}));
     EXPECT_TRUE(TSRMeetDao::getMyInterestedCircleOfFriendsMessageList().empty());   // deleted from every list
-    EXPECT_EQ(alerts_.size(), 1u);
+    // One alert for the page, naming the first status's missing value.
+    EXPECT_EQ(alerts_, std::vector<std::string>{"SQLiteException|missing value for :commentList.id|ok"});
 }
 
 }  // namespace

@@ -207,16 +207,25 @@ TEST_F(MeetViewControllerTest, FollowingARecommendedUserRemovesTheRowOnlyOnSucce
     EXPECT_EQ(std::count(events.begin(), events.end(), "tsr_meet_addFollow"), 4);
 }
 
-TEST_F(MeetViewControllerTest, AnEmptyFeedShowsTheNoticeUntilStatusesArrive) {
+// An empty feed keeps its list, with the list buttons and the pull-down refresh, and shows the
+// notice inside it without a paging footer; a pull brings the statuses in and the notice goes.
+TEST_F(MeetViewControllerTest, AnEmptyFeedShowsTheNoticeInItsListUntilAPullBringsStatuses) {
     open(firstMeetPage(), feedPage({}));
-    EXPECT_TRUE(screen_->friendCirTableView()->isHidden());
-    EXPECT_TRUE(driver_.findContaining("赶紧发条动态让大家来围观吧."));
+    auto* table = screen_->friendCirTableView();
+    EXPECT_FALSE(table->isHidden());
+    auto* notice = driver_.findContaining("赶紧发条动态让大家来围观吧.");
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isDescendantOf(table));
+    EXPECT_EQ(notice->convertRectToView(notice->bounds(), table).y(), TSRMeetViewController::kEmptyTextTop);
+    EXPECT_TRUE(driver_.isShowing("全网萨动"));
+    EXPECT_TRUE(driver_.isShowing("与我相关"));
+    EXPECT_FALSE(driver_.findById("refreshFooter"));
     reply("friend", "getallmessage", feedPage({statusDic("5", "7")}));
-    screen_->loadNewData();
+    ASSERT_TRUE(driver_.pull(table, platform::testing::UiDriver::Direction::Down));
     ASSERT_TRUE(settleNetwork());
-    EXPECT_FALSE(screen_->friendCirTableView()->isHidden());
     EXPECT_FALSE(driver_.findContaining("赶紧发条动态让大家来围观吧."));
     EXPECT_EQ(rowIds(), std::vector<std::string>{"5"});
+    EXPECT_TRUE(driver_.findById("refreshFooter"));
 }
 
 TEST_F(MeetViewControllerTest, TheListButtonsSwitchListsAndALateListIsNotShown) {

@@ -41,11 +41,7 @@ protected:
         auto all = messages();
         return all.empty() ? std::string() : all.back();
     }
-    std::size_t requestsOf(const std::string& mod) const {
-        std::size_t n = 0;
-        for (const auto& r : server_.requestsTo("/api/member.php")) n += r.mod() == mod;
-        return n;
-    }
+    std::size_t requestsOf(const std::string& mod) const { return requestCount("member", mod); }
 
     std::shared_ptr<platform::ui::ViewController> root_;
     std::shared_ptr<platform::ui::NavigationController> nav_;

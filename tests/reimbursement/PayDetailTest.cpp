@@ -106,23 +106,27 @@ TEST_F(PayDetailTest, OneConfirmedCancelIsOutAtATimeAndOnlySuccessChangesTheHead
     ASSERT_TRUE(driver_.tapAlertButton("取消"));
     EXPECT_TRUE(requests("fruit", "cancelapply").empty());
 
-    reply("fruit", "cancelapply", {{"resultCode", "1"}});
+    // A second confirmation while the first is out (the server holds it) sends nothing more; the
+    // held request, let go without a reply, is a transport failure.
+    server_.replyOnce("/api/fruit.php", "cancelapply", platform::testing::FixtureReply::neverAnswer());
     ASSERT_TRUE(driver_.tap(detail_->cancelApplyBtn().get()));
     ASSERT_TRUE(driver_.tapAlertButton("确认"));
-    // A second confirmation while the first is out sends nothing more.
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
     platform::ui::AlertView alert("", "", nullptr, std::string("取消"), {"确认"});
     detail_->alertViewClickedButtonAtIndex(alert, 1);
+    server_.releaseHeld();
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requests("fruit", "cancelapply").size(), 1u);
     EXPECT_EQ(lastRequest("fruit", "cancelapply")->field("applyId"), "77");
-    EXPECT_EQ(lastBar(), "提示/撤销失败");
+    EXPECT_EQ(lastBar(), "提示/撤销失败,请检查网络");
     EXPECT_EQ(detail_->payStatusLabel()->text(), "审核中");
 
-    replyOrFail("fruit", "cancelapply", std::nullopt);
+    reply("fruit", "cancelapply", {{"resultCode", "1"}});
     ASSERT_TRUE(driver_.tap(detail_->cancelApplyBtn().get()));
     ASSERT_TRUE(driver_.tapAlertButton("确认"));
     ASSERT_TRUE(settleNetwork());
-    EXPECT_EQ(lastBar(), "提示/撤销失败,请检查网络");
+    EXPECT_EQ(lastBar(), "提示/撤销失败");
+    EXPECT_EQ(detail_->payStatusLabel()->text(), "审核中");
 
     reply("fruit", "cancelapply", {{"resultCode", "0"}});
     ASSERT_TRUE(driver_.tap(detail_->cancelApplyBtn().get()));

@@ -9,6 +9,8 @@
 #include "platform/services/ShareClient.h"
 #include "platform/ui/NavigationBar.h"
 
+#include <algorithm>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -166,13 +168,26 @@ TEST_F(PayTabTest, ARefusedOrFailedPageKeepsTheListAndEndsTheFooter) {
 
 TEST_F(PayTabTest, AReplyForAFilterNoLongerShownIsDropped) {
     openWith(page({application("1", "1")}));
-    reply("fruit", "applylist", page({application("20", "0")}, "1", "0"));
-    reply("fruit", "applylist", page({application("30", "2")}, "1", "2"));
+    // The answer to the first choice is held until the answer to the last one is shown, so it
+    // comes in late whatever the order the two requests reach the server in.
+    std::promise<void> staleMayGo;
+    server_.setFallback([stale = staleMayGo.get_future().share()](
+                            const platform::testing::FixtureRequest& r) -> std::optional<platform::testing::FixtureReply> {
+        if (r.mod() != "applylist") return std::nullopt;
+        if (r.field("verify") != "0") return envelopeReply(page({application("30", "2")}, "1", "2"));
+        stale.wait();
+        return envelopeReply(page({application("20", "0")}, "1", "0"));
+    });
     // Two choices before either answer is in: only the answer to the last one counts.
     tab_->reviewingBtnClick();
     tab_->rejectedBtnClick();
+    const bool lastShown = waitFor([&] { return listed() == std::vector<std::string>{"30"}; });
+    staleMayGo.set_value();
+    ASSERT_TRUE(lastShown);
     ASSERT_TRUE(settleNetwork());
-    EXPECT_EQ(asked("verify"), (std::vector<std::string>{"1", "0", "2"}));
+    auto filters = asked("verify");
+    std::sort(filters.begin(), filters.end());
+    EXPECT_EQ(filters, (std::vector<std::string>{"0", "1", "2"}));
     EXPECT_EQ(listed(), std::vector<std::string>{"30"});
     EXPECT_EQ(row(0)->submitExpenseAccountRemainLabel()->text(), "已驳回");
 }

@@ -19,6 +19,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/AudioWav.h"
+#include "platform/media/Movie.h"
 #include "platform/services/ShareClient.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/render/RenderSupport.h"
@@ -51,6 +52,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -228,8 +230,21 @@ std::filesystem::path makeHome() {
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path baseDir)
-    : out_(transcript), baseDir_(std::move(baseDir)) {
+struct ScenarioRunner::ConsoleLines {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path baseDir, bool echoLog)
+    : out_(transcript), baseDir_(std::move(baseDir)), console_(std::make_shared<ConsoleLines>()) {
+    // What the client writes to the console is kept for "expect-no-log" (and still printed).
+    platform::Log::setSink([console = console_, echoLog](std::string_view category, std::string_view message) {
+        if (echoLog)
+            std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(category.size()), category.data(),
+                         static_cast<int>(message.size()), message.data());
+        std::lock_guard lock(console->mutex);
+        console->lines.push_back(std::string(category) + ": " + std::string(message));
+    });
     if (const char* h = std::getenv("TESSARO_HOME")) {
         hadHome_ = true;
         previousHome_ = h;
@@ -287,6 +302,7 @@ void ScenarioRunner::restartClient() {
 
 ScenarioRunner::~ScenarioRunner() {
     host_.shutDown();
+    platform::Log::resetSink();
     // Countdowns keep their screens until they run out (a minute at most): let them.
     loop_.advance(120.0);
     extraClients_.clear();
@@ -698,6 +714,21 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if (!std::filesystem::copy_file(source, copy, ec)) return d = "  cannot copy " + source.string(), false;
              return r.sendFrom(a, ImMessageBody::voice(copy, std::max(1, int(std::lround(clip->duration())))), d);
          }},
+        {"im send-video", "FROM TO FILE [JSON]", Kind::Stage,
+         "a video from another account: the movie (an MP4 file, `media/clip.mp4` two seconds of a test pattern), relative "
+         "to the scenario",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             // The device sends a copy, as it sends a movie it exported.
+             const auto source = r.inScenarioFolder(a["FILE"]);
+             auto movie = platform::media::MovieReader::open(source);
+             if (!movie) return d = "  " + movie.error().message, false;
+             if (!(*movie)->info().hasVideo) return d = "  " + source.string() + " holds no pictures", false;
+             const auto copy = r.home_ / "peer-videos" / (platform::im::ImMessage::newMessageId() + ".mp4");
+             std::error_code ec;
+             std::filesystem::create_directories(copy.parent_path(), ec);
+             if (!std::filesystem::copy_file(source, copy, ec)) return d = "  cannot copy " + source.string(), false;
+             return r.sendFrom(a, ImMessageBody::video(copy, "video.mp4"), d);
+         }},
         {"im send-location", "FROM TO LATITUDE LONGITUDE ADDRESS [JSON]", Kind::Stage, "a place from another account",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              char* latitudeEnd = nullptr;
@@ -778,6 +809,15 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.settle();
              return true;
          }},
+        {"photos sandbox", "", Kind::Stage,
+         "the device's photo library is the sandbox's own instead, as in a window whose settings name none: a few of "
+         "its pictures (`orchard.png`, `flowers.png`, `lake.png`, `tea.png`, `city.png`)",
+         [](ScenarioRunner& r, const Args&, std::string&) {
+             platform::settings::set("photos.folder", nullptr);
+             r.host_.sandbox()->configureDevice();
+             r.settle();
+             return true;
+         }},
         {"advance", "SECONDS", Kind::Stage, "moves the clock: timers, countdowns, message bars and animations follow",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              const auto seconds = parseNonNegative(a["SECONDS"]);
@@ -838,7 +878,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          }},
         {"tap-in", "ID X Y", Kind::Action,
          "taps the view with that id or class at that point of its own, in points from its top left corner (a bare "
-         "part of a backdrop, where a touch ends the editing of a text the keyboard covers)",
+         "spot of a screen or a backdrop, where a person touches to put away the keyboard and reach what it covers)",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              const auto x = parseNonNegative(a["X"]), y = parseNonNegative(a["Y"]);
              if (!x || !y) return d = "  tap-in ID X Y", false;
@@ -888,6 +928,27 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if (!dynamic_cast<platform::ui::TextInput*>(platform::ui::Application::shared().firstResponder()))
                  return d = "  no text field or text view has the keyboard", false;
              r.ui_.pressReturn();
+             return true;
+         }},
+        {"wheel", "ID up|down|left|right NOTCHES", Kind::Action,
+         "turns the mouse wheel NOTCHES notches over the view's centre, as in the window (40 points a notch; `down` "
+         "brings the end into view): the scroll view under the pointer scrolls, and nothing is touched",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* target = r.findTarget(a["ID"]);
+             const auto notches = parseNonNegative(a["NOTCHES"]);
+             if (!target || !r.ui_.isVisible(target)) return d = "  no visible view with that id or class", false;
+             if (!notches) return d = "  wheel ID up|down|left|right NOTCHES", false;
+             const std::string& way = a["up|down|left|right"];
+             const double step = platform::ui::Application::kPointsPerWheelNotch;
+             const platform::ui::Point movement = way == "down" ? platform::ui::Point{0, -step}
+                                                  : way == "up"  ? platform::ui::Point{0, step}
+                                                  : way == "right" ? platform::ui::Point{-step, 0}
+                                                                   : platform::ui::Point{step, 0};
+             const platform::ui::Point at = r.ui_.centerOf(target);
+             for (int i = 0; i < static_cast<int>(*notches); ++i) {
+                 platform::ui::Application::shared().scrollWheel(at, movement);
+                 r.settle();
+             }
              return true;
          }},
         {"long-press", "TEXT", Kind::Action,
@@ -997,6 +1058,27 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              d = "  on screen " + platform::ui::toString(one) + " and " + platform::ui::toString(two) + " lie apart";
              return false;
          }},
+        {"expect-no-overlap", "ID OTHER", Kind::Screen,
+         "no view with the one id or class overlaps, on screen, a view with the other (a row's parts kept apart)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto all = [&r](const std::string& id) {
+                 std::vector<platform::ui::View*> out;
+                 for (auto* v : r.ui_.all<platform::ui::View>())
+                     if (v->accessibilityIdentifier() == id || v->className() == id) out.push_back(v);
+                 return out;
+             };
+             const auto ones = all(a["ID"]), others = all(a["OTHER"]);
+             if (ones.empty() || others.empty()) return d = "  no visible view with that id or class", false;
+             const auto onScreen = [](const platform::ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+             for (auto* one : ones)
+                 for (auto* other : others) {
+                     if (one == other || !onScreen(*one).intersects(onScreen(*other))) continue;
+                     d = "  on screen " + platform::ui::toString(onScreen(*one)) + " overlaps " +
+                         platform::ui::toString(onScreen(*other));
+                     return false;
+                 }
+             return true;
+         }},
         {"expect-unlike", "ID OTHER", Kind::Screen,
          "the pictures of the two views (by id, class or, for a control, accessibility label: the face panel's "
          "`[em:3:]`) differ in shape, not only in colour",
@@ -1040,6 +1122,16 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              d = "  shared titles:";
              for (const auto& request : requests) d += " [" + request.content.title + "]";
              return false;
+         }},
+        {"expect-no-log", "TEXT", Kind::Check, "no line the client wrote to the console since the runner began contains TEXT",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             std::lock_guard lock(r.console_->mutex);
+             for (const auto& line : r.console_->lines) {
+                 if (line.find(a["TEXT"]) == std::string::npos) continue;
+                 d = "  the console said: " + line;
+                 return false;
+             }
+             return true;
          }},
         {"expect-defaults", "KEY JSON", Kind::Check, "the stored value (`null`: absent)",
          [](ScenarioRunner&, const Args& a, std::string& d) {
@@ -1162,8 +1254,8 @@ std::string ScenarioRunner::reference() {
     }
     const std::string intro =
         "One command a line; `#` starts a comment. TEXT is the rest of the line (in double quotes to keep outer blanks) "
-        "and matches any visible text containing it: labels, titles, fields and their placeholders, bar items, alerts, "
-        "the message bar and the HUD. ID is the name the screen gives the view (`pwdField`, `userField`, "
+        "and matches any visible text containing it (`tap` alone wants the whole text, so that it cannot touch the "
+        "wrong thing): labels, titles, fields and their placeholders, bar items, alerts, the message bar and the HUD. ID is the name the screen gives the view (`pwdField`, `userField`, "
         "`l_timeButton`, ...), else its class name. A text or view counts as visible when some of it lies inside the "
         "window and neither it nor any view it lies in is hidden or fully transparent: `tap`, `expect-text`, "
         "`expect-view` and their negations, and every other command that looks for a view, go by that one rule. Every "

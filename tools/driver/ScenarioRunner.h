@@ -80,8 +80,9 @@ public:
     // commands (Markdown).
     static std::string reference();
 
-    // `baseDir` resolves relative file paths (snapshots, sound and pictures).
-    ScenarioRunner(std::ostream& transcript, std::filesystem::path baseDir);
+    // `baseDir` resolves relative file paths (snapshots, sound and pictures). The client's log
+    // lines go to the console with `echoLog`; either way "expect-no-log" reads them.
+    ScenarioRunner(std::ostream& transcript, std::filesystem::path baseDir, bool echoLog = true);
     ~ScenarioRunner();
     ScenarioRunner(const ScenarioRunner&) = delete;
     ScenarioRunner& operator=(const ScenarioRunner&) = delete;
@@ -153,6 +154,10 @@ private:
     // passwords of accounts the scenario made.
     std::map<std::string, std::shared_ptr<platform::im::ImClient>> imDevices_;
     std::map<std::string, std::string> imPasswords_;
+    // The console's lines since the runner began ("category: message"), for "expect-no-log";
+    // they still go to the console. Written from any thread.
+    struct ConsoleLines;
+    std::shared_ptr<ConsoleLines> console_;
 };
 
 }  // namespace driver

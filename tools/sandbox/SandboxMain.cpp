@@ -32,8 +32,8 @@ void usage() {
         "  --fixtures DIR   fixture replies <script>/<mod>.json (default: resources/sandbox)\n"
         "  --no-demo        do not make the demo member in a new folder\n"
         "\n"
-        "Point a client at it with the printed client settings (TESSARO_API_BASEURL and the\n"
-        "site, picture and text addresses) in its environment.\n"
+        "Point a client at it with the printed client settings (TESSARO_API_BASEURL, the site,\n"
+        "picture and text addresses and a photo library of a few pictures) in its environment.\n"
         "The demo member logs in as 100200 (or 13800138000) with the password 123456.");
 }
 
@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
     std::string environment;
     for (const auto& [key, value] : (*server)->clientSettings())
         environment += (environment.empty() ? "" : " ") + platform::settings::environmentName(key) + "=" + value;
+    // The device's photo library too, so that a window has pictures to choose an avatar from.
+    environment += " " + platform::settings::environmentName("photos.folder") + "=" + (*server)->photoLibrary().string();
     std::printf("tessaro-sandbox: client settings: %s\n", environment.c_str());
     std::fflush(stdout);
 

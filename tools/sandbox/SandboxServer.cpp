@@ -111,11 +111,15 @@ void SandboxServer::configureDevice() {
     for (const auto& [key, value] : device) {
         if (platform::settings::value(key).is_null()) platform::settings::set(key, value);
     }
+    if (platform::settings::string("photos.folder") == (options_.folder / "photos").string()) (void)photoLibrary();
+}
+
+std::filesystem::path SandboxServer::photoLibrary() const {
     const std::filesystem::path photos = options_.folder / "photos";
-    if (platform::settings::string("photos.folder") != photos.string() || platform::files::exists(photos)) return;
-    if (!platform::files::createDirectories(photos)) return;
+    if (platform::files::exists(photos) || !platform::files::createDirectories(photos)) return photos;
     for (const char* picture : {"orchard.png", "flowers.png", "lake.png", "tea.png", "city.png"})
         (void)platform::files::copy(options_.fixtures / "pictures" / "attachment" / "feed" / picture, photos / picture);
+    return photos;
 }
 
 void SandboxServer::replyNext(const std::string& script, const std::string& mod, const nlohmann::json& reply) {

@@ -86,6 +86,9 @@ public:
     // composer shows them, and a photo library of a few of the sandbox's pictures (copied once
     // into <folder>/photos, where pictures the client saves land too).
     void configureDevice();
+    // The device's photo library: <folder>/photos, holding a few of the sandbox's pictures the
+    // first time it is asked for (a client in another process is given it among its settings).
+    std::filesystem::path photoLibrary() const;
 
     platform::testing::FixtureServer& server() { return server_; }
     // The folder other processes reach the IM service at ("http://127.0.0.1:<port>/im/").

@@ -14,7 +14,9 @@ void AboutMeFrame::setCommentElement(std::shared_ptr<TSRCircleOfFriendCommentEle
     iconViewF_ = Rect(10, 10, 50, 50);
     nameLabelF_ = Rect(iconViewF_.maxX() + 10, 10, 200, 20);
     static const platform::ui::Font font = platform::ui::Font::named("GeezaPro", 16);
-    const auto size = platform::ui::measureText(commentElement_->commentContent.value_or(""), font, {w - 40 - 50 - 60, 0});
+    // A like has no comment: its heart stands in the comment's line, so the time goes below it.
+    const std::string shown = isLike(*commentElement_) ? kLikeText : commentElement_->commentContent.value_or("");
+    const auto size = platform::ui::measureText(shown, font, {w - 40 - 50 - 60, 0});
     contentLabelF_ = Rect(nameLabelF_.x(), nameLabelF_.maxY() + 5, size.width, size.height);
     timeLabelF_ = Rect(nameLabelF_.x(), contentLabelF_.maxY() + 5, 200, 20);
     coverViewF_ = Rect(w - 80, 10, 60, 60);

@@ -7,10 +7,14 @@
 #include <memory>
 
 // The geometry of one about-me row, computed when its entry is set: avatar, name, the comment
-// text measured in "GeezaPro" 16 within the screen width less 150, the time below it, the
-// status's cover at the right, and the row height (at least 80). Main thread.
+// text measured in "GeezaPro" 16 within the screen width less 150 (for a like, its heart), the
+// time below it, the status's cover at the right, and the row height (at least 80). Main thread.
 class AboutMeFrame {
 public:
+    // What a like's row shows in place of a comment.
+    static constexpr const char* kLikeText = "❤️";
+    static bool isLike(const TSRCircleOfFriendCommentElement& element) { return element.operationType == "0"; }
+
     const std::shared_ptr<TSRCircleOfFriendCommentElement>& commentElement() const { return commentElement_; }
     void setCommentElement(std::shared_ptr<TSRCircleOfFriendCommentElement> element);
 

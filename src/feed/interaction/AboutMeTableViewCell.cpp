@@ -33,10 +33,12 @@ void AboutMeTableViewCell::setupStatusSubviews() {
     contentLabel_->setUserInteractionEnabled(false);
     contentLabel_->setMultipleTouchEnabled(false);
     contentLabel_->setFont(platform::ui::Font::named("GeezaPro", 16));
+    contentLabel_->setAccessibilityIdentifier("aboutMeContent");
     // Lines as close as the layout measured them.
     contentLabel_->setLineSpacing(0);
     timeLabel_ = std::make_shared<platform::ui::Label>();
     timeLabel_->setFont(platform::ui::Font::systemFont(12));
+    timeLabel_->setAccessibilityIdentifier("aboutMeTime");
     timeLabel_->setTextColor(platform::ui::Color::rgb(192 / 255.0, 192 / 255.0, 192 / 255.0));
     coverPic_ = std::make_shared<platform::ui::ImageView>();
     doMsgLabel_ = std::make_shared<NvEmojiLabel>();
@@ -62,11 +64,11 @@ void AboutMeTableViewCell::setupOriginalData() {
     const auto& e = *f.commentElement();
     RemoteImageShowing::showInImageView(*iconView_, e.userAvatar, ImageQv::imageWithName("avatar_default"));
     nameLabel_->setText(e.userNickName.value_or(""));
-    if (e.operationType == "0") {
+    if (AboutMeFrame::isLike(e)) {
         // Red, as the heart shows where it is drawn in colour.
         contentLabel_->setTextColor(platform::ui::Color::rgb255(230, 40, 60));
         contentLabel_->setDisableEmoji(true);
-        contentLabel_->setEmojiText("❤️");
+        contentLabel_->setEmojiText(AboutMeFrame::kLikeText);
         contentLabel_->setFrame(Rect(70, 25, 30, 30));
     } else {
         contentLabel_->setTextColor(platform::ui::Color::lightGray());

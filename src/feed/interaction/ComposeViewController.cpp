@@ -12,6 +12,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -140,7 +141,13 @@ void ComposeViewController::takePhotos(const ImageList& photos) {
     showPhotosInCells();
 }
 
+// A screen that goes before its success was shown its full time leaves no timer behind.
+ComposeViewController::~ComposeViewController() {
+    if (dismissTimer_) dismissTimer_->invalidate();
+}
+
 void ComposeViewController::cancel() {
+    if (dismissTimer_) dismissTimer_->invalidate();
     platform::ui::Application::shared().sendResignFirstResponder();
     dismissViewController(true);
 }
@@ -173,9 +180,12 @@ bool ComposeViewController::textViewShouldChangeTextInRange(platform::ui::TextVi
 }
 
 void ComposeViewController::textViewDidChange(platform::ui::TextView& textView) {
-    const bool hasText = !textView.text().empty();
-    sendItem_->setEnabled(hasText);
-    if (auto* button = dynamic_cast<platform::ui::Button*>(sendItem_->customView().get())) button->setEnabled(hasText);
+    setSendEnabled(!publishing_ && !textView.text().empty());
+}
+
+void ComposeViewController::setSendEnabled(bool enabled) {
+    sendItem_->setEnabled(enabled);
+    if (auto* button = dynamic_cast<platform::ui::Button*>(sendItem_->customView().get())) button->setEnabled(enabled);
 }
 
 void ComposeViewController::selectedFacialViewIsDelete(int index, bool) {
@@ -254,6 +264,8 @@ void ComposeViewController::tessaroFinishPickingImage(const ImageList& images) {
 // Publishing.
 
 void ComposeViewController::send() {
+    // One status per press: while one is out, or once it went, "提交" does nothing.
+    if (publishing_) return;
     const std::string text = textView_->showPlainText();
     const std::string userId = TSRSystemInfoTool::getUserId();
     const std::string nickName = TSRSystemInfoTool::getUserNickName();
@@ -268,6 +280,8 @@ void ComposeViewController::send() {
         platform::ui::AlertView::create("文字不能为空或者全是空格", "", nullptr, std::string("确定"))->show();
         return;
     }
+    publishing_ = true;
+    setSendEnabled(false);
     showProgressHUDInView(*view(), "正在发送...");
     textView_->resignFirstResponder();
     meetRequest_->publishCircleOfFriendsMessageWithUserId(userId, nickName, trimmed, pictures);
@@ -286,14 +300,20 @@ void ComposeViewController::publishCircleOfFriendsMessageWithResultBody(const nl
         publishFailed();
         return;
     }
-    showOperationResultHUDInView(*view(), "发送成功", true, 1.5);
-    dismissViewController(true);
+    // The result stays up for its 1.5 s on this screen, which then goes.
+    showOperationResultHUDInView(*view(), "发送成功", true, kResultSeconds);
+    std::weak_ptr<ComposeViewController> weak = std::static_pointer_cast<ComposeViewController>(sharedController());
+    dismissTimer_ = platform::Timer::scheduled(kResultSeconds, false, [weak](platform::Timer&) {
+        if (auto self = weak.lock()) self->dismissViewController(true);
+    });
 }
 
 void ComposeViewController::publishCircleOfFriendsMessageFailed() { publishFailed(); }
 
 void ComposeViewController::publishFailed() {
-    showOperationResultHUDInView(*view(), "发送失败", false, 1.5);
+    publishing_ = false;
+    setSendEnabled(!textView_->text().empty());
+    showOperationResultHUDInView(*view(), "发送失败", false, kResultSeconds);
     platform::logLine("ui", "fail");
 }
 

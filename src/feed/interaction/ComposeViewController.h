@@ -11,6 +11,7 @@
 
 #include "core/TSRBaseViewController2.h"
 
+#include "platform/foundation/Timer.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -50,6 +51,8 @@ public:
     static constexpr double kJpegQuality = 0.2;
     static constexpr const char* kItemIdentifier = "ItemIdentifier";
     static constexpr const char* kFooterIdentifier = "footerReuseId";
+
+    ~ComposeViewController() override;
 
     const ImageList& imageArray() const { return imageArray_; }
     platform::ui::CollectionView* collectionView() const { return collectionView_.get(); }
@@ -109,10 +112,17 @@ private:
     void appendPhotos(const ImageList& photos);
     void showPhotosInCells();
     void publishFailed();
+    void setSendEnabled(bool enabled);
+
+    // How long a publish's result shows before the screen goes (after a success) or stays.
+    static constexpr double kResultSeconds = 1.5;
 
     std::shared_ptr<TSRMeetHttpRequest> meetRequest_;
     int i_ = 0;
     bool flag_ = false;
+    // A publish is out or has succeeded: "提交" sends nothing more.
+    bool publishing_ = false;
+    std::shared_ptr<platform::Timer> dismissTimer_;
     std::shared_ptr<CustomFlowLayout> customFlowLayout_;
     std::shared_ptr<platform::ui::CollectionView> collectionView_;
     ImageList imageArray_;

@@ -208,16 +208,17 @@ bool TSRMeetDao::updateUserInfoOfCircleOfFriendsWithUserId(const Text& userId, c
 bool TSRMeetDao::storePage(const IdList& deleteIds, const nlohmann::json& messageList, const std::string& messageMode) {
     const std::string loginUserId = TSRSystemInfoTool::getUserId();
     bool allStored = true;
-    std::vector<std::string> missing;
+    std::string firstMissing;
     const bool committed = TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool&) {
         for (const auto& id : deleteIds) allStored = deleteFeedStatus(db, id) && allStored;
         if (!messageList.is_array()) return;
         for (const auto& dic : messageList) {
             const FeedStored stored = storeFeedStatus(db, dic, messageMode, loginUserId);
             allStored = stored.ok && allStored;
-            if (!stored.missing.empty()) missing.push_back(stored.missing);
+            if (firstMissing.empty()) firstMissing = stored.missing;
         }
     });
-    for (const auto& key : missing) reportFeedMissing(key);
+    // One alert for the page, however many of its statuses could not be stored.
+    if (!firstMissing.empty()) reportFeedMissing(firstMissing);
     return committed && allStored;
 }

@@ -53,7 +53,8 @@ public:
 
     // One page of a list in one transaction: the statuses `deleteIds` leave every list, then
     // each dictionary of `messageList` is stored under the mode, in order (a dictionary that
-    // cannot be stored is left out, the others still are). True when nothing failed.
+    // cannot be stored is left out, the others still are; the database error alert names the
+    // first missing key, once for the page). True when nothing failed.
     static bool storePage(const IdList& deleteIds, const nlohmann::json& messageList, const std::string& messageMode);
 
     // Reads, in stored order, each status complete with its parts; empty when nothing is stored

@@ -51,6 +51,8 @@ public:
     static constexpr int kAllCircle = 100;        // everyone's feed, feed mode "4"
     static constexpr int kFriendCircle = 101;     // the followed users' feed, feed mode "0"
     static constexpr double kEstimatedStatusRowHeight = 200;   // a status row before it is measured
+    // How far below the list's top the empty-list text shows.
+    static constexpr double kEmptyTextTop = 150;
 
     TSRMeetViewController();
     ~TSRMeetViewController() override;
@@ -174,6 +176,9 @@ private:
     // The feed page.
     void setupFriendCir();
     void rebuildRows();
+    // The rows rebuilt from messageArray_ and shown, with the empty-list text when there are none.
+    void showRows();
+    void showEmptyListText(bool empty);
     void showListResult(int listState, const MessageList& result);
     void listFailed();
     void highlightListButton(int listState);

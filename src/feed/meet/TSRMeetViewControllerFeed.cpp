@@ -131,6 +131,36 @@ void TSRMeetViewController::rebuildRows() {
     }
 }
 
+void TSRMeetViewController::showRows() {
+    rebuildRows();
+    friendCirTableView_->reloadData();
+    showEmptyListText(messageArray_.empty());
+}
+
+// An empty list keeps the table, with its header's list buttons and its pull-down refresh, so
+// that a status composed since can be pulled in: the empty-list text shows inside the list below
+// the header (150 points below the list's top), and the list offers no paging footer.
+void TSRMeetViewController::showEmptyListText(bool empty) {
+    if (feedFooter_) feedFooter_->setHidden(empty);
+    if (!empty) {
+        if (noStatusView_) noStatusView_->setHidden(true);
+        return;
+    }
+    if (noStatusView_) noStatusView_->removeFromSuperview();
+    const Rect table = friendCirTableView_->frame();
+    const double top = topView_ ? topView_->frame().height() : 0;
+    noStatusView_ = std::make_shared<platform::ui::View>(Rect(0, top, table.width(), std::max(0.0, table.height() - top)));
+    noStatusView_->setAccessibilityIdentifier("noStatusView");
+    auto text = std::make_shared<platform::ui::Label>(
+        Rect(0, kEmptyTextTop - top, platform::ui::Screen::main().bounds().width(), 50));
+    text->setText("暂时还没动态,\n赶紧发条动态让大家来围观吧.");
+    text->setNumberOfLines(0);
+    text->setTextAlignment(platform::ui::TextAlignment::Center);
+    text->setTextColor(platform::ui::Color::rgb255(192, 192, 192));
+    noStatusView_->addSubview(text);
+    friendCirTableView_->addSubview(noStatusView_);
+}
+
 void TSRMeetViewController::loadFriendCirDataWithRefreshDataFlag(bool refresh, int listState) {
     auto manager = TSRMeetDataManager::shareInstance();
     manager->setDelegate(this);
@@ -139,22 +169,7 @@ void TSRMeetViewController::loadFriendCirDataWithRefreshDataFlag(bool refresh, i
     } else if (listState == kFriendCircle) {
         messageArray_ = manager->loadMyInterestedCircleOfFriendsMessageListWithLoadType("1", refresh);
     }
-    if (!messageArray_.empty()) {
-        rebuildRows();
-        friendCirTableView_->reloadData();
-        return;
-    }
-    friendCirTableView_->setHidden(true);
-    if (noStatusView_) noStatusView_->removeFromSuperview();
-    noStatusView_ = std::make_shared<platform::ui::View>(friendCirTableView_->frame());
-    noStatusView_->setAccessibilityIdentifier("noStatusView");
-    auto text = std::make_shared<platform::ui::Label>(Rect(0, 150, platform::ui::Screen::main().bounds().width(), 50));
-    text->setText("暂时还没动态,\n赶紧发条动态让大家来围观吧.");
-    text->setNumberOfLines(0);
-    text->setTextAlignment(platform::ui::TextAlignment::Center);
-    text->setTextColor(platform::ui::Color::rgb255(192, 192, 192));
-    noStatusView_->addSubview(text);
-    feedPage_->addSubview(noStatusView_);
+    showRows();
 }
 
 void TSRMeetViewController::loadNewData() {
@@ -184,12 +199,7 @@ void TSRMeetViewController::showListResult(int listState, const MessageList& res
     // A list that came back after the user switched to the other one is not shown.
     if (listState != cirState_) return;
     messageArray_ = result;
-    rebuildRows();
-    if (!messageArray_.empty()) {
-        friendCirTableView_->setHidden(false);
-        if (noStatusView_) noStatusView_->setHidden(true);
-    }
-    friendCirTableView_->reloadData();
+    showRows();
 }
 
 void TSRMeetViewController::listFailed() {
@@ -212,17 +222,15 @@ void TSRMeetViewController::loadMyInterestedCircleOfFriendsMessageListFailed() {
 void TSRMeetViewController::allCirBtnClick() {
     highlightListButton(kAllCircle);
     messageArray_ = TSRMeetDataManager::shareInstance()->loadAllCircleOfFriendsMessageListWithLoadType("1", true);
-    rebuildRows();
     cirState_ = kAllCircle;
-    friendCirTableView_->reloadData();
+    showRows();
 }
 
 void TSRMeetViewController::friendCidBtnClick() {
     highlightListButton(kFriendCircle);
     messageArray_ = TSRMeetDataManager::shareInstance()->loadMyInterestedCircleOfFriendsMessageListWithLoadType("1", true);
-    rebuildRows();
     cirState_ = kFriendCircle;
-    friendCirTableView_->reloadData();
+    showRows();
 }
 
 void TSRMeetViewController::myCirBtnClick() {

@@ -5,14 +5,20 @@
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/testing/MainLoopTest.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/KeyboardWindow.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -99,6 +105,68 @@ TEST_F(ScreenRendererTest, RendersAgainOnlyAfterAVisibleChangeAndStacksWindowsBy
     EXPECT_EQ(pixel(bm, 320, 500)[2], 255);  // the alert window over the key one
     EXPECT_EQ(pixel(bm, 320, 500)[0], 0);
     EXPECT_EQ(pixel(bm, 320, 800)[0], 255);
+}
+
+// The on-screen keyboard is drawn with its keys over the screen, and an alert dims it as it dims
+// the screen: the keyboard's window lies under the alert's.
+TEST_F(ScreenRendererTest, TheKeyboardShowsItsKeysAndAnAlertDimsItWithTheScreen) {
+    auto window = showWindow(Color::white());
+    auto field = std::make_shared<ui::TextField>(Rect(10, 100, 300, 30));
+    window->rootViewController()->view()->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    runUntilIdle();
+    auto* keyboard = static_cast<ui::KeyboardWindow*>(ui::Application::shared().keyboardWindow());
+    ASSERT_NE(keyboard, nullptr);
+    const auto& keys = keyboard->keys();
+    const auto space = std::find_if(keys.begin(), keys.end(), [](const auto& k) { return k.cap == "空格"; });
+    ASSERT_NE(space, keys.end());
+    // A spot of the space bar's white face beside its caption, and of the grey board above it.
+    const int faceX = static_cast<int>((space->frame.minX() + 6) * 2);
+    const int faceY = static_cast<int>((keyboard->frame().y() + space->frame.midY()) * 2);
+    const int boardY = static_cast<int>((keyboard->frame().y() + space->frame.minY() - 4) * 2);
+    ScreenRenderer renderer;
+    auto bm = renderer.render().bitmap();
+    EXPECT_EQ(pixel(bm, faceX, faceY)[0], 255);
+    EXPECT_LT(pixel(bm, faceX, boardY)[0], 230);
+    const int faceBefore = pixel(bm, faceX, faceY)[0];
+
+    ui::AlertView::create("提示", "", nullptr, std::string("确定"))->show();
+    runUntilIdle();
+    bm = renderer.render().bitmap();
+    EXPECT_LT(pixel(bm, faceX, faceY)[0], faceBefore - 60);
+    EXPECT_LT(pixel(bm, 20, 300)[0], 200);   // the screen, dimmed alike
+}
+
+// An inline picture stands on the text's baseline: its bottom edge level with the foot of a
+// capital beside it, its body above (a text view's emoji).
+TEST_F(ScreenRendererTest, AnInlinePictureStandsOnTheBaseline) {
+    auto window = showWindow(Color::white());
+    auto text = std::make_shared<ui::TextView>(Rect(0, 100, 320, 80));
+    text->setFont(ui::Font::systemFont(16));
+    ui::AttributedString content("HH");
+    auto picture = std::make_shared<ui::TextAttachment>();
+    picture->image = ui::Image::withColor(Color::rgb(1, 0, 0), {20, 20});
+    content.append(ui::AttributedString::withAttachment(picture));
+    text->setAttributedText(content);
+    window->rootViewController()->view()->addSubview(text);
+    runUntilIdle();
+    ScreenRenderer renderer;
+    const auto bm = renderer.render().bitmap();
+    int inkBottom = -1, redBottom = -1, redTop = -1;
+    for (int y = 200; y < 360; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const auto* p = pixel(bm, x, y);
+            if (p[0] < 100 && p[1] < 100 && p[2] < 100) inkBottom = y;
+            if (p[0] > 200 && p[1] < 60 && p[2] < 60) {
+                if (redTop < 0) redTop = y;
+                redBottom = y;
+            }
+        }
+    }
+    ASSERT_GE(inkBottom, 0);
+    ASSERT_GE(redBottom, 0);
+    EXPECT_NEAR(redBottom, inkBottom, 1);
+    EXPECT_NEAR(redBottom - redTop + 1, 40, 1);
 }
 
 // Compares shapes, a gradient and text drawn through the Cairo context with a stored picture.

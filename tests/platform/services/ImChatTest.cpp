@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 using namespace platform;
@@ -451,6 +452,37 @@ TEST_F(ImChatTest, PictureIsEncodedWithItsQualityAndTheReceiverFetchesThumbnailT
     a().chat().asyncFetchMessage(m, [&](auto&, const std::optional<Error>& e) { own = e; });
     bed_.settle();
     EXPECT_FALSE(own);
+}
+
+// A video goes with its first picture as thumbnail, which the receiver fetches before the movie.
+TEST_F(ImChatTest, AVideoTravelsWithItsFirstPictureAsThumbnail) {
+    const char* checkout = std::getenv("TSR_SOURCE_DIR");
+    const std::filesystem::path clip = std::filesystem::path(checkout ? checkout : ".") / "tests/e2e/scenarios/media/clip.mp4";
+    auto m = ImMessage::create("bob", {ImMessageBody::video(clip, "video.mp4")});
+    a().chat().asyncSendMessage(m);
+    auto sent = m->firstBody();
+    EXPECT_EQ(sent->size(), (ImSize{160, 120}));
+    EXPECT_EQ(sent->thumbnailSize(), (ImSize{160, 120}));
+    auto thumb = media::decodeImageFile(sent->thumbnailLocalPath());
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->width, 160);
+    bed_.settle();
+    ASSERT_EQ(m->deliveryState(), ImDeliveryState::Delivered);
+
+    auto body = b().events->received.at(0)->firstBody();
+    EXPECT_EQ(body->messageBodyType(), ImBodyType::Video);
+    EXPECT_EQ(body->thumbnailDownloadStatus(), ImDownloadStatus::Pending);
+    b().chat().asyncFetchMessageThumbnail(b().events->received.at(0), {});
+    bed_.settle();
+    EXPECT_EQ(body->thumbnailDownloadStatus(), ImDownloadStatus::Downloaded);
+    EXPECT_TRUE(media::decodeImageFile(body->thumbnailLocalPath()));
+
+    // A movie that cannot be read still goes, without a thumbnail.
+    auto notMovie = ImMessage::create("bob", {ImMessageBody::video(writeFile("clip.mp4", "no movie"), "video.mp4")});
+    a().chat().asyncSendMessage(notMovie);
+    bed_.settle();
+    EXPECT_EQ(notMovie->deliveryState(), ImDeliveryState::Delivered);
+    EXPECT_TRUE(notMovie->firstBody()->thumbnailLocalPath().empty());
 }
 
 TEST_F(ImChatTest, AttachmentDownloadFailuresAndHeldDownloads) {

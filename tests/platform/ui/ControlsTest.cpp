@@ -5,6 +5,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Utf16.h"
@@ -55,6 +56,15 @@ TEST_F(ControlsTest, SwitchPageControlAndProgress) {
     driver_.tap(sw.get());
     EXPECT_TRUE(sw->isOn());
     EXPECT_EQ(changes_, 1);
+    // The system's switch carries no text, whatever texts it is given.
+    sw->setOnText("ON");
+    sw->setOffText("OFF");
+    for (bool on : {true, false}) {
+        sw->setOn(on);
+        RecordingContext drawn;
+        sw->drawRect(drawn, sw->bounds());
+        EXPECT_TRUE(drawn.texts().empty()) << on;
+    }
 
     auto dots = add(std::make_shared<PageControl>(Rect{0, 100, 320, 37}));
     dots->setNumberOfPages(3);

@@ -1,4 +1,5 @@
 #include "platform/media/ImageCodec.h"
+#include "platform/foundation/Log.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/FixedMetricsTextMeasurer.h"
 #include "platform/ui/Image.h"
@@ -117,8 +118,16 @@ TEST_F(ImageTest, VariantLookupAndStretchableCaps) {
     writePng(root_ / "images" / "btn.png", 25, 19);
     writePng(root_ / "images" / "btn_os7.png", 25, 19);
     writePng(root_ / "images" / "plain.png", 25, 19);
-    EXPECT_EQ(Image::namedPreferringVariant("btn", "_os7")->name(), "btn_os7");
-    EXPECT_EQ(Image::namedPreferringVariant("plain", "_os7")->name(), "plain");
+    {
+        // An absent variant is no missing image: nothing is logged for it.
+        platform::LogCapture log;
+        EXPECT_EQ(Image::namedPreferringVariant("btn", "_os7")->name(), "btn_os7");
+        EXPECT_EQ(Image::namedPreferringVariant("plain", "_os7")->name(), "plain");
+        EXPECT_EQ(Image::namedPreferringVariant("plain.png", "_os7")->name(), "plain.png");
+        EXPECT_EQ(log.lines(), std::vector<std::string>{});
+        EXPECT_EQ(Image::namedPreferringVariant("nowhere", "_os7"), nullptr);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"ui: no image named \"nowhere\""});
+    }
     auto s = Image::named("btn")->stretchable(12, 9);
     EXPECT_EQ(s->leftCapWidth(), 12);
     EXPECT_EQ(s->topCapHeight(), 9);

@@ -69,4 +69,34 @@ TEST_F(NavigationBarDrawingTest, TheBarDrawsTheTitleInTheMiddleAndTheBackButtonW
     EXPECT_FALSE(findText(texts, "非常"));
 }
 
+// A title that does not fit centred between a back button and a wide right item moves toward the
+// room there is and is drawn whole; it is cut only when the room between the items is too small.
+TEST_F(NavigationBarDrawingTest, ATitleMovesAsideOfAWideItemBeforeItIsCut) {
+    auto home = std::make_shared<ViewController>();
+    home->setTitle("人脉");
+    auto nav = std::make_shared<NavigationController>(home);
+    show(nav);
+    auto list = std::make_shared<ViewController>();
+    list->setTitle("通讯录联系人");
+    list->navigationItem().setRightBarButtonItem(BarButtonItem::withTitle("读取手机通讯录"));
+    nav->pushViewController(list, false);
+    driver_.settle();
+
+    Label* title = nav->navigationBar()->titleLabel();
+    EXPECT_DOUBLE_EQ(title->frame().width(), title->sizeThatFits({}).width) << "the title is drawn whole";
+    std::vector<DrawnText> texts;
+    collectTexts(nav->navigationBar(), texts);
+    const DrawnText* drawn = findText(texts, "通讯录联系人");
+    const DrawnText* item = findText(texts, "读取手机通讯录");
+    const DrawnText* back = findText(texts, "人脉");
+    ASSERT_TRUE(drawn && item && back);
+    EXPECT_LE(back->where.maxX(), drawn->where.minX());
+    EXPECT_LE(drawn->where.maxX(), item->where.minX());
+
+    list->setTitle("一个非常非常非常非常长的通讯录联系人标题");
+    driver_.settle();
+    EXPECT_LT(title->frame().width(), title->sizeThatFits({}).width) << "a title longer than the room is cut";
+    EXPECT_LE(title->frame().maxX(), nav->navigationBar()->bounds().width());
+}
+
 }  // namespace

@@ -90,6 +90,17 @@ TEST_F(RefreshFooterTest, APullPastItsHeightBeginsOnceUntilEnded) {
     EXPECT_EQ(pulls_, 2);
 }
 
+// A list that offers no paging (an empty one, say) hides its footer: a pull then begins nothing.
+TEST_F(RefreshFooterTest, AHiddenFooterTakesNoPull) {
+    footer_->setHidden(true);
+    pull(120);
+    EXPECT_EQ(pulls_, 0);
+    EXPECT_EQ(footer_->state(), RefreshFooter::State::Idle);
+    footer_->setHidden(false);
+    pull(120);
+    EXPECT_EQ(pulls_, 1);
+}
+
 TEST_F(RefreshFooterTest, ALongListPullsOnlyAtItsEnd) {
     setRows(30);
     pull(200);

@@ -1,6 +1,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/NotificationNames.h"
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Utf16.h"
 
@@ -139,6 +140,25 @@ TEST_F(TextFieldTest, SecureFieldShowsBulletsAndPlaceholderShowsWhenEmpty) {
     driver_.typeText(field_.get(), "ab😀");
     EXPECT_EQ(field_->visibleTexts(), (std::vector<std::string>{"••••"}));
     EXPECT_EQ(driver_.find("请填写密码"), nullptr);
+}
+
+// What is typed is drawn in the field's text colour; the placeholder in the system's lighter
+// placeholder grey, so that a grey text is never taken for a placeholder.
+TEST_F(TextFieldTest, TextIsDrawnInTheTextColourAndThePlaceholderInItsOwnGrey) {
+    const Color textGrey = Color::rgb(169 / 255.0, 0.6741, 171 / 255.0);
+    field_->setTextColor(textGrey);
+    field_->setPlaceholder("请输入支付宝账号");
+    auto drawnColour = [&] {
+        RecordingContext drawn;
+        field_->drawRect(drawn, field_->bounds());
+        for (const auto& c : drawn.commands())
+            if (c.kind == RecordingContext::Kind::Text) return c.text.color;
+        return Color::clear();
+    };
+    EXPECT_EQ(drawnColour(), TextField::defaultPlaceholderColor());
+    field_->setText("pay100200@example.com");
+    EXPECT_EQ(drawnColour(), textGrey);
+    EXPECT_NE(textGrey, TextField::defaultPlaceholderColor());
 }
 
 // A window torn down while one of its fields edits destroys the field as first responder:
