@@ -9,7 +9,7 @@
 //   before and the same rows again;
 // - sending a text: the send key on a typed text to its row laid out on screen, delivering
 //   (the service holds its answer back, as a network does).
-#include "BenchEnvironment.h"
+#include "ListScreenBench.h"
 
 #include "chat/ChatViewController.h"
 #include "chat/DXMessageToolBar.h"
@@ -102,28 +102,25 @@ std::shared_ptr<ImMessageBody> storedBody(int i, const std::filesystem::path& fo
         return body;
     }
     case 7: return ImMessageBody::location(39.98, 116.31, "北京市海淀区中关村大街1号");
-    default: return ImMessageBody::text(kTexts[static_cast<std::size_t>(i) % kTexts.size()]);
+    // Each text its own (a number at its end), as a conversation's texts are: none is measured
+    // because another was.
+    default: return ImMessageBody::text(fmt::format("{} {}", kTexts[static_cast<std::size_t>(i) % kTexts.size()], i));
     }
 }
 
 // The session user "100200" logged in to an in-process service whose answers to sends wait
 // until released, chatting with "100300" whose conversation holds 1,000 stored messages over
-// a few days (bursts a few seconds apart, pauses of minutes and hours: time rows between them);
-// a window with a navigation stack to push the chat on.
-struct ChatBench : ScopedBenchEnvironment {
+// a few days (bursts a few seconds apart, pauses of minutes and hours: time rows between them),
+// in Beijing's time zone.
+struct ChatConversation {
     std::shared_ptr<platform::im::ImLocalService> service;
     std::shared_ptr<platform::testing::ImHeldSendService> held;
-    std::shared_ptr<platform::ui::Window> window;
-    std::shared_ptr<platform::ui::NavigationController> nav;
-    std::shared_ptr<ChatViewController> chat;
-    platform::render::ScreenRenderer renderer;
     bool ready = false;
 
-    ChatBench() : ScopedBenchEnvironment(kOwn) {
+    explicit ChatConversation(const std::filesystem::path& home) {
         (void)platform::dates::setDeviceTimeZone("Asia/Shanghai");
         platform::dates::setDeviceLocale("zh_CN");
-        platform::render::installRenderSupport();
-        service = platform::im::ImLocalService::create(home.path() / "service");
+        service = platform::im::ImLocalService::create(home / "service");
         held = std::make_shared<platform::testing::ImHeldSendService>(service);
         if (!service->createAccount(kOwn, "secret") || !service->createAccount(kPeer, "secret")) return;
         auto& client = platform::im::ImClient::shared();
@@ -132,30 +129,19 @@ struct ChatBench : ScopedBenchEnvironment {
         client.chatManager().asyncLoginWithUsername(kOwn, "secret", [&](auto&, const std::optional<platform::Error>& e) {
             loggedIn = !e;
         });
-        loop.runUntilIdle();
-        if (!loggedIn || !storeConversation()) return;
-        window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
-        nav = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        loop.runUntilIdle();
-        renderer.render();
-        ready = true;
+        platform::RunLoop::main().runUntilIdle();
+        ready = loggedIn && store(home / "attachments");
     }
-    ~ChatBench() {
-        closeChat();
-        window->setRootViewController(nullptr);
-        window.reset();
-        nav.reset();
+    ~ChatConversation() {
+        held->release();
         platform::im::ImClient::resetShared();
-        loop.runUntilIdle();
+        platform::RunLoop::main().runUntilIdle();
         platform::dates::setDeviceTimeZone("");
         platform::dates::setDeviceLocale("");
     }
 
-    bool storeConversation() {
+    static bool store(const std::filesystem::path& folder) {
         auto& manager = platform::im::ImClient::shared().chatManager();
-        const auto folder = home.path() / "attachments";
         std::filesystem::create_directories(folder);
         (void)platform::files::writeAtomically(folder / "picture.jpg", "jpeg");
         (void)platform::files::writeAtomically(folder / "voice.amr", "#!AMR\n");
@@ -178,14 +164,49 @@ struct ChatBench : ScopedBenchEnvironment {
         return true;
     }
 
-    // The chat pushed, its first page in and its first frame drawn.
-    void openChat() {
-        chat = std::make_shared<ChatViewController>(kPeer, false);
+    // The chat with the peer, as a conversation row or a name card opens it.
+    static std::shared_ptr<ChatViewController> makeChat() {
+        auto chat = std::make_shared<ChatViewController>(kPeer, false);
         auto peer = std::make_shared<TSRUserElement>();
         peer->userId = kPeer;
         peer->userNickName = "小桃";
         peer->userAvatar = "";
         chat->setTargetUser(peer);
+        return chat;
+    }
+};
+
+// The conversation and a window with a navigation stack to push the chat on.
+struct ChatBench : ScopedBenchEnvironment {
+    ChatConversation conversation{home.path()};
+    std::shared_ptr<platform::ui::Window> window;
+    std::shared_ptr<platform::ui::NavigationController> nav;
+    std::shared_ptr<ChatViewController> chat;
+    platform::render::ScreenRenderer renderer;
+    bool ready = false;
+
+    ChatBench() : ScopedBenchEnvironment(kOwn) {
+        platform::render::installRenderSupport();
+        if (!conversation.ready) return;
+        window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
+        nav = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        loop.runUntilIdle();
+        renderer.render();
+        ready = true;
+    }
+    ~ChatBench() {
+        closeChat();
+        if (window) window->setRootViewController(nullptr);
+        window.reset();
+        nav.reset();
+        loop.runUntilIdle();
+    }
+
+    // The chat pushed, its first page in and its first frame drawn.
+    void openChat() {
+        chat = ChatConversation::makeChat();
         nav->pushViewController(chat, false);
         loop.runUntilIdle();
         benchmark::DoNotOptimize(renderer.render().data());
@@ -194,11 +215,46 @@ struct ChatBench : ScopedBenchEnvironment {
         if (!chat) return;
         nav->popToRootViewController(false);
         chat.reset();
-        held->release();
+        conversation.held->release();
         loop.runUntilIdle();
     }
     std::size_t messagesShown() const { return chat ? chat->messages().size() : 0; }
 };
+
+// The chat once it holds the whole conversation: pulled back page by page to all but the last
+// page of older messages, and with what was measured forgotten (a text measurer of its own), so
+// that the timed pull-down brings the 1,000th message into a table of rows never measured.
+// Its list is read from its end upwards.
+class AChat : public ListScreenBench {
+public:
+    AChat() : ListScreenBench(kOwn) {}
+    std::string label() const override { return "a chat"; }
+    void prepare() override {
+        push(ChatConversation::makeChat());
+        auto* chat = screen<ChatViewController>();
+        while (chat->messages().size() + ChatViewController::kPageSize < static_cast<std::size_t>(kStoredMessages)) {
+            chat->loadMoreMessages();
+            loop.runUntilIdle();
+        }
+        platform::render::installRenderSupport();
+    }
+    void open() override {
+        auto* chat = screen<ChatViewController>();
+        chat->pullDownRefreshViewDidStartRefresh(*chat->slimeView());
+        loop.runUntilIdle();
+    }
+    platform::ui::ScrollView* list() override { return screen<ChatViewController>()->tableView(); }
+    bool scrollsUp() const override { return true; }
+    void close() override {
+        ListScreenBench::close();
+        conversation.held->release();
+        loop.runUntilIdle();
+    }
+
+private:
+    ChatConversation conversation{home.path()};
+};
+LIST_SCREEN_BENCHMARKS(AChat);
 
 // Argument 1: the pictures (the background, the bubbles, the thumbnails) decoded again and the
 // chat's text sizes measured again, as on the first open in a run of the client (only the text

@@ -1,9 +1,9 @@
-// The meet tab's feed over a store of 1,000 statuses with pictures: the tab's first frame (the
-// stored list read, every row's frame laid out, the table laid out and drawn with Pango and
-// Cairo, headless), laying out the 1,000 row frames alone, one scrolling step of the shown feed
-// (rows coming on screen configured from reused cells), and merging a page of 50 statuses with
-// comments and replies into the store as a reply of the server is merged.
-#include "BenchEnvironment.h"
+// The meet tab's feed over a store of 1,000 statuses with pictures: the list's first frame and
+// scrolling step (ListScreenBench: the stored list read, the rows on screen laid out and drawn
+// with Pango and Cairo, headless), reading the stored list, laying out all 1,000 row frames, and
+// merging a page of 50 statuses with comments and replies into the store as a reply of the server
+// is merged.
+#include "ListScreenBench.h"
 
 #include "feed/meet/TSRMeetDao.h"
 #include "feed/meet/TSRMeetDataManager.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kStored = 1000;
+constexpr int kStored = kListItems;
 constexpr int kPage = 50;
 const std::string kLogin = "100";
 
@@ -59,57 +59,26 @@ nlohmann::json statusDic(int id, int pictures, int comments) {
     return dic;
 }
 
-struct Environment : ScopedBenchEnvironment {
-    std::shared_ptr<platform::ui::Window> window;
-    std::shared_ptr<TSRMeetViewController> meet;
-
-    Environment() : ScopedBenchEnvironment(kLogin) {
-        platform::render::installRenderSupport();
-        // The tab's own requests go nowhere (a closed local port).
-        platform::settings::set("api.baseUrl", "http://127.0.0.1:9/api/");
-        window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
-        nlohmann::json page = nlohmann::json::array();
-        for (int i = 1; i <= kStored; ++i) page.push_back(statusDic(i, i % 10, i % 4));
-        TSRMeetDao::storePage({}, page, "4");
-    }
-    ~Environment() {
-        takeDown();
-        window.reset();
-        platform::ProcessState::resetAll();
-        loop.runUntilIdle();
-    }
-
-    // The meet tab as the tab bar shows it, to its first drawn frame.
-    void showFirstFrame(platform::render::ScreenRenderer& renderer) {
-        meet = std::make_shared<TSRMeetViewController>();
-        window->setRootViewController(std::make_shared<platform::ui::NavigationController>(meet));
-        window->makeKeyAndVisible();
-        benchmark::DoNotOptimize(renderer.render());
-    }
-    std::size_t rowsShown() const { return meet ? meet->friendCirTableView()->visibleCells().size() : 0; }
-    void takeDown() {
-        meet.reset();
-        if (window) window->setRootViewController(nullptr);
-        loop.runUntilIdle();
-    }
-};
-
-void BM_FeedOfThousandFirstFrame(benchmark::State& state) {
-    Environment env;
-    platform::render::ScreenRenderer renderer;
-    for (auto _ : state) {
-        env.showFirstFrame(renderer);
-        state.PauseTiming();
-        if (env.meet->statusFrames().size() != kStored) state.SkipWithError("stored statuses missing");
-        if (env.rowsShown() < 1) state.SkipWithError("no rows drawn");
-        env.takeDown();
-        state.ResumeTiming();
-    }
+nlohmann::json storedPage() {
+    nlohmann::json page = nlohmann::json::array();
+    for (int i = 1; i <= kStored; ++i) page.push_back(statusDic(i, i % 10, i % 4));
+    return page;
 }
-BENCHMARK(BM_FeedOfThousandFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The meet tab over the stored statuses, its requests held unanswered.
+class TheFeed : public ListScreenBench {
+public:
+    TheFeed() : ListScreenBench(kLogin) { TSRMeetDao::storePage({}, storedPage(), "4"); }
+    std::string label() const override { return "the feed"; }
+    void open() override { push(std::make_shared<TSRMeetViewController>()); }
+    platform::ui::ScrollView* list() override { return screen<TSRMeetViewController>()->friendCirTableView(); }
+};
+LIST_SCREEN_BENCHMARKS(TheFeed);
 
 void BM_FeedLayOutThousandStatusFrames(benchmark::State& state) {
-    Environment env;
+    ScopedBenchEnvironment env(kLogin);
+    platform::render::installRenderSupport();
+    TSRMeetDao::storePage({}, storedPage(), "4");
     const auto stored = TSRMeetDao::getAllCircleOfFriendsMessageList();
     if (stored.size() != kStored) state.SkipWithError("stored statuses missing");
     double height = 0;
@@ -124,22 +93,16 @@ void BM_FeedLayOutThousandStatusFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_FeedLayOutThousandStatusFrames)->Unit(benchmark::kMillisecond);
 
-void BM_FeedScrollStep(benchmark::State& state) {
-    Environment env;
-    platform::render::ScreenRenderer renderer;
-    env.showFirstFrame(renderer);
-    auto* table = env.meet->friendCirTableView();
-    const double maxY = table->maximumContentOffset().y;
-    double y = 0;
+// What the tab reads from the store when it opens: the 1,000 statuses with their parts.
+void BM_FeedReadStoredList(benchmark::State& state) {
+    ScopedBenchEnvironment env(kLogin);
+    TSRMeetDao::storePage({}, storedPage(), "4");
     for (auto _ : state) {
-        y += 37;
-        if (y > maxY) y = 0;
-        table->setContentOffset({0, y});
-        table->layoutIfNeeded();
+        const auto stored = TSRMeetDao::getAllCircleOfFriendsMessageList();
+        if (stored.size() != kStored) state.SkipWithError("stored statuses missing");
     }
-    state.counters["rows_alive"] = static_cast<double>(table->visibleCells().size());
 }
-BENCHMARK(BM_FeedScrollStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FeedReadStoredList)->Unit(benchmark::kMillisecond);
 
 void BM_FeedMergePageOfFifty(benchmark::State& state) {
     ScopedBenchEnvironment env(kLogin);

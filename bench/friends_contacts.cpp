@@ -2,8 +2,9 @@
 // one relation read from the friend store, sectioned, and the list screen pushed, laid out and
 // drawn to its first frame (Pango text, Cairo drawing, headless); the same for the messages tab
 // with "通讯录" chosen (its appearance reads the relation from the store and sections it). Also
-// the search over them.
-#include "BenchEnvironment.h"
+// the search over them, and the contacts of 1,000 friends as a list that grows
+// (ListScreenBench).
+#include "ListScreenBench.h"
 
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRSystemInfoTool.h"
@@ -60,9 +61,9 @@ struct Environment : ScopedBenchEnvironment {
         loop.runUntilIdle();
     }
 
-    static void fillStore() {
+    static void fillStore(int friends = kFriends) {
         nlohmann::json mutual = nlohmann::json::array();
-        for (int i = 0; i < kFriends; ++i) {
+        for (int i = 0; i < friends; ++i) {
             const std::string id = std::to_string(200000 + i);
             mutual.push_back({{"userId", id},
                               {"userAvatar", ""},
@@ -131,5 +132,20 @@ void BM_SearchTenThousandFriendsByPinyin(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(TSRFriendIndex::search(list, "wang"));
 }
 BENCHMARK(BM_SearchTenThousandFriendsByPinyin)->Unit(benchmark::kMillisecond);
+
+// The messages tab with "通讯录" chosen over 1,000 mutual friends.
+class TheContacts : public ListScreenBench {
+public:
+    TheContacts() : ListScreenBench(kLogin) { Environment::fillStore(kListItems); }
+    std::string label() const override { return "the contacts"; }
+    void open() override {
+        push(std::make_shared<TSRSaroLetTableViewController>());
+        auto* tab = screen<TSRSaroLetTableViewController>();
+        tab->saroletSegmentedControl()->setSelectedSegmentIndex(1);
+        tab->segmentSelected(*tab->saroletSegmentedControl());
+    }
+    platform::ui::ScrollView* list() override { return screen<TSRSaroLetTableViewController>()->contactTableView().get(); }
+};
+LIST_SCREEN_BENCHMARKS(TheContacts);
 
 }  // namespace

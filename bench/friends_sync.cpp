@@ -1,6 +1,8 @@
 // The friend synchronisation: one "getfriend" reply of 10,000 friends decoded and merged into
-// an empty friend store, and an incremental reply of 100 follow operations merged into that
-// full store (each operation moves a relation and refreshes the cached profile).
+// an empty friend store, beside its floor (the same reply decoded with the same JSON library
+// and its rows inserted into the same table in one transaction with one prepared statement,
+// nothing else), and an incremental reply of 100 follow operations merged into that full store
+// (each operation moves a relation and refreshes the cached profile).
 #include "BenchEnvironment.h"
 
 #include "core/TSRSqdbConnection.h"
@@ -15,6 +17,9 @@
 #include "platform/testing/ApiSupport.h"
 #include "platform/testing/MainLoopTest.h"
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -88,6 +93,42 @@ void BM_SyncTenThousandFriendsIntoAnEmptyStore(benchmark::State& state) {
     if (TSRSaroletDao::getAllFriends().size() != static_cast<std::size_t>(kFriends)) state.SkipWithError("lost friends");
 }
 BENCHMARK(BM_SyncTenThousandFriendsIntoAnEmptyStore)->Unit(benchmark::kMillisecond);
+
+void BM_SyncFloorTenThousandFriends(benchmark::State& state) {
+    Environment env;
+    const std::string reply = fullReply();
+    // A connection of its own to the store's file, set up as the store's is.
+    SQLite::Database db(TSRSqdbConnection::setup()->path().string(), SQLite::OPEN_READWRITE);
+    db.exec("PRAGMA synchronous=NORMAL");
+    SQLite::Statement insert(db, "INSERT INTO tsr_friend_list(loginUserId,userId,userAvatar,userNickName,userNote,"
+                                 "userVIPState,userIndustry,userCompany,userJob,relationType) VALUES (?,?,?,?,?,?,?,?,?,?)");
+    static constexpr std::pair<const char*, const char*> kLists[] = {
+        {"followList", "2"}, {"fansList", "3"}, {"mutualConcernList", "1"}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearStore();
+        state.ResumeTiming();
+        const auto decoded = nlohmann::json::parse(reply);
+        const auto& body = decoded["resultBody"];
+        SQLite::Transaction transaction(db);
+        for (const auto& [key, relation] : kLists) {
+            for (const auto& entry : body[key]) {
+                insert.bind(1, kLogin);
+                int column = 2;
+                for (const char* field : {"userId", "userAvatar", "userNickName", "userNote", "vipState", "userIndustry",
+                                          "userCompany", "userJob"}) {
+                    insert.bind(column++, entry.value(field, std::string()));
+                }
+                insert.bind(10, relation);
+                insert.exec();
+                insert.reset();
+            }
+        }
+        transaction.commit();
+    }
+    if (TSRSaroletDao::getAllFriends().size() != static_cast<std::size_t>(kFriends)) state.SkipWithError("lost friends");
+}
+BENCHMARK(BM_SyncFloorTenThousandFriends)->Unit(benchmark::kMillisecond);
 
 void BM_IncrementalSyncOfAHundredChanges(benchmark::State& state) {
     Environment env;

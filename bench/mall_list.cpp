@@ -1,13 +1,15 @@
 // The mall's home list over a cache of 1,000 goods: the list made at the root of its
 // navigation stack, the cached adverts and goods read back from the store and handed to it as
 // a delivered first page does, laid out and drawn to its first frame (Pango text, Cairo
-// drawing, headless; its own requests go to a closed loopback port).
-#include "BenchEnvironment.h"
+// drawing, headless; its own requests go to a closed loopback port). And the list as one that
+// grows (ListScreenBench): opened from the me tab, its first page of 1,000 goods delivered.
+#include "ListScreenBench.h"
 
 #include "app/TSRNavigationViewController.h"
 #include "core/TSRSqdbConnection.h"
 #include "mall/MarketTableViewController.h"
 #include "orchard/service/TSRSquareDao.h"
+#include "orchard/service/TSRSquareDataManager.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/render/RenderSupport.h"
@@ -72,5 +74,29 @@ void BM_MallListOfCachedGoodsToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MallListOfCachedGoodsToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The wish mall pushed and its first page delivered: the reply decoded, the page cached as the
+// data manager caches it and the list shown from the cache.
+class TheMall : public ListScreenBench {
+public:
+    TheMall() {
+        reply_ = replyBody(grownSandboxReply("mall", "getindex", "goodsList", kListItems, [this](nlohmann::json& goods, int i) {
+            const std::string id = std::to_string(100000 + i);
+            goods["goodsId"] = id;
+            goods["goodsTitle"] = goods["goodsTitle"].get<std::string>() + " 第" + id + "号";
+            goods["goodsThumbnail1"] = pictureUrl("goods_" + id);
+        }));
+    }
+    std::string label() const override { return "the mall"; }
+    void open() override {
+        push(std::make_shared<MarketTableViewController>());
+        TSRSquareDataManager::shareInstance()->loadHomePageAdsAndGoodsWithResultBody(reply_, "1");
+    }
+    platform::ui::ScrollView* list() override { return screen<MarketTableViewController>()->shopMallTableView().get(); }
+
+private:
+    nlohmann::json reply_;
+};
+LIST_SCREEN_BENCHMARKS(TheMall);
 
 }  // namespace

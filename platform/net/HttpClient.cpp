@@ -116,22 +116,43 @@ bool isAcceptedJsonType(const std::string& type) {
 
 // Turns a finished transfer into one call of the success or the failure handler.
 using Deliver = std::function<void(CurlTransfer&, const HttpClient::Failure&)>;
+// Works on a finished transfer on the transfer thread, before the main thread hears of it.
+using Prepare = std::function<void(CurlTransfer&)>;
 
-Deliver jsonDelivery(HttpClient::JsonSuccess ok) {
-    return [ok = std::move(ok)](CurlTransfer& done, const HttpClient::Failure& failed) {
-        if (auto e = replyError(done)) return failed(*e);
-        const HttpResponse& r = done.response;
-        if (!isAcceptedJsonType(r.contentType)) {
-            return failed(Error(ErrorCode::BadReply, "unexpected content type \"" + r.contentType + "\""));
-        }
-        if (r.body.empty()) return failed(Error(ErrorCode::BadReply, "empty reply"));
+// Why a finished transfer's body is no JSON reply at all (transport, status, type, emptiness);
+// nullopt when it may be one.
+std::optional<Error> jsonReplyError(const CurlTransfer& done) {
+    if (auto e = replyError(done)) return e;
+    const HttpResponse& r = done.response;
+    if (!isAcceptedJsonType(r.contentType)) return Error(ErrorCode::BadReply, "unexpected content type \"" + r.contentType + "\"");
+    if (r.body.empty()) return Error(ErrorCode::BadReply, "empty reply");
+    return std::nullopt;
+}
+
+// A JSON reply: decoded on the transfer thread, so that a large reply does not hold the main
+// thread (its frames) for as long as decoding takes, and handed on on the main thread.
+struct JsonReply {
+    Prepare decode;
+    Deliver deliver;
+};
+
+JsonReply jsonReply(HttpClient::JsonSuccess ok) {
+    // Written by the transfer thread before the completion is posted, read after it runs.
+    auto decoded = std::make_shared<std::optional<nlohmann::json>>();
+    auto decode = [decoded](CurlTransfer& done) {
+        if (!jsonReplyError(done)) *decoded = nlohmann::json::parse(done.response.body, nullptr, false);
+    };
+    auto deliver = [ok = std::move(ok), decoded, decode](CurlTransfer& done, const HttpClient::Failure& failed) {
+        if (auto e = jsonReplyError(done)) return failed(*e);
+        if (!*decoded) decode(done);
         // Only an object or an array at the top, as the platform's JSON reader accepts by default.
-        auto json = nlohmann::json::parse(r.body, nullptr, false);
+        nlohmann::json json = std::move(**decoded);
         if (json.is_discarded() || !(json.is_object() || json.is_array())) {
             return failed(Error(ErrorCode::BadReply, "reply is not JSON"));
         }
-        if (ok) ok(r, json);
+        if (ok) ok(done.response, json);
     };
+    return {std::move(decode), std::move(deliver)};
 }
 
 HttpClient::Failure orNothing(HttpClient::Failure fail) {
@@ -164,14 +185,16 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         gRequestsInFlight -= pending.size();
     }
 
-    RequestId start(std::shared_ptr<CurlTransfer> transfer, Duration timeout, Deliver deliver, Failure fail) {
+    RequestId start(std::shared_ptr<CurlTransfer> transfer, Duration timeout, Deliver deliver, Failure fail,
+                    Prepare prepare = {}) {
         const RequestId id = gNextRequestId++;
         RunLoop& loop = RunLoop::main();
         auto link = std::make_shared<LoopLink>();
         link->loop = &loop;
 
         std::weak_ptr<Impl> weak = weak_from_this();
-        transfer->onDone = [link, weak, id](const std::shared_ptr<CurlTransfer>& done) {
+        transfer->onDone = [link, weak, id, prepare = std::move(prepare)](const std::shared_ptr<CurlTransfer>& done) {
+            if (prepare) prepare(*done);
             std::lock_guard l(link->m);
             if (!link->loop) return;
             link->loop->post([weak, id, done] {
@@ -353,7 +376,8 @@ std::shared_ptr<CurlTransfer> formPostTransfer(std::string url, const Form& form
 
 RequestId HttpClient::postForm(const std::string& path, const Form& form, JsonSuccess ok, Failure fail) {
     auto t = formPostTransfer(urlFor(path), form);
-    return impl().start(std::move(t), timeout_, jsonDelivery(std::move(ok)), orNothing(std::move(fail)));
+    auto reply = jsonReply(std::move(ok));
+    return impl().start(std::move(t), timeout_, std::move(reply.deliver), orNothing(std::move(fail)), std::move(reply.decode));
 }
 
 RequestId HttpClient::postMultipart(const std::string& path, const Form& form, const std::vector<FilePart>& files,
@@ -363,7 +387,8 @@ RequestId HttpClient::postMultipart(const std::string& path, const Form& form, c
     t->url = urlFor(path);
     t->fields = form;
     t->files = files;
-    return impl().start(std::move(t), timeout_, jsonDelivery(std::move(ok)), orNothing(std::move(fail)));
+    auto reply = jsonReply(std::move(ok));
+    return impl().start(std::move(t), timeout_, std::move(reply.deliver), orNothing(std::move(fail)), std::move(reply.decode));
 }
 
 RequestId HttpClient::postFormRaw(const std::string& path, const Form& form, RawSuccess ok, Failure fail) {

@@ -32,6 +32,35 @@ std::vector<const ui::Layer::Sublayer*> drawingOrder(const ui::Layer& layer) {
     return order;
 }
 
+// Draws nothing; only notes whether the drawing clears anything.
+class ClearingWatch final : public ui::GraphicsContext {
+public:
+    bool cleared = false;
+    void save() override {}
+    void restore() override {}
+    void concat(const ui::AffineTransform&) override {}
+    void clip(const ui::Path&) override {}
+    void setAlpha(double) override {}
+    void fill(const ui::Path&, const ui::Color&) override {}
+    void stroke(const ui::Path&, const ui::Color&, double, const std::vector<double>&) override {}
+    void drawImage(const ui::Image&, const ui::Rect&) override {}
+    void drawText(const ui::TextDrawing&, const ui::Rect&) override {}
+    void drawLinearGradient(const ui::Gradient&, ui::Point, ui::Point) override {}
+    void drawRadialGradient(const ui::Gradient&, ui::Point, double, ui::Point, double) override {}
+    void clearRect(const ui::Rect&) override { cleared = true; }
+    using GraphicsContext::drawImage;
+    using GraphicsContext::drawText;
+};
+
+// Whether the view's own drawing clears part of it (a scanner's window): only a view that is
+// not opaque may, and few do.
+bool clearsItsDrawing(ui::View& view) {
+    if (view.isOpaque()) return false;
+    ClearingWatch watch;
+    view.drawRect(watch, view.bounds());
+    return watch.cleared;
+}
+
 }  // namespace
 
 void ViewPainter::paintLayer(const ui::Layer& layer) {
@@ -42,9 +71,9 @@ void ViewPainter::paintLayer(const ui::Layer& layer) {
     cairo_t* cr = ctx_.cairo();
     ctx_.save();
     ctx_.concat(toSuper);
-    // A view that is not opaque may clear parts of what it draws: it draws apart, so that a
-    // cleared part shows what lies beneath instead of erasing it.
-    const bool group = layer.opacity() < 0.999 || layer.mask() || (layer.view() && !layer.view()->isOpaque());
+    // A view that is not opaque may clear parts of what it draws: one that does draws apart, so
+    // that a cleared part shows what lies beneath instead of erasing it.
+    const bool group = layer.opacity() < 0.999 || layer.mask() || (layer.view() && clearsItsDrawing(*layer.view()));
     if (group) cairo_push_group(cr);
     paintContent(layer);
     if (group) {

@@ -5,7 +5,8 @@
 #include "platform/foundation/ProcessState.h"
 #include "platform/ui/GraphicsContext.h"
 
-#include <fstream>
+#include <cstdio>
+#include <memory>
 
 #include <system_error>
 #include <unordered_map>
@@ -91,12 +92,21 @@ const ResourceIndex& index() {
 }
 
 bool sniffFile(const fs::path& p, int& w, int& h) {
-    std::ifstream in(p, std::ios::binary);
+    // A list of pictures sniffs many files in a row: plain reads, without a stream's buffers.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(p.c_str(), "rb"), &std::fclose);
     if (!in) return false;
-    std::string head(65536, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    if (sniffImageSize(head, w, h)) return true;
+    std::setvbuf(in.get(), nullptr, _IONBF, 0);
+    // The size is near the start: the first few kilobytes, else up to 64 KB (a JPEG with a large
+    // header block).
+    std::string head;
+    for (const std::size_t upTo : {std::size_t{4096}, std::size_t{65536}}) {
+        const std::size_t had = head.size();
+        head.resize(upTo);
+        head.resize(had + std::fread(head.data() + had, 1, upTo - had, in.get()));
+        if (sniffImageSize(head, w, h)) return true;
+        if (head.size() < upTo) break;   // the whole file
+    }
+    in.reset();
     auto bmp = media::decodeImageFile(p);
     if (!bmp) return false;
     w = bmp->width;

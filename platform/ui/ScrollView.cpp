@@ -88,6 +88,14 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     }
 }
 
+void ScrollView::shiftContentOffset(Point delta) {
+    if (delta.x == 0 && delta.y == 0) return;
+    const Rect b = bounds();
+    setBounds(Rect(Point{b.x() + delta.x, b.y() + delta.y}, b.size));
+    offsetStart_ = {offsetStart_.x + delta.x, offsetStart_.y + delta.y};
+    decelerationShift_ = {decelerationShift_.x + delta.x, decelerationShift_.y + delta.y};
+}
+
 Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
 
 Point ScrollView::maximumContentOffset() const {
@@ -212,6 +220,7 @@ void ScrollView::endDrag(Point velocity) {
                             : kScrollAnimationDuration;
     run.serial = ++motionSerial_;
     run.start = scrollClockSeconds();
+    decelerationShift_ = {};
     decelerateStep(run);
 }
 
@@ -230,7 +239,11 @@ void ScrollView::decelerateStep(const Deceleration& run) {
     auto* loop = RunLoop::mainIfAny();
     const double elapsed = loop ? scrollClockSeconds() - run.start : run.duration;
     const double p = run.progress(elapsed);
-    const Point at = p >= 1 ? run.to : Point{run.from.x + (run.to.x - run.from.x) * p, run.from.y + (run.to.y - run.from.y) * p};
+    // The way runs on from where the content moved to under it since the motion began.
+    const Point shift = decelerationShift_;
+    const Point at = p >= 1 ? Point{run.to.x + shift.x, run.to.y + shift.y}
+                            : Point{run.from.x + shift.x + (run.to.x - run.from.x) * p,
+                                    run.from.y + shift.y + (run.to.y - run.from.y) * p};
     if (at != contentOffset()) {
         setBounds({at, bounds().size});
         notifyScroll();

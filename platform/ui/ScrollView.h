@@ -151,6 +151,11 @@ public:
 protected:
     // Called after every change of the content offset (before the delegate hears of it).
     virtual void contentOffsetDidChange() {}
+    // The content moved by `delta` under the offset (what lies above the part shown grew or
+    // shrank): the offset follows it so that nothing on screen moves, a drag goes on from
+    // there and a deceleration ends as far on as it would have. Nobody is told: no scrolling
+    // happened.
+    void shiftContentOffset(Point delta);
     void notifyScroll();
     void beginDrag();
     void dragTo(Point offset);
@@ -203,6 +208,8 @@ private:
     Point lastMove_;
     double lastMoveTime_ = 0;
     Point velocity_;
+    // How far the content moved under the offset since the deceleration began.
+    Point decelerationShift_;
     std::uint64_t motionSerial_ = 0;
     WeakRef<ScrollViewDelegate> delegate_;
     std::vector<WeakRef<ScrollViewObserver>> observers_;

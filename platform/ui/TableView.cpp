@@ -87,17 +87,19 @@ void TableView::ensureGeometry() {
     if (!geometryValid_) buildGeometry();
 }
 
-void TableView::buildGeometry() {
+void TableView::buildGeometry() { buildGeometry(heightsByRow()); }
+
+void TableView::buildGeometry(const KeptHeights& kept) {
     geometryValid_ = true;
     auto ds = dataSource_.lock();
     auto dl = tableDelegate_.lock();
+    const bool estimating = estimatedRowHeight_ > 0;
     int n = ds ? std::max(0, ds->numberOfSectionsInTableView(*this)) : 0;
     std::vector<Section> sections(static_cast<std::size_t>(n));
     for (auto& [s, v] : headers_) if (v->superview() == this) v->removeFromSuperview();
     for (auto& [s, v] : footers_) if (v->superview() == this) v->removeFromSuperview();
     headers_.clear();
     footers_.clear();
-    double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
     for (int s = 0; s < n; ++s) {
         Section& sec = sections[static_cast<std::size_t>(s)];
         sec.rows = std::max(0, ds->tableViewNumberOfRowsInSection(*this, s));
@@ -116,25 +118,151 @@ void TableView::buildGeometry() {
         sec.footerHeight = fh ? std::max(0.0, *fh) : defaultHeight(false, footerView || sec.footerTitle);
         if (headerView) headers_[s] = headerView;
         if (footerView) footers_[s] = footerView;
-        sec.rowTops.resize(static_cast<std::size_t>(sec.rows) + 1);
+        const auto rows = static_cast<std::size_t>(sec.rows);
+        sec.rowTops.resize(rows + 1);
         sec.rowTops[0] = 0;
-        for (int r = 0; r < sec.rows; ++r) {
-            std::optional<double> h = dl ? dl->tableViewHeightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
-            sec.rowTops[static_cast<std::size_t>(r) + 1] = sec.rowTops[static_cast<std::size_t>(r)] + std::max(0.0, h.value_or(rowHeight_));
+        if (estimating) {
+            sec.estimated.assign(rows, true);
+            sec.estimatedCount = sec.rows;
         }
-        sec.top = y;
-        y = sec.bottom();
+        // Heights kept for a section that has as many rows as before (the same rows, most likely:
+        // a reload of rows that changed in place); a section that grew or shrank is estimated.
+        const std::vector<double>* keptRows = nullptr;
+        if (static_cast<std::size_t>(s) < kept.size() && kept[static_cast<std::size_t>(s)].size() == rows)
+            keptRows = &kept[static_cast<std::size_t>(s)];
+        for (std::size_t r = 0; r < rows; ++r) {
+            const IndexPath ip{s, static_cast<int>(r)};
+            double h = 0;
+            if (!estimating) {
+                h = dl ? dl->tableViewHeightForRowAtIndexPath(*this, ip).value_or(rowHeight_) : rowHeight_;
+            } else if (keptRows && !std::isnan((*keptRows)[r])) {
+                h = (*keptRows)[r];
+            } else {
+                h = dl ? dl->tableViewEstimatedHeightForRowAtIndexPath(*this, ip).value_or(estimatedRowHeight_)
+                       : estimatedRowHeight_;
+            }
+            sec.rowTops[r + 1] = sec.rowTops[r] + std::max(0.0, h);
+        }
     }
     sections_ = std::move(sections);
-    contentTop_ = y;
-    if (tableFooterView_) y += tableFooterView_->frame().height();
-    setContentSize({bounds().width(), y});
+    restack(0);
     indexTitles_ = ds ? ds->sectionIndexTitlesForTableView(*this) : std::vector<std::string>{};
     // Selections of rows that no longer exist go.
     for (auto it = selected_.begin(); it != selected_.end();) {
         if (it->section >= n || it->row >= sections_[static_cast<std::size_t>(it->section)].rows) it = selected_.erase(it);
         else ++it;
     }
+}
+
+TableView::KeptHeights TableView::heightsByRow() const {
+    KeptHeights kept;
+    if (estimatedRowHeight_ <= 0) return kept;
+    kept.reserve(sections_.size());
+    for (const Section& s : sections_) {
+        std::vector<double> heights(static_cast<std::size_t>(s.rows));
+        for (std::size_t r = 0; r < heights.size(); ++r) heights[r] = s.rowTops[r + 1] - s.rowTops[r];
+        kept.push_back(std::move(heights));
+    }
+    return kept;
+}
+
+void TableView::restack(std::size_t from) {
+    double y = from == 0 ? (tableHeaderView_ ? tableHeaderView_->frame().height() : 0) : sections_[from - 1].bottom();
+    for (std::size_t s = from; s < sections_.size(); ++s) {
+        sections_[s].top = y;
+        y = sections_[s].bottom();
+    }
+    contentTop_ = y;
+    if (tableFooterView_) {
+        Rect f = tableFooterView_->frame();
+        tableFooterView_->setFrame({f.x(), contentTop_, f.width(), f.height()});
+        y += f.height();
+    }
+    setContentSize({bounds().width(), y});
+}
+
+bool TableView::isRowMeasured(const IndexPath& ip) {
+    ensureGeometry();
+    if (ip.section < 0 || ip.section >= static_cast<int>(sections_.size())) return false;
+    const Section& s = sections_[static_cast<std::size_t>(ip.section)];
+    if (ip.row < 0 || ip.row >= s.rows) return false;
+    return s.estimated.empty() || !s.estimated[static_cast<std::size_t>(ip.row)];
+}
+
+bool TableView::measureRows(const std::vector<IndexPath>& rows) {
+    auto dl = tableDelegate_.lock();
+    std::size_t firstSection = sections_.size();
+    std::vector<std::pair<std::size_t, double>> measured;
+    for (std::size_t i = 0; i < rows.size();) {
+        const int si = rows[i].section;
+        std::size_t j = i;
+        while (j < rows.size() && rows[j].section == si) ++j;
+        if (si < 0 || si >= static_cast<int>(sections_.size()) || sections_[static_cast<std::size_t>(si)].estimatedCount == 0) {
+            i = j;
+            continue;
+        }
+        Section& s = sections_[static_cast<std::size_t>(si)];
+        measured.clear();
+        for (; i < j; ++i) {
+            const int r = rows[i].row;
+            if (r < 0 || r >= s.rows || !s.estimated[static_cast<std::size_t>(r)]) continue;
+            const double h = dl ? dl->tableViewHeightForRowAtIndexPath(*this, rows[i]).value_or(rowHeight_) : rowHeight_;
+            s.estimated[static_cast<std::size_t>(r)] = false;
+            --s.estimatedCount;
+            measured.emplace_back(static_cast<std::size_t>(r), std::max(0.0, h));
+        }
+        if (measured.empty()) continue;
+        // The rows from the first one measured on move by what changed above them.
+        std::size_t next = 0;
+        double oldTop = s.rowTops[measured.front().first];
+        for (std::size_t r = measured.front().first; r < static_cast<std::size_t>(s.rows); ++r) {
+            const double oldBottom = s.rowTops[r + 1];
+            double h = oldBottom - oldTop;
+            if (next < measured.size() && measured[next].first == r) h = measured[next++].second;
+            oldTop = oldBottom;
+            s.rowTops[r + 1] = s.rowTops[r] + h;
+        }
+        firstSection = std::min(firstSection, static_cast<std::size_t>(si));
+    }
+    if (firstSection == sections_.size()) return false;
+    restack(firstSection);
+    return true;
+}
+
+bool TableView::measureVisibleRows() {
+    if (estimatedRowHeight_ <= 0) return false;
+    bool shifted = false;
+    for (;;) {
+        const auto shown = indexPathsForVisibleRows();
+        std::vector<IndexPath> fresh;
+        for (const auto& ip : shown)
+            if (!isRowMeasured(ip)) fresh.push_back(ip);
+        if (fresh.empty()) break;
+        // What stays in place: a list resting at its end stays there; otherwise the first row
+        // already shown (a cell on screen), else the first row coming on screen.
+        const Rect b = bounds();
+        const double minY = minimumContentOffset().y;
+        const double maxBefore = maximumContentOffset().y;
+        const bool inRange = b.y() >= minY && b.y() <= maxBefore;
+        const bool atEnd = maxBefore > minY && b.y() >= maxBefore - 0.5;
+        IndexPath anchor = shown.front();
+        for (const auto& ip : shown) {
+            if (visible_.count(ip)) {
+                anchor = ip;
+                break;
+            }
+        }
+        const double anchorTop = rectForRowAtIndexPath(anchor).y();
+        measureRows(fresh);
+        double y = b.y() + (atEnd ? maximumContentOffset().y - maxBefore : rectForRowAtIndexPath(anchor).y() - anchorTop);
+        if (inRange && !isTracking() && !isDragging() && !isDecelerating())
+            y = std::clamp(y, minY, std::max(minY, maximumContentOffset().y));
+        if (y != b.y()) {
+            shiftContentOffset({0, y - b.y()});
+            shifted = true;
+        }
+    }
+    return shifted;
 }
 
 int TableView::numberOfSections() {
@@ -193,20 +321,24 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) {
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
+    const Rect v = bounds();
+    return rowsBetween(v.minY(), v.maxY());
+}
+
+std::vector<IndexPath> TableView::rowsBetween(double minY, double maxY) {
     ensureGeometry();
     std::vector<IndexPath> out;
-    Rect v = bounds();
     for (std::size_t si = 0; si < sections_.size(); ++si) {
         const Section& s = sections_[si];
         double y0 = s.rowsTop();
-        if (y0 + s.rowTops.back() <= v.minY() || y0 >= v.maxY()) continue;
-        auto first = std::upper_bound(s.rowTops.begin(), s.rowTops.end(), v.minY() - y0);
+        if (y0 + s.rowTops.back() <= minY || y0 >= maxY) continue;
+        auto first = std::upper_bound(s.rowTops.begin(), s.rowTops.end(), minY - y0);
         int r = std::max(0, static_cast<int>(first - s.rowTops.begin()) - 1);
         for (; r < s.rows; ++r) {
             double top = y0 + s.rowTops[static_cast<std::size_t>(r)];
             double bottom = y0 + s.rowTops[static_cast<std::size_t>(r) + 1];
-            if (top >= v.maxY()) break;
-            if (bottom > v.minY() || (bottom == top && top >= v.minY())) out.push_back({static_cast<int>(si), r});
+            if (top >= maxY) break;
+            if (bottom > minY || (bottom == top && top >= minY)) out.push_back({static_cast<int>(si), r});
         }
     }
     return out;
@@ -320,6 +452,7 @@ void TableView::layoutSubviews() {
 void TableView::tile() {
     if (tiling_) return;
     tiling_ = true;
+    bool shifted = false;
     for (int pass = 0; pass < 2; ++pass) {
         ensureGeometry();
         if (reloadCells_) {
@@ -327,6 +460,7 @@ void TableView::tile() {
             auto all = visible_;
             for (auto& [ip, cell] : all) removeCell(ip, true);
         }
+        shifted = measureVisibleRows() || shifted;
         auto wanted = indexPathsForVisibleRows();
         std::vector<IndexPath> gone;
         for (auto& [ip, cell] : visible_)
@@ -361,6 +495,8 @@ void TableView::tile() {
     layoutHeadersAndFooters(bounds());
     layoutIndex();
     tiling_ = false;
+    // The offset followed rows measured above it: those who follow the offset hear of it.
+    if (shifted) notifyScroll();
 }
 
 std::shared_ptr<View> TableView::makeHeaderFooter(int section, bool header) {
@@ -557,7 +693,35 @@ void TableView::applyUpdate(const Update& u) {
         return IndexPath{*ns, nr};
     };
 
-    buildGeometry();
+    // A table that estimates keeps the heights of the rows that stay, at their new places.
+    KeptHeights kept;
+    if (estimatedRowHeight_ > 0) {
+        for (int s = 0; s < static_cast<int>(oldRows.size()); ++s) {
+            auto ns = mapSection(s);
+            if (!ns || std::binary_search(relS.begin(), relS.end(), s)) continue;
+            const auto del = rowsOf(u.deleteRows, s), ins = rowsOf(u.insertRows, *ns), rel = rowsOf(u.reloadRows, s);
+            const Section& old = sections_[static_cast<std::size_t>(s)];
+            if (kept.size() <= static_cast<std::size_t>(*ns)) kept.resize(static_cast<std::size_t>(*ns) + 1);
+            auto& out = kept[static_cast<std::size_t>(*ns)];
+            out.assign(static_cast<std::size_t>(std::max(0, old.rows - static_cast<int>(del.size()) + static_cast<int>(ins.size()))),
+                       std::nan(""));
+            std::size_t d = 0, i = 0;
+            int stayed = 0;
+            for (int r = 0; r < old.rows; ++r) {
+                if (d < del.size() && del[d] == r) {
+                    ++d;
+                    continue;
+                }
+                // As mapPath: past the rows inserted at or before the place it moves to.
+                int nr = stayed + static_cast<int>(i);
+                while (i < ins.size() && ins[i] <= nr) nr = stayed + static_cast<int>(++i);
+                ++stayed;
+                if (std::binary_search(rel.begin(), rel.end(), r) || nr >= static_cast<int>(out.size())) continue;
+                out[static_cast<std::size_t>(nr)] = old.rowTops[static_cast<std::size_t>(r) + 1] - old.rowTops[static_cast<std::size_t>(r)];
+            }
+        }
+    }
+    buildGeometry(kept);
     // The data source must agree with the change; otherwise fall back to a full reload
     // (the platform would stop the program here).
     bool consistent = true;
@@ -604,8 +768,27 @@ void TableView::applyUpdate(const Update& u) {
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosition position, bool animated) {
     ensureGeometry();
-    Rect r = rectForRowAtIndexPath(ip);
     if (ip.section < 0 || ip.section >= static_cast<int>(sections_.size())) return;
+    const double y = estimatedRowHeight_ > 0 ? measureRowsAtScrollTarget(ip, position) : scrollTargetOffset(ip, position);
+    setContentOffset({bounds().x(), y}, animated);
+}
+
+double TableView::measureRowsAtScrollTarget(const IndexPath& ip, TableViewScrollPosition position) {
+    // Measuring the rows where the offset lands moves that offset: again until nothing changes.
+    double y = 0;
+    bool changed = true;
+    while (changed) {
+        changed = measureRows({ip});
+        y = scrollTargetOffset(ip, position);
+        changed = measureRows(rowsBetween(y, y + bounds().height())) || changed;
+    }
+    // The rows shown now may have moved even where the offset stays.
+    setNeedsLayout();
+    return y;
+}
+
+double TableView::scrollTargetOffset(const IndexPath& ip, TableViewScrollPosition position) {
+    Rect r = rectForRowAtIndexPath(ip);
     double header = style_ == TableViewStyle::Plain ? sections_[static_cast<std::size_t>(ip.section)].headerHeight : 0;
     Rect b = bounds();
     EdgeInsets in = contentInset();
@@ -620,8 +803,7 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosit
         else if (r.maxY() > b.maxY() - in.bottom) y = r.maxY() - b.height() + in.bottom;
         break;
     }
-    y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
-    setContentOffset({b.x(), y}, animated);
+    return std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
 }
 
 // Selection --------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,6 +52,11 @@ class TableViewDelegate : public virtual ScrollViewDelegate {
 public:
     // nullopt: the table's rowHeight / default header and footer heights.
     virtual std::optional<double> tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) { return std::nullopt; }
+    // A cheap guess at a row's height, used in its place until the row comes on screen, in a
+    // table that estimates (estimatedRowHeight() above 0); nullopt: estimatedRowHeight().
+    virtual std::optional<double> tableViewEstimatedHeightForRowAtIndexPath(TableView&, const IndexPath&) {
+        return std::nullopt;
+    }
     virtual std::optional<double> tableViewHeightForHeaderInSection(TableView&, int section) { return std::nullopt; }
     virtual std::optional<double> tableViewHeightForFooterInSection(TableView&, int section) { return std::nullopt; }
     virtual std::shared_ptr<View> tableViewViewForHeaderInSection(TableView&, int section) { return nullptr; }
@@ -91,8 +97,9 @@ private:
 };
 
 // Rows in sections, scrolled. The data source is asked for counts and heights when data is
-// (re)loaded and for a cell each time a row comes on screen; only the rows on screen have
-// cells (those that fit plus the partly visible ones), and cells leaving the screen go to a
+// (re)loaded and for a cell each time a row comes on screen; a table that estimates asks for a
+// row's height only as the row comes on screen (see setEstimatedRowHeight). Only the rows on
+// screen have cells (those that fit plus the partly visible ones), and cells leaving the screen go to a
 // reuse pool by identifier. Taps select rows (willSelect, didSelect), programmatic selection
 // and deselection call nothing; a left swipe on a row offers a delete button when the data
 // source commits edits. Inserting, deleting and reloading rows or sections moves the visible
@@ -112,6 +119,15 @@ public:
 
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double h) { rowHeight_ = h; invalidate(); }
+    // 0 (the default): every row's height is asked whenever the data is (re)loaded. Above 0: a
+    // row stands at an estimate (the delegate's, else this height; after a reload of a section
+    // with as many rows as before, or a row update, the height it had) until it comes on screen
+    // or is scrolled to, when its height is asked. Real
+    // heights replacing estimates move nothing on screen: the rows that were shown stay where
+    // they were (a list resting at its end stays at its end). Offsets and rectangles of rows
+    // never shown are estimates.
+    double estimatedRowHeight() const { return estimatedRowHeight_; }
+    void setEstimatedRowHeight(double h) { estimatedRowHeight_ = std::max(0.0, h); invalidate(); }
     double sectionHeaderHeight() const { return headerHeight_; }
     void setSectionHeaderHeight(double h) { headerHeight_ = h; invalidate(); }
     double sectionFooterHeight() const { return footerHeight_; }
@@ -183,6 +199,9 @@ public:
     std::size_t reusePoolSize() const;
 
     // Geometry (content coordinates).
+    // Whether the row's height was asked since the data was last (re)loaded (always, in a
+    // table that does not estimate).
+    bool isRowMeasured(const IndexPath& indexPath);
     Rect rectForSection(int section);
     Rect rectForHeaderInSection(int section);
     Rect rectForFooterInSection(int section);
@@ -217,6 +236,10 @@ private:
         double footerHeight = 0;
         double top = 0;                  // y of the header
         std::vector<double> rowTops;     // rows + 1 prefix sums, relative to the first row
+        // Rows whose height is an estimate not yet replaced by the delegate's (estimating
+        // tables only), and how many there are.
+        std::vector<bool> estimated;
+        int estimatedCount = 0;
         std::optional<std::string> headerTitle;
         std::optional<std::string> footerTitle;
         double rowsTop() const { return top + headerHeight; }
@@ -227,9 +250,28 @@ private:
         std::vector<int> insertSections, deleteSections, reloadSections;
     };
 
+    // Row heights kept over a rebuild by index path (NaN: none), for a table that estimates.
+    using KeptHeights = std::vector<std::vector<double>>;
+
     void invalidate();
     void ensureGeometry();
     void buildGeometry();
+    void buildGeometry(const KeptHeights& kept);
+    KeptHeights heightsByRow() const;
+    // Sets the sections' tops, the content size and the footer view's place from the sections'
+    // heights, from `section` on.
+    void restack(std::size_t section);
+    // Asks the delegate for the heights of the estimated rows among `rows` (sorted); whether
+    // any was asked.
+    bool measureRows(const std::vector<IndexPath>& rows);
+    // Measures the rows coming on screen until every row on screen is measured, keeping what
+    // was shown in place (moving the offset by what changed above it); whether it moved.
+    bool measureVisibleRows();
+    // The rows that reach into [minY, maxY) (content coordinates), in order.
+    std::vector<IndexPath> rowsBetween(double minY, double maxY);
+    // Measures the rows on screen at the offset scrolling to `indexPath` reaches; that offset.
+    double measureRowsAtScrollTarget(const IndexPath& indexPath, TableViewScrollPosition position);
+    double scrollTargetOffset(const IndexPath& indexPath, TableViewScrollPosition position);
     void tile();
     void layoutHeadersAndFooters(const Rect& visible);
     void removeCell(const IndexPath& ip, bool reuse);
@@ -251,6 +293,7 @@ private:
     WeakRef<TableViewDataSource> dataSource_;
     WeakRef<TableViewDelegate> tableDelegate_;
     double rowHeight_ = kDefaultRowHeight;
+    double estimatedRowHeight_ = 0;
     double headerHeight_;
     double footerHeight_;
     std::shared_ptr<View> tableHeaderView_;

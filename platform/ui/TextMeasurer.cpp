@@ -46,4 +46,28 @@ Size sizeWithFont(const std::string& text, const Font& font, Size bounds, LineBr
     return {std::ceil(s.width), std::ceil(s.height)};
 }
 
+double estimateTextHeight(std::string_view text, const Font& font, double width, double lineSpacing) {
+    if (text.empty()) return 0;
+    const double size = font.pointSize() > 0 ? font.pointSize() : 17;
+    int lines = 1;
+    double x = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) == 0x80) continue;   // inside a character
+        if (c == '\n') {
+            ++lines;
+            x = 0;
+            continue;
+        }
+        // Three bytes and more: CJK and the other wide scripts, emoji.
+        const double advance = c >= 0xE0 ? size : size / 2;
+        if (width > 0 && x + advance > width && x > 0) {
+            ++lines;
+            x = 0;
+        }
+        x += advance;
+    }
+    return lines * font.lineHeight() + (lines - 1) * lineSpacing;
+}
+
 }  // namespace platform::ui

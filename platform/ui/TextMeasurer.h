@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform::ui {
 
@@ -54,5 +55,10 @@ Size measureText(const std::string& text, const Font& font, Size bounds = {},
 // The platform's older sizeWithFont: both sides rounded up to whole points.
 Size sizeWithFont(const std::string& text, const Font& font, Size bounds = {},
                   LineBreakMode mode = LineBreakMode::WordWrap);
+// A guess at the height measureText gives within `width`, without laying anything out (a
+// table's estimated row heights): a wide character (CJK) advances the font size, any other
+// half of it, lines break at `width` and at line breaks, each line the font's height. 0 for
+// an empty text.
+double estimateTextHeight(std::string_view text, const Font& font, double width, double lineSpacing = 0);
 
 }  // namespace platform::ui

@@ -195,6 +195,8 @@ void ChatViewController::setupTableView() {
                                                            platform::ui::TableViewStyle::Plain);
     tableView_->setAccessibilityIdentifier("tableView");
     tableView_->setAutoresizingMask(platform::ui::Autoresizing::FlexibleSize);
+    // A message's text is measured only when its row comes on screen.
+    tableView_->setEstimatedRowHeight(kTimeRowHeight);
     tableView_->setDataSource(static_cast<platform::ui::TableViewDataSource*>(this));
     tableView_->setDelegate(static_cast<platform::ui::TableViewDelegate*>(this));
     tableView_->setBackgroundColor(kChatBackgroundColor);
@@ -281,6 +283,12 @@ std::optional<double> ChatViewController::tableViewHeightForRowAtIndexPath(platf
                                                                            const IndexPath& path) {
     if (auto model = modelAt(static_cast<std::size_t>(path.row)))
         return VXChatViewCell::tableViewHeightForRowAtIndexPathWithObject(&table, path, *model);
+    return kTimeRowHeight;
+}
+
+std::optional<double> ChatViewController::tableViewEstimatedHeightForRowAtIndexPath(platform::ui::TableView&,
+                                                                                    const IndexPath& path) {
+    if (auto model = modelAt(static_cast<std::size_t>(path.row))) return VXChatViewCell::estimatedHeightForRowWithObject(*model);
     return kTimeRowHeight;
 }
 

@@ -177,6 +177,8 @@ public:
                                                                                 const platform::ui::IndexPath& path) override;
     std::optional<double> tableViewHeightForRowAtIndexPath(platform::ui::TableView& table,
                                                            const platform::ui::IndexPath& path) override;
+    std::optional<double> tableViewEstimatedHeightForRowAtIndexPath(platform::ui::TableView& table,
+                                                                    const platform::ui::IndexPath& path) override;
     void scrollViewDidScroll(platform::ui::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(platform::ui::ScrollView& scrollView, bool willDecelerate) override;
     void pullDownRefreshViewDidStartRefresh(platform::ui::PullDownRefreshView& refreshView) override;

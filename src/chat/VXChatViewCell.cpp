@@ -71,7 +71,19 @@ double VXChatViewCell::bubbleViewHeightForMessageModel(const MessageModel& model
 double VXChatViewCell::tableViewHeightForRowAtIndexPathWithObject(platform::ui::TableView*,
                                                                   const platform::ui::IndexPath&,
                                                                   const MessageModel& model) {
-    const auto bubble = static_cast<long>(std::floor(bubbleViewHeightForMessageModel(model)));
+    return rowHeightForBubble(model, bubbleViewHeightForMessageModel(model));
+}
+
+double VXChatViewCell::estimatedHeightForRowWithObject(const MessageModel& model) {
+    if (model.type != MessageModel::Text) return rowHeightForBubble(model, bubbleViewHeightForMessageModel(model));
+    const double text = platform::ui::estimateTextHeight(model.content, VXChatTextBubbleView::textLabelFont(),
+                                                         VXChatTextBubbleView::kMaxTextWidth,
+                                                         VXChatTextBubbleView::lineSpacing());
+    return rowHeightForBubble(model, text + 2 * VXChatBaseBubbleView::kContentInset);
+}
+
+double VXChatViewCell::rowHeightForBubble(const MessageModel& model, double bubbleHeight) {
+    const auto bubble = static_cast<long>(std::floor(bubbleHeight));
     long minimum = static_cast<long>(kHeadImageSide + 2 * kHeadImageMargin);
     if (model.isChatGroup && !model.isSender) minimum += static_cast<long>(kNameLabelHeight);
     return static_cast<double>(std::max(minimum, bubble) + 8);

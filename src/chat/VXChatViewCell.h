@@ -33,6 +33,9 @@ public:
     static double tableViewHeightForRowAtIndexPathWithObject(platform::ui::TableView* tableView,
                                                              const platform::ui::IndexPath& indexPath,
                                                              const MessageModel& model);
+    // That height with a text's lines guessed rather than measured (the other kinds are exact):
+    // the row's estimate until it comes on screen.
+    static double estimatedHeightForRowWithObject(const MessageModel& model);
 
     bool canBecomeFirstResponder() const override { return true; }
     void layoutSubviews() override;
@@ -45,6 +48,7 @@ protected:
     void setupSubviewsForMessageModel(const MessageModel& model) override;
 
 private:
+    static double rowHeightForBubble(const MessageModel& model, double bubbleHeight);
     void setupOwnSubviews(const MessageModel& model);
     void retryButtonPressed(platform::ui::Button& sender);
     void showSendStatus(std::int32_t status);

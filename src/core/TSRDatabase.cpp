@@ -33,7 +33,10 @@ TSRDatabase::~TSRDatabase() { close(); }
 bool TSRDatabase::open() {
     if (db_) return true;
     try {
-        db_ = std::make_unique<SQLite::Database>(path_.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // The queue that owns the connection runs one unit of work at a time: SQLite need not
+        // lock the connection around every call as well.
+        db_ = std::make_unique<SQLite::Database>(path_.string(),
+                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
         db_->setBusyTimeout(2000);
         // Each store operation is its own transaction: write-ahead logging keeps a commit
         // from costing a disk flush while staying consistent after a crash, and a larger
@@ -78,8 +81,10 @@ TSRDatabase::Cached* TSRDatabase::prepare(const std::string& sql) {
         c.columns = std::make_shared<TSRResultSet::ColumnIndex>();
         for (int i = 0; i < c.statement->getColumnCount(); ++i) {
             const std::string name = c.statement->getColumnName(i);
-            c.columns->emplace(name, i);
-            c.columns->emplace(lowerCase(name), i);
+            const bool first = c.columns->byName.emplace(name, i).second;
+            c.columns->byName.emplace(lowerCase(name), i);
+            // A name that came before stands for its first column: here, for no lookup.
+            c.columns->names.push_back(first ? name : std::string(1, '\0'));
         }
         if (it != cache_.end()) {
             // The cached statement is still being read (nested query): use a second one that

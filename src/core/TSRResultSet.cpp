@@ -36,12 +36,20 @@ int TSRResultSet::columnCount() const { return statement_ ? statement_->getColum
 
 int TSRResultSet::columnIndexForName(std::string_view name) const {
     if (!columns_) return -1;
-    auto it = columns_->find(name);
-    if (it != columns_->end()) return it->second;
-    std::string key(name);
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-    it = columns_->find(key);
-    return it == columns_->end() ? -1 : it->second;
+    // A row's columns are mostly read one after another in the query's order (thousands of
+    // rows at a time): the column after the last one found is tried before the lookup.
+    const auto& names = columns_->names;
+    if (nextColumn_ < names.size() && names[nextColumn_] == name) return static_cast<int>(nextColumn_++);
+    const auto& byName = columns_->byName;
+    auto it = byName.find(name);
+    if (it == byName.end()) {
+        std::string key(name);
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+        it = byName.find(key);
+        if (it == byName.end()) return -1;
+    }
+    nextColumn_ = static_cast<std::size_t>(it->second) + 1;
+    return it->second;
 }
 
 std::string TSRResultSet::columnNameForIndex(int index) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <map>
+#include <vector>
 
 class TSRDatabase;
 
@@ -16,8 +17,12 @@ class TSRDatabase;
 // rows and is recorded on the database (lastErrorMessage).
 class TSRResultSet {
 public:
-    // Column positions by name, as declared and lower-cased.
-    using ColumnIndex = std::map<std::string, int, std::less<>>;
+    // Column positions by name (as declared and lower-cased), and the declared names by position
+    // (a name declared before: a name no lookup asks for).
+    struct ColumnIndex {
+        std::map<std::string, int, std::less<>> byName;
+        std::vector<std::string> names;
+    };
 
     ~TSRResultSet();
     TSRResultSet(const TSRResultSet&) = delete;
@@ -52,5 +57,7 @@ private:
     TSRDatabase* db_;
     std::shared_ptr<SQLite::Statement> statement_;
     std::shared_ptr<ColumnIndex> columns_;
+    // Where the next lookup by name is tried first: the column after the last one found.
+    mutable std::size_t nextColumn_ = 0;
     bool onRow_ = false;
 };

@@ -47,7 +47,7 @@ void MarketTableViewController::viewDidLoad() {
     const std::string userId = TSRSystemInfoTool::getUserId();
     userProfileHttpRequest_->loadUserProfileWithUserId(userId, userId, "1");
     // What the cache holds now is not shown: the list fills with the first page delivered.
-    (void)squareDataManager_->loadHomePageAdsAndGoodsWithLoadType("1", true);
+    squareDataManager_->requestHomePageAdsAndGoodsWithLoadType("1");
 
     const Rect screen = platform::ui::Screen::main().bounds();
     shopMallTableView_ = std::make_shared<platform::ui::TableView>(Rect(0, 0, screen.width(), screen.height() - 64));
@@ -153,7 +153,7 @@ void MarketTableViewController::loadHomePageAdsAndGoodsFailed() {
 }
 
 void MarketTableViewController::footerRereshing() {
-    (void)squareDataManager_->loadHomePageAdsAndGoodsWithLoadType("2", true);
+    squareDataManager_->requestHomePageAdsAndGoodsWithLoadType("2");
     std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
     platform::performAfterDelay(2.0, [weak] {
         auto self = std::static_pointer_cast<MarketTableViewController>(weak.lock());

@@ -18,6 +18,8 @@ void TSRAnnounceViewController::viewDidLoad() {
     myTableView_->setDelegate(static_cast<platform::ui::TableViewDelegate*>(this));
     myTableView_->setBackgroundColor(platform::ui::Color::white());
     myTableView_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
+    // An announcement's text is measured only when its card comes on screen.
+    myTableView_->setEstimatedRowHeight(160);
     myTableView_->setShowsVerticalScrollIndicator(false);
     myTableView_->setBounces(true);
     myTableView_->setAutoresizingMask(platform::ui::Autoresizing::FlexibleSize);
@@ -75,6 +77,13 @@ std::optional<double> TSRAnnounceViewController::tableViewHeightForRowAtIndexPat
     // The card's own height, without building a cell for it.
     return TSRSystemAnnounceCell::cardHeight(annouceArr_[static_cast<std::size_t>(path.row)],
                                              platform::ui::Screen::main().bounds().width());
+}
+
+std::optional<double> TSRAnnounceViewController::tableViewEstimatedHeightForRowAtIndexPath(
+    platform::ui::TableView&, const platform::ui::IndexPath& path) {
+    if (path.row < 0 || path.row >= static_cast<int>(annouceArr_.size())) return 0.0;
+    return TSRSystemAnnounceCell::estimatedCardHeight(annouceArr_[static_cast<std::size_t>(path.row)],
+                                                      platform::ui::Screen::main().bounds().width());
 }
 
 std::optional<double> TSRAnnounceViewController::tableViewHeightForFooterInSection(platform::ui::TableView&, int) {

@@ -31,6 +31,8 @@ public:
         platform::ui::TableView& table, const platform::ui::IndexPath& path) override;
     std::optional<double> tableViewHeightForRowAtIndexPath(platform::ui::TableView&,
                                                            const platform::ui::IndexPath& path) override;
+    std::optional<double> tableViewEstimatedHeightForRowAtIndexPath(platform::ui::TableView&,
+                                                                    const platform::ui::IndexPath& path) override;
     std::optional<double> tableViewHeightForFooterInSection(platform::ui::TableView&, int section) override;
     std::shared_ptr<platform::ui::View> tableViewViewForFooterInSection(platform::ui::TableView&, int section) override;
 

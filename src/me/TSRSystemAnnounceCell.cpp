@@ -14,6 +14,10 @@ using platform::ui::Rect;
 namespace {
 
 platform::ui::Font announceTextFont() { return platform::ui::Font::systemFont(17); }
+double announceTextWidth(double screenWidth) {
+    // The text view lays its lines out within its width less its line padding on both sides.
+    return std::max(0.0, screenWidth - 60 - 2 * platform::ui::TextView::kLinePadding);
+}
 
 // The text view keeps 5 points above and below its text, so a view of the text's height plus
 // 10 shows every line.
@@ -75,14 +79,18 @@ void TSRSystemAnnounceCell::initLayout() {
 
 double TSRSystemAnnounceCell::textHeight(const std::string& text, double screenWidth) {
     if (text.empty()) return 0;
-    // The text view lays its lines out within its width less its line padding on both sides;
-    // measured the same way and without a height limit, no line is left out.
-    const double inner = std::max(0.0, screenWidth - 60 - 2 * platform::ui::TextView::kLinePadding);
-    return std::ceil(platform::ui::measureText(text, announceTextFont(), {inner, 0}).height);
+    // Measured as the text view lays it out and without a height limit, no line is left out.
+    return std::ceil(platform::ui::measureText(text, announceTextFont(), {announceTextWidth(screenWidth), 0}).height);
 }
 
 double TSRSystemAnnounceCell::cardHeight(const TSRAnnouncement& announcement, double screenWidth) {
     return textHeight(announcement.announcementDetail, screenWidth) + 160;
+}
+
+double TSRSystemAnnounceCell::estimatedCardHeight(const TSRAnnouncement& announcement, double screenWidth) {
+    return std::ceil(platform::ui::estimateTextHeight(announcement.announcementDetail, announceTextFont(),
+                                                      announceTextWidth(screenWidth))) +
+           160;
 }
 
 void TSRSystemAnnounceCell::updateContentDisplayWithAnnounceElement(const TSRAnnouncement& announcement) {

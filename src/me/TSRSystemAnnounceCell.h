@@ -24,6 +24,9 @@ public:
     // (0 for an empty text), and the card's height: that plus 160.
     static double textHeight(const std::string& text, double screenWidth);
     static double cardHeight(const TSRAnnouncement& announcement, double screenWidth);
+    // cardHeight() with the text's lines guessed rather than measured: the row's estimate until
+    // it comes on screen.
+    static double estimatedCardHeight(const TSRAnnouncement& announcement, double screenWidth);
 
     const std::shared_ptr<platform::ui::ImageView>& headImg() const { return headImg_; }
     const std::shared_ptr<platform::ui::Label>& titleLabel() const { return titleLabel_; }

@@ -4,8 +4,9 @@
 
 #include "core/TSRSystemInfoTool.h"
 
-#include <functional>
-#include <map>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 // The feed store's reads: status lists with their parts, one status, the paging ids and the
 // love index.
@@ -40,82 +41,124 @@ FeedListFilter allRowsOf(const char* mode) { return {mode, nullptr, std::nullopt
 FeedListFilter ownFeedRows() { return {kFeedModeFollowed, "loginUserId", TSRSystemInfoTool::getUserId()}; }
 FeedListFilter timelineOf(const TSRMeetDao::Text& userId) { return {kFeedModeTimeline, "uid", userId}; }
 
-std::shared_ptr<TSRCircleOfFriendMessageElement> feedStatusFromRow(const TSRResultSet& row) {
+// Column positions of a query's rows, looked up once per statement: a list reads thousands of
+// rows, each by several columns.
+int columnOf(const TSRResultSet& rows, std::string_view name) { return rows.columnIndexForName(name); }
+
+struct FeedStatusColumns {
+    int doid, uid, username, userAvatar, dateline, message, messageMode, likeState, vipState;
+    explicit FeedStatusColumns(const TSRResultSet& rows)
+        : doid(columnOf(rows, "doid")), uid(columnOf(rows, "uid")), username(columnOf(rows, "username")),
+          userAvatar(columnOf(rows, "userAvatar")), dateline(columnOf(rows, "dateline")),
+          message(columnOf(rows, "message")), messageMode(columnOf(rows, "messageMode")),
+          likeState(columnOf(rows, "likeState")), vipState(columnOf(rows, "vipState")) {}
+};
+
+std::shared_ptr<TSRCircleOfFriendMessageElement> feedStatusFromRow(const TSRResultSet& row, const FeedStatusColumns& c) {
     auto e = std::make_shared<TSRCircleOfFriendMessageElement>();
-    e->messageId = row.stringForColumn("doid");
-    e->userId = row.stringForColumn("uid");
-    e->userNickName = row.stringForColumn("username");
-    e->userAvatar = row.stringForColumn("userAvatar");
-    e->setPubTime(row.stringForColumn("dateline"));
-    e->messageContent = row.stringForColumn("message");
-    e->messageMode = row.stringForColumn("messageMode");
-    e->likeState = row.stringForColumn("likeState");
-    e->vipState = row.stringForColumn("vipState");
+    e->messageId = row.stringForColumnIndex(c.doid);
+    e->userId = row.stringForColumnIndex(c.uid);
+    e->userNickName = row.stringForColumnIndex(c.username);
+    e->userAvatar = row.stringForColumnIndex(c.userAvatar);
+    e->setPubTime(row.stringForColumnIndex(c.dateline));
+    e->messageContent = row.stringForColumnIndex(c.message);
+    e->messageMode = row.stringForColumnIndex(c.messageMode);
+    e->likeState = row.stringForColumnIndex(c.likeState);
+    e->vipState = row.stringForColumnIndex(c.vipState);
     e->commentList = TSRCircleOfFriendMessageElement::StoredComments{};
     return e;
 }
 
-std::shared_ptr<TSRCircleOfFriendCommentElement> feedCommentFromRow(const TSRResultSet& row) {
-    auto c = std::make_shared<TSRCircleOfFriendCommentElement>();
-    c->commentId = row.stringForColumn("id");
-    c->messageId = row.stringForColumn("doid");
-    c->userId = row.stringForColumn("uid");
-    c->userNickName = row.stringForColumn("username");
-    c->commentContent = row.stringForColumn("message");
-    c->setCommentTime(row.stringForColumn("dateline"));
-    return c;
-}
+// The statuses of a list by id (an id may stand in a list more than once).
+using FeedStatusesById = std::unordered_map<std::string, std::vector<TSRCircleOfFriendMessageElement*>>;
 
-// A liker ("username") or a mentioned user ("userNickName"); the record's other fields keep
-// their defaults.
-std::shared_ptr<TSRUserElement> feedUserFromRow(const TSRResultSet& row, const char* nameColumn) {
-    auto u = std::make_shared<TSRUserElement>();
-    u->userId = row.stringForColumn("uid");
-    u->userNickName = row.stringForColumn(nameColumn);
-    return u;
-}
-
-// Calls `each` with every row of a part table for the statuses `where` selects; false when the
+// Calls `each(row, status)` for every row of a part table that the statuses `where` selects and
+// for each status of `byId` it belongs to, with the row's columns looked up once; false when the
 // statement cannot run.
+template <class Columns, class Each>
 bool readFeedParts(TSRDatabase& db, const char* table, const std::string& where, const SqlDictionary& parameters,
-               const std::function<void(const TSRResultSet&)>& each) {
+                   const FeedStatusesById& byId, Each each) {
     auto rows = db.executeQuery(std::string("select * from ") + table + where + " order by rowid", parameters);
     if (!rows) return false;
-    while (rows->next()) each(*rows);
+    const int doid = rows->columnIndexForName("doid");
+    const Columns columns(*rows);
+    while (rows->next()) {
+        const auto it = byId.find(rows->stringForColumnIndex(doid).value_or(""));
+        if (it == byId.end()) continue;
+        each(*rows, columns, it->second);
+    }
     return true;
 }
 
-// Gives each status of `statuses` (keyed by id) the parts `where` selects. A status of the
-// list whose parts cannot be read leaves the list empty.
+struct FeedPictureColumns {
+    int picture;
+    explicit FeedPictureColumns(const TSRResultSet& rows) : picture(columnOf(rows, "messageContentPic")) {}
+};
+
+struct FeedCommentColumns {
+    int id, doid, uid, username, message, dateline;
+    explicit FeedCommentColumns(const TSRResultSet& rows)
+        : id(columnOf(rows, "id")), doid(columnOf(rows, "doid")), uid(columnOf(rows, "uid")),
+          username(columnOf(rows, "username")), message(columnOf(rows, "message")), dateline(columnOf(rows, "dateline")) {}
+};
+
+// A liker (named in "username") or a mentioned user ("userNickName"); the record's other fields
+// keep their defaults.
+struct FeedUserColumns {
+    int uid, name;
+    FeedUserColumns(const TSRResultSet& rows, std::string_view nameColumn)
+        : uid(columnOf(rows, "uid")), name(columnOf(rows, nameColumn)) {}
+};
+struct FeedLikerColumns : FeedUserColumns {
+    explicit FeedLikerColumns(const TSRResultSet& rows) : FeedUserColumns(rows, "username") {}
+};
+struct FeedMentionedColumns : FeedUserColumns {
+    explicit FeedMentionedColumns(const TSRResultSet& rows) : FeedUserColumns(rows, "userNickName") {}
+};
+
+std::shared_ptr<TSRUserElement> feedUserFromRow(const TSRResultSet& row, const FeedUserColumns& c) {
+    auto u = std::make_shared<TSRUserElement>();
+    u->userId = row.stringForColumnIndex(c.uid);
+    u->userNickName = row.stringForColumnIndex(c.name);
+    return u;
+}
+
+// Gives each status of `byId` the parts `where` selects. A status of the list whose parts
+// cannot be read leaves the list empty.
 bool attachFeedParts(TSRDatabase& db, const std::string& where, const SqlDictionary& parameters,
-                 const std::multimap<std::string, TSRCircleOfFriendMessageElement*>& byId) {
-    auto forEachStatus = [&](const TSRResultSet& row, const std::function<void(TSRCircleOfFriendMessageElement&)>& fn) {
-        const auto range = byId.equal_range(row.stringForColumn("doid").value_or(""));
-        for (auto it = range.first; it != range.second; ++it) fn(*it->second);
-    };
-    return readFeedParts(db, "tsr_circleOfFriends_messageContentPic", where, parameters,
-                     [&](const TSRResultSet& row) {
-                         const auto picture = row.stringForColumn("messageContentPic");
-                         forEachStatus(row, [&](auto& s) {
-                             if (picture) s.messageContentPics.push_back(*picture);
-                         });
-                     }) &&
-           readFeedParts(db, "tsr_circleOfFriends_comment", where, parameters,
-                     [&](const TSRResultSet& row) {
-                         auto comment = feedCommentFromRow(row);
-                         forEachStatus(row, [&](auto& s) {
-                             std::get<TSRCircleOfFriendMessageElement::StoredComments>(s.commentList).push_back(comment);
-                         });
-                     }) &&
-           readFeedParts(db, "tsr_circleOfFriends_likeUser", where, parameters,
-                     [&](const TSRResultSet& row) {
-                         auto user = feedUserFromRow(row, "username");
-                         forEachStatus(row, [&](auto& s) { s.likeUserList.push_back(user); });
-                     }) &&
-           readFeedParts(db, "tsr_circleOfFriends_mentionedUser", where, parameters, [&](const TSRResultSet& row) {
-               auto user = feedUserFromRow(row, "userNickName");
-               forEachStatus(row, [&](auto& s) { s.mentionedUserList.push_back(user); });
-           });
+                     const FeedStatusesById& byId) {
+    using Statuses = std::vector<TSRCircleOfFriendMessageElement*>;
+    return readFeedParts<FeedPictureColumns>(
+               db, "tsr_circleOfFriends_messageContentPic", where, parameters, byId,
+               [](const TSRResultSet& row, const FeedPictureColumns& c, const Statuses& statuses) {
+                   const auto picture = row.stringForColumnIndex(c.picture);
+                   if (!picture) return;
+                   for (auto* s : statuses) s->messageContentPics.push_back(*picture);
+               }) &&
+           readFeedParts<FeedCommentColumns>(
+               db, "tsr_circleOfFriends_comment", where, parameters, byId,
+               [](const TSRResultSet& row, const FeedCommentColumns& c, const Statuses& statuses) {
+                   auto comment = std::make_shared<TSRCircleOfFriendCommentElement>();
+                   comment->commentId = row.stringForColumnIndex(c.id);
+                   comment->messageId = row.stringForColumnIndex(c.doid);
+                   comment->userId = row.stringForColumnIndex(c.uid);
+                   comment->userNickName = row.stringForColumnIndex(c.username);
+                   comment->commentContent = row.stringForColumnIndex(c.message);
+                   comment->setCommentTime(row.stringForColumnIndex(c.dateline));
+                   for (auto* s : statuses) std::get<TSRCircleOfFriendMessageElement::StoredComments>(s->commentList).push_back(comment);
+               }) &&
+           readFeedParts<FeedLikerColumns>(
+               db, "tsr_circleOfFriends_likeUser", where, parameters, byId,
+               [](const TSRResultSet& row, const FeedUserColumns& c, const Statuses& statuses) {
+                   auto user = feedUserFromRow(row, c);
+                   for (auto* s : statuses) s->likeUserList.push_back(user);
+               }) &&
+           readFeedParts<FeedMentionedColumns>(
+               db, "tsr_circleOfFriends_mentionedUser", where, parameters, byId,
+               [](const TSRResultSet& row, const FeedUserColumns& c, const Statuses& statuses) {
+                   auto user = feedUserFromRow(row, c);
+                   for (auto* s : statuses) s->mentionedUserList.push_back(user);
+               });
 }
 
 // The statuses of a list, each with its parts (matched on status id and mode). The parts of a
@@ -126,10 +169,12 @@ TSRMeetDao::MessageList readFeedList(const FeedListFilter& filter) {
         auto rows = db.executeQuery("select * from tsr_circleOfFriends_message" + filter.where() + " order by rowid",
                                     filter.parameters());
         if (!rows) return;
-        std::multimap<std::string, TSRCircleOfFriendMessageElement*> byId;
+        const FeedStatusColumns columns(*rows);
+        FeedStatusesById byId;
+        byId.reserve(1024);
         while (rows->next()) {
-            list.push_back(feedStatusFromRow(*rows));
-            byId.emplace(list.back()->messageId.value_or(""), list.back().get());
+            list.push_back(feedStatusFromRow(*rows, columns));
+            byId[list.back()->messageId.value_or("")].push_back(list.back().get());
         }
         rows.reset();
         if (list.empty()) return;
@@ -179,10 +224,11 @@ std::shared_ptr<TSRCircleOfFriendMessageElement> TSRMeetDao::getMessageWithMessa
         const std::string where = " where doid=:doid and messageMode=:messageMode";
         auto rows = db.executeQuery("select * from tsr_circleOfFriends_message" + where + " order by rowid", parameters);
         if (!rows) return;
-        while (rows->next()) found = feedStatusFromRow(*rows);
+        const FeedStatusColumns columns(*rows);
+        while (rows->next()) found = feedStatusFromRow(*rows, columns);
         rows.reset();
         if (!found) return;
-        if (!attachFeedParts(db, where, parameters, {{*messageId, found.get()}})) found.reset();
+        if (!attachFeedParts(db, where, parameters, {{*messageId, {found.get()}}})) found.reset();
     });
     return found;
 }

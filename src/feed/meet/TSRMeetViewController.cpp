@@ -119,6 +119,8 @@ void TSRMeetViewController::setupTableView() {
     const Rect b = view()->bounds();
     friendCirTableView_ = std::make_shared<platform::ui::TableView>(Rect(0, 0, b.width(), b.height() - 110));
     friendCirTableView_->setAccessibilityIdentifier("FriendCirTableView");
+    // A status's text is measured only when its row comes on screen.
+    friendCirTableView_->setEstimatedRowHeight(kEstimatedStatusRowHeight);
     friendCirTableView_->setDelegate(this);
     friendCirTableView_->setDataSource(this);
     feedPage_->addSubview(friendCirTableView_);

@@ -50,6 +50,7 @@ public:
     // The list shown on the feed page.
     static constexpr int kAllCircle = 100;        // everyone's feed, feed mode "4"
     static constexpr int kFriendCircle = 101;     // the followed users' feed, feed mode "0"
+    static constexpr double kEstimatedStatusRowHeight = 200;   // a status row before it is measured
     // How far below the list's top the empty-list text shows.
     static constexpr double kEmptyTextTop = 150;
 
@@ -116,6 +117,8 @@ public:
                                                                                 const platform::ui::IndexPath& ip) override;
     std::optional<double> tableViewHeightForRowAtIndexPath(platform::ui::TableView& table,
                                                            const platform::ui::IndexPath& ip) override;
+    std::optional<double> tableViewEstimatedHeightForRowAtIndexPath(platform::ui::TableView& table,
+                                                                    const platform::ui::IndexPath& ip) override;
     void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& table, const platform::ui::IndexPath& ip) override;
     void scrollViewDidEndDecelerating(platform::ui::ScrollView& scrollView) override;
 

@@ -269,6 +269,12 @@ std::optional<double> TSRMeetViewController::tableViewHeightForRowAtIndexPath(pl
     return statusFrames_[static_cast<std::size_t>(ip.row)]->cellHeight();
 }
 
+std::optional<double> TSRMeetViewController::tableViewEstimatedHeightForRowAtIndexPath(platform::ui::TableView& table,
+                                                                                      const platform::ui::IndexPath& ip) {
+    if (&table == recommendView_.get() || ip.row >= static_cast<int>(statusFrames_.size())) return std::nullopt;
+    return statusFrames_[static_cast<std::size_t>(ip.row)]->estimatedCellHeight();
+}
+
 void TSRMeetViewController::tableViewDidSelectRowAtIndexPath(platform::ui::TableView& table,
                                                             const platform::ui::IndexPath& ip) {
     auto* nav = navigationController();

@@ -62,6 +62,13 @@ SqlDictionary goodsParameters(const TSRGoodsElement& g) {
             {"goodsSpecification", g.goodsSpecification}};
 }
 
+// The same values by position, in the order the insert statements name them: a page of goods
+// is written without building a dictionary per row.
+SqlArray goodsArguments(const TSRGoodsElement& g) {
+    return {g.goodsId,         g.goodsTitle,       g.goodsThumbnail1,   g.goodsThumbnail2,
+            g.goodsThumbnail3, g.goodsMarketPrice, g.goodsTessaroPrice, g.goodsSpecification};
+}
+
 TSRSquareDao::GoodsList readGoods(const std::string& sql) {
     TSRSquareDao::GoodsList out;
     TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool&) {
@@ -165,11 +172,15 @@ bool TSRSquareDao::refreshHomePageWithAdList(const GoodsList& adList, const Good
         if (firstPage && !goodsList.empty() && !db.executeUpdate(kDeleteGoods)) return fail("deleteAllHomePageGoods failed");
         if (firstPage) {
             for (const auto& goods : adList) {
-                if (goods && !db.executeUpdate(kInsertAd, goodsParameters(*goods))) return fail("addGoodsToAdList failed");
+                if (goods && !db.executeUpdateWithArguments(kInsertAd, goodsArguments(*goods))) {
+                    return fail("addGoodsToAdList failed");
+                }
             }
         }
         for (const auto& goods : goodsList) {
-            if (goods && !db.executeUpdate(kInsertGoods, goodsParameters(*goods))) return fail("addGoodsToGoodsList failed");
+            if (goods && !db.executeUpdateWithArguments(kInsertGoods, goodsArguments(*goods))) {
+                return fail("addGoodsToGoodsList failed");
+            }
         }
         result = true;
     });

@@ -63,11 +63,13 @@ void TSRSquareDataManager::resetSharedRecords() {
 TSRHomePageAdsAndGoods TSRSquareDataManager::loadHomePageAdsAndGoodsWithLoadType(const std::string& loadType,
                                                                                  bool refreshDataFlag) {
     TSRHomePageAdsAndGoods cached{TSRSquareDao::getAllHomePageAdList(), TSRSquareDao::getAllHomePageGoodsList(), {}};
-    if (refreshDataFlag) {
-        const std::string minGoodsId = loadType == "1" ? std::string() : TSRSquareDao::getMinGoodsIdInGoodsList();
-        squareHttpRequest_->loadHomePageAdsAndGoodsWithLoadType(loadType, minGoodsId);
-    }
+    if (refreshDataFlag) requestHomePageAdsAndGoodsWithLoadType(loadType);
     return cached;
+}
+
+void TSRSquareDataManager::requestHomePageAdsAndGoodsWithLoadType(const std::string& loadType) {
+    const std::string minGoodsId = loadType == "1" ? std::string() : TSRSquareDao::getMinGoodsIdInGoodsList();
+    squareHttpRequest_->loadHomePageAdsAndGoodsWithLoadType(loadType, minGoodsId);
 }
 
 bool TSRSquareDataManager::respondsTo(Method method) const {

@@ -49,6 +49,8 @@ public:
     // load type "1" the first page, anything else the page after the smallest cached goods id;
     // the result then reaches the delegate.
     TSRHomePageAdsAndGoods loadHomePageAdsAndGoodsWithLoadType(const std::string& loadType, bool refreshDataFlag);
+    // Only the asking, for a caller that does not show what the cache holds now.
+    void requestHomePageAdsAndGoodsWithLoadType(const std::string& loadType);
 
     // Empties the three records in place (the objects and their lists stay).
     void resetSharedRecords();

@@ -2,6 +2,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <numbers>
@@ -21,6 +22,9 @@ public:
     std::vector<std::string> headerTitles;
     std::vector<std::string> indexTitles;
     double height = 44;
+    std::function<double(const IndexPath&)> heightOf;   // when set, instead of `height`
+    std::optional<double> estimate;                      // the delegate's estimate of every row
+    int heightRequests = 0;
     bool editable = false;
     int cellsMade = 0;
     int cellRequests = 0;
@@ -47,7 +51,13 @@ public:
         return std::nullopt;
     }
     std::vector<std::string> sectionIndexTitlesForTableView(TableView&) override { return indexTitles; }
-    std::optional<double> tableViewHeightForRowAtIndexPath(TableView&, const IndexPath&) override { return height; }
+    std::optional<double> tableViewHeightForRowAtIndexPath(TableView&, const IndexPath& ip) override {
+        ++heightRequests;
+        return heightOf ? heightOf(ip) : height;
+    }
+    std::optional<double> tableViewEstimatedHeightForRowAtIndexPath(TableView&, const IndexPath&) override {
+        return estimate;
+    }
     std::optional<IndexPath> tableViewWillSelectRowAtIndexPath(TableView&, const IndexPath& ip) override {
         events.push_back("will " + ip.toString());
         return ip;
@@ -112,6 +122,19 @@ protected:
             rowLeft = rowLeft || touched->superview() != table_.get();
         }
         return finger;
+    }
+
+    // Rows of 30, 50, 70, 90 and 110 points in turn, estimated at `estimate`.
+    void loadVaryingRows(int count, double estimate) {
+        model_->sections = {rows("row ", count)};
+        model_->heightOf = [](const IndexPath& ip) { return 30.0 + 20 * (ip.row % 5); };
+        table_->setEstimatedRowHeight(estimate);
+        load();
+    }
+    // Where the row's cell shows in the table's frame; NaN without a cell.
+    double shownAt(int row) const {
+        const TableViewCell* cell = table_->cellForRowAtIndexPath({0, row});
+        return cell ? cell->frame().y() - table_->contentOffset().y : std::nan("");
     }
 
     std::shared_ptr<Model> model_;
@@ -372,6 +395,138 @@ TEST_F(TableViewTest, SectionsHeadersIndexAndTheFirstVisibleRowsSection) {
     EXPECT_EQ(table_->indexPathsForVisibleRows().front().section, 1);
     // The floating header of the section on top sits at the top edge.
     EXPECT_EQ(table_->headerViewForSection(1)->frame().y(), table_->contentOffset().y);
+}
+
+TEST_F(TableViewTest, AnEstimatingTableAsksOnlyForTheHeightsOfTheRowsItShows) {
+    loadVaryingRows(2000, 60);
+    // The estimate puts ten rows on screen: their heights are asked, not the 1,990 others'.
+    EXPECT_EQ(model_->heightRequests, 10);
+    for (const auto& ip : table_->indexPathsForVisibleRows()) EXPECT_TRUE(table_->isRowMeasured(ip)) << ip.toString();
+    EXPECT_FALSE(table_->isRowMeasured({0, 10}));
+    EXPECT_EQ(table_->contentSize().height, 2 * 350 + 1990 * 60);
+    EXPECT_EQ(driver_.rowTexts(table_.get()).front(), "row 0");
+    // Scrolled to its end, the list has asked for every height once and measures exactly.
+    while (table_->contentOffset().y < table_->maximumContentOffset().y) {
+        table_->setContentOffset({0, std::min(table_->contentOffset().y + 500, table_->maximumContentOffset().y)});
+    }
+    EXPECT_EQ(model_->heightRequests, 2000);
+    EXPECT_EQ(table_->contentSize().height, 400 * 350);
+    EXPECT_EQ(table_->rectForRowAtIndexPath({0, 1999}), (Rect{0, 400 * 350 - 110, 320, 110}));
+    EXPECT_EQ(shownAt(1999) + 110, 568);
+}
+
+// Rows above those shown come in at an estimate, too high or too low, and get their real
+// heights as they show: the rows already on screen move with the finger (or the offset), not
+// with the change of the content above them.
+TEST_F(TableViewTest, RowsOnScreenStayPutAsRealHeightsReplaceEstimatesAboveThem) {
+    struct Case {
+        const char* name;
+        double estimate;
+        bool byFinger;
+    };
+    const Case cases[] = {
+        {"estimates too low, dragged", 20, true},
+        {"estimates too high, dragged", 200, true},
+        {"estimates too low, offsets set", 20, false},
+        {"estimates too high, offsets set", 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        loadVaryingRows(1000, c.estimate);
+        table_->scrollToRowAtIndexPath({0, 500}, TableViewScrollPosition::Top, false);
+        driver_.settle();
+        ASSERT_EQ(shownAt(500), 0);
+        auto& app = Application::shared();
+        Point finger{160, 300};
+        if (c.byFinger) {
+            app.touchBegan(finger);
+            // Past the distance that starts a drag, then in steps.
+            finger.y += 20;
+            advance(1.0 / 60);
+            app.touchMoved(finger);
+            driver_.settle();
+        } else {
+            table_->setContentOffset({0, table_->contentOffset().y - 20});
+        }
+        ASSERT_EQ(shownAt(500), 20);
+        // Down through rows that never showed, 20 points a sixtieth of a second.
+        for (double moved = 40; moved <= 540; moved += 20) {
+            if (c.byFinger) {
+                finger.y += 20;
+                advance(1.0 / 60);
+                app.touchMoved(finger);
+                driver_.settle();
+            } else {
+                table_->setContentOffset({0, table_->contentOffset().y - 20});
+            }
+            ASSERT_EQ(shownAt(500), moved);
+        }
+        EXPECT_TRUE(table_->isRowMeasured({0, 495}));
+        if (c.byFinger) {
+            advance(0.1);
+            app.touchMoved(finger);
+            app.touchEnded(finger);
+            advance(1);
+        }
+        EXPECT_EQ(shownAt(500), 540);
+        // Rows shown are stacked on their real heights.
+        for (int row = 495; row < 500; ++row) EXPECT_EQ(shownAt(row + 1) - shownAt(row), 30 + 20 * (row % 5));
+        model_->removeFromSuperview();
+    }
+}
+
+TEST_F(TableViewTest, ScrollingToARowOfAnEstimatingTableLandsItWhereAsked) {
+    struct Case {
+        const char* name;
+        int row;
+        TableViewScrollPosition position;
+        double top;   // where the row shows in the table's frame
+    };
+    // A 568-point list; row 700 is 30 points high, row 999 110.
+    const Case cases[] = {
+        {"at the top", 700, TableViewScrollPosition::Top, 0},
+        {"in the middle", 700, TableViewScrollPosition::Middle, 284 - 15},
+        {"at the bottom", 700, TableViewScrollPosition::Bottom, 568 - 30},
+        {"the last row at the top rests at the end", 999, TableViewScrollPosition::Top, 568 - 110},
+        {"the last row at the bottom", 999, TableViewScrollPosition::Bottom, 568 - 110},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        loadVaryingRows(1000, 60);
+        table_->scrollToRowAtIndexPath({0, c.row}, c.position, false);
+        driver_.settle();
+        EXPECT_EQ(shownAt(c.row), c.top);
+        for (const auto& ip : table_->indexPathsForVisibleRows()) EXPECT_TRUE(table_->isRowMeasured(ip)) << ip.toString();
+        if (c.row == 999) {
+            EXPECT_EQ(table_->contentOffset().y, table_->maximumContentOffset().y);
+        }
+        model_->removeFromSuperview();
+    }
+}
+
+TEST_F(TableViewTest, AnEstimatingTableKeepsItsPlaceOverReloadsAndAtItsEnd) {
+    loadVaryingRows(1000, 60);
+    table_->scrollToRowAtIndexPath({0, 400}, TableViewScrollPosition::Top, false);
+    driver_.settle();
+    const double offset = table_->contentOffset().y;
+    // The same rows again: the rows shown stay, and only theirs are asked again.
+    const int asked = model_->heightRequests;
+    table_->reloadData();
+    driver_.settle();
+    EXPECT_EQ(table_->contentOffset().y, offset);
+    EXPECT_EQ(shownAt(400), 0);
+    EXPECT_EQ(model_->heightRequests - asked, static_cast<int>(table_->indexPathsForVisibleRows().size()));
+    // At its end, the last rows grown: the list stays at its end.
+    table_->scrollToRowAtIndexPath({0, 999}, TableViewScrollPosition::Bottom, false);
+    driver_.settle();
+    model_->heightOf = [](const IndexPath& ip) { return ip.row >= 990 ? 100.0 : 30.0 + 20 * (ip.row % 5); };
+    table_->reloadData();
+    driver_.settle();
+    EXPECT_EQ(table_->contentOffset().y, table_->maximumContentOffset().y);
+    EXPECT_EQ(shownAt(999), 568 - 100);
+    EXPECT_EQ(shownAt(998), 568 - 200);
 }
 
 }  // namespace
