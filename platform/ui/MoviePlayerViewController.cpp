@@ -33,7 +33,7 @@ double movieClockSeconds() {
 // "1:05" for 65 seconds; "-0:03" for what is left.
 std::string clockText(double seconds, bool left) {
     const long whole = std::lround(std::max(0.0, seconds));
-    char text[24];
+    char text[48];
     std::snprintf(text, sizeof text, "%s%ld:%02ld", left ? "-" : "", whole / 60, whole % 60);
     return text;
 }
