@@ -439,19 +439,8 @@ TEST_F(TableViewTest, RowsOnScreenStayPutAsRealHeightsReplaceEstimatesAboveThem)
         ASSERT_EQ(shownAt(500), 0);
         auto& app = Application::shared();
         Point finger{160, 300};
-        if (c.byFinger) {
-            app.touchBegan(finger);
-            // Past the distance that starts a drag, then in steps.
-            finger.y += 20;
-            advance(1.0 / 60);
-            app.touchMoved(finger);
-            driver_.settle();
-        } else {
-            table_->setContentOffset({0, table_->contentOffset().y - 20});
-        }
-        ASSERT_EQ(shownAt(500), 20);
-        // Down through rows that never showed, 20 points a sixtieth of a second.
-        for (double moved = 40; moved <= 540; moved += 20) {
+        // The list moves down 20 points in a sixtieth of a second, by the finger or by the code.
+        auto moveDown = [&] {
             if (c.byFinger) {
                 finger.y += 20;
                 advance(1.0 / 60);
@@ -460,6 +449,14 @@ TEST_F(TableViewTest, RowsOnScreenStayPutAsRealHeightsReplaceEstimatesAboveThem)
             } else {
                 table_->setContentOffset({0, table_->contentOffset().y - 20});
             }
+        };
+        // The first step takes the finger past the distance that starts a drag.
+        if (c.byFinger) app.touchBegan(finger);
+        moveDown();
+        ASSERT_EQ(shownAt(500), 20);
+        // Down through rows that never showed.
+        for (double moved = 40; moved <= 540; moved += 20) {
+            moveDown();
             ASSERT_EQ(shownAt(500), moved);
         }
         EXPECT_TRUE(table_->isRowMeasured({0, 495}));
