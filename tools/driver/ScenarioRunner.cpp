@@ -1,5 +1,7 @@
 #include "tools/driver/ScenarioRunner.h"
 
+#include "tools/driver/ScreenSweep.h"
+
 #include "app/AppDelegate.h"
 #include "connections/TSRAgentViewController.h"
 #include "connections/TSRBlockedListViewController.h"
@@ -329,6 +331,21 @@ bool ScenarioRunner::runFile(const std::filesystem::path& file) {
     return run(text.str());
 }
 
+void ScenarioRunner::sweepEveryScreen(int widthPixels, int heightPixels) {
+    sweepMode_ = {widthPixels, heightPixels};
+    platform::ui::Screen::main().setPixelMode(widthPixels, heightPixels);
+}
+
+bool ScenarioRunner::reportSweep(std::string& detail) {
+    bool clean = true;
+    for (const auto& finding : ScreenSweep::sweep(ui_)) {
+        const std::string line = finding.describe();
+        clean = false;
+        if (sweepFindings_.insert(line).second) detail += (detail.empty() ? "  " : "\n  ") + line;
+    }
+    return clean;
+}
+
 bool ScenarioRunner::run(const std::string& scenario) {
     if (!ready_) return false;
     std::istringstream lines(scenario);
@@ -345,6 +362,10 @@ bool ScenarioRunner::run(const std::string& scenario) {
         if (!detail.empty()) out_ << detail << (detail.back() == '\n' ? "" : "\n");
         out_.flush();
         if (!ok) return false;
+    }
+    if (sweepMode_ && !sweepFindings_.empty()) {
+        out_ << "SWEEP " << sweepFindings_.size() << " findings\n";
+        return false;
     }
     return true;
 }
@@ -1175,6 +1196,15 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if ((a["speaker|earpiece"] == "speaker") == speaker) return true;
              return d = std::string("  the voice plays on the ") + (speaker ? "speaker" : "earpiece"), false;
          }},
+        {"sweep", "", Kind::Screen,
+         "each text on screen that does not fit its frame (a label's, a button's title: unless its line-break mode "
+         "truncates by choice or its number of lines is limited), each text that a view beside it covers, and each view "
+         "partly outside the window, but for the sweep's table of what the screens' own frames cause; fails on any "
+         "(`tessaro-driver --sweep WxH` sweeps after every action)",
+         [](ScenarioRunner& r, const Args&, std::string& d) {
+             for (const auto& finding : ScreenSweep::sweep(r.ui_)) d += (d.empty() ? "  " : "\n  ") + finding.describe();
+             return d.empty();
+         }},
         {"dump", "", Kind::Screen, "prints the visible view tree",
          [](ScenarioRunner& r, const Args&, std::string& d) {
              d = r.ui_.dumpTree();
@@ -1242,8 +1272,14 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
     const bool needsClient = (action && command->name != "launch") || command->kind == Command::Kind::Screen;
     if (needsClient && !launched_) return detail = "  launch first", false;
     if (action) requestMark_ = host_.sandbox()->server().requestCount();
+    // A sweep runs in its own screen mode and writes no snapshots.
+    if (sweepMode_ && (command->name == "screen" || command->name == "snapshot")) return detail = "  (left out by the sweep)", true;
     const bool held = command->run(*this, *args, detail);
     if (action) act();
+    if (sweepMode_ && launched_ && (action || command->name == "advance")) {
+        std::string found;
+        if (!reportSweep(found)) detail += (detail.empty() ? "" : "\n") + std::string("SWEEP\n") + found;
+    }
     return held;
 }
 

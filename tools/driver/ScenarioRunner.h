@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -87,6 +88,11 @@ public:
     ScenarioRunner(const ScenarioRunner&) = delete;
     ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
+    // Sweeps every screen the run shows (ScreenSweep) after each action, in the screen mode given
+    // in pixels instead of the scenario's own; snapshots are left out. Each finding is written
+    // to the transcript once, and the run goes on to its end and fails there. Before run().
+    void sweepEveryScreen(int widthPixels, int heightPixels);
+
     // False when the client could not be set up (the reason is in the transcript).
     bool ready() const { return ready_; }
     // Runs the lines; true when every step held.
@@ -107,6 +113,8 @@ private:
     void settle();
     // settle(), the time an action takes, settle() again.
     void act();
+    // Writes the sweep's findings not written before; true when there were none.
+    bool reportSweep(std::string& detail);
     // The client killed and launched again on its data folder (the "restart" command).
     void restartClient();
     std::string substitute(const std::string& text) const;
@@ -147,6 +155,9 @@ private:
     bool ready_ = false;
     bool launched_ = false;
     int steps_ = 0;
+    // With sweepEveryScreen(): the screen mode it sweeps in, and the findings reported so far.
+    std::optional<std::pair<int, int>> sweepMode_;
+    std::set<std::string> sweepFindings_;
     // How many requests the sandbox had received when the last action began.
     std::size_t requestMark_ = 0;
     std::vector<std::shared_ptr<void>> extraClients_;

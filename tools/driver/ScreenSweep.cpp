@@ -1,0 +1,249 @@
+#include "tools/driver/ScreenSweep.h"
+
+#include "platform/testing/UiDriver.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <string_view>
+
+namespace driver::ScreenSweep {
+
+using namespace platform::ui;
+
+namespace {
+
+// A finding the screen's own frames cause, with the reason it stands. `view` and `other` are
+// the views' ids, else their class names; an empty `other` matches any.
+struct Exception {
+    std::string_view screen;
+    Finding::Kind kind;
+    std::string_view view;
+    std::string_view other;
+    std::string_view reason;
+};
+
+constexpr Exception kExceptions[] = {
+    {"", Finding::Kind::TextCut, "", "", ""},
+};
+
+// Rounding of frames and of text measures: less than this is not seen.
+constexpr double kSlack = 0.5;
+// A view over a text covers it when they share at least this much each way.
+constexpr double kCoverSlack = 1.0;
+
+bool shown(const View* v) { return !v->isHidden() && v->alpha() >= 0.01; }
+
+Rect inWindow(const View& v, const Rect& r) { return v.convertRectToView(r, nullptr); }
+Rect inWindow(const View& v) { return inWindow(v, v.bounds()); }
+
+std::string nameOf(const View& v) {
+    return v.accessibilityIdentifier().empty() ? v.className() : v.accessibilityIdentifier();
+}
+
+std::string describeView(const View& v) {
+    std::string out = v.className();
+    if (!v.accessibilityIdentifier().empty()) out += "#" + v.accessibilityIdentifier();
+    const auto texts = v.visibleTexts();
+    if (!texts.empty()) out += " \"" + texts.front() + "\"";
+    return out + " " + toString(inWindow(v));
+}
+
+// The class of the view controller whose view holds `v`.
+std::string screenOf(const View& v) {
+    for (const View* at = &v; at; at = at->superview())
+        if (auto* controller = at->viewController()) return controller->className();
+    return "window";
+}
+
+std::string points(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+bool truncates(LineBreakMode mode) {
+    return mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateTail ||
+           mode == LineBreakMode::TruncateMiddle || mode == LineBreakMode::Clip;
+}
+
+// The label's text laid out in its width: the size it takes with as many lines as it may have
+// (`limit` 0: as many as it needs).
+Size textSize(const Label& label, int limit) {
+    TextLayoutOptions options;
+    options.lineBreak = truncates(label.lineBreakMode()) ? LineBreakMode::WordWrap : label.lineBreakMode();
+    options.numberOfLines = limit;
+    options.lineSpacing = label.lineSpacing();
+    const double width = label.numberOfLines() == 1 ? 0 : label.bounds().width();
+    return TextMeasurer::current().measure(label.effectiveText(), label.font(), {width, 0}, options);
+}
+
+// Why the label's text does not fit its bounds (empty when it does): a line wider than the
+// label, or more lines than its height holds. A truncation or a number of lines the label was
+// given is meant.
+std::string cutShort(const Label& label) {
+    if (label.text().empty()) return {};
+    if (label.lineBreakModeChosen() && truncates(label.lineBreakMode())) return {};
+    const Rect b = label.bounds();
+    if (label.numberOfLines() == 1) {
+        const double wants = textSize(label, 1).width;
+        if (wants <= b.width() + kSlack) return {};
+        return "wants " + points(wants) + " points of width";
+    }
+    // At least one line shows, however low the label.
+    const double oneLine = TextMeasurer::current().lineHeight(label.font());
+    const double wants = textSize(label, label.numberOfLines()).height;
+    if (wants <= std::max(b.height(), oneLine) + kSlack) return {};
+    return "wants " + points(wants) + " points of height";
+}
+
+// Where the label's text is drawn, in window coordinates.
+Rect drawnText(const Label& label) {
+    const Rect b = label.bounds();
+    const Rect lines = label.textRectForBounds(b, label.numberOfLines());
+    const double width = std::min(b.width(), textSize(label, label.numberOfLines()).width);
+    double x = b.x();
+    if (label.textAlignment() == TextAlignment::Center) x = b.midX() - width / 2;
+    if (label.textAlignment() == TextAlignment::Right) x = b.maxX() - width;
+    return inWindow(label, {x, lines.y(), width, lines.height()});
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    const Rect both = a.intersection(b);
+    return a.intersects(b) && both.width() >= kCoverSlack && both.height() >= kCoverSlack;
+}
+
+// The first view in `v`'s subtree (itself first) that draws over `area`, clipped by `clip`.
+const View* drawsOver(const View& v, const Rect& area, const Rect& clip) {
+    if (!shown(&v)) return nullptr;
+    const Rect own = inWindow(v).intersection(clip);
+    if (v.backgroundColor().alpha() >= 0.01 && overlaps(own, area)) return &v;
+    if (auto* image = dynamic_cast<const ImageView*>(&v); image && image->displayedImage() && overlaps(own, area))
+        return &v;
+    if (auto* label = dynamic_cast<const Label*>(&v); label && !label->text().empty()) {
+        if (overlaps(drawnText(*label).intersection(clip), area)) return &v;
+    }
+    const Rect inner = v.clipsToBounds() ? own : clip;
+    for (const auto& child : v.subviews())
+        if (auto* hit = drawsOver(*child, area, inner)) return hit;
+    return nullptr;
+}
+
+// The part of the label's text a person can see: inside the window, and, in a scroll view,
+// where it shows its content (inside its insets, clear of the bars that float over it).
+Rect seenText(const Label& label) {
+    Rect seen = drawnText(label);
+    if (auto* window = label.window()) seen = seen.intersection(window->bounds());
+    for (const View* up = label.superview(); up && !seen.isEmpty(); up = up->superview()) {
+        if (auto* scroll = dynamic_cast<const ScrollView*>(up)) {
+            seen = seen.intersection(inWindow(*scroll, scroll->bounds().inset(scroll->contentInset())));
+        }
+        if (up->clipsToBounds()) seen = seen.intersection(inWindow(*up));
+    }
+    return seen;
+}
+
+// A view beside the label (a later sibling of it or of a view it lies in, or something in that
+// sibling) that draws over its text.
+std::optional<Finding> covered(const Label& label) {
+    const Rect text = seenText(label);
+    if (text.isEmpty()) return std::nullopt;
+    const View* child = &label;
+    for (const View* parent = label.superview(); parent; child = parent, parent = parent->superview()) {
+        const auto siblings = parent->subviews();
+        auto at = std::find_if(siblings.begin(), siblings.end(), [&](const auto& s) { return s.get() == child; });
+        if (at == siblings.end()) continue;
+        for (++at; at != siblings.end(); ++at) {
+            const View& sibling = **at;
+            // A layer over the whole container: a dialog's backdrop, a cover.
+            if (sibling.frame().contains(parent->bounds())) continue;
+            const Rect clip = parent->clipsToBounds() ? inWindow(*parent) : Rect{-1e9, -1e9, 2e9, 2e9};
+            if (auto* over = drawsOver(sibling, text, clip))
+                return Finding{Finding::Kind::TextCovered, screenOf(label), describeView(label), describeView(*over)};
+        }
+    }
+    return std::nullopt;
+}
+
+// The label's text cut by a container that clips (a scroll view shows its content as it
+// scrolls, which is no cut).
+std::optional<Finding> clipped(const Label& label) {
+    const Rect text = drawnText(label);
+    for (const View* up = label.superview(); up; up = up->superview()) {
+        if (dynamic_cast<const ScrollView*>(up)) return std::nullopt;
+        if (!up->clipsToBounds()) continue;
+        const Rect box = inWindow(*up);
+        if (box.insetBy(-kSlack, -kSlack).contains(text)) continue;
+        return Finding{Finding::Kind::TextCut, screenOf(label), describeView(label), "cut by " + describeView(*up)};
+    }
+    return std::nullopt;
+}
+
+bool inScrollContent(const View& v) {
+    for (const View* up = v.superview(); up; up = up->superview())
+        if (dynamic_cast<const ScrollView*>(up)) return true;
+    return false;
+}
+
+// A view partly outside its window, whose container lies inside it (the container is the one
+// out of place otherwise).
+std::optional<Finding> outside(const View& v) {
+    const Window* window = v.window();
+    if (!window || &v == window || v.bounds().isEmpty() || inScrollContent(v)) return std::nullopt;
+    const Rect room = window->bounds().insetBy(-kSlack, -kSlack);
+    if (room.contains(inWindow(v))) return std::nullopt;
+    const View* parent = v.superview();
+    if (parent && parent != window && !room.contains(inWindow(*parent))) return std::nullopt;
+    return Finding{Finding::Kind::OutsideWindow, screenOf(v), describeView(v), "outside " + toString(window->bounds())};
+}
+
+std::string nameBefore(const std::string& described) { return described.substr(0, described.find(' ')); }
+
+bool excepted(const Finding& f, const View& view, const std::string& otherName) {
+    return std::any_of(std::begin(kExceptions), std::end(kExceptions), [&](const Exception& e) {
+        return !e.reason.empty() && e.screen == f.screen && e.kind == f.kind && e.view == nameOf(view) &&
+               (e.other.empty() || e.other == otherName);
+    });
+}
+
+}  // namespace
+
+std::string Finding::describe() const {
+    const char* what = kind == Kind::TextCut       ? "text cut short"
+                       : kind == Kind::TextCovered ? "text covered"
+                                                   : "outside the window";
+    return screen + ": " + what + ": " + view + (other.empty() ? "" : " (" + other + ")");
+}
+
+std::vector<Finding> sweep(const platform::testing::UiDriver& ui) {
+    std::vector<Finding> out;
+    const auto add = [&](std::optional<Finding> f, const View& v, const std::string& otherName) {
+        if (f && !excepted(*f, v, otherName)) out.push_back(std::move(*f));
+    };
+    for (View* v : ui.all<View>()) {
+        add(outside(*v), *v, {});
+        auto* label = dynamic_cast<const Label*>(v);
+        if (!label || label->text().empty()) continue;
+        if (const std::string why = cutShort(*label); !why.empty())
+            add(Finding{Finding::Kind::TextCut, screenOf(*label), describeView(*label), why}, *label, {});
+        else
+            add(clipped(*label), *label, {});
+        if (auto f = covered(*label)) {
+            const std::string other = nameBefore(f->other);
+            const auto hash = other.find('#');
+            add(std::move(f), *label, hash == std::string::npos ? other : other.substr(hash + 1));
+        }
+    }
+    return out;
+}
+
+}  // namespace driver::ScreenSweep
