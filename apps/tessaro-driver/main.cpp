@@ -14,25 +14,28 @@
 
 int main(int argc, char** argv) {
     bool quiet = true;
-    std::optional<std::pair<int, int>> sweep;
+    bool sweep = false;
+    std::optional<std::pair<int, int>> sweepMode;
     std::vector<std::filesystem::path> files;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--help" || a == "-h") {
-            std::puts("usage: tessaro-driver [--log] [--sweep WxH] SCENARIO...\n"
+            std::puts("usage: tessaro-driver [--log] [--sweep [WxH]] SCENARIO...\n"
                       "Runs each scenario on the headless client (virtual clock, fresh home, embedded sandbox)\n"
                       "and prints a transcript; exit status 0 only when every step held.\n"
                       "  --log         also print the client's log lines\n"
-                      "  --sweep WxH   in that screen mode (pixels) instead of the scenario's, with no snapshots,\n"
-                      "                sweeps the screen after every action (the command `sweep`); a finding\n"
-                      "                fails the scenario, which goes on to its end first\n");
+                      "  --sweep [WxH] sweeps the screen after every action (the command `sweep`); a finding\n"
+                      "                fails the scenario, which goes on to its end first; with WxH, in that\n"
+                      "                screen mode (pixels) instead of the scenario's, and with no snapshots\n");
             std::fputs(driver::ScenarioRunner::reference().c_str(), stdout);
             return 0;
         }
         int w = 0, h = 0;
         if (a == "--log") quiet = false;
-        else if (a == "--sweep" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &w, &h) == 2) sweep = {w, h}, ++i;
-        else if (a == "--sweep") return std::fprintf(stderr, "tessaro-driver: --sweep WxH\n"), 2;
+        else if (a == "--sweep") {
+            sweep = true;
+            if (i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &w, &h) == 2) sweepMode = {w, h}, ++i;
+        }
         else files.emplace_back(argv[i]);
     }
     if (files.empty()) {
@@ -43,7 +46,7 @@ int main(int argc, char** argv) {
     for (const auto& file : files) {
         std::cout << "== " << file.string() << "\n";
         driver::ScenarioRunner runner(std::cout, file.parent_path(), !quiet);
-        if (sweep) runner.sweepEveryScreen(sweep->first, sweep->second);
+        if (sweep) runner.sweepEveryScreen(sweepMode);
         const bool held = runner.ready() && runner.runFile(file);
         std::cout << (held ? "PASSED " : "FAILED ") << file.string() << " (" << runner.stepsRun() << " steps)\n";
         allHeld = allHeld && held;

@@ -21,11 +21,7 @@ void Label::setAttributedText(std::optional<AttributedString> text) {
 void Label::setFont(const Font& f) { font_ = f; setNeedsDisplay(); }
 void Label::setTextColor(const Color& c) { textColor_ = c; setNeedsDisplay(); }
 void Label::setTextAlignment(TextAlignment a) { alignment_ = a; setNeedsDisplay(); }
-void Label::setLineBreakMode(LineBreakMode m) {
-    lineBreak_ = m;
-    lineBreakChosen_ = true;
-    setNeedsDisplay();
-}
+void Label::setLineBreakMode(LineBreakMode m) { lineBreak_ = m; setNeedsDisplay(); }
 void Label::setNumberOfLines(int n) { lines_ = n; setNeedsDisplay(); }
 void Label::setLineSpacing(double spacing) { lineSpacing_ = spacing; setNeedsDisplay(); }
 void Label::setShadowColor(std::optional<Color> c) { shadowColor_ = std::move(c); setNeedsDisplay(); }

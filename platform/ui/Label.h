@@ -30,9 +30,6 @@ public:
     void setTextAlignment(TextAlignment a);
     LineBreakMode lineBreakMode() const { return lineBreak_; }
     void setLineBreakMode(LineBreakMode m);
-    // True once the label's owner chose its line-break mode: a text cut short by a truncation
-    // chosen is meant, by the default one it did not fit.
-    bool lineBreakModeChosen() const { return lineBreakChosen_; }
     int numberOfLines() const { return lines_; }
     void setNumberOfLines(int n);
     // Extra points between lines (0 by default).
@@ -66,16 +63,12 @@ public:
     std::vector<std::string> visibleTexts() const override;
 
 private:
-    // A button's title truncates in its middle unless its owner chooses otherwise.
-    friend class Button;
-
     std::string text_;
     std::optional<AttributedString> attributed_;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Left;
     LineBreakMode lineBreak_ = LineBreakMode::TruncateTail;
-    bool lineBreakChosen_ = false;
     int lines_ = 1;
     double lineSpacing_ = 0;
     std::optional<Color> shadowColor_;

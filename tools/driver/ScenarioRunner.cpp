@@ -331,9 +331,10 @@ bool ScenarioRunner::runFile(const std::filesystem::path& file) {
     return run(text.str());
 }
 
-void ScenarioRunner::sweepEveryScreen(int widthPixels, int heightPixels) {
-    sweepMode_ = {widthPixels, heightPixels};
-    platform::ui::Screen::main().setPixelMode(widthPixels, heightPixels);
+void ScenarioRunner::sweepEveryScreen(std::optional<std::pair<int, int>> screenPixels) {
+    sweeping_ = true;
+    sweepMode_ = screenPixels;
+    if (screenPixels) platform::ui::Screen::main().setPixelMode(screenPixels->first, screenPixels->second);
 }
 
 bool ScenarioRunner::reportSweep(std::string& detail) {
@@ -363,7 +364,7 @@ bool ScenarioRunner::run(const std::string& scenario) {
         out_.flush();
         if (!ok) return false;
     }
-    if (sweepMode_ && !sweepFindings_.empty()) {
+    if (sweeping_ && !sweepFindings_.empty()) {
         out_ << "SWEEP " << sweepFindings_.size() << " findings\n";
         return false;
     }
@@ -1276,7 +1277,7 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
     if (sweepMode_ && (command->name == "screen" || command->name == "snapshot")) return detail = "  (left out by the sweep)", true;
     const bool held = command->run(*this, *args, detail);
     if (action) act();
-    if (sweepMode_ && launched_ && (action || command->name == "advance")) {
+    if (sweeping_ && launched_ && (action || command->name == "advance")) {
         std::string found;
         if (!reportSweep(found)) detail += (detail.empty() ? "" : "\n") + std::string("SWEEP\n") + found;
     }

@@ -88,10 +88,11 @@ public:
     ScenarioRunner(const ScenarioRunner&) = delete;
     ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
-    // Sweeps every screen the run shows (ScreenSweep) after each action, in the screen mode given
-    // in pixels instead of the scenario's own; snapshots are left out. Each finding is written
-    // to the transcript once, and the run goes on to its end and fails there. Before run().
-    void sweepEveryScreen(int widthPixels, int heightPixels);
+    // Sweeps every screen the run shows (ScreenSweep) after each action; in the screen mode given
+    // in pixels instead of the scenario's own, with no snapshots, when one is given. Each finding
+    // is written to the transcript once, and the run goes on to its end and fails there. Before
+    // run().
+    void sweepEveryScreen(std::optional<std::pair<int, int>> screenPixels = std::nullopt);
 
     // False when the client could not be set up (the reason is in the transcript).
     bool ready() const { return ready_; }
@@ -155,7 +156,9 @@ private:
     bool ready_ = false;
     bool launched_ = false;
     int steps_ = 0;
-    // With sweepEveryScreen(): the screen mode it sweeps in, and the findings reported so far.
+    // With sweepEveryScreen(): the screen mode it sweeps in, if not the scenarios', and the
+    // findings reported so far.
+    bool sweeping_ = false;
     std::optional<std::pair<int, int>> sweepMode_;
     std::set<std::string> sweepFindings_;
     // How many requests the sandbox had received when the last action began.

@@ -76,6 +76,14 @@ bool truncates(LineBreakMode mode) {
            mode == LineBreakMode::TruncateMiddle || mode == LineBreakMode::Clip;
 }
 
+// A truncation the label's owner chose: the platform gives a label tail truncation and a
+// button's title middle truncation by default.
+bool truncationChosen(const Label& label) {
+    const bool title = dynamic_cast<const Button*>(label.superview()) != nullptr;
+    const LineBreakMode standard = title ? LineBreakMode::TruncateMiddle : LineBreakMode::TruncateTail;
+    return truncates(label.lineBreakMode()) && label.lineBreakMode() != standard;
+}
+
 // The label's text laid out in its width: the size it takes with as many lines as it may have
 // (`limit` 0: as many as it needs).
 Size textSize(const Label& label, int limit) {
@@ -92,7 +100,7 @@ Size textSize(const Label& label, int limit) {
 // given is meant.
 std::string cutShort(const Label& label) {
     if (label.text().empty()) return {};
-    if (label.lineBreakModeChosen() && truncates(label.lineBreakMode())) return {};
+    if (truncationChosen(label)) return {};
     const Rect b = label.bounds();
     if (label.numberOfLines() == 1) {
         const double wants = textSize(label, 1).width;
@@ -167,8 +175,9 @@ std::optional<Finding> covered(const Label& label) {
             // A layer over the whole container: a dialog's backdrop, a cover.
             if (sibling.frame().contains(parent->bounds())) continue;
             const Rect clip = parent->clipsToBounds() ? inWindow(*parent) : Rect{-1e9, -1e9, 2e9, 2e9};
-            if (auto* over = drawsOver(sibling, text, clip))
-                return Finding{Finding::Kind::TextCovered, screenOf(label), describeView(label), describeView(*over)};
+            if (drawsOver(sibling, text, clip))
+                return Finding{Finding::Kind::TextCovered, screenOf(label), describeView(label), describeView(sibling),
+                               nameOf(label), nameOf(sibling)};
         }
     }
     return std::nullopt;
@@ -183,7 +192,8 @@ std::optional<Finding> clipped(const Label& label) {
         if (!up->clipsToBounds()) continue;
         const Rect box = inWindow(*up);
         if (box.insetBy(-kSlack, -kSlack).contains(text)) continue;
-        return Finding{Finding::Kind::TextCut, screenOf(label), describeView(label), "cut by " + describeView(*up)};
+        return Finding{Finding::Kind::TextCut, screenOf(label), describeView(label), "cut by " + describeView(*up),
+                       nameOf(label), nameOf(*up)};
     }
     return std::nullopt;
 }
@@ -203,15 +213,14 @@ std::optional<Finding> outside(const View& v) {
     if (room.contains(inWindow(v))) return std::nullopt;
     const View* parent = v.superview();
     if (parent && parent != window && !room.contains(inWindow(*parent))) return std::nullopt;
-    return Finding{Finding::Kind::OutsideWindow, screenOf(v), describeView(v), "outside " + toString(window->bounds())};
+    return Finding{Finding::Kind::OutsideWindow, screenOf(v), describeView(v), "outside " + toString(window->bounds()),
+                   nameOf(v), {}};
 }
 
-std::string nameBefore(const std::string& described) { return described.substr(0, described.find(' ')); }
-
-bool excepted(const Finding& f, const View& view, const std::string& otherName) {
+bool excepted(const Finding& f) {
     return std::any_of(std::begin(kExceptions), std::end(kExceptions), [&](const Exception& e) {
-        return !e.reason.empty() && e.screen == f.screen && e.kind == f.kind && e.view == nameOf(view) &&
-               (e.other.empty() || e.other == otherName);
+        return !e.reason.empty() && e.screen == f.screen && e.kind == f.kind && e.view == f.viewName &&
+               (e.other.empty() || e.other == f.otherName);
     });
 }
 
@@ -226,22 +235,18 @@ std::string Finding::describe() const {
 
 std::vector<Finding> sweep(const platform::testing::UiDriver& ui) {
     std::vector<Finding> out;
-    const auto add = [&](std::optional<Finding> f, const View& v, const std::string& otherName) {
-        if (f && !excepted(*f, v, otherName)) out.push_back(std::move(*f));
+    const auto add = [&](std::optional<Finding> f) {
+        if (f && !excepted(*f)) out.push_back(std::move(*f));
     };
     for (View* v : ui.all<View>()) {
-        add(outside(*v), *v, {});
+        add(outside(*v));
         auto* label = dynamic_cast<const Label*>(v);
         if (!label || label->text().empty()) continue;
         if (const std::string why = cutShort(*label); !why.empty())
-            add(Finding{Finding::Kind::TextCut, screenOf(*label), describeView(*label), why}, *label, {});
+            add(Finding{Finding::Kind::TextCut, screenOf(*label), describeView(*label), why, nameOf(*label), {}});
         else
-            add(clipped(*label), *label, {});
-        if (auto f = covered(*label)) {
-            const std::string other = nameBefore(f->other);
-            const auto hash = other.find('#');
-            add(std::move(f), *label, hash == std::string::npos ? other : other.substr(hash + 1));
-        }
+            add(clipped(*label));
+        add(covered(*label));
     }
     return out;
 }

@@ -32,6 +32,10 @@ struct Finding {
     // over it; for a cut text, how much room it wants.
     std::string view;
     std::string other;
+    // The ids of the view and of the view over it, else their class names (what the table of
+    // exceptions names).
+    std::string viewName;
+    std::string otherName;
     // The line a transcript shows.
     std::string describe() const;
 };
