@@ -23,7 +23,7 @@ using namespace platform::ui;
 namespace {
 
 // A finding the screen's own frames cause, with the reason it stands. `view` and `other` are
-// the views' ids, else their class names; an empty `other` matches any.
+// the views' ids, else their class names; an empty one matches any view.
 struct Exception {
     std::string_view screen;
     Finding::Kind kind;
@@ -32,8 +32,36 @@ struct Exception {
     std::string_view reason;
 };
 
+using K = Finding::Kind;
 constexpr Exception kExceptions[] = {
-    {"", Finding::Kind::TextCut, "", "", ""},
+    {"PriceMarketViewController", K::OutsideWindow, "marketTopView", "",
+     "the market's top area is two points wider than the screen, its tiled picture running past the right edge"},
+    {"PriceMarketViewController", K::TextCovered, "", "marketTopView",
+     "the market's areas are built over its loading HUD when the reply comes; the HUD goes 1.5 s later"},
+    {"TSRMeetViewController", K::TextCovered, "", "backTop",
+     "the back-to-top button floats over both pages at a fixed place, and their rows scroll under it"},
+    {"MarketTableViewController", K::TextCovered, "", "backTopButton",
+     "the mall's three buttons float over the goods list at fixed places, and its rows scroll under them"},
+    {"MarketTableViewController", K::TextCovered, "", "wishButton",
+     "the mall's three buttons float over the goods list at fixed places, and its rows scroll under them"},
+    {"MarketTableViewController", K::TextCovered, "", "basketButton",
+     "the mall's three buttons float over the goods list at fixed places, and its rows scroll under them"},
+    {"ComposeViewController", K::OutsideWindow, "composeTextView", "",
+     "the text view reaches one point past each side of the screen, so that its border shows above and below only"},
+    {"ComposeViewController", K::OutsideWindow, "composePhotos", "",
+     "the photo grid reaches one point past each side of the screen, so that its border shows above and below only"},
+    {"MyEmployeeViewController", K::OutsideWindow, "employeeSegment", "",
+     "the segments reach three points past each side of the screen, so that their border shows above and below only"},
+    {"TSRMeViewController", K::TextCut, "signLabel", "",
+     "the signature has one line of 100 points beside its caption; a longer one is cut"},
+    {"ChatViewController", K::TextCovered, "", "menu",
+     "the row menu pops up over the rows above the pressed bubble"},
+    {"TSRMyNameCardViewController", K::TextCovered, "", "loveNumberLabelInLoveIndexBtn",
+     "the love value stands 37 points from the right edge of the love-index button, over the end of its centred "
+     "title"},
+    {"TSROthersUserNameCardViewController", K::TextCovered, "", "loveNumberLabelInLoveIndexBtn",
+     "the love value stands 37 points from the right edge of the love-index button, over the end of its centred "
+     "title"},
 };
 
 // Rounding of frames and of text measures: less than this is not seen.
@@ -172,8 +200,9 @@ std::optional<Finding> covered(const Label& label) {
         if (at == siblings.end()) continue;
         for (++at; at != siblings.end(); ++at) {
             const View& sibling = **at;
-            // A layer over the whole container: a dialog's backdrop, a cover.
-            if (sibling.frame().contains(parent->bounds())) continue;
+            // A layer over the whole container (a dialog's backdrop, a cover): it and what comes
+            // after it lie over the screen.
+            if (shown(&sibling) && sibling.frame().contains(parent->bounds())) break;
             const Rect clip = parent->clipsToBounds() ? inWindow(*parent) : Rect{-1e9, -1e9, 2e9, 2e9};
             if (drawsOver(sibling, text, clip))
                 return Finding{Finding::Kind::TextCovered, screenOf(label), describeView(label), describeView(sibling),
@@ -210,7 +239,9 @@ std::optional<Finding> outside(const View& v) {
     const Window* window = v.window();
     if (!window || &v == window || v.bounds().isEmpty() || inScrollContent(v)) return std::nullopt;
     const Rect room = window->bounds().insetBy(-kSlack, -kSlack);
-    if (room.contains(inWindow(v))) return std::nullopt;
+    // A label shows its text: the rest of its frame is empty.
+    auto* label = dynamic_cast<const Label*>(&v);
+    if (room.contains(label ? drawnText(*label) : inWindow(v))) return std::nullopt;
     const View* parent = v.superview();
     if (parent && parent != window && !room.contains(inWindow(*parent))) return std::nullopt;
     return Finding{Finding::Kind::OutsideWindow, screenOf(v), describeView(v), "outside " + toString(window->bounds()),
@@ -219,7 +250,7 @@ std::optional<Finding> outside(const View& v) {
 
 bool excepted(const Finding& f) {
     return std::any_of(std::begin(kExceptions), std::end(kExceptions), [&](const Exception& e) {
-        return !e.reason.empty() && e.screen == f.screen && e.kind == f.kind && e.view == f.viewName &&
+        return e.screen == f.screen && e.kind == f.kind && (e.view.empty() || e.view == f.viewName) &&
                (e.other.empty() || e.other == f.otherName);
     });
 }

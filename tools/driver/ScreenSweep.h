@@ -14,12 +14,12 @@ namespace driver {
 // truncating or clipping line-break mode, or a number of lines it may not pass, or a text cut by
 // a container that clips), a text covered by a view that stands beside it in the tree (a later
 // sibling of the text or of a view it lies in, or something inside that sibling, drawing over
-// it; a sibling that covers its whole container is a layer over the screen, a dialog or a
-// backdrop, and is left alone), and a view partly outside its window (views in a scroll view's
-// content are the scroll view's to place). Only what a person can see counts, by the UI
-// driver's rule; text in a scroll view counts where the scroll view shows its content. Findings
-// that the screen's own frames cause stand in one table with the reason (ScreenSweep.cpp);
-// they are not reported. Main thread.
+// it; a sibling that covers its whole container is a layer over the screen, a dialog's backdrop
+// or a cover, and it and the siblings after it are left alone), and a view partly outside its
+// window (a label by its text; views in a scroll view's content are the scroll view's to place).
+// Only what a person can see counts, by the UI driver's rule; text in a scroll view counts where
+// the scroll view shows its content. Findings that the screen's own frames cause stand in one
+// table with the reason (ScreenSweep.cpp); they are not reported. Main thread.
 namespace ScreenSweep {
 
 struct Finding {

@@ -71,6 +71,7 @@ void PriceMarketViewController::setupTopView() {
     const bool small = smallScreen();
     auto top = std::make_shared<platform::ui::View>(Rect(0, 0, W + 2, small ? 0.65 * H : H / 1.8));
     top->setBackgroundColor(Color::pattern(platform::ui::Image::named("square_topview_bg")));
+    top->setAccessibilityIdentifier("marketTopView");
     view()->addSubview(top);
     built_.push_back(top);
 
