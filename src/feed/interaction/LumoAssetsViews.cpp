@@ -3,6 +3,7 @@
 #include "core/ImageQv.h"
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Layer.h"
 
 #include <algorithm>
@@ -68,12 +69,24 @@ int LumoGroupPickerView::tableViewNumberOfRowsInSection(platform::ui::TableView&
 std::shared_ptr<platform::ui::TableViewCell> LumoGroupPickerView::tableViewCellForRowAtIndexPath(
     platform::ui::TableView& table, const platform::ui::IndexPath& ip) {
     auto cell = table.dequeueReusableCellWithIdentifier("albumCell");
-    if (!cell) cell = std::make_shared<platform::ui::TableViewCell>(platform::ui::TableViewCellStyle::Subtitle, "albumCell");
+    if (!cell) {
+        cell = std::make_shared<platform::ui::TableViewCell>(platform::ui::TableViewCellStyle::Subtitle, "albumCell");
+        cell->imageView()->setAccessibilityIdentifier("albumThumbnail");
+    }
     const auto& album = (*albums_)[static_cast<std::size_t>(ip.row)];
     cell->textLabel()->setText(album->name());
     cell->detailTextLabel()->setText(std::to_string(album->numberOfAssets()));
+    // The album's newest picture, filling a square that leaves the row room for the name and count.
     const auto assets = album->assets();
-    cell->imageView()->setImage(assets.empty() ? nullptr : platform::ui::Image::fromFile(assets.back().file));
+    const auto newest = assets.empty() ? nullptr : platform::ui::Image::fromFile(assets.back().file);
+    constexpr double kSide = kRowHeight - 10;
+    cell->imageView()->setImage(
+        newest ? platform::ui::Image::drawn({kSide, kSide}, newest->scale(),
+                                            [newest](platform::ui::GraphicsContext& g) {
+                                                g.drawImage(*newest, {0, 0, kSide, kSide},
+                                                            platform::ui::ContentMode::ScaleAspectFill);
+                                            })
+               : nullptr);
     return cell;
 }
 
