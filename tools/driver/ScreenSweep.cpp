@@ -54,6 +54,8 @@ constexpr Exception kExceptions[] = {
      "the segments reach three points past each side of the screen, so that their border shows above and below only"},
     {"TSRMeViewController", K::TextCut, "signLabel", "",
      "the signature has one line of 100 points beside its caption; a longer one is cut"},
+    {"IWDiscoverViewController", K::OutsideWindow, "scrollView", "",
+     "the discovery page's scrolling area is twice the screen's height, its timeline running past the bottom"},
     {"ChatViewController", K::TextCovered, "", "menu",
      "the row menu pops up over the rows above the pressed bubble"},
     {"TSRMyNameCardViewController", K::TextCovered, "", "loveNumberLabelInLoveIndexBtn",
