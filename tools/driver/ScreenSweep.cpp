@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <set>
 #include <string_view>
 
 namespace driver::ScreenSweep {
