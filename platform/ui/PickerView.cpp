@@ -1,11 +1,29 @@
 #include "platform/ui/PickerView.h"
 
 #include "platform/ui/Label.h"
+#include "platform/ui/TextMeasurer.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace platform::ui {
+
+namespace {
+
+// A row's title: in the system font of 21 points, shrunk as far as to half that when the title is
+// wider than its wheel (less a margin of 4 points each side), as the phone's wheels do.
+constexpr double kWheelTitleFontSize = 21;
+constexpr double kWheelTitleMargin = 4;
+
+double wheelTitleFontSize(const std::string& title, double wheelWidth) {
+    const double room = wheelWidth - 2 * kWheelTitleMargin;
+    const double wide = measureText(title, Font::systemFont(kWheelTitleFontSize)).width;
+    if (wide <= room || wide <= 0 || room <= 0) return kWheelTitleFontSize;
+    // Half points, rounded down, so that the shrunk title fits.
+    return std::max(kWheelTitleFontSize / 2, std::floor(kWheelTitleFontSize * room / wide * 2) / 2);
+}
+
+}  // namespace
 
 PickerView::PickerView(const Rect& frame) : View({frame.origin, {frame.width() > 0 ? frame.width() : 320, 216}}) {
     setClipsToBounds(true);
@@ -145,9 +163,12 @@ void PickerView::layoutSubviews() {
             } else {
                 auto label = std::make_shared<Label>();
                 label->setTextAlignment(TextAlignment::Center);
-                label->setFont(Font::systemFont(21));
+                label->setFont(Font::systemFont(kWheelTitleFontSize));
                 if (d)
-                    if (auto t = d->pickerViewTitleForRowForComponent(*this, r, c)) label->setText(*t);
+                    if (auto t = d->pickerViewTitleForRowForComponent(*this, r, c)) {
+                        label->setText(*t);
+                        label->setFont(Font::systemFont(wheelTitleFontSize(*t, w.width)));
+                    }
                 view = label;
             }
             double y = h / 2 - w.rowHeight / 2 + (r - w.selected) * w.rowHeight;

@@ -108,6 +108,7 @@ void RegViewController::viewDidLoad() {
     star->setText("*");
     star->setTextColor(Color::orange());
     star->setFont(Font("Arial", 18));
+    star->setAccessibilityIdentifier("noticeStar");
     view()->addSubview(star);
 
     regBtn_ = AccountUi::standardButton(Rect(15, H - 86, W - 30, 40), "注册", Font("Helvetica-Bold", 18));

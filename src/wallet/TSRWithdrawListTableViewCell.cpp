@@ -24,6 +24,7 @@ void TSRWithdrawListTableViewCell::setupStatusSubviews() {
     timeLabel_ = WalletViews::label(content, Rect(10, 25, 100, 20), "", 12, WalletViews::hintGrey());
     reasonRemainLabel_ = WalletViews::label(content, Rect(w / 2 - 30, 25, 48, 20), "驳回缘由:", 11, WalletViews::red());
     reasonLabel_ = WalletViews::label(content, Rect(w / 2 + 18, 25, w / 2 - 22, 20), "", 11, WalletViews::hintGrey());
+    reasonLabel_->setAccessibilityIdentifier("reasonLabel");
 }
 
 void TSRWithdrawListTableViewCell::setupOriginalData() {

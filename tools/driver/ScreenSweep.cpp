@@ -4,6 +4,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextMeasurer.h"
 #include "platform/ui/View.h"
@@ -53,6 +56,52 @@ constexpr Exception kExceptions[] = {
      "the segments reach three points past each side of the screen, so that their border shows above and below only"},
     {"TSRMeViewController", K::TextCut, "signLabel", "",
      "the signature has one line of 100 points beside its caption; a longer one is cut"},
+    {"RegViewController", K::OutsideWindow, "regView", "",
+     "the registration moves up by one or two steps while a lower field is edited, above the keyboard"},
+    {"RegViewController", K::TextCovered, "", "l_timeButton",
+     "the code button stands over the right end of the mobile field, where the field's clear mark shows"},
+    {"RegViewController", K::TextCovered, "", "noticeStar",
+     "the star stands over the start of the safety notice, 6 points left of it and 3 points below its top"},
+    {"RegViewController", K::TextCovered, "", "regBtn",
+     "the register button stands 86 points above the bottom: on a 480-point screen that is over the notice under "
+     "the inviter field"},
+    {"TSRPersonInfoViewController", K::OutsideWindow, "View", "",
+     "the form slides up over the keyboard while a lower row is edited"},
+    {"TSRPersonInfoViewController", K::TextCovered, "", "NavigationBar",
+     "the form slides up over the keyboard while a lower row is edited, its upper rows under the bar"},
+    {"TSRPersonInfoViewController", K::TextCovered, "", "TSLocateView",
+     "the region wheels rise from the bottom over the form's lower rows"},
+    {"TSRPersonInfoViewController", K::TextCovered, "", "IndustryView",
+     "the industry wheel rises from the bottom over the form's lower rows"},
+    {"TSRPayApplyViewController", K::OutsideWindow, "View", "",
+     "the application form moves up over the keyboard while its introduction is edited"},
+    {"TSRPayApplyViewController", K::TextCovered, "", "NavigationBar",
+     "the application form moves up over the keyboard while its introduction is edited, its top under the bar"},
+    {"TSRUpLoadMallViewController", K::OutsideWindow, "View", "",
+     "the merchant form moves up over the keyboard while its price is edited"},
+    {"TSRUpLoadMallViewController", K::TextCovered, "", "NavigationBar",
+     "the merchant form moves up over the keyboard while its price is edited, its top under the bar"},
+    {"TSRBankCardViewController", K::OutsideWindow, "View", "",
+     "the two boxes reach one point past each side of the screen, so that only their top and bottom edges show"},
+    {"TSRBlockedListViewController", K::TextCovered, "", "blockedListTableView",
+     "the table is added after the empty list's hint, so a row covers it"},
+    {"TSRTabBarViewController", K::TextCovered, "", "closeBtn",
+     "the purchase dialog's title spans the dialog's width from 10 points in, centred, and its close mark stands "
+     "in the top right corner: on a 320-point screen a long title reaches under it"},
+    {"TSRWishBottleViewController", K::TextCut, "bottleContent", "",
+     "a bottle's text has one line in its row"},
+    {"TSRWithdrawDepositViewController", K::TextCut, "reasonLabel", "",
+     "a rejected withdrawal's reason has one line of half the row, less 22 points"},
+    {"MyEmployeeViewController", K::TextCovered, "", "employeeSegment",
+     "the employees' screen builds its views over the loading HUD it shows first"},
+    {"MyEmployeeViewController", K::TextCovered, "", "myWorkerView",
+     "the employees' screen builds its views over the loading HUD it shows first"},
+    {"window", K::OutsideWindow, "settingTableView", "",
+     "the messages tab's drop-down menu starts 162 points from the left edge and is as wide as the screen"},
+    {"window", K::OutsideWindow, "popoverView", "",
+     "the visibility popover always opens below its anchor, however near the bottom"},
+    {"ImageCropperViewController", K::OutsideWindow, "ImageView", "",
+     "the picture fills the crop frame and may reach past the screen, to be moved under the frame"},
     {"IWDiscoverViewController", K::OutsideWindow, "scrollView", "",
      "the discovery page's scrolling area is twice the screen's height, its timeline running past the bottom"},
     {"ChatViewController", K::TextCovered, "", "menu",
@@ -71,6 +120,9 @@ constexpr double kSlack = 0.5;
 constexpr double kCoverSlack = 1.0;
 
 bool shown(const View* v) { return !v->isHidden() && v->alpha() >= 0.01; }
+
+// A list or a wheel: its content moves under its bounds, cut at its edges as it goes.
+bool scrolls(const View* v) { return dynamic_cast<const ScrollView*>(v) || dynamic_cast<const PickerView*>(v); }
 
 Rect inWindow(const View& v, const Rect& r) { return v.convertRectToView(r, nullptr); }
 Rect inWindow(const View& v) { return inWindow(v, v.bounds()); }
@@ -183,6 +235,8 @@ Rect seenText(const Label& label) {
     for (const View* up = label.superview(); up && !seen.isEmpty(); up = up->superview()) {
         if (auto* scroll = dynamic_cast<const ScrollView*>(up)) {
             seen = seen.intersection(inWindow(*scroll, scroll->bounds().inset(scroll->contentInset())));
+        } else if (scrolls(up)) {
+            seen = seen.intersection(inWindow(*up));
         }
         if (up->clipsToBounds()) seen = seen.intersection(inWindow(*up));
     }
@@ -218,7 +272,7 @@ std::optional<Finding> covered(const Label& label) {
 std::optional<Finding> clipped(const Label& label) {
     const Rect text = drawnText(label);
     for (const View* up = label.superview(); up; up = up->superview()) {
-        if (dynamic_cast<const ScrollView*>(up)) return std::nullopt;
+        if (scrolls(up)) return std::nullopt;
         if (!up->clipsToBounds()) continue;
         const Rect box = inWindow(*up);
         if (box.insetBy(-kSlack, -kSlack).contains(text)) continue;
@@ -230,21 +284,38 @@ std::optional<Finding> clipped(const Label& label) {
 
 bool inScrollContent(const View& v) {
     for (const View* up = v.superview(); up; up = up->superview())
-        if (dynamic_cast<const ScrollView*>(up)) return true;
+        if (scrolls(up)) return true;
     return false;
 }
 
-// A view partly outside its window, whose container lies inside it (the container is the one
-// out of place otherwise).
+// The view draws something of its own a person could miss: a colour, a border, a picture, a
+// text or a field; a clear container or a transparent button does not.
+bool draws(const View& v) {
+    if (v.backgroundColor().alpha() >= 0.01 || v.layer()->borderWidth() > 0) return true;
+    if (auto* image = dynamic_cast<const ImageView*>(&v)) return image->displayedImage() != nullptr;
+    if (auto* label = dynamic_cast<const Label*>(&v)) return !label->text().empty();
+    return dynamic_cast<const TextInput*>(&v) != nullptr;
+}
+
+// Where the view draws, in window coordinates: a label its text, the rest all of its bounds; cut
+// to the views it lies in that clip.
+Rect drawnArea(const View& v) {
+    auto* label = dynamic_cast<const Label*>(&v);
+    Rect area = label ? drawnText(*label) : inWindow(v);
+    for (const View* up = v.superview(); up && !area.isEmpty(); up = up->superview())
+        if (up->clipsToBounds()) area = area.intersection(inWindow(*up));
+    return area;
+}
+
+// A view that draws partly outside its window, unless a view it lies in that draws is out too
+// (that one is the view out of place).
 std::optional<Finding> outside(const View& v) {
     const Window* window = v.window();
-    if (!window || &v == window || v.bounds().isEmpty() || inScrollContent(v)) return std::nullopt;
+    if (!window || &v == window || v.bounds().isEmpty() || inScrollContent(v) || !draws(v)) return std::nullopt;
     const Rect room = window->bounds().insetBy(-kSlack, -kSlack);
-    // A label shows its text: the rest of its frame is empty.
-    auto* label = dynamic_cast<const Label*>(&v);
-    if (room.contains(label ? drawnText(*label) : inWindow(v))) return std::nullopt;
-    const View* parent = v.superview();
-    if (parent && parent != window && !room.contains(inWindow(*parent))) return std::nullopt;
+    if (room.contains(drawnArea(v))) return std::nullopt;
+    for (const View* up = v.superview(); up && up != window; up = up->superview())
+        if (draws(*up) && !up->bounds().isEmpty() && !room.contains(drawnArea(*up))) return std::nullopt;
     return Finding{Finding::Kind::OutsideWindow, screenOf(v), describeView(v), "outside " + toString(window->bounds()),
                    nameOf(v), {}};
 }

@@ -22,6 +22,7 @@ std::shared_ptr<platform::ui::Label> timeLabel() {
     label->setTextAlignment(platform::ui::TextAlignment::Right);
     label->setFont(platform::ui::Font::systemFont(12));
     label->setTextColor(Color::grey(0.5));
+    label->setAccessibilityIdentifier("bottleContent");
     return label;
 }
 

@@ -6,7 +6,9 @@
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Utf16.h"
 #include "platform/ui/WebView.h"
@@ -119,6 +121,37 @@ TEST_F(ControlsTest, PickerShowsRowsAroundTheSelectionAndReportsUserPicks) {
     // A drag of two rows upwards turns the wheel two rows on.
     driver_.drag(picker->viewForRowForComponent(12, 0), {0, -60});
     EXPECT_EQ(model->selected.back(), "0:14");
+}
+
+class Industries : public View, public PickerViewDataSource, public PickerViewDelegate {
+public:
+    using View::View;
+    std::vector<std::string> titles;
+    int numberOfComponentsInPickerView(PickerView&) override { return 1; }
+    int pickerViewNumberOfRowsInComponent(PickerView&, int) override { return static_cast<int>(titles.size()); }
+    std::optional<std::string> pickerViewTitleForRowForComponent(PickerView&, int row, int) override {
+        return titles[static_cast<std::size_t>(row)];
+    }
+};
+
+TEST_F(ControlsTest, AWheelShrinksATitleWiderThanItselfUntilItFitsAndNoFurtherThanHalf) {
+    auto model = add(std::make_shared<Industries>(Rect{0, 0, 320, 568}));
+    model->titles = {"采矿业", "电力、热力、燃气及水生产和供应业", std::string(60, 'W')};
+    auto picker = std::make_shared<PickerView>(Rect{0, 352, 320, 216});
+    picker->setDataSource(model.get());
+    picker->setDelegate(model.get());
+    model->addSubview(picker);
+    driver_.settle();
+    const auto fontOf = [&](int row) {
+        auto* label = dynamic_cast<Label*>(picker->viewForRowForComponent(row, 0));
+        return label ? label->font().pointSize() : 0.0;
+    };
+    EXPECT_EQ(fontOf(0), 21);
+    auto* longTitle = dynamic_cast<Label*>(picker->viewForRowForComponent(1, 0));
+    ASSERT_NE(longTitle, nullptr);
+    EXPECT_LT(longTitle->font().pointSize(), 21);
+    EXPECT_LE(measureText(longTitle->text(), longTitle->font()).width, 320 - 8);
+    EXPECT_EQ(fontOf(2), 10.5);
 }
 
 class Editor : public View, public TextViewDelegate {
