@@ -42,6 +42,7 @@ TSRNameCardSettingView::TSRNameCardSettingView() : View(platform::ui::Screen::ma
     setAccessibilityIdentifier("nameCardSettingView");
     const double w = bounds().width();
     settingTableView_ = std::make_shared<platform::ui::TableView>(Rect(162, 64, w, 76));
+    settingTableView_->setAccessibilityIdentifier("settingTableView");
     settingTableView_->setScrollEnabled(false);
     settingTableView_->setClipsToBounds(true);
     settingTableView_->setSeparatorColor(Color::white());

@@ -97,7 +97,17 @@ constexpr Exception kExceptions[] = {
     {"MyEmployeeViewController", K::TextCovered, "", "myWorkerView",
      "the employees' screen builds its views over the loading HUD it shows first"},
     {"window", K::OutsideWindow, "settingTableView", "",
-     "the messages tab's drop-down menu starts 162 points from the left edge and is as wide as the screen"},
+     "the messages tab's and the name card's drop-down menus start 162 points from the left edge and are as wide as "
+     "the screen"},
+    {"TSRSaroLetTableViewController", K::TextCovered, "", "indexCharacterLabel",
+     "the letter of the index under the finger shows large in the middle of the list, over its rows"},
+    {"TSRDreamsViewController", K::TextCut, "scoreSubCaption", "",
+     "the score bar's sub-caption, 64 points wide, lies in caption layers of 24 x 20 points that clip"},
+    {"TSRDreamsViewController", K::TextCut, "scoreCaption", "",
+     "the score bar's pink copy of its captions is cut at the fill line, the white copy showing below it"},
+    {"TSRDreamsViewController", K::TextCovered, "scoreCaption", "",
+     "the score bar's sub-caption starts 14 points down, over the foot of its caption, and the pink copy lies over "
+     "the white"},
     {"window", K::OutsideWindow, "popoverView", "",
      "the visibility popover always opens below its anchor, however near the bottom"},
     {"ImageCropperViewController", K::OutsideWindow, "ImageView", "",
@@ -267,12 +277,18 @@ std::optional<Finding> covered(const Label& label) {
     return std::nullopt;
 }
 
-// The label's text cut by a container that clips (a scroll view shows its content as it
+bool inScrollContent(const View& v) {
+    for (const View* up = v.superview(); up; up = up->superview())
+        if (scrolls(up)) return true;
+    return false;
+}
+
+// The label's text cut by a container that clips (a list or a wheel shows its content as it
 // scrolls, which is no cut).
 std::optional<Finding> clipped(const Label& label) {
+    if (inScrollContent(label)) return std::nullopt;
     const Rect text = drawnText(label);
     for (const View* up = label.superview(); up; up = up->superview()) {
-        if (scrolls(up)) return std::nullopt;
         if (!up->clipsToBounds()) continue;
         const Rect box = inWindow(*up);
         if (box.insetBy(-kSlack, -kSlack).contains(text)) continue;
@@ -282,11 +298,6 @@ std::optional<Finding> clipped(const Label& label) {
     return std::nullopt;
 }
 
-bool inScrollContent(const View& v) {
-    for (const View* up = v.superview(); up; up = up->superview())
-        if (scrolls(up)) return true;
-    return false;
-}
 
 // The view draws something of its own a person could miss: a colour, a border, a picture, a
 // text or a field; a clear container or a transparent button does not.

@@ -50,17 +50,18 @@ LKAddScoreView::LKAddScoreView(const Rect& frame) : ImageView(frame) {
 }
 
 void LKAddScoreView::addLabelToView(platform::ui::View& view, const Color& textColor) {
-    auto label = [&](const Rect& frame, double size, int tag) {
+    auto label = [&](const Rect& frame, double size, int tag, const char* id) {
         auto l = std::make_shared<platform::ui::Label>(frame);
         l->setBackgroundColor(Color::clear());
         l->setTextAlignment(platform::ui::TextAlignment::Center);
         l->setTextColor(textColor);
         l->setFont(platform::ui::Font::systemFont(size));
         l->setTag(tag);
+        l->setAccessibilityIdentifier(id);
         view.addSubview(l);
     };
-    label(Rect(3, 5, 24, 15), 9, 1121);
-    label(Rect(0, 14, 64, 14), 12, 1122);
+    label(Rect(3, 5, 24, 15), 9, 1121, "scoreCaption");
+    label(Rect(0, 14, 64, 14), 12, 1122, "scoreSubCaption");
 }
 
 void LKAddScoreView::view(platform::ui::View& view, const std::string& mes, const std::string& sub) {
