@@ -22,7 +22,6 @@ std::shared_ptr<platform::ui::Label> timeLabel() {
     label->setTextAlignment(platform::ui::TextAlignment::Right);
     label->setFont(platform::ui::Font::systemFont(12));
     label->setTextColor(Color::grey(0.5));
-    label->setAccessibilityIdentifier("bottleContent");
     return label;
 }
 
@@ -30,6 +29,7 @@ std::shared_ptr<platform::ui::Label> contentLabel(const Rect& frame) {
     auto label = std::make_shared<platform::ui::Label>(frame);
     label->setFont(platform::ui::Font::named("GeezaPro", 15));
     label->setTextColor(Color::grey(0.5));
+    label->setAccessibilityIdentifier("bottleContent");
     return label;
 }
 
