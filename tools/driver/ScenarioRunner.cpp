@@ -1201,7 +1201,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          "each text on screen that does not fit its frame (a label's, a button's title: unless its line-break mode "
          "truncates by choice or its number of lines is limited), each text that a view beside it covers, and each view "
          "partly outside the window, but for the sweep's table of what the screens' own frames cause; fails on any "
-         "(`tessaro-driver --sweep WxH` sweeps after every action)",
+         "(`tessaro-driver --sweep [WxH]` sweeps after every action)",
          [](ScenarioRunner& r, const Args&, std::string& d) {
              for (const auto& finding : ScreenSweep::sweep(r.ui_)) d += (d.empty() ? "  " : "\n  ") + finding.describe();
              return d.empty();
