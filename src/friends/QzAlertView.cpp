@@ -505,6 +505,7 @@ void QzAlertView::limitNumber() {
     std::erase_if(digits, [](char c) { return c < '0' || c > '9'; });
     if (digits != numberLabel_->text()) numberLabel_->setText(digits);
     if (intValue(digits) <= kMaximumCount) return;
-    platform::ui::AlertView::create("", "赠送/索要单笔个数不能超过500特萨罗！", nullptr, std::string("取消"), {"确定"})->show();
+    platform::ui::AlertView::create("", "赠送/索要单笔个数不能超过500特萨罗！", nullptr, std::string("取消"), {"确定"})
+        ->show();
     numberLabel_->setText("1");
 }

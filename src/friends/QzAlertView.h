@@ -20,10 +20,11 @@ class TSRUITextField;
 // and shows a white panel in the middle with a title, an optional content view, a message or
 // the fruit-count controls, and one or two buttons. Four layouts: the message dialog, the gift
 // and ask amount dialogs (minus, count, plus; minus stops at 1, a typed count above 500 starts
-// again from 1, plus has no limit) and the confirm-again dialog. The choice comes back through the completion (once, with
-// `cancelled`) and, in the fruit layouts, through the delegate. Dialogs are shown through
-// QzAlertViewQueue, which keeps only the newest on screen, in an alert-level window of its
-// own that is hidden again once no dialog is left. Made by the factories; main thread.
+// again from 1, plus has no limit) and the confirm-again dialog. The choice comes back through
+// the completion (once, with `cancelled`) and, in the fruit layouts, through the delegate.
+// Dialogs are shown through QzAlertViewQueue, which keeps only the newest on screen, in an
+// alert-level window of its own that is hidden again once no dialog is left. Made by the
+// factories; main thread.
 class QzAlertView : public platform::ui::View {
 public:
     using Text = std::optional<std::string>;
