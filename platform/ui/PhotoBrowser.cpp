@@ -84,6 +84,7 @@ void PhotoBrowser::viewDidLoad() {
     page_->setAccessibilityIdentifier("photoBrowserPage");
     photoView_ = std::make_shared<ImageView>(Rect());
     photoView_->setContentMode(ContentMode::ScaleToFill);
+    photoView_->setAccessibilityIdentifier("photoBrowserPhoto");
     page_->addSubview(photoView_);
     view()->addSubview(page_);
 
@@ -197,13 +198,14 @@ void PhotoBrowser::showCurrentPhoto() {
         displayImage(photo ? photo->image : nullptr);
         return;
     }
-    displayImage(nullptr);
-    auto loaded = [weak = std::weak_ptr<Responder>(weak_from_this()), serial](std::shared_ptr<const Image> image) {
+    displayImage(photo->placeholder);
+    auto loaded = [weak = std::weak_ptr<Responder>(weak_from_this()), serial,
+                   placeholder = photo->placeholder](std::shared_ptr<const Image> image) {
         auto self = std::static_pointer_cast<PhotoBrowser>(weak.lock());
         if (!self || self->loadSerial_ != serial) return;   // gone, or on another photo by now
         self->spinner_->stopAnimating();
         if (image) self->displayImage(std::move(image));
-        else self->displayFailure();
+        else if (!placeholder) self->displayFailure();
     };
     if (imageLoader_) {
         spinner_->startAnimating();
@@ -211,7 +213,7 @@ void PhotoBrowser::showCurrentPhoto() {
     } else if (photo->url.starts_with(kFileUrlPrefix)) {
         loaded(Image::fromFile(photo->url.substr(kFileUrlPrefix.size())));
     } else {
-        displayFailure();
+        loaded(nullptr);
     }
 }
 

@@ -21,10 +21,13 @@ class Label;
 class PhotoBrowser;
 
 // One picture of a photo browser: the image itself, or the address it is loaded from (a
-// "file://" URL, or any address the browser's image loader takes).
+// "file://" URL, or any address the browser's image loader takes). A photo given by address
+// may bring the picture it opens from (what its thumbnail shows): shown while the address
+// loads, and kept when the address cannot be had.
 struct PhotoBrowserPhoto {
     std::shared_ptr<const Image> image;
     std::string url;
+    std::shared_ptr<const Image> placeholder = nullptr;
 };
 
 // What a photo browser shows. Asked again by every reloadData().
@@ -46,9 +49,9 @@ public:
 //
 // A photo rests zoomed to fit the screen; with zoomPhotosToFill it fills the screen instead
 // when its shape is close to the screen's (so that little of it is cut off), and fits
-// otherwise. A photo given by address shows a spinner until it is loaded: "file://" addresses
-// are read from disk, others go to the image loader, and one that cannot be had shows
-// "图片无法显示". Main thread.
+// otherwise. A photo given by address shows a spinner (over its placeholder, if any) until it
+// is loaded: "file://" addresses are read from disk, others go to the image loader, and one
+// that cannot be had keeps its placeholder, or without one shows "图片无法显示". Main thread.
 class PhotoBrowser final : public ViewController, public ScrollViewDelegate {
 public:
     // Hands the loaded image (nullptr: none could be had) to `done`, once, on the main thread.

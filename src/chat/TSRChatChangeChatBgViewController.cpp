@@ -28,10 +28,8 @@ constexpr const char* kChatBgRowTitles[] = {"使用默认背景", "从相册中�
 
 }  // namespace
 
-std::string TSRChatChangeChatBgViewController::chatBackgroundKey() { return TSRSystemInfoTool::chatBackgroundKey(); }
-
 std::string TSRChatChangeChatBgViewController::chatBackgroundPath() {
-    return platform::UserDefaults::standard().string(chatBackgroundKey()).value_or("");
+    return platform::UserDefaults::standard().string(TSRSystemInfoTool::kChatBackgroundKey).value_or("");
 }
 
 void TSRChatChangeChatBgViewController::viewDidLoad() {

@@ -11,10 +11,10 @@
 // Chooses the picture behind the chat table: the application's default picture, one from the
 // photo albums or a new photo from the camera (both with the picker's move-and-scale step).
 // A picked picture is written as JPEG at quality 0.05, atomically, to the logged-in user's own
-// background file; only a successful write changes the stored choice. The choice is kept per
-// account (chatBackgroundKey()), so the next account on the device never sees a file from the
-// previous account's folder. Every choice takes effect at once; leaving needs no saving step.
-// Main thread.
+// background file; only a successful write changes the stored choice. The choice is the
+// installation's: another account logging in on the device sees the background last chosen
+// there until it chooses its own. Every choice takes effect at once; leaving needs no saving
+// step. Main thread.
 class TSRChatChangeChatBgViewController : public TSRBaseViewController2,
                                            public platform::ui::TableViewDataSource,
                                            public platform::ui::TableViewDelegate,
@@ -23,9 +23,7 @@ public:
     static constexpr double kRowHeight = 43;
     static constexpr double kJpegQuality = 0.05;
 
-    // "userChatBgImage" followed by the logged-in user's id.
-    static std::string chatBackgroundKey();
-    // The stored choice of the logged-in user, empty when none.
+    // The stored choice, empty when none.
     static std::string chatBackgroundPath();
 
     const std::shared_ptr<platform::ui::TableView>& settingTableView() const { return settingTableView_; }

@@ -32,7 +32,6 @@ constexpr const char* kLoginPassword = "login_vexmo_pwd";
 constexpr const char* kLoginNickName = "login_userNickName";
 constexpr const char* kLoginVIPState = "login_userVIPState";
 constexpr const char* kLoginAvatar = "login_userAvatar";
-constexpr const char* kChatBackground = "userChatBgImage";
 
 std::string stored(const char* key, const std::string& fallback) {
     auto v = platform::UserDefaults::standard().string(key);
@@ -95,10 +94,8 @@ std::string TSRSystemInfoTool::getUserDefaultAvatarUrl() {
     return platform::bundle::pathForResource("user_default_avatar", "png").string();
 }
 
-std::string TSRSystemInfoTool::chatBackgroundKey() { return kChatBackground + getUserId(); }
-
 void TSRSystemInfoTool::setChatBackgroundImagePath(const std::string& path) {
-    platform::UserDefaults::standard().setString(chatBackgroundKey(), path);
+    platform::UserDefaults::standard().setString(kChatBackgroundKey, path);
 }
 
 std::shared_ptr<platform::ui::Image> TSRSystemInfoTool::getUserAvatarImage() {
@@ -115,7 +112,7 @@ std::shared_ptr<platform::ui::Image> TSRSystemInfoTool::getUserDefaultAvatarImag
 }
 
 std::shared_ptr<platform::ui::Image> TSRSystemInfoTool::getChatBackgroundImage() {
-    if (auto path = platform::UserDefaults::standard().string(chatBackgroundKey())) {
+    if (auto path = platform::UserDefaults::standard().string(kChatBackgroundKey)) {
         if (auto image = platform::ui::Image::fromFile(*path, 1)) return image;
     }
     return platform::ui::Image::named("chat_bg_default.jpg");

@@ -52,16 +52,15 @@ public:
     static std::string shortInviteUrlKey();
     // The file path of the bundle's "user_default_avatar.png".
     static std::string getUserDefaultAvatarUrl();
-    // The chat background is each account's own: stored under "userChatBgImage" followed by the
-    // logged-in user's id.
-    static std::string chatBackgroundKey();
+    // The chat background: one path for the whole installation, whoever is logged in.
+    static constexpr const char* kChatBackgroundKey = "userChatBgImage";
     static void setChatBackgroundImagePath(const std::string& path);
     // The own avatar file of the session user (the user's folder is made when missing), else
     // the bundle image "user_default_avatar.png".
     static std::shared_ptr<platform::ui::Image> getUserAvatarImage();
     // "user_default_avatar.png", loaded once and kept in the image cache.
     static std::shared_ptr<platform::ui::Image> getUserDefaultAvatarImage();
-    // The image at the account's stored background path, else the bundle image "chat_bg_default.jpg".
+    // The image at the stored background path, else the bundle image "chat_bg_default.jpg".
     static std::shared_ptr<platform::ui::Image> getChatBackgroundImage();
     // Removes the image cached under the address from the remote-image loader's memory and
     // disk caches; nothing for a missing or empty address.

@@ -169,9 +169,9 @@ void TSRUserProfileHttpRequest::addNoteWithUserId(const std::string& userId, con
 }
 
 void TSRUserProfileHttpRequest::userReportWithUserId(const std::string& userId, const std::string& targetUserId,
-                                                     const std::string& reportReason, const std::string& chatIds) {
+                                                     const std::string& reportReason, const std::string&) {
     send(kScript, "report",
-         {{"userId", userId}, {"targetUserId", targetUserId}, {"reportReason", reportReason}, {"chatIds", chatIds}},
+         {{"userId", userId}, {"targetUserId", targetUserId}, {"reportReason", reportReason}, {"chatIds", "0|1"}},
          {Method::UserReportWithResultBody, &Delegate::userReportWithResultBody},
          {Method::UserReportFailed, &Delegate::userReportFailed});
 }

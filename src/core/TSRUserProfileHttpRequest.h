@@ -31,7 +31,7 @@ public:
     void cancelFollowWithUserId(const std::string& userId, const std::string& targetUserId);
     // "updatebkname"; on "0" the note is written into the friend list.
     void addNoteWithUserId(const std::string& userId, const std::string& targetUserId, const std::string& noteContent);
-    // "report", with the chat messages picked as evidence ("" for none) as "chatIds".
+    // "report"; "chatIds" is always "0|1", whatever chat ids are passed.
     void userReportWithUserId(const std::string& userId, const std::string& targetUserId,
                               const std::string& reportReason, const std::string& chatIds);
 

@@ -12,6 +12,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasurer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <typeinfo>
@@ -439,11 +440,9 @@ void QzAlertView::close() {
                   });
 }
 
-void QzAlertView::closeWith(Sender sender, bool checkCount,
-                            const std::function<void(QzAlertViewDelegate&)>& confirmed) {
+void QzAlertView::closeWith(Sender sender, const std::function<void(QzAlertViewDelegate&)>& confirmed) {
     if (closing_) return;
     const bool cancelled = sender != Sender::OtherButton;
-    if (!cancelled && checkCount && refuseUnacceptableCount()) return;
     close();
     if (!cancelled && confirmed) {
         if (auto d = delegate_.lock()) confirmed(*d);
@@ -451,22 +450,22 @@ void QzAlertView::closeWith(Sender sender, bool checkCount,
     if (completion_) completion_(cancelled);
 }
 
-void QzAlertView::dismiss(Sender sender) { closeWith(sender, false, nullptr); }
+void QzAlertView::dismiss(Sender sender) { closeWith(sender, nullptr); }
 
 void QzAlertView::determineAndCancel(Sender sender) {
-    closeWith(sender, true, [this](QzAlertViewDelegate& d) {
+    closeWith(sender, [this](QzAlertViewDelegate& d) {
         d.donateTessaro(numberLabel_->text(), inputTextField_->text());
     });
 }
 
 void QzAlertView::askFordetermineAndCancel(Sender sender) {
-    closeWith(sender, true, [this](QzAlertViewDelegate& d) {
+    closeWith(sender, [this](QzAlertViewDelegate& d) {
         d.askForTessaro(numberLabel_->text(), inputTextField_->text());
     });
 }
 
 void QzAlertView::determineAgain(Sender sender) {
-    closeWith(sender, false, [](QzAlertViewDelegate& d) { d.confirmDonateTessaro(); });
+    closeWith(sender, [](QzAlertViewDelegate& d) { d.confirmDonateTessaro(); });
 }
 
 // The fruit count --------------------------------------------------------------------------------
@@ -484,15 +483,6 @@ int QzAlertView::intValue(const std::string& text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-bool QzAlertView::isAcceptableCount(const std::string& text) {
-    if (text.empty() || text.size() > 3) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    const int n = intValue(text);
-    return n >= 1 && n <= kMaximumCount;
-}
-
 void QzAlertView::subFruitNumbers() {
     const int n = intValue(numberLabel_->text());
     platform::logLine("ui", "subFruitNumbers: " + std::to_string(n));
@@ -504,26 +494,18 @@ void QzAlertView::subFruitNumbers() {
 void QzAlertView::addFruitNumbers() {
     const int n = intValue(numberLabel_->text());
     platform::logLine("ui", "addFruitNumbers: " + std::to_string(n));
-    if (n >= kMaximumCount) {
-        showCountAlert("赠送/索要单笔个数不能超过500特萨罗！");
-        return;
-    }
-    numberLabel_->setText(std::to_string(std::max(n, 0) + 1));
+    // Plus has no upper limit: only a typed count is held to 500.
+    numberLabel_->setText(std::to_string(static_cast<long long>(std::max(n, 0)) + 1));
     if (auto d = delegate_.lock()) d->addFruitCount(1);
 }
 
 void QzAlertView::limitNumber() {
-    if (intValue(numberLabel_->text()) <= kMaximumCount) return;
-    showCountAlert("赠送/索要单笔个数不能超过500特萨罗！");
+    // The phone's number pad types digits only; whatever else a desktop keyboard types is dropped.
+    std::string digits = numberLabel_->text();
+    std::erase_if(digits, [](char c) { return c < '0' || c > '9'; });
+    if (digits != numberLabel_->text()) numberLabel_->setText(digits);
+    if (intValue(digits) <= kMaximumCount) return;
+    platform::ui::AlertView::create("", "赠送/索要单笔个数不能超过500特萨罗！", nullptr, std::string("取消"), {"确定"})
+        ->show();
     numberLabel_->setText("1");
-}
-
-bool QzAlertView::refuseUnacceptableCount() {
-    if (!numberLabel_ || isAcceptableCount(numberLabel_->text())) return false;
-    showCountAlert("请输入1到500之间的特萨罗个数！");
-    return true;
-}
-
-void QzAlertView::showCountAlert(const std::string& message) {
-    platform::ui::AlertView::create("", message, nullptr, std::string("取消"), {"确定"})->show();
 }

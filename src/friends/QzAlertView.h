@@ -19,11 +19,12 @@ class TSRUITextField;
 // The modal dialog of the friends features: a full-window view that dims what lies behind it
 // and shows a white panel in the middle with a title, an optional content view, a message or
 // the fruit-count controls, and one or two buttons. Four layouts: the message dialog, the gift
-// and ask amount dialogs (minus, count, plus; the count stays between 1 and 500 on every path)
-// and the confirm-again dialog. The choice comes back through the completion (once, with
-// `cancelled`) and, in the fruit layouts, through the delegate. Dialogs are shown through
-// QzAlertViewQueue, which keeps only the newest on screen, in an alert-level window of its
-// own that is hidden again once no dialog is left. Made by the factories; main thread.
+// and ask amount dialogs (minus, count, plus; minus stops at 1, a typed count above 500 starts
+// again from 1, plus has no limit) and the confirm-again dialog. The choice comes back through
+// the completion (once, with `cancelled`) and, in the fruit layouts, through the delegate.
+// Dialogs are shown through QzAlertViewQueue, which keeps only the newest on screen, in an
+// alert-level window of its own that is hidden again once no dialog is left. Made by the
+// factories; main thread.
 class QzAlertView : public platform::ui::View {
 public:
     using Text = std::optional<std::string>;
@@ -106,9 +107,9 @@ public:
     void determineAndCancel(Sender sender);
     void askFordetermineAndCancel(Sender sender);
     void determineAgain(Sender sender);
-    // Closes unless already closing (or, when `checkCount`, a confirmed count is out of range),
-    // tells the delegate of a confirmation through `confirmed`, then runs the completion.
-    void closeWith(Sender sender, bool checkCount, const std::function<void(QzAlertViewDelegate&)>& confirmed);
+    // Closes unless already closing, tells the delegate of a confirmation through `confirmed`,
+    // then runs the completion.
+    void closeWith(Sender sender, const std::function<void(QzAlertViewDelegate&)>& confirmed);
 
     // Amount dialogs: the minus and plus buttons and each edit of the count field.
     void subFruitNumbers();
@@ -118,8 +119,6 @@ public:
     // The platform's reading of a number in text: leading spaces, a sign and leading digits;
     // 0 when there are none; clamped to the int range.
     static int intValue(const std::string& text);
-    // A count a gift or ask may carry: digits only, 1 to 500.
-    static bool isAcceptableCount(const std::string& text);
 
     static platform::ui::Window* windowWithLevel(double level);
     static platform::ui::Rect adjustLabelFrameHeight(const platform::ui::Label& label);
@@ -171,8 +170,6 @@ private:
     void showAlertAnimation();
     void close();
     void dismissFromButton(Sender sender);
-    void showCountAlert(const std::string& message);
-    bool refuseUnacceptableCount();
 
     Kind kind_;
     bool visible_ = false;

@@ -87,10 +87,7 @@ void TSRSaroletHttpRequest::publishChatMessage(const std::shared_ptr<TSRUserChat
                 return;
             }
             if (!replySucceeded(*body)) {
-                if (!me->tell(Method::PublishChatMessageRefusedWithResultBody,
-                              &Delegate::publishChatMessageRefusedWithResultBody, *body)) {
-                    me->publishFailed();
-                }
+                me->publishFailed();
                 return;
             }
             me->completePublish(element, *body);

@@ -10,8 +10,8 @@ struct TSRUserChatInfoElement;
 // when respondsTo() names it, so an owner lists exactly the methods it overrides.
 // "WithResultBody" callbacks of the search and the friend list get the reply body whatever its
 // "resultCode"; a publish reaches publishChatMessageWithResultBody only for "resultCode" "0".
-// "Failed" callbacks mean no body or a transport failure (and, for a publish, any refusal the
-// owner does not take through publishChatMessageRefusedWithResultBody). Main thread.
+// "Failed" callbacks mean no body or a transport failure (and, for a publish, any refusal).
+// Main thread.
 class TSRSaroletHttpRequestDelegate {
 public:
     enum class Method {
@@ -23,7 +23,6 @@ public:
         PublishChatMessageFailed,
         LoadChatMessageWithResultBody,
         LoadChatMessageFailed,
-        PublishChatMessageRefusedWithResultBody,
     };
 
     virtual ~TSRSaroletHttpRequestDelegate() = default;
@@ -41,8 +40,4 @@ public:
     // Declared for a chat-message download that the request class does not offer.
     virtual void loadChatMessageWithResultBody(const nlohmann::json& body) {}
     virtual void loadChatMessageFailed() {}
-    // A publish the server answered with a "resultCode" other than "0": the body, so that the
-    // owner can tell the refusal apart from a lost connection. Owners that do not take it get
-    // publishChatMessageFailed instead.
-    virtual void publishChatMessageRefusedWithResultBody(const nlohmann::json& body) {}
 };

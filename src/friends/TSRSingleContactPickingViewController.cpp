@@ -18,20 +18,6 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 
-namespace {
-
-// What the server's refusal codes of a fruit gift mean to the user.
-std::string refusalText(const std::optional<std::string>& code) {
-    if (code == "1") return "只有会员才能赠送特萨罗，请充值购买会员！";
-    if (code == "2") return "赠送的特萨罗个数不能为空！";
-    if (code == "3") return "赠送/索要单笔个数不能超过500特萨罗！";
-    if (code == "4") return "每天赠送不能超过100000特萨罗！";
-    if (code == "5") return "您的可用特萨罗数量不足，请及时充值！";
-    return "服务器处理异常";
-}
-
-}  // namespace
-
 std::shared_ptr<TSRSingleContactPickingViewController> TSRSingleContactPickingViewController::self() {
     return std::dynamic_pointer_cast<TSRSingleContactPickingViewController>(sharedController());
 }
@@ -148,12 +134,6 @@ void TSRSingleContactPickingViewController::confirmDonateTessaro() {
         showPrompt("不好意思，您还不是会员，不能赠送特萨罗，请充值购买会员！", resumeWhen(true));
         return;
     }
-    // The amount dialog keeps the count within its limits; a count from anywhere else is
-    // checked again before anything is sent.
-    if (!QzAlertView::isAcceptableCount(presentOrPluseNumStr_)) {
-        showPrompt("请输入1到500之间的特萨罗个数！", resumeWhen(true));
-        return;
-    }
     const int count = QzAlertView::intValue(presentOrPluseNumStr_);
     const int usable = QzAlertView::intValue(useableNumberStr_.value_or(""));
     if (count >= usable) {
@@ -176,7 +156,7 @@ void TSRSingleContactPickingViewController::confirmDonateTessaro() {
 }
 
 void TSRSingleContactPickingViewController::askForTessaro(const std::string& count, const std::string&) {
-    if (!QzAlertView::isAcceptableCount(count) || !targetUserId_) return;
+    if (!targetUserId_) return;
     auto message = platform::im::ImMessage::create(
         *targetUserId_, {platform::im::ImMessageBody::text("江湖救急,赠送给我" + count + "个特萨吧!")});
     message->setIsGroup(false);
@@ -197,8 +177,7 @@ void TSRSingleContactPickingViewController::askForTessaro(const std::string& cou
 
 bool TSRSingleContactPickingViewController::respondsTo(TSRSaroletHttpRequestDelegate::Method m) const {
     using M = TSRSaroletHttpRequestDelegate::Method;
-    return m == M::PublishChatMessageWithResultBody || m == M::PublishChatMessageFailed ||
-           m == M::PublishChatMessageRefusedWithResultBody;
+    return m == M::PublishChatMessageWithResultBody || m == M::PublishChatMessageFailed;
 }
 
 void TSRSingleContactPickingViewController::publishChatMessageWithResultBody(
@@ -213,14 +192,9 @@ void TSRSingleContactPickingViewController::publishChatMessageWithResultBody(
     if (contactTableView()) contactTableView()->reloadData();
 }
 
+// The server's refusals (whatever they say) and a lost connection look alike to the giver.
 void TSRSingleContactPickingViewController::publishChatMessageFailed() {
-    Prompts::bar("消息发送失败，请检查网络!",
-                                                          platform::ui::MessageBarStyle::Error);
-}
-
-void TSRSingleContactPickingViewController::publishChatMessageRefusedWithResultBody(const nlohmann::json& body) {
-    Prompts::bar(refusalText(replyCode(body)),
-                                                          platform::ui::MessageBarStyle::Error);
+    Prompts::bar("消息发送失败，请检查网络!", platform::ui::MessageBarStyle::Error);
 }
 
 bool TSRSingleContactPickingViewController::respondsTo(TSRSquareHttpRequestDelegate::Method m) const {

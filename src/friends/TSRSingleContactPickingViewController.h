@@ -62,7 +62,6 @@ public:
     void publishChatMessageWithResultBody(const nlohmann::json& body,
                                           const std::shared_ptr<TSRUserChatInfoElement>& element) override;
     void publishChatMessageFailed() override;
-    void publishChatMessageRefusedWithResultBody(const nlohmann::json& body) override;
 
     // TSRSquareHttpRequestDelegate.
     bool respondsTo(TSRSquareHttpRequestDelegate::Method m) const override;

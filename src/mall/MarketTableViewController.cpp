@@ -152,6 +152,8 @@ void MarketTableViewController::loadHomePageAdsAndGoodsFailed() {
     removeHUD();
 }
 
+void MarketTableViewController::loadHomePageAdsAndGoodsAnsweredWithoutGoods() { removeHUD(); }
+
 void MarketTableViewController::footerRereshing() {
     squareDataManager_->requestHomePageAdsAndGoodsWithLoadType("2");
     std::weak_ptr<platform::ui::Responder> weak = weak_from_this();

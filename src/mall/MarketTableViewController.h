@@ -56,6 +56,8 @@ public:
     // The data manager's pages.
     void loadHomePageAdsAndGoodsWithResult(const TSRHomePageAdsAndGoods& result) override;
     void loadHomePageAdsAndGoodsFailed() override;
+    // The list stays as it is (empty until a page with goods comes); the loading HUD goes.
+    void loadHomePageAdsAndGoodsAnsweredWithoutGoods() override;
 
     // The own profile.
     bool respondsTo(TSRUserProfileHttpRequestDelegate::Method method) const override;

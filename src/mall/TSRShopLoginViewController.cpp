@@ -58,7 +58,7 @@ std::optional<std::string> TSRShopLoginViewController::exchangeRefusal(const std
                                                                        const std::string& zip,
                                                                        const std::string& receiver) {
     if (!sent || code != *sent) return "请输入正确的验证码";
-    if (!isValidZipcode(zip)) return zip.empty() ? "邮编不能为空" : "请输入正确的邮编";
+    if (!isValidZipcode(zip)) return zip.empty() ? "邮编不能为空" : "";
     if (receiver.empty()) return "收货人不能为空";
     return std::nullopt;
 }
@@ -299,7 +299,7 @@ void TSRShopLoginViewController::changeClicked() {
     if (buying_) return;
     const std::string receiver = nameTF_->text();
     if (auto refusal = exchangeRefusal(validTF_->text(), validMessage_, postCodeTF_->text(), receiver)) {
-        Prompts::bar(*refusal);
+        if (!refusal->empty()) Prompts::bar(*refusal);
         return;
     }
     buying_ = true;
@@ -317,10 +317,8 @@ bool TSRShopLoginViewController::respondsTo(TSRSquareHttpRequestDelegate::Method
 void TSRShopLoginViewController::buyGoodsWithResultBody(const nlohmann::json& body) {
     buying_ = false;
     if (exchangeButton_) exchangeButton_->setEnabled(true);
-    if (!replySucceeded(body)) {
-        Prompts::bar("兑换失败");
-        return;
-    }
+    // A refusal leaves the form as it is, without a word.
+    if (!replySucceeded(body)) return;
     Prompts::bar("兑换成功", platform::ui::MessageBarStyle::Success);
     meRequest_->sendSmsToMobileNumber(mobileNum_->text(), "恭喜您兑换成功，请联系特萨公司客服，提醒发货，电话" +
                                                               platform::settings::string("mall.serviceTelephone") + "。");

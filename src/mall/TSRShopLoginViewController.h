@@ -65,8 +65,9 @@ public:
     // The price of the exchange: the quantity times the price in fruit, each read as an
     // integer (a text that is no number counts as 0), held to 32 bits.
     static std::int32_t totalOf(const std::string& quantity, const std::optional<std::string>& price);
-    // What "兑换" refuses with, in order (the code, the zip code, the receiver); nullopt when the
-    // exchange may go.
+    // What "兑换" refuses with, in order (the code, the zip code, the receiver): the message, or
+    // an empty text for a zip code that is given but not six digits, which stops the exchange
+    // without a word; nullopt when the exchange may go.
     static std::optional<std::string> exchangeRefusal(const std::string& code, const std::optional<std::string>& sent,
                                                       const std::string& zip, const std::string& receiver);
 

@@ -4,8 +4,6 @@
 #include "platform/foundation/Paths.h"
 #include "platform/services/RemoteImageLoader.h"
 
-#include <fmt/format.h>
-
 #include <filesystem>
 
 namespace {
@@ -28,9 +26,8 @@ std::uintmax_t bytesUnder(const std::filesystem::path& folder) {
 
 std::uintmax_t TSRCacheCleaner::cachedBytes() { return bytesUnder(platform::paths::caches()); }
 
-std::uintmax_t TSRCacheCleaner::clearCaches() {
+void TSRCacheCleaner::clearCaches() {
     const auto folder = platform::paths::caches();
-    const std::uintmax_t before = bytesUnder(folder);
     auto& images = platform::services::RemoteImageLoader::shared();
     images.clearMemory();
     images.clearDisk();
@@ -43,18 +40,4 @@ std::uintmax_t TSRCacheCleaner::clearCaches() {
             }
         }
     }
-    const std::uintmax_t after = bytesUnder(folder);
-    return before > after ? before - after : 0;
-}
-
-std::string TSRCacheCleaner::sizeText(std::uintmax_t bytes) {
-    if (bytes < 1024) return fmt::format("{} B", bytes);
-    const char* units[] = {"KB", "MB", "GB"};
-    double value = static_cast<double>(bytes) / 1024;
-    int unit = 0;
-    while (value >= 1024 && unit < 2) {
-        value /= 1024;
-        ++unit;
-    }
-    return fmt::format("{:.1f} {}", value, units[unit]);
 }

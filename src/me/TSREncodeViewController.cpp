@@ -57,7 +57,8 @@ void TSREncodeViewController::initHeaderView() {
 
     // The caption stands on the signature's line, as in the me tab's header (20 points under
     // the nickname it would sit below the signature it names).
-    signLabel_ = TSRMeViewController::addSignatureLine(*header, 150);
+    // The caption stands under the signature, 20 points below the nickname.
+    signLabel_ = TSRMeViewController::addSignatureLine(*header, 150, 60);
     signLabel_->setText(user.userSignature.value_or(""));
 
     view()->addSubview(header);

@@ -131,7 +131,7 @@ void TSRMeViewController::initHeadView() {
     vipIcon_->setAccessibilityIdentifier("vipIcon");
     header->addSubview(vipIcon_);
 
-    signLabel_ = addSignatureLine(*header, 100);
+    signLabel_ = addSignatureLine(*header, 100, 37);
 
     signBtn_ = platform::ui::Button::withType(platform::ui::ButtonType::Custom);
     signBtn_->setFrame(Rect(95, 60, 62, 25));
@@ -199,8 +199,9 @@ void TSRMeViewController::initNavigationBar() {
         {platform::ui::BarButtonItem::withCustomView(vip), platform::ui::BarButtonItem::withCustomView(divider)});
 }
 
-std::shared_ptr<platform::ui::Label> TSRMeViewController::addSignatureLine(platform::ui::View& header, double width) {
-    auto caption = std::make_shared<platform::ui::Label>(Rect(95, 37, 50, 20));
+std::shared_ptr<platform::ui::Label> TSRMeViewController::addSignatureLine(platform::ui::View& header, double width,
+                                                                         double captionY) {
+    auto caption = std::make_shared<platform::ui::Label>(Rect(95, captionY, 50, 20));
     caption->setText("个性签名:");
     caption->setFont(platform::ui::Font::systemFont(11));
     header.addSubview(caption);

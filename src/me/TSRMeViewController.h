@@ -67,9 +67,11 @@ public:
     std::optional<double> tableViewHeightForFooterInSection(platform::ui::TableView&, int section) override;
     std::shared_ptr<platform::ui::View> tableViewViewForFooterInSection(platform::ui::TableView&, int section) override;
 
-    // A profile header's signature line (the QR card's too): the caption "个性签名:" at (95, 37)
-    // and beside it, returned, the signature's label, `width` wide; both in 11 points.
-    static std::shared_ptr<platform::ui::Label> addSignatureLine(platform::ui::View& header, double width);
+    // A profile header's signature line (the QR card's too): the signature's label at (145, 37),
+    // `width` wide, returned, and its caption "个性签名:" at (95, `captionY`): beside it on the
+    // me tab (37), under it on the QR card; both in 11 points.
+    static std::shared_ptr<platform::ui::Label> addSignatureLine(platform::ui::View& header, double width,
+                                                                 double captionY);
     // The title of a connection row: "<base>(<count>)" when the stored count is 1 or more.
     static std::string connectionRowTitle(const std::string& base, const std::string& countKey);
     // The expiry line of a membership ending at `expireDate` (Unix seconds as text).

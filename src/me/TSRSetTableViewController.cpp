@@ -102,7 +102,7 @@ std::shared_ptr<platform::ui::TableViewCell> TSRSetTableViewController::tableVie
         content->addSubview(check);
         hiddenButton_ = check;
     } else if (kRows[row].switchKey) {
-        auto toggle = std::make_shared<platform::ui::Switch>(Rect(w - 70, 8, 60, 25));
+        auto toggle = std::make_shared<platform::ui::TextSwitch>(Rect(w - 70, 8, 60, 25));
         toggle->setTag(row);
         toggle->setBackgroundColor(Color::clear());
         toggle->setOnText("ON");
@@ -134,12 +134,11 @@ void TSRSetTableViewController::tableViewDidSelectRowAtIndexPath(platform::ui::T
     case 1:
         if (nav) nav->pushViewController(std::make_shared<TSRPwdChangeViewController>(), true);
         return;
-    case 6: {
-        // The row clears what it says it does, and says how much that was.
-        const auto freed = TSRCacheCleaner::clearCaches();
-        Prompts::bar("清除缓存成功：图片缓存 " + TSRCacheCleaner::sizeText(freed), platform::ui::MessageBarStyle::Success);
+    case 6:
+        // The row clears what it says it does.
+        TSRCacheCleaner::clearCaches();
+        Prompts::bar("清除缓存成功", platform::ui::MessageBarStyle::Success);
         return;
-    }
     case 7:
         if (nav) nav->pushViewController(std::make_shared<TSRIntroduceViewController>(), true);
         return;
@@ -148,7 +147,7 @@ void TSRSetTableViewController::tableViewDidSelectRowAtIndexPath(platform::ui::T
     }
 }
 
-void TSRSetTableViewController::handleSwitchEvent(platform::ui::Switch& sender) {
+void TSRSetTableViewController::handleSwitchEvent(platform::ui::TextSwitch& sender) {
     const int tag = sender.tag();
     if (tag < 3 || tag > 5) return;
     platform::UserDefaults::standard().setBool(kRows[tag].switchKey, sender.isOn());

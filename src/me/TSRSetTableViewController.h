@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/TSRUserProfileHttpRequest.h"
-#include "platform/ui/Switch.h"
+#include "platform/ui/TextSwitch.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/TableViewController.h"
@@ -35,7 +35,7 @@ public:
     void tableViewDidSelectRowAtIndexPath(platform::ui::TableView& table, const platform::ui::IndexPath& path) override;
 
     // The switches: tag 3 vibration, 4 message sound, 5 voice on the loudspeaker.
-    void handleSwitchEvent(platform::ui::Switch& sender);
+    void handleSwitchEvent(platform::ui::TextSwitch& sender);
     // The invisible visit's check button.
     void isHiddenAction(platform::ui::Button& sender);
     void quitAction();
@@ -46,16 +46,16 @@ public:
     void loadUserProfileWithResultBody(const nlohmann::json& body) override;
     void loadUserProfileFailed() override;
 
-    const std::shared_ptr<platform::ui::Switch>& switchOfVabration() const { return switchOfVabration_; }
-    const std::shared_ptr<platform::ui::Switch>& switchOfMessagePrompt() const { return switchOfMessagePrompt_; }
-    const std::shared_ptr<platform::ui::Switch>& switchOfSaroletVoicePlayback() const { return switchOfSaroletVoicePlayback_; }
+    const std::shared_ptr<platform::ui::TextSwitch>& switchOfVabration() const { return switchOfVabration_; }
+    const std::shared_ptr<platform::ui::TextSwitch>& switchOfMessagePrompt() const { return switchOfMessagePrompt_; }
+    const std::shared_ptr<platform::ui::TextSwitch>& switchOfSaroletVoicePlayback() const { return switchOfSaroletVoicePlayback_; }
 
 private:
     void setInvisibleVisit(bool on);
 
-    std::shared_ptr<platform::ui::Switch> switchOfVabration_;
-    std::shared_ptr<platform::ui::Switch> switchOfMessagePrompt_;
-    std::shared_ptr<platform::ui::Switch> switchOfSaroletVoicePlayback_;
+    std::shared_ptr<platform::ui::TextSwitch> switchOfVabration_;
+    std::shared_ptr<platform::ui::TextSwitch> switchOfMessagePrompt_;
+    std::shared_ptr<platform::ui::TextSwitch> switchOfSaroletVoicePlayback_;
     std::weak_ptr<platform::ui::Button> hiddenButton_;
     std::shared_ptr<TSRUserProfileHttpRequest> vipCheck_;
     bool checkingVip_ = false;

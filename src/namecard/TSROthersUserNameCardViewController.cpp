@@ -369,11 +369,11 @@ void TSROthersUserNameCardViewController::toNameCardReportVC() {
     if (auto* nav = navigationController()) nav->pushViewController(report, true);
 }
 
+// The chat ids handed over are not used: the report carries no picked messages.
 void TSROthersUserNameCardViewController::finishSelectingReport(const std::string& reportText,
-                                                                const std::optional<std::string>& chatIds) {
-    // The evidence is what the report screen picked: nothing, on every road it has today.
+                                                                const std::optional<std::string>&) {
     userProfileHttpRequest()->userReportWithUserId(TSRSystemInfoTool::getUserId(), targetUser_->userId.value_or(""),
-                                                   reportText, chatIds.value_or(""));
+                                                   reportText, "");
 }
 
 void TSROthersUserNameCardViewController::toRecommendToTargetUserVC() {

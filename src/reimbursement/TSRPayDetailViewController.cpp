@@ -247,5 +247,6 @@ void TSRPayDetailViewController::fillAmountRow(platform::ui::View& content) {
 
 void TSRPayDetailViewController::evidenceImageViewTapAction(platform::ui::GestureRecognizer& tap) {
     if (!tap.view()) return;
-    TSRUrlPhotoBrowser::show(currentPayElement_->picUrlArray, static_cast<std::size_t>(std::max(0, tap.view()->tag())));
+    TSRUrlPhotoBrowser::show(currentPayElement_->picUrlArray, evidenceImageViewArr_,
+                             static_cast<std::size_t>(std::max(0, tap.view()->tag())));
 }

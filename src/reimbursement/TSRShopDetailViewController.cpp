@@ -116,7 +116,8 @@ void TSRShopDetailViewController::shopCreateAction() {
 
 void TSRShopDetailViewController::shopImageViewTapAction(platform::ui::GestureRecognizer& tap) {
     if (!tap.view()) return;
-    TSRUrlPhotoBrowser::show(currentShopElement_->picUrlArray, static_cast<std::size_t>(std::max(0, tap.view()->tag())));
+    TSRUrlPhotoBrowser::show(currentShopElement_->picUrlArray, shopImageViewArr_,
+                             static_cast<std::size_t>(std::max(0, tap.view()->tag())));
 }
 
 // Rows -------------------------------------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
 #include "core/TSRVelhudTools.h"
-#include "reimbursement/TSRPayApplyRules.h"
 #include "reimbursement/TSRShopUpLoadTableViewCell.h"
 #include "reimbursement/TSRUploadPhotos.h"
 
@@ -242,10 +241,11 @@ bool TSRUpLoadMallViewController::textViewShouldBeginEditing(platform::ui::TextV
     return true;
 }
 
-bool TSRUpLoadMallViewController::textViewShouldChangeTextInRange(platform::ui::TextView& textView,
-                                                                  platform::ui::Range range, const std::string& text) {
-    // Deleting is always allowed; what is typed or pasted may not take the text past the limit.
-    return text.empty() || TSRPayApplyRules::fitsLimit(textView.text(), range, text, kIntroductionLimit);
+bool TSRUpLoadMallViewController::textViewShouldChangeTextInRange(platform::ui::TextView&, platform::ui::Range range,
+                                                                  const std::string&) {
+    // Only where the change begins counts: one that begins before the limit is taken whole,
+    // whatever its length; at the limit or past it nothing is, a deletion neither.
+    return range.location < kIntroductionLimit;
 }
 
 void TSRUpLoadMallViewController::textViewDidEndEditing(platform::ui::TextView&) { liftView(kIntroductionLift, 0.2); }

@@ -23,13 +23,13 @@
 
 // "上传商家": proposing a brand merchant: its name, category and area (from the server's two
 // trees, fetched when the form loads; a tap on a field whose tree has not come yet opens its
-// picker as soon as it does), street address, telephone, an introduction of at most 200
-// characters and two photos (storefront, interior). "提交" checks that nothing is empty and
-// posts "storeupload" with the second-level ids (the first-level one for a node without
-// children) and the photos in slot order; only an accepted upload ("0") is confirmed, tells the
-// caller (TSRUpLoadMallViewControllerDelegate) and closes the form; refusals and failures show a
-// short notice and keep everything. One upload is out at a time. Made with std::make_shared and
-// pushed; main thread.
+// picker as soon as it does), street address, telephone, an introduction (a change is taken
+// when it begins before position 200, whatever its length) and two photos (storefront,
+// interior). "提交" checks that nothing is empty and posts "storeupload" with the second-level
+// ids (the first-level one for a node without children) and the photos in slot order; only an
+// accepted upload ("0") is confirmed, tells the caller (TSRUpLoadMallViewControllerDelegate) and
+// closes the form; refusals and failures show a short notice and keep everything. One upload is
+// out at a time. Made with std::make_shared and pushed; main thread.
 class TSRUpLoadMallViewController final : public TSRBaseViewController2,
                                           public platform::ui::TableViewDataSource,
                                           public platform::ui::TableViewDelegate,

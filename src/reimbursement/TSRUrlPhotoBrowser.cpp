@@ -3,6 +3,7 @@
 #include "core/RemoteImageShowing.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
@@ -21,11 +22,16 @@ private:
 
 }  // namespace
 
-void TSRUrlPhotoBrowser::show(std::vector<std::string> urls, std::size_t index) {
+TSRUrlPhotoBrowser::TSRUrlPhotoBrowser(std::vector<std::string> urls, const SourceViews& sourceViews)
+    : urls_(std::move(urls)) {
+    for (const auto& view : sourceViews) placeholders_.push_back(view ? view->image() : nullptr);
+}
+
+void TSRUrlPhotoBrowser::show(std::vector<std::string> urls, const SourceViews& sourceViews, std::size_t index) {
     auto* app = platform::ui::Application::sharedIfAny();
     auto* window = app ? app->keyWindow() : nullptr;
     if (urls.empty() || !window || !window->rootViewController()) return;
-    auto source = std::make_shared<TSRUrlPhotoBrowser>(std::move(urls));
+    auto source = std::make_shared<TSRUrlPhotoBrowser>(std::move(urls), sourceViews);
     auto browser = std::make_shared<platform::ui::PhotoBrowser>(source);
     browser->setDisplayNavArrows(true);
     browser->setImageLoader(RemoteImageShowing::loadImage);
@@ -42,6 +48,6 @@ void TSRUrlPhotoBrowser::show(std::vector<std::string> urls, std::size_t index) 
 std::optional<platform::ui::PhotoBrowserPhoto> TSRUrlPhotoBrowser::photoBrowserPhotoAtIndex(platform::ui::PhotoBrowser&,
                                                                                           std::size_t index) {
     if (index >= urls_.size()) return std::nullopt;
-    // An entry that is no address (a record's placeholder) shows the browser's failure text.
-    return platform::ui::PhotoBrowserPhoto{nullptr, urls_[index]};
+    const auto placeholder = index < placeholders_.size() ? placeholders_[index] : nullptr;
+    return platform::ui::PhotoBrowserPhoto{nullptr, urls_[index], placeholder};
 }

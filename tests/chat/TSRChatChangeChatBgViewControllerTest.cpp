@@ -10,6 +10,7 @@
 #include "platform/media/ImageCodec.h"
 #include "platform/render/ScreenRenderer.h"
 #include "platform/services/PhotoLibraryPicker.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
 
@@ -101,9 +102,9 @@ TEST_F(TSRChatChangeChatBgTest, TheDefaultStoresTheResourcePathAndKeepsTheOwnFil
     EXPECT_EQ(messages()[1].style, platform::ui::MessageBarStyle::Success);
 }
 
-// The picked picture goes to the user's own file as a JPEG; the choice belongs to that account
-// only, so the next account on the device keeps its own (here none).
-TEST_F(TSRChatChangeChatBgTest, AnAlbumPickWritesTheJpegAndStoresItForThisAccountOnly) {
+// The picked picture goes to the user's own file as a JPEG; the choice is the installation's, so
+// the next account on the device sees it until it picks its own.
+TEST_F(TSRChatChangeChatBgTest, AnAlbumPickWritesTheJpegAndStoresItForTheInstallation) {
     selectRow(1);
     auto picker = PhotoLibraryPicker::presentedPicker();
     ASSERT_TRUE(picker);
@@ -119,10 +120,10 @@ TEST_F(TSRChatChangeChatBgTest, AnAlbumPickWritesTheJpegAndStoresItForThisAccoun
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].description, "更换背景成功");
 
+    EXPECT_EQ(platform::UserDefaults::standard().string("userChatBgImage"), file.string());
     TSRSystemInfoTool::setCurrentLoginUserId("300");
-    EXPECT_EQ(TSRChatChangeChatBgViewController::chatBackgroundPath(), "");
-    TSRSystemInfoTool::setCurrentLoginUserId("200");
     EXPECT_EQ(TSRChatChangeChatBgViewController::chatBackgroundPath(), file.string());
+    EXPECT_NE(TSRSystemInfoTool::getChatBackgroundImage(), platform::ui::Image::named("chat_bg_default.jpg"));
 }
 
 // Cancelling, or a pick without an edited picture, leaves the stored choice and shows nothing.
@@ -202,12 +203,12 @@ TEST_F(TSRChatChangeChatBgTest, APickThatCannotBeKeptLeavesThePreviousChoice) {
         SCOPED_TRACE(c.name);
         TSRSystemInfoTool::setCurrentLoginUserId("200");
         std::filesystem::remove_all(platform::paths::documents() / "myFolder");
-        platform::UserDefaults::standard().setString(TSRChatChangeChatBgViewController::chatBackgroundKey(), "/earlier.jpg");
+        platform::UserDefaults::standard().setString("userChatBgImage", "/earlier.jpg");
         platform::ui::MessageBarManager::shared().reset();
         c.breakIt();
         selectRow(1);
         pickPicture(chatBgPicture(8, 6));
-        EXPECT_EQ(platform::UserDefaults::standard().string("userChatBgImage200"), "/earlier.jpg");
+        EXPECT_EQ(platform::UserDefaults::standard().string("userChatBgImage"), "/earlier.jpg");
         EXPECT_FALSE(std::filesystem::is_regular_file(ownFile("200")));
         EXPECT_FALSE(std::filesystem::exists(ownFile("100001")));
         EXPECT_TRUE(messages().empty());

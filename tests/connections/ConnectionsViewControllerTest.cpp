@@ -106,11 +106,11 @@ TEST_F(ConnectionsViewControllerTest, PagesByTheLastContactShownAndAsksAgainAfte
     EXPECT_EQ(bars(), std::vector<std::string>{"系统消息/没有更多数据"});
 }
 
-TEST_F(ConnectionsViewControllerTest, AnEmptyListShowsTheEmptyLabelAndNoPagingFooter) {
+TEST_F(ConnectionsViewControllerTest, AnEmptyListShowsTheEmptyLabelAndKeepsItsPagingFooter) {
     openWith(contactPage({}));
     EXPECT_FALSE(screen_->noResultPromptLabel()->isHidden());
     EXPECT_TRUE(driver_.isShowing("没有相关内容"));
-    EXPECT_FALSE(driver_.isShowing("上拉加载更多"));
+    EXPECT_TRUE(driver_.isShowing("上拉加载更多"));
 }
 
 TEST_F(ConnectionsViewControllerTest, APageOutWhileACardCoversTheListIsAskedForAgainOnReturn) {

@@ -293,7 +293,7 @@ TEST_F(ControlsTest, SessionImagesFallBackToTheBundle) {
     const auto bad = home() / "not-an-image.jpg";
     std::ofstream(bad) << "nope";
     TSRSystemInfoTool::setChatBackgroundImagePath(bad.string());
-    EXPECT_EQ(defaults().string(TSRSystemInfoTool::chatBackgroundKey()), bad.string());
+    EXPECT_EQ(defaults().string("userChatBgImage"), bad.string());
     EXPECT_EQ(TSRSystemInfoTool::getChatBackgroundImage(), platform::ui::Image::named("chat_bg_default.jpg"));
 
     TSRSystemInfoTool::deleteUserAvatarInCacheWithUserAvatarUrl(std::string());   // nothing to remove

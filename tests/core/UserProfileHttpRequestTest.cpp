@@ -263,7 +263,7 @@ TEST_F(UserProfileHttpRequestTest, TheNoteReachesTheFriendListOnlyOnceTheServerT
     EXPECT_EQ(TSRFriendStore::shared().getFriendWithUserId("700")->userNote, "老同学");
 }
 
-TEST_F(UserProfileHttpRequestTest, ReportSendsThePickedChatIdsAndStubsSendNothing) {
+TEST_F(UserProfileHttpRequestTest, ReportSendsFixedChatIdsAndStubsSendNothing) {
     server_.setReply("/api/member.php", envelopeReply({{"resultCode", "0"}}));
     auto probe = std::make_shared<ProbeDelegate>();
     auto r = makeRequest(probe);
@@ -271,8 +271,8 @@ TEST_F(UserProfileHttpRequestTest, ReportSendsThePickedChatIdsAndStubsSendNothin
     ASSERT_TRUE(waitFor([&] { return probe->done(); }));
     auto req = server_.lastRequest();
     EXPECT_EQ(req->mod(), "report");
-    // The evidence is what was picked, never a fixed pair of messages.
-    EXPECT_EQ(req->field("chatIds"), "5|6|7");
+    // Whatever chat ids are passed, the report names the same two.
+    EXPECT_EQ(req->field("chatIds"), "0|1");
     EXPECT_EQ(req->field("reportReason"), "spam");
 
     const auto before = server_.requestCount();

@@ -284,6 +284,9 @@ TEST_F(GiftPickerTest, AGiftNeedsMembershipAndMoreUsableFruitThanItGives) {
         {"as much as usable", "1", "10", "您的可用特萨罗数量不足，请及时充值！"},
         {"less than usable", "5", "9", nullptr},
         {"any other VIP value passes", "x", "1", nullptr},
+        // The server judges the count itself.
+        {"a count of 0", "1", "0", nullptr},
+        {"no count", "1", "", nullptr},
     };
     server_.setReply("/api/member.php", "conversation", envelopeReply({{"resultCode", "9"}}));
     for (const auto& c : cases) {
@@ -305,27 +308,22 @@ TEST_F(GiftPickerTest, AGiftNeedsMembershipAndMoreUsableFruitThanItGives) {
     }
 }
 
-TEST_F(GiftPickerTest, RefusalsAndLostRepliesAreToldApart) {
+TEST_F(GiftPickerTest, EveryRefusalLooksLikeALostReply) {
     auto p = pushGift();
-    struct Case {
-        FixtureReply reply;
-        const char* message;
-    } cases[] = {
-        {envelopeReply({{"resultCode", "3"}}), "赠送/索要单笔个数不能超过500特萨罗！"},
-        {envelopeReply({{"resultCode", "5"}}), "您的可用特萨罗数量不足，请及时充值！"},
-        {envelopeReply({{"resultCode", "77"}}), "服务器处理异常"},
-        {FixtureReply::withStatus(500), "消息发送失败，请检查网络!"},
+    const FixtureReply replies[] = {
+        envelopeReply({{"resultCode", "1"}}), envelopeReply({{"resultCode", "3"}}),
+        envelopeReply({{"resultCode", "5"}}), envelopeReply({{"resultCode", "77"}}),
+        FixtureReply::withStatus(500),
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
+    for (const auto& reply : replies) {
         platform::ui::MessageBarManager::shared().reset();
-        server_.replyOnce("/api/member.php", "conversation", c.reply);
+        server_.replyOnce("/api/member.php", "conversation", reply);
         p->donateTessaro("3", "");
         p->confirmDonateTessaro();
         ASSERT_TRUE(waitFor([&] { return !platform::ui::MessageBarManager::shared().shownMessages().empty(); }));
         const auto& shown = platform::ui::MessageBarManager::shared().shownMessages().back();
         EXPECT_EQ(shown.title, "提示");
-        EXPECT_EQ(shown.description, c.message);
+        EXPECT_EQ(shown.description, "消息发送失败，请检查网络!");
         EXPECT_EQ(shown.style, platform::ui::MessageBarStyle::Error);
     }
 }

@@ -178,7 +178,7 @@ TEST_F(QzAlertViewTest, TheAmountDialogLaysOutItsCountControls) {
     EXPECT_FALSE(dynamic_cast<TSRUITextField*>(ask->numberLabel().get()));
 }
 
-TEST_F(QzAlertViewTest, MinusStopsAtOneAndPlusStopsAtFiveHundred) {
+TEST_F(QzAlertViewTest, MinusStopsAtOneAndPlusHasNoLimit) {
     auto a = showGift();
     ASSERT_TRUE(driver_.tap(a->subButton().get()));
     EXPECT_EQ(a->numberLabel()->text(), "1");
@@ -193,11 +193,9 @@ TEST_F(QzAlertViewTest, MinusStopsAtOneAndPlusStopsAtFiveHundred) {
     delegate_->calls.clear();
     a->numberLabel()->setText("500");
     ASSERT_TRUE(driver_.tap(a->addButton().get()));
-    EXPECT_EQ(a->numberLabel()->text(), "500");
-    EXPECT_TRUE(delegate_->calls.empty());
-    ASSERT_TRUE(driver_.alert());
-    EXPECT_EQ(driver_.alert()->message, "赠送/索要单笔个数不能超过500特萨罗！");
-    ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    EXPECT_EQ(a->numberLabel()->text(), "501");
+    EXPECT_EQ(delegate_->heard(), std::vector<std::string>{"addFruitCount(1)"});
+    EXPECT_FALSE(driver_.alert());
     // A text that is not a number counts as nothing: plus makes it one.
     a->numberLabel()->setText("x");
     ASSERT_TRUE(driver_.tap(a->addButton().get()));
@@ -221,21 +219,29 @@ TEST_F(QzAlertViewTest, ATypedCountAboveFiveHundredIsRefusedAndResetToOne) {
     EXPECT_TRUE(delegate_->calls.empty());
 }
 
-TEST_F(QzAlertViewTest, AnEmptyZeroOrMalformedCountCannotBeConfirmed) {
-    for (const char* count : {"", "0", "00", "5x", "1000"}) {
+TEST_F(QzAlertViewTest, ConfirmingPassesAnyCountUnchecked) {
+    for (const char* count : {"", "0", "501"}) {
         SCOPED_TRACE(count);
         auto a = showGift(count);
         ASSERT_TRUE(driver_.tap(a->otherButton().get()));
-        EXPECT_TRUE(delegate_->calls.empty());
-        EXPECT_TRUE(completions_.empty());
-        EXPECT_TRUE(onScreen(*a));
-        ASSERT_TRUE(driver_.alert());
-        EXPECT_EQ(driver_.alert()->message, "请输入1到500之间的特萨罗个数！");
-        ASSERT_TRUE(driver_.tapAlertButton("确定"));
-        ASSERT_TRUE(driver_.tap(a->cancelButton().get()));
+        EXPECT_EQ(delegate_->heard(), std::vector<std::string>{"donateTessaro(" + std::string(count) + ", words)"});
+        EXPECT_EQ(completions_, std::vector<std::string>{"confirmed"});
+        EXPECT_FALSE(driver_.alert());
         driver_.advance(0.2);
+        delegate_->calls.clear();
         completions_.clear();
     }
+}
+
+// A desktop keyboard can type what the phone's number pad cannot: only the digits are kept.
+TEST_F(QzAlertViewTest, TheCountKeepsOnlyTypedDigits) {
+    auto a = showGift();
+    auto* field = a->numberLabel().get();
+    ASSERT_TRUE(driver_.tap(field));
+    driver_.deleteBackward();
+    ASSERT_TRUE(driver_.typeText(field, "1a2 -3"));
+    EXPECT_EQ(field->text(), "123");
+    EXPECT_FALSE(driver_.alert());
 }
 
 TEST_F(QzAlertViewTest, ConfirmingPassesTheCountAndTheCallersWords) {

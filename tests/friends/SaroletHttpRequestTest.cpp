@@ -253,13 +253,6 @@ TEST_F(SaroletHttpRequestTest, ARefusedPublishLeavesTheRecordAsItWas) {
     EXPECT_EQ(e->chatId, std::nullopt);
     EXPECT_EQ(e->messagePubTime, std::nullopt);
     EXPECT_TRUE(platform::services::AnalyticsClient::shared().eventIds().empty());
-
-    // An owner that takes refusals gets the body instead.
-    probe_->unanswered.clear();   // takes refusals
-    reply("member", "conversation", {{"resultCode", "5"}});
-    publishAndWait(e);
-    EXPECT_EQ(probe_->names(), std::vector<std::string>{"publishChatMessageRefusedWithResultBody"});
-    EXPECT_EQ(probe_->lastBody()["resultCode"], "5");
 }
 
 TEST_F(SaroletHttpRequestTest, APublishWithoutABodyOrConnectionFails) {

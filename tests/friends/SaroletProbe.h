@@ -8,13 +8,10 @@
 
 #include <memory>
 
-// An owner of friends requests that records what it hears. It turns down refusals (they reach
-// the failure callback) until a test takes them.
+// An owner of friends requests that records what it hears.
 class SaroletProbe : public platform::testing::RecordingProbe<TSRSaroletHttpRequestDelegate> {
 public:
     std::shared_ptr<TSRUserChatInfoElement> published;
-
-    SaroletProbe() { unanswered = {Method::PublishChatMessageRefusedWithResultBody}; }
 
     void loadFriendListWithResultBody(const nlohmann::json& b) override { record(__func__, b); }
     void loadFriendListFailed() override { record(__func__); }
@@ -25,5 +22,4 @@ public:
         record(__func__, b);
     }
     void publishChatMessageFailed() override { record(__func__); }
-    void publishChatMessageRefusedWithResultBody(const nlohmann::json& b) override { record(__func__, b); }
 };

@@ -35,7 +35,7 @@ TEST(TSRShopLoginViewController, TheExchangeIsRefusedForTheFirstThingWrong) {
         {"", std::nullopt, "", "", "请输入正确的验证码"},          // no code asked for yet
         {"1234", std::string("4321"), "", "", "请输入正确的验证码"},   // the code first, then the zip
         {"1234", std::string("1234"), "", "", "邮编不能为空"},
-        {"1234", std::string("1234"), "12345", "", "请输入正确的邮编"},
+        {"1234", std::string("1234"), "12345", "", ""},   // stopped without a word
         {"1234", std::string("1234"), "123456", "", "收货人不能为空"},
         {"1234", std::string("1234"), "123456", "王", std::nullopt},
     };
@@ -141,7 +141,7 @@ TEST_F(ExchangeRegistrationTest, OneExchangeGoesAtATimeAndSuccessTextsAndReturns
     screen_->changeClicked();   // a second press while the first is out
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requests("mall", "buy").size(), 1u);
-    EXPECT_EQ(lastBar(), "提示/兑换失败");
+    EXPECT_TRUE(bars().empty());   // a refusal says nothing
     EXPECT_TRUE(screen_->exchangeButton()->isEnabled());
 
     replyOrFail("mall", "buy", std::nullopt);

@@ -129,6 +129,19 @@ TEST_F(MallListTest, TheWishListAndTheBasketGetTheOwnProfileOrElseTheSessionUser
     EXPECT_FALSE(list_->isCreateAd());   // no adverts, no carousel
 }
 
+// The goods cached by an earlier list stay out of sight until a page with goods comes.
+TEST_F(MallListTest, AFirstPageWithoutGoodsDeliversNothingAndTheLoadingHudGoes) {
+    openWith(page({goods("20")}, {goods("3")}), profile("100"));
+    nav_->popViewController(false);
+    openWith(page({goods("21")}, {}), profile("100"));
+    EXPECT_TRUE(list_->goodsArr().empty());
+    EXPECT_TRUE(list_->adArr().empty());
+    EXPECT_EQ(list_->shopMallTableView()->numberOfRowsInSection(0), 0);
+    EXPECT_FALSE(list_->isCreateAd());
+    EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{});
+    EXPECT_TRUE(bars().empty());
+}
+
 TEST_F(MallListTest, AFailedFirstPageIsToldAndTheLoadingHudGoes) {
     openWith(std::nullopt, profile("100"));
     EXPECT_EQ(lastBar(), "提示/网络异常!");

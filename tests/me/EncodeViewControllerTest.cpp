@@ -101,6 +101,10 @@ TEST_F(EncodeViewControllerTest, TheHeaderShowsTheRecordOnOneLine) {
         EXPECT_EQ(card->titleLabel()->frame(), Rect(95, 15, c.width, 25));
         EXPECT_EQ(card->titleLabel()->numberOfLines(), 1);
         EXPECT_EQ(card->signLabel()->text(), "春种一粒粟");
+        EXPECT_EQ(card->signLabel()->frame(), Rect(145, 37, 150, 20));
+        // The caption under the signature line, 20 points below the nickname.
+        ASSERT_TRUE(driver_.find("个性签名:"));
+        EXPECT_EQ(driver_.find("个性签名:")->frame(), Rect(95, 60, 50, 20));
         EXPECT_TRUE(driver_.isShowing("扫一扫上面的二维码,加我特萨罗"));
     }
     // Without a record the header is empty and the code is still the session user's.

@@ -71,7 +71,7 @@ TEST_F(SetTableViewControllerTest, TheRowsShowWhatIsStored) {
     EXPECT_TRUE(driver_.isShowing("已绑定"));
     EXPECT_EQ(checkImage(), "sarolet_dreamList_tbox.png");
     struct SwitchLook {
-        const std::shared_ptr<platform::ui::Switch>& toggle;
+        const std::shared_ptr<platform::ui::TextSwitch>& toggle;
         int tag;
         bool on;
     };
@@ -82,8 +82,9 @@ TEST_F(SetTableViewControllerTest, TheRowsShowWhatIsStored) {
         ASSERT_TRUE(s.toggle);
         EXPECT_EQ(s.toggle->tag(), s.tag);
         EXPECT_EQ(s.toggle->isOn(), s.on);
-        // The system's switch at the row's place, in its own size; its texts are kept, not shown.
-        EXPECT_EQ(s.toggle->frame(), Rect(250, 8, 51, 31));
+        // The switch with texts, in the frame the row gives it, showing the text of its state.
+        EXPECT_EQ(s.toggle->frame(), Rect(250, 8, 60, 25));
+        EXPECT_EQ(s.toggle->backgroundColor(), platform::ui::Color::clear());
         EXPECT_EQ(s.toggle->onText(), "ON");
         EXPECT_EQ(s.toggle->offText(), "OFF");
         EXPECT_EQ(s.toggle->superview(), row(s.tag)->contentView());
@@ -92,8 +93,8 @@ TEST_F(SetTableViewControllerTest, TheRowsShowWhatIsStored) {
     ASSERT_TRUE(quit);
     EXPECT_EQ(quit->frame(), Rect(10, 10, 300, 40));
     EXPECT_EQ(dynamic_cast<platform::ui::Label*>(quit)->font(), platform::ui::Font::named("GeezaPro", 15));
-    EXPECT_FALSE(driver_.isShowing("ON"));
-    EXPECT_FALSE(driver_.isShowing("OFF"));
+    EXPECT_TRUE(driver_.isShowing("ON"));
+    EXPECT_TRUE(driver_.isShowing("OFF"));
 }
 
 TEST_F(SetTableViewControllerTest, EachSwitchStoresItsOwnKeyAndTheChatFollowsThePlayback) {
@@ -102,7 +103,7 @@ TEST_F(SetTableViewControllerTest, EachSwitchStoresItsOwnKeyAndTheChatFollowsThe
         {3, "system_vibrate_flag"}, {4, "system_message_prompt_flag"}, {5, "sarolet_voice_playBack_mode"}};
     for (const auto& [tag, key] : keys) {
         SCOPED_TRACE(key);
-        auto* toggle = dynamic_cast<platform::ui::Switch*>(driver_.findById(key));
+        auto* toggle = dynamic_cast<platform::ui::TextSwitch*>(driver_.findById(key));
         ASSERT_TRUE(toggle);
         ASSERT_TRUE(driver_.tap(toggle));
         EXPECT_TRUE(toggle->isOn());
@@ -178,7 +179,7 @@ TEST_F(SetTableViewControllerTest, TheInvisibleVisitTurnsOnOnlyForAMemberTheServ
     }
 }
 
-TEST_F(SetTableViewControllerTest, ClearingTheCachesRemovesThemAndSaysHowMuch) {
+TEST_F(SetTableViewControllerTest, ClearingTheCachesRemovesThemAndConfirmsIt) {
     const auto caches = platform::paths::caches();
     writeFile(caches / "RemoteImages" / "a", 2048);
     writeFile(caches / "tmp" / "b", 1024);
@@ -190,13 +191,9 @@ TEST_F(SetTableViewControllerTest, ClearingTheCachesRemovesThemAndSaysHowMuch) {
     EXPECT_FALSE(platform::files::exists(caches / "tmp"));
     EXPECT_TRUE(platform::files::exists(platform::paths::documents() / "keep.txt"));
     EXPECT_EQ(TSRCacheCleaner::cachedBytes(), 0u);
+    // Nothing left to clear: the row confirms all the same.
     ASSERT_TRUE(driver_.selectRow(settings_->tableView(), IndexPath{0, 6}));
-    EXPECT_EQ(bars(), (std::vector<std::string>{"提示/清除缓存成功：图片缓存 3.0 KB", "提示/清除缓存成功：图片缓存 0 B"}));
-
-    const std::pair<std::uintmax_t, const char*> sizes[] = {
-        {0, "0 B"}, {1023, "1023 B"}, {1024, "1.0 KB"}, {1536, "1.5 KB"},
-        {5 * 1024 * 1024 + 300 * 1024, "5.3 MB"}, {3ull * 1024 * 1024 * 1024, "3.0 GB"}};
-    for (const auto& [bytes, text] : sizes) EXPECT_EQ(TSRCacheCleaner::sizeText(bytes), text);
+    EXPECT_EQ(bars(), (std::vector<std::string>{"提示/清除缓存成功", "提示/清除缓存成功"}));
 }
 
 TEST_F(SetTableViewControllerTest, TheRowsOpenTheAccountPagesAndASwipeGoesBack) {

@@ -267,7 +267,7 @@ TEST_F(NameCardScreensTest, AReportSendsTheTickedReasonsAndNoEvidence) {
         EXPECT_EQ(lastMessage(), message);
         // The ticks are kept for the next report.
         EXPECT_EQ(lastRequest("member", "report")->field("reportReason"), "欺诈骗钱|政治");
-        EXPECT_EQ(lastRequest("member", "report")->field("chatIds"), "");
+        EXPECT_EQ(lastRequest("member", "report")->field("chatIds"), "0|1");
         EXPECT_EQ(nav_->topViewController(), card.get());
     }
 }

@@ -187,17 +187,28 @@ TEST_F(PayMerchantsTest, AFirstLevelWithoutChildrenSendsItsOwnIdAndEmptinessStop
     EXPECT_EQ(sent->field("area_id"), "33");
 }
 
-TEST_F(PayMerchantsTest, TheIntroductionTakesAtMost200CharactersAndAlwaysLetsDeletionsThrough) {
+TEST_F(PayMerchantsTest, TheIntroductionTakesAChangeOnlyWhereItBeginsBeforePosition200) {
     openForm(categories(), areas());
     auto& intro = *form_->mallProfile();
     const std::string full(200, 'a');
-    EXPECT_TRUE(form_->textViewShouldChangeTextInRange(intro, {0, 0}, full));
-    EXPECT_FALSE(form_->textViewShouldChangeTextInRange(intro, {0, 0}, full + "a"));
-    intro.setText(full);
-    EXPECT_FALSE(form_->textViewShouldChangeTextInRange(intro, {200, 0}, "b"));
-    EXPECT_TRUE(form_->textViewShouldChangeTextInRange(intro, {199, 1}, ""));
-    EXPECT_TRUE(form_->textViewShouldChangeTextInRange(intro, {10, 5}, "xyz"));
-    EXPECT_FALSE(form_->textViewShouldChangeTextInRange(intro, {10, 5}, "uvwxyz"));
+    struct Case {
+        platform::ui::Range range;
+        std::string replacement;
+        bool taken;
+    };
+    const Case cases[] = {
+        {{0, 0}, full + "a", true},     // a paste that begins early is taken whole
+        {{199, 0}, "xyz", true},
+        {{199, 1}, "", true},
+        {{200, 0}, "b", false},         // typing at the end of 200 characters
+        {{200, 1}, "", false},          // deleting at position 200 or later
+        {{250, 1}, "", false},
+    };
+    intro.setText(full + full);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.range.location) + "+" + std::to_string(c.range.length));
+        EXPECT_EQ(form_->textViewShouldChangeTextInRange(intro, c.range, c.replacement), c.taken);
+    }
 }
 
 TEST_F(PayMerchantsTest, TheDetailShowsTheMerchantAndAsksForOneReloadAfterAnUpload) {

@@ -401,6 +401,11 @@ std::string ScenarioRunner::substitute(const std::string& text) const {
         out.replace(at, end - at + 1, code.value_or(""));
         at += code ? code->size() : 0;
     }
+    const std::string documents = platform::paths::documents().string();
+    for (std::size_t at = out.find("{documents}"); at != std::string::npos; at = out.find("{documents}", at)) {
+        out.replace(at, std::string_view("{documents}").size(), documents);
+        at += documents.size();
+    }
     return out;
 }
 
@@ -945,11 +950,13 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if (!ok) d = target ? "  the finger cannot land on it" : "  no visible view with that id or class";
              return ok;
          }},
-        {"key", "return", Kind::Action, "the keyboard's return (send) key on the focused text field or text view",
-         [](ScenarioRunner& r, const Args&, std::string& d) {
+        {"key", "return|backspace", Kind::Action,
+         "the keyboard's return (send) key, or its delete key, on the focused text field or text view",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
              if (!dynamic_cast<platform::ui::TextInput*>(platform::ui::Application::shared().firstResponder()))
                  return d = "  no text field or text view has the keyboard", false;
-             r.ui_.pressReturn();
+             if (a["return|backspace"] == "backspace") r.ui_.deleteBackward();
+             else r.ui_.pressReturn();
              return true;
          }},
         {"wheel", "ID up|down|left|right NOTCHES", Kind::Action,
@@ -1068,6 +1075,27 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              d = "  on screen " + platform::ui::toString(inner) + " is not inside " + platform::ui::toString(outer);
              return false;
          }},
+        {"expect-frame", "ID X Y W H", Kind::Screen,
+         "the view with that id or class (else the one showing that whole text) lies at that frame, in points of the "
+         "view that holds it (as the screen places it: a caption in its header, a switch in its row)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* view = r.findTarget(a["ID"]);
+             if (!view) view = r.ui_.find(a["ID"]);
+             if (!view) return d = "  no visible view with that id, class or text", false;
+             double wanted[4];
+             const char* names[] = {"X", "Y", "W", "H"};
+             for (int i = 0; i < 4; ++i) {
+                 char* end = nullptr;
+                 wanted[i] = std::strtod(a[names[i]].c_str(), &end);
+                 if (a[names[i]].empty() || *end != '\0') return d = "  expect-frame ID X Y W H", false;
+             }
+             const platform::ui::Rect frame = view->frame();
+             const double actual[] = {frame.minX(), frame.minY(), frame.width(), frame.height()};
+             for (int i = 0; i < 4; ++i) {
+                 if (std::abs(actual[i] - wanted[i]) > 0.01) return d = "  its frame is " + platform::ui::toString(frame), false;
+             }
+             return true;
+         }},
         {"expect-overlap", "ID OTHER", Kind::Screen,
          "the views with those ids or classes overlap on screen (a badge over an avatar's corner)",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
@@ -1155,9 +1183,10 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              }
              return true;
          }},
-        {"expect-defaults", "KEY JSON", Kind::Check, "the stored value (`null`: absent)",
-         [](ScenarioRunner&, const Args& a, std::string& d) {
-             auto expected = nlohmann::json::parse(a["JSON"], nullptr, false);
+        {"expect-defaults", "KEY JSON", Kind::Check,
+         "the stored value (`null`: absent); `{documents}` stands for the client's Documents folder",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto expected = nlohmann::json::parse(r.substitute(a["JSON"]), nullptr, false);
              if (expected.is_discarded()) return d = "  not JSON: " + a["JSON"], false;
              const auto* stored = platform::UserDefaults::standard().object(a["KEY"]);
              const nlohmann::json actual = stored ? *stored : nlohmann::json();

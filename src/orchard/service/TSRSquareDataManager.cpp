@@ -85,14 +85,19 @@ void TSRSquareDataManager::loadHomePageAdsAndGoodsWithResultBody(const nlohmann:
     // One transaction for the whole page: a refresh that fails part way leaves the cache as
     // it was, and goods already cached are replaced rather than doubled.
     const bool firstPage = loadType == "1";
+    const auto goods = goodsOf(platform::json::array(body, "goodsList"));
     TSRSquareDao::refreshHomePageWithAdList(firstPage ? goodsOf(platform::json::array(body, "adList")) : TSRSquareDao::GoodsList{},
-                                            goodsOf(platform::json::array(body, "goodsList")), firstPage);
-    // The list always hears back, also when a page brought no goods (the end of the list), so
-    // that it can stop waiting.
-    if (auto d = delegate()) {
-        d->loadHomePageAdsAndGoodsWithResult({TSRSquareDao::getAllHomePageAdList(), TSRSquareDao::getAllHomePageGoodsList(),
-                                              platform::json::text(body, "userUsableFruitNumber")});
+                                            goods, firstPage);
+    auto d = delegate();
+    if (!d) return;
+    // A page without goods delivers nothing, the first page included: the list keeps what it
+    // shows and only learns that it may stop waiting.
+    if (goods.empty()) {
+        d->loadHomePageAdsAndGoodsAnsweredWithoutGoods();
+        return;
     }
+    d->loadHomePageAdsAndGoodsWithResult({TSRSquareDao::getAllHomePageAdList(), TSRSquareDao::getAllHomePageGoodsList(),
+                                          platform::json::text(body, "userUsableFruitNumber")});
 }
 
 void TSRSquareDataManager::loadHomePageAdsAndGoodsFailed() {

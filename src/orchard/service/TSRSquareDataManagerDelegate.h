@@ -17,10 +17,13 @@ struct TSRHomePageAdsAndGoods {
 };
 
 // The receiver of the mall home page results of TSRSquareDataManager (the mall's home list).
-// Both callbacks are required. Main thread.
+// A page is delivered only when its reply brought goods. Main thread.
 class TSRSquareDataManagerDelegate {
 public:
     virtual ~TSRSquareDataManagerDelegate() = default;
     virtual void loadHomePageAdsAndGoodsWithResult(const TSRHomePageAdsAndGoods& result) = 0;
     virtual void loadHomePageAdsAndGoodsFailed() = 0;
+    // A successful reply without goods: nothing is delivered and nothing more comes for that
+    // page, so a list waiting for it may stop waiting. Optional.
+    virtual void loadHomePageAdsAndGoodsAnsweredWithoutGoods() {}
 };

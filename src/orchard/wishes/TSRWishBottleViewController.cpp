@@ -82,16 +82,18 @@ void TSRWishBottleViewController::createUI() {
     root.addSubview(gardenbg_);
     struct RoundButton {
         double x;
+        double captionX;
         const char* image;
         const char* caption;
         const char* id;
         void (TSRWishBottleViewController::*action)();
     };
     const RoundButton buttons[] = {
-        {30, "square_gardenwish_wishbottle", "我晃的瓶子", "waveBottleButton", &TSRWishBottleViewController::waveBottle},
-        {W / 2 - 22.5, "square_gardenwishbottle_hangbottle", "挂一个", "hangBottleButton",
+        {30, 20, "square_gardenwish_wishbottle", "我晃的瓶子", "waveBottleButton", &TSRWishBottleViewController::waveBottle},
+        {W / 2 - 22.5, W / 2 - 32.5, "square_gardenwishbottle_hangbottle", "挂一个", "hangBottleButton",
          &TSRWishBottleViewController::hangBottle},
-        {W - 75, "square_gardenwishbottle_mybottle", "我的瓶子", "myBottleButton", &TSRWishBottleViewController::myBottle},
+        {W - 75, W - 82, "square_gardenwishbottle_mybottle", "我的瓶子", "myBottleButton",
+         &TSRWishBottleViewController::myBottle},
     };
     for (const auto& b : buttons) {
         auto button = std::make_shared<platform::ui::Button>(Rect(b.x, H - 85, 45, 45));
@@ -99,7 +101,7 @@ void TSRWishBottleViewController::createUI() {
         button->setAccessibilityIdentifier(b.id);
         button->addTarget(this, b.action, platform::ui::ControlEvent::TouchUpInside);
         root.addSubview(button);
-        root.addSubview(OrchardViews::label({b.x - 10, H - 45, 65, 20}, b.caption, Font::boldSystemFont(12), Color::white(),
+        root.addSubview(OrchardViews::label({b.captionX, H - 45, 65, 20}, b.caption, Font::boldSystemFont(12), Color::white(),
                                             platform::ui::TextAlignment::Center));
     }
     messageRemainLabel_ = OrchardViews::label({W / 2 - 60, root.frame().height() - 140, 120, 26}, "",

@@ -20,6 +20,7 @@ public:
         record(__func__);
     }
     void loadHomePageAdsAndGoodsFailed() override { record(__func__); }
+    void loadHomePageAdsAndGoodsAnsweredWithoutGoods() override { record(__func__); }
 };
 
 json goodsEntries(const std::vector<std::string>& goodsIds) {
@@ -146,14 +147,21 @@ TEST_F(TSRSquareDataManagerTest, TwoPullUpsBeforeTheReplyDoNotDoubleThePage) {
     EXPECT_EQ(ids(probe_->results[1].goodsList), (std::vector<std::string>{"11", "10", "9", "8"}));
 }
 
-TEST_F(TSRSquareDataManagerTest, TheEndOfTheListAndFailuresReachTheList) {
+TEST_F(TSRSquareDataManagerTest, APageWithoutGoodsDeliversNothingAndFailuresReachTheList) {
     cache({"30"}, {"10"});
-    // The last page: no goods, but the list hears back and can stop waiting.
-    reply("mall", "getindex", {{"resultCode", "0"}, {"goodsList", json::array()}});
-    manager()->loadHomePageAdsAndGoodsWithLoadType("2", true);
-    ASSERT_TRUE(waitFor([&] { return probe_->done(); }));
-    ASSERT_EQ(probe_->results.size(), 1u);
-    EXPECT_EQ(ids(probe_->results[0].goodsList), std::vector<std::string>{"10"});
+    // The last page, and a first page, without goods: nothing is delivered; the list only
+    // hears that it may stop waiting. A first page's adverts still replace the cached ones.
+    for (const char* loadType : {"2", "1"}) {
+        SCOPED_TRACE(loadType);
+        probe_->calls.clear();
+        reply("mall", "getindex", {{"resultCode", "0"}, {"adList", goodsEntries({"31"})}, {"goodsList", json::array()}});
+        manager()->loadHomePageAdsAndGoodsWithLoadType(loadType, true);
+        ASSERT_TRUE(waitFor([&] { return probe_->done(); }));
+        EXPECT_EQ(probe_->names(), std::vector<std::string>{"loadHomePageAdsAndGoodsAnsweredWithoutGoods"});
+        EXPECT_TRUE(probe_->results.empty());
+        EXPECT_EQ(ids(TSRSquareDao::getAllHomePageGoodsList()), std::vector<std::string>{"10"});
+    }
+    EXPECT_EQ(ids(TSRSquareDao::getAllHomePageAdList()), std::vector<std::string>{"31"});
 
     struct Case {
         const char* name;

@@ -8,7 +8,10 @@
 
 #include "platform/foundation/Dates.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextView.h"
+
+#include <utility>
 
 namespace {
 
@@ -60,9 +63,14 @@ TEST_F(WishBottleScreenTest, TheOwnTreeIsTheBackgroundAndTheHudGoes) {
     EXPECT_EQ(load->field("targetUserId"), "100200");
     EXPECT_EQ(screen_->gardenbg()->image()->name(), "square_garden_rainbowtreebg");
     EXPECT_FALSE(screen_->HUD());
-    EXPECT_TRUE(driver_.isShowing("我晃的瓶子"));
-    EXPECT_TRUE(driver_.isShowing("挂一个"));
-    EXPECT_TRUE(driver_.isShowing("我的瓶子"));
+    // Each caption under its button; the last one sits 7 points left of its button.
+    const double W = platform::ui::Screen::main().bounds().width(), H = platform::ui::Screen::main().bounds().height();
+    const std::pair<const char*, double> captions[] = {{"我晃的瓶子", 20}, {"挂一个", W / 2 - 32.5}, {"我的瓶子", W - 82}};
+    for (const auto& [caption, x] : captions) {
+        auto* label = driver_.find(caption);
+        ASSERT_TRUE(label) << caption;
+        EXPECT_EQ(label->frame(), platform::ui::Rect(x, H - 45, 65, 20)) << caption;
+    }
 }
 
 TEST_F(WishBottleScreenTest, TheShakenListShowsEachBottleAndARowOpensAChatWithItsOwner) {

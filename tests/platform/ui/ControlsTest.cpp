@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextMeasurer.h"
+#include "platform/ui/TextSwitch.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Utf16.h"
 #include "platform/ui/WebView.h"
@@ -51,6 +52,34 @@ TEST_F(ControlsTest, SegmentedControlSendsValueChangedOnlyForANewSegment) {
     EXPECT_EQ(seg->selectedSegmentIndex(), 1);
 }
 
+// The switch with texts keeps the frame it is given and shows the text of its state on the side
+// its thumb leaves free; a tap flips it, setting it from code tells nobody.
+TEST_F(ControlsTest, ATextSwitchShowsTheTextOfItsState) {
+    auto sw = add(std::make_shared<TextSwitch>(Rect{250, 8, 60, 25}));
+    sw->setOnText("ON");
+    sw->setOffText("OFF");
+    sw->addAction([&](Control&) { ++changes_; }, ControlEvent::ValueChanged);
+    driver_.settle();
+    EXPECT_EQ(sw->frame(), (Rect{250, 8, 60, 25}));
+    auto* off = driver_.find("OFF");
+    ASSERT_TRUE(off);
+    EXPECT_EQ(off->frame(), (Rect{25, 0, 35, 25}));
+    EXPECT_FALSE(driver_.isShowing("ON"));
+
+    ASSERT_TRUE(driver_.tap(sw.get()));
+    EXPECT_TRUE(sw->isOn());
+    EXPECT_EQ(changes_, 1);
+    auto* on = driver_.find("ON");
+    ASSERT_TRUE(on);
+    EXPECT_EQ(on->frame(), (Rect{0, 0, 35, 25}));
+    EXPECT_FALSE(driver_.isShowing("OFF"));
+
+    sw->setOn(false);
+    driver_.settle();
+    EXPECT_TRUE(driver_.isShowing("OFF"));
+    EXPECT_EQ(changes_, 1);
+}
+
 TEST_F(ControlsTest, SwitchPageControlAndProgress) {
     auto sw = add(std::make_shared<Switch>(Rect{10, 10, 0, 0}));
     EXPECT_EQ(sw->frame().size, (Size{51, 31}));
@@ -58,9 +87,7 @@ TEST_F(ControlsTest, SwitchPageControlAndProgress) {
     driver_.tap(sw.get());
     EXPECT_TRUE(sw->isOn());
     EXPECT_EQ(changes_, 1);
-    // The system's switch carries no text, whatever texts it is given.
-    sw->setOnText("ON");
-    sw->setOffText("OFF");
+    // The system's switch carries no text.
     for (bool on : {true, false}) {
         sw->setOn(on);
         RecordingContext drawn;

@@ -178,6 +178,32 @@ TEST_F(PhotoBrowserTest, AFileAddressIsReadWithoutALoaderAndAWebOneIsNot) {
     EXPECT_TRUE(driver_.isShowing("图片无法显示"));
 }
 
+// A photo that opens from a thumbnail shows the thumbnail's picture until its address loads,
+// and keeps it, without the failure text, when the address cannot be had.
+TEST_F(PhotoBrowserTest, APlaceholderShowsWhileLoadingAndStaysWhenTheAddressFails) {
+    std::map<std::string, PhotoBrowser::ImageLoaded> pending;
+    const auto thumbnail = picture(10, 10);
+    photos_->list = {PhotoBrowserPhoto{nullptr, "https://img.test/a.jpg", thumbnail},
+                     PhotoBrowserPhoto{nullptr, "not an address", thumbnail}};
+    browser_ = std::make_shared<PhotoBrowser>(photos_);
+    browser_->setImageLoader([&](const std::string& url, PhotoBrowser::ImageLoaded done) { pending[url] = std::move(done); });
+    navigation_ = std::make_shared<NavigationController>(browser_);
+    root_->presentViewController(navigation_, false);
+    driver_.settle();
+    EXPECT_EQ(browser_->displayedImage(), thumbnail);
+    EXPECT_TRUE(browser_->isLoadingPhoto());
+    const auto loaded = picture(40, 40);
+    pending["https://img.test/a.jpg"](loaded);
+    EXPECT_EQ(browser_->displayedImage(), loaded);
+
+    ASSERT_TRUE(driver_.tapId("photoBrowserNext"));
+    pending["not an address"](nullptr);
+    driver_.settle();
+    EXPECT_EQ(browser_->displayedImage(), thumbnail);
+    EXPECT_FALSE(browser_->isLoadingPhoto());
+    EXPECT_FALSE(driver_.isShowing("图片无法显示"));
+}
+
 // A photo rests fitted to the screen, or filling it when the two shapes are close and the
 // browser zooms photos to fill; a double tap zooms in about the tapped point and back.
 TEST_F(PhotoBrowserTest, PhotosRestFittedOrFillingAndADoubleTapZooms) {
