@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the sandbox keeps between runs (<folder>/state.json), as typed records: the members with
@@ -86,6 +87,28 @@ struct Wish {
     std::string wishId, wishType, goodsId, content, dateline;
 };
 
+// One of a member's employees and what they do until when: "0" idle, "1" at work, "2" guarding
+// the member's orchard; gifts given to them on one day are counted.
+struct Employee {
+    static Employee idle(std::string userId) {
+        Employee e;
+        e.userId = std::move(userId);
+        return e;
+    }
+    std::string userId;
+    std::string state = "0";
+    long long until = 0;   // when the work or the guard ends
+    std::string giftDay;
+    long long gifts = 0;   // gifts on giftDay
+};
+
+// A follow or an unfollow made on the sandbox, kept for the friend lists' synchronisation.
+struct FollowEvent {
+    std::string userId, targetUserId;
+    bool followed = true;   // false: unfollowed
+    long long time = 0;
+};
+
 // A contact of the address book a member uploaded.
 struct Contact {
     std::string contactId, contactName, mobileNumber, userIndustry, userCompany, userJob;
@@ -102,10 +125,19 @@ struct Member {
     Wallet wallet;
     std::vector<Wish> wishes;   // oldest first
     std::string wishesVisible = "0";
-    std::vector<std::string> employees;   // hired here
-    std::vector<std::string> fired;       // fired here, for good
-    // The name cards as this member sees them: relations changed and notes set, by user id.
-    std::map<std::string, std::string> relations, notes;
+    // The employee market: the own worth, the boss ("" for none), the server's day the boss was
+    // last fawned on, and the employees in the order hired.
+    long long worth = 320;
+    std::string boss;
+    std::string fawnedDay;
+    std::vector<Employee> staff;
+    // The users this member follows, in the order followed, and the notes set on name cards.
+    std::vector<std::string> follows;
+    std::map<std::string, std::string> notes;
+    // Read from a state an earlier sandbox wrote, and turned into the above once (never written):
+    // the employees hired and fired over the fixtures' and the relations changed on name cards.
+    std::vector<std::string> employees, fired;
+    std::map<std::string, std::string> relations;
     std::vector<Contact> contacts;
     std::string signedInDay;   // the server's day of the last sign-in
 };
@@ -115,6 +147,7 @@ struct Neighbour {
     Orchard orchard;
     FruitAccount fruit;
     int vipLevel = -1;   // -1: as the fixtures say
+    long long worth = -1;   // in the employee market; -1: as the fixtures say
 };
 
 // A wish bottle hung on a tree.
@@ -140,6 +173,10 @@ struct SandboxState {
     long long nextBottleId = 10001, nextApplyId = 601, nextStoreNumber = 80101, nextContactId = 1, nextWishId = 101,
               nextChatId = 90001;
     std::vector<WishBottle> bottles;
+    // Every follow and unfollow, oldest first; and whether the members' relations and employees
+    // were given their start (an earlier sandbox's state was not).
+    std::vector<FollowEvent> followEvents;
+    bool membersSeeded = false;
     std::vector<std::string> bookedTrades, usedCards;
     // Documents of texts as the replies list them; the applications and merchants start from
     // the fixtures (nullopt until then).
