@@ -93,7 +93,6 @@ nlohmann::json SandboxServer::profileOf(const Member& member) const {
     // The figures are the member's own, as the orchard and the basket show them.
     body["loveValue"] = std::to_string(member.fruit.love);
     body["userTotalGrowthValue"] = std::to_string(member.orchard.growth);
-    showRelationCountsLocked(member.userId, body);
     // The picture the member uploaded, else the one drawn for it (the demo member's).
     if (member.hasAvatar) body["userAvatar"] = url("/avatars/" + member.userId + ".jpg");
     else if (auto drawn = avatarUrlOf(member.userId); !drawn.empty()) body["userAvatar"] = drawn;
@@ -154,6 +153,7 @@ std::optional<nlohmann::json> SandboxServer::cardProfileLocked(const std::string
         if (auto it = v->notes.find(target); it != v->notes.end()) body["bkname"] = it->second;
     }
     body["relationType"] = relationLocked(viewer, target);
+    showRelationCountsLocked(target, body);
     return body;
 }
 
@@ -228,18 +228,22 @@ SandboxServer::Answer SandboxServer::memberSearchAll(const Request& r) {
     const std::string keyword = r.field("keyword"), field = r.field("field");
     const bool any = field != "uid" && field != "mobile" && field != "username";
     nlohmann::json found = nlohmann::json::array();
-    const auto consider = [&](const std::string& id) {
-        const auto card = cardProfileLocked("", id);
-        if (keyword.empty() || !card) return;
-        const std::string mobile = findMember(id) ? findMember(id)->mobile
-                                                  : platform::json::text(platform::json::object(people_, id), "mobileNumber").value_or("");
-        const bool matches = ((any || field == "uid") && id == keyword) || ((any || field == "mobile") && mobile == keyword) ||
-                             ((any || field == "username") && card->value("userNickName", "").find(keyword) != std::string::npos);
-        if (matches) found.push_back(searchEntryLocked(id, *card));
+    const auto consider = [&](const std::string& id, const std::string& mobile, const std::string& nickName) {
+        const bool matches = !keyword.empty() && (((any || field == "uid") && id == keyword) ||
+                                                  ((any || field == "mobile") && mobile == keyword) ||
+                                                  ((any || field == "username") && nickName.find(keyword) != std::string::npos));
+        if (!matches) return;
+        if (auto card = cardProfileLocked("", id)) found.push_back(searchEntryLocked(id, *card));
     };
-    for (const auto& [id, member] : state_.members) consider(id);
+    for (const auto& [id, member] : state_.members) {
+        const auto nickName = member.profile.find("userNickName");
+        consider(id, member.mobile, nickName == member.profile.end() ? std::string() : nickName->second);
+    }
     for (const auto& [id, person] : people_.items()) {
-        if (!findMember(id)) consider(id);
+        if (!findMember(id)) {
+            consider(id, platform::json::text(person, "mobileNumber").value_or(""),
+                     platform::json::text(person, "userNickName").value_or(""));
+        }
     }
     return nlohmann::json{{"resultCode", "0"}, {"userList", std::move(found)}};
 }

@@ -214,8 +214,8 @@ private:
     // --- who is who (SandboxNameCards.cpp); callers hold mutex_ ---
     // The profile reply of a member: the profile's texts with the member's own figures.
     nlohmann::json profileOf(const Member& member) const;
-    // A user's profile as `viewer` sees it (relation, note), from the members or the people of
-    // the fixtures; nullopt for an unknown user.
+    // A user's profile as `viewer` sees it (relation, note, counts of relations), from the members
+    // or the people of the fixtures; nullopt for an unknown user.
     std::optional<nlohmann::json> cardProfileLocked(const std::string& viewer, const std::string& target);
     // The one nickname, avatar, level and work of a user: a member's own, else the fixtures'
     // person's (<fixtures>/people.json); nullopt for nobody the sandbox knows.
