@@ -40,7 +40,8 @@ class ImGateway;
 // subsystem registers in the handler table (SandboxHandlers). They work on the typed state
 // (SandboxState, kept in <folder>/state.json): every answer that carries a member's figures or a
 // member's identity comes from it, so that the screens of one account agree, and the people the
-// fixtures name have one nickname and avatar each (<fixtures>/people.json). Every other
+// fixtures name have one nickname, avatar, worth and list of whom they follow each
+// (<fixtures>/people.json); each has an account on the IM service. Every other
 // operation is answered from the fixture reply <fixtures>/<script>/<mod>.json (a whole reply
 // envelope), and one without a fixture gets an empty success ({"resultCode":"0"}). The pictures
 // are in <fixtures>/pictures. Replies can be scripted per operation, ahead of all that

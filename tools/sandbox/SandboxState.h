@@ -12,10 +12,11 @@
 #include <vector>
 
 // What the sandbox keeps between runs (<folder>/state.json), as typed records: the members with
-// everything the server knows of each (account, profile, fruit, orchard, wallet, wishes,
-// employees, name cards, address book, sign-in), the people of the fixture replies whose gardens
-// were visited or who were given a level, and what members made together (wish bottles,
-// applications, merchants, orders, the feed). Every answer that carries a member's figures reads
+// everything the server knows of each (account, profile, fruit, orchard, wallet, wishes, worth,
+// boss and employees, whom they follow, notes, address book, sign-in), the people of the fixture
+// replies whose gardens were visited, who were given a level or whose worth changed, and what
+// members made together (wish bottles, applications, merchants, orders, the feed, the follows
+// and unfollows). Every answer that carries a member's figures reads
 // them here, so that the screens of one account agree. Loading checks every field: a state file
 // with a field of the wrong kind is refused as a whole, naming the field, rather than read in
 // part. Plain values; the server locks them.
@@ -90,6 +91,7 @@ struct Wish {
 // One of a member's employees and what they do until when: "0" idle, "1" at work, "2" guarding
 // the member's orchard; gifts given to them on one day are counted.
 struct Employee {
+    // One who does nothing yet.
     static Employee idle(std::string userId) {
         Employee e;
         e.userId = std::move(userId);
