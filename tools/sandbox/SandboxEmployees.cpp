@@ -53,6 +53,10 @@ Employee* employeeOf(Member& boss, const std::string& userId) {
     return it == boss.staff.end() ? nullptr : &*it;
 }
 
+void removeEmployee(Member& boss, const std::string& userId) {
+    std::erase_if(boss.staff, [&](const Employee& e) { return e.userId == userId; });
+}
+
 std::string usable(const Member& m) { return std::to_string(m.fruit.usable); }
 
 }  // namespace
@@ -144,7 +148,7 @@ SandboxServer::Answer SandboxServer::employHire(const Request& r) {
         if (const Employee* e = employeeOf(*formerBoss, target); e && e->state == kWorking) return resultCode("8");
     }
     if (!m->fruit.spend(platform::text::integerValue(r.field("purchaseAmount")))) return resultCode("1");
-    if (formerBoss) std::erase_if(formerBoss->staff, [&](const Employee& e) { return e.userId == target; });
+    if (formerBoss) removeEmployee(*formerBoss, target);
     if (hired) hired->boss = user;
     m->staff.push_back(Employee::idle(target));
     saveLocked();
@@ -190,7 +194,7 @@ SandboxServer::Answer SandboxServer::employFire(const Request& r) {
     const Employee* e = employeeOf(*m, target);
     if (!e) return resultCode("2");
     if (e->state == kWorking) return resultCode("3");
-    std::erase_if(m->staff, [&](const Employee& x) { return x.userId == target; });
+    removeEmployee(*m, target);
     if (Member* fired = findMember(target)) fired->boss.clear();
     saveLocked();
     return nlohmann::json{{"resultCode", "0"}, {"userUsableFruitNumber", usable(*m)}};
@@ -277,7 +281,7 @@ SandboxServer::Answer SandboxServer::employRedeem(const Request& r) {
     }
     if (!m->fruit.spend(m->worth)) return resultCode("1");
     fruitLocked(boss).gain(m->worth);
-    if (bossMember) std::erase_if(bossMember->staff, [&](const Employee& e) { return e.userId == m->userId; });
+    if (bossMember) removeEmployee(*bossMember, m->userId);
     m->boss.clear();
     saveLocked();
     return nlohmann::json{

@@ -108,8 +108,9 @@ void SandboxServer::startDemoRelationsLocked(Member& m) {
 // the employees it had hired and not fired.
 void SandboxServer::upgradeMembersLocked() {
     if (state_.membersSeeded) return;
-    for (auto& [id, m] : state_.members) {
-        if (id == kDemoUserId) startDemoRelationsLocked(m);
+    for (auto& entry : state_.members) {
+        Member& m = entry.second;
+        if (entry.first == kDemoUserId) startDemoRelationsLocked(m);
         for (const auto& [target, relation] : m.relations) {
             const bool follows = relation == "1" || relation == "2";
             if (follows && std::find(m.follows.begin(), m.follows.end(), target) == m.follows.end()) m.follows.push_back(target);
