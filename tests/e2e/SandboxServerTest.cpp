@@ -906,3 +906,19 @@ TEST_F(SandboxServerTest, EveryPersonTheSandboxListsCanBeWrittenTo) {
     }
     EXPECT_TRUE(sandbox_->imService()->hasAccount(sandbox::SandboxServer::kDemoUserId));
 }
+
+// A registration never takes the number of a person the sandbox lists: that person's name card
+// and the IM account that holds what is sent to them stay theirs.
+TEST_F(SandboxServerTest, ANewMemberTakesNoNumberOfAPersonTheSandboxLists) {
+    const auto folder = home() / "numbers";
+    ASSERT_TRUE(platform::files::createDirectories(folder));
+    ASSERT_TRUE(platform::files::writeAtomically(folder / "state.json", nlohmann::json{{"nextId", 100900}}.dump()));
+    open(false, "numbers");
+    const auto people = nlohmann::json::parse(*platform::files::read(platform::paths::resources() / "sandbox" / "people.json"));
+    ASSERT_TRUE(people.contains("100900"));
+    const auto added = sandbox_->addMember("15912345678", "secret1", "新人");
+    ASSERT_TRUE(added);
+    EXPECT_FALSE(people.contains(*added)) << *added;
+    EXPECT_EQ(bodyOf("member", "getinfo", {{"userId", *added}, {"targetUserId", "100900"}}).value("userNickName", ""),
+              people["100900"].value("userNickName", ""));
+}

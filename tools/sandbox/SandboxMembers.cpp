@@ -70,8 +70,9 @@ std::string SandboxServer::newMemberLocked(const std::string& mobile, const std:
                                            const std::string& nickName, const std::string& userId) {
     std::string id = userId;
     if (id.empty()) {
+        // A number already the sandbox's, a member's or a person's, is never handed out again.
         long long next = state_.nextId;
-        while (findMember(std::to_string(next))) ++next;
+        while (knownLocked(std::to_string(next))) ++next;
         id = std::to_string(next);
         state_.nextId = next + 1;
     }
