@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <vector>
 
 namespace platform::testing {
@@ -50,6 +51,19 @@ double outlineDifference(const ui::Image& a, const ui::Image& b) {
         onlyOne += first[i] != second[i];
     }
     return either == 0 ? 0 : static_cast<double>(onlyOne) / static_cast<double>(either);
+}
+
+std::size_t pixelsOfColour(const ui::Image& picture, std::uint32_t rgb, int tolerance) {
+    const auto& bitmap = picture.bitmap();
+    const int wanted[] = {static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF)};
+    std::size_t count = 0;
+    for (std::size_t i = 0; i + 3 < bitmap.rgba.size(); i += 4) {
+        const std::uint8_t* p = &bitmap.rgba[i];
+        bool near = p[3] > 127;
+        for (int c = 0; c < 3 && near; ++c) near = std::abs(p[c] - wanted[c]) <= tolerance;
+        count += near;
+    }
+    return count;
 }
 
 }  // namespace platform::testing

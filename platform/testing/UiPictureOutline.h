@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 namespace platform::ui {
 class Image;
 }
@@ -11,5 +14,9 @@ namespace platform::testing {
 // only one of the two has. 0 for one drawing in any colours, 1 for outlines that never meet or for
 // pictures of different sizes or without pixels. What tells apart icons drawn alike but tinted.
 double outlineDifference(const ui::Image& a, const ui::Image& b);
+
+// How many pixels of the picture show a colour (0xRRGGBB): opaque for the most part, each
+// channel within `tolerance` of it. What finds a drawing (a fruit, a face) by its own colour.
+std::size_t pixelsOfColour(const ui::Image& picture, std::uint32_t rgb, int tolerance);
 
 }  // namespace platform::testing

@@ -233,10 +233,11 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
     return std::make_shared<Image>(src);
 }
 
-std::shared_ptr<Image> Image::fromBitmap(media::Bitmap bitmap, double scale, Orientation orientation) {
+std::shared_ptr<Image> Image::fromBitmap(media::Bitmap bitmap, double scale, Orientation orientation, std::string name) {
     if (bitmap.empty()) return nullptr;
     auto src = std::make_shared<Source>();
     src->kind = Kind::Bitmap;
+    src->name = std::move(name);
     src->pixelSize = {double(bitmap.width), double(bitmap.height)};
     src->scale = scale > 0 ? scale : 1;
     src->orientation = orientation;

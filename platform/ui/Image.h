@@ -42,8 +42,9 @@ public:
     // the file is missing or cannot be decoded.
     static std::shared_ptr<Image> fromFile(const std::filesystem::path& path, double scale = 0);
     static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);
+    // Decoded pixels; `name` says where they came from (the address of a picture loaded from one).
     static std::shared_ptr<Image> fromBitmap(media::Bitmap bitmap, double scale = 1,
-                                             Orientation orientation = Orientation::Up);
+                                             Orientation orientation = Orientation::Up, std::string name = {});
     // A plain colour, 1 x 1 point unless a size is given.
     static std::shared_ptr<Image> withColor(const Color& color, Size size = {1, 1});
     // An image drawn in code (the platform's bitmap image context): `draw` runs once, now,

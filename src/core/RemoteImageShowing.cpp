@@ -7,6 +7,15 @@
 
 namespace RemoteImageShowing {
 
+namespace {
+
+// A loaded picture, named by the address it came from.
+std::shared_ptr<const platform::ui::Image> namedByAddress(const platform::media::Bitmap& pixels, const std::string& address) {
+    return platform::ui::Image::fromBitmap(pixels, 1, platform::ui::Image::Orientation::Up, address);
+}
+
+}  // namespace
+
 void show(platform::ui::View& view, const std::optional<std::string>& url,
           std::shared_ptr<const platform::ui::Image> placeholder, Apply apply) {
     auto& loader = platform::services::RemoteImageLoader::shared();
@@ -17,9 +26,9 @@ void show(platform::ui::View& view, const std::optional<std::string>& url,
     }
     std::weak_ptr<platform::ui::Responder> weak = view.weak_from_this();
     loader.setImage(&view, *url, nullptr,
-                    [weak, apply = std::move(apply)](platform::services::RemoteImageLoader::Image image) {
+                    [weak, apply = std::move(apply), address = *url](platform::services::RemoteImageLoader::Image image) {
                         auto target = std::dynamic_pointer_cast<platform::ui::View>(weak.lock());
-                        if (target && image) apply(*target, platform::ui::Image::fromBitmap(*image));
+                        if (target && image) apply(*target, namedByAddress(*image, address));
                     });
 }
 
@@ -32,9 +41,9 @@ void showInImageView(platform::ui::ImageView& view, const std::optional<std::str
 
 void loadImage(const std::string& url, std::function<void(std::shared_ptr<const platform::ui::Image>)> done) {
     platform::services::RemoteImageLoader::shared().load(
-        url, [done = std::move(done)](platform::Result<platform::services::RemoteImageLoader::Image> image,
-                                      platform::services::ImageCacheType) {
-            done(image && *image ? platform::ui::Image::fromBitmap(**image) : nullptr);
+        url, [done = std::move(done), url](platform::Result<platform::services::RemoteImageLoader::Image> image,
+                                           platform::services::ImageCacheType) {
+            done(image && *image ? namedByAddress(**image, url) : nullptr);
         });
 }
 

@@ -14,7 +14,7 @@ class View;
 // How a view shows a picture from an address (avatars in rows, on buttons): the placeholder at
 // once, then the picture once the shared remote-image loader has it, while the view lives. Only
 // http(s) and file:// addresses are fetched; any other keeps the placeholder and cancels what the
-// view was loading. Main thread.
+// view was loading. A picture loaded is named by its address. Main thread.
 namespace RemoteImageShowing {
 
 using Apply = std::function<void(platform::ui::View& view, std::shared_ptr<const platform::ui::Image> image)>;

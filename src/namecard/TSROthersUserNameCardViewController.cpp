@@ -173,6 +173,7 @@ void TSROthersUserNameCardViewController::initHeaderView() {
         auto number = smallLabel(Rect(c * w / 3 + (w / 3 - 70) / 2, kOtherAvatarBottom + 25, 70, 12),
                                  platform::ui::TextAlignment::Center, grey);
         number->setText(counts[c]->value_or(""));
+        number->setAccessibilityIdentifier(std::string("count") + titles[c]);
         view()->addSubview(number);
         countLabels_.push_back(number);
         auto title = smallLabel(Rect(c * w / 3 + (w / 3 - 30) / 2, kOtherAvatarBottom + 42, 30, 15),

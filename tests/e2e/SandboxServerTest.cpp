@@ -75,6 +75,13 @@ protected:
     std::unique_ptr<sandbox::SandboxServer> sandbox_;
 };
 
+// The ids of a list in a reply.
+std::vector<std::string> idsOf(const nlohmann::json& list) {
+    std::vector<std::string> ids;
+    for (const auto& entry : list) ids.push_back(entry.value("userId", ""));
+    return ids;
+}
+
 }  // namespace
 
 TEST_F(SandboxServerTest, ARegisteredMemberLogsInToTheServerAndTheImService) {
@@ -277,7 +284,7 @@ TEST_F(SandboxServerTest, PasswordRecoveryAndRebindingChangeTheMember) {
 TEST_F(SandboxServerTest, FixturesScriptedRepliesAndFailures) {
     auto announce = call([](auto& r) { r.loadTessaroAnnounce(); });
     ASSERT_EQ(code(announce), "0");
-    EXPECT_EQ(announce->lastBody()["announcement"].size(), 1u);
+    EXPECT_EQ(announce->lastBody()["announcement"].size(), 3u);
 
     sandbox_->replyNext("friend", "signin", {{"resultCode", "2"}});
     EXPECT_EQ(code(call([](auto& r) { r.signInWithUserId("1"); })), "2");
@@ -295,31 +302,44 @@ TEST_F(SandboxServerTest, FixturesScriptedRepliesAndFailures) {
     EXPECT_EQ(prompts, 1);
 }
 
-// Members of one sandbox find each other by number, mobile or nickname; a search that finds no
-// member answers with the fixture's strangers.
-TEST_F(SandboxServerTest, TheUserSearchFindsMembersElseTheFixtureStrangers) {
+// A search finds the members and the people the sandbox lists by the field searched: the number
+// or the mobile number as typed, or a part of the nickname; one that finds nobody lists nobody.
+TEST_F(SandboxServerTest, TheUserSearchFindsMembersAndPeopleByTheFieldSearched) {
     struct Case {
         const char* keyword;
+        const char* field;
         std::vector<std::string> found;
     };
     const Case cases[] = {
-        {"100200", {"100200"}},
-        {"13800138000", {"100200"}},
-        {"体验", {"100200"}},
-        {"无人叫这个名字", {"100032", "100021"}},
+        {"100200", "uid", {"100200"}},
+        {"13800138000", "mobile", {"100200"}},
+        {"体验", "username", {"100200"}},
+        {"100004", "uid", {"100004"}},
+        {"13900000004", "mobile", {"100004"}},
+        {"胖", "username", {"100021"}},
+        {"小美", "username", {"100015"}},
+        {"13800138000", "", {"100200"}},
+        {"100004", "username", {}},
+        {"阿香", "uid", {}},
+        {"abcxyz", "username", {}},
+        {"999999", "uid", {}},
+        {"", "username", {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.keyword);
-        const auto body = bodyOf("member", "searchall", {{"keyword", c.keyword}, {"field", "0"}});
+        SCOPED_TRACE(std::string(c.keyword) + " by " + c.field);
+        const auto body = bodyOf("member", "searchall", {{"keyword", c.keyword}, {"field", c.field}});
+        EXPECT_EQ(body.value("resultCode", ""), "0");
         ASSERT_TRUE(body.contains("userList")) << body.dump();
         std::vector<std::string> found;
         for (const auto& user : body["userList"]) found.push_back(user.value("userId", ""));
         EXPECT_EQ(found, c.found);
-        if (found == std::vector<std::string>{"100200"}) {
-            EXPECT_EQ(body["userList"][0].value("userNickName", ""), sandbox_->member("100200")->profile.at("userNickName"));
-            EXPECT_NE(body["userList"][0].value("userAvatar", ""), "");
-        }
     }
+    const auto me = bodyOf("member", "searchall", {{"keyword", "100200"}, {"field", "uid"}})["userList"][0];
+    EXPECT_EQ(me.value("userNickName", ""), sandbox_->member("100200")->profile.at("userNickName"));
+    EXPECT_NE(me.value("userAvatar", ""), "");
+    const auto person = bodyOf("member", "searchall", {{"keyword", "100004"}, {"field", "uid"}})["userList"][0];
+    EXPECT_EQ(person.value("userNickName", ""), "阿香");
+    EXPECT_EQ(person.value("vipState", ""), "0");
 }
 
 // A client in another process takes the settings the program prints into its environment: each
@@ -678,7 +698,16 @@ TEST_F(SandboxServerTest, AStateOfTheEarlierSandboxIsReadOn) {
             {"mobile", "13900001111"},
             {"passwordMd5", platform::digest::md5Hex("secret1")},
             {"ePwd", "e1"},
-            {"profile", {{"userNickName", "老用户"}, {"hasAvatar", true}}}}}}},
+            {"profile", {{"userNickName", "老用户"}, {"hasAvatar", true}}}}},
+          // The demo member unfollowed one it followed and followed another, hired one and fired one.
+          {"100200",
+           {{"userId", "100200"},
+            {"mobile", "13800138000"},
+            {"passwordMd5", platform::digest::md5Hex("123456")},
+            {"ePwd", "e0"},
+            {"relations", {{"100005", "0"}, {"100032", "2"}}},
+            {"employees", {"100004"}},
+            {"fired", {"100011"}}}}}},
         {"orchards", {{"100201", {{"usable", 5}}}}},
         {"feed",
          {{"next", {{"status", 1005}, {"comment", 3}, {"words", 2}, {"picture", 1}}},
@@ -697,5 +726,199 @@ TEST_F(SandboxServerTest, AStateOfTheEarlierSandboxIsReadOn) {
     const auto mine = bodyOf("friend", "getafriendmessage", {{"userId", "100201"}})["messageList"];
     ASSERT_EQ(mine.size(), 2u);
     EXPECT_EQ(mine[0].value("doid", ""), "1005");
+    // The demo member's relations and employees are those it had.
+    const auto friends = bodyOf("member", "getfriend", {{"userId", "100200"}});
+    EXPECT_EQ(idsOf(friends["followList"]), (std::vector<std::string>{"100023", "100024", "100032"}));
+    const auto market = bodyOf("employ", "getemployee", {{"userId", "100200"}});
+    EXPECT_EQ(idsOf(market["employeeList"]), (std::vector<std::string>{"100015", "100021", "100004"}));
+    EXPECT_EQ(market["bossInfo"].value("userId", ""), "100002");
     EXPECT_FALSE(platform::files::exists(folder / "state.damaged.json"));
+}
+
+// Who follows whom is one record: a new member has no relations; a follow makes the follower a
+// fan of the one followed, whose lists, counts and synchronisation since a watermark all say so;
+// each count on a card is the length of that user's own list.
+TEST_F(SandboxServerTest, EveryRelationListAndCountComesFromWhoFollowsWhom) {
+    const std::string demo = sandbox::SandboxServer::kDemoUserId;
+    const auto added = sandbox_->addMember("15912345678", "secret1", "新朋友");
+    ASSERT_TRUE(added);
+    const std::string newcomer = *added;
+    auto friends = [&](const std::string& id, const std::string& since = {}) {
+        return bodyOf("member", "getfriend", {{"userId", id}, {"oldestTime", since}});
+    };
+    auto card = [&](const std::string& viewer, const std::string& target) {
+        return bodyOf("member", "getinfo", {{"userId", viewer}, {"targetUserId", target}});
+    };
+    auto counts = [&](const std::string& id) {
+        const auto c = card(id, id);
+        return c.value("mutualCount", "") + "/" + c.value("followMeCount", "") + "/" + c.value("iFollowCount", "");
+    };
+    auto listed = [&](const std::string& id) {
+        const auto f = friends(id);
+        return std::to_string(f["mutualConcernList"].size()) + "/" + std::to_string(f["fansList"].size()) + "/" +
+               std::to_string(f["followList"].size());
+    };
+
+    EXPECT_EQ(counts(newcomer), "0/0/0");
+    EXPECT_EQ(listed(newcomer), "0/0/0");
+    EXPECT_EQ(counts(demo), "7/4/3");
+    EXPECT_EQ(listed(demo), "7/4/3");
+    EXPECT_EQ(idsOf(friends(demo)["fansList"]), (std::vector<std::string>{"100011", "100022", "100033", "100034"}));
+    // A person's counts are their relations too, and agree with the demo member's.
+    EXPECT_EQ(card(demo, "100002").value("relationType", ""), "1");
+    EXPECT_EQ(card(demo, "100011").value("relationType", ""), "3");
+    EXPECT_EQ(card(demo, "100005").value("relationType", ""), "2");
+    EXPECT_EQ(counts("100002"), "6/1/1");
+
+    const std::string watermark = friends(demo).value("currentTime", "");
+    EXPECT_EQ(bodyOf("member", "attention", {{"userId", newcomer}, {"targetUserId", demo}}).value("resultCode", ""), "0");
+    EXPECT_EQ(bodyOf("member", "attention", {{"userId", newcomer}, {"targetUserId", demo}}).value("resultCode", ""), "2");
+    EXPECT_EQ(counts(newcomer), "0/0/1");
+    EXPECT_EQ(counts(demo), "7/5/3");
+    EXPECT_EQ(listed(demo), "7/5/3");
+    EXPECT_EQ(card(demo, newcomer).value("relationType", ""), "3");
+    EXPECT_EQ(card(newcomer, demo).value("relationType", ""), "2");
+    const auto since = friends(demo, watermark);
+    EXPECT_EQ(idsOf(since["operationMeList"]), std::vector<std::string>{newcomer});
+    EXPECT_EQ(since["operationMeList"][0].value("operation", ""), "0");
+    EXPECT_EQ(since["operationMeList"][0].value("userNickName", ""), "新朋友");
+    EXPECT_TRUE(since["myOperationList"].empty());
+    // A first synchronisation has whole lists and no operations.
+    EXPECT_TRUE(friends(demo)["operationMeList"].empty());
+
+    // Followed back, the two are friends; unfollowed, a fan again.
+    EXPECT_EQ(bodyOf("member", "attention", {{"userId", demo}, {"targetUserId", newcomer}}).value("resultCode", ""), "0");
+    EXPECT_EQ(counts(newcomer), "1/0/0");
+    EXPECT_EQ(counts(demo), "8/4/3");
+    EXPECT_EQ(bodyOf("member", "cancelattention", {{"userId", demo}, {"targetUserId", newcomer}}).value("resultCode", ""), "0");
+    EXPECT_EQ(bodyOf("member", "cancelattention", {{"userId", demo}, {"targetUserId", newcomer}}).value("resultCode", ""), "2");
+    EXPECT_EQ(counts(demo), "7/5/3");
+    const auto mine = friends(demo, watermark)["myOperationList"];
+    ASSERT_EQ(idsOf(mine), (std::vector<std::string>{newcomer, newcomer}));
+    EXPECT_EQ(mine[0].value("operation", ""), "0");
+    EXPECT_EQ(mine[1].value("operation", ""), "1");
+    // Nobody follows somebody the sandbox does not know.
+    EXPECT_EQ(bodyOf("member", "attention", {{"userId", demo}, {"targetUserId", "999999"}}).value("resultCode", ""), "1");
+
+    // The relations are kept.
+    open();
+    EXPECT_EQ(counts(demo), "7/5/3");
+}
+
+// The employee market is the member's: work and gifts raise worths that the next load shows,
+// what each employee does holds until it ends, the guard shows as the orchard's gardener, the
+// boss is fawned on once a day and freedom costs the worth held; a new member has neither
+// employees nor boss.
+TEST_F(SandboxServerTest, TheEmployeeMarketKeepsWorthsWorkAndGuard) {
+    const std::string me = sandbox::SandboxServer::kDemoUserId;
+    auto market = [&] { return bodyOf("employ", "getemployee", {{"userId", me}}); };
+    auto order = [&](const char* mod, const std::string& employee, const char* way = "1") {
+        return bodyOf("employ", mod, {{"userId", me}, {"employeeUserId", employee}, {"actionType", way}}).value("resultCode", "");
+    };
+    auto states = [&] {
+        std::vector<std::string> out;
+        const auto employees = market()["employeeList"];
+        for (const auto& e : employees) out.push_back(e.value("userId", "") + ":" + e.value("employeeState", ""));
+        return out;
+    };
+    auto worthOf = [&](const std::string& id) {
+        const auto employees = market()["employeeList"];
+        for (const auto& e : employees)
+            if (e.value("userId", "") == id) return e.value("sellingPriceOfSlave", "");
+        return std::string("(none)");
+    };
+    auto gardener = [&] {
+        return bodyOf("fruit", "getorchard", {{"userId", me}, {"targetUserId", me}}).value("currentGardenerUserId", "");
+    };
+
+    EXPECT_EQ(market().value("sellingPriceOfSlave", ""), "320");
+    EXPECT_EQ(states(), (std::vector<std::string>{"100011:2", "100015:1", "100021:0"}));
+    EXPECT_EQ(market()["bossInfo"].value("userId", ""), "100002");
+    EXPECT_EQ(market()["bossInfo"].value("sellingPriceOfSlave", ""), "860");
+    EXPECT_EQ(worthOf("100021"), "95");
+    EXPECT_EQ(gardener(), "100011");
+
+    // Work: refused for one at work or guarding, else raises both worths.
+    EXPECT_EQ(order("work", "100015"), "2");
+    EXPECT_EQ(order("work", "100011"), "2");
+    EXPECT_EQ(order("work", "100004"), "1");
+    EXPECT_EQ(order("work", "100021"), "0");
+    EXPECT_EQ(market().value("sellingPriceOfSlave", ""), "325");
+    EXPECT_EQ(worthOf("100021"), "98");
+    // The guard: refused for one at work or guarding already; a new gardener sends the last one home.
+    EXPECT_EQ(order("guard", "100021"), "3");
+    EXPECT_EQ(order("guard", "100011"), "2");
+    EXPECT_EQ(order("fire", "100021"), "3");
+    // A gift raises the employee's worth by the gift's.
+    EXPECT_EQ(order("pacify", "100021", "2"), "0");
+    EXPECT_EQ(worthOf("100021"), "102");
+    // Four hours later the work is done; a day later the guard too.
+    clock_.setWallNow(clock_.wallNow() + std::chrono::hours(4));
+    EXPECT_EQ(states(), (std::vector<std::string>{"100011:2", "100015:0", "100021:0"}));
+    EXPECT_EQ(order("guard", "100015"), "0");
+    EXPECT_EQ(states(), (std::vector<std::string>{"100011:0", "100015:2", "100021:0"}));
+    EXPECT_EQ(gardener(), "100015");
+    clock_.setWallNow(clock_.wallNow() + std::chrono::hours(24));
+    EXPECT_EQ(gardener(), "0");
+
+    // Fawning: once a day, for fruit and worth.
+    auto fawn = [&](const std::string& boss) {
+        return bodyOf("employ", "softsoap", {{"userId", boss}, {"employeeUserId", me}, {"actionType", "3"}}).value("resultCode", "");
+    };
+    EXPECT_EQ(fawn("100003"), "1");
+    EXPECT_EQ(fawn("100002"), "0");
+    EXPECT_EQ(market()["bossInfo"].value("bossFawnState", ""), "1");
+    EXPECT_EQ(fawn("100002"), "2");
+    EXPECT_EQ(market().value("sellingPriceOfSlave", ""), "329");
+    // Freedom costs the worth held, which the boss gets.
+    const long long usable = sandbox_->member(me)->fruit.usable;
+    const auto freed = bodyOf("employ", "redeem", {{"userId", "100002"}, {"employeeUserId", me}});
+    EXPECT_EQ(freed.value("resultCode", ""), "0");
+    EXPECT_EQ(freed.value("sellingPriceOfSlave", ""), "329");
+    EXPECT_EQ(sandbox_->member(me)->fruit.usable, usable - 329);
+    EXPECT_EQ(market()["bossInfo"].value("userId", ""), "0");
+
+    // A member hired works for the hirer; a new member starts with nobody.
+    const auto added = sandbox_->addMember("15912345678", "secret1", "新朋友");
+    ASSERT_TRUE(added);
+    const auto theirs = bodyOf("employ", "getemployee", {{"userId", *added}});
+    EXPECT_TRUE(theirs["employeeList"].empty());
+    EXPECT_EQ(theirs["bossInfo"].value("userId", ""), "0");
+    EXPECT_EQ(bodyOf("employ", "employ", {{"userId", me}, {"employeeUserId", *added}, {"purchaseAmount", "320"}}).value("resultCode", ""),
+              "0");
+    EXPECT_EQ(bodyOf("employ", "getemployee", {{"userId", *added}})["bossInfo"].value("userId", ""), me);
+    EXPECT_EQ(bodyOf("employ", "employ", {{"userId", *added}, {"employeeUserId", me}, {"purchaseAmount", "329"}}).value("resultCode", ""),
+              "5");
+
+    // What the market holds is kept.
+    open();
+    EXPECT_EQ(market().value("sellingPriceOfSlave", ""), "329");
+    EXPECT_EQ(worthOf("100021"), "102");
+}
+
+// Every person the sandbox lists has an account on its IM service, so what is sent to them goes.
+TEST_F(SandboxServerTest, EveryPersonTheSandboxListsCanBeWrittenTo) {
+    runUntilIdle();
+    const auto people = nlohmann::json::parse(*platform::files::read(platform::paths::resources() / "sandbox" / "people.json"));
+    for (const auto& [id, person] : people.items()) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(sandbox_->imService()->hasAccount(id));
+    }
+    EXPECT_TRUE(sandbox_->imService()->hasAccount(sandbox::SandboxServer::kDemoUserId));
+}
+
+// A registration never takes the number of a person the sandbox lists: that person's name card
+// and the IM account that holds what is sent to them stay theirs.
+TEST_F(SandboxServerTest, ANewMemberTakesNoNumberOfAPersonTheSandboxLists) {
+    const auto folder = home() / "numbers";
+    ASSERT_TRUE(platform::files::createDirectories(folder));
+    ASSERT_TRUE(platform::files::writeAtomically(folder / "state.json", nlohmann::json{{"nextId", 100900}}.dump()));
+    open(false, "numbers");
+    const auto people = nlohmann::json::parse(*platform::files::read(platform::paths::resources() / "sandbox" / "people.json"));
+    ASSERT_TRUE(people.contains("100900"));
+    const auto added = sandbox_->addMember("15912345678", "secret1", "新人");
+    ASSERT_TRUE(added);
+    EXPECT_FALSE(people.contains(*added)) << *added;
+    EXPECT_EQ(bodyOf("member", "getinfo", {{"userId", *added}, {"targetUserId", "100900"}}).value("userNickName", ""),
+              people["100900"].value("userNickName", ""));
 }

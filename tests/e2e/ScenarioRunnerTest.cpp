@@ -14,6 +14,7 @@
 #include "platform/services/PhotoLibraryPicker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -651,8 +652,9 @@ TEST(ScenarioRunner, OnlyWhatLiesInsideTheWindowUnhiddenAndNotTransparentIsSeen)
 
 // An icon button is found by its accessibility label before a caption showing the same text that
 // would take no touch; expect-view and expect-no-view look for identifiers and classes,
-// expect-image for an image view showing a picture, expect-overlap and expect-no-overlap for views
-// that overlap or keep apart.
+// expect-image for an image view showing a picture (by its name or address), expect-no-colour for
+// a colour in it, expect-text-in for a text in a view or inside it, expect-overlap and
+// expect-no-overlap for views that overlap or keep apart.
 TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIdentifiers) {
     Session session;
     auto screen = session.launchOnEmptyScreen();
@@ -672,8 +674,14 @@ TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIde
     picture->setAccessibilityIdentifier("pictureView");
     auto empty = std::make_shared<platform::ui::ImageView>(Rect(180, 20, 60, 60));
     empty->setAccessibilityIdentifier("emptyView");
+    platform::media::Bitmap red{2, 2, std::vector<std::uint8_t>(16, 0)};
+    for (std::size_t i = 0; i < red.rgba.size(); i += 4) red.rgba[i] = red.rgba[i + 3] = 255;
+    auto loaded = std::make_shared<platform::ui::ImageView>(Rect(250, 20, 60, 60));
+    loaded->setImage(platform::ui::Image::fromBitmap(red, 1, platform::ui::Image::Orientation::Up, "http://x/red.png"));
+    loaded->setAccessibilityIdentifier("loadedView");
     panel->addSubview(picture);
     panel->addSubview(empty);
+    panel->addSubview(loaded);
     screen->view()->addSubview(panel);
 
     EXPECT_TRUE(session.run("tap 图片\n")) << session.transcript();
@@ -691,6 +699,13 @@ TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIde
         {"expect-overlap photoIcon pictureView", false}, {"expect-unlike pictureView pictureView", false},
         {"expect-unlike pictureView emptyView", false}, {"expect-no-overlap photoIcon pictureView", true},
         {"expect-no-overlap ImageView Button", false},
+        {"expect-image loadedView red.png", true}, {"expect-no-colour loadedView #FF0000", false},
+        {"expect-no-colour loadedView #F80808", false}, {"expect-no-colour loadedView #F00000", true},
+        {"expect-no-colour loadedView #00FF00", true}, {"expect-no-colour loadedView red", false},
+        {"expect-no-colour emptyView #FF0000", false},
+        // A text whole, in the view or inside it.
+        {"expect-text-in morePanel 图片", true}, {"expect-text-in morePanel 图", false},
+        {"expect-text-in photoIcon 图片", false}, {"expect-text-in Label 图片", true},
         // On screen the icon lies inside its panel, not the panel inside the icon.
         {"expect-inside photoIcon morePanel", true}, {"expect-inside morePanel photoIcon", false},
         {"expect-inside photoIcon cameraIcon", false}, {"expect-inside photoIcon", false},

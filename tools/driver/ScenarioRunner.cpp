@@ -1050,6 +1050,25 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if (!r.visibleContains(a["TEXT"])) return true;
              return d = r.visibleTextsDetail(), false;
          }},
+        {"expect-text-in", "ID TEXT", Kind::Screen,
+         "a visible view with that id or class, or one inside it, shows TEXT whole (a figure beside others: "
+         "`expect-text-in counter好友 7`)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto views = r.ui_.all<platform::ui::View>();
+             std::string shown;
+             for (auto* holder : views) {
+                 if (holder->accessibilityIdentifier() != a["ID"] && holder->className() != a["ID"]) continue;
+                 for (auto* v : views) {
+                     if (v != holder && !v->isDescendantOf(holder)) continue;
+                     for (const auto& text : v->visibleTexts()) {
+                         if (text == a["TEXT"]) return true;
+                         shown += " [" + text + "]";
+                     }
+                 }
+             }
+             d = shown.empty() ? "  no visible view with that id or class shows a text" : "  it shows" + shown;
+             return false;
+         }},
         {"expect-view", "ID", Kind::Screen,
          "a view with that id or class is visible (`retryButton`, `isReadView`: the resend button, a voice's unplayed "
          "dot)",
@@ -1148,7 +1167,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          }},
         {"expect-image", "ID [NAME]", Kind::Screen,
          "the image view (or the button's image, else its background picture) with that id or class shows a picture "
-         "(one whose name contains NAME: the resource's name; a picture loaded from an address has none)",
+         "(one whose name contains NAME: the resource's name, or the address of a picture loaded from one)",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              auto* target = r.findTarget(a["ID"]);
              if (!dynamic_cast<platform::ui::ImageView*>(target) && !dynamic_cast<platform::ui::Button*>(target))
@@ -1158,6 +1177,22 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              const std::string name = a.has("NAME") ? a["NAME"] : std::string();
              if (name.empty() || image->name().find(name) != std::string::npos) return true;
              d = "  it shows " + (image->name().empty() ? std::string("an unnamed picture") : image->name());
+             return false;
+         }},
+        {"expect-no-colour", "ID COLOUR", Kind::Screen,
+         "the picture the view with that id or class shows (as `expect-image` reads it) has no pixel of that colour "
+         "(`#F57711`, each channel within 8): a drawing told by a colour of its own, such as a fruit",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const std::string colour = a["COLOUR"];
+             if (colour.size() != 7 || colour[0] != '#' ||
+                 colour.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+                 return d = "  a colour is written #RRGGBB", false;
+             const auto image = shownPicture(r.findTarget(a["ID"]));
+             if (!image) return d = "  no visible view with that id or class shows a picture", false;
+             const auto rgb = static_cast<std::uint32_t>(std::stoul(colour.substr(1), nullptr, 16));
+             const std::size_t found = platform::testing::pixelsOfColour(*image, rgb, 8);
+             if (found == 0) return true;
+             d = "  " + std::to_string(found) + " pixels of " + image->name() + " show it";
              return false;
          }},
         {"expect-share", "TEXT", Kind::Check, "the share sheet was asked to share content whose title or text contains TEXT",

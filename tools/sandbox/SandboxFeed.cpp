@@ -243,16 +243,9 @@ SandboxServer::Answer SandboxServer::friendGetAllMessage(const Request& r) {
 // The statuses of the users the member follows, and the member's own.
 SandboxServer::Answer SandboxServer::friendGetFriendMessage(const Request& r) {
     const std::string viewer = r.field("userId");
-    std::map<std::string, bool> followed{{viewer, true}};
-    return feedPage(r, [&](const json& s) {
-        const std::string uid = s.value("uid", "");
-        if (!followed.count(uid)) {
-            const auto card = cardProfileLocked(viewer, uid);
-            const std::string relation = card ? card->value("relationType", "0") : "0";
-            followed[uid] = relation == "1" || relation == "2";
-        }
-        return followed[uid];
-    });
+    auto shown = followingLocked(viewer);
+    shown.push_back(viewer);
+    return feedPage(r, [&](const json& s) { return std::find(shown.begin(), shown.end(), s.value("uid", "")) != shown.end(); });
 }
 
 SandboxServer::Answer SandboxServer::friendGetAFriendMessage(const Request& r) {

@@ -9,13 +9,6 @@
 
 namespace sandbox {
 
-namespace {
-
-// The server's day (UTC+8).
-long long serverDay() { return (sandboxNow() + 8 * 3600) / 86400; }
-
-}  // namespace
-
 void SandboxServer::addMeHandlers() {
     addOperations({
         {"friend", "signin", &SandboxServer::friendSignIn},
@@ -26,7 +19,7 @@ void SandboxServer::addMeHandlers() {
 SandboxServer::Answer SandboxServer::friendSignIn(const Request& r) {
     Member* m = findMember(r.field("userId"));
     if (!m) return std::nullopt;
-    const std::string today = std::to_string(serverDay());
+    const std::string today = serverDay();
     const bool signedToday = m->signedInDay == today;
     if (r.field("operation") == "sign") {
         if (signedToday) return resultCode("1");

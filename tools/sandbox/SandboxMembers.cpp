@@ -5,7 +5,9 @@
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Paths.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 // The members of the sandbox and the account operations of "/api/member.php": registration
 // with a texted code, login, the profile and its avatar, the password and the bound number.
@@ -46,6 +48,11 @@ const std::pair<const char*, const char*> kDemoProfile[] = {
     {"userVIPExpireDate", "1798732800"},
 };
 
+// The users the demo member follows from the start: its friends, who follow it too, then those
+// it only follows (people.json says whom each person follows). It calls 果园老王 "老王".
+const char* const kDemoFollows[] = {"100002", "100003", "100004", "100015", "100025",
+                                    "100031", "100040", "100005", "100023", "100024"};
+
 // The profile fields the profile update may change.
 const char* const kEditable[] = {"userNickName", "userRealName", "mobileNumberVisibleFlag", "userCity",
                                  "userEducation", "userSchool", "userSalary", "userIndustry", "userCompany",
@@ -63,8 +70,9 @@ std::string SandboxServer::newMemberLocked(const std::string& mobile, const std:
                                            const std::string& nickName, const std::string& userId) {
     std::string id = userId;
     if (id.empty()) {
+        // A number already the sandbox's, a member's or a person's, is never handed out again.
         long long next = state_.nextId;
-        while (findMember(std::to_string(next))) ++next;
+        while (knownLocked(std::to_string(next))) ++next;
         id = std::to_string(next);
         state_.nextId = next + 1;
     }
@@ -83,10 +91,42 @@ std::string SandboxServer::newMemberLocked(const std::string& mobile, const std:
         m.wallet = demoWallet(m.orchard.created);
         const std::string made = std::to_string(m.orchard.created);
         m.wishes = {{"66", "1", "1002", "", made}, {"70", "1", "1007", "", made}, {"71", "3", "", "希望明年带爸妈去云南旅行", made}};
+        startDemoRelationsLocked(m);
     }
     state_.members[id] = std::move(m);
     saveLocked();
     return id;
+}
+
+void SandboxServer::startDemoRelationsLocked(Member& m) {
+    m.follows.assign(std::begin(kDemoFollows), std::end(kDemoFollows));
+    m.notes.try_emplace("100002", "老王");
+    startDemoMarketLocked(m);
+}
+
+// A state an earlier sandbox wrote keeps no follows and no employee market of its members: each
+// member starts as a new one would, and then follows whom it had followed on name cards and has
+// the employees it had hired and not fired.
+void SandboxServer::upgradeMembersLocked() {
+    if (state_.membersSeeded) return;
+    for (auto& entry : state_.members) {
+        Member& m = entry.second;
+        if (entry.first == kDemoUserId) startDemoRelationsLocked(m);
+        for (const auto& [target, relation] : m.relations) {
+            const bool follows = relation == "1" || relation == "2";
+            if (follows && std::find(m.follows.begin(), m.follows.end(), target) == m.follows.end()) m.follows.push_back(target);
+            if (!follows) std::erase(m.follows, target);
+        }
+        std::erase_if(m.staff, [&](const Employee& e) {
+            return std::find(m.fired.begin(), m.fired.end(), e.userId) != m.fired.end();
+        });
+        for (const auto& hired : m.employees) m.staff.push_back(Employee::idle(hired));
+        m.relations.clear();
+        m.employees.clear();
+        m.fired.clear();
+    }
+    state_.membersSeeded = true;
+    saveLocked();
 }
 
 platform::Result<std::string> SandboxServer::addMember(const std::string& mobile, const std::string& password,

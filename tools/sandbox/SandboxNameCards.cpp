@@ -4,13 +4,18 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Text.h"
 
-// Who is who on the sandbox, and the name cards' operations of "/api/member.php": the user
-// search ("searchall"), a user's profile as the viewer sees it ("getinfo"), following and
-// unfollowing, the note and the report. A member is what the state keeps; a person of the
-// fixtures is their entry in <fixtures>/people.json (one nickname, level and profile each) with
-// the drawn avatar, and their relation to a viewer is the list of the fixture friends' reply
-// that holds them. The viewer's relations and notes are kept with the viewer.
+#include <algorithm>
+
+// Who is who on the sandbox and who follows whom, and the name cards' and friend lists'
+// operations of "/api/member.php": the friend lists ("getfriend"), the user search
+// ("searchall"), a user's profile as the viewer sees it ("getinfo"), following and unfollowing,
+// the note and the report. A member is what the state keeps; a person of the fixtures is their
+// entry in <fixtures>/people.json (one nickname, level, profile and the users they follow each)
+// with the drawn avatar. Who follows whom is the members' follows and the people's: every
+// relation, list and count a reply carries is read from them, so that one member's friends are
+// the others' fans. The viewer's notes are kept with the viewer.
 
 namespace sandbox {
 
@@ -19,13 +24,68 @@ namespace {
 // The profile keys a card shows of a person of the fixtures, from their entry.
 const char* const kPersonKeys[] = {"userNickName", "userVIPState", "userVIPExpireDate", "userCity",
                                    "userIndustry", "userCompany", "userJob", "userSignature",
-                                   "loveValue", "mutualCount", "followMeCount", "iFollowCount"};
+                                   "loveValue"};
 
-// The relation a fixture friends' list stands for, by the list's key.
+// The friend lists of the "getfriend" reply with the relation each stands for.
 constexpr std::pair<const char*, const char*> kFriendLists[] = {
     {"mutualConcernList", "1"}, {"followList", "2"}, {"fansList", "3"}};
 
+bool holds(const std::vector<std::string>& list, const std::string& id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
 }  // namespace
+
+bool SandboxServer::knownLocked(const std::string& userId) const {
+    return state_.member(userId) || !platform::json::object(people_, userId).empty();
+}
+
+std::vector<std::string> SandboxServer::followingLocked(const std::string& userId) const {
+    std::vector<std::string> out;
+    if (const Member* m = state_.member(userId)) {
+        out = m->follows;
+    } else {
+        for (const auto& id : platform::json::array(platform::json::object(people_, userId), "follows")) {
+            if (id.is_string()) out.push_back(id.get<std::string>());
+        }
+    }
+    std::erase_if(out, [&](const std::string& id) { return id == userId || !knownLocked(id); });
+    return out;
+}
+
+std::vector<std::string> SandboxServer::followersLocked(const std::string& userId) const {
+    std::vector<std::string> out;
+    const auto add = [&](const std::string& id) {
+        if (id != userId && holds(followingLocked(id), userId)) out.push_back(id);
+    };
+    for (const auto& [id, m] : state_.members) add(id);
+    for (const auto& [id, person] : people_.items()) {
+        if (!state_.member(id)) add(id);
+    }
+    return out;
+}
+
+std::string SandboxServer::relationLocked(const std::string& viewer, const std::string& target) const {
+    if (viewer == target) return "0";
+    const bool follows = holds(followingLocked(viewer), target), followed = holds(followingLocked(target), viewer);
+    return follows ? (followed ? "1" : "2") : (followed ? "3" : "0");
+}
+
+void SandboxServer::showRelationCountsLocked(const std::string& userId, nlohmann::json& profile) const {
+    const auto following = followingLocked(userId), followers = followersLocked(userId);
+    const auto mutual = std::count_if(following.begin(), following.end(),
+                                      [&](const std::string& id) { return holds(followers, id); });
+    profile["mutualCount"] = std::to_string(mutual);
+    profile["iFollowCount"] = std::to_string(static_cast<long>(following.size()) - mutual);
+    profile["followMeCount"] = std::to_string(static_cast<long>(followers.size()) - mutual);
+}
+
+void SandboxServer::followLocked(Member& member, const std::string& target, bool follow) {
+    if (follow == holds(member.follows, target)) return;
+    if (follow) member.follows.push_back(target);
+    else std::erase(member.follows, target);
+    state_.followEvents.push_back({member.userId, target, follow, sandboxNow()});
+}
 
 nlohmann::json SandboxServer::profileOf(const Member& member) const {
     nlohmann::json body = {{"resultCode", "0"}, {"userId", member.userId}};
@@ -71,7 +131,6 @@ void SandboxServer::showIdentitiesLocked(nlohmann::json& value) {
 
 std::optional<nlohmann::json> SandboxServer::cardProfileLocked(const std::string& viewer, const std::string& target) {
     nlohmann::json body;
-    std::string relation = "0";
     if (const Member* m = findMember(target)) {
         body = profileOf(*m);
     } else {
@@ -89,20 +148,12 @@ std::optional<nlohmann::json> SandboxServer::cardProfileLocked(const std::string
         }
         body["userAvatar"] = avatarUrlOf(target);
         body["userVIPState"] = std::to_string(vipLevelLocked(target));
-        const auto friends = fixtureBody("member", "getfriend");
-        for (const auto& [list, listRelation] : kFriendLists) {
-            for (const auto& entry : platform::json::array(friends, list)) {
-                if (platform::json::text(entry, "userId") != target) continue;
-                relation = listRelation;
-                body["bkname"] = platform::json::text(entry, "userNote").value_or("");
-            }
-        }
     }
     if (const Member* v = findMember(viewer)) {
-        if (auto it = v->relations.find(target); it != v->relations.end()) relation = it->second;
         if (auto it = v->notes.find(target); it != v->notes.end()) body["bkname"] = it->second;
     }
-    body["relationType"] = viewer == target ? "0" : relation;
+    body["relationType"] = relationLocked(viewer, target);
+    showRelationCountsLocked(target, body);
     return body;
 }
 
@@ -118,45 +169,81 @@ void SandboxServer::addNameCardHandlers() {
     });
 }
 
-// The friend lists of the fixture, with the notes the viewer has set since.
+// The viewer's friends, followed users and fans, each named as who they are with the note the
+// viewer set; and the follows and unfollows made since the watermark "oldestTime" by the viewer
+// and on the viewer (none for a first synchronisation, whose lists are whole).
 SandboxServer::Answer SandboxServer::memberGetFriend(const Request& r) {
-    auto body = fixtureBody("member", "getfriend");
-    if (body.empty()) return std::nullopt;
-    showIdentitiesLocked(body);
-    const Member* viewer = findMember(r.field("userId"));
-    if (!viewer) return body;
-    for (const auto& [list, relation] : kFriendLists) {
-        if (!body.contains(list) || !body[list].is_array()) continue;
-        for (auto& entry : body[list]) {
-            const auto note = viewer->notes.find(platform::json::text(entry, "userId").value_or(""));
-            if (note != viewer->notes.end()) entry["userNote"] = note->second;
+    const std::string viewer = r.field("userId");
+    const Member* v = findMember(viewer);
+    const auto noteOn = [v](const std::string& id) -> std::string {
+        if (!v) return {};
+        const auto note = v->notes.find(id);
+        return note == v->notes.end() ? std::string() : note->second;
+    };
+    const auto entry = [&](const std::string& id) {
+        const auto who = identityLocked(id).value_or(Identity{});
+        return nlohmann::json{{"userId", id},
+                              {"userAvatar", who.avatar},
+                              {"userNickName", who.nickName},
+                              {"vipState", who.vipState},
+                              {"userIndustry", who.industry},
+                              {"userCompany", who.company},
+                              {"userJob", who.job},
+                              {"userNote", noteOn(id)}};
+    };
+    nlohmann::json body = {{"resultCode", "0"}, {"currentTime", std::to_string(sandboxNow())}};
+    for (const auto& [list, relation] : kFriendLists) body[list] = nlohmann::json::array();
+    auto people = followingLocked(viewer);
+    for (const auto& id : followersLocked(viewer)) {
+        if (!holds(people, id)) people.push_back(id);
+    }
+    for (const auto& id : people) {
+        const std::string relation = relationLocked(viewer, id);
+        for (const auto& [list, listRelation] : kFriendLists) {
+            if (relation == listRelation) body[list].push_back(entry(id));
+        }
+    }
+    body["myOperationList"] = nlohmann::json::array();
+    body["operationMeList"] = nlohmann::json::array();
+    const std::string since = r.field("oldestTime");
+    if (!since.empty()) {
+        const long long from = platform::text::integerValue(since);
+        for (const auto& e : state_.followEvents) {
+            if (e.time < from || !knownLocked(e.userId) || !knownLocked(e.targetUserId)) continue;
+            const bool mine = e.userId == viewer, onMe = e.targetUserId == viewer;
+            if (!mine && !onMe) continue;
+            auto operation = entry(mine ? e.targetUserId : e.userId);
+            operation["operation"] = e.followed ? "0" : "1";
+            body[mine ? "myOperationList" : "operationMeList"].push_back(std::move(operation));
         }
     }
     return body;
 }
 
-// The members whose number, mobile or nickname holds the keyword, so that the members of one
-// sandbox find each other, else the person of the fixtures with that number (the VIP gift looks
-// users up by number); with none, the fixture's list of strangers. Each with the VIP level held
-// now and the real name and mobile number masked.
+// The members and the people of the fixtures a search finds, by the field searched: the user
+// number ("uid") or the mobile number ("mobile") as typed, or a part of the nickname
+// ("username"); any other field finds by all three. Each with the VIP level held now and the
+// real name and mobile number masked; a search that finds nobody lists nobody.
 SandboxServer::Answer SandboxServer::memberSearchAll(const Request& r) {
-    const std::string keyword = r.field("keyword");
-    if (keyword.empty()) return std::nullopt;
+    const std::string keyword = r.field("keyword"), field = r.field("field");
+    const bool any = field != "uid" && field != "mobile" && field != "username";
     nlohmann::json found = nlohmann::json::array();
+    const auto consider = [&](const std::string& id, const std::string& mobile, const std::string& nickName) {
+        const bool matches = !keyword.empty() && (((any || field == "uid") && id == keyword) ||
+                                                  ((any || field == "mobile") && mobile == keyword) ||
+                                                  ((any || field == "username") && nickName.find(keyword) != std::string::npos));
+        if (!matches) return;
+        if (auto card = cardProfileLocked("", id)) found.push_back(searchEntryLocked(id, *card));
+    };
     for (const auto& [id, member] : state_.members) {
-        const auto nick = member.profile.find("userNickName");
-        const bool matches = id == keyword || member.mobile == keyword ||
-                             (nick != member.profile.end() && nick->second.find(keyword) != std::string::npos);
-        if (matches) found.push_back(searchEntryLocked(id, profileOf(member)));
+        const auto nickName = member.profile.find("userNickName");
+        consider(id, member.mobile, nickName == member.profile.end() ? std::string() : nickName->second);
     }
-    if (found.empty() && isToken(keyword)) {
-        if (auto card = cardProfileLocked("", keyword)) found.push_back(searchEntryLocked(keyword, *card));
-    }
-    if (found.empty()) {
-        auto strangers = fixtureBody("member", "searchall");
-        if (strangers.empty()) return std::nullopt;
-        showIdentitiesLocked(strangers);
-        return strangers;
+    for (const auto& [id, person] : people_.items()) {
+        if (!findMember(id)) {
+            consider(id, platform::json::text(person, "mobileNumber").value_or(""),
+                     platform::json::text(person, "userNickName").value_or(""));
+        }
     }
     return nlohmann::json{{"resultCode", "0"}, {"userList", std::move(found)}};
 }
@@ -169,24 +256,20 @@ SandboxServer::Answer SandboxServer::memberGetInfo(const Request& r) {
 
 SandboxServer::Answer SandboxServer::memberAttention(const Request& r) {
     const std::string viewer = r.field("userId"), target = r.field("targetUserId");
-    auto profile = cardProfileLocked(viewer, target);
     Member* v = findMember(viewer);
-    if (!profile || !v || viewer == target) return resultCode("1");
-    const std::string relation = (*profile)["relationType"];
-    if (relation == "1" || relation == "2") return resultCode("2");
-    v->relations[target] = relation == "3" ? "1" : "2";
+    if (!v || viewer == target || !knownLocked(target)) return resultCode("1");
+    if (holds(v->follows, target)) return resultCode("2");
+    followLocked(*v, target, true);
     saveLocked();
     return resultCode("0");
 }
 
 SandboxServer::Answer SandboxServer::memberCancelAttention(const Request& r) {
     const std::string viewer = r.field("userId"), target = r.field("targetUserId");
-    auto profile = cardProfileLocked(viewer, target);
     Member* v = findMember(viewer);
-    if (!profile || !v) return resultCode("1");
-    const std::string relation = (*profile)["relationType"];
-    if (relation != "1" && relation != "2") return resultCode("2");
-    v->relations[target] = relation == "1" ? "3" : "0";
+    if (!v || !knownLocked(target)) return resultCode("1");
+    if (!holds(v->follows, target)) return resultCode("2");
+    followLocked(*v, target, false);
     saveLocked();
     return resultCode("0");
 }

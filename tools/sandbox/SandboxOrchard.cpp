@@ -178,7 +178,7 @@ SandboxServer::Answer SandboxServer::fruitGetOrchard(const Request& r) {
                            {"alreadyStealFruitNumber", "0"},
                            {"nextLevel", text(kLevelGrowth[static_cast<std::size_t>(level)])},
                            {"userUsableFruitNumber", text(fruit.usable)},
-                           {"currentGardenerUserId", "100002"},
+                           {"currentGardenerUserId", gardenerLocked(target)},
                            {"userSupperManureNumber", text(o.superManure)}};
     addBottleCounts(body, o, vipLevelLocked(target) >= kYearlyLevel);
     return body;

@@ -46,10 +46,19 @@ platform::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(Options op
     if (auto people = platform::files::read(s->options_.fixtures / "people.json")) {
         if (auto parsed = platform::json::parse(*people); parsed && parsed->is_object()) s->people_ = std::move(*parsed);
     }
+    {
+        std::lock_guard l(s->mutex_);
+        s->upgradeMembersLocked();
+    }
 
     s->im_ = platform::im::ImLocalService::create(s->options_.folder / "im");
     s->gateway_ = std::make_unique<ImGateway>(s->im_, s->options_.folder / "im-transfer");
     for (const auto& [id, member] : s->state_.members) s->createImAccount(id, member.ePwd);
+    // Everybody the sandbox lists can be written to: the people of the fixtures have accounts
+    // too, which hold what is sent to them (nobody logs in to them).
+    for (const auto& [id, person] : s->people_.items()) {
+        if (isToken(id)) s->createImAccount(id, randomHex(16));
+    }
     // Devices resume their sessions after a restart, and what waited for them still does.
     s->im_->keepStateIn(s->options_.folder / "im" / "service.json");
 

@@ -40,7 +40,8 @@ class ImGateway;
 // subsystem registers in the handler table (SandboxHandlers). They work on the typed state
 // (SandboxState, kept in <folder>/state.json): every answer that carries a member's figures or a
 // member's identity comes from it, so that the screens of one account agree, and the people the
-// fixtures name have one nickname and avatar each (<fixtures>/people.json). Every other
+// fixtures name have one nickname, avatar, worth and list of whom they follow each
+// (<fixtures>/people.json); each has an account on the IM service. Every other
 // operation is answered from the fixture reply <fixtures>/<script>/<mod>.json (a whole reply
 // envelope), and one without a fixture gets an empty success ({"resultCode":"0"}). The pictures
 // are in <fixtures>/pictures. Replies can be scripted per operation, ahead of all that
@@ -214,8 +215,8 @@ private:
     // --- who is who (SandboxNameCards.cpp); callers hold mutex_ ---
     // The profile reply of a member: the profile's texts with the member's own figures.
     nlohmann::json profileOf(const Member& member) const;
-    // A user's profile as `viewer` sees it (relation, note), from the members or the people of
-    // the fixtures; nullopt for an unknown user.
+    // A user's profile as `viewer` sees it (relation, note, counts of relations), from the members
+    // or the people of the fixtures; nullopt for an unknown user.
     std::optional<nlohmann::json> cardProfileLocked(const std::string& viewer, const std::string& target);
     // The one nickname, avatar, level and work of a user: a member's own, else the fixtures'
     // person's (<fixtures>/people.json); nullopt for nobody the sandbox knows.
@@ -223,6 +224,18 @@ private:
         std::string nickName, avatar, vipState, industry = {}, company = {}, job = {};
     };
     std::optional<Identity> identityLocked(const std::string& userId);
+    // Who follows whom: whether a user is a member or a person of the fixtures; the users someone
+    // follows and those who follow them (members and people the sandbox knows); the relation of
+    // `target` to `viewer` ("0" none, "1" mutual, "2" followed by the viewer, "3" a fan); the
+    // profile's counts of friends, fans and followed users ("mutualCount", "followMeCount",
+    // "iFollowCount", each relation counted once); and a member's follow or unfollow, kept with
+    // its time for the friend lists' synchronisation (nothing when it is so already).
+    bool knownLocked(const std::string& userId) const;
+    std::vector<std::string> followingLocked(const std::string& userId) const;
+    std::vector<std::string> followersLocked(const std::string& userId) const;
+    std::string relationLocked(const std::string& viewer, const std::string& target) const;
+    void showRelationCountsLocked(const std::string& userId, nlohmann::json& profile) const;
+    void followLocked(Member& member, const std::string& target, bool follow);
     // Every entry of a reply naming a user (by "userId") shows that user's identity, in the keys
     // the entry has ("userNickName", "userAvatar", "vipState", "userVIPState", "userIndustry",
     // "userCompany", "userJob").
@@ -233,6 +246,10 @@ private:
     Member* findMemberByMobile(const std::string& mobile) { return state_.memberByMobile(mobile); }
     std::string newMemberLocked(const std::string& mobile, const std::string& password, const std::string& nickName,
                                 const std::string& userId);
+    // The demo member's friends (and a note on one), employees and boss; and the follows and
+    // employee markets of the members of a state an earlier sandbox wrote (SandboxMembers.cpp).
+    void startDemoRelationsLocked(Member& m);
+    void upgradeMembersLocked();
     // A user's orchard and fruit: a member's, else a person's of the fixtures (made on first
     // use); the orchard's due fruit ripened.
     Orchard& orchardLocked(const std::string& userId);
@@ -340,9 +357,20 @@ private:
     Answer employFire(const Request& r);
     Answer employCanHire(const Request& r);
     Answer employWork(const Request& r);
+    Answer employGuard(const Request& r);
     Answer employFawn(const Request& r);
     Answer employRedeem(const Request& r);
     Answer employPacify(const Request& r);
+    // The employee market's state: the demo member's start (the fixture's employees and boss);
+    // a user's worth (a member's, else a person's as changed here or as people.json says) and a
+    // rise of it; a member's employees whose work or guard has ended made idle; the employee
+    // guarding a user's orchard ("0" for none); and a user as the market lists them.
+    void startDemoMarketLocked(Member& m);
+    long long worthLocked(const std::string& userId);
+    void raiseWorthLocked(const std::string& userId, long long by);
+    void settleStaffLocked(Member& m);
+    std::string gardenerLocked(const std::string& userId);
+    nlohmann::json marketEntryLocked(const std::string& userId);
     // SandboxWallet.cpp: "fruit.php" wallets, recharges, VIP; the payout account; fruit gifts
     Answer fruitWallet(const Request& r);
     Answer fruitExchangeList(const Request& r);

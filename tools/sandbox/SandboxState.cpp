@@ -207,8 +207,21 @@ void readWallet(StateReader& r, Wallet& w) {
     r.records<WalletRecord>("deposits", w.deposits, readRecord);
 }
 
+json employeeJson(const Employee& e) {
+    return {{"userId", e.userId}, {"state", e.state}, {"until", e.until}, {"giftDay", e.giftDay}, {"gifts", e.gifts}};
+}
+
+void readEmployee(StateReader& r, Employee& e) {
+    r.text("userId", e.userId);
+    r.text("state", e.state);
+    r.number("until", e.until);
+    r.text("giftDay", e.giftDay);
+    r.number("gifts", e.gifts);
+}
+
 json memberJson(const Member& m) {
-    json wishes = json::array(), contacts = json::array();
+    json wishes = json::array(), contacts = json::array(), staff = json::array();
+    for (const auto& e : m.staff) staff.push_back(employeeJson(e));
     for (const auto& w : m.wishes) {
         wishes.push_back({{"wishId", w.wishId}, {"wishType", w.wishType}, {"goodsId", w.goodsId}, {"content", w.content},
                           {"dateline", w.dateline}});
@@ -220,8 +233,9 @@ json memberJson(const Member& m) {
     return {{"userId", m.userId},       {"mobile", m.mobile},       {"passwordMd5", m.passwordMd5},
             {"ePwd", m.ePwd},           {"profile", m.profile},     {"hasAvatar", m.hasAvatar},
             {"fruit", fruitJson(m.fruit)}, {"orchard", orchardJson(m.orchard)}, {"wallet", walletJson(m.wallet)},
-            {"wishes", wishes},         {"wishesVisible", m.wishesVisible}, {"employees", m.employees}, {"fired", m.fired},
-            {"relations", m.relations}, {"notes", m.notes},         {"contacts", contacts},
+            {"wishes", wishes},         {"wishesVisible", m.wishesVisible}, {"worth", m.worth},
+            {"boss", m.boss},           {"fawnedDay", m.fawnedDay}, {"staff", staff},
+            {"follows", m.follows},     {"notes", m.notes},         {"contacts", contacts},
             {"signedInDay", m.signedInDay}};
 }
 
@@ -245,10 +259,15 @@ void readMember(StateReader& r, Member& m) {
         w.text("dateline", wish.dateline);
     });
     r.text("wishesVisible", m.wishesVisible);
+    r.number("worth", m.worth);
+    r.text("boss", m.boss);
+    r.text("fawnedDay", m.fawnedDay);
+    r.records<Employee>("staff", m.staff, readEmployee);
+    r.texts("follows", m.follows);
+    r.textMap("notes", m.notes);
     r.texts("employees", m.employees);
     r.texts("fired", m.fired);
     r.textMap("relations", m.relations);
-    r.textMap("notes", m.notes);
     r.records<Contact>("contacts", m.contacts, [](StateReader& c, Contact& contact) {
         c.text("contactId", contact.contactId);
         c.text("contactName", contact.contactName);
@@ -288,10 +307,17 @@ json SandboxState::toJson() const {
     for (const auto& [id, m] : members) out["members"][id] = memberJson(m);
     out["neighbours"] = json::object();
     for (const auto& [id, n] : neighbours) {
-        out["neighbours"][id] = {{"orchard", orchardJson(n.orchard)}, {"fruit", fruitJson(n.fruit)}, {"vipLevel", n.vipLevel}};
+        out["neighbours"][id] = {
+            {"orchard", orchardJson(n.orchard)}, {"fruit", fruitJson(n.fruit)}, {"vipLevel", n.vipLevel}, {"worth", n.worth}};
     }
     out["bottles"] = json::array();
     for (const auto& b : bottles) out["bottles"].push_back(bottleJson(b));
+    out["followEvents"] = json::array();
+    for (const auto& e : followEvents) {
+        out["followEvents"].push_back(
+            {{"userId", e.userId}, {"targetUserId", e.targetUserId}, {"followed", e.followed}, {"time", e.time}});
+    }
+    out["membersSeeded"] = membersSeeded;
     if (applications) out["applications"] = *applications;
     if (stores) out["stores"] = *stores;
     out["feed"] = {{"nextStatus", feed.nextStatus}, {"nextComment", feed.nextComment}, {"nextWords", feed.nextWords},
@@ -311,6 +337,7 @@ platform::Result<SandboxState> SandboxState::fromJson(const json& file) {
         n.object("orchard", [&](StateReader& o) { readOrchard(o, neighbour.orchard); });
         n.object("fruit", [&](StateReader& f) { readFruit(f, neighbour.fruit); });
         n.number("vipLevel", neighbour.vipLevel);
+        n.number("worth", neighbour.worth);
     });
     r.number("steals", s.steals);
     r.number("nextBottleId", s.nextBottleId);
@@ -320,6 +347,13 @@ platform::Result<SandboxState> SandboxState::fromJson(const json& file) {
     r.number("nextWishId", s.nextWishId);
     r.number("nextChatId", s.nextChatId);
     r.records<WishBottle>("bottles", s.bottles, readBottle);
+    r.records<FollowEvent>("followEvents", s.followEvents, [](StateReader& e, FollowEvent& event) {
+        e.text("userId", event.userId);
+        e.text("targetUserId", event.targetUserId);
+        e.flag("followed", event.followed);
+        e.number("time", event.time);
+    });
+    r.flag("membersSeeded", s.membersSeeded);
     r.texts("bookedTrades", s.bookedTrades);
     r.texts("usedCards", s.usedCards);
     if (r.has("applications")) r.documents("applications", s.applications.emplace());

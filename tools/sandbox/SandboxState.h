@@ -8,13 +8,15 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the sandbox keeps between runs (<folder>/state.json), as typed records: the members with
-// everything the server knows of each (account, profile, fruit, orchard, wallet, wishes,
-// employees, name cards, address book, sign-in), the people of the fixture replies whose gardens
-// were visited or who were given a level, and what members made together (wish bottles,
-// applications, merchants, orders, the feed). Every answer that carries a member's figures reads
+// everything the server knows of each (account, profile, fruit, orchard, wallet, wishes, worth,
+// boss and employees, whom they follow, notes, address book, sign-in), the people of the fixture
+// replies whose gardens were visited, who were given a level or whose worth changed, and what
+// members made together (wish bottles, applications, merchants, orders, the feed, the follows
+// and unfollows). Every answer that carries a member's figures reads
 // them here, so that the screens of one account agree. Loading checks every field: a state file
 // with a field of the wrong kind is refused as a whole, naming the field, rather than read in
 // part. Plain values; the server locks them.
@@ -86,6 +88,29 @@ struct Wish {
     std::string wishId, wishType, goodsId, content, dateline;
 };
 
+// One of a member's employees and what they do until when: "0" idle, "1" at work, "2" guarding
+// the member's orchard; gifts given to them on one day are counted.
+struct Employee {
+    // One who does nothing yet.
+    static Employee idle(std::string userId) {
+        Employee e;
+        e.userId = std::move(userId);
+        return e;
+    }
+    std::string userId;
+    std::string state = "0";
+    long long until = 0;   // when the work or the guard ends
+    std::string giftDay;
+    long long gifts = 0;   // gifts on giftDay
+};
+
+// A follow or an unfollow made on the sandbox, kept for the friend lists' synchronisation.
+struct FollowEvent {
+    std::string userId, targetUserId;
+    bool followed = true;   // false: unfollowed
+    long long time = 0;
+};
+
 // A contact of the address book a member uploaded.
 struct Contact {
     std::string contactId, contactName, mobileNumber, userIndustry, userCompany, userJob;
@@ -102,10 +127,19 @@ struct Member {
     Wallet wallet;
     std::vector<Wish> wishes;   // oldest first
     std::string wishesVisible = "0";
-    std::vector<std::string> employees;   // hired here
-    std::vector<std::string> fired;       // fired here, for good
-    // The name cards as this member sees them: relations changed and notes set, by user id.
-    std::map<std::string, std::string> relations, notes;
+    // The employee market: the own worth, the boss ("" for none), the server's day the boss was
+    // last fawned on, and the employees in the order hired.
+    long long worth = 320;
+    std::string boss;
+    std::string fawnedDay;
+    std::vector<Employee> staff;
+    // The users this member follows, in the order followed, and the notes set on name cards.
+    std::vector<std::string> follows;
+    std::map<std::string, std::string> notes;
+    // Read from a state an earlier sandbox wrote, and turned into the above once (never written):
+    // the employees hired and fired over the fixtures' and the relations changed on name cards.
+    std::vector<std::string> employees, fired;
+    std::map<std::string, std::string> relations;
     std::vector<Contact> contacts;
     std::string signedInDay;   // the server's day of the last sign-in
 };
@@ -115,6 +149,7 @@ struct Neighbour {
     Orchard orchard;
     FruitAccount fruit;
     int vipLevel = -1;   // -1: as the fixtures say
+    long long worth = -1;   // in the employee market; -1: as the fixtures say
 };
 
 // A wish bottle hung on a tree.
@@ -140,6 +175,10 @@ struct SandboxState {
     long long nextBottleId = 10001, nextApplyId = 601, nextStoreNumber = 80101, nextContactId = 1, nextWishId = 101,
               nextChatId = 90001;
     std::vector<WishBottle> bottles;
+    // Every follow and unfollow, oldest first; and whether the members' relations and employees
+    // were given their start (an earlier sandbox's state was not).
+    std::vector<FollowEvent> followEvents;
+    bool membersSeeded = false;
     std::vector<std::string> bookedTrades, usedCards;
     // Documents of texts as the replies list them; the applications and merchants start from
     // the fixtures (nullopt until then).

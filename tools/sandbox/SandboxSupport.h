@@ -63,6 +63,10 @@ inline long long sandboxNow() {
     return static_cast<long long>(platform::unixSeconds(now));
 }
 
+// The server's day (China Standard Time, UTC+8) as a number of days since 1970, as text: what is
+// allowed once a day is counted by it.
+inline std::string serverDay() { return std::to_string((sandboxNow() + 8 * 3600) / 86400); }
+
 // The profile texts a new member starts with, by their reply keys (SandboxMembers.cpp).
 std::map<std::string, std::string> newProfile();
 

@@ -23,7 +23,7 @@ only; the shape helpers come from chat_images.py beside this file):
   card's pictures.
 - lumo_title_arrow, lumo_no_image, lumo_no_video, lumo_no_access: the photo picker's icons.
 - resources/sandbox/pictures/attachment/feed/*.png: the pictures of the sandbox's demo statuses
-  (fields, fruit, a lake, a city at dusk...) and of the meet tab's carousel, 360 x 360 and
+  (fields, fruit, a lake, a city at dusk, a bowl of noodles...) and of the meet tab's carousel, 360 x 360 and
   640 x 300 pixels, served under "/data/attachment/feed/" (friend/getallmessage.json and
   member/meet.json name them).
 """
@@ -223,6 +223,23 @@ def demo_pictures():
         (ci.rounded_box(180, 175, 60, 10, 5), (150, 110, 60), 1.0),
         (ci.capsule(160, 120, 170, 80, 5), (255, 255, 255), 0.5),
         (ci.capsule(195, 125, 205, 75, 5), (255, 255, 255), 0.5)])
+    out["noodles.png"] = scene(W, H, (250, 238, 220), (236, 214, 188), [
+        (ci.rounded_box(180, 330, 200, 45, 0), (160, 112, 72), 1.0),
+        (ci.ellipse(180, 300, 120, 14), (120, 80, 50), 0.35),
+        (ci.below(ci.ellipse(180, 190, 140, 112), 190), (248, 246, 240), 1.0),
+        (ci.ring(ci.below(ci.ellipse(180, 190, 120, 92), 190), 6), (70, 120, 190), 0.8),
+        (ci.ellipse(180, 190, 140, 30), (250, 250, 246), 1.0),
+        (ci.ellipse(180, 190, 126, 24), (214, 140, 70), 1.0)] + [
+        (ci.capsule(80 + i * 18, 186 + (i % 3) * 4, 150 + i * 18, 196 - (i % 2) * 6, 3), (250, 226, 150), 1.0)
+        for i in range(7)] + [
+        (ci.ellipse(228, 180, 28, 12), (180, 84, 64), 1.0),
+        (ci.ellipse(132, 182, 22, 14), (252, 252, 248), 1.0),
+        (ci.circle(132, 182, 8), (250, 180, 40), 1.0)] + [
+        (ci.circle(160 + (i * 23) % 70, 178 + (i * 7) % 16, 4), (90, 170, 70), 1.0) for i in range(6)] + [
+        (ci.capsule(236, 40, 330, 196, 4), (150, 100, 56), 1.0),
+        (ci.capsule(256, 36, 342, 188, 4), (170, 118, 66), 1.0),
+        (ci.capsule(150, 140, 160, 96, 5), (255, 255, 255), 0.5),
+        (ci.capsule(185, 138, 195, 90, 5), (255, 255, 255), 0.5)])
     out["flowers.png"] = scene(W, H, (190, 225, 250), (120, 190, 110), [
         (hills(W, H, 200, 10, 1.5), (110, 180, 90), 1.0)] + [
         (ci.circle(40 + (i * 67) % 300, 230 + (i * 41) % 110, 14), c, 1.0)

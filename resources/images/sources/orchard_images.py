@@ -10,7 +10,8 @@ pictures' sources: edit the drawing here and run it again, and both are made ane
 What it draws (sizes in points):
 - square_garden_<colour>treebg: the orchard by tree level, 320 x 568: sky, hills, the meadow,
   and the tree in the middle, its crown white, red, orange, yellow, green, cyan, blue, purple
-  or rainbow and a little larger at each level. The tree sits under the clear tap area of the
+  or rainbow and a little larger at each level, bare of fruit (the screen shows the ripe fruit
+  over it). The tree sits under the clear tap area of the
   screen (x 97-257, y 132-321) and the gardener stands on the meadow to its left.
 - square_garden_level0 ... level8: the level badges, 24 x 16, "Lv.n" on the level's colour.
 - square_garden_bottle0 ... bottle9: the watering bottles as cards, 55 x 72: the white water
@@ -153,7 +154,6 @@ def tree_background(level, name, light, dark):
         + linear("meadow", [(0, "#74C34B"), (1, "#4E9B2F")])
         + linear("trunk", [(0, "#6E4320"), (0.45, "#9C6633"), (1, "#6E4320")], x2=1, y2=0)
         + shadow_filter("soft", dy=3, blur=4, opacity=0.3)
-        + fruit_defs()
     )
     body = ['<rect width="320" height="568" fill="url(#sky)"/>']
     # The sun and a few clouds behind the bars.
@@ -232,9 +232,7 @@ def tree_background(level, name, light, dark):
         'stroke="#5C3514" stroke-width="1.2"/></g>'
         f'<circle cx="{tag_x:.1f}" cy="{tag_y:.1f}" r="10.5" fill="none" stroke="#E8B47A" stroke-width="0.8" opacity="0.7"/>'
         f'<circle cx="{tag_x:.1f}" cy="{tag_y - 10.5:.1f}" r="1.3" fill="#5C3514"/>')
-    # A few small fruits already growing.
-    for dx, dy in [(-40, 10), (28, -28), (-8, 36), (50, 26), (-56, -24)]:
-        body.append(fruit(176 + dx * scale, 214 + dy * scale, 6.5))
+    # No fruit: the screen shows the ripe fruit over the tree while there is some to pick.
     write(name, svg(320, 568, "\n".join(body), defs))
 
 

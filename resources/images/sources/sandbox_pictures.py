@@ -13,8 +13,10 @@ gir1.2-rsvg-2.0, which draws the goods):
   goods_1008_detail_<n>: the apples' detail pictures (the orchard, an apple cut open, the box).
 - attachment/store/<id>_logo.png (160 x 160) and <id>_banner.png (640 x 280): a brand merchant's
   logo (one character, as an avatar) and banner (its name across a shaded band).
-- attachment/apply/<id>_1.png, 400 x 400: the picture of a reimbursement application's purchase,
-  drawn as a goods picture.
+- attachment/apply/<id>_1.png, _2.png and _3.png, 400 x 400: the three photos of a reimbursement
+  application, in the order the form asks for them: the receipt of the shop (its name, what was
+  had and the sum paid), what was bought (drawn as a goods picture) and the shop's front under
+  its sign.
 
 The sandbox serves the attachment pictures under "/data/attachment/", as JPEG where the address
 asks for one. The names and characters below follow the sandbox's fixture replies
@@ -75,8 +77,17 @@ GOODS = [
     ("mall/goods_1008_detail_1", "apple_tree", (214, 236, 250)),
     ("mall/goods_1008_detail_2", "apple_half", (254, 240, 222)),
     ("mall/goods_1008_detail_3", "apple_box", (236, 244, 228)),
-    ("apply/501_1", "hot_pot", (252, 230, 224)),             # 蜀香阁火锅
-    ("apply/498_1", "coffee", (230, 242, 234)),              # 晨露咖啡
+    ("apply/501_2", "hot_pot", (252, 230, 224)),             # 蜀香阁火锅
+    ("apply/498_2", "coffee", (230, 242, 234)),              # 晨露咖啡
+]
+
+# A reimbursement application's id, its shop's name, the lines of its receipt (what was had and
+# its price), the sum paid, the shop's colour and the tint its photos are taken on.
+APPLICATIONS = [
+    ("501", "蜀香阁火锅", [("鸳鸯锅底", "68.00"), ("精品肥牛", "58.00"), ("毛肚", "48.00"), ("虾滑", "42.00"),
+                         ("时蔬拼盘", "28.00"), ("酸梅汤 2扎", "24.00")], "268.00", "#B8261F", (252, 230, 224)),
+    ("498", "晨露咖啡", [("拿铁（大杯）", "32.00"), ("美式（中杯）", "22.00"), ("司康", "10.00")], "64.00", "#5B3A29",
+     (230, 242, 234)),
 ]
 
 # A merchant's id, the character of its logo, its name and colour.
@@ -408,6 +419,51 @@ def coffee(tint):
     return frame(tint, body)
 
 
+# --- a reimbursement's receipt and shop front, drawn as SVG with the CJK font -------------------
+
+def words(x, y, content, size, colour, anchor="start", weight="normal"):
+    return (f'<text x="{x}" y="{y}" font-family="Noto Sans CJK SC" font-size="{size}" font-weight="{weight}" '
+            f'fill="{colour}" text-anchor="{anchor}">{content}</text>')
+
+
+def receipt(shop, lines, total, tint):
+    """The shop's till receipt on a table: its name, a line a dish, the sum."""
+    height = 150 + 26 * len(lines)
+    top = (400 - height) / 2
+    body = shadow(200, top + height, 120, 12, 0.18)
+    edge = " ".join(f"L {96 + 13 * i + 6.5} {top + height + (6 if i % 2 == 0 else 0)}" for i in range(16))
+    body += (f'<path d="M 96 {top} L 304 {top} L 304 {top + height} {edge} L 96 {top + height} Z" fill="#fffdf7" '
+             'stroke="#e4dccb" stroke-width="1"/>')
+    body += words(200, top + 34, shop, 22, "#222222", "middle", "bold")
+    body += words(200, top + 56, "消费小票", 13, "#777777", "middle")
+    body += f'<line x1="110" y1="{top + 68}" x2="290" y2="{top + 68}" stroke="#999999" stroke-dasharray="4 3"/>'
+    for i, (dish, price) in enumerate(lines):
+        y = top + 92 + 26 * i
+        body += words(112, y, dish, 15, "#333333") + words(288, y, price, 15, "#333333", "end")
+    y = top + 92 + 26 * len(lines)
+    body += f'<line x1="110" y1="{y - 12}" x2="290" y2="{y - 12}" stroke="#999999" stroke-dasharray="4 3"/>'
+    body += words(112, y + 14, "合计", 17, "#111111", weight="bold") + words(288, y + 14, "¥" + total, 17, "#111111", "end", "bold")
+    body += words(200, y + 38, "谢谢惠顾，欢迎再来", 12, "#888888", "middle")
+    return frame(tint, body)
+
+
+def shop_front(shop, colour, tint):
+    """The shop's front: its sign over the door and two windows."""
+    body = shadow(200, 346, 170, 12, 0.2)
+    body += '<rect x="40" y="100" width="320" height="246" fill="#efe6d8"/><rect x="40" y="100" width="320" height="246" fill="none" stroke="#cbbfa9" stroke-width="2"/>'
+    body += f'<rect x="30" y="70" width="340" height="62" rx="6" fill="{colour}"/>'
+    body += words(200, 112, shop, 30, "#ffffff", "middle", "bold")
+    for i in range(8):
+        fill = colour if i % 2 == 0 else "#ffffff"
+        body += f'<path d="M {40 + 40 * i} 132 h 40 v 18 a 20 12 0 0 1 -40 0 Z" fill="{fill}" opacity="0.9"/>'
+    body += '<rect x="160" y="196" width="80" height="150" fill="#7a5230"/><rect x="168" y="204" width="64" height="96" fill="#f6e7b8" opacity="0.8"/>'
+    body += '<circle cx="226" cy="276" r="4" fill="#e0b050"/>'
+    for x in (62, 262):
+        body += f'<rect x="{x}" y="196" width="76" height="84" fill="#f6e7b8" opacity="0.85" stroke="#7a5230" stroke-width="5"/>'
+        body += f'<line x1="{x + 38}" y1="196" x2="{x + 38}" y2="280" stroke="#7a5230" stroke-width="3"/>'
+    return frame(tint, body)
+
+
 def render_svg(svg_text, path):
     with tempfile.TemporaryDirectory() as folder:
         source = os.path.join(folder, "goods.svg")
@@ -425,6 +481,11 @@ def main():
         os.makedirs(os.path.dirname(target), exist_ok=True)
         render_svg(globals()[drawing](tint), target)
         print(os.path.join("attachment", path + ".png"))
+    for apply_id, shop, lines, total, colour, tint in APPLICATIONS:
+        for n, drawing in ((1, receipt(shop, lines, total, tint)), (3, shop_front(shop, colour, tint))):
+            name = os.path.join("attachment", "apply", f"{apply_id}_{n}.png")
+            render_svg(drawing, os.path.join(OUT, name))
+            print(name)
     for store_id, character, name, colour in STORES:
         outputs[os.path.join("attachment", "store", store_id + "_logo.png")] = avatar(character, colour)
         outputs[os.path.join("attachment", "store", store_id + "_banner.png")] = banner(name, colour)

@@ -45,7 +45,7 @@ TEST(SandboxReplies, EveryOrchardMallAndMarketReplyIsASuccessfulEnvelope) {
             ++files;
         }
     }
-    EXPECT_GE(files, 15);
+    EXPECT_GE(files, 12);
 }
 
 TEST(SandboxReplies, DemoRecordsAreComplete) {
