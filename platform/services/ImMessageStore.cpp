@@ -1,6 +1,8 @@
 #include "platform/services/ImMessageStore.h"
 
+#include "platform/foundation/DiskSpace.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -9,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace platform::im {
 
@@ -60,6 +63,16 @@ Error dbError(const std::string& what, const std::exception& e) {
 bool isDamage(const SQLite::Exception& e) {
     int code = e.getErrorCode() & 0xff;
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+// A write that found the disk full, as SQLite tells it: SQLITE_FULL, or an I/O error whose
+// system error is a full disk (a file past the size the process may write fails so).
+bool isNoSpace(const SQLite::Exception& e, sqlite3* db) {
+    const int code = e.getErrorCode() & 0xff;
+    if (code == SQLITE_FULL) return true;
+    if (code != SQLITE_IOERR) return false;
+    const int err = sqlite3_system_errno(db);
+    return err == ENOSPC || err == EFBIG || err == EDQUOT;
 }
 
 }  // namespace
@@ -146,16 +159,10 @@ Result<ImMessageStore::Opened> ImMessageStore::open(const std::filesystem::path&
         } catch (const SQLite::Exception& e) {
             if (!isDamage(e)) throw;
             // Keep the damaged file for whoever wants to recover it; start afresh beside it.
-            for (int n = 1;; ++n) {
-                auto aside = std::filesystem::path(file.string() + ".damaged-" + std::to_string(n));
-                if (std::filesystem::exists(aside, ec)) continue;
-                std::filesystem::rename(file, aside, ec);
-                if (ec) return Error(ErrorCode::Database, "cannot set aside damaged store: " + ec.message());
-                for (const char* suffix : {"-wal", "-shm"})
-                    std::filesystem::remove(file.string() + suffix, ec);
-                opened.setAside = aside;
-                break;
-            }
+            auto aside = files::setAside(file);
+            if (!aside) return Error(ErrorCode::Database, "cannot set aside damaged store: " + aside.error().message);
+            for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(file.string() + suffix, ec);
+            opened.setAside = *aside;
             logLine("im", fmt::format("message store {} is damaged ({}); kept as {}", file.filename().string(),
                                       e.what(), opened.setAside.filename().string()));
             impl = attempt();
@@ -285,7 +292,13 @@ Result<void> ImMessageStore::flush() {
             }
         }
         transaction.commit();
+        disk::written(file_);
         return {};
+    } catch (const SQLite::Exception& e) {
+        Error error(isNoSpace(e, d.db.getHandle()) ? ErrorCode::NoSpace : ErrorCode::Database,
+                    fmt::format("writing {} changes failed: {}", batch.size(), e.what()));
+        disk::writeFailed(file_, error);
+        return error;
     } catch (const std::exception& e) {
         return dbError(fmt::format("writing {} changes failed", batch.size()), e);
     }

@@ -113,7 +113,7 @@ TEST_F(SandboxServerTest, ANewDemoMemberFindsItsGreetingsOnceAtItsFirstLogin) {
     auto imLogin = [&] {
         bool done = false;
         auto& chat = platform::im::ImClient::shared().chatManager();
-        chat.asyncLoginWithUsername(sandbox::SandboxServer::kDemoUserId, *sandbox_->imPassword("100200"),
+        chat.asyncLoginWithUsername(sandbox::SandboxServer::kDemoUserId, *sandbox_->newImPassword("100200"),
                                     [&](const nlohmann::json&, const std::optional<platform::Error>&) { done = true; });
         EXPECT_TRUE(waitFor([&] { return done; }));
         runUntilIdle();
@@ -188,18 +188,31 @@ TEST_F(SandboxServerTest, EveryPictureAddressInTheRepliesIsServed) {
     }
 }
 
-// A sandbox started again listens where it did, so that the addresses a client kept still
-// reach it; when another server holds that port it listens elsewhere rather than share it.
-TEST_F(SandboxServerTest, ARestartKeepsThePortUnlessAnotherServerHoldsIt) {
+// A sandbox started again listens where it first did whenever that port is free, so that the
+// addresses a client kept still reach it: another server on the port moves it elsewhere for
+// that run only (never sharing the port), and a damaged state does not move it at all.
+TEST_F(SandboxServerTest, ARestartReturnsToTheFirstPortWheneverItIsFree) {
     const int port = sandbox_->server().port();
     open();
     EXPECT_EQ(sandbox_->server().port(), port);
 
-    std::filesystem::create_directories(home() / "copy");
-    std::filesystem::copy_file(home() / "sandbox" / "state.json", home() / "copy" / "state.json");
-    auto other = sandbox::SandboxServer::start({home() / "copy", {}, false, false});
-    ASSERT_TRUE(other) << other.error().message;
-    EXPECT_NE((*other)->server().port(), port);
+    const auto copy = home() / "copy";
+    std::filesystem::create_directories(copy);
+    for (const char* file : {"state.json", "port.json"})
+        std::filesystem::copy_file(home() / "sandbox" / file, copy / file);
+    auto start = [&] {
+        auto s = sandbox::SandboxServer::start({copy, {}, false, false});
+        EXPECT_TRUE(s) << s.error().message;
+        return s ? std::move(*s) : nullptr;
+    };
+    platform::LogCapture log;
+    EXPECT_NE(start()->server().port(), port);
+    EXPECT_TRUE(log.contains("port " + std::to_string(port) + " is taken"));
+
+    sandbox_.reset();
+    EXPECT_EQ(start()->server().port(), port);
+    ASSERT_TRUE(platform::files::writeAtomically(copy / "state.json", "{\"members\": "));
+    EXPECT_EQ(start()->server().port(), port);
 }
 
 TEST_F(SandboxServerTest, RegistrationRefusalsFollowTheServerCodes) {
@@ -490,12 +503,19 @@ TEST_F(SandboxServerTest, ADamagedStateIsReportedKeptAsideAndReplaced) {
         platform::LogCapture log;
         open(false, ("damaged/" + std::string(c.name)).c_str());
         EXPECT_TRUE(log.contains(c.reported)) << ::testing::PrintToString(log.lines());
-        EXPECT_EQ(platform::files::read(folder / "state.damaged.json").value_or(""), damaged);
+        EXPECT_EQ(platform::files::read(folder / "state.json.damaged-1").value_or(""), damaged);
         // A new demo member answers as a new one does.
         const auto basket = bodyOf("fruit", "fruitplate", {{"userId", "100200"}});
         EXPECT_EQ(basket.value("userUsableFruitNumber", ""), "1280");
         EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount("100200", "123456"); })), "0");
     }
+    // Damaged again: every damaged copy is kept, the earlier one as it was.
+    const auto folder = home() / "damaged" / cases[0].name;
+    const std::string first = platform::files::read(folder / "state.json.damaged-1").value_or("");
+    ASSERT_TRUE(platform::files::writeAtomically(folder / "state.json", "{\"members\": "));
+    open(false, ("damaged/" + std::string(cases[0].name)).c_str());
+    EXPECT_EQ(platform::files::read(folder / "state.json.damaged-2").value_or(""), "{\"members\": ");
+    EXPECT_EQ(platform::files::read(folder / "state.json.damaged-1").value_or(""), first);
 }
 
 // What the sandbox keeps is read back whole by the next sandbox on its folder.
@@ -516,7 +536,7 @@ TEST_F(SandboxServerTest, TheStateIsReadBackWholeAfterARestart) {
     EXPECT_EQ(after->wallet.tickets, before->wallet.tickets);
     EXPECT_EQ(after->wishes.size(), before->wishes.size());
     EXPECT_EQ(*platform::files::read(home() / "sandbox" / "state.json"), saved);
-    EXPECT_FALSE(platform::files::exists(home() / "sandbox" / "state.damaged.json"));
+    EXPECT_FALSE(platform::files::exists(home() / "sandbox" / "state.json.damaged-1"));
 }
 
 // Every operation that shows a member's figures shows the same ones, and what changes them
@@ -697,5 +717,9 @@ TEST_F(SandboxServerTest, AStateOfTheEarlierSandboxIsReadOn) {
     const auto mine = bodyOf("friend", "getafriendmessage", {{"userId", "100201"}})["messageList"];
     ASSERT_EQ(mine.size(), 2u);
     EXPECT_EQ(mine[0].value("doid", ""), "1005");
-    EXPECT_FALSE(platform::files::exists(folder / "state.damaged.json"));
+    EXPECT_FALSE(platform::files::exists(folder / "state.json.damaged-1"));
+    // The password's MD5, which logged in as it stood, and the IM password are there no more.
+    const std::string kept = platform::files::read(folder / "state.json").value_or("");
+    EXPECT_EQ(kept.find(platform::digest::md5Hex("secret1")), std::string::npos);
+    EXPECT_EQ(kept.find("\"e1\""), std::string::npos);
 }
