@@ -220,6 +220,8 @@ Result<void> remove(const fs::path& p) {
     return {};
 }
 
+namespace {
+
 // A name beside `p` that nothing else uses, for what is written before it takes p's place.
 fs::path temporaryBeside(const fs::path& p) {
     static std::atomic<unsigned> counter{0};
@@ -228,42 +230,74 @@ fs::path temporaryBeside(const fs::path& p) {
     return tmp;
 }
 
+// Copies one item (a file with its bytes, a folder with what it holds, a link as a link) to
+// `to`, which must not exist: files 0600 and folders 0700, synced, whatever the source's modes.
+// A failed write gives the system's own error (a full disk: NoSpace).
+Result<void> copyItem(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    const auto st = fs::symlink_status(from, ec);
+    if (ec) return ioError("cannot copy", from, ec);
+    if (fs::is_symlink(st)) {
+        fs::copy_symlink(from, to, ec);
+        if (ec) return ioError("cannot copy " + from.string() + " to", to, ec);
+        return {};
+    }
+    if (fs::is_directory(st)) {
+        if (::mkdir(to.c_str(), 0700) != 0) return errnoError("cannot copy " + from.string() + " to", to, errno);
+        for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+            TSR_TRY(copyItem(it->path(), to / it->path().filename()));
+        if (ec) return ioError("cannot copy", from, ec);
+        return {};
+    }
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errnoError("cannot copy", from, errno);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return errnoError("cannot copy " + from.string() + " to", to, err);
+    }
+    int err = 0;
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) err = errno;
+            break;
+        }
+        for (ssize_t done = 0; done < n && !err;) {
+            ssize_t w = ::write(out, buffer.data() + done, std::size_t(n - done));
+            if (w < 0 && errno != EINTR) err = errno;
+            if (w > 0) done += w;
+        }
+        if (err) break;
+    }
+    if (!err && ::fsync(out) != 0) err = errno;
+    ::close(in);
+    if (::close(out) != 0 && !err) err = errno;
+    if (err) return errnoError("cannot copy " + from.string() + " to", to, err);
+    return {};
+}
+
+}  // namespace
+
 Result<void> copy(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (!fs::exists(from, ec)) return Error(ErrorCode::NotFound, "no such item: " + from.string());
     if (fs::exists(fs::symlink_status(to, ec))) return Error(ErrorCode::IoError, "destination exists: " + to.string());
     // Copied beside the destination and renamed into place: the copy is there whole or not at all.
     const fs::path tmp = temporaryBeside(to);
-    auto failed = [&](Error e) -> Result<void> {
-        std::error_code ignored;
-        fs::remove_all(tmp, ignored);
-        disk::writeFailed(to, e);
-        return e;
-    };
-    fs::copy(from, tmp, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-    if (ec) return failed(ioError("cannot copy " + from.string() + " to", to, ec));
-    // The copy keeps the source's permission bits, which the umask does not narrow.
-    auto narrow = [&](const fs::path& p) {
-        auto st = fs::symlink_status(p, ec);
-        if (ec || fs::is_symlink(st)) return;
-        fs::permissions(p, fs::is_directory(st) ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::replace, ec);
-    };
-    narrow(tmp);
-    if (fs::is_directory(fs::symlink_status(tmp, ec))) {
-        for (fs::recursive_directory_iterator it(tmp, ec), end; !ec && it != end; it.increment(ec)) narrow(it->path());
+    auto copied = copyItem(from, tmp);
+    if (copied) {
+        fs::rename(tmp, to, ec);
+        if (ec) copied = ioError("cannot copy " + from.string() + " to", to, ec);
     }
-    if (ec) return failed(ioError("cannot make private", to, ec));
-    // On disk before it takes its name, as writeAtomically does.
-    if (!fs::is_directory(tmp, ec)) {
-        int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
-        const bool synced = fd >= 0 && ::fsync(fd) == 0;
-        const int err = errno;
-        if (fd >= 0) ::close(fd);
-        if (!synced) return failed(errnoError("cannot copy " + from.string() + " to", to, err));
+    if (!copied) {
+        fs::remove_all(tmp, ec);
+        disk::writeFailed(to, copied.error());
+        return copied;
     }
-    fs::rename(tmp, to, ec);
-    if (ec) return failed(ioError("cannot copy " + from.string() + " to", to, ec));
     disk::written(to);
     return {};
 }

@@ -13,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/ImAccount.h"
 #include "platform/services/ImError.h"
 #include "platform/services/ImMessageBody.h"
 #include "platform/services/ImMessageStore.h"
