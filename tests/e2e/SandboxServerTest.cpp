@@ -14,6 +14,7 @@
 #include "platform/services/RemoteImageLoader.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Log.h"
+#include "platform/services/ImError.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Image.h"
@@ -89,21 +90,32 @@ TEST_F(SandboxServerTest, ARegisteredMemberLogsInToTheServerAndTheImService) {
     const std::string ePwd = reg->lastBody()["ePwd"];
     EXPECT_FALSE(id.empty());
 
+    // Each login issues a new IM password (the sandbox keeps only its hash): the one the
+    // registration gave no longer logs in.
     auto login = call([&](auto& r) { r.loginWithUserAccount(mobile, "secret1"); });
     ASSERT_EQ(code(login), "0");
+    const std::string loginEPwd = login->lastBody()["ePwd"];
+    EXPECT_NE(loginEPwd, ePwd);
     EXPECT_EQ(TSRSystemInfoTool::getUserId(), id);
-    EXPECT_EQ(TSRSystemInfoTool::getUserEPwd(), ePwd);
+    EXPECT_EQ(TSRSystemInfoTool::getUserEPwd(), loginEPwd);
 
     runUntilIdle();
-    std::optional<platform::Error> imError;
-    bool done = false;
-    platform::im::ImClient::shared().chatManager().asyncLoginWithUsername(
-        id, ePwd, [&](const nlohmann::json&, const std::optional<platform::Error>& e) {
-            imError = e;
-            done = true;
-        });
-    ASSERT_TRUE(waitFor([&] { return done; }));
-    EXPECT_FALSE(imError) << imError->message;
+    auto imLogin = [&](const std::string& password) {
+        std::optional<platform::Error> imError;
+        bool done = false;
+        platform::im::ImClient::shared().chatManager().asyncLoginWithUsername(
+            id, password, [&](const nlohmann::json&, const std::optional<platform::Error>& e) {
+                imError = e;
+                done = true;
+            });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        return imError;
+    };
+    const auto stale = imLogin(ePwd);
+    ASSERT_TRUE(stale);
+    EXPECT_EQ(stale->status, platform::im::kImErrorAuthenticationFailed);
+    const auto fresh = imLogin(loginEPwd);
+    EXPECT_FALSE(fresh) << fresh->message;
 
     EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount(id, "wrong!"); })), "1");
 }

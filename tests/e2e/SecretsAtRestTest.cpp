@@ -35,6 +35,7 @@ TEST(SecretsAtRest, NoFileOfTheClientOrTheSandboxHoldsAPasswordOrAToken) {
 now 2024-05-01T09:30:00+08:00
 tz Asia/Shanghai
 defaults set client_version_before_upgrade "1.0.0"
+im account 100002 pw2
 launch
 tap 切换账号
 type userField 100200
@@ -44,7 +45,7 @@ expect-text 萨罗信
 im send 100002 100200 密码记在哪里？ {"userNickName":"果园老王","userAvatar":""}
 advance 1
 tap 萨罗信
-tap 果园老王
+tap 老王
 type inputTextView 记在钥匙串里
 key return
 advance 1
@@ -52,7 +53,7 @@ im expect 100002 text 记在钥匙串里
 )")) << out.str();
 
     const fs::path home = platform::paths::home();
-    std::set<std::string> secrets = {"123456", platform::digest::md5Hex("123456")};
+    std::set<std::string> secrets = {"123456", platform::digest::md5Hex("123456"), "pw2"};
     std::vector<fs::path> stores, others;
     for (const auto& entry : fs::recursive_directory_iterator(home)) {
         if (!entry.is_regular_file()) continue;
