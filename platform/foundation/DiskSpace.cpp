@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <sys/statvfs.h>
 
 namespace platform::disk {
 
@@ -26,6 +27,14 @@ Full& full() {
         f.told = false;
     });
     return kept;
+}
+
+// Room for more than a few small writes on the disk of `file`.
+bool hasRoom(const std::filesystem::path& file) {
+    constexpr unsigned long long kRoom = 1024 * 1024;
+    struct statvfs st {};
+    if (::statvfs(file.parent_path().c_str(), &st) != 0) return true;
+    return static_cast<unsigned long long>(st.f_bavail) * st.f_frsize >= kRoom;
 }
 
 }  // namespace
@@ -49,7 +58,9 @@ bool writeFailed(const std::filesystem::path& file, const Error& error) {
 void written(const std::filesystem::path& file) {
     auto& f = full();
     std::lock_guard l(f.m);
-    if (f.failed.erase(file.lexically_normal().string()) && f.failed.empty()) f.told = false;
+    f.failed.erase(file.lexically_normal().string());
+    // A small write can still fit on a full disk: only one with room again ends what was told.
+    if (f.told && f.failed.empty() && hasRoom(file)) f.told = false;
 }
 
 bool isFull() {

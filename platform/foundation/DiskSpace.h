@@ -10,8 +10,9 @@ namespace platform {
 // (atomic file writes, copies, the message store): a write that fails for want of room
 // (ErrorCode::NoSpace) tells the person once, by kDiskFullNotification, posted on the main loop
 // (the application answers it with the system's alert), and logs one line; further failures
-// stay quiet until every file that failed so has been written again, after which a full disk
-// is told anew. Failures of other kinds are the writer's own business. Any thread.
+// stay quiet until every file that failed so has been written again on a disk with room again
+// (a small write may still fit on a full one), after which a full disk is told anew. Failures
+// of other kinds are the writer's own business. Any thread.
 namespace disk {
 
 inline constexpr const char* kDiskFullNotification = "TSRDiskFullNotification";

@@ -206,6 +206,29 @@ TEST_F(FullDiskTest, CopiesAndFilesAreWholeOrAbsentAndTheFullDiskIsToldOnce) {
     EXPECT_EQ(platform::files::read(docs / "kept.json").value_or(""), "after");
 }
 
+// A new data folder on a full disk: the seed database is neither cut short nor replaced by an
+// empty one whose tables would be missing for good; once there is room, the seed is copied.
+TEST_F(FullDiskTest, TheSeedDatabaseIsCopiedWholeOnceThereIsRoomAndNeverMadeEmpty) {
+    const auto file = platform::paths::documents() / "tessaro_db4.sqlite";
+    TSRUserElement friendRow;
+    friendRow.userId = "100002";
+    {
+        FileSizeLimit full(24 * 1024);
+        ASSERT_TRUE(full.ok());
+        auto queue = TSRSqdbConnection::setup();
+        EXPECT_FALSE(queue->inTransaction(
+            [&](TSRDatabase& db, bool&) { (void)TSRSaroletDao::InDatabase::addFriend(db, "100200", friendRow, "1"); }));
+    }
+    EXPECT_FALSE(platform::files::exists(file));
+    EXPECT_FALSE(hasLeftovers(file.parent_path()));
+    EXPECT_EQ(toldFull(), 1);
+
+    auto queue = TSRSqdbConnection::setup();
+    ASSERT_TRUE(queue->inTransaction(
+        [&](TSRDatabase& db, bool&) { ASSERT_TRUE(TSRSaroletDao::InDatabase::addFriend(db, "100200", friendRow, "1")); }));
+    EXPECT_EQ(TSRSqdbConnection::setup(), queue) << "kept once the seed is in place";
+}
+
 // Messages that reach a device whose disk is full: none is shown or acknowledged, the person is
 // told once, and the service hands them over again at the device's next login, when they are
 // stored and shown.
