@@ -292,6 +292,9 @@ void ScenarioRunner::restartClient() {
     const auto backend = audio.backend();
     const auto input = audio.fileInput();
 
+    // A killed process writes nothing more: its IM client goes first, so that what the screens do
+    // as they are taken down (a chat marking its messages read as it goes) reaches no store.
+    platform::im::ImClient::resetShared();
     host_.dropClient();
     platform::ProcessState::resetAll();
     loop_.runUntilIdle();
