@@ -13,8 +13,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/services/ImAccount.h"
 #include "platform/services/ImError.h"
+#include "platform/services/ImMessage.h"
 #include "platform/services/ImMessageBody.h"
 #include "platform/services/ImMessageStore.h"
 #include "platform/testing/ImTestBed.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -265,32 +268,67 @@ TEST_F(FullDiskTest, ReceivedMessagesThatCannotBeStoredAreNotAcknowledgedAndCome
 }
 
 // A message sent while the disk is full is not sent: it shows as failed, the service never
-// has it, the store holds nothing of it, and a resend once there is room sends it once.
+// has it, the store holds nothing of it and no attachment is left half written; a resend once
+// there is room sends it once, its picture or voice kept whole.
 TEST_F(FullDiskTest, ASentMessageThatCannotBeStoredIsNotSentAndShowsAsFailed) {
-    platform::testing::ImTestBed bed(home() / "im");
-    ASSERT_TRUE(bed.login("phoneA", "alice"));
-    ASSERT_TRUE(bed.login("phoneB", "bob"));
-    auto& alice = bed.device("phoneA");
-    std::shared_ptr<platform::im::ImMessage> message;
-    {
-        FileSizeLimit full(0);
-        ASSERT_TRUE(full.ok());
-        message = bed.sendText("phoneA", "bob", "满了吗");
-        bed.settle();
-    }
-    EXPECT_EQ(message->deliveryState(), platform::im::ImDeliveryState::Failed);
-    EXPECT_EQ(alice.events->count("didSendMessage bob " + std::to_string(platform::im::kImErrorDatabase)), 1u)
-        << ::testing::PrintToString(alice.events->events());
-    EXPECT_TRUE(bed.service().messagesFor("bob").empty());
-    EXPECT_FALSE(alice.chat().account()->find(message->messageId()));
-    EXPECT_EQ(toldFull(), 1);
+    const auto voiceFile = home() / "voice.amr";
+    ASSERT_TRUE(platform::files::writeAtomically(voiceFile, std::string(32 * 1024, 'v')));
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<platform::im::ImMessageBody>()> body;
+        int failure;
+    };
+    const Case cases[] = {
+        {"text", [] { return platform::im::ImMessageBody::text("满了吗"); }, platform::im::kImErrorDatabase},
+        {"picture",
+         [] {
+             platform::media::Bitmap picture{64, 48, std::vector<std::uint8_t>(64 * 48 * 4, 0x80)};
+             return platform::im::ImMessageBody::image(std::move(picture), "image.jpg");
+         },
+         platform::im::kImErrorAttachmentUpload},
+        {"voice", [&] { return platform::im::ImMessageBody::voice(voiceFile, 2); }, platform::im::kImErrorAttachmentUpload},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::testing::ImTestBed bed(home() / "im" / c.name);
+        ASSERT_TRUE(bed.login("phoneA", "alice"));
+        ASSERT_TRUE(bed.login("phoneB", "bob"));
+        auto& alice = bed.device("phoneA");
+        const int toldBefore = toldFull();
+        auto message = platform::im::ImMessage::create("bob", {c.body()});
+        {
+            FileSizeLimit full(0);
+            ASSERT_TRUE(full.ok());
+            alice.chat().asyncSendMessage(message);
+            bed.settle();
+        }
+        EXPECT_EQ(message->deliveryState(), platform::im::ImDeliveryState::Failed);
+        EXPECT_EQ(alice.events->count("didSendMessage bob " + std::to_string(c.failure)), 1u)
+            << ::testing::PrintToString(alice.events->events());
+        EXPECT_TRUE(bed.service().messagesFor("bob").empty());
+        EXPECT_FALSE(alice.chat().account()->find(message->messageId()));
+        EXPECT_EQ(toldFull(), toldBefore + 1);
+        const auto attachments = alice.chat().account()->filesFolder("bob");
+        if (platform::files::exists(attachments)) {
+            for (const auto& e : std::filesystem::directory_iterator(attachments))
+                EXPECT_EQ(sizeOf(e.path()), 0u) << "nothing of the attachment is kept: " << e.path();
+            EXPECT_FALSE(hasLeftovers(attachments));
+        }
 
-    alice.chat().asyncResendMessage(message);
-    bed.settle();
-    EXPECT_EQ(message->deliveryState(), platform::im::ImDeliveryState::Delivered);
-    EXPECT_EQ(bed.service().messagesFor("bob").size(), 1u);
-    EXPECT_EQ(bed.device("phoneB").events->received.size(), 1u);
-    EXPECT_EQ(alice.chat().account()->store().messageCount().value_or(-1), 1);
+        alice.chat().asyncResendMessage(message);
+        bed.settle();
+        EXPECT_EQ(message->deliveryState(), platform::im::ImDeliveryState::Delivered);
+        EXPECT_EQ(bed.service().messagesFor("bob").size(), 1u);
+        EXPECT_EQ(bed.device("phoneB").events->received.size(), 1u);
+        EXPECT_EQ(alice.chat().account()->store().messageCount().value_or(-1), 1);
+        for (const auto& body : message->messageBodies()) {
+            if (!body->hasAttachment()) continue;
+            const auto kept = platform::files::read(body->localPath());
+            ASSERT_TRUE(kept) << body->localPath();
+            if (c.name == std::string("voice")) EXPECT_EQ(kept->size(), 32u * 1024);
+            else EXPECT_TRUE(platform::media::decodeImage(*kept)) << "a whole picture";
+        }
+    }
 }
 
 }  // namespace
