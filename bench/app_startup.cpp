@@ -7,6 +7,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppWiring.h"
 #include "app/TSRTabBarViewController.h"
+#include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessState.h"
@@ -35,6 +36,8 @@ struct Home {
         std::string pattern = (std::filesystem::temp_directory_path() / "tessaro-bench-XXXXXX").string();
         path = mkdtemp(pattern.data());
         setenv("TESSARO_HOME", path.c_str(), 1);
+        // Secrets go to the owner-only store of this home, not to the machine's keyring.
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
     ~Home() {
         std::error_code ec;
@@ -72,7 +75,7 @@ void runStarts(benchmark::State& state, bool autoLogin) {
     if (autoLogin) {
         defaults.setString("login_userId", "100200");
         defaults.setString("login_status", "1");
-        defaults.setString("login_vexmo_pwd", "impw");
+        (void)TSRSystemInfoTool::setUserEPwd("impw");
         platform::im::ImClient::shared().setService(service);
         bool done = false;
         platform::im::ImClient::shared().chatManager().asyncLoginWithUsername(

@@ -33,8 +33,13 @@ function(tsr_test name dirs)
   # tests that read committed data files.
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES
-                       ENVIRONMENT "TESSARO_RESOURCES=${TSR_RESOURCES_DIR};TSR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+                       ENVIRONMENT "TESSARO_RESOURCES=${TSR_RESOURCES_DIR};TSR_SOURCE_DIR=${PROJECT_SOURCE_DIR};${TSR_TEST_ENVIRONMENT}")
 endfunction()
+
+# What every test runs with: kept secrets hashed with few iterations (the hash's cost is a
+# setting; a login's worth of them would take seconds), and no session bus, so that secrets go
+# to the owner-only store and never into the keyring of the machine running the tests.
+set(TSR_TEST_ENVIRONMENT "TESSARO_SECRETS_HASHITERATIONS=1000;DBUS_SESSION_BUS_ADDRESS=")
 
 # tsr_module(NAME DIR): a library (static, or shared with TSR_SHARED_LIBS) of the .cpp files in DIR (an empty one while the
 # folder has none yet), with the project root on its include path.

@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     // The client's data folder goes to memory where it can: waiting for the disk (each save of
     // the defaults and every commit is synced) would take most of the run.
     if (!std::getenv("TMPDIR") && ::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
+    // Its secrets go to the owner-only store of its own data folder, not to the machine's keyring.
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     monkey::Monkey::installCrashReport();
     monkey::Monkey m(seed, std::cout);
     m.setTrace(trace);

@@ -115,14 +115,17 @@ int main(int argc, char** argv) {
     driver::ClientHost client;
     // The system's own share panel answers the client's shares, in the window and headless.
     driver::ClientHost::showShareSheetsOnScreen();
-    if (sandbox || !driver::ClientHost::serverConfigured()) {
+    // One client at a time on a data folder, its embedded sandbox included: a second one only
+    // says so (the launch below shows why, and launches nothing).
+    const bool ownsHome = bool(platform::paths::claimHome());
+    if (ownsHome && (sandbox || !driver::ClientHost::serverConfigured())) {
         auto started = client.startSandbox(platform::paths::home() / "sandbox", true);
         if (!started) {
             std::fprintf(stderr, "tessaro: the sandbox did not start: %s\n", started.error().message.c_str());
             return 1;
         }
         std::printf("tessaro: sandbox at %s\n", client.sandbox()->url("/api/").c_str());
-    } else {
+    } else if (ownsHome) {
         client.connectRemoteIm();
     }
     AppWiring::Host host;
@@ -160,10 +163,10 @@ int main(int argc, char** argv) {
         client.launch(host);
         while (window.turn(std::chrono::milliseconds(50))) printTexts();
         client.shutDown();
-        return 0;
+        return ownsHome ? 0 : 1;
     }
 
-    client.launch(host);
+    if (!client.launch(host)) return 1;
     auto& application = platform::ui::Application::shared();
     platform::render::ScreenRenderer renderer;
     std::string lastScreen;

@@ -1,8 +1,14 @@
 #include "platform/foundation/Digest.h"
 
+#include "platform/foundation/Settings.h"
+
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
+#include <charconv>
+#include <vector>
 
 namespace platform::digest {
 
@@ -19,7 +25,76 @@ bool isBase64Char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
+constexpr std::string_view kSecretHashKind = "pbkdf2-sha256";
+constexpr int kSecretHashBytes = 32;
+
+std::string pbkdf2(std::string_view secret, std::string_view salt, int iterations) {
+    std::string out(kSecretHashBytes, '\0');
+    if (PKCS5_PBKDF2_HMAC(secret.data(), int(secret.size()), reinterpret_cast<const unsigned char*>(salt.data()),
+                          int(salt.size()), iterations, EVP_sha256(), kSecretHashBytes,
+                          reinterpret_cast<unsigned char*>(out.data())) != 1)
+        return {};
+    return out;
+}
+
+// The parts of a kept hash: iterations, salt and hash as raw bytes; nullopt when not one.
+struct SecretHashParts {
+    int iterations = 0;
+    std::string salt, hash;
+};
+
+std::optional<std::string> unhex(std::string_view text) {
+    if (text.size() % 2) return std::nullopt;
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        unsigned value = 0;
+        auto [end, ec] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
+        if (ec != std::errc() || end != text.data() + i + 2) return std::nullopt;
+        out.push_back(static_cast<char>(value));
+    }
+    return out;
+}
+
+std::optional<SecretHashParts> secretHashParts(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const auto bar = text.find('$', start);
+        parts.push_back(text.substr(start, bar == std::string_view::npos ? bar : bar - start));
+        if (bar == std::string_view::npos) break;
+        start = bar + 1;
+    }
+    if (parts.size() != 4 || parts[0] != kSecretHashKind) return std::nullopt;
+    SecretHashParts p;
+    auto [end, ec] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), p.iterations);
+    auto salt = unhex(parts[2]);
+    auto hash = unhex(parts[3]);
+    if (ec != std::errc() || end != parts[1].data() + parts[1].size() || p.iterations < 1 || !salt || !hash ||
+        hash->size() != kSecretHashBytes)
+        return std::nullopt;
+    p.salt = std::move(*salt);
+    p.hash = std::move(*hash);
+    return p;
+}
+
 }  // namespace
+
+std::string secretHash(std::string_view secret) {
+    const int iterations = std::max(1, int(settings::number("secrets.hashIterations").value_or(210000)));
+    std::string salt(16, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), int(salt.size())) != 1) return {};
+    const std::string hash = pbkdf2(secret, salt, iterations);
+    if (hash.empty()) return {};
+    return std::string(kSecretHashKind) + "$" + std::to_string(iterations) + "$" + hex(salt) + "$" + hex(hash);
+}
+
+bool secretMatches(std::string_view secret, std::string_view kept) {
+    const auto parts = secretHashParts(kept);
+    if (!parts) return false;
+    const std::string hash = pbkdf2(secret, parts->salt, parts->iterations);
+    return hash.size() == parts->hash.size() && CRYPTO_memcmp(hash.data(), parts->hash.data(), hash.size()) == 0;
+}
+
+bool isSecretHash(std::string_view text) { return secretHashParts(text).has_value(); }
 
 std::string md5(std::string_view bytes) { return run(EVP_md5(), bytes); }
 std::string md5Hex(std::string_view bytes) { return hex(md5(bytes)); }

@@ -25,5 +25,16 @@ std::optional<std::string> base64Decode(std::string_view text);
 // line breaks.
 std::string pemBody(std::string_view pem);
 
+// What a server checks (a password, a session token) is kept only as a salted, slow hash:
+// PBKDF2-HMAC-SHA256 over a random 16-byte salt, written "pbkdf2-sha256$<iterations>$<salt>$<hash>"
+// (hex), so a kept file logs nobody in. The iterations come from the setting
+// "secrets.hashIterations" (210000 unless set; tests lower it). Made at login, never per request.
+std::string secretHash(std::string_view secret);
+// Whether `secret` is the one `hash` was made of (compared in constant time); false for a
+// `hash` not in secretHash's form.
+bool secretMatches(std::string_view secret, std::string_view hash);
+// Whether `text` is in secretHash's form.
+bool isSecretHash(std::string_view text);
+
 }  // namespace digest
 }  // namespace platform

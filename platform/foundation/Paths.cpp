@@ -1,5 +1,6 @@
 #include "platform/foundation/Paths.h"
 
+#include "platform/foundation/DiskSpace.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Text.h"
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sstream>
 #include <unistd.h>
@@ -43,6 +45,10 @@ Error ioError(const std::string& what, const fs::path& p, const std::error_code&
     ErrorCode code = ErrorCode::IoError;
     if (ec == std::errc::no_such_file_or_directory) code = ErrorCode::NotFound;
     else if (ec == std::errc::permission_denied) code = ErrorCode::PermissionDenied;
+    // A file past the size the process may write fails as a full disk does.
+    else if (ec == std::errc::no_space_on_device || ec == std::errc::file_too_large ||
+             ec.value() == EDQUOT)
+        code = ErrorCode::NoSpace;
     return Error(code, what + " " + p.string() + ": " + ec.message());
 }
 
@@ -76,6 +82,60 @@ Result<void> keepPrivate() {
     const fs::path h = home();
     TSR_TRY(files::createDirectories(h));
     if (::chmod(h.c_str(), 0700) != 0) return errnoError("cannot make private", h, errno);
+    return {};
+}
+
+namespace {
+
+// The data folder this process holds, by its locked file (closing it lets go, as ending does).
+struct HomeClaim {
+    std::mutex m;
+    int fd = -1;
+    fs::path home;
+};
+
+HomeClaim& homeClaim() {
+    static HomeClaim& kept = ProcessState::keep("foundation.homeClaim", new HomeClaim, [](HomeClaim& c) {
+        std::lock_guard l(c.m);
+        if (c.fd >= 0) ::close(c.fd);
+        c.fd = -1;
+        c.home.clear();
+    });
+    return kept;
+}
+
+}  // namespace
+
+fs::path homeLock() { return home() / "in-use.lock"; }
+
+Result<void> claimHome() {
+    auto& claim = homeClaim();
+    std::lock_guard l(claim.m);
+    const fs::path h = home();
+    if (claim.fd >= 0 && claim.home == h) return {};
+    TSR_TRY(files::createDirectories(h));
+    const fs::path file = homeLock();
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return errnoError("cannot claim", h, errno);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        char text[32] = {};
+        const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+        ::close(fd);
+        if (err != EWOULDBLOCK) return errnoError("cannot claim", h, err);
+        const int holder = n > 0 ? std::atoi(text) : 0;
+        return Error(ErrorCode::PermissionDenied,
+                     "the data folder " + h.string() + " is in use by another client (process " +
+                         std::to_string(holder) + ")",
+                     holder);
+    }
+    // The holder's id, for whoever finds the folder taken; not having room for it changes nothing.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    const bool noted = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) == ssize_t(pid.size());
+    (void)noted;
+    if (claim.fd >= 0) ::close(claim.fd);
+    claim.fd = fd;
+    claim.home = h;
     return {};
 }
 
@@ -160,24 +220,85 @@ Result<void> remove(const fs::path& p) {
     return {};
 }
 
+namespace {
+
+// A name beside `p` that nothing else uses, for what is written before it takes p's place.
+fs::path temporaryBeside(const fs::path& p) {
+    static std::atomic<unsigned> counter{0};
+    fs::path tmp = p;
+    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return tmp;
+}
+
+// Copies one item (a file with its bytes, a folder with what it holds, a link as a link) to
+// `to`, which must not exist: files 0600 and folders 0700, synced, whatever the source's modes.
+// A failed write gives the system's own error (a full disk: NoSpace).
+Result<void> copyItem(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    const auto st = fs::symlink_status(from, ec);
+    if (ec) return ioError("cannot copy", from, ec);
+    if (fs::is_symlink(st)) {
+        fs::copy_symlink(from, to, ec);
+        if (ec) return ioError("cannot copy " + from.string() + " to", to, ec);
+        return {};
+    }
+    if (fs::is_directory(st)) {
+        if (::mkdir(to.c_str(), 0700) != 0) return errnoError("cannot copy " + from.string() + " to", to, errno);
+        for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+            TSR_TRY(copyItem(it->path(), to / it->path().filename()));
+        if (ec) return ioError("cannot copy", from, ec);
+        return {};
+    }
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errnoError("cannot copy", from, errno);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return errnoError("cannot copy " + from.string() + " to", to, err);
+    }
+    int err = 0;
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) err = errno;
+            break;
+        }
+        for (ssize_t done = 0; done < n && !err;) {
+            ssize_t w = ::write(out, buffer.data() + done, std::size_t(n - done));
+            if (w < 0 && errno != EINTR) err = errno;
+            if (w > 0) done += w;
+        }
+        if (err) break;
+    }
+    if (!err && ::fsync(out) != 0) err = errno;
+    ::close(in);
+    if (::close(out) != 0 && !err) err = errno;
+    if (err) return errnoError("cannot copy " + from.string() + " to", to, err);
+    return {};
+}
+
+}  // namespace
+
 Result<void> copy(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (!fs::exists(from, ec)) return Error(ErrorCode::NotFound, "no such item: " + from.string());
     if (fs::exists(fs::symlink_status(to, ec))) return Error(ErrorCode::IoError, "destination exists: " + to.string());
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-    if (ec) return ioError("cannot copy " + from.string() + " to", to, ec);
-    // The copy keeps the source's permission bits, which the umask does not narrow.
-    auto narrow = [&](const fs::path& p) {
-        auto st = fs::symlink_status(p, ec);
-        if (ec || fs::is_symlink(st)) return;
-        fs::permissions(p, fs::is_directory(st) ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::replace, ec);
-    };
-    narrow(to);
-    if (fs::is_directory(fs::symlink_status(to, ec))) {
-        for (fs::recursive_directory_iterator it(to, ec), end; !ec && it != end; it.increment(ec)) narrow(it->path());
+    // Copied beside the destination and renamed into place: the copy is there whole or not at all.
+    const fs::path tmp = temporaryBeside(to);
+    auto copied = copyItem(from, tmp);
+    if (copied) {
+        fs::rename(tmp, to, ec);
+        if (ec) copied = ioError("cannot copy " + from.string() + " to", to, ec);
     }
-    if (ec) return ioError("cannot make private", to, ec);
+    if (!copied) {
+        fs::remove_all(tmp, ec);
+        disk::writeFailed(to, copied.error());
+        return copied;
+    }
+    disk::written(to);
     return {};
 }
 
@@ -204,43 +325,70 @@ Result<std::string> read(const fs::path& p) {
 }
 
 Result<void> writeAtomically(const fs::path& p, std::string_view data, Access access) {
-    static std::atomic<unsigned> counter{0};
-    fs::path tmp = p;
-    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const fs::path tmp = temporaryBeside(p);
+    auto failed = [&](int err, int fd) -> Result<void> {
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmp.c_str());
+        return writeFailure(p, err);
+    };
     const mode_t mode = access == Access::OwnerOnly ? 0600 : 0644;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) return errnoError("cannot write", p, errno);
+    if (fd < 0) return failed(errno, -1);
     // The umask may only narrow the mode; an owner-only file must not start out wider either.
-    if (access == Access::OwnerOnly && ::fchmod(fd, 0600) != 0) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return errnoError("cannot write", p, err);
+    if (access == Access::OwnerOnly && ::fchmod(fd, 0600) != 0) return failed(errno, fd);
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return failed(errno, fd);
+        done += std::size_t(n);
     }
+    // On disk before it replaces the old file, so a crash leaves one or the other, never half.
+    if (::fsync(fd) != 0) return failed(errno, fd);
+    if (::close(fd) != 0) return failed(errno, -1);
+    if (::rename(tmp.c_str(), p.c_str()) != 0) return failed(errno, -1);
+    disk::written(p);
+    return {};
+}
+
+Error writeFailure(const fs::path& p, int err) {
+    Error e = errnoError("cannot write", p, err);
+    disk::writeFailed(p, e);
+    return e;
+}
+
+Result<void> append(const fs::path& p, std::string_view data) {
+    int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return writeFailure(p, errno);
+    const off_t end = ::lseek(fd, 0, SEEK_END);
     std::size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            int err = errno;
+            const int err = errno;
+            const bool cut = end >= 0 && ::ftruncate(fd, end) == 0;
+            (void)cut;
             ::close(fd);
-            ::unlink(tmp.c_str());
-            return errnoError("cannot write", p, err);
+            return writeFailure(p, err);
         }
         done += std::size_t(n);
     }
-    // On disk before it replaces the old file, so a crash leaves one or the other, never half.
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        return errnoError("cannot write", p, err);
-    }
-    if (::rename(tmp.c_str(), p.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        return errnoError("cannot write", p, err);
-    }
+    ::close(fd);
+    disk::written(p);
     return {};
+}
+
+Result<fs::path> setAside(const fs::path& p) {
+    for (int n = 1;; ++n) {
+        fs::path aside = p;
+        aside += ".damaged-" + std::to_string(n);
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(aside, ec))) continue;
+        fs::rename(p, aside, ec);
+        if (ec) return ioError("cannot set aside", p, ec);
+        return aside;
+    }
 }
 
 Result<void> move(const fs::path& from, const fs::path& to) {

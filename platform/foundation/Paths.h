@@ -28,6 +28,13 @@ std::filesystem::path resources();   // the bundle's resources folder
 // downloads and every other writer follow), and home is made 0700, or narrowed to it when an
 // earlier run made it wider. Whatever starts the client or the sandbox calls it first.
 [[nodiscard]] Result<void> keepPrivate();
+// One client at a time uses a data folder: claimHome() makes home this process's until it ends
+// (ProcessState::resetAll() lets go of it too, as an ended process does), by an exclusive lock
+// on homeLock(). Claiming it again from this process succeeds. While another process (or
+// another lock on the file) holds it, the claim fails with PermissionDenied, the holder's
+// process id in the error's `status` (0 when it cannot be read).
+[[nodiscard]] Result<void> claimHome();
+std::filesystem::path homeLock();   // home/in-use.lock, holding the id of the process that has it
 }  // namespace paths
 
 // The application bundle: resource lookup and its Info values.
@@ -42,9 +49,11 @@ std::string infoValue(const std::string& key);   // a text or number value of re
 }  // namespace bundle
 
 // File operations in the platform's manner: each reports failure instead of throwing.
-// remove() of a missing item fails with NotFound; copy() refuses an existing destination and
-// gives what it makes to the owner alone (folders 0700, files 0600; the resources it copies from
-// are everyone's);
+// A write that finds the disk full fails with NoSpace (and is reported to disk::writeFailed).
+// remove() of a missing item fails with NotFound; copy() refuses an existing destination, puts
+// the copy in place whole or not at all (copied beside it, then renamed) and gives what it
+// makes to the owner alone (folders 0700, files 0600; the resources it copies from are
+// everyone's);
 // move() replaces an existing file at the destination (downloads use it to put a finished file
 // in place) and copies across file systems. Parents are not created implicitly.
 namespace files {
@@ -61,7 +70,16 @@ enum class Access { Shared, OwnerOnly };
 // Writes to a temporary file beside `p` and renames it into place.
 [[nodiscard]] Result<void> writeAtomically(const std::filesystem::path& p, std::string_view data,
                                            Access access = Access::Shared);
+// The error of a write of `p` that the system refused with `err` (NoSpace for a full disk), as
+// the writers here report it (to disk::writeFailed too), for writers of their own (a download).
+Error writeFailure(const std::filesystem::path& p, int err);
+// Adds `data` at the end of the file (made when missing): all of it or, when the write fails,
+// nothing (the file is cut back to where it ended).
+[[nodiscard]] Result<void> append(const std::filesystem::path& p, std::string_view data);
 [[nodiscard]] Result<void> move(const std::filesystem::path& from, const std::filesystem::path& to);
+// Moves a damaged file (or folder) out of the way, keeping it for a look: renamed to the first
+// free "<name>.damaged-<n>", so that no earlier damaged copy is ever replaced. Answers the name.
+[[nodiscard]] Result<std::filesystem::path> setAside(const std::filesystem::path& p);
 // A file name stored percent-encoded ("%E5%9B%BE.png"), decoded; nullopt when an escape is
 // malformed or the bytes are not UTF-8.
 std::optional<std::string> decodedName(std::string_view name);

@@ -19,6 +19,7 @@ enum class ErrorCode {
     ServerCode,      // the server's own envelope code, kept as sent in `message`
     NotFound,
     IoError,
+    NoSpace,         // the disk (or the size a file may reach) is full: nothing of the write stands
     Database,
     InvalidArgument,
     PermissionDenied,

@@ -19,15 +19,6 @@ std::unique_ptr<UserDefaults> gStandard;
 
 std::filesystem::path standardFile() { return paths::home() / "Library" / "Preferences" / "tessaro.json"; }
 
-// The name a damaged file is moved to: the first free "<name>.damaged-<n>".
-std::filesystem::path asideName(const std::filesystem::path& file) {
-    for (int n = 1;; ++n) {
-        std::filesystem::path candidate = file;
-        candidate += ".damaged-" + std::to_string(n);
-        if (!files::exists(candidate)) return candidate;
-    }
-}
-
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
@@ -60,10 +51,9 @@ void UserDefaults::load() {
         values_ = std::move(*parsed);
         return;
     }
-    const auto aside = asideName(file_);
-    auto moved = files::move(file_, aside);
+    auto aside = files::setAside(file_);
     logLine("defaults", "damaged store " + file_.string() +
-                            (moved ? " set aside as " + aside.filename().string() : " could not be set aside") +
+                            (aside ? " set aside as " + aside->filename().string() : " could not be set aside") +
                             "; starting empty");
 }
 

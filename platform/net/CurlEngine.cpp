@@ -61,6 +61,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
         if (w < 0) {
             if (errno == EINTR) continue;
             t->fileWriteFailed = true;
+            t->fileWriteErrno = errno;
             return 0;  // makes libcurl stop with CURLE_WRITE_ERROR
         }
         written += static_cast<size_t>(w);
@@ -224,8 +225,8 @@ void CurlEngine::finish(CurlTransfer* t, int code) {
     t->curlCode = code;
     if (code != CURLE_OK) t->curlMessage = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(CURLcode(code));
     if (t->fileDescriptor >= 0) {
-        if (code == CURLE_OK && ::fdatasync(t->fileDescriptor) != 0) t->fileWriteFailed = true;
-        if (::close(t->fileDescriptor) != 0) t->fileWriteFailed = true;
+        if (code == CURLE_OK && ::fdatasync(t->fileDescriptor) != 0) t->fileWriteFailed = true, t->fileWriteErrno = errno;
+        if (::close(t->fileDescriptor) != 0) t->fileWriteFailed = true, t->fileWriteErrno = errno;
         t->fileDescriptor = -1;
     }
     release(t);

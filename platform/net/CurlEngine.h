@@ -41,6 +41,7 @@ struct CurlTransfer {
     std::string curlMessage;
     HttpResponse response;
     bool fileWriteFailed = false;
+    int fileWriteErrno = 0;   // why, as the system said
 
     // Runs on the transfer thread when the transfer ends by itself (not after cancel()).
     std::function<void(const std::shared_ptr<CurlTransfer>&)> onDone;

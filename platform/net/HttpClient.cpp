@@ -1,6 +1,8 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/foundation/DiskSpace.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/CurlEngine.h"
 
@@ -425,7 +427,8 @@ RequestId HttpClient::download(const std::string& url, const std::filesystem::pa
     auto deliver = [ok = std::move(ok), destination](CurlTransfer& done, const Failure& failed) {
         if (auto e = replyError(done)) {
             discardFile(done);
-            return failed(*e);
+            // A disk that has no room for it is told as every writer's is.
+            return failed(done.fileWriteFailed ? files::writeFailure(destination, done.fileWriteErrno) : *e);
         }
         std::error_code ec;
         std::filesystem::rename(done.filePath, destination, ec);
@@ -434,6 +437,7 @@ RequestId HttpClient::download(const std::string& url, const std::filesystem::pa
             return failed(Error(ErrorCode::IoError, "cannot move the download into " + destination.string()));
         }
         done.committed = true;
+        disk::written(destination);
         if (ok) ok(destination);
     };
     return impl().start(std::move(t), timeout_, std::move(deliver), std::move(fail));

@@ -1,11 +1,12 @@
 #include "platform/render/Canvas.h"
 
+#include "platform/foundation/Paths.h"
+
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 
 namespace platform::render {
 
@@ -68,19 +69,7 @@ media::Bitmap Canvas::bitmap() const {
 Result<void> Canvas::writePng(const std::filesystem::path& path) const {
     auto png = media::encodePng(bitmap());
     if (!png) return png.error();
-    // Written beside the target and renamed, so a reader never sees half a file.
-    std::filesystem::path temp = path;
-    temp += ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return Error(ErrorCode::IoError, "cannot write " + temp.string());
-        out.write(png->data(), static_cast<std::streamsize>(png->size()));
-        if (!out) return Error(ErrorCode::IoError, "cannot write " + temp.string());
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) return Error(ErrorCode::IoError, "cannot rename to " + path.string() + ": " + ec.message());
-    return {};
+    return files::writeAtomically(path, *png);
 }
 
 }  // namespace platform::render

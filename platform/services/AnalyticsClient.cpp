@@ -6,7 +6,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 
-#include <fstream>
 #include <memory>
 
 namespace platform::services {
@@ -36,12 +35,7 @@ void AnalyticsClient::write(nlohmann::json line) {
     line["time"] = wallSeconds();
     records_.push_back(line);
     auto file = logFile();
-    bool ok = static_cast<bool>(files::createDirectories(file.parent_path()));
-    if (ok) {
-        std::ofstream out(file, std::ios::app | std::ios::binary);
-        out << line.dump() << '\n';
-        ok = static_cast<bool>(out);
-    }
+    bool ok = files::createDirectories(file.parent_path()) && files::append(file, line.dump() + "\n");
     if (!ok && !reportedWriteFailure_) {
         reportedWriteFailure_ = true;
         logLine("analytics", "cannot write " + file.string());

@@ -118,6 +118,23 @@ ImStoredMessage ImAccount::row(const ImMessage& m, const std::string* bodiesText
 void ImAccount::add(const std::shared_ptr<ImMessage>& message, const std::string* bodiesText,
                     const std::string* extText) {
     if (!store_) return;
+    store_->insert(row(*message, bodiesText, extText));
+    takeIn(message);
+}
+
+Result<void> ImAccount::addNow(const std::vector<NewMessage>& messages) {
+    if (!store_) return Error(ErrorCode::Database, "the account is closed");
+    for (const auto& m : messages) {
+        store_->insert(row(*m.message, m.bodiesText, m.extText));
+        if (!findConversation(m.message->conversationChatter()))
+            store_->saveConversation(m.message->conversationChatter(), m.message->isGroup());
+    }
+    TSR_TRY(store_->flush());
+    for (const auto& m : messages) takeIn(m.message);
+    return {};
+}
+
+void ImAccount::takeIn(const std::shared_ptr<ImMessage>& message) {
     // Enough to catch a message coming back (a note to oneself) without growing forever.
     constexpr std::size_t kKnownIds = 8192;
     if (knownIds_.insert(message->messageId()).second) {
@@ -133,7 +150,6 @@ void ImAccount::add(const std::shared_ptr<ImMessage>& message, const std::string
         for (auto it = live_.begin(); it != live_.end();) it = it->second.expired() ? live_.erase(it) : std::next(it);
         pruneAt_ = std::max<std::size_t>(1024, live_.size() * 2);
     }
-    store_->insert(row(*message, bodiesText, extText));
 
     conversationFor(message->conversationChatter(), message->isGroup());
     auto& state = conversations_[message->conversationChatter()];

@@ -52,10 +52,21 @@ public:
     // Messages this device has seen lately or keeps in its store (one received before the
     // process started again, say).
     bool has(const std::string& messageId);
-    // Stores a new message in its conversation (made when missing). The JSON texts of its bodies
-    // (store form) and extension may be given when the caller has them already.
+    // Stores a new message in its conversation (made when missing), written with the next
+    // batch of the store. The JSON texts of its bodies (store form) and extension may be given
+    // when the caller has them already.
     void add(const std::shared_ptr<ImMessage>& message, const std::string* bodiesText = nullptr,
              const std::string* extText = nullptr);
+    // A new message with the texts add() takes.
+    struct NewMessage {
+        std::shared_ptr<ImMessage> message;
+        const std::string* bodiesText = nullptr;
+        const std::string* extText = nullptr;
+    };
+    // Stores new messages now, in one transaction, and only then takes them in (as add() does):
+    // when they cannot be written (a full disk: ErrorCode::NoSpace), the account knows nothing
+    // of them, so that they can come again or be sent again.
+    [[nodiscard]] Result<void> addNow(const std::vector<NewMessage>& messages);
     void saveState(const ImMessage& message);
     void saveBodies(const ImMessage& message);
     bool saveExt(const ImMessage& message);
@@ -91,6 +102,8 @@ private:
     ImAccount(std::filesystem::path folder, std::string username, std::shared_ptr<ImMessageStore> store);
     Result<void> loadConversations();
     std::shared_ptr<ImMessage> adopt(const ImStoredMessage& row);
+    // The in-memory side of add(): the message is known, live and counted in its conversation.
+    void takeIn(const std::shared_ptr<ImMessage>& message);
     void forget(const ImMessage& message);
     void removeFiles(const ImMessage& message);
     static ImStoredMessage row(const ImMessage& message, const std::string* bodiesText, const std::string* extText);

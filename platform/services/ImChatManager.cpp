@@ -1,16 +1,18 @@
 #include "platform/services/ImChatManager.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/services/ImAccount.h"
 #include "platform/services/ImCallManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImDeviceManager.h"
 #include "platform/services/ImError.h"
 #include "platform/services/ImNames.h"
+#include "platform/services/SecretStore.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
 
 namespace platform::im {
 
@@ -18,6 +20,10 @@ namespace {
 
 constexpr auto kFirstReconnectDelay = std::chrono::seconds(2);
 constexpr auto kLongestReconnectDelay = std::chrono::seconds(16);
+
+// The session token stands in for the password: it is kept in the secret store, the rest of the
+// client's state in "client.json".
+constexpr const char* kTokenSecret = "im.token";
 
 bool isAuthenticationError(const Error& e) {
     return e.status == kImErrorAuthenticationFailed || e.status == kImErrorNotLoggedIn;
@@ -106,40 +112,40 @@ nlohmann::json ImChatManager::loginInfo() const {
 // --- state kept on this device -------------------------------------------------------------
 
 void ImChatManager::loadState() {
-    std::ifstream in(client_.folder() / "client.json");
-    if (!in) return;
-    auto j = nlohmann::json::parse(in, nullptr, false);
+    secrets_ = services::SecretStore::open(client_.folder());
+    auto text = files::read(client_.folder() / "client.json");
+    if (!text) return;
+    auto j = nlohmann::json::parse(*text, nullptr, false);
     if (!j.is_object()) return;
     auto flag = j.find("autoLogin");
     autoLogin_ = flag != j.end() && flag->is_boolean() && flag->get<bool>();
-    auto text = [&](const char* key) {
-        auto it = j.find(key);
-        return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-    };
-    savedUsername_ = text("username");
-    savedToken_ = text("token");
+    savedUsername_ = json::text(j, "username").value_or("");
+    keptToken_ = savedToken_ = secrets_->get(kTokenSecret).value_or("");
     if (!isImName(savedUsername_)) savedUsername_.clear(), savedToken_.clear();
+    // An earlier version kept the token in the file itself: it moves to the secret store.
+    if (auto clear = json::text(j, "token")) {
+        if (savedToken_.empty() && !savedUsername_.empty()) savedToken_ = *clear;
+        saveState();
+    }
 }
 
 void ImChatManager::saveState() {
-    nlohmann::json j = {{"autoLogin", autoLogin_}, {"username", savedUsername_}, {"token", savedToken_}};
-    std::error_code ec;
-    std::filesystem::create_directories(client_.folder(), ec);
-    auto file = client_.folder() / "client.json";
-    auto temp = client_.folder() / "client.json.tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        if (!out) {
-            logLine("im", "cannot write the client state");
-            return;
+    if (savedToken_ != keptToken_) {
+        auto kept = savedToken_.empty() ? secrets_->remove(kTokenSecret) : secrets_->set(kTokenSecret, savedToken_);
+        if (!kept) {
+            // Without a place for the token the next launch cannot resume the session.
+            logLine("im", "the session token is not kept: " + kept.error().message);
+            savedToken_.clear();
         }
-        // The session token stands in for the password: only the owner may read it.
-        std::filesystem::permissions(temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::replace, ec);
-        out << j.dump();
+        keptToken_ = savedToken_;
     }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) logLine("im", "cannot write the client state: " + ec.message());
+    const nlohmann::json j = {{"autoLogin", autoLogin_}, {"username", savedUsername_}};
+    if (auto made = files::createDirectories(client_.folder()); !made) {
+        logLine("im", "cannot write the client state: " + made.error().message);
+        return;
+    }
+    if (auto written = files::writeAtomically(client_.folder() / "client.json", j.dump()); !written)
+        logLine("im", "cannot write the client state: " + written.error().message);
 }
 
 void ImChatManager::setIsAutoLoginEnabled(bool enabled) {

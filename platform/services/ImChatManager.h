@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+namespace platform::services {
+class SecretStore;
+}
+
 namespace platform::im {
 
 class ImAccount;
@@ -92,7 +96,8 @@ public:
     // --- messages ---
     // Stores the message in its conversation and returns it at once, delivering (1); the
     // outcome (2 delivered, 3 failed) is set on the message before the completion and
-    // didSendMessage run. A resend of a stored message reuses its row. While the connection is
+    // didSendMessage run. A message that cannot be stored (its attachments or its row: a full
+    // disk) is not sent: it fails (1040, or the attachment's 1020) and stays out of the store. A resend of a stored message reuses its row. While the connection is
     // down the message waits for it (a reconnection is tried at once) and fails with 1007 when
     // it is not back within kSendWaitForConnection; without a session (ended elsewhere) it is
     // stored and fails with 1002.
@@ -183,6 +188,8 @@ private:
     bool autoLogin_ = false;
     std::string savedUsername_;
     std::string savedToken_;
+    std::string keptToken_;   // what the secret store holds
+    std::shared_ptr<services::SecretStore> secrets_;
     std::vector<ImGroup> groups_;
     std::vector<std::string> ignoredGroupIds_;
     ImPushOptions pushOptions_;

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace platform::im {
 
@@ -152,18 +153,18 @@ std::shared_ptr<ImMessage> ImChatManager::asyncSendMessage(std::shared_ptr<ImMes
         failSendLater(out, imError(kImErrorInvalidArgument, "no receiver or no body"));
         return message;
     }
-    auto kept = keepAttachments(*message);
+    // Sent only once stored, attachments and all: a message that cannot be (a full disk, which
+    // the store has reported for the person to be told) fails, and a resend stores it anew.
+    if (auto kept = keepAttachments(*message); !kept) {
+        failSendLater(out, kept.error());
+        return message;
+    }
     bool attachments = std::any_of(message->messageBodies().begin(), message->messageBodies().end(),
                                    [](const auto& b) { return b->hasAttachment(); });
-    if (!attachments) {
-        // Without attachments the stored and the wire forms are the same text.
-        out->wireBodies = message->bodiesJson(true).dump();
-        account_->add(message, &out->wireBodies, &out->ext);
-    } else {
-        account_->add(message, nullptr, &out->ext);
-    }
-    if (!kept) {
-        failSendLater(out, kept.error());
+    // Without attachments the stored and the wire forms are the same text.
+    if (!attachments) out->wireBodies = message->bodiesJson(true).dump();
+    if (auto stored = account_->addNow({{message, attachments ? nullptr : &out->wireBodies, &out->ext}}); !stored) {
+        failSendLater(out, imError(kImErrorDatabase, stored.error().message));
         return message;
     }
     if (!isLoggedIn()) {
@@ -343,10 +344,16 @@ void ImChatManager::receive(std::vector<ImEnvelope> envelopes, bool offline) {
     if (offline) notify([](ImChatManagerDelegate& d) { d.willReceiveOfflineMessages(); });
     std::vector<std::shared_ptr<ImMessage>> messages;
     std::vector<std::shared_ptr<ImMessage>> commands;
+    std::vector<ImAccount::NewMessage> toStore;
+    // What the service may stop handing over: every message but those that could not be stored.
+    std::vector<std::string> settled;
+    std::unordered_set<std::string> taken;
     for (auto& e : envelopes) {
-        // A message handed over again (the service could not tell that an earlier run of this
-        // device had it) is taken once.
-        if (!isImName(e.messageId) || !isImName(e.from) || !isImName(e.to) || account_->has(e.messageId)) continue;
+        settled.push_back(e.messageId);
+        // A message handed over again (one not yet acknowledged) is taken once.
+        if (!isImName(e.messageId) || !isImName(e.from) || !isImName(e.to) || account_->has(e.messageId) ||
+            !taken.insert(e.messageId).second)
+            continue;
         std::vector<std::shared_ptr<ImMessageBody>> bodies;
         auto bodiesJson = nlohmann::json::parse(e.bodies, nullptr, false);
         bool damaged = !bodiesJson.is_array();
@@ -400,9 +407,21 @@ void ImChatManager::receive(std::vector<ImEnvelope> envelopes, bool offline) {
             continue;
         }
         // Without attachments the received text is the stored form already.
-        account_->add(message, attachments ? nullptr : &e.bodies, e.ext.empty() ? nullptr : &e.ext);
+        toStore.push_back({message, attachments ? nullptr : &e.bodies, e.ext.empty() ? nullptr : &e.ext});
         messages.push_back(std::move(message));
     }
+    // Stored before anything is shown or acknowledged: what cannot be stored (a full disk, which
+    // the store has reported for the person to be told) is neither, and comes again.
+    if (!toStore.empty()) {
+        if (auto stored = account_->addNow(toStore); !stored) {
+            logLine("im", fmt::format("{} received messages not stored, to come again: {}", toStore.size(),
+                                      stored.error().message));
+            for (const auto& m : toStore) std::erase(settled, m.message->messageId());
+            messages.clear();
+        }
+    }
+    if (auto service = client_.service(); service && !token_.empty() && !settled.empty())
+        service->acknowledge(token_, std::move(settled));
     if (offline) {
         notify([&](ImChatManagerDelegate& d) { d.didFinishedReceiveOfflineMessages(messages); });
         if (!commands.empty())

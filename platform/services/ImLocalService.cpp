@@ -1,5 +1,7 @@
 #include "platform/services/ImLocalService.h"
 
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/ImCallSession.h"
@@ -10,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace platform::im {
 
@@ -51,7 +54,7 @@ void ImLocalService::note(std::string line) {
 Result<void> ImLocalService::createAccount(const std::string& username, const std::string& password) {
     if (!isImName(username)) return imError(kImErrorInvalidArgument, "invalid account name");
     auto& a = accounts_[username];
-    a.password = password;
+    a.passwordHash = password.empty() ? std::string() : digest::secretHash(password);
     note("createAccount " + username);
     saveState();
     return {};
@@ -65,35 +68,35 @@ void ImLocalService::keepStateIn(std::filesystem::path file) {
         saveState();
         return;
     }
-    const auto kept = nlohmann::json::parse(*text, nullptr, false);
-    if (!kept.is_object()) {
-        auto aside = stateFile_;
-        aside += ".damaged";
-        (void)files::move(stateFile_, aside);
-        logLine("im", "the IM service's kept state is damaged; kept as " + aside.filename().string());
+    const auto kept = json::parse(*text);
+    if (!kept || !kept->is_object()) {
+        auto aside = files::setAside(stateFile_);
+        logLine("im", "the IM service's kept state is damaged; " +
+                          (aside ? "kept as " + aside->filename().string()
+                                 : "it could not be set aside: " + aside.error().message));
         saveState();
         return;
     }
-    const auto accounts = kept.value("accounts", nlohmann::json::object());
-    const auto sessions = kept.value("sessions", nlohmann::json::object());
+    const auto accounts = json::object(*kept, "accounts");
     for (const auto& [name, entry] : accounts.items()) {
         if (!isImName(name) || !entry.is_object()) continue;
         auto [it, made] = accounts_.try_emplace(name);
-        const auto password = entry.find("password");
-        if (made && password != entry.end() && password->is_string()) it->second.password = password->get<std::string>();
-        const auto held = entry.find("held");
-        if (held == entry.end() || !held->is_array()) continue;
-        for (const auto& m : *held)
-            if (auto e = wire::envelopeFrom(m)) it->second.held.push_back(std::move(*e));
+        auto& a = it->second;
+        // A file of an earlier version holds the password itself: only its hash is kept now.
+        if (auto hash = json::text(entry, "passwordHash"); made && hash && digest::isSecretHash(*hash))
+            a.passwordHash = *hash;
+        else if (auto clear = json::text(entry, "password"); made && clear && !clear->empty())
+            a.passwordHash = digest::secretHash(*clear);
+        if (auto hash = json::text(entry, "sessionHash"); hash && digest::isSecretHash(*hash)) a.sessionHash = *hash;
+        for (const auto& m : json::array(entry, "held"))
+            if (auto e = wire::envelopeFrom(m)) a.held.push_back(std::move(*e));
     }
-    for (const auto& [token, account] : sessions.items()) {
-        if (!isImName(token) || !account.is_string() || !accounts_.count(account.get<std::string>())) continue;
-        auto& session = sessions_[token];
-        session.account = account.get<std::string>();
-        session.connected = false;
-        accounts_[session.account].liveToken = token;
+    // An earlier version kept the sessions by their tokens.
+    for (const auto& [token, account] : json::object(*kept, "sessions").items()) {
+        auto a = account.is_string() ? accounts_.find(account.get<std::string>()) : accounts_.end();
+        if (isImName(token) && a != accounts_.end()) a->second.sessionHash = digest::secretHash(token);
     }
-    note(fmt::format("kept state read: {} accounts, {} sessions", accounts_.size(), sessions_.size()));
+    note(fmt::format("kept state read: {} accounts", accounts_.size()));
     saveState();
 }
 
@@ -103,19 +106,13 @@ void ImLocalService::saveState() {
     for (const auto& [name, a] : accounts_) {
         nlohmann::json held = nlohmann::json::array();
         for (const auto& e : a.held) held.push_back(wire::toJson(e));
-        accounts[name] = {{"password", a.password}, {"held", std::move(held)}};
+        accounts[name] = {{"passwordHash", a.passwordHash}, {"sessionHash", a.sessionHash}, {"held", std::move(held)}};
     }
-    nlohmann::json sessions = nlohmann::json::object();
-    for (const auto& [token, session] : sessions_) sessions[token] = session.account;
-    const nlohmann::json state = {{"accounts", std::move(accounts)}, {"sessions", std::move(sessions)}};
-    // The passwords and the session tokens are secrets: only the owner may read them.
-    if (auto r = files::writeAtomically(stateFile_, state.dump(), files::Access::OwnerOnly); !r)
+    // Hashes only, but what a person was sent is theirs alone.
+    if (auto r = files::writeAtomically(stateFile_, nlohmann::json{{"accounts", std::move(accounts)}}.dump(),
+                                        files::Access::OwnerOnly);
+        !r)
         logLine("im", "the IM service's state is not kept: " + r.error().message);
-}
-
-void ImLocalService::hold(Account& account, ImEnvelope envelope) {
-    account.held.push_back(std::move(envelope));
-    saveState();
 }
 
 void ImLocalService::removeAccount(const std::string& username) {
@@ -274,6 +271,19 @@ std::filesystem::path ImLocalService::storedFileNamed(const std::string& name) c
 
 // --- sessions ------------------------------------------------------------------------------
 
+ImLocalService::Session* ImLocalService::sessionFor(const std::string& account, const std::string& token) {
+    if (auto s = sessions_.find(token); s != sessions_.end()) return s->second.account == account ? &s->second : nullptr;
+    auto a = accounts_.find(account);
+    // Known by its hash alone: the session of a device from before the service started again.
+    if (a == accounts_.end() || !a->second.liveToken.empty() || a->second.sessionHash.empty() ||
+        !digest::secretMatches(token, a->second.sessionHash))
+        return nullptr;
+    a->second.liveToken = token;
+    auto& s = sessions_[token];
+    s.account = account;
+    return &s;
+}
+
 ImLocalService::Session* ImLocalService::liveSession(const std::string& token) {
     auto it = sessions_.find(token);
     if (it == sessions_.end() || !it->second.connected || !reachable_) return nullptr;
@@ -300,8 +310,10 @@ void ImLocalService::endSession(const std::string& token, std::optional<ImSessio
     if (it == sessions_.end()) return;
     Session s = it->second;
     sessions_.erase(it);
-    if (auto a = accounts_.find(s.account); a != accounts_.end() && a->second.liveToken == token)
+    if (auto a = accounts_.find(s.account); a != accounts_.end() && a->second.liveToken == token) {
         a->second.liveToken.clear();
+        a->second.sessionHash.clear();
+    }
     finishCallsOf(s.account);
     saveState();
     if (why) {
@@ -328,23 +340,36 @@ void ImLocalService::login(const std::string& username, const std::string& secre
     if (!isImName(username) || account == accounts_.end()) return fail(imError(kImErrorAuthenticationFailed));
     std::string token;
     if (secretIsToken) {
-        auto s = sessions_.find(secret);
-        if (s == sessions_.end() || s->second.account != username) return fail(imError(kImErrorAuthenticationFailed));
+        Session* s = sessionFor(username, secret);
+        if (!s) return fail(imError(kImErrorAuthenticationFailed));
         token = secret;
-    } else if (account->second.password != secret) {
+        // A second connection of the session (a copy of the device, say): the connection that
+        // had it is taken over, as by a login elsewhere.
+        auto current = s->connected ? s->listener.lock() : nullptr;
+        if (current && current != listener.lock()) {
+            note("session of " + username + " taken over by another connection");
+            finishCallsOf(username);
+            post([weak = s->listener] {
+                if (auto l = weak.lock()) l->serviceDidEndSession(ImSessionEnd::OtherDevice);
+            });
+        }
+    } else if (!digest::secretMatches(secret, account->second.passwordHash)) {
         return fail(imError(kImErrorAuthenticationFailed));
     }
     // One device per account: the one logged in before is pushed out.
     if (!account->second.liveToken.empty() && account->second.liveToken != token)
         endSession(account->second.liveToken, ImSessionEnd::OtherDevice);
-    if (token.empty()) token = randomHex(16);
+    const bool newSession = token.empty();
+    if (newSession) token = randomHex(16);
     auto& session = sessions_[token];
     session.account = username;
     session.listener = std::move(listener);
     session.connected = true;
-    const bool newSession = account->second.liveToken != token;
     account->second.liveToken = token;
-    if (newSession) saveState();
+    if (newSession) {
+        account->second.sessionHash = digest::secretHash(token);
+        saveState();
+    }
 
     ImLoginGrant grant;
     grant.username = username;
@@ -386,26 +411,21 @@ void ImLocalService::deliver(const std::string& account, ImEnvelope envelope) {
     auto& routed = a->second.routed;
     if (routed.size() >= kRoutedKept) routed.pop_front();
     routed.push_back(envelope);
-    if (listenerOf(account)) {
-        auto token = a->second.liveToken;
-        post([weak = weak_from_this(), account, token, envelope = std::move(envelope)]() mutable {
-            auto self = weak.lock();
-            if (!self) return;
-            auto s = self->sessions_.find(token);
-            auto l = s != self->sessions_.end() && s->second.connected ? s->second.listener.lock() : nullptr;
-            if (!l) {
-                // The device went away before it could take the message: keep it for later.
-                if (auto a = self->accounts_.find(account); a != self->accounts_.end())
-                    self->hold(a->second, std::move(envelope));
-                return;
-            }
-            std::vector<ImEnvelope> one;
-            one.push_back(std::move(envelope));
-            l->serviceDidDeliver(std::move(one), false);
-        });
-    } else {
-        hold(a->second, std::move(envelope));
-    }
+    // Held until the device says it has stored it, whether it takes it now or at a later login.
+    a->second.held.push_back(envelope);
+    saveState();
+    if (!listenerOf(account)) return;
+    post([weak = weak_from_this(), token = a->second.liveToken, envelope = std::move(envelope)]() mutable {
+        auto self = weak.lock();
+        if (!self) return;
+        auto s = self->sessions_.find(token);
+        auto l = s != self->sessions_.end() && s->second.connected ? s->second.listener.lock() : nullptr;
+        // A device gone before it could take the message finds it held at its next login.
+        if (!l) return;
+        std::vector<ImEnvelope> one;
+        one.push_back(std::move(envelope));
+        l->serviceDidDeliver(std::move(one), false);
+    });
 }
 
 void ImLocalService::deliverHeld(const std::string& account) {
@@ -421,12 +441,21 @@ void ImLocalService::deliverHeld(const std::string& account) {
             return;
         auto l = s->second.listener.lock();
         if (!l) return;
-        auto batch = std::move(a->second.held);
-        a->second.held.clear();
-        self->saveState();
-        self->note(fmt::format("deliver {} held messages to {}", batch.size(), account));
-        l->serviceDidDeliver(std::move(batch), true);
+        self->note(fmt::format("deliver {} held messages to {}", a->second.held.size(), account));
+        l->serviceDidDeliver(a->second.held, true);
     });
+}
+
+void ImLocalService::acknowledge(const std::string& token, std::vector<std::string> messageIds) {
+    auto s = sessions_.find(token);
+    if (!reachable_ || s == sessions_.end()) return;
+    auto a = accounts_.find(s->second.account);
+    if (a == accounts_.end()) return;
+    const std::unordered_set<std::string> stored(messageIds.begin(), messageIds.end());
+    const auto taken = std::erase_if(a->second.held, [&](const ImEnvelope& e) { return stored.count(e.messageId) != 0; });
+    if (taken == 0) return;
+    note(fmt::format("acknowledged {} messages of {}", taken, s->second.account));
+    saveState();
 }
 
 void ImLocalService::submit(const std::string& token, ImEnvelope envelope, Reply<void> done) {

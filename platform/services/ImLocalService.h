@@ -15,8 +15,13 @@
 namespace platform::im {
 
 // The IM service running inside this process: accounts, sessions (one device per account; a
-// new login pushes the old one out), routing between logged-in clients, messages held for
-// accounts that are offline until their next login, stored attachment files and voice calls.
+// new login pushes the old one out, and so does a second connection of one session: a login
+// with the session's token from another listener while the first connection lives), routing
+// between logged-in clients, every message held for its account until the device acknowledges
+// it (handed over at once when the device is connected, and again at each login of the
+// session until acknowledged), stored attachment files and voice calls. Passwords and session
+// tokens are kept only as salted, slow hashes (digest::secretHash): checked at login, while a
+// connected session is found by its token in memory.
 // Tests and the sandbox create one, set up accounts and groups, and hand it to ImClient.
 // Failures can be injected, and every operation is written to log(). Holds nothing on disk
 // but the attachment files under its folder, unless told to keep its state (keepStateIn).
@@ -29,7 +34,8 @@ public:
     ImLocalService(const ImLocalService&) = delete;
     ImLocalService& operator=(const ImLocalService&) = delete;
 
-    // Accounts and groups. Names are plain tokens ([A-Za-z0-9_-], at most 64).
+    // Accounts and groups. Names are plain tokens ([A-Za-z0-9_-], at most 64). Makes the
+    // account or gives it a new password (empty: none, so that no password logs it in).
     [[nodiscard]] Result<void> createAccount(const std::string& username, const std::string& password);
     // The logged-in device of the account hears that it was removed.
     void removeAccount(const std::string& username);
@@ -44,11 +50,13 @@ public:
     // demo sender), delivered at once or held for the next login like a submitted one.
     [[nodiscard]] Result<void> sendAs(const std::string& from, ImEnvelope envelope);
 
-    // Keeps the accounts, the sessions and the messages held for absent accounts in `file`
-    // (JSON, written whole at each change) and reads what an earlier service kept there: a
-    // service started again on the same file lets devices resume their sessions with their
-    // tokens and still holds what it accepted for them. Sessions come back disconnected;
-    // accounts made before this call keep their passwords. A damaged file is set aside.
+    // Keeps the accounts, the sessions and the messages not yet acknowledged in `file` (JSON,
+    // written whole at each change, hashes in place of passwords and tokens) and reads what an
+    // earlier service kept there: a service started again on the same file lets devices resume
+    // their sessions with their tokens and still holds what it accepted for them. Sessions come
+    // back disconnected; accounts made before this call keep their passwords. A file of an
+    // earlier version, with passwords and tokens in the clear, is read and written hashed. A
+    // damaged file is set aside (numbered: no earlier damaged copy is replaced).
     void keepStateIn(std::filesystem::path file);
 
     // Connections. Unreachable: live connections drop and logins fail with 1003.
@@ -73,6 +81,7 @@ public:
     // Inspection. The log keeps the latest operations (at least 10,000).
     const std::vector<std::string>& log() const { return log_; }
     void clearLog() { log_.clear(); }
+    // Messages accepted for the account and not yet acknowledged by its device.
     std::size_t heldMessageCount(const std::string& username) const;
     // Every message the service routed to the account (one-to-one, or to a group it is in),
     // whether delivered at once or held for its next login, oldest first. The latest
@@ -97,6 +106,7 @@ public:
                std::weak_ptr<ImServiceListener> listener, Reply<ImLoginGrant> done) override;
     void logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) override;
     void submit(const std::string& token, ImEnvelope envelope, Reply<void> done) override;
+    void acknowledge(const std::string& token, std::vector<std::string> messageIds) override;
     void upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) override;
     void download(const std::string& token, const std::string& remotePath, const std::filesystem::path& destination,
                   Reply<void> done) override;
@@ -109,11 +119,12 @@ public:
 
 private:
     struct Account {
-        std::string password;
+        std::string passwordHash;   // digest::secretHash form; empty: no password logs in
+        std::string sessionHash;    // of the session's token, for its resumption after a restart
         ImPushOptions push;
         std::vector<std::string> ignoredGroups;
-        std::string liveToken;
-        std::vector<ImEnvelope> held;
+        std::string liveToken;      // the session known in memory (sessions_)
+        std::vector<ImEnvelope> held;   // accepted, not yet acknowledged
         std::deque<ImEnvelope> routed;
         std::string deviceToken;
     };
@@ -138,6 +149,9 @@ private:
     std::shared_ptr<ImServiceListener> listenerOf(const std::string& account);
     void deliver(const std::string& account, ImEnvelope envelope);
     void deliverHeld(const std::string& account);
+    // The session of `token` for `account`: the one in memory, or the one kept (by its hash)
+    // from before a restart, brought back; null when the token is not the account's.
+    Session* sessionFor(const std::string& account, const std::string& token);
     void endSession(const std::string& token, std::optional<ImSessionEnd> why);
     void signal(const std::string& account, ImCallSignal s);
     void finishCall(const std::string& sessionId, int reason, const std::optional<Error>& error);
@@ -147,7 +161,6 @@ private:
     template <typename F>
     void post(F&& f);
     void note(std::string line);
-    void hold(Account& account, ImEnvelope envelope);
     // The upload itself: the file stored under a name of the service's.
     void store(const std::string& token, const std::filesystem::path& file, Reply<std::string> done);
     // Writes the kept state (see keepStateIn), when there is a file to keep it in.

@@ -1,6 +1,8 @@
 #include "platform/services/ImMessageStore.h"
 
+#include "platform/foundation/DiskSpace.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -9,6 +11,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 
 namespace platform::im {
 
@@ -60,6 +64,26 @@ Error dbError(const std::string& what, const std::exception& e) {
 bool isDamage(const SQLite::Exception& e) {
     int code = e.getErrorCode() & 0xff;
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+// A write that found the disk full, as SQLite tells it: SQLITE_FULL, or an I/O error whose
+// system error is a full disk (a file past the size the process may write fails so).
+// The system's error of the last failed write to the store's files, which SQLite keeps per file:
+// its write-ahead log's, else the database file's own.
+int lastWriteError(sqlite3* db) {
+    int err = 0;
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log && log->pMethods)
+        log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &err);
+    if (err == 0) sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &err);
+    return err;
+}
+
+// `systemError` is the system's error of the failed write, read before a rollback runs.
+bool isNoSpace(const SQLite::Exception& e, int systemError) {
+    const int code = e.getErrorCode() & 0xff;
+    if (code == SQLITE_FULL) return true;
+    return code == SQLITE_IOERR && (systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT);
 }
 
 }  // namespace
@@ -146,16 +170,10 @@ Result<ImMessageStore::Opened> ImMessageStore::open(const std::filesystem::path&
         } catch (const SQLite::Exception& e) {
             if (!isDamage(e)) throw;
             // Keep the damaged file for whoever wants to recover it; start afresh beside it.
-            for (int n = 1;; ++n) {
-                auto aside = std::filesystem::path(file.string() + ".damaged-" + std::to_string(n));
-                if (std::filesystem::exists(aside, ec)) continue;
-                std::filesystem::rename(file, aside, ec);
-                if (ec) return Error(ErrorCode::Database, "cannot set aside damaged store: " + ec.message());
-                for (const char* suffix : {"-wal", "-shm"})
-                    std::filesystem::remove(file.string() + suffix, ec);
-                opened.setAside = aside;
-                break;
-            }
+            auto aside = files::setAside(file);
+            if (!aside) return Error(ErrorCode::Database, "cannot set aside damaged store: " + aside.error().message);
+            for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(file.string() + suffix, ec);
+            opened.setAside = *aside;
             logLine("im", fmt::format("message store {} is damaged ({}); kept as {}", file.filename().string(),
                                       e.what(), opened.setAside.filename().string()));
             impl = attempt();
@@ -249,43 +267,57 @@ Result<void> ImMessageStore::flush() {
         }
     } giveBack{batch, queue_};
     auto& d = *impl_;
+    int systemError = 0;
     try {
         SQLite::Transaction transaction(d.db);
-        for (auto& w : batch) {
-            switch (w.kind) {
-            case Write::Insert: {
-                const auto& m = w.message;
-                d.exec(d.insert,
-                       "INSERT OR IGNORE INTO im_message(msg_id, chatter, is_group, sender, receiver, group_sender, "
-                       "ts, is_read, state, encrypted, bodies, ext) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)",
-                       m.messageId, m.chatter, m.isGroup ? 1 : 0, m.sender, m.receiver, m.groupSender,
-                       static_cast<std::int64_t>(m.timestamp), m.isRead ? 1 : 0, m.deliveryState,
-                       m.encrypted ? 1 : 0, m.bodies, m.ext);
-                break;
+        try {
+            for (auto& w : batch) {
+                switch (w.kind) {
+                case Write::Insert: {
+                    const auto& m = w.message;
+                    d.exec(d.insert,
+                           "INSERT OR IGNORE INTO im_message(msg_id, chatter, is_group, sender, receiver, group_sender, "
+                           "ts, is_read, state, encrypted, bodies, ext) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)",
+                           m.messageId, m.chatter, m.isGroup ? 1 : 0, m.sender, m.receiver, m.groupSender,
+                           static_cast<std::int64_t>(m.timestamp), m.isRead ? 1 : 0, m.deliveryState,
+                           m.encrypted ? 1 : 0, m.bodies, m.ext);
+                    break;
+                }
+                case Write::State: d.exec(d.state, "UPDATE im_message SET state=? WHERE msg_id=?", w.n, w.a); break;
+                case Write::Read: d.exec(d.read, "UPDATE im_message SET is_read=? WHERE msg_id=?", w.n, w.a); break;
+                case Write::ReadAll:
+                    d.exec(d.readAll,
+                           "UPDATE im_message SET is_read=? WHERE chatter=? AND sender<>? AND is_read<>?", w.n, w.a,
+                           w.b, w.n);
+                    break;
+                case Write::Bodies: d.exec(d.bodies, "UPDATE im_message SET bodies=? WHERE msg_id=?", w.b, w.a); break;
+                case Write::Ext: d.exec(d.ext, "UPDATE im_message SET ext=? WHERE msg_id=?", w.b, w.a); break;
+                case Write::Remove: d.exec(d.remove, "DELETE FROM im_message WHERE msg_id=?", w.a); break;
+                case Write::RemoveOf: d.exec(d.removeOf, "DELETE FROM im_message WHERE chatter=?", w.a); break;
+                case Write::SaveConversation:
+                    d.exec(d.saveConv, "INSERT OR IGNORE INTO im_conversation(chatter, is_group) VALUES(?,?)", w.a, w.n);
+                    break;
+                case Write::RemoveConversation:
+                    d.exec(d.removeConv, "DELETE FROM im_conversation WHERE chatter=?", w.a);
+                    break;
+                case Write::FailUnfinished:
+                    d.exec(d.failUnfinished, "UPDATE im_message SET state=3 WHERE state=1 AND sender=?", w.a);
+                    break;
+                }
             }
-            case Write::State: d.exec(d.state, "UPDATE im_message SET state=? WHERE msg_id=?", w.n, w.a); break;
-            case Write::Read: d.exec(d.read, "UPDATE im_message SET is_read=? WHERE msg_id=?", w.n, w.a); break;
-            case Write::ReadAll:
-                d.exec(d.readAll, "UPDATE im_message SET is_read=? WHERE chatter=? AND sender<>? AND is_read<>?", w.n,
-                       w.a, w.b, w.n);
-                break;
-            case Write::Bodies: d.exec(d.bodies, "UPDATE im_message SET bodies=? WHERE msg_id=?", w.b, w.a); break;
-            case Write::Ext: d.exec(d.ext, "UPDATE im_message SET ext=? WHERE msg_id=?", w.b, w.a); break;
-            case Write::Remove: d.exec(d.remove, "DELETE FROM im_message WHERE msg_id=?", w.a); break;
-            case Write::RemoveOf: d.exec(d.removeOf, "DELETE FROM im_message WHERE chatter=?", w.a); break;
-            case Write::SaveConversation:
-                d.exec(d.saveConv, "INSERT OR IGNORE INTO im_conversation(chatter, is_group) VALUES(?,?)", w.a, w.n);
-                break;
-            case Write::RemoveConversation:
-                d.exec(d.removeConv, "DELETE FROM im_conversation WHERE chatter=?", w.a);
-                break;
-            case Write::FailUnfinished:
-                d.exec(d.failUnfinished, "UPDATE im_message SET state=3 WHERE state=1 AND sender=?", w.a);
-                break;
-            }
+            transaction.commit();
+        } catch (const SQLite::Exception&) {
+            systemError = lastWriteError(d.db.getHandle());
+            throw;
         }
-        transaction.commit();
+        disk::written(file_);
         return {};
+    } catch (const SQLite::Exception& e) {
+        Error error(isNoSpace(e, systemError) ? ErrorCode::NoSpace : ErrorCode::Database,
+                    fmt::format("writing {} changes failed: {}{}", batch.size(), e.what(),
+                                systemError ? " (" + std::generic_category().message(systemError) + ")" : ""));
+        disk::writeFailed(file_, error);
+        return error;
     } catch (const std::exception& e) {
         return dbError(fmt::format("writing {} changes failed", batch.size()), e);
     }

@@ -4,6 +4,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ImError.h"
+#include "platform/services/ImNames.h"
 #include "platform/services/ImWire.h"
 
 #include <chrono>
@@ -34,7 +35,8 @@ std::shared_ptr<ImRemoteService> ImRemoteService::create(std::string baseUrl) {
 }
 
 ImRemoteService::ImRemoteService(std::string baseUrl)
-    : http_(net::HttpClient::create(baseUrl)), pollHttp_(net::HttpClient::create(std::move(baseUrl))) {
+    : connection_(randomHex(8)),
+      http_(net::HttpClient::create(baseUrl)), pollHttp_(net::HttpClient::create(std::move(baseUrl))) {
     pollHttp_->setTimeout(kPollTimeout);
 }
 
@@ -68,7 +70,8 @@ void ImRemoteService::login(const std::string& username, const std::string& secr
                             std::weak_ptr<ImServiceListener> listener, Reply<ImLoginGrant> done) {
     std::weak_ptr<ImRemoteService> weak = weak_from_this();
     call(
-        "login", {{"username", username}, {"secret", secret}, {"isToken", secretIsToken ? "1" : "0"}},
+        "login",
+        {{"username", username}, {"secret", secret}, {"isToken", secretIsToken ? "1" : "0"}, {"connection", connection_}},
         [weak, listener, done](const nlohmann::json& reply) {
             auto grant = wire::grantFrom(reply.value("grant", nlohmann::json()));
             if (!grant) return done(imError(kImErrorAuthenticationFailed, "malformed grant"));
@@ -80,11 +83,19 @@ void ImRemoteService::login(const std::string& username, const std::string& secr
 
 void ImRemoteService::logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) {
     stopPolling(token);
-    callForVoid("logoff", {{"token", token}, {"unbind", unbindDeviceToken ? "1" : "0"}}, std::move(done));
+    callForVoid("logoff", {{"token", token}, {"unbind", unbindDeviceToken ? "1" : "0"}, {"connection", connection_}},
+                std::move(done));
 }
 
 void ImRemoteService::submit(const std::string& token, ImEnvelope envelope, Reply<void> done) {
     callForVoid("submit", {{"token", token}, {"envelope", wire::toJson(envelope).dump()}}, std::move(done));
+}
+
+void ImRemoteService::acknowledge(const std::string& token, std::vector<std::string> messageIds) {
+    // Not acknowledged, a message only comes again.
+    call(
+        "ack", {{"token", token}, {"ids", nlohmann::json(std::move(messageIds)).dump()}}, [](const nlohmann::json&) {},
+        [](const Error& e) { logLine("im", "acknowledgement not delivered: " + e.message); });
 }
 
 void ImRemoteService::upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) {
@@ -160,7 +171,7 @@ void ImRemoteService::poll(const std::string& token) {
     if (it == polls_.end()) return;
     std::weak_ptr<ImRemoteService> weak = weak_from_this();
     it->second.request = pollHttp_->postForm(
-        "events", {{"token", token}, {"after", std::to_string(it->second.next)}},
+        "events", {{"token", token}, {"after", std::to_string(it->second.next)}, {"connection", connection_}},
         [weak, token](const net::HttpResponse&, const nlohmann::json& reply) {
             auto self = weak.lock();
             if (!self || !self->polls_.count(token)) return;

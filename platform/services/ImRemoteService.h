@@ -14,7 +14,9 @@ namespace platform::im {
 // pushes to a session is fetched by a long poll ("events") that runs from login until the
 // session ends. When the poll cannot reach the service the session's listener hears that the
 // connection dropped and polling stops; the client's reconnection logs in again with its
-// token, which starts a new poll. Main thread.
+// token, which starts a new poll. Every call of one ImRemoteService names its connection (an id
+// of its own, kept for its life), so that the service tells its resumption apart from another
+// device's connection of the same session. Main thread.
 class ImRemoteService final : public ImService, public std::enable_shared_from_this<ImRemoteService> {
 public:
     // `baseUrl` names the gateway's folder ("http://127.0.0.1:8080/im/").
@@ -24,6 +26,7 @@ public:
                std::weak_ptr<ImServiceListener> listener, Reply<ImLoginGrant> done) override;
     void logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) override;
     void submit(const std::string& token, ImEnvelope envelope, Reply<void> done) override;
+    void acknowledge(const std::string& token, std::vector<std::string> messageIds) override;
     void upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) override;
     void download(const std::string& token, const std::string& remotePath, const std::filesystem::path& destination,
                   Reply<void> done) override;
@@ -59,6 +62,7 @@ private:
         std::uint64_t next = 0;
         net::RequestId request = 0;
     };
+    const std::string connection_;
     std::shared_ptr<net::HttpClient> http_;
     std::shared_ptr<net::HttpClient> pollHttp_;   // the long polls, with a time-out beyond the service's hold
     std::map<std::string, Poll> polls_;

@@ -51,7 +51,9 @@ struct ImCallSignal {
 
 enum class ImSessionEnd { OtherDevice, Removed };
 
-// What the service pushes to a connected client. Called on the main run loop.
+// What the service pushes to a connected client. Called on the main run loop. A listener is
+// one connection of a device: a login with a session's token from another listener while the
+// session's connection is alive takes the session over (the first hears OtherDevice).
 class ImServiceListener {
 public:
     virtual ~ImServiceListener() = default;
@@ -83,6 +85,10 @@ public:
     virtual void logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) = 0;
 
     virtual void submit(const std::string& token, ImEnvelope envelope, Reply<void> done) = 0;
+    // The device has stored these delivered messages. The service hands a message over again
+    // (at the session's next login) until it is acknowledged; an acknowledgement that does not
+    // arrive costs only that, so there is no answer.
+    virtual void acknowledge(const std::string& token, std::vector<std::string> messageIds) = 0;
     // Stores a copy of a local file; answers the remote path to put in the body.
     virtual void upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) = 0;
     // Writes the stored file of `remotePath` to `destination`.

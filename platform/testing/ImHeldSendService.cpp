@@ -23,6 +23,10 @@ void ImHeldSendService::submit(const std::string& token, im::ImEnvelope envelope
     });
 }
 
+void ImHeldSendService::acknowledge(const std::string& token, std::vector<std::string> messageIds) {
+    inner_->acknowledge(token, std::move(messageIds));
+}
+
 void ImHeldSendService::upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) {
     inner_->upload(token, file, std::move(done));
 }

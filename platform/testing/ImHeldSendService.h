@@ -23,6 +23,7 @@ public:
                std::weak_ptr<im::ImServiceListener> listener, Reply<im::ImLoginGrant> done) override;
     void logoff(const std::string& token, bool unbind, Reply<void> done) override;
     void submit(const std::string& token, im::ImEnvelope envelope, Reply<void> done) override;
+    void acknowledge(const std::string& token, std::vector<std::string> messageIds) override;
     void upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) override;
     void download(const std::string& token, const std::string& remotePath, const std::filesystem::path& destination,
                   Reply<void> done) override;

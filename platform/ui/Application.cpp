@@ -1,9 +1,11 @@
 #include "platform/ui/Application.h"
 
+#include "platform/foundation/DiskSpace.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/KeyboardWindow.h"
@@ -78,7 +80,12 @@ struct Application::TouchTrack {
     std::uint64_t serial = 0;
 };
 
-Application::Application() { gApp = this; }
+Application::Application() {
+    gApp = this;
+    diskFullObserver_ = NotificationCenter::defaultCenter().addObserver(disk::kDiskFullNotification, [](const Notification&) {
+        AlertView::create(disk::kFullTitle, disk::kFullMessage, nullptr, std::string(disk::kFullButton))->show();
+    });
+}
 
 Application::~Application() {
     if (gApp == this) gApp = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Result.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Responder.h"
@@ -94,7 +95,8 @@ struct KeyboardNotificationInfo {
 // The process's application object: windows and the key window, the first responder and the
 // keyboard, touch delivery (hit testing, gesture recognisers, the responder chain), the
 // coalesced layout pass, application state and its life-cycle notifications, the icon badge,
-// URL opening, remote and local notifications, status bar flags and process exit. Tests and
+// URL opening, remote and local notifications, status bar flags, process exit and the system's
+// alert for a full disk (disk::kDiskFullNotification, shown over whatever is on screen). Tests and
 // the host drive the life cycle and touches through it. Main thread.
 class Application : public Responder {
 public:
@@ -271,6 +273,7 @@ private:
     std::vector<LocalNotification> presentedLocal_;
     std::vector<LocalNotification> scheduledLocal_;
     std::function<void(int)> exitHandler_;
+    ObserverToken diskFullObserver_;   // the system's alert for a full disk
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

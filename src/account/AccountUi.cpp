@@ -12,7 +12,6 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/ui/BarButtonItem.h"
@@ -111,7 +110,7 @@ std::optional<std::pair<const char*, platform::ui::MessageBarStyle>> editpwdMess
 
 void loginToInstantMessaging() {
     // Only the password the member login stored: never a built-in one.
-    auto password = platform::UserDefaults::standard().string("login_vexmo_pwd");
+    auto password = TSRSystemInfoTool::storedUserEPwd();
     if (!password || password->empty()) {
         Prompts::showUntitledAlert(AppStrings::text("login.fail"));
         return;

@@ -250,7 +250,7 @@ void RegViewController::registWithResultBody(const nlohmann::json& body) {
         auto& defaults = platform::UserDefaults::standard();
         defaults.setString("login_status", "1");
         TSRSystemInfoTool::setCurrentLoginUserId(*newId);
-        defaults.setString("login_vexmo_pwd", *ePwd);
+        (void)TSRSystemInfoTool::setUserEPwd(*ePwd);
         (void)defaults.synchronize();
         auto welcome = std::make_shared<WelcomeViewController>();
         welcome->setTitle("欢迎加入特萨罗");

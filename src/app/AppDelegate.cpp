@@ -100,7 +100,8 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::ui::Applica
         "loginStateChange", [this](const platform::Notification& n) { loginStateChange(&n); });
     vexmoApplicationDidFinishLaunchingWithOptions(application, launchOptions);
 
-    // Root choice.
+    // Root choice. An IM password an earlier version kept in the defaults goes to the secret store.
+    TSRSystemInfoTool::moveUserEPwdToSecretStore();
     const auto before = defaults.string("client_version_before_upgrade");
     const std::string current = TSRSystemInfoTool::getClientVersion();
     if (isUpgradeLaunchingWithVersionBeforeUpgrade(before, current)) {

@@ -48,6 +48,11 @@
 #include "platform/services/PaymentClient.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <fmt/format.h>
 
 namespace AppWiring {
 
@@ -228,6 +233,25 @@ void connectPush() {
     });
 }
 
+// Another client has the data folder: this one says so, on the console and in an alert over an
+// empty screen whose button ends the program, and launches nothing.
+void refuseTakenDataFolder(const platform::Error& taken) {
+    const std::string holder = taken.status > 0 ? fmt::format(" (process {})", taken.status) : std::string();
+    platform::logLine("app", "the data folder " + platform::paths::home().string() +
+                                 " is in use by another tessaro" + holder +
+                                 ": one client at a time uses a data folder; close that one first");
+    const std::string words = "另一个特萨罗正在使用这个数据文件夹" +
+                              (taken.status > 0 ? fmt::format("（进程 {}）", taken.status) : std::string()) +
+                              "。一个数据文件夹同时只能由一个特萨罗使用，请先关闭另一个。";
+    auto window = std::make_shared<platform::ui::Window>(platform::ui::Screen::main().bounds());
+    window->setRootViewController(std::make_shared<platform::ui::ViewController>());
+    window->makeKeyAndVisible();
+    auto alert = platform::ui::AlertView::create("无法打开特萨罗", words, nullptr, std::string("退出"));
+    // The alert keeps the screen behind it until the program ends.
+    alert->setOnButton([window](platform::ui::AlertView&, int) { platform::ui::Application::shared().exit(1); });
+    alert->show();
+}
+
 // Prompts that belong to no screen show on the application delegate's window.
 void connectPrompts() {
     Prompts::setMainWindow([]() -> platform::ui::Window* {
@@ -249,8 +273,13 @@ void connect(Host host) {
 }
 
 std::shared_ptr<AppDelegate> launch(const nlohmann::json& launchOptions, Host host) {
-    // The defaults hold the IM password and the stores a person's messages: nobody else reads them.
+    // The stores hold a person's messages and the secret store their passwords: nobody else reads them.
     if (auto kept = platform::paths::keepPrivate(); !kept) platform::logLine("app", kept.error().message);
+    // Two clients on one data folder would write over each other's stores.
+    if (auto claimed = platform::paths::claimHome(); !claimed) {
+        refuseTakenDataFolder(claimed.error());
+        return nullptr;
+    }
     connect(std::move(host));
     auto delegate = AppDelegate::create();
     auto& application = platform::ui::Application::shared();

@@ -28,8 +28,10 @@ struct Host {
 // Sets every seam and hook; calling it again replaces them.
 void connect(Host host = {});
 
-// connect(host), then a new AppDelegate made the application's delegate and launched with
-// `launchOptions`.
+// Claims the data folder (one client at a time uses one), then connect(host), then a new
+// AppDelegate made the application's delegate and launched with `launchOptions`. When another
+// client holds the folder, nothing is launched: the console and an alert on the screen say so,
+// the alert's "退出" ends the program (Application::exit(1)), and the answer is null.
 std::shared_ptr<AppDelegate> launch(const nlohmann::json& launchOptions = nullptr, Host host = {});
 
 }  // namespace AppWiring

@@ -64,7 +64,10 @@ void ChatViewController::didSendMessage(const std::shared_ptr<ImMessage>& messag
 }
 
 void ChatViewController::didReceiveMessage(const std::shared_ptr<ImMessage>& message) {
-    if (message && message->conversationChatter() == chatter_) addMessage(message);
+    if (!message || message->conversationChatter() != chatter_) return;
+    addMessage(message);
+    // Read as it shows in the open chat, in the store at once: a kill must not bring it back unread.
+    if (isVisible() && conversation_) conversation_->markMessageAsRead(message);
 }
 
 void ChatViewController::didReceiveCmdMessage(const std::shared_ptr<ImMessage>& cmdMessage) {
@@ -110,6 +113,7 @@ void ChatViewController::didFetchingMessageAttachments(const std::shared_ptr<ImM
 
 void ChatViewController::didFinishedReceiveOfflineMessages(const std::vector<std::shared_ptr<ImMessage>>&) {
     loadMoreMessages();
+    if (isVisible() && conversation_) conversation_->markAllMessagesAsRead(true);
 }
 
 void ChatViewController::group(const platform::im::ImGroup& group, int, const std::optional<platform::Error>&) {

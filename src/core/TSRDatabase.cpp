@@ -26,7 +26,8 @@ void bindValue(SQLite::Statement& s, int index, const SqlValue& v) {
 
 }  // namespace
 
-TSRDatabase::TSRDatabase(std::filesystem::path path) : path_(std::move(path)) {}
+TSRDatabase::TSRDatabase(std::filesystem::path path, bool createIfMissing)
+    : path_(std::move(path)), createIfMissing_(createIfMissing) {}
 
 TSRDatabase::~TSRDatabase() { close(); }
 
@@ -35,8 +36,8 @@ bool TSRDatabase::open() {
     try {
         // The queue that owns the connection runs one unit of work at a time: SQLite need not
         // lock the connection around every call as well.
-        db_ = std::make_unique<SQLite::Database>(path_.string(),
-                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+        db_ = std::make_unique<SQLite::Database>(
+            path_.string(), SQLite::OPEN_READWRITE | (createIfMissing_ ? SQLite::OPEN_CREATE : 0) | SQLite::OPEN_NOMUTEX);
         db_->setBusyTimeout(2000);
         // Each store operation is its own transaction: write-ahead logging keeps a commit
         // from costing a disk flush while staying consistent after a crash, and a larger

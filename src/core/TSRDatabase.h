@@ -19,12 +19,14 @@
 // lastErrorMessage(); nothing here throws. Used only on the thread running the unit of work.
 class TSRDatabase {
 public:
-    explicit TSRDatabase(std::filesystem::path path);
+    // `createIfMissing` false: a missing file is not made (open() fails) but left to be copied in.
+    explicit TSRDatabase(std::filesystem::path path, bool createIfMissing = true);
     ~TSRDatabase();
     TSRDatabase(const TSRDatabase&) = delete;
     TSRDatabase& operator=(const TSRDatabase&) = delete;
 
-    // Opens (creating the file when missing) for reading and writing. False when it cannot.
+    // Opens (creating the file when missing, if it may) for reading and writing. False when it
+    // cannot.
     bool open();
     void close();
     bool isOpen() const { return db_ != nullptr; }
@@ -79,6 +81,7 @@ private:
     void setError(std::string message);
 
     std::filesystem::path path_;
+    bool createIfMissing_ = true;
     std::unique_ptr<SQLite::Database> db_;
     std::unordered_map<std::string, Cached> cache_;
     std::string lastError_;

@@ -19,15 +19,17 @@ private:
     std::unique_lock<std::mutex> lock_;
 };
 
-std::shared_ptr<TSRDatabaseQueue> TSRDatabaseQueue::databaseQueueWithPath(const std::filesystem::path& path) {
-    auto q = std::shared_ptr<TSRDatabaseQueue>(new TSRDatabaseQueue(path));
+std::shared_ptr<TSRDatabaseQueue> TSRDatabaseQueue::databaseQueueWithPath(const std::filesystem::path& path,
+                                                                         bool createIfMissing) {
+    auto q = std::shared_ptr<TSRDatabaseQueue>(new TSRDatabaseQueue(path, createIfMissing));
     if (!q->db_.open()) {
         platform::logLine("db", "Could not create database queue for path " + path.string());
     }
     return q;
 }
 
-TSRDatabaseQueue::TSRDatabaseQueue(std::filesystem::path path) : path_(path), db_(std::move(path)) {}
+TSRDatabaseQueue::TSRDatabaseQueue(std::filesystem::path path, bool createIfMissing)
+    : path_(path), db_(std::move(path), createIfMissing) {}
 
 TSRDatabaseQueue::~TSRDatabaseQueue() { db_.close(); }
 

@@ -19,9 +19,11 @@ public:
     using TransactionWork = std::function<void(TSRDatabase& db, bool& rollback)>;
     using Work = std::function<void(TSRDatabase& db)>;
 
-    // Opens the file (creating it when missing). A file that cannot be opened still gives a
-    // queue; its statements then fail and the stores report their own failure results.
-    static std::shared_ptr<TSRDatabaseQueue> databaseQueueWithPath(const std::filesystem::path& path);
+    // Opens the file (creating it when missing, unless `createIfMissing` is false). A file that
+    // cannot be opened still gives a queue; its statements then fail and the stores report
+    // their own failure results.
+    static std::shared_ptr<TSRDatabaseQueue> databaseQueueWithPath(const std::filesystem::path& path,
+                                                                   bool createIfMissing = true);
     ~TSRDatabaseQueue();
 
     // False when the transaction could not begin (the work then does not run) or its commit
@@ -37,7 +39,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    explicit TSRDatabaseQueue(std::filesystem::path path);
+    TSRDatabaseQueue(std::filesystem::path path, bool createIfMissing);
     class Hold;
 
     std::filesystem::path path_;

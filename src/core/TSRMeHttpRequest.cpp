@@ -89,7 +89,7 @@ void TSRMeHttpRequest::loginWithUserAccount(const std::string& userAccount, cons
              auto& defaults = platform::UserDefaults::standard();
              defaults.setString("login_status", "1");
              if (auto userId = presentText(body, "userId")) TSRSystemInfoTool::setCurrentLoginUserId(*userId);
-             if (auto ePwd = presentText(body, "ePwd")) defaults.setString("login_vexmo_pwd", *ePwd);
+             if (auto ePwd = presentText(body, "ePwd")) (void)TSRSystemInfoTool::setUserEPwd(*ePwd);
              (void)defaults.synchronize();
          });
 }

@@ -38,17 +38,23 @@ std::shared_ptr<TSRDatabaseQueue> makeQueue(std::shared_ptr<TSRDatabaseQueue>& r
     if (auto made = platform::files::createDirectories(dbPath.parent_path()); !made) {
         platform::logLine("db", made.error().message);
     }
-    if (!platform::files::exists(dbPath)) {
-        const auto source = seedPath(name);
+    bool seeded = platform::files::exists(dbPath);
+    const auto source = seeded ? std::filesystem::path() : seedPath(name);
+    if (!seeded) {
         platform::logLine("db", "sqlite sourcePath: " + source.string());
         if (source.empty()) {
             platform::logLine("db", "The seed database " + name + ".sqlite is missing from the bundle");
         } else if (auto copied = platform::files::copy(source, dbPath); copied) {
+            seeded = true;
             platform::logLine("db", "copy to: " + dbPath.string() + " succeed");
         } else {
             platform::logLine("db", copied.error().message);
         }
     }
+    // The seed's copy is never replaced by an empty database (its tables would be missing for
+    // good): while it could not be copied (a full disk), the queue cannot open the file, and
+    // the next set-up copies the seed again.
+    if (!seeded && !source.empty()) return TSRDatabaseQueue::databaseQueueWithPath(dbPath, false);
     ref = TSRDatabaseQueue::databaseQueueWithPath(dbPath);
     platform::ProcessState::registerReset("core.database." + name, [&ref] { closeQueue(ref); });
     return ref;

@@ -11,6 +11,7 @@
 #include "platform/services/AddressBook.h"
 #include "platform/ui/Image.h"
 #include "platform/services/RemoteImageLoader.h"
+#include "platform/services/SecretStore.h"
 
 #include <fmt/format.h>
 
@@ -63,7 +64,40 @@ std::string TSRSystemInfoTool::getUserAvatarUrl() {
 }
 
 std::string TSRSystemInfoTool::getUserEPwd() {
-    return stored(kLoginPassword, platform::settings::string("im.defaultPassword"));
+    return storedUserEPwd().value_or(platform::settings::string("im.defaultPassword"));
+}
+
+platform::Result<void> TSRSystemInfoTool::setUserEPwd(const std::string& ePwd) {
+    auto& defaults = platform::UserDefaults::standard();
+    if (auto kept = platform::services::SecretStore::standard().set(kLoginPassword, ePwd); !kept) {
+        platform::logLine("session", "the instant-messaging password is not kept: " + kept.error().message);
+        defaults.remove(kLoginPassword);
+        return kept;
+    }
+    defaults.setString(kLoginPassword, kEPwdKeptAside);
+    return {};
+}
+
+std::optional<std::string> TSRSystemInfoTool::storedUserEPwd() {
+    auto marker = platform::UserDefaults::standard().string(kLoginPassword);
+    if (!marker) return std::nullopt;
+    if (*marker != kEPwdKeptAside) {
+        moveUserEPwdToSecretStore();
+        return marker;
+    }
+    return platform::services::SecretStore::standard().get(kLoginPassword);
+}
+
+void TSRSystemInfoTool::moveUserEPwdToSecretStore() {
+    auto& defaults = platform::UserDefaults::standard();
+    auto clear = defaults.string(kLoginPassword);
+    if (!clear || *clear == kEPwdKeptAside) return;
+    // Kept in the clear until the secret store has it.
+    if (!setUserEPwd(*clear)) {
+        defaults.setString(kLoginPassword, *clear);
+        return;
+    }
+    if (auto r = defaults.synchronize(); !r) platform::logLine("session", r.error().message);
 }
 
 void TSRSystemInfoTool::endLoginSession() {
@@ -71,6 +105,8 @@ void TSRSystemInfoTool::endLoginSession() {
     for (const char* key : {kLoginStatus, kLoginPassword, kLoginNickName, kLoginVIPState, kLoginAvatar}) {
         defaults.remove(key);
     }
+    if (auto r = platform::services::SecretStore::standard().remove(kLoginPassword); !r)
+        platform::logLine("session", r.error().message);
     if (auto r = defaults.synchronize(); !r) platform::logLine("session", r.error().message);
 }
 

@@ -36,6 +36,16 @@ public:
     static std::string getUserVIPState();
     static std::string getUserAvatarUrl();
     static std::string getUserEPwd();
+    // The instant-messaging password is a secret: it is kept in the platform's secret store, and
+    // the defaults hold only kEPwdKeptAside under "login_vexmo_pwd" (so that the key's presence
+    // still tells that one is stored). Stores it; on failure neither place holds one.
+    [[nodiscard]] static platform::Result<void> setUserEPwd(const std::string& ePwd);
+    // The stored password without the fallback; nullopt when none is stored.
+    static std::optional<std::string> storedUserEPwd();
+    // A password an earlier version kept in the clear in the defaults moves to the secret store
+    // (called at launch; getUserEPwd does it too when it meets one).
+    static void moveUserEPwdToSecretStore();
+    static constexpr const char* kEPwdKeptAside = "(kept in the secret store)";
     // What a logout leaves behind: the login state, the instant-messaging password and the own
     // nickname, VIP state and avatar address are removed; the user ids stay, so the login
     // screen still offers the last one. Writes the store at once.

@@ -2,6 +2,7 @@
 
 #include "account/RegViewController.h"
 #include "account/WelcomeViewController.h"
+#include "core/TSRSystemInfoTool.h"
 #include "namecard/TSRPersonInfoViewController.h"
 
 #include "platform/ui/Screen.h"
@@ -156,7 +157,8 @@ TEST_F(RegistrationTest, ServerRefusalsAndTheSuccess) {
     EXPECT_EQ(defaults().string("login_status"), "1");
     EXPECT_EQ(defaults().string("login_userId"), "100777");
     EXPECT_EQ(defaults().string("recent_login_userId"), "100777");
-    EXPECT_EQ(defaults().string("login_vexmo_pwd"), "imsecret");
+    EXPECT_EQ(TSRSystemInfoTool::getUserEPwd(), "imsecret");
+    EXPECT_EQ(defaults().string("login_vexmo_pwd"), TSRSystemInfoTool::kEPwdKeptAside);
     EXPECT_FALSE(reg->regBtn()->isUserInteractionEnabled());
     auto* welcome = dynamic_cast<WelcomeViewController*>(nav_->topViewController());
     ASSERT_TRUE(welcome);

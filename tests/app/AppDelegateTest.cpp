@@ -3,6 +3,7 @@
 #include "account/userLoginViewController.h"
 #include "app/IWNewfeatureViewController.h"
 #include "app/TSRTabBarViewController.h"
+#include "core/TSRSystemInfoTool.h"
 #include "wallet/PaymentBooking.h"
 #include "wallet/PendingPayment.h"
 
@@ -93,6 +94,11 @@ TEST_F(AppDelegateTest, TheRootFollowsTheStoredSessionAndAutomaticLogin) {
         platform::im::ImClient::shared().chatManager().setIsAutoLoginEnabled(c.autoLogin);
         launch();
         EXPECT_EQ(rootAs<TSRTabBarViewController>() != nullptr, c.tabBar);
+        // The password an earlier version kept in the clear is in the secret store now; the
+        // defaults only say that there is one.
+        EXPECT_EQ(defaults().string("login_vexmo_pwd"),
+                  c.withPassword ? std::optional<std::string>(TSRSystemInfoTool::kEPwdKeptAside) : std::nullopt);
+        EXPECT_EQ(TSRSystemInfoTool::storedUserEPwd(), c.withPassword ? std::optional<std::string>("pw") : std::nullopt);
         if (!c.tabBar) {
             ASSERT_TRUE(topAs<userLoginViewController>());
             EXPECT_EQ(topAs<userLoginViewController>()->title(), "账户登录");

@@ -133,7 +133,9 @@ TEST_F(MeHttpRequestTest, ASuccessfulLoginStoresTheSessionBeforeCallingBack) {
     EXPECT_EQ(owner->statusSeen, "1");
     EXPECT_EQ(defaults().string("login_userId"), "321");
     EXPECT_EQ(defaults().string("recent_login_userId"), "321");
-    EXPECT_EQ(defaults().string("login_vexmo_pwd"), "impw");
+    // The IM password is in the secret store; the defaults only say that there is one.
+    EXPECT_EQ(TSRSystemInfoTool::getUserEPwd(), "impw");
+    EXPECT_EQ(defaults().string("login_vexmo_pwd"), TSRSystemInfoTool::kEPwdKeptAside);
     // Written to disk, as a restart right after the login must find the session.
     platform::UserDefaults::resetStandard();
     EXPECT_EQ(defaults().string("login_userId"), "321");
@@ -154,7 +156,7 @@ TEST_F(MeHttpRequestTest, ALoginReplyWithoutItsValuesKeepsTheStoredOnes) {
     login({{"resultCode", "0"}, {"ePwd", ""}});
     EXPECT_EQ(defaults().string("login_status"), "1");
     EXPECT_EQ(defaults().string("login_userId"), "old");
-    EXPECT_EQ(defaults().string("login_vexmo_pwd"), "oldpw");
+    EXPECT_EQ(TSRSystemInfoTool::getUserEPwd(), "oldpw");
 }
 
 TEST_F(MeHttpRequestTest, AnOwnerThatHasGoneGetsNothingButTheSessionIsStored) {

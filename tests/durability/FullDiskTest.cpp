@@ -1,21 +1,31 @@
 // Writes that meet a full disk. The disk is made "full" with RLIMIT_FSIZE: a write that would
 // take a file past the limit fails with EFBIG (SIGXFSZ ignored), as a full disk fails it with
-// ENOSPC. Each store reports the failure and keeps what it held before.
+// ENOSPC (a limit of 0 fails every write, as a disk with no room left does). Each store reports
+// the failure, keeps what it held before and has the person told, once.
 
 #include "core/TSRDatabaseQueue.h"
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRUserElement.h"
 #include "friends/TSRSaroletDao.h"
 
+#include "platform/foundation/DiskSpace.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/services/ImAccount.h"
+#include "platform/services/ImError.h"
+#include "platform/services/ImMessage.h"
+#include "platform/services/ImMessageBody.h"
 #include "platform/services/ImMessageStore.h"
+#include "platform/testing/ImTestBed.h"
 #include "platform/testing/MainLoopTest.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -54,7 +64,19 @@ bool hasLeftovers(const std::filesystem::path& folder) {
     return false;
 }
 
-using FullDiskTest = platform::testing::MainLoopTest;
+// Counts the times the person is told that the disk is full.
+class FullDiskTest : public platform::testing::MainLoopTest {
+protected:
+    int toldFull() {
+        runUntilIdle();
+        return told_;
+    }
+
+private:
+    int told_ = 0;
+    platform::ObserverToken observer_ = platform::NotificationCenter::defaultCenter().addObserver(
+        platform::disk::kDiskFullNotification, [this](const platform::Notification&) { ++told_; });
+};
 
 TEST_F(FullDiskTest, TheDefaultsKeepTheirFileAndSayTheyCouldNotSave) {
     auto& defaults = platform::UserDefaults::standard();
@@ -75,6 +97,7 @@ TEST_F(FullDiskTest, TheDefaultsKeepTheirFileAndSayTheyCouldNotSave) {
     }
     EXPECT_EQ(platform::files::read(file).value_or(""), *before);
     EXPECT_TRUE(log.contains("defaults: cannot save"));
+    EXPECT_EQ(toldFull(), 1);
     EXPECT_FALSE(hasLeftovers(file.parent_path()));
     // Once there is room again, the next save writes everything.
     EXPECT_TRUE(defaults.synchronize());
@@ -135,13 +158,177 @@ TEST_F(FullDiskTest, TheMessageStoreReportsAFailedBatchAndKeepsTheEarlierOnes) {
         FileSizeLimit full(std::max<std::uintmax_t>(sizeOf(file.string() + "-wal"), 64 * 1024) + 16 * 1024);
         ASSERT_TRUE(full.ok());
         for (int i = 0; i < 50; ++i) store.insert(message("lost-" + std::to_string(i), 4000));
-        EXPECT_FALSE(store.flush());
+        auto flushed = store.flush();
+        ASSERT_FALSE(flushed);
+        EXPECT_EQ(flushed.error().code, platform::ErrorCode::NoSpace) << flushed.error().message;
     }
+    EXPECT_EQ(toldFull(), 1);
     store.close();
     auto again = platform::im::ImMessageStore::open(file);
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->store->check());
     EXPECT_EQ(again->store->messageCount().value_or(-1), 1);
+}
+
+// A copy (the seed database of a new data folder) and a file written whole are in place whole or
+// not at all; the person hears of the full disk once however many writes fail, and anew once
+// the files that failed have been written.
+TEST_F(FullDiskTest, CopiesAndFilesAreWholeOrAbsentAndTheFullDiskIsToldOnce) {
+    const auto seed = home() / "seed.sqlite";
+    ASSERT_TRUE(platform::files::writeAtomically(seed, std::string(128 * 1024, 's')));
+    const auto docs = platform::paths::documents();
+    ASSERT_TRUE(platform::files::writeAtomically(docs / "kept.json", "before"));
+    {
+        FileSizeLimit full(24 * 1024);
+        ASSERT_TRUE(full.ok());
+        auto copied = platform::files::copy(seed, docs / "tessaro_db4.sqlite");
+        ASSERT_FALSE(copied);
+        EXPECT_EQ(copied.error().code, platform::ErrorCode::NoSpace) << copied.error().message;
+        auto written = platform::files::writeAtomically(docs / "kept.json", std::string(64 * 1024, 'w'));
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().code, platform::ErrorCode::NoSpace);
+        EXPECT_FALSE(platform::files::copy(seed, docs / "tessaro_db4.sqlite"));
+    }
+    EXPECT_FALSE(platform::files::exists(docs / "tessaro_db4.sqlite"));
+    EXPECT_EQ(platform::files::read(docs / "kept.json").value_or(""), "before");
+    EXPECT_FALSE(hasLeftovers(docs));
+    EXPECT_EQ(toldFull(), 1);
+
+    // Room again: the files that failed are written, and the next full disk is told again.
+    ASSERT_TRUE(platform::files::copy(seed, docs / "tessaro_db4.sqlite"));
+    EXPECT_EQ(sizeOf(docs / "tessaro_db4.sqlite"), 128u * 1024);
+    EXPECT_TRUE(platform::disk::isFull());
+    ASSERT_TRUE(platform::files::writeAtomically(docs / "kept.json", "after"));
+    EXPECT_FALSE(platform::disk::isFull());
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.ok());
+        EXPECT_FALSE(platform::files::writeAtomically(docs / "kept.json", "lost"));
+    }
+    EXPECT_EQ(toldFull(), 2);
+    EXPECT_EQ(platform::files::read(docs / "kept.json").value_or(""), "after");
+}
+
+// A new data folder on a full disk: the seed database is neither cut short nor replaced by an
+// empty one whose tables would be missing for good; once there is room, the seed is copied.
+TEST_F(FullDiskTest, TheSeedDatabaseIsCopiedWholeOnceThereIsRoomAndNeverMadeEmpty) {
+    const auto file = platform::paths::documents() / "tessaro_db4.sqlite";
+    TSRUserElement friendRow;
+    friendRow.userId = "100002";
+    {
+        FileSizeLimit full(24 * 1024);
+        ASSERT_TRUE(full.ok());
+        auto queue = TSRSqdbConnection::setup();
+        EXPECT_FALSE(queue->inTransaction(
+            [&](TSRDatabase& db, bool&) { (void)TSRSaroletDao::InDatabase::addFriend(db, "100200", friendRow, "1"); }));
+    }
+    EXPECT_FALSE(platform::files::exists(file));
+    EXPECT_FALSE(hasLeftovers(file.parent_path()));
+    EXPECT_EQ(toldFull(), 1);
+
+    auto queue = TSRSqdbConnection::setup();
+    ASSERT_TRUE(queue->inTransaction(
+        [&](TSRDatabase& db, bool&) { ASSERT_TRUE(TSRSaroletDao::InDatabase::addFriend(db, "100200", friendRow, "1")); }));
+    EXPECT_EQ(TSRSqdbConnection::setup(), queue) << "kept once the seed is in place";
+}
+
+// Messages that reach a device whose disk is full: none is shown or acknowledged, the person is
+// told once, and the service hands them over again at the device's next login, when they are
+// stored and shown.
+TEST_F(FullDiskTest, ReceivedMessagesThatCannotBeStoredAreNotAcknowledgedAndComeAgain) {
+    platform::testing::ImTestBed bed(home() / "im");
+    ASSERT_TRUE(bed.login("phoneA", "alice"));
+    ASSERT_TRUE(bed.login("phoneB", "bob"));
+    bed.device("phoneB").chat().setIsAutoLoginEnabled(true);
+    auto envelope = [](int n) {
+        platform::im::ImEnvelope e;
+        e.messageId = "full-" + std::to_string(n);
+        e.to = "bob";
+        e.timestamp = 1714000000000 + n;
+        e.bodies = nlohmann::json::array({platform::im::ImMessageBody::text("第" + std::to_string(n) + "条")->toJson(true)}).dump();
+        return e;
+    };
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.ok());
+        for (int n = 1; n <= 3; ++n) ASSERT_TRUE(bed.service().sendAs("alice", envelope(n)));
+        bed.settle();
+    }
+    EXPECT_TRUE(bed.device("phoneB").events->received.empty());
+    EXPECT_EQ(bed.service().heldMessageCount("bob"), 3u);
+    EXPECT_EQ(toldFull(), 1);
+
+    auto& bob = bed.restart("phoneB");
+    bob.client->applicationDidFinishLaunchingWithOptions(nullptr);
+    bed.settle();
+    ASSERT_EQ(bob.events->offline.size(), 3u);
+    EXPECT_EQ(platform::testing::textOf(*bob.events->offline[2]), "第3条");
+    EXPECT_EQ(bed.service().heldMessageCount("bob"), 0u);
+    EXPECT_EQ(bob.chat().conversationForChatter("alice", false)->unreadMessagesCount(), 3);
+}
+
+// A message sent while the disk is full is not sent: it shows as failed, the service never
+// has it, the store holds nothing of it and no attachment is left half written; a resend once
+// there is room sends it once, its picture or voice kept whole.
+TEST_F(FullDiskTest, ASentMessageThatCannotBeStoredIsNotSentAndShowsAsFailed) {
+    const auto voiceFile = home() / "voice.amr";
+    ASSERT_TRUE(platform::files::writeAtomically(voiceFile, std::string(32 * 1024, 'v')));
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<platform::im::ImMessageBody>()> body;
+        int failure;
+    };
+    const Case cases[] = {
+        {"text", [] { return platform::im::ImMessageBody::text("满了吗"); }, platform::im::kImErrorDatabase},
+        {"picture",
+         [] {
+             platform::media::Bitmap picture{64, 48, std::vector<std::uint8_t>(64 * 48 * 4, 0x80)};
+             return platform::im::ImMessageBody::image(std::move(picture), "image.jpg");
+         },
+         platform::im::kImErrorAttachmentUpload},
+        {"voice", [&] { return platform::im::ImMessageBody::voice(voiceFile, 2); }, platform::im::kImErrorAttachmentUpload},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::testing::ImTestBed bed(home() / "im" / c.name);
+        ASSERT_TRUE(bed.login("phoneA", "alice"));
+        ASSERT_TRUE(bed.login("phoneB", "bob"));
+        auto& alice = bed.device("phoneA");
+        const int toldBefore = toldFull();
+        auto message = platform::im::ImMessage::create("bob", {c.body()});
+        {
+            FileSizeLimit full(0);
+            ASSERT_TRUE(full.ok());
+            alice.chat().asyncSendMessage(message);
+            bed.settle();
+        }
+        EXPECT_EQ(message->deliveryState(), platform::im::ImDeliveryState::Failed);
+        EXPECT_EQ(alice.events->count("didSendMessage bob " + std::to_string(c.failure)), 1u)
+            << ::testing::PrintToString(alice.events->events());
+        EXPECT_TRUE(bed.service().messagesFor("bob").empty());
+        EXPECT_FALSE(alice.chat().account()->find(message->messageId()));
+        EXPECT_EQ(toldFull(), toldBefore + 1);
+        const auto attachments = alice.chat().account()->filesFolder("bob");
+        if (platform::files::exists(attachments)) {
+            for (const auto& e : std::filesystem::directory_iterator(attachments))
+                EXPECT_EQ(sizeOf(e.path()), 0u) << "nothing of the attachment is kept: " << e.path();
+            EXPECT_FALSE(hasLeftovers(attachments));
+        }
+
+        alice.chat().asyncResendMessage(message);
+        bed.settle();
+        EXPECT_EQ(message->deliveryState(), platform::im::ImDeliveryState::Delivered);
+        EXPECT_EQ(bed.service().messagesFor("bob").size(), 1u);
+        EXPECT_EQ(bed.device("phoneB").events->received.size(), 1u);
+        EXPECT_EQ(alice.chat().account()->store().messageCount().value_or(-1), 1);
+        for (const auto& body : message->messageBodies()) {
+            if (!body->hasAttachment()) continue;
+            const auto kept = platform::files::read(body->localPath());
+            ASSERT_TRUE(kept) << body->localPath();
+            if (c.name == std::string("voice")) EXPECT_EQ(kept->size(), 32u * 1024);
+            else EXPECT_TRUE(platform::media::decodeImage(*kept)) << "a whole picture";
+        }
+    }
 }
 
 }  // namespace

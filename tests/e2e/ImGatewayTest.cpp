@@ -91,6 +91,8 @@ TEST_F(ImGatewayTest, MessagesTravelBetweenDevicesAndWaitForAnAbsentOne) {
     EXPECT_EQ(textOf(got), "你好，鲍勃");
     EXPECT_EQ(got.ext().value("userNickName", ""), "爱丽丝");
     ASSERT_TRUE(waitFor([&] { return device("phoneA").events->count("didSendMessage bob ok") == 1; }));
+    // Stored on Bob's device, it is no longer the service's to keep.
+    ASSERT_TRUE(waitFor([&] { return sandbox_->imService()->heldMessageCount("bob") == 0; }));
 
     // Bob logs off; what Alice sends meanwhile waits at the service and reaches his next login.
     bool off = false;
@@ -118,6 +120,29 @@ TEST_F(ImGatewayTest, ALoginOnAnotherDeviceEndsTheFirstOnesSession) {
     ASSERT_TRUE(waitFor([&] { return device("phoneB").events->count("didLoginFromOtherDevice") == 1; }));
     EXPECT_EQ(device("phoneB").service->pollingSessions(), 0u);
     EXPECT_EQ(device("tablet").service->pollingSessions(), 1u);
+}
+
+// A copy of a device's data folder started as a device of its own resumes the first one's
+// session with its token: the first is told that it was taken over, as by a login elsewhere,
+// and what is sent afterwards reaches the copy alone.
+TEST_F(ImGatewayTest, ACopyOfADevicesFolderTakesItsSessionOver) {
+    EXPECT_FALSE(login("phoneA", "alice"));
+    EXPECT_FALSE(login("phoneB", "bob"));
+    device("phoneB").chat().setIsAutoLoginEnabled(true);
+    ASSERT_TRUE(waitFor([&] { return sandbox_->imGateway().waitingPolls() == 2; }));
+    std::filesystem::copy(home() / "devices" / "phoneB", home() / "devices" / "copy",
+                          std::filesystem::copy_options::recursive);
+    auto& copy = device("copy");
+    copy.client->applicationDidFinishLaunchingWithOptions(nullptr);
+    ASSERT_TRUE(waitFor([&] { return device("phoneB").events->count("didLoginFromOtherDevice") == 1; }))
+        << ::testing::PrintToString(device("phoneB").events->events());
+    ASSERT_TRUE(waitFor([&] { return copy.chat().isConnected(); }));
+    EXPECT_EQ(copy.events->count("didLoginFromOtherDevice"), 0u);
+    EXPECT_EQ(device("phoneB").service->pollingSessions(), 0u);
+
+    device("phoneA").chat().asyncSendMessage(im::ImMessage::create("bob", {im::ImMessageBody::text("给副本")}));
+    ASSERT_TRUE(waitFor([&] { return copy.events->received.size() == 1; }));
+    EXPECT_TRUE(device("phoneB").events->received.empty());
 }
 
 TEST_F(ImGatewayTest, AGoneServiceIsAConnectionDropThenRefusedLogins) {
@@ -272,8 +297,8 @@ TEST_F(ImGatewayTest, DevicesResumeTheirSessionsWhenTheSandboxStartsAgain) {
     EXPECT_EQ(textOf(*device("phoneC").events->offline[0]), "留言");
 }
 
-// A device killed while its session goes on at the service: a message sent to it waits in the
-// session's queue, the sandbox stops and starts again, and the device, started again, finds the
+// A device killed while its session goes on at the service: a message sent to it is held
+// unacknowledged, the sandbox stops and starts again, and the device, started again, finds the
 // message when it resumes its session.
 TEST_F(ImGatewayTest, AMessageWaitingForAKilledDeviceOutlivesARestartOfTheSandbox) {
     EXPECT_FALSE(login("phoneA", "alice"));

@@ -14,6 +14,7 @@
 #include "platform/services/RemoteImageLoader.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Log.h"
+#include "platform/services/ImError.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Image.h"
@@ -96,21 +97,32 @@ TEST_F(SandboxServerTest, ARegisteredMemberLogsInToTheServerAndTheImService) {
     const std::string ePwd = reg->lastBody()["ePwd"];
     EXPECT_FALSE(id.empty());
 
+    // Each login issues a new IM password (the sandbox keeps only its hash): the one the
+    // registration gave no longer logs in.
     auto login = call([&](auto& r) { r.loginWithUserAccount(mobile, "secret1"); });
     ASSERT_EQ(code(login), "0");
+    const std::string loginEPwd = login->lastBody()["ePwd"];
+    EXPECT_NE(loginEPwd, ePwd);
     EXPECT_EQ(TSRSystemInfoTool::getUserId(), id);
-    EXPECT_EQ(TSRSystemInfoTool::getUserEPwd(), ePwd);
+    EXPECT_EQ(TSRSystemInfoTool::getUserEPwd(), loginEPwd);
 
     runUntilIdle();
-    std::optional<platform::Error> imError;
-    bool done = false;
-    platform::im::ImClient::shared().chatManager().asyncLoginWithUsername(
-        id, ePwd, [&](const nlohmann::json&, const std::optional<platform::Error>& e) {
-            imError = e;
-            done = true;
-        });
-    ASSERT_TRUE(waitFor([&] { return done; }));
-    EXPECT_FALSE(imError) << imError->message;
+    auto imLogin = [&](const std::string& password) {
+        std::optional<platform::Error> imError;
+        bool done = false;
+        platform::im::ImClient::shared().chatManager().asyncLoginWithUsername(
+            id, password, [&](const nlohmann::json&, const std::optional<platform::Error>& e) {
+                imError = e;
+                done = true;
+            });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        return imError;
+    };
+    const auto stale = imLogin(ePwd);
+    ASSERT_TRUE(stale);
+    EXPECT_EQ(stale->status, platform::im::kImErrorAuthenticationFailed);
+    const auto fresh = imLogin(loginEPwd);
+    EXPECT_FALSE(fresh) << fresh->message;
 
     EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount(id, "wrong!"); })), "1");
 }
@@ -120,7 +132,7 @@ TEST_F(SandboxServerTest, ANewDemoMemberFindsItsGreetingsOnceAtItsFirstLogin) {
     auto imLogin = [&] {
         bool done = false;
         auto& chat = platform::im::ImClient::shared().chatManager();
-        chat.asyncLoginWithUsername(sandbox::SandboxServer::kDemoUserId, *sandbox_->imPassword("100200"),
+        chat.asyncLoginWithUsername(sandbox::SandboxServer::kDemoUserId, *sandbox_->newImPassword("100200"),
                                     [&](const nlohmann::json&, const std::optional<platform::Error>&) { done = true; });
         EXPECT_TRUE(waitFor([&] { return done; }));
         runUntilIdle();
@@ -195,18 +207,31 @@ TEST_F(SandboxServerTest, EveryPictureAddressInTheRepliesIsServed) {
     }
 }
 
-// A sandbox started again listens where it did, so that the addresses a client kept still
-// reach it; when another server holds that port it listens elsewhere rather than share it.
-TEST_F(SandboxServerTest, ARestartKeepsThePortUnlessAnotherServerHoldsIt) {
+// A sandbox started again listens where it first did whenever that port is free, so that the
+// addresses a client kept still reach it: another server on the port moves it elsewhere for
+// that run only (never sharing the port), and a damaged state does not move it at all.
+TEST_F(SandboxServerTest, ARestartReturnsToTheFirstPortWheneverItIsFree) {
     const int port = sandbox_->server().port();
     open();
     EXPECT_EQ(sandbox_->server().port(), port);
 
-    std::filesystem::create_directories(home() / "copy");
-    std::filesystem::copy_file(home() / "sandbox" / "state.json", home() / "copy" / "state.json");
-    auto other = sandbox::SandboxServer::start({home() / "copy", {}, false, false});
-    ASSERT_TRUE(other) << other.error().message;
-    EXPECT_NE((*other)->server().port(), port);
+    const auto copy = home() / "copy";
+    std::filesystem::create_directories(copy);
+    for (const char* file : {"state.json", "port.json"})
+        std::filesystem::copy_file(home() / "sandbox" / file, copy / file);
+    auto start = [&] {
+        auto s = sandbox::SandboxServer::start({copy, {}, false, false});
+        EXPECT_TRUE(s) << s.error().message;
+        return s ? std::move(*s) : nullptr;
+    };
+    platform::LogCapture log;
+    EXPECT_NE(start()->server().port(), port);
+    EXPECT_TRUE(log.contains("port " + std::to_string(port) + " is taken"));
+
+    sandbox_.reset();
+    EXPECT_EQ(start()->server().port(), port);
+    ASSERT_TRUE(platform::files::writeAtomically(copy / "state.json", "{\"members\": "));
+    EXPECT_EQ(start()->server().port(), port);
 }
 
 TEST_F(SandboxServerTest, RegistrationRefusalsFollowTheServerCodes) {
@@ -510,12 +535,19 @@ TEST_F(SandboxServerTest, ADamagedStateIsReportedKeptAsideAndReplaced) {
         platform::LogCapture log;
         open(false, ("damaged/" + std::string(c.name)).c_str());
         EXPECT_TRUE(log.contains(c.reported)) << ::testing::PrintToString(log.lines());
-        EXPECT_EQ(platform::files::read(folder / "state.damaged.json").value_or(""), damaged);
+        EXPECT_EQ(platform::files::read(folder / "state.json.damaged-1").value_or(""), damaged);
         // A new demo member answers as a new one does.
         const auto basket = bodyOf("fruit", "fruitplate", {{"userId", "100200"}});
         EXPECT_EQ(basket.value("userUsableFruitNumber", ""), "1280");
         EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount("100200", "123456"); })), "0");
     }
+    // Damaged again: every damaged copy is kept, the earlier one as it was.
+    const auto folder = home() / "damaged" / cases[0].name;
+    const std::string first = platform::files::read(folder / "state.json.damaged-1").value_or("");
+    ASSERT_TRUE(platform::files::writeAtomically(folder / "state.json", "{\"members\": "));
+    open(false, ("damaged/" + std::string(cases[0].name)).c_str());
+    EXPECT_EQ(platform::files::read(folder / "state.json.damaged-2").value_or(""), "{\"members\": ");
+    EXPECT_EQ(platform::files::read(folder / "state.json.damaged-1").value_or(""), first);
 }
 
 // What the sandbox keeps is read back whole by the next sandbox on its folder.
@@ -536,7 +568,7 @@ TEST_F(SandboxServerTest, TheStateIsReadBackWholeAfterARestart) {
     EXPECT_EQ(after->wallet.tickets, before->wallet.tickets);
     EXPECT_EQ(after->wishes.size(), before->wishes.size());
     EXPECT_EQ(*platform::files::read(home() / "sandbox" / "state.json"), saved);
-    EXPECT_FALSE(platform::files::exists(home() / "sandbox" / "state.damaged.json"));
+    EXPECT_FALSE(platform::files::exists(home() / "sandbox" / "state.json.damaged-1"));
 }
 
 // Every operation that shows a member's figures shows the same ones, and what changes them
@@ -732,7 +764,11 @@ TEST_F(SandboxServerTest, AStateOfTheEarlierSandboxIsReadOn) {
     const auto market = bodyOf("employ", "getemployee", {{"userId", "100200"}});
     EXPECT_EQ(idsOf(market["employeeList"]), (std::vector<std::string>{"100015", "100021", "100004"}));
     EXPECT_EQ(market["bossInfo"].value("userId", ""), "100002");
-    EXPECT_FALSE(platform::files::exists(folder / "state.damaged.json"));
+    EXPECT_FALSE(platform::files::exists(folder / "state.json.damaged-1"));
+    // The password's MD5, which logged in as it stood, and the IM password are there no more.
+    const std::string kept = platform::files::read(folder / "state.json").value_or("");
+    EXPECT_EQ(kept.find(platform::digest::md5Hex("secret1")), std::string::npos);
+    EXPECT_EQ(kept.find("\"e1\""), std::string::npos);
 }
 
 // Who follows whom is one record: a new member has no relations; a follow makes the follower a

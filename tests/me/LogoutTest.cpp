@@ -2,6 +2,7 @@
 
 #include "account/userLoginViewController.h"
 #include "chat/ViewControllerHUD.h"
+#include "core/TSRSystemInfoTool.h"
 #include "me/TSRSetTableViewController.h"
 
 #include "platform/services/ImError.h"
@@ -69,6 +70,7 @@ TEST_F(LogoutTest, ALogoffThatSucceedsOrFindsNoAccountEndsTheSessionAndShowsTheL
         for (const char* key : {"login_vexmo_pwd", "login_status", "login_userVIPState", "login_userNickName"}) {
             EXPECT_FALSE(defaults().has(key)) << key;
         }
+        EXPECT_FALSE(TSRSystemInfoTool::storedUserEPwd());
         EXPECT_EQ(defaults().string("recent_login_userId"), kUser);
         EXPECT_TRUE(driver_.isShowing(kUser));
         EXPECT_EQ(bed_.service().deviceToken(kUser), "");
@@ -96,7 +98,7 @@ TEST_F(LogoutTest, ALogoffTheServiceRefusesKeepsTheMemberLoggedInAndSaysWhy) {
         EXPECT_EQ(app_->mainController()->vcArray().back()->topViewController(), settings.get());
         EXPECT_TRUE(chat().isLoggedIn());
         EXPECT_TRUE(chat().isAutoLoginEnabled());
-        EXPECT_EQ(defaults().string("login_vexmo_pwd"), "pw");
+        EXPECT_EQ(TSRSystemInfoTool::getUserEPwd(), "pw");
         EXPECT_EQ(defaults().string("login_status"), "1");
         driver_.advance(3);   // the hint goes
         EXPECT_FALSE(driver_.findContaining(c.shown));

@@ -54,12 +54,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <fcntl.h>
 #include <span>
 #include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace driver {
 
@@ -251,6 +255,9 @@ ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path b
         hadHome_ = true;
         previousHome_ = h;
     }
+    // The client's secrets go to the owner-only store of the scenario's home, never into the
+    // keyring of the machine running it.
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     home_ = makeHome();
     if (home_.empty()) {
         out_ << "cannot make a home folder\n";
@@ -287,6 +294,9 @@ void ScenarioRunner::restartClient() {
     const auto backend = audio.backend();
     const auto input = audio.fileInput();
 
+    // A killed process writes nothing more: its IM client goes first, so that what the screens do
+    // as they are taken down (a chat marking its messages read as it goes) reaches no store.
+    platform::im::ImClient::resetShared();
     host_.dropClient();
     platform::ProcessState::resetAll();
     loop_.runUntilIdle();
@@ -299,10 +309,56 @@ void ScenarioRunner::restartClient() {
     platform::media::AudioSession::shared().setFileInput(input);
     host_.sandbox()->configureClient();
     platform::settings::set("photos.folder", (home_ / "Photos").string());
+    launchClient();
+}
+
+void ScenarioRunner::launchClient() {
+    platform::ui::Application::shared().setExitHandler([this](int status) { out_ << "  (exits " << status << ")\n"; });
     host_.launch({[this](const std::string& url) { out_ << "  (opens " << url << ")\n"; }});
 }
 
+void ScenarioRunner::setDiskFull(bool full) {
+    if (full && !diskRoom_) {
+        rlimit room{};
+        ::getrlimit(RLIMIT_FSIZE, &room);
+        diskRoom_ = room;
+        // Every write to a file fails as on a disk with no room left (EFBIG, not a signal).
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = room;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    } else if (!full && diskRoom_) {
+        ::setrlimit(RLIMIT_FSIZE, &*diskRoom_);
+        diskRoom_.reset();
+        out_.clear();   // a transcript written to a file lost what came meanwhile
+    }
+}
+
+bool ScenarioRunner::setAnotherClient(bool on, std::string& detail) {
+    if (!on) {
+        if (otherClientLock_ >= 0) ::close(otherClientLock_);
+        otherClientLock_ = -1;
+        return true;
+    }
+    if (otherClientLock_ >= 0) return true;
+    // What a second process holding the folder leaves: its lock, and its id in the lock file.
+    const int fd = ::open(platform::paths::homeLock().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0) ::close(fd);
+        detail = "  the data folder is held already (the client is launched)";
+        return false;
+    }
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    const bool noted = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) == ssize_t(pid.size());
+    (void)noted;
+    otherClientLock_ = fd;
+    return true;
+}
+
 ScenarioRunner::~ScenarioRunner() {
+    setDiskFull(false);
+    std::string ignored;
+    (void)setAnotherClient(false, ignored);
     host_.shutDown();
     platform::Log::resetSink();
     // Countdowns keep their screens until they run out (a minute at most): let them.
@@ -489,7 +545,7 @@ bool ScenarioRunner::expectImMessage(const Arguments& args, bool routed, std::st
 }
 
 std::shared_ptr<platform::im::ImClient> ScenarioRunner::loginDevice(const std::string& id, const std::string& folder) {
-    auto password = host_.sandbox()->imPassword(id);
+    auto password = host_.sandbox()->newImPassword(id);
     if (!password && imPasswords_.count(id)) password = imPasswords_[id];
     if (!password) return nullptr;
     auto device = platform::im::ImClient::create(home_ / folder / id);
@@ -512,6 +568,21 @@ bool ScenarioRunner::sendFrom(const Arguments& args, std::shared_ptr<platform::i
         if (ext.is_discarded()) return detail = "  the extension is not JSON", false;
     }
     const std::string& from = args["FROM"];
+    if (diskRoom_) {
+        // The peer's phone has a disk of its own: its message reaches the service as it would.
+        if (body->hasAttachment()) return detail = "  while the disk is full, peers send texts and places", false;
+        platform::im::ImEnvelope envelope;
+        envelope.messageId = platform::im::ImMessage::create(args["TO"], {body})->messageId();
+        envelope.to = args["TO"];
+        envelope.timestamp = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 loop_.clock().wallNow().time_since_epoch()).count();
+        envelope.bodies = nlohmann::json::array({body->toJson(true)}).dump();
+        if (ext.is_object()) envelope.ext = ext.dump();
+        if (auto sent = host_.sandbox()->imService()->sendAs(from, std::move(envelope)); !sent)
+            return detail = "  " + sent.error().message, false;
+        settle();
+        return true;
+    }
     auto& device = imDevices_[from];
     if (!device) device = loginDevice(from, "peer-device");
     if (!device) return imDevices_.erase(from), detail = "  cannot log " + from + " in", false;
@@ -798,6 +869,20 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.settle();
              return true;
          }},
+        {"disk", "full|room", Kind::Stage,
+         "with `full`, the disk has no room left: every write to a file fails as on a full disk, the client's and the "
+         "sandbox's (peers' messages still come, their phones have disks of their own, as texts and places); `room` "
+         "gives it back",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             if (a["full|room"] != "full" && a["full|room"] != "room") return d = "  disk full|room", false;
+             r.setDiskFull(a["full|room"] == "full");
+             r.settle();
+             return true;
+         }},
+        {"another-client", "on|off", Kind::Stage,
+         "with `on`, another client holds the data folder, as a second tessaro started on it finds it (before `launch`); "
+         "`off` lets go",
+         [](ScenarioRunner& r, const Args& a, std::string& d) { return r.setAnotherClient(a["on|off"] == "on", d); }},
         {"im hold-uploads", "on|off", Kind::Stage,
          "with `on`, the pictures and voices sent to the IM service stay on their way (their uploads never finish); "
          "`off` lets them and later ones go",
@@ -858,7 +943,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
         {"launch", "", Kind::Action, "starts the client",
          [](ScenarioRunner& r, const Args&, std::string& d) {
              if (r.launched_) return d = "  already launched", false;
-             r.host_.launch({[&r](const std::string& url) { r.out_ << "  (opens " << url << ")\n"; }});
+             r.launchClient();
              r.launched_ = true;
              return true;
          }},

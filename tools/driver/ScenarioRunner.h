@@ -14,6 +14,7 @@
 #include <set>
 #include <ostream>
 #include <string>
+#include <sys/resource.h>
 #include <string_view>
 #include <vector>
 
@@ -139,6 +140,11 @@ private:
     // Logs a device of another account in (a sandbox member, or one made with "im account");
     // null when the account or its password is unknown or the login fails.
     std::shared_ptr<platform::im::ImClient> loginDevice(const std::string& id, const std::string& folder);
+    // Launches the client through its wiring; its exit (Application::exit) is told, not done.
+    void launchClient();
+    // "disk full" / "disk room", "another-client on" / "another-client off".
+    void setDiskFull(bool full);
+    bool setAnotherClient(bool on, std::string& detail);
     // Sends the body from FROM's device (logged in on first use) to TO, with the extension object
     // given as JSON, if any.
     bool sendFrom(const Arguments& args, std::shared_ptr<platform::im::ImMessageBody> body, std::string& detail);
@@ -168,6 +174,10 @@ private:
     // passwords of accounts the scenario made.
     std::map<std::string, std::shared_ptr<platform::im::ImClient>> imDevices_;
     std::map<std::string, std::string> imPasswords_;
+    // "disk full": the file size limit before it (put back by "disk room" and at the end).
+    std::optional<rlimit> diskRoom_;
+    // "another-client on": this runner's own lock on the data folder, as another client's.
+    int otherClientLock_ = -1;
     // The console's lines since the runner began ("category: message"), for "expect-no-log";
     // they still go to the console. Written from any thread.
     struct ConsoleLines;

@@ -1,5 +1,6 @@
 #include "tools/sandbox/ImGateway.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -45,52 +46,16 @@ std::uint64_t firstEventNumber() {
 
 }  // namespace
 
-// One session's listener: what the service pushes waits here, numbered, until a poll takes it.
-// The messages among it are also kept in a file of the session's (once its token is known), so
-// that a sandbox started again still hands them to the device when it resumes the session.
+// One connection's listener: what the service pushes waits here, numbered, until a poll takes it.
 class ImGateway::Session final : public im::ImServiceListener {
 public:
     explicit Session(std::shared_ptr<std::atomic<std::uint64_t>> serial) : serial_(std::move(serial)) {}
-
-    // A session an earlier gateway kept in `file`; null when the file holds none.
-    static std::shared_ptr<Session> kept(std::shared_ptr<std::atomic<std::uint64_t>> serial,
-                                         const std::filesystem::path& file) {
-        auto text = platform::files::read(file);
-        const auto kept = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-        const auto events = kept.is_object() ? kept.find("events") : kept.end();
-        if (!kept.is_object() || events == kept.end() || !events->is_array()) return nullptr;
-        auto session = std::make_shared<Session>(std::move(serial));
-        for (const auto& e : *events) {
-            const auto seq = e.is_object() ? e.find("seq") : e.end();
-            if (!e.is_object() || e.value("kind", "") != "deliver" || seq == e.end() || !seq->is_number_unsigned())
-                continue;
-            session->last_ = std::max(session->last_, seq->get<std::uint64_t>());
-            session->queue_.push_back(e);
-        }
-        session->file_ = file;
-        return session;
-    }
-
-    // From now on the session's messages are kept in `file`.
-    void keepIn(std::filesystem::path file) {
-        std::lock_guard l(m_);
-        file_ = std::move(file);
-        saveLocked();
-    }
-    // The session is over: its file goes.
-    void forget() {
-        std::lock_guard l(m_);
-        if (!file_.empty()) (void)platform::files::remove(file_);
-        file_.clear();
-    }
 
     void push(nlohmann::json event) {
         std::lock_guard l(m_);
         last_ = ++*serial_;
         event["seq"] = last_;
-        const bool message = event.value("kind", "") == "deliver";
         queue_.push_back(std::move(event));
-        if (message) saveLocked();
         cv_.notify_all();
     }
     void close() {
@@ -102,13 +67,8 @@ public:
     // whether one of them ends the session.
     nlohmann::json collect(std::uint64_t after, bool& ended) {
         std::unique_lock l(m_);
-        bool taken = false;
-        while (!queue_.empty() && queue_.front().value("seq", std::uint64_t{0}) <= after) {
-            queue_.pop_front();
-            taken = true;
-        }
-        // The device has what it saw: it is no longer kept for it.
-        if (taken) saveLocked();
+        // The device has what it saw.
+        while (!queue_.empty() && queue_.front().value("seq", std::uint64_t{0}) <= after) queue_.pop_front();
         waiting_ = true;
         cv_.wait_for(l, std::chrono::seconds(kPollSeconds), [&] { return closed_ || !queue_.empty(); });
         waiting_ = false;
@@ -148,20 +108,9 @@ public:
     }
 
 private:
-    void saveLocked() {
-        if (file_.empty()) return;
-        nlohmann::json messages = nlohmann::json::array();
-        for (const auto& e : queue_)
-            if (e.value("kind", "") == "deliver") messages.push_back(e);
-        const std::string text = nlohmann::json{{"events", std::move(messages)}}.dump();
-        if (auto r = platform::files::writeAtomically(file_, text, platform::files::Access::OwnerOnly); !r)
-            platform::logLine("sandbox", "the messages waiting for a device are not kept: " + r.error().message);
-    }
-
     // Events are numbered across all the gateway's sessions, so that a device resuming with
     // the number it last saw never skips the events of a session that started again.
     std::shared_ptr<std::atomic<std::uint64_t>> serial_;
-    std::filesystem::path file_;
     std::mutex m_;
     std::condition_variable cv_;
     std::deque<nlohmann::json> queue_;
@@ -174,47 +123,53 @@ ImGateway::ImGateway(std::shared_ptr<im::ImLocalService> service, std::filesyste
     : service_(std::move(service)),
       scratch_(std::move(scratch)),
       eventSerial_(std::make_shared<std::atomic<std::uint64_t>>(firstEventNumber())) {
-    (void)platform::files::createDirectories(scratch_ / "sessions");
-    // The sessions an earlier gateway kept, each with the messages it had not yet handed over.
-    for (const auto& name : platform::files::list(scratch_ / "sessions").value_or(std::vector<std::string>{})) {
-        const auto file = scratch_ / "sessions" / name;
-        const std::string token = file.stem().string();
-        if (file.extension() != ".json" || !im::isImName(token)) continue;
-        if (auto session = Session::kept(eventSerial_, file)) sessions_[token] = std::move(session);
+    (void)platform::files::createDirectories(scratch_);
+    // Queues an earlier version kept on disk, one file a session named by its token: the
+    // messages in them go back to the service, which now holds them itself until acknowledged.
+    const auto kept = scratch_ / "sessions";
+    for (const auto& name : platform::files::list(kept).value_or(std::vector<std::string>{})) {
+        const auto text = platform::files::read(kept / name);
+        const auto queue = text ? platform::json::parse(*text) : std::nullopt;
+        if (!queue) continue;
+        for (const auto& event : platform::json::array(*queue, "events"))
+            for (const auto& m : platform::json::array(event, "messages"))
+                if (auto e = wire::envelopeFrom(m)) (void)service_->sendAs(e->from, std::move(*e));
     }
-}
-
-std::filesystem::path ImGateway::sessionFile(const std::string& token) const {
-    return im::isImName(token) ? scratch_ / "sessions" / (token + ".json") : std::filesystem::path();
+    if (platform::files::exists(kept)) (void)platform::files::remove(kept);
 }
 
 ImGateway::~ImGateway() { shutdown(); }
 
 void ImGateway::shutdown() {
-    std::map<std::string, std::shared_ptr<Session>> sessions;
+    decltype(sessions_) sessions;
     {
         std::lock_guard l(mutex_);
         closed_ = true;
         sessions.swap(sessions_);
     }
-    for (auto& [token, s] : sessions) s->close();
+    for (auto& [key, s] : sessions) s->close();
 }
 
 std::size_t ImGateway::waitingPolls() {
-    std::map<std::string, std::shared_ptr<Session>> sessions;
+    decltype(sessions_) sessions;
     {
         std::lock_guard l(mutex_);
         sessions = sessions_;
     }
     std::size_t waiting = 0;
-    for (const auto& [token, s] : sessions) waiting += s->pollWaiting() ? 1 : 0;
+    for (const auto& [key, s] : sessions) waiting += s->pollWaiting() ? 1 : 0;
     return waiting;
 }
 
-std::shared_ptr<ImGateway::Session> ImGateway::sessionOf(const std::string& token) {
+std::shared_ptr<ImGateway::Session> ImGateway::sessionOf(const std::string& token, const std::string& connection) {
     std::lock_guard l(mutex_);
-    auto it = sessions_.find(token);
+    auto it = sessions_.find({token, connection});
     return it == sessions_.end() ? nullptr : it->second;
+}
+
+void ImGateway::forget(const std::string& token, const std::string& connection, const std::shared_ptr<Session>& session) {
+    std::lock_guard l(mutex_);
+    if (auto it = sessions_.find({token, connection}); it != sessions_.end() && it->second == session) sessions_.erase(it);
 }
 
 nlohmann::json ImGateway::onMain(std::function<void(std::function<void(nlohmann::json)> answer)> op) {
@@ -243,6 +198,7 @@ FixtureReply ImGateway::handle(const std::string& operation, const FixtureReques
         if (closed_) return jsonReply(errorReply(im::kImErrorConnectFailed, "the service is shutting down"));
     }
     const std::string token = r.field("token");
+    const std::string connection = r.field("connection");
     auto service = service_;
     if (operation == "login") return jsonReply(login(r));
     if (operation == "events") return events(r);
@@ -252,11 +208,9 @@ FixtureReply ImGateway::handle(const std::string& operation, const FixtureReques
     if (operation == "logoff") {
         const bool unbind = r.field("unbind") == "1";
         auto reply = onMain([service, token, unbind](auto answer) { service->logoff(token, unbind, voidAnswer(answer)); });
-        if (auto s = sessionOf(token)) {
+        if (auto s = sessionOf(token, connection)) {
             s->close();
-            s->forget();
-            std::lock_guard l(mutex_);
-            sessions_.erase(token);
+            forget(token, connection, s);
         }
         return jsonReply(reply);
     }
@@ -265,6 +219,16 @@ FixtureReply ImGateway::handle(const std::string& operation, const FixtureReques
         if (!envelope) return jsonReply(errorReply(im::kImErrorInvalidArgument, "malformed message"));
         return jsonReply(onMain([service, token, e = std::move(*envelope)](auto answer) mutable {
             service->submit(token, std::move(e), voidAnswer(answer));
+        }));
+    }
+    if (operation == "ack") {
+        const auto ids = platform::json::parse(r.field("ids"));
+        std::vector<std::string> messageIds;
+        for (const auto& id : ids && ids->is_array() ? *ids : nlohmann::json::array())
+            if (auto text = platform::json::textOf(id)) messageIds.push_back(*text);
+        return jsonReply(onMain([service, token, messageIds = std::move(messageIds)](auto answer) mutable {
+            service->acknowledge(token, std::move(messageIds));
+            answer(nlohmann::json::object());
         }));
     }
     if (operation == "pushOptions") {
@@ -299,8 +263,10 @@ nlohmann::json ImGateway::login(const FixtureRequest& r) {
     const std::string username = r.field("username");
     const std::string secret = r.field("secret");
     const bool isToken = r.field("isToken") == "1";
-    // A resumed session keeps its queue, so that nothing pushed in between is lost.
-    auto session = isToken ? sessionOf(secret) : nullptr;
+    const std::string connection = r.field("connection");
+    // A connection resuming its session keeps its queue, so that nothing pushed in between is
+    // lost; another connection of the session is another listener, which takes it over.
+    auto session = isToken ? sessionOf(secret, connection) : nullptr;
     if (!session) session = std::make_shared<Session>(eventSerial_);
     auto reply = onMain([service = service_, username, secret, isToken, session](auto answer) {
         service->login(username, secret, isToken, session, [answer](platform::Result<im::ImLoginGrant> grant) {
@@ -309,25 +275,21 @@ nlohmann::json ImGateway::login(const FixtureRequest& r) {
     });
     if (reply.contains("grant")) {
         const std::string token = reply["grant"].value("token", "");
-        if (const auto file = sessionFile(token); !file.empty()) session->keepIn(file);
         std::lock_guard l(mutex_);
-        sessions_[token] = session;
+        sessions_[{token, connection}] = session;
     }
     return reply;
 }
 
 FixtureReply ImGateway::events(const FixtureRequest& r) {
     const std::string token = r.field("token");
-    auto session = sessionOf(token);
+    const std::string connection = r.field("connection");
+    auto session = sessionOf(token, connection);
     if (!session) return jsonReply(errorReply(im::kImErrorNotLoggedIn));
     bool ended = false;
     auto reply = session->collect(std::strtoull(r.field("after").c_str(), nullptr, 10), ended);
-    if (ended) {
-        // The device hears the end with this reply; a resumed login starts a new queue.
-        session->forget();
-        std::lock_guard l(mutex_);
-        if (auto it = sessions_.find(token); it != sessions_.end() && it->second == session) sessions_.erase(it);
-    }
+    // The device hears the end with this reply; a resumed login starts a new queue.
+    if (ended) forget(token, connection, session);
     return jsonReply(reply);
 }
 

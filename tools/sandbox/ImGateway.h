@@ -22,12 +22,13 @@ namespace sandbox {
 // Serves the sandbox's IM service to clients in other processes (ImRemoteService): each call
 // arrives as a form post under "/im/", runs on the main run loop and answers as JSON
 // ({"error": {...}} when refused); what the service pushes to a session waits in that
-// session's queue until its long poll ("events") collects it. The files the service stores are
-// also served as they are at "/im/files/<name>", the addresses the service gives them when it
-// is told that base. Handlers run on the HTTP server's threads and wait for the main loop's
-// answer. The messages waiting in a session's queue are kept in the scratch folder
-// ("sessions/<token>.json") until the device has them, and a gateway made on that folder again
-// takes them up. Thread-safe.
+// connection's queue until its long poll ("events") collects it. A connection is one device's
+// (the id it logs in with, "connection"): a second connection of a session gets a queue of its
+// own, and the service tells the first that it was taken over. What a device has not
+// acknowledged ("ack") the service itself keeps and hands over again at the next login, so a
+// queue lives in memory only. The files the service stores are also served as they are at
+// "/im/files/<name>", the addresses the service gives them when it is told that base.
+// Handlers run on the HTTP server's threads and wait for the main loop's answer. Thread-safe.
 class ImGateway {
 public:
     ImGateway(std::shared_ptr<platform::im::ImLocalService> service, std::filesystem::path scratch);
@@ -48,9 +49,9 @@ public:
 
 private:
     class Session;
-    std::shared_ptr<Session> sessionOf(const std::string& token);
-    // Where a session's waiting messages are kept; empty for a token that cannot name a file.
-    std::filesystem::path sessionFile(const std::string& token) const;
+    // The queue of one connection of a session.
+    std::shared_ptr<Session> sessionOf(const std::string& token, const std::string& connection);
+    void forget(const std::string& token, const std::string& connection, const std::shared_ptr<Session>& session);
     // Runs `op` on the main loop and waits for the JSON it answers with.
     nlohmann::json onMain(std::function<void(std::function<void(nlohmann::json)> answer)> op);
     nlohmann::json login(const platform::testing::FixtureRequest& r);
@@ -63,7 +64,7 @@ private:
     std::filesystem::path scratch_;
     std::shared_ptr<std::atomic<std::uint64_t>> eventSerial_;
     std::mutex mutex_;
-    std::map<std::string, std::shared_ptr<Session>> sessions_;   // by token
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<Session>> sessions_;   // by token and connection
     bool closed_ = false;
 };
 

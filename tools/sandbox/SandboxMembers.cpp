@@ -79,8 +79,7 @@ std::string SandboxServer::newMemberLocked(const std::string& mobile, const std:
     Member m;
     m.userId = id;
     m.mobile = mobile;
-    m.passwordMd5 = platform::digest::md5Hex(password);
-    m.ePwd = randomHex(8);
+    m.passwordHash = platform::digest::secretHash(platform::digest::md5Hex(password));
     m.profile = newProfile();
     m.profile["userNickName"] = nickName;
     m.profile["mobileNumber"] = mobile;
@@ -131,7 +130,7 @@ void SandboxServer::upgradeMembersLocked() {
 
 platform::Result<std::string> SandboxServer::addMember(const std::string& mobile, const std::string& password,
                                                        const std::string& nickName, const std::string& userId) {
-    std::string id, ePwd;
+    std::string id;
     {
         std::lock_guard l(mutex_);
         if (!userId.empty() && (!isToken(userId) || findMember(userId))) {
@@ -139,9 +138,8 @@ platform::Result<std::string> SandboxServer::addMember(const std::string& mobile
         }
         if (findMemberByMobile(mobile)) return platform::Error(platform::ErrorCode::InvalidArgument, "mobile taken");
         id = newMemberLocked(mobile, password, nickName, userId);
-        ePwd = findMember(id)->ePwd;
     }
-    createImAccount(id, ePwd);
+    createImAccount(id);
     return id;
 }
 
@@ -152,10 +150,9 @@ std::optional<Member> SandboxServer::member(const std::string& userId) const {
     return *m;
 }
 
-std::optional<std::string> SandboxServer::imPassword(const std::string& userId) const {
-    auto m = member(userId);
-    if (!m) return std::nullopt;
-    return m->ePwd;
+std::optional<std::string> SandboxServer::newImPassword(const std::string& userId) {
+    if (!member(userId)) return std::nullopt;
+    return issueImPassword(userId);
 }
 
 void SandboxServer::addMemberHandlers() {
@@ -174,8 +171,8 @@ SandboxServer::Answer SandboxServer::memberLogin(const Request& r) {
     const std::string account = r.field("userAccount");
     const Member* m = findMember(account);
     if (!m) m = findMemberByMobile(account);
-    if (!m || m->passwordMd5 != r.field("password")) return resultCode("1");
-    return nlohmann::json{{"resultCode", "0"}, {"userId", m->userId}, {"ePwd", m->ePwd}};
+    if (!m || !platform::digest::secretMatches(r.field("password"), m->passwordHash)) return resultCode("1");
+    return nlohmann::json{{"resultCode", "0"}, {"userId", m->userId}, {"ePwd", issueImPassword(m->userId)}};
 }
 
 SandboxServer::Answer SandboxServer::memberCheckUid(const Request& r) {
@@ -200,9 +197,7 @@ SandboxServer::Answer SandboxServer::memberRegister(const Request& r) {
     if (sent == codes_.end() || sent->second != r.field("verifycode")) return resultCode("8");
     codes_.erase(sent);
     const std::string id = newMemberLocked(mobile, password, r.field("userNickName"), {});
-    const std::string ePwd = findMember(id)->ePwd;
-    createImAccount(id, ePwd);
-    return nlohmann::json{{"resultCode", "0"}, {"newTessaroId", id}, {"ePwd", ePwd}};
+    return nlohmann::json{{"resultCode", "0"}, {"newTessaroId", id}, {"ePwd", issueImPassword(id)}};
 }
 
 SandboxServer::Answer SandboxServer::memberCheckUidAndVerify(const Request& r) {
@@ -218,7 +213,7 @@ SandboxServer::Answer SandboxServer::memberEditPassword(const Request& r) {
     if (!m) return resultCode("3");
     const std::string oldPwd = r.field("oldPwd");
     if (!oldPwd.empty() || r.field("mobile").empty()) {
-        if (m->passwordMd5 != platform::digest::md5Hex(oldPwd)) return resultCode("3");
+        if (!platform::digest::secretMatches(platform::digest::md5Hex(oldPwd), m->passwordHash)) return resultCode("3");
     } else {
         auto sent = codes_.find(r.field("mobile"));
         if (m->mobile != r.field("mobile") || sent == codes_.end() || sent->second != r.field("verifycode")) {
@@ -226,7 +221,7 @@ SandboxServer::Answer SandboxServer::memberEditPassword(const Request& r) {
         }
     }
     if (r.field("newPwd").size() < 6) return resultCode("1");
-    m->passwordMd5 = platform::digest::md5Hex(r.field("newPwd"));
+    m->passwordHash = platform::digest::secretHash(platform::digest::md5Hex(r.field("newPwd")));
     saveLocked();
     return resultCode("0");
 }

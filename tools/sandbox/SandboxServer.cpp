@@ -52,26 +52,28 @@ platform::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(Options op
     }
 
     s->im_ = platform::im::ImLocalService::create(s->options_.folder / "im");
-    s->gateway_ = std::make_unique<ImGateway>(s->im_, s->options_.folder / "im-transfer");
-    for (const auto& [id, member] : s->state_.members) s->createImAccount(id, member.ePwd);
+    // Devices resume their sessions after a restart, and what waited for them still does.
+    s->im_->keepStateIn(s->options_.folder / "im" / "service.json");
+    for (const auto& [id, member] : s->state_.members) s->createImAccount(id);
     // Everybody the sandbox lists can be written to: the people of the fixtures have accounts
     // too, which hold what is sent to them (nobody logs in to them).
     for (const auto& [id, person] : s->people_.items()) {
-        if (isToken(id)) s->createImAccount(id, randomHex(16));
+        if (isToken(id)) s->createImAccount(id);
     }
-    // Devices resume their sessions after a restart, and what waited for them still does.
-    s->im_->keepStateIn(s->options_.folder / "im" / "service.json");
+    s->gateway_ = std::make_unique<ImGateway>(s->im_, s->options_.folder / "im-transfer");
 
     // Listening first, so that addresses made from here on name the port: nobody knows it yet.
     s->registerHandlers();
     s->server_.setFallback([raw = s.get()](const FixtureRequest& r) { return raw->handle(r); });
-    if (auto started = s->server_.start(s->state_.port); !started) return started.error();
+    const int recorded = s->recordedPort();
+    if (auto started = s->server_.start(recorded); !started) return started.error();
     s->im_->setFileBaseUrl(s->url("/im/files/"));
-    if (s->state_.port != s->server_.port()) {
-        std::lock_guard l(s->mutex_);
-        s->state_.port = s->server_.port();
-        s->saveLocked();
-    }
+    // The first port is the sandbox's for good: one taken by another program meanwhile moves it
+    // for this run only, and it comes back to it when it is free again.
+    if (recorded == 0) s->recordPort(s->server_.port());
+    else if (recorded != s->server_.port())
+        platform::logLine("sandbox", "port " + std::to_string(recorded) + " is taken; listening on " +
+                                         std::to_string(s->server_.port()) + " for this run");
 
     if (fresh && s->options_.demoMember) {
         if (auto added = s->addMember(kDemoMobile, kDemoPassword, kDemoNickName, kDemoUserId); !added) {
@@ -170,17 +172,33 @@ bool SandboxServer::loadState() {
         auto loaded = SandboxState::fromJson(*parsed);
         if (loaded) {
             state_ = std::move(*loaded);
+            // Written again at once in this version's form (a password an earlier one kept as
+            // its MD5 is now only its hash).
+            saveLocked();
             return false;
         }
         damage = loaded.error().message;
     }
-    // Nothing of a damaged state is read: it is kept for a look, and the sandbox starts afresh.
-    const auto kept = options_.folder / "state.damaged.json";
-    std::error_code ignored;
-    std::filesystem::rename(file, kept, ignored);
-    platform::logLine("sandbox", "state.json is damaged (" + damage + "); kept as " + kept.filename().string() +
+    // Nothing of a damaged state is read: it is kept for a look (every damaged copy, numbered),
+    // and the sandbox starts afresh.
+    auto kept = platform::files::setAside(file);
+    platform::logLine("sandbox", "state.json is damaged (" + damage + "); " +
+                                     (kept ? "kept as " + kept->filename().string() : "not set aside: " + kept.error().message) +
                                      ", starting afresh");
     return true;
+}
+
+int SandboxServer::recordedPort() const {
+    const auto text = platform::files::read(options_.folder / "port.json");
+    const auto kept = text ? platform::json::parse(*text) : std::nullopt;
+    if (auto port = kept ? platform::json::integer(*kept, "port") : std::nullopt; port && *port > 0 && *port < 65536)
+        return static_cast<int>(*port);
+    return state_.port;   // kept in the state by an earlier sandbox
+}
+
+void SandboxServer::recordPort(int port) {
+    if (auto r = platform::files::writeAtomically(options_.folder / "port.json", nlohmann::json{{"port", port}}.dump()); !r)
+        platform::logLine("sandbox", "port not recorded: " + r.error().message);
 }
 
 void SandboxServer::saveLocked() {
@@ -235,15 +253,25 @@ void SandboxServer::greetDemoMember() {
     withImService(greet);
 }
 
-void SandboxServer::createImAccount(const std::string& userId, const std::string& password) {
-    auto make = [weak = std::weak_ptr<platform::im::ImLocalService>(im_), userId, password] {
+void SandboxServer::createImAccount(const std::string& userId) {
+    withImService([weak = std::weak_ptr<platform::im::ImLocalService>(im_), userId] {
         auto im = weak.lock();
         if (!im || im->hasAccount(userId)) return;
-        if (auto r = im->createAccount(userId, password); !r) {
+        if (auto r = im->createAccount(userId, {}); !r)
             platform::logLine("sandbox", "no IM account for " + userId + ": " + r.error().message);
-        }
-    };
-    withImService(make);
+    });
+}
+
+std::string SandboxServer::issueImPassword(const std::string& userId) {
+    std::string password = randomHex(8);
+    // Posted before the reply that carries it leaves: whatever the client does next comes after.
+    withImService([weak = std::weak_ptr<platform::im::ImLocalService>(im_), userId, password] {
+        auto im = weak.lock();
+        if (!im) return;
+        if (auto r = im->createAccount(userId, password); !r)
+            platform::logLine("sandbox", "no IM password for " + userId + ": " + r.error().message);
+    });
+    return password;
 }
 
 // --- requests ---

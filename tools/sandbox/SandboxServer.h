@@ -33,8 +33,8 @@ class ImGateway;
 //
 // Every picture address it hands out is its own and is served: the addresses in the fixture
 // replies, written for the real site, are given on the sandbox's address, and a restarted
-// sandbox listens on the port it had before when that is free, so that addresses a client kept
-// still reach it.
+// sandbox listens on the port it first had whenever that is free (a port taken meanwhile moves
+// it for one run only), so that addresses a client kept still reach it.
 //
 // Operations with server state are answered by handlers, one per operation, that each
 // subsystem registers in the handler table (SandboxHandlers). They work on the typed state
@@ -139,8 +139,9 @@ public:
                                                           const std::string& userId = {});
     // A copy of what the sandbox keeps of a member.
     std::optional<Member> member(const std::string& userId) const;
-    // The instant-messaging password of a member (what the login reply calls "ePwd").
-    std::optional<std::string> imPassword(const std::string& userId) const;
+    // A new instant-messaging password of a member (what the login reply calls "ePwd"), as a
+    // login issues one: the one before stops logging in. nullopt for no member.
+    std::optional<std::string> newImPassword(const std::string& userId);
     // The address of the avatar drawn for a user of the sandbox (a member, or a person its
     // replies name), or "" when there is none.
     std::string avatarUrlOf(const std::string& userId) const;
@@ -171,8 +172,8 @@ private:
     };
 
     explicit SandboxServer(Options options);
-    // The state in state.json; a damaged file is reported, kept beside it and replaced by a new
-    // state. Whether the state is new.
+    // The state in state.json; a damaged file is reported, kept beside it (numbered, every one)
+    // and replaced by a new state. Whether the state is new.
     bool loadState();
     std::optional<platform::testing::FixtureReply> handle(const Request& request);
     // The usual answer to a request (handler, fixture, empty success, route).
@@ -385,7 +386,15 @@ private:
     // Runs `task` where the IM service lives: at once on the main loop's thread, else posted
     // to it (in order with earlier tasks).
     static void withImService(std::function<void()> task);
-    void createImAccount(const std::string& userId, const std::string& password);
+    // The member's IM account, made when missing (with no password until one is issued).
+    void createImAccount(const std::string& userId);
+    // The port the sandbox listens on when it is free ("port.json", apart from the state so that
+    // a damaged state does not lose it); 0 for none yet.
+    int recordedPort() const;
+    void recordPort(int port);
+    // A fresh IM password for the member's account (made when missing); the service keeps only
+    // its hash, and it is set before anything that follows the caller reaches the service.
+    std::string issueImPassword(const std::string& userId);
     void greetDemoMember();
 
     Options options_;

@@ -1,5 +1,7 @@
 #include "tools/sandbox/SandboxState.h"
 
+#include "platform/foundation/Digest.h"
+
 #include <functional>
 
 namespace sandbox {
@@ -230,8 +232,8 @@ json memberJson(const Member& m) {
         contacts.push_back({{"contactId", c.contactId},     {"contactName", c.contactName}, {"mobileNumber", c.mobileNumber},
                             {"userIndustry", c.userIndustry}, {"userCompany", c.userCompany}, {"userJob", c.userJob}});
     }
-    return {{"userId", m.userId},       {"mobile", m.mobile},       {"passwordMd5", m.passwordMd5},
-            {"ePwd", m.ePwd},           {"profile", m.profile},     {"hasAvatar", m.hasAvatar},
+    return {{"userId", m.userId},       {"mobile", m.mobile},       {"passwordHash", m.passwordHash},
+            {"profile", m.profile},     {"hasAvatar", m.hasAvatar},
             {"fruit", fruitJson(m.fruit)}, {"orchard", orchardJson(m.orchard)}, {"wallet", walletJson(m.wallet)},
             {"wishes", wishes},         {"wishesVisible", m.wishesVisible}, {"worth", m.worth},
             {"boss", m.boss},           {"fawnedDay", m.fawnedDay}, {"staff", staff},
@@ -242,8 +244,11 @@ json memberJson(const Member& m) {
 void readMember(StateReader& r, Member& m) {
     r.text("userId", m.userId);
     r.text("mobile", m.mobile);
-    r.text("passwordMd5", m.passwordMd5);
-    r.text("ePwd", m.ePwd);
+    r.text("passwordHash", m.passwordHash);
+    // An earlier sandbox kept the password's MD5 itself, which logs in as it stands.
+    std::string md5;
+    r.text("passwordMd5", md5);
+    if (!md5.empty() && !platform::digest::isSecretHash(m.passwordHash)) m.passwordHash = platform::digest::secretHash(md5);
     // An earlier sandbox kept the avatar's flag among the profile's texts.
     r.object("profile", [&](StateReader& p) { p.flag("hasAvatar", m.hasAvatar); });
     r.textMap("profile", m.profile, {"hasAvatar"});
@@ -299,7 +304,7 @@ void readBottle(StateReader& r, WishBottle& b) {
 }  // namespace
 
 json SandboxState::toJson() const {
-    json out = {{"nextId", nextId}, {"port", port}, {"steals", steals}, {"nextBottleId", nextBottleId},
+    json out = {{"nextId", nextId}, {"steals", steals}, {"nextBottleId", nextBottleId},
                 {"nextApplyId", nextApplyId}, {"nextStoreNumber", nextStoreNumber}, {"nextContactId", nextContactId},
                 {"nextWishId", nextWishId}, {"nextChatId", nextChatId}, {"bookedTrades", bookedTrades}, {"usedCards", usedCards},
                 {"mallOrders", mallOrders}, {"reports", reports}, {"feedback", feedback}};

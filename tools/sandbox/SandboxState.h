@@ -117,7 +117,11 @@ struct Contact {
 };
 
 struct Member {
-    std::string userId, mobile, passwordMd5, ePwd;
+    std::string userId, mobile;
+    // The login password as clients send it (its MD5), kept only as its salted, slow hash
+    // (digest::secretHash); the instant-messaging password is the IM service's, issued afresh
+    // at each login.
+    std::string passwordHash;
     // The profile's text fields by their reply keys (nickname, real name, city, VIP state...);
     // the figures of the profile reply come from the fruit and the orchard.
     std::map<std::string, std::string> profile;
@@ -168,7 +172,7 @@ struct Feed {
 
 struct SandboxState {
     long long nextId = 100201;
-    int port = 0;
+    int port = 0;   // where an earlier sandbox kept its port (now in a file of its own); never written
     std::map<std::string, Member> members;
     std::map<std::string, Neighbour> neighbours;
     long long steals = 0;

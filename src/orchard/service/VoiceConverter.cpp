@@ -1,21 +1,18 @@
 #include "orchard/service/VoiceConverter.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 
 #include <opencore-amrnb/interf_dec.h>
 #include <opencore-amrnb/interf_enc.h>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <memory>
-#include <system_error>
-#include <unistd.h>
 
 using platform::Error;
 using platform::ErrorCode;
@@ -93,33 +90,6 @@ Result<std::string> readFile(const std::string& path) {
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return Error(ErrorCode::IoError, "cannot read " + path);
     return data;
-}
-
-// Writes beside the destination and renames, so a reader never sees half a file.
-bool writeFileAtomically(const std::string& path, std::string_view data) {
-    static std::atomic<unsigned> counter{0};
-    const std::string temporary = path + ".part-" + std::to_string(::getpid()) + "-" +
-                                  std::to_string(counter.fetch_add(1));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
 }
 
 struct EncoderDeleter {
@@ -216,7 +186,7 @@ bool VoiceConverter::wavToAmr(const std::string& wavPath, const std::string& amr
         platform::logLine("VoiceConverter", "wavToAmr: " + amr.error().message);
         return false;
     }
-    return writeFileAtomically(amrSavePath, *amr);
+    return bool(platform::files::writeAtomically(amrSavePath, *amr));
 }
 
 bool VoiceConverter::amrToWav(const std::string& amrPath, const std::string& wavSavePath) {
@@ -227,5 +197,5 @@ bool VoiceConverter::amrToWav(const std::string& amrPath, const std::string& wav
         platform::logLine("VoiceConverter", "amrToWav: " + wav.error().message);
         return false;
     }
-    return writeFileAtomically(wavSavePath, *wav);
+    return bool(platform::files::writeAtomically(wavSavePath, *wav));
 }

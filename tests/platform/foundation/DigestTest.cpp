@@ -1,4 +1,5 @@
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,29 @@ TEST(Digest, Base64RoundTripsAndRejectsGarbage) {
     std::string big(5 * 1024 * 1024 + 7, 'x');
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = char(i * 131);
     EXPECT_EQ(base64Decode(base64Encode(big)), big);
+}
+
+// A kept hash logs in with its secret alone: salted (two hashes of one secret differ), slow (the
+// iterations of the setting), and nothing else in that form passes for one.
+TEST(Digest, SecretHashesAreSaltedSlowAndMatchOnlyTheirSecret) {
+    platform::settings::set("secrets.hashIterations", 1000);
+    const std::string hash = secretHash("123456");
+    const std::string again = secretHash("123456");
+    platform::settings::set("secrets.hashIterations", nullptr);
+    EXPECT_TRUE(hash.starts_with("pbkdf2-sha256$1000$")) << hash;
+    EXPECT_NE(hash, again);
+    EXPECT_EQ(hash.find("123456"), std::string::npos);
+    EXPECT_TRUE(isSecretHash(hash));
+    EXPECT_TRUE(secretMatches("123456", hash));
+    EXPECT_TRUE(secretMatches("123456", again));
+    for (const std::string wrong : {"", "1234567", "12345"}) EXPECT_FALSE(secretMatches(wrong, hash)) << wrong;
+    const std::string notHashes[] = {"", "123456", md5Hex("123456"), "pbkdf2-sha256$1000$00$00",
+                                     "pbkdf2-sha256$0$" + hash.substr(hash.find('$', 14) + 1),
+                                     "scrypt$1000$" + hash.substr(hash.find('$', 14) + 1), hash + "$"};
+    for (const auto& text : notHashes) {
+        EXPECT_FALSE(isSecretHash(text)) << text;
+        EXPECT_FALSE(secretMatches("123456", text)) << text;
+    }
 }
 
 }  // namespace

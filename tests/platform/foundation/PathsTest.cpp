@@ -1,9 +1,13 @@
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/testing/MainLoopTest.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -170,6 +174,45 @@ TEST_F(PathsTest, KeepPrivateGivesTheDataFolderToItsOwnerAlone) {
     }
     ::umask(previous);
     ::setenv("TESSARO_HOME", home().c_str(), 1);
+}
+
+// One process at a time has a data folder: a second claim (another process, or any other lock
+// on the folder's lock file) is refused with the holder's process id; an ended process (here,
+// the process's state reset) lets go of it.
+TEST_F(PathsTest, ADataFolderIsClaimedByOneProcessAtATime) {
+    ASSERT_TRUE(paths::claimHome());
+    ASSERT_TRUE(paths::claimHome());
+    auto otherLock = [] {
+        const int fd = ::open(paths::homeLock().c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        if (fd >= 0) ::close(fd);
+        return -1;
+    };
+    EXPECT_EQ(otherLock(), -1) << "the folder is this process's";
+
+    ProcessState::resetAll();
+    const int other = otherLock();
+    ASSERT_GE(other, 0);
+    auto refused = paths::claimHome();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ErrorCode::PermissionDenied);
+    EXPECT_EQ(refused.error().status, ::getpid()) << "the last holder wrote its id";
+    EXPECT_NE(refused.error().message.find(home().string()), std::string::npos);
+    ::close(other);
+    EXPECT_TRUE(paths::claimHome());
+}
+
+// Every damaged copy is kept: each is set aside under the next free number.
+TEST_F(PathsTest, DamagedFilesAreSetAsideUnderNumbersOfTheirOwn) {
+    const fs::path file = home() / "state.json";
+    for (const char* text : {"first damage", "second damage"}) {
+        ASSERT_TRUE(files::writeAtomically(file, text));
+        ASSERT_TRUE(files::setAside(file));
+    }
+    EXPECT_FALSE(files::exists(file));
+    EXPECT_EQ(files::read(home() / "state.json.damaged-1").value_or(""), "first damage");
+    EXPECT_EQ(files::read(home() / "state.json.damaged-2").value_or(""), "second damage");
+    EXPECT_EQ(files::setAside(file).error().code, ErrorCode::NotFound);
 }
 
 TEST_F(PathsTest, DecodesPercentEncodedNames) {

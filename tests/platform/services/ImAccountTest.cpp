@@ -1,3 +1,4 @@
+#include "platform/foundation/Paths.h"
 #include "platform/services/ImError.h"
 #include "platform/testing/ImTestBed.h"
 #include "platform/testing/MainLoopTest.h"
@@ -119,9 +120,12 @@ TEST_F(ImAccountTest, AutomaticLoginIsKeptAndUsedAtTheNextLaunch) {
     bed_.sendText("phoneA", "alice", "note to self");
     bed_.settle();
 
-    // The kept token stands in for the password: owner-only.
+    // The kept token stands in for the password: in the secret store (here its owner-only file),
+    // never in the client's own file.
+    const std::string token = a().chat().sessionToken();
+    EXPECT_EQ(files::read(bed_.folderOf("phoneA") / "client.json").value_or("").find(token), std::string::npos);
     struct stat st {};
-    ASSERT_EQ(::stat((bed_.folderOf("phoneA") / "client.json").c_str(), &st), 0);
+    ASSERT_EQ(::stat((bed_.folderOf("phoneA") / "Keychain" / "secrets.json").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600);
 
     auto& restarted = bed_.restart("phoneA");

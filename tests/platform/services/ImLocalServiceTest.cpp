@@ -52,6 +52,27 @@ TEST_F(ImLocalServiceTest, AServiceStartedAgainKeepsSessionsAndHeldMessages) {
     EXPECT_EQ(again->heldMessageCount("bob"), 0u);
 }
 
+// The session token an earlier client kept in its own file, in the clear, moves to the secret
+// store when the client starts: the file keeps no secret, and the session still resumes.
+TEST_F(ImLocalServiceTest, ATokenAnEarlierClientKeptInItsFileMovesToTheSecretStore) {
+    ImTestBed bed(home() / "im");
+    ASSERT_TRUE(bed.login("phoneB", "bob"));
+    bed.device("phoneB").chat().setIsAutoLoginEnabled(true);
+    const std::string token = bed.device("phoneB").chat().sessionToken();
+    const auto folder = bed.folderOf("phoneB");
+    ASSERT_TRUE(files::remove(folder / "Keychain"));
+    ASSERT_TRUE(files::writeAtomically(folder / "client.json",
+                                       nlohmann::json{{"autoLogin", true}, {"username", "bob"}, {"token", token}}.dump()));
+
+    auto& bob = bed.restart("phoneB");
+    bob.client->applicationDidFinishLaunchingWithOptions(nullptr);
+    bed.settle();
+    EXPECT_TRUE(bob.chat().isConnected());
+    EXPECT_EQ(bob.chat().sessionToken(), token);
+    EXPECT_EQ(files::read(folder / "client.json").value_or("").find(token), std::string::npos);
+    EXPECT_NE(files::read(folder / "Keychain" / "secrets.json").value_or("").find(token), std::string::npos);
+}
+
 TEST_F(ImLocalServiceTest, ADamagedKeptStateIsSetAsideOrSkipped) {
     struct Case {
         const char* name;
@@ -72,10 +93,145 @@ TEST_F(ImLocalServiceTest, ADamagedKeptStateIsSetAsideOrSkipped) {
         auto service = ImLocalService::create(home() / "s");
         service->keepStateIn(stateFile());
         auto aside = stateFile();
-        aside += ".damaged";
+        aside += ".damaged-1";
         EXPECT_EQ(files::exists(aside), c.setAside);
         EXPECT_FALSE(service->hasAccount("../b"));
         EXPECT_TRUE(service->createAccount("carol", "pw"));
         EXPECT_TRUE(files::read(stateFile()).value_or("").find("carol") != std::string::npos);
+        if (!c.setAside) continue;
+        // Damaged again: that copy is kept too, beside the first.
+        ASSERT_TRUE(files::writeAtomically(stateFile(), c.text));
+        ImLocalService::create(home() / "s2")->keepStateIn(stateFile());
+        auto second = stateFile();
+        second += ".damaged-2";
+        EXPECT_EQ(files::read(second).value_or(""), c.text);
+        EXPECT_EQ(files::read(aside).value_or(""), c.text);
     }
+}
+
+namespace {
+
+// A device's connection that records what reaches it and acknowledges nothing.
+struct Connection final : ImServiceListener {
+    std::vector<std::string> delivered;   // "id" or "id (offline)"
+    std::vector<ImSessionEnd> ended;
+    void serviceDidDeliver(std::vector<ImEnvelope> messages, bool offline) override {
+        for (const auto& m : messages) delivered.push_back(m.messageId + (offline ? " (offline)" : ""));
+    }
+    void serviceDidEndSession(ImSessionEnd why) override { ended.push_back(why); }
+    void serviceDidDropConnection() override {}
+    void serviceCallSignal(const ImCallSignal&) override {}
+    void serviceBuddyRequest(const std::string&, const std::string&) override {}
+    void serviceGroupLeft(const ImGroup&, int) override {}
+};
+
+ImEnvelope textTo(const std::string& to, const std::string& id) {
+    ImEnvelope e;
+    e.messageId = id;
+    e.to = to;
+    e.bodies = R"([{"type":"txt","msg":"hi"}])";
+    return e;
+}
+
+}  // namespace
+
+// A message stays with the service until the device says it has stored it: a device that took
+// it without acknowledging (its disk was full, it was killed) is handed it again at its next
+// login, and one it acknowledged is not.
+TEST_F(ImLocalServiceTest, AMessageIsHandedOverUntilItsDeviceAcknowledgesIt) {
+    auto service = ImLocalService::create(home() / "s");
+    ASSERT_TRUE(service->createAccount("alice", "pw"));
+    ASSERT_TRUE(service->createAccount("bob", "pw"));
+    auto bob = std::make_shared<Connection>();
+    std::string token;
+    auto login = [&](const std::string& secret, bool isToken) {
+        service->login("bob", secret, isToken, bob, [&](Result<ImLoginGrant> g) { token = g ? g->token : ""; });
+        runUntilIdle();
+    };
+    login("pw", false);
+    ASSERT_FALSE(token.empty());
+    ASSERT_TRUE(service->sendAs("alice", textTo("bob", "m1")));
+    runUntilIdle();
+    EXPECT_EQ(bob->delivered, std::vector<std::string>{"m1"});
+    EXPECT_EQ(service->heldMessageCount("bob"), 1u);
+
+    login(token, true);
+    EXPECT_EQ(bob->delivered, (std::vector<std::string>{"m1", "m1 (offline)"}));
+    service->acknowledge(token, {"m1", "not-one-of-bobs"});
+    EXPECT_EQ(service->heldMessageCount("bob"), 0u);
+    login(token, true);
+    EXPECT_EQ(bob->delivered.size(), 2u);
+    EXPECT_TRUE(bob->ended.empty()) << "a connection resuming its own session is not taken over";
+}
+
+// Two connections of one session (a copy of a device's data folder started beside it): the
+// second takes the session over and the first hears it, as it would a login elsewhere.
+TEST_F(ImLocalServiceTest, ASecondConnectionOfASessionTakesItOver) {
+    auto service = ImLocalService::create(home() / "s");
+    ASSERT_TRUE(service->createAccount("bob", "pw"));
+    auto first = std::make_shared<Connection>();
+    auto copy = std::make_shared<Connection>();
+    std::string token;
+    service->login("bob", "pw", false, first, [&](Result<ImLoginGrant> g) { token = g ? g->token : ""; });
+    runUntilIdle();
+    bool resumed = false;
+    service->login("bob", token, true, copy, [&](Result<ImLoginGrant> g) { resumed = bool(g); });
+    runUntilIdle();
+    EXPECT_TRUE(resumed);
+    EXPECT_EQ(first->ended, std::vector<ImSessionEnd>{ImSessionEnd::OtherDevice});
+    EXPECT_TRUE(copy->ended.empty());
+    ASSERT_TRUE(service->createAccount("alice", "pw"));
+    ASSERT_TRUE(service->sendAs("alice", textTo("bob", "m1")));
+    runUntilIdle();
+    EXPECT_TRUE(first->delivered.empty());
+    EXPECT_EQ(copy->delivered, std::vector<std::string>{"m1"});
+
+    // A connection that is gone (its process killed) hears nothing; the next one simply resumes.
+    copy.reset();
+    auto restarted = std::make_shared<Connection>();
+    service->login("bob", token, true, restarted, [&](Result<ImLoginGrant> g) { resumed = bool(g); });
+    runUntilIdle();
+    EXPECT_TRUE(resumed);
+    EXPECT_EQ(first->ended.size(), 1u);
+    EXPECT_EQ(restarted->delivered, std::vector<std::string>{"m1 (offline)"});
+}
+
+// The kept state logs nobody in: passwords and session tokens are there only as salted, slow
+// hashes, which still let the owners in after a restart. A file of an earlier version, which
+// kept both in the clear, is read and written hashed.
+TEST_F(ImLocalServiceTest, TheKeptStateHoldsHashesOnlyAndAnEarlierFileIsHashed) {
+    const std::string oldToken = "0123456789abcdef0123456789abcdef";
+    ASSERT_TRUE(files::createDirectories(stateFile().parent_path()));
+    ASSERT_TRUE(files::writeAtomically(
+        stateFile(),
+        nlohmann::json{{"accounts", {{"bob", {{"password", "bob-pw-1"}, {"held", nlohmann::json::array()}}}}},
+                       {"sessions", {{oldToken, "bob"}}}}
+            .dump()));
+    auto service = ImLocalService::create(home() / "s");
+    service->keepStateIn(stateFile());
+    ASSERT_TRUE(service->createAccount("alice", "alice-pw-2"));
+    std::string aliceToken;
+    auto alice = std::make_shared<Connection>();
+    service->login("alice", "alice-pw-2", false, alice, [&](Result<ImLoginGrant> g) { aliceToken = g ? g->token : ""; });
+    runUntilIdle();
+    ASSERT_FALSE(aliceToken.empty());
+
+    const std::string kept = files::read(stateFile()).value_or("");
+    for (const std::string& secret : {std::string("bob-pw-1"), std::string("alice-pw-2"), oldToken, aliceToken})
+        EXPECT_EQ(kept.find(secret), std::string::npos) << secret << " in " << kept;
+
+    auto again = ImLocalService::create(home() / "s-again");
+    again->keepStateIn(stateFile());
+    auto answer = [&](const std::string& who, const std::string& secret, bool isToken) {
+        std::optional<int> code;
+        again->login(who, secret, isToken, std::make_shared<Connection>(),
+                     [&](Result<ImLoginGrant> g) { code = g ? 0 : g.error().status; });
+        runUntilIdle();
+        return code.value_or(-1);
+    };
+    EXPECT_EQ(answer("bob", oldToken, true), 0);
+    EXPECT_EQ(answer("alice", aliceToken, true), 0);
+    EXPECT_EQ(answer("bob", "bob-pw-1", false), 0);
+    EXPECT_EQ(answer("alice", "wrong", false), kImErrorAuthenticationFailed);
+    EXPECT_EQ(answer("alice", oldToken, true), kImErrorAuthenticationFailed);
 }

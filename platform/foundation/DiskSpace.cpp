@@ -1,0 +1,72 @@
+#include "platform/foundation/DiskSpace.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessState.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <mutex>
+#include <set>
+#include <string>
+#include <sys/statvfs.h>
+
+namespace platform::disk {
+
+namespace {
+
+struct Full {
+    std::mutex m;
+    std::set<std::string> failed;   // files whose last write found no room
+    bool told = false;
+};
+
+Full& full() {
+    static Full& kept = ProcessState::keep("foundation.diskFull", new Full, [](Full& f) {
+        std::lock_guard l(f.m);
+        f.failed.clear();
+        f.told = false;
+    });
+    return kept;
+}
+
+// Room for more than a few small writes on the disk of `file`.
+bool hasRoom(const std::filesystem::path& file) {
+    constexpr unsigned long long kRoom = 1024 * 1024;
+    struct statvfs st {};
+    if (::statvfs(file.parent_path().c_str(), &st) != 0) return true;
+    return static_cast<unsigned long long>(st.f_bavail) * st.f_frsize >= kRoom;
+}
+
+}  // namespace
+
+bool writeFailed(const std::filesystem::path& file, const Error& error) {
+    if (error.code != ErrorCode::NoSpace) return false;
+    auto& f = full();
+    {
+        std::lock_guard l(f.m);
+        f.failed.insert(file.lexically_normal().string());
+        if (f.told) return true;
+        f.told = true;
+    }
+    logLine("disk", "no room left to write " + file.string() + ": " + error.message);
+    if (auto* loop = RunLoop::mainIfAny()) {
+        loop->post([] { NotificationCenter::defaultCenter().post(kDiskFullNotification); });
+    }
+    return true;
+}
+
+void written(const std::filesystem::path& file) {
+    auto& f = full();
+    std::lock_guard l(f.m);
+    f.failed.erase(file.lexically_normal().string());
+    // A small write can still fit on a full disk: only one with room again ends what was told.
+    if (f.told && f.failed.empty() && hasRoom(file)) f.told = false;
+}
+
+bool isFull() {
+    auto& f = full();
+    std::lock_guard l(f.m);
+    return f.told;
+}
+
+}  // namespace platform::disk

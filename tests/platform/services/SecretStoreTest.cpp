@@ -1,0 +1,74 @@
+#include "platform/services/SecretStore.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/testing/MainLoopTest.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using platform::services::SecretStore;
+
+namespace {
+
+mode_t modeOf(const std::filesystem::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 0777;
+}
+
+// The tests run without a session bus (as CI does): the owner-only store.
+using SecretStoreTest = platform::testing::MainLoopTest;
+
+TEST_F(SecretStoreTest, TheSessionsSecretServiceIsChosenOnlyWhenItAnswers) {
+    EXPECT_EQ(SecretStore::choose(false, [] {
+                  ADD_FAILURE() << "no bus: nothing to ask";
+                  return true;
+              }),
+              SecretStore::Kind::OwnerOnlyFile);
+    EXPECT_EQ(SecretStore::choose(true, [] { return false; }), SecretStore::Kind::OwnerOnlyFile);
+    EXPECT_EQ(SecretStore::choose(true, [] { return true; }), SecretStore::Kind::SecretService);
+}
+
+// Without a Secret Service the secrets live in one file only their owner can open, in a folder
+// only the owner can list, one file per folder; the log says where, once.
+TEST_F(SecretStoreTest, WithoutASecretServiceSecretsAreKeptInAnOwnerOnlyFile) {
+    platform::LogCapture log;
+    const mode_t previous = ::umask(0);
+    auto& store = SecretStore::standard();
+    auto other = SecretStore::open(home() / "elsewhere");
+    ASSERT_EQ(store.kind(), SecretStore::Kind::OwnerOnlyFile);
+    EXPECT_EQ(store.file(), platform::paths::home() / "Library" / "Keychain" / "secrets.json");
+    EXPECT_FALSE(store.get("login_vexmo_pwd"));
+    ASSERT_TRUE(store.set("login_vexmo_pwd", "e-secret"));
+    ASSERT_TRUE(store.set("im.token", "t-secret"));
+    ASSERT_TRUE(other->set("im.token", "another"));
+    ::umask(previous);
+    EXPECT_EQ(modeOf(store.file()), 0600u);
+    EXPECT_EQ(modeOf(store.file().parent_path()), 0700u);
+    EXPECT_EQ(store.get("login_vexmo_pwd"), "e-secret");
+    EXPECT_EQ(store.get("im.token"), "t-secret");
+    EXPECT_EQ(other->get("im.token"), "another");
+
+    ASSERT_TRUE(store.remove("login_vexmo_pwd"));
+    ASSERT_TRUE(store.remove("login_vexmo_pwd"));
+    EXPECT_FALSE(store.get("login_vexmo_pwd"));
+    EXPECT_EQ(store.get("im.token"), "t-secret");
+    EXPECT_EQ(platform::files::read(store.file()).value_or("").find("e-secret"), std::string::npos);
+    auto said = [&] {
+        std::size_t n = 0;
+        for (const auto& line : log.lines()) n += line.find("no Secret Service") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(said(), 1u);
+
+    // A damaged file is set aside; the store goes on without what it held.
+    ASSERT_TRUE(platform::files::writeAtomically(store.file(), "{cut", platform::files::Access::OwnerOnly));
+    EXPECT_FALSE(store.get("im.token"));
+    ASSERT_TRUE(store.set("im.token", "t-2"));
+    EXPECT_EQ(store.get("im.token"), "t-2");
+    EXPECT_TRUE(platform::files::exists(store.file().string() + ".damaged-1"));
+}
+
+}  // namespace
