@@ -5,6 +5,7 @@
 #include "platform/ui/NotificationNames.h"
 #include "platform/ui/Utf16.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::ui {
@@ -170,21 +171,31 @@ Rect TextView::textContainerRect() const {
 }
 
 Rect TextView::caretRect() const {
-    // At the end of the line that holds it (measured by the text before it).
     const Rect content = textContainerRect();
-    AttributedString before = storage_.substring({0, selection_.location});
+    const double lh = font_.lineHeight();
+    const std::size_t caret = std::min(selection_.location, storage_.length());
     TextLayoutOptions o;
     o.lineSpacing = lineSpacing_;
-    Size s = before.empty() ? Size{0, font_.lineHeight()}
-                            : TextMeasurer::current().measure(before, font_, {content.width(), 0}, o);
-    double lh = font_.lineHeight();
-    std::string text = before.string();
-    std::size_t nl = text.rfind('\n');
-    std::string lastLine = nl == std::string::npos ? text : text.substr(nl + 1);
-    double x = content.x() + std::fmod(measureText(lastLine, font_).width, std::max(1.0, content.width()));
-    double y = content.y() + std::max(0.0, s.height - lh);
-    if (!text.empty() && text.back() == '\n') { x = content.x(); y = content.y() + s.height + lineSpacing_; }
-    return {x, y, 2, lh};
+    // How tall the text before index n lays out in the container.
+    const auto heightBefore = [&](std::size_t n) {
+        return n == 0 ? lh : TextMeasurer::current().measure(storage_.substring({0, n}), font_, {content.width(), 0}, o).height;
+    };
+    const double height = heightBefore(caret);
+    const double y = content.y() + std::max(0.0, height - lh);
+    // After a line break the caret starts the next line (the text before it ends in an empty line).
+    const std::string before = storage_.substring({0, caret}).string();
+    if (!before.empty() && before.back() == '\n') return {content.x(), y, 2, lh};
+    // Its line starts at the first character laid out on it: the least n for which the text up to
+    // and with that character is as tall as the text before the caret.
+    std::size_t first = 0, last = caret;
+    while (first < last) {
+        const std::size_t middle = first + (last - first) / 2;
+        if (heightBefore(middle + 1) >= height) last = middle;
+        else first = middle + 1;
+    }
+    const double width = first >= caret ? 0
+                                        : TextMeasurer::current().measure(storage_.substring({first, caret - first}), font_, {}, o).width;
+    return {content.x() + std::min(width, content.width()), y, 2, lh};
 }
 
 void TextView::drawRect(GraphicsContext& ctx, const Rect& rect) {

@@ -161,12 +161,20 @@ TEST_F(ControlsTest, TextViewEditsThroughItsDelegateAndGrowsWithItsText) {
     EXPECT_EQ(editor->changes, 3);
 }
 
-// Typed past its height, a text view scrolls to keep the caret in sight; the placing of the
-// caret is the same for the scrolling and the drawing.
+// Typed past its height, a text view scrolls to keep the caret in sight; the caret stands after
+// the last character as the lines break and starts the next line after a return, the same for
+// the scrolling and the drawing.
 TEST_F(ControlsTest, ATextViewScrollsToTheCaretAsTextIsTyped) {
     auto tv = add(std::make_shared<TextView>(Rect{10, 10, 200, 60}));
     tv->setFont(Font::systemFont(16));
     driver_.settle();
+    // 8 points a letter in 190: 23 letters on the first line, the caret after 7 on the second.
+    ASSERT_TRUE(driver_.typeText(tv.get(), std::string(30, 'a')));
+    EXPECT_DOUBLE_EQ(tv->caretRect().x(), TextView::kLinePadding + 7 * 8);
+    EXPECT_DOUBLE_EQ(tv->caretRect().y(), tv->textContainerInset().top + 16 * 1.2);
+    driver_.pressReturn();
+    EXPECT_DOUBLE_EQ(tv->caretRect().x(), TextView::kLinePadding);
+    EXPECT_DOUBLE_EQ(tv->caretRect().y(), tv->textContainerInset().top + 2 * 16 * 1.2);
     ASSERT_TRUE(driver_.typeText(tv.get(), std::string(200, 'x')));
     EXPECT_GT(tv->contentSize().height, 60);
     EXPECT_GT(tv->contentOffset().y, 0);
