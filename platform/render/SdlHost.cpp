@@ -49,11 +49,12 @@ void keepLoadedLibrariesForTheLeakCheck() {
 class ClipboardStore final : public ui::PasteboardStore {
 public:
     std::optional<std::string> string() const override {
-        if (!SDL_HasClipboardText()) return std::nullopt;
+        // One request to the clipboard's owner: some owners answer only once.
         char* text = SDL_GetClipboardText();
         if (!text) return std::nullopt;
         std::string out = text;
         SDL_free(text);
+        if (out.empty()) return std::nullopt;
         return out;
     }
     void setString(const std::string& text) override {
