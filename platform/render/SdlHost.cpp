@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
@@ -10,6 +11,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,24 @@ void keepLoadedLibrariesForTheLeakCheck() {
 #endif
 }
 
+// The desktop's clipboard as the phone's pasteboard: "复制" in the window reaches the other
+// programs, and what they copied is what "粘贴" and Ctrl+V paste.
+class ClipboardStore final : public ui::PasteboardStore {
+public:
+    std::optional<std::string> string() const override {
+        // One request to the clipboard's owner: some owners answer only once.
+        char* text = SDL_GetClipboardText();
+        if (!text) return std::nullopt;
+        std::string out = text;
+        SDL_free(text);
+        if (out.empty()) return std::nullopt;
+        return out;
+    }
+    void setString(const std::string& text) override {
+        if (SDL_SetClipboardText(text.c_str()) != 0) logLine("ui", std::string("clipboard: ") + SDL_GetError());
+    }
+};
+
 }  // namespace
 
 SdlHost::SdlHost() : SdlHost(Options{}) {}
@@ -50,6 +71,7 @@ SdlHost::SdlHost(Options options) : options_(std::move(options)) {
 }
 
 SdlHost::~SdlHost() {
+    if (clipboard_) ui::Pasteboard::general().setStore(nullptr);
     if (SDL_IsTextInputActive()) SDL_StopTextInput();
     if (texture_) SDL_DestroyTexture(texture_);
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
@@ -87,6 +109,8 @@ Result<void> SdlHost::open() {
     if (!sdlRenderer_) return Error(ErrorCode::Unsupported, std::string("no renderer: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_StartTextInput();
+    clipboard_ = true;
+    ui::Pasteboard::general().setStore(std::make_shared<ClipboardStore>());
     return {};
 }
 
@@ -213,10 +237,7 @@ void SdlHost::handle(const SDL_Event& event) {
             } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
                 app.pressReturn();
             } else if (ctrl && key == SDLK_v) {
-                if (char* text = SDL_GetClipboardText()) {
-                    if (*text) app.insertText(text);
-                    SDL_free(text);
-                }
+                app.paste();
             } else if (key == SDLK_ESCAPE) {
                 app.sendResignFirstResponder();
             }

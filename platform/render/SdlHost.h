@@ -16,10 +16,11 @@ namespace platform::render {
 // Shows the screen in a desktop window, phone-sized (the screen's pixels times `zoom`), and
 // drives the application from the desktop: the left mouse button is a finger (touches
 // begin, move and end through the application's hit testing), the wheel drags what is under
-// the pointer, typed and input-method text (Chinese included) and Ctrl+V go to the text input
-// that has the keyboard, Backspace deletes and Return presses the return key. Runs on the
-// main thread, turning the main run loop between event polls and redrawing at most once per
-// turn when something visible changed.
+// the pointer, typed and input-method text (Chinese included) goes to the text input that has
+// the keyboard, Backspace deletes, Return presses the return key and Ctrl+V pastes. While the
+// window is open the desktop's clipboard is the application's pasteboard. Runs on the main
+// thread, turning the main run loop between event polls and redrawing at most once per turn
+// when something visible changed.
 class SdlHost {
 public:
     struct Options {
@@ -65,6 +66,7 @@ private:
     bool closed_ = false;
     bool exposed_ = true;
     bool mouseDown_ = false;
+    bool clipboard_ = false;   // the pasteboard is the desktop's clipboard
     int mouseX_ = 0;
     int mouseY_ = 0;
     int frames_ = 0;

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
@@ -427,10 +428,12 @@ bool UiDriver::typeText(View* input, const std::string& text) {
     const auto keep = keepAlive(input);
     settle();
     if (!input->isFirstResponder()) {
-        // A field the keyboard (or anything else) covers is reached as the keyboard's next key
-        // reaches it, not by a tap on whatever lies over it.
+        // A field the finger reaches is focused by the tap, or not at all; one the keyboard (or
+        // anything else) covers is reached as the keyboard's next key reaches it, not by a tap
+        // on whatever lies over it.
         if (landedOn(hitAt(centerOf(input)), input)) tap(input);
-        if (!input->isFirstResponder() && !input->becomeFirstResponder()) return false;
+        else input->becomeFirstResponder();
+        if (!input->isFirstResponder()) return false;
         settle();
     }
     auto& app = Application::shared();
@@ -471,7 +474,8 @@ bool UiDriver::paste(View* input, const std::string& text) {
         tap(input);
         if (!input->isFirstResponder()) return false;
     }
-    Application::shared().insertText(text);
+    Pasteboard::general().setString(text);
+    Application::shared().paste();
     settle();
     return true;
 }

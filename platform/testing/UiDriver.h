@@ -113,10 +113,14 @@ public:
     ui::Point centerOf(const ui::View* view) const;
 
     // Text. typeText() focuses the input by tapping it when it is not first responder (one the
-    // keyboard covers is made first responder, as the keyboard's next key would), then types
-    // each character (a Chinese word is one insertion, as an input method commits it).
+    // keyboard covers is made first responder, as the keyboard's next key would), and fails
+    // when that gives it no keyboard; then types each character as the keyboard takes it (a
+    // Chinese word is one insertion, as an input method commits it; a number pad types no
+    // letters).
     bool typeText(ui::View* input, const std::string& text);
     bool typeText(const std::string& identifierOrPlaceholder, const std::string& text);
+    // Focuses the input as typeText() does and pastes `text` in one piece through the
+    // pasteboard (which then holds it), as the edit menu's "粘贴" does.
     bool paste(ui::View* input, const std::string& text);
     void deleteBackward(int times = 1);
     void pressReturn();

@@ -12,6 +12,7 @@
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationNames.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
@@ -51,6 +52,11 @@ Rect keyboardRectFromJson(const nlohmann::json& info, const char* key) {
         return n != it->end() && n->is_number() ? n->get<double>() : 0.0;
     };
     return {number("x"), number("y"), number("width"), number("height")};
+}
+
+// A control, or a text view a tap gives the keyboard: its taps are its own.
+bool takesItsOwnTaps(const View& v) {
+    return dynamic_cast<const Control*>(&v) || (dynamic_cast<const TextInput*>(&v) && v.canBecomeFirstResponder());
 }
 
 void memoryWarningTo(ViewController* vc) {
@@ -298,7 +304,18 @@ bool Application::sendResignFirstResponder() {
 }
 
 void Application::insertText(const std::string& text) {
-    if (auto* ti = dynamic_cast<TextInput*>(firstResponder_)) ti->insertText(text);
+    auto* ti = dynamic_cast<TextInput*>(firstResponder_);
+    if (!ti) return;
+    const std::string typed = typableText(ti->keyboardType(), text);
+    if (!typed.empty()) ti->insertText(typed);
+}
+
+bool Application::paste() {
+    auto* ti = dynamic_cast<TextInput*>(firstResponder_);
+    const auto text = Pasteboard::general().string();
+    if (!ti || !text || text->empty()) return false;
+    ti->paste(*text);
+    return true;
 }
 
 void Application::deleteBackward() {
@@ -425,10 +442,11 @@ void Application::touchBegan(Point p) {
             track->heldFor = track->scrollViews.back();
     }
 
-    // Controls keep their taps from recognizers attached above them.
+    // Controls and the text inputs a tap starts editing keep their taps from recognizers
+    // attached above them.
     const View* control = nullptr;
     for (const View* v = hit; v; v = v->superview())
-        if (dynamic_cast<const Control*>(v)) { control = v; break; }
+        if (takesItsOwnTaps(*v)) { control = v; break; }
     for (View* v = hit; v; v = v->superview()) {
         bool aboveControl = control && v != control && control->isDescendantOf(v);
         for (auto& r : v->gestureRecognizers()) {

@@ -143,8 +143,12 @@ public:
     const KeyboardState& keyboard() const { return keyboard_; }
     // The platform's sendAction(resignFirstResponder) to nil: the first responder resigns.
     bool sendResignFirstResponder();
-    // Text from the host's keyboard, to the first responder when it is a text input.
+    // Text from the host's keyboard, to the first responder when it is a text input, as far as
+    // its keyboard can type it (a number pad types no letters).
     void insertText(const std::string& text);
+    // The edit menu's "粘贴" and the desktop's paste key: the pasteboard's text into the first
+    // responder when it is a text input. False when there is no text or no input to take it.
+    bool paste();
     void deleteBackward();
     void pressReturn();
 

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -84,9 +83,8 @@ MessageBarManager& MessageBarManager::shared() {
     return kept;
 }
 
-void MessageBarManager::showMessage(std::string title, std::string description, MessageBarStyle style, double duration,
-                                    std::function<void()> callback) {
-    waiting_.push_back({{std::move(title), std::move(description), style}, duration, std::move(callback)});
+void MessageBarManager::showMessage(std::string title, std::string description, MessageBarStyle style, double duration) {
+    waiting_.push_back({{std::move(title), std::move(description), style}, duration});
     if (!current_) showNext();
 }
 
@@ -101,25 +99,17 @@ void MessageBarManager::showNext() {
         window_->setWindowLevel(Window::kLevelStatusBar);
         window_->setBackgroundColor(Color::clear());
         window_->setAccessibilityIdentifier("messageBarWindow");
+        // A notice, not a control: the finger reaches the navigation bar it lies over.
+        window_->setUserInteractionEnabled(false);
     }
     auto bar = std::make_shared<MessageBar>(p.message.title, p.message.description, p.message.style);
     Size s = bar->sizeThatFits({screen.width(), 0});
     window_->setFrame({0, 0, screen.width(), s.height});
     bar->setFrame({0, 0, s.width, s.height});
-    auto tap = std::make_shared<TapGestureRecognizer>();
     std::uint64_t serial = ++serial_;
-    tap->addAction([this, serial](GestureRecognizer&) {
-        if (serial != serial_ || !current_) return;
-        auto cb = std::move(currentCallback_);
-        currentCallback_ = nullptr;
-        hideCurrent();
-        if (cb) cb();
-    });
-    bar->addGestureRecognizer(tap);
     window_->addSubview(bar);
     window_->setHidden(false);
     current_ = bar;
-    currentCallback_ = std::move(p.callback);
     if (auto* loop = RunLoop::mainIfAny())
         loop->schedule(seconds(p.duration + kSlideDuration), [this, serial] {
             if (serial == serial_ && current_) hideCurrent();
@@ -131,7 +121,6 @@ void MessageBarManager::hideCurrent() {
     ++serial_;
     current_->removeFromSuperview();
     current_.reset();
-    currentCallback_ = nullptr;
     if (window_) window_->setHidden(true);
     // The next message drops in once this one has gone up.
     std::uint64_t serial = serial_;
@@ -149,7 +138,6 @@ void MessageBarManager::hideAll() {
 void MessageBarManager::reset() {
     waiting_.clear();
     current_.reset();
-    currentCallback_ = nullptr;
     shown_.clear();
     if (window_) window_->setHidden(true);
     window_.reset();

@@ -4,7 +4,6 @@
 #include "platform/ui/View.h"
 
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,9 +35,9 @@ private:
 };
 
 // Shows drop-down messages one at a time over the top of the screen, each for its duration
-// on the main loop's clock (3 s by default); a tap hides it early and runs its callback.
-// Messages asked for while one shows wait their turn. Every message shown is recorded for
-// tests. Main thread.
+// on the main loop's clock (3 s by default). A bar takes no touches: a finger on it reaches the
+// navigation bar beneath (its back button goes back). Messages asked for while one shows wait
+// their turn. Every message shown is recorded for tests. Main thread.
 class MessageBarManager {
 public:
     static constexpr double kDefaultDuration = 3.0;
@@ -53,7 +52,7 @@ public:
     static MessageBarManager& shared();
 
     void showMessage(std::string title, std::string description, MessageBarStyle style,
-                     double duration = kDefaultDuration, std::function<void()> callback = {});
+                     double duration = kDefaultDuration);
     void hideAll();
     MessageBar* visibleBar() const { return current_.get(); }
     std::size_t waitingCount() const { return waiting_.size(); }
@@ -64,13 +63,11 @@ private:
     struct Pending {
         Message message;
         double duration;
-        std::function<void()> callback;
     };
     void showNext();
     void hideCurrent();
 
     std::shared_ptr<MessageBar> current_;
-    std::function<void()> currentCallback_;
     std::deque<Pending> waiting_;
     std::vector<Message> shown_;
     std::shared_ptr<Window> window_;

@@ -19,6 +19,7 @@ TextField::TextField(const Rect& frame) : Control(frame) {
     clearButton_->addAction([this](Control&) { clear(); }, ControlEvent::TouchUpInside);
     addSubview(clearButton_);
     setContentVerticalAlignment(ContentVerticalAlignment::Center);
+    addEditMenuPress(*this);
 }
 
 void TextField::setText(std::string text) {
@@ -136,6 +137,13 @@ void TextField::insertText(const std::string& text) {
         return;
     }
     replaceRange(selection_, text);
+}
+
+void TextField::paste(const std::string& text) {
+    std::string line = text;
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    replaceRange(selection_, line);
 }
 
 void TextField::deleteBackward() {
@@ -256,9 +264,14 @@ void TextField::drawRect(GraphicsContext& ctx, const Rect&) {
     }
     double lh = font_.lineHeight();
     if (!text_.empty()) {
-        Rect r = editing_ ? editingRectForBounds(b) : textRectForBounds(b);
-        Rect line{r.x(), r.midY() - lh / 2, r.width(), lh};
-        ctx.drawText(displayText(), line, font_, textColor_, alignment_, LineBreakMode::Clip);
+        const Rect r = visibleTextRect();
+        const std::string shown = displayText();
+        const double x = textStartX(r);
+        ctx.save();
+        ctx.clipToRect(r);
+        ctx.drawText(shown, {x, r.midY() - lh / 2, std::max(r.maxX() - x, measureText(shown, font_).width), lh}, font_,
+                     textColor_, TextAlignment::Left, LineBreakMode::Clip);
+        ctx.restore();
     } else if (!placeholder_.empty()) {
         Rect r = placeholderRectForBounds(b);
         Rect line{r.x(), r.midY() - lh / 2, r.width(), lh};
@@ -266,14 +279,37 @@ void TextField::drawRect(GraphicsContext& ctx, const Rect&) {
                      LineBreakMode::TruncateTail);
     }
     if (editing_ && selection_.length == 0) {
-        Rect r = editingRectForBounds(b);
-        std::string before = substringUtf16(displayText(), {0, secure_ ? selection_.location : selection_.location});
-        double x = r.x() + measureText(before, font_).width;
-        if (alignment_ == TextAlignment::Center) x += (r.width() - measureText(displayText(), font_).width) / 2;
-        else if (alignment_ == TextAlignment::Right) x = r.maxX() - measureText(displayText(), font_).width +
-                                                          measureText(before, font_).width;
-        ctx.fillRect({std::min(x, r.maxX() - 2), r.midY() - lh / 2, 2, lh}, tintColor());
+        // A caret after a text that just fills the field is drawn over its last character.
+        Rect caret = caretRect();
+        caret.origin.x = std::min(caret.x(), visibleTextRect().maxX() - kCaretWidth);
+        ctx.fillRect(caret, tintColor());
     }
+}
+
+Rect TextField::visibleTextRect() const {
+    return editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds());
+}
+
+double TextField::textStartX(const Rect& r) const {
+    const std::string shown = displayText();
+    const double width = measureText(shown, font_).width;
+    if (width <= r.width()) {
+        // It fits: placed by the alignment.
+        if (alignment_ == TextAlignment::Center) return r.x() + (r.width() - width) / 2;
+        if (alignment_ == TextAlignment::Right) return r.maxX() - width;
+        return r.x();
+    }
+    if (!editing_) return r.x();
+    // Too long: slid left just far enough for the caret to show at the right edge.
+    const double caret = measureText(substringUtf16(shown, {0, selection_.location}), font_).width;
+    return r.x() - std::max(0.0, caret + kCaretWidth - r.width());
+}
+
+Rect TextField::caretRect() const {
+    const Rect r = visibleTextRect();
+    const double lh = font_.lineHeight();
+    const double x = textStartX(r) + measureText(substringUtf16(displayText(), {0, selection_.location}), font_).width;
+    return {x, r.midY() - lh / 2, kCaretWidth, lh};
 }
 
 std::vector<std::string> TextField::visibleTexts() const {

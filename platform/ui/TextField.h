@@ -39,8 +39,10 @@ enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 // the keyboard and starts editing: begin/end editing reach the delegate, the editing events
 // and the begin/end/did-change notifications (object: this field). Typed text goes through the
 // delegate's shouldChange with UTF-16 ranges before it lands; text set from code changes
-// nothing else and sends no event. A clear button, a left and a right view show by their
-// modes. Main thread.
+// nothing else and sends no event. A text longer than the field shows its start at rest and,
+// while edited, slides sideways so that the caret stays inside. A press and hold offers the
+// edit menu (addEditMenuPress). A clear button, a left and a right view show by their modes.
+// Main thread.
 class TextField : public Control, public TextInput {
 public:
     explicit TextField(const Rect& frame = {});
@@ -109,9 +111,14 @@ public:
 
     // Typing (TextInput): edits go through the delegate.
     void insertText(const std::string& text) override;
+    // One line: a pasted line break becomes a blank.
+    void paste(const std::string& text) override;
     void deleteBackward() override;
     void returnKeyPressed() override;
     bool hasText() const override { return !text_.empty(); }
+    Rect caretRect() const override;
+    // The editing rectangle while edited, else the text rectangle.
+    Rect visibleTextRect() const override;
     // A user edit of `range` (as typing or pasting would make it); false when refused.
     bool replaceRange(Range range, const std::string& text);
     // The clear button's action.
@@ -146,7 +153,11 @@ protected:
     [[nodiscard]] ObserverToken observeOwnNotification(const char* name, std::function<void()> handler);
 
 private:
+    static constexpr double kCaretWidth = 2;
     bool modeShows(TextFieldViewMode mode) const;
+    // Where the shown text starts in `rect` (its line's left end, left of the rectangle while
+    // a long text is scrolled to its caret).
+    double textStartX(const Rect& rect) const;
     void postNotification(const char* name);
 
     std::string text_;

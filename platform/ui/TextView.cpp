@@ -5,6 +5,7 @@
 #include "platform/ui/NotificationNames.h"
 #include "platform/ui/Utf16.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::ui {
@@ -12,6 +13,7 @@ namespace platform::ui {
 TextView::TextView(const Rect& frame) : ScrollView(frame) {
     setBackgroundColor(Color::white());
     setAlwaysBounceVertical(false);
+    addEditMenuPress(*this);
 }
 
 TextAttributes TextView::typingAttributes() const {
@@ -124,6 +126,9 @@ void TextView::changed() {
     if (auto d = textDelegate_.lock()) d->textViewDidChange(*this);
     NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification,
                                              std::static_pointer_cast<View>(shared_from_this()));
+    // What is typed stays in sight: the text scrolls to the caret once the delegate has sized
+    // the view for the new text.
+    if (editing_) scrollRectToVisible(caretRect(), false);
 }
 
 void TextView::insertText(const std::string& text) {
@@ -159,10 +164,41 @@ void TextView::updateContentSize() {
 
 void TextView::layoutSubviews() { updateContentSize(); }
 
+Rect TextView::textContainerRect() const {
+    return {containerInset_.left + kLinePadding, containerInset_.top,
+            std::max(0.0, bounds().width() - containerInset_.left - containerInset_.right - 2 * kLinePadding),
+            std::max(0.0, contentSize().height - containerInset_.top - containerInset_.bottom)};
+}
+
+Rect TextView::caretRect() const {
+    const Rect content = textContainerRect();
+    const double lh = font_.lineHeight();
+    const std::size_t caret = std::min(selection_.location, storage_.length());
+    TextLayoutOptions o;
+    o.lineSpacing = lineSpacing_;
+    // How tall the text before index n lays out in the container.
+    const auto heightBefore = [&](std::size_t n) {
+        return n == 0 ? lh : TextMeasurer::current().measure(storage_.substring({0, n}), font_, {content.width(), 0}, o).height;
+    };
+    const double height = heightBefore(caret);
+    const double y = content.y() + std::max(0.0, height - lh);
+    // After a line break the caret starts the next line (the text before it ends in an empty line).
+    const std::string before = storage_.substring({0, caret}).string();
+    if (!before.empty() && before.back() == '\n') return {content.x(), y, 2, lh};
+    // Its line starts at the first character laid out on it: the least n for which the text up to
+    // and with that character is as tall as the text before the caret.
+    std::size_t first = 0, last = caret;
+    while (first < last) {
+        const std::size_t middle = first + (last - first) / 2;
+        if (heightBefore(middle + 1) >= height) last = middle;
+        else first = middle + 1;
+    }
+    const double width = first >= caret ? 0
+                                        : TextMeasurer::current().measure(storage_.substring({first, caret - first}), font_, {}, o).width;
+    return {content.x() + std::min(width, content.width()), y, 2, lh};
+}
+
 void TextView::drawRect(GraphicsContext& ctx, const Rect& rect) {
-    Rect content{containerInset_.left + kLinePadding, containerInset_.top,
-                 std::max(0.0, bounds().width() - containerInset_.left - containerInset_.right - 2 * kLinePadding),
-                 std::max(0.0, contentSize().height - containerInset_.top - containerInset_.bottom)};
     if (!storage_.empty()) {
         TextDrawing d;
         d.text = storage_;
@@ -170,24 +206,9 @@ void TextView::drawRect(GraphicsContext& ctx, const Rect& rect) {
         d.color = textColor_;
         d.alignment = alignment_;
         d.lineSpacing = lineSpacing_;
-        ctx.drawText(d, content);
+        ctx.drawText(d, textContainerRect());
     }
-    if (editing_ && selection_.length == 0) {
-        // The caret at the end of the line that holds it (measured by the text before it).
-        AttributedString before = storage_.substring({0, selection_.location});
-        TextLayoutOptions o;
-        o.lineSpacing = lineSpacing_;
-        Size s = before.empty() ? Size{0, font_.lineHeight()}
-                                : TextMeasurer::current().measure(before, font_, {content.width(), 0}, o);
-        double lh = font_.lineHeight();
-        std::string text = before.string();
-        std::size_t nl = text.rfind('\n');
-        std::string lastLine = nl == std::string::npos ? text : text.substr(nl + 1);
-        double x = content.x() + std::fmod(measureText(lastLine, font_).width, std::max(1.0, content.width()));
-        double y = content.y() + std::max(0.0, s.height - lh);
-        if (!text.empty() && text.back() == '\n') { x = content.x(); y = content.y() + s.height + lineSpacing_; }
-        ctx.fillRect({x, y, 2, lh}, tintColor());
-    }
+    if (editing_ && selection_.length == 0) ctx.fillRect(caretRect(), tintColor());
     ScrollView::drawRect(ctx, rect);
 }
 

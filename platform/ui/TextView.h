@@ -30,7 +30,9 @@ public:
 // inline picture is one U+FFFC character with an attachment). User edits go through the
 // delegate's shouldChange with UTF-16 ranges, then didChange and the text-did-change
 // notification; text set from code does neither. The content size follows the text at the
-// current width, rounded up to whole points. Main thread.
+// current width, rounded up to whole points. An editable one takes its taps even under a tap
+// recognizer of a view around it, and offers the edit menu on a press and hold
+// (addEditMenuPress). Main thread.
 class TextView : public ScrollView, public TextInput {
 public:
     static constexpr double kLinePadding = 5;
@@ -81,6 +83,10 @@ public:
         if (isReturnKeyEnabled()) insertText("\n");
     }
     bool hasText() const override { return !storage_.empty(); }
+    // In content coordinates; what shows is the bounds (the content scrolls to the caret as
+    // text is typed).
+    Rect caretRect() const override;
+    Rect visibleTextRect() const override { return bounds(); }
     // A user edit of `range` with `text` (or an attributed piece such as an attachment).
     bool replaceRange(Range range, const std::string& text);
     bool replaceRange(Range range, const AttributedString& text);
@@ -100,6 +106,8 @@ protected:
     void didResignFirstResponder() override;
 
 private:
+    // Where the text is laid out, in content coordinates.
+    Rect textContainerRect() const;
     void updateContentSize();
     void changed();
     TextAttributes typingAttributes() const;

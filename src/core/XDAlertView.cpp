@@ -231,6 +231,9 @@ void XDAlertView::show() {
     auto* host = appRootViewController();
     if (!host) return;
     auto& hostView = host->view();
+    // The backdrop takes the screen beneath out of reach: a field there keeps no keyboard over
+    // the dialog's buttons.
+    hostView->endEditing(true);
     const double w = alertWidth();
     setFrame(Rect((hostView->bounds().width() - w) / 2, -230, w, kHeight));
     hostView->addSubview(sharedView());

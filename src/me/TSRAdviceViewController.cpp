@@ -16,6 +16,7 @@ using platform::ui::Rect;
 void TSRAdviceViewController::viewDidLoad() {
     TSRBaseViewController2::viewDidLoad();
     setTitle("提交");
+    view()->setAccessibilityIdentifier("adviceView");
     auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
     tap->addAction([this](platform::ui::GestureRecognizer&) { tapAction(); });
     view()->addGestureRecognizer(tap);

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 
 #include <cmath>
@@ -145,6 +146,21 @@ TEST_F(XDAlertViewTest, PurchaseQuantityIsLimitedAndPricedAtATenthPerFruit) {
     // Text set by code is neither limited nor priced.
     field->setText("12345678");
     EXPECT_EQ(money->text(), "91234.5");
+}
+
+// Its backdrop takes the screen beneath out of reach: the keyboard a field there had goes, and
+// with it what covered the dialog's buttons.
+TEST_F(XDAlertViewTest, ShowingPutsAwayTheKeyboardOfAFieldBeneath) {
+    auto field = std::make_shared<platform::ui::TextField>(Rect(10, 105, 300, 30));
+    host_->view()->addSubview(field);
+    ASSERT_TRUE(driver_.tap(field.get()));
+    ASSERT_TRUE(platform::ui::Application::shared().keyboard().visible);
+    auto alert = XDAlertView::initWithTitle("购买特萨罗", "", "0", "取消", "立即购买");
+    alert->show();
+    driver_.advance(0.35);
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(platform::ui::Application::shared().keyboard().visible);
+    EXPECT_TRUE(driver_.tap(alert->rightBtn().get()));
 }
 
 TEST_F(XDAlertViewTest, TheStepperBelongsToTheCaller) {

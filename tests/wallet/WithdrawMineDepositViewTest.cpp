@@ -103,7 +103,9 @@ TEST_F(WithdrawMineDepositViewTest, MinusStopsAtZeroAndPlusHasNoUpperBound) {
     EXPECT_EQ(popup_->tessaroNumLabel()->text(), "应付：3个特萨");
     ASSERT_TRUE(driver_.tapId("minusButton"));
     EXPECT_EQ(popup_->numTextField()->text(), "2");
-    type("-3");
+    // The number pad types no minus sign: a negative amount gets in only pasted.
+    popup_->numTextField()->setText("");
+    ASSERT_TRUE(driver_.paste(popup_->numTextField().get(), "-3"));
     ASSERT_TRUE(driver_.tapId("minusButton"));
     EXPECT_EQ(popup_->numTextField()->text(), "-3");
     ASSERT_TRUE(driver_.tapId("plusButton"));

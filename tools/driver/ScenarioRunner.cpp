@@ -1000,7 +1000,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              return ok;
          }},
         {"type", "ID TEXT", Kind::Action,
-         "types into the field (by id or placeholder), over what it holds; `{sms:MOBILE}` stands for the last code "
+         "types into the field (by id or placeholder), over what it holds, as its keyboard types (a number pad takes no "
+         "letters); the field must take the keyboard from the finger's tap; `{sms:MOBILE}` stands for the last code "
          "texted to MOBILE",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              auto* target = r.findTarget(a["ID"]);
@@ -1035,14 +1036,23 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if (!ok) d = target ? "  the finger cannot land on it" : "  no visible view with that id or class";
              return ok;
          }},
-        {"key", "return|backspace", Kind::Action,
-         "the keyboard's return (send) key, or its delete key, on the focused text field or text view",
+        {"key", "return|backspace|ctrl+v", Kind::Action,
+         "on the focused text field or text view: the keyboard's return (send) key, its delete key, or the desktop's "
+         "paste key (what the pasteboard holds goes in at the caret, as the edit menu's `粘贴` puts it)",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             if (!dynamic_cast<platform::ui::TextInput*>(platform::ui::Application::shared().firstResponder()))
+             auto& app = platform::ui::Application::shared();
+             if (!dynamic_cast<platform::ui::TextInput*>(app.firstResponder()))
                  return d = "  no text field or text view has the keyboard", false;
-             if (a["return|backspace"] == "backspace") r.ui_.deleteBackward();
-             else r.ui_.pressReturn();
-             return true;
+             const std::string& key = a["return|backspace|ctrl+v"];
+             if (key == "return" || key == "backspace") {
+                 if (key == "backspace") r.ui_.deleteBackward();
+                 else r.ui_.pressReturn();
+                 return true;
+             }
+             const bool pasted = app.paste();
+             r.settle();
+             if (!pasted) d = "  the pasteboard holds no text";
+             return pasted;
          }},
         {"wheel", "ID up|down|left|right NOTCHES", Kind::Action,
          "turns the mouse wheel NOTCHES notches over the view's centre, as in the window (40 points a notch; `down` "
@@ -1165,6 +1175,37 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              if (!r.findTarget(a["ID"])) return true;
              return d = "  a view with that id or class shows", false;
+         }},
+        {"expect-keyboard", "ID", Kind::Screen,
+         "the on-screen keyboard is up for the text field or text view with that id or class: what is typed goes there",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto& keyboard = platform::ui::Application::shared().keyboard();
+             auto* view = r.findTarget(a["ID"]);
+             if (!view) return d = "  no visible view with that id or class", false;
+             if (keyboard.visible && keyboard.input == view) return true;
+             d = keyboard.visible ? "  the keyboard is up for another input" : "  the keyboard is down";
+             return false;
+         }},
+        {"expect-no-keyboard", "", Kind::Screen, "the on-screen keyboard is down",
+         [](ScenarioRunner&, const Args&, std::string& d) {
+             if (!platform::ui::Application::shared().keyboard().visible) return true;
+             return d = "  the keyboard is up", false;
+         }},
+        {"expect-caret", "ID", Kind::Screen,
+         "the text field or text view with that id or class has the keyboard and its caret shows inside it: a long "
+         "line slides sideways, a long text scrolls, to keep the place being typed in view",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* view = r.findTarget(a["ID"]);
+             auto* input = dynamic_cast<platform::ui::TextInput*>(view);
+             if (!input) return d = "  no visible text field or text view with that id or class", false;
+             if (!view->isFirstResponder()) return d = "  it does not have the keyboard", false;
+             const platform::ui::Rect caret = input->caretRect(), shown = input->visibleTextRect();
+             // The caret's line lies inside what shows; its width may touch the edge.
+             if (caret.minX() >= shown.minX() && caret.minX() <= shown.maxX() && caret.midY() >= shown.minY() &&
+                 caret.midY() <= shown.maxY())
+                 return true;
+             d = "  the caret " + platform::ui::toString(caret) + " lies outside what shows " + platform::ui::toString(shown);
+             return false;
          }},
         {"expect-inside", "ID CONTAINER", Kind::Screen,
          "the view with that id or class lies, on screen, inside the one with the other (a dialog's content on its "

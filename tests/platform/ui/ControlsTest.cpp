@@ -14,6 +14,8 @@
 #include "platform/ui/Utf16.h"
 #include "platform/ui/WebView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -217,6 +219,34 @@ TEST_F(ControlsTest, TextViewEditsThroughItsDelegateAndGrowsWithItsText) {
     tv->setText(std::string(40, 'x'));
     EXPECT_GT(tv->contentSize().height, oneLine);
     EXPECT_EQ(editor->changes, 3);
+}
+
+// Typed past its height, a text view scrolls to keep the caret in sight; the caret stands after
+// the last character as the lines break and starts the next line after a return, the same for
+// the scrolling and the drawing.
+TEST_F(ControlsTest, ATextViewScrollsToTheCaretAsTextIsTyped) {
+    auto tv = add(std::make_shared<TextView>(Rect{10, 10, 200, 60}));
+    tv->setFont(Font::systemFont(16));
+    driver_.settle();
+    // 8 points a letter in 190: 23 letters on the first line, the caret after 7 on the second.
+    ASSERT_TRUE(driver_.typeText(tv.get(), std::string(30, 'a')));
+    EXPECT_DOUBLE_EQ(tv->caretRect().x(), TextView::kLinePadding + 7 * 8);
+    EXPECT_DOUBLE_EQ(tv->caretRect().y(), tv->textContainerInset().top + 16 * 1.2);
+    driver_.pressReturn();
+    EXPECT_DOUBLE_EQ(tv->caretRect().x(), TextView::kLinePadding);
+    EXPECT_DOUBLE_EQ(tv->caretRect().y(), tv->textContainerInset().top + 2 * 16 * 1.2);
+    ASSERT_TRUE(driver_.typeText(tv.get(), std::string(200, 'x')));
+    EXPECT_GT(tv->contentSize().height, 60);
+    EXPECT_GT(tv->contentOffset().y, 0);
+    EXPECT_TRUE(tv->bounds().contains(tv->caretRect()));
+    RecordingContext drawn;
+    tv->drawRect(drawn, tv->bounds());
+    const Rect caret = tv->caretRect();
+    EXPECT_TRUE(std::any_of(drawn.commands().begin(), drawn.commands().end(), [&](const RecordingContext::Command& c) {
+        const Rect drawnCaret = c.path.bounds();
+        return c.kind == RecordingContext::Kind::Fill && std::abs(drawnCaret.x() - caret.x()) < 1e-9 &&
+               std::abs(drawnCaret.y() - caret.y()) < 1e-9 && std::abs(drawnCaret.maxY() - caret.maxY()) < 1e-9;
+    }));
 }
 
 }  // namespace

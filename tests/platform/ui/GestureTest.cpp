@@ -1,6 +1,7 @@
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/TextView.h"
 
 #include <numbers>
 #include <string>
@@ -49,7 +50,7 @@ TEST_F(GestureTest, TouchesNoControlTakesReachTheViewThroughTheChain) {
     EXPECT_EQ(root_->touches, (std::vector<std::string>{"began", "ended", "began", "ended"}));
 }
 
-TEST_F(GestureTest, ARecognisedTapCancelsTheViewsTouchesButAButtonKeepsItsTap) {
+TEST_F(GestureTest, ARecognisedTapCancelsTheViewsTouchesButAButtonOrAnEditableTextViewKeepsItsTap) {
     auto tap = std::make_shared<TapGestureRecognizer>();
     tap->addAction([&](GestureRecognizer&) { fired_.push_back("tap"); });
     root_->addGestureRecognizer(tap);
@@ -62,6 +63,19 @@ TEST_F(GestureTest, ARecognisedTapCancelsTheViewsTouchesButAButtonKeepsItsTap) {
     EXPECT_EQ(root_->touches, (std::vector<std::string>{"began", "cancelled"}));
     driver_.tap(button.get());
     EXPECT_EQ(fired_, (std::vector<std::string>{"tap", "button"}));
+
+    // So does a text view a tap starts editing (a feedback box on a form whose tap puts the
+    // keyboard away); one that cannot be edited leaves the tap to the recognizer.
+    auto editable = std::make_shared<TextView>(Rect{10, 150, 300, 60});
+    auto readOnly = std::make_shared<TextView>(Rect{10, 230, 300, 60});
+    readOnly->setEditable(false);
+    root_->addSubview(editable);
+    root_->addSubview(readOnly);
+    ASSERT_TRUE(driver_.tap(editable.get()));
+    EXPECT_TRUE(editable->isFirstResponder());
+    EXPECT_EQ(fired_, (std::vector<std::string>{"tap", "button"}));
+    ASSERT_TRUE(driver_.tap(readOnly.get()));
+    EXPECT_EQ(fired_, (std::vector<std::string>{"tap", "button", "tap"}));
 }
 
 TEST_F(GestureTest, DelegateCanRefuseByLocationAndDelaysTouchesBeganHoldsThemBack) {

@@ -57,16 +57,22 @@ TEST_F(OverlayTest, HudCoversItsViewUnlessItTakesNoTouches) {
     EXPECT_FALSE(ProgressHud::hideHudForView(screen_->view().get(), false));
 }
 
-TEST_F(OverlayTest, MessageBarsShowOneAtATimeForTheirDuration) {
+TEST_F(OverlayTest, MessageBarsShowOneAtATimeForTheirDurationAndLetTouchesThrough) {
+    // A button where a navigation bar's back button would lie, under the bar.
+    auto back = std::make_shared<Button>(Rect{10, 30, 40, 30});
+    int backTaps = 0;
+    back->addAction([&](Control&) { ++backTaps; }, ControlEvent::TouchUpInside);
+    screen_->view()->addSubview(back);
     auto& bars = MessageBarManager::shared();
     bars.showMessage("提示", "密码不可为空", MessageBarStyle::Error);
     bars.showMessage("恭喜", "成功", MessageBarStyle::Success, 1.0);
     EXPECT_EQ(driver_.messageBarTexts(), (std::vector<std::string>{"提示", "密码不可为空"}));
     EXPECT_EQ(bars.waitingCount(), 1u);
+    ASSERT_TRUE(driver_.tap(back.get()));
+    EXPECT_EQ(backTaps, 1);
     advance(MessageBarManager::kDefaultDuration + 2 * MessageBarManager::kSlideDuration);
     EXPECT_EQ(driver_.messageBarTexts(), (std::vector<std::string>{"恭喜", "成功"}));
-    // A tap closes it early and runs nothing that was not given.
-    ASSERT_TRUE(driver_.tap("成功"));
+    advance(1.0 + 2 * MessageBarManager::kSlideDuration);
     EXPECT_TRUE(driver_.messageBarTexts().empty());
     ASSERT_EQ(bars.shownMessages().size(), 2u);
     EXPECT_EQ(bars.shownMessages()[0].style, MessageBarStyle::Error);

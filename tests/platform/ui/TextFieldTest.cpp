@@ -2,6 +2,9 @@
 #include "platform/testing/UiTest.h"
 #include "platform/ui/NotificationNames.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/MenuController.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Utf16.h"
 
@@ -159,6 +162,97 @@ TEST_F(TextFieldTest, TextIsDrawnInTheTextColourAndThePlaceholderInItsOwnGrey) {
     field_->setText("pay100200@example.com");
     EXPECT_EQ(drawnColour(), textGrey);
     EXPECT_NE(textGrey, TextField::defaultPlaceholderColor());
+}
+
+// A keyboard types only its keys (a number pad no letters, nor what an input method commits);
+// a paste is not typing and takes everything, a line break as a blank.
+TEST_F(TextFieldTest, AKeyboardTypesOnlyItsKeysAndAPasteTakesEverything) {
+    const struct {
+        KeyboardType type;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {KeyboardType::NumberPad, "1a二3", "13"},
+        {KeyboardType::DecimalPad, "1a2.5", "12.5"},
+        {KeyboardType::PhonePad, "+86 138*#x", "+86138*#"},
+        {KeyboardType::Default, "ab中 1", "ab中 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(typableText(c.type, c.typed), c.kept);
+    }
+    field_->setKeyboardType(KeyboardType::NumberPad);
+    ASSERT_TRUE(driver_.typeText(field_.get(), "1a二3"));
+    EXPECT_EQ(field_->text(), "13");
+    ASSERT_TRUE(driver_.paste(field_.get(), "4b\n5"));
+    EXPECT_EQ(field_->text(), "134b 5");
+}
+
+// A line longer than the field slides left as it is typed, so that the caret shows at the right
+// edge; it follows the caret back, and at rest the field shows the line's start.
+TEST_F(TextFieldTest, ALongLineSlidesToItsCaretAndShowsItsStartAtRest) {
+    const auto drawnTextX = [&] {
+        RecordingContext drawn;
+        field_->drawRect(drawn, field_->bounds());
+        for (const auto& c : drawn.commands())
+            if (c.kind == RecordingContext::Kind::Text) return c.rect.x();
+        return -1.0;
+    };
+    delegate_->limit = 100;
+    // 40 letters of 8.5 points in a field 290 points wide.
+    ASSERT_TRUE(driver_.typeText(field_.get(), std::string(40, 'a')));
+    EXPECT_DOUBLE_EQ(drawnTextX(), 290 - 340 - 2);
+    EXPECT_DOUBLE_EQ(field_->caretRect().maxX(), field_->visibleTextRect().maxX());
+    field_->setSelectedRange({0, 0});
+    EXPECT_DOUBLE_EQ(drawnTextX(), 0);
+    EXPECT_DOUBLE_EQ(field_->caretRect().x(), 0);
+    field_->setSelectedRange({40, 0});
+    driver_.deleteBackward(20);
+    EXPECT_DOUBLE_EQ(drawnTextX(), 0);
+    EXPECT_DOUBLE_EQ(field_->caretRect().x(), 170);
+    ASSERT_TRUE(driver_.typeText(field_.get(), std::string(20, 'a')));
+    driver_.dismissKeyboard();
+    EXPECT_DOUBLE_EQ(drawnTextX(), 0);
+}
+
+// The pasteboard lives in the process until a host installs its clipboard as the store: then
+// what is copied goes there and what is pasted comes from there.
+class ClipboardStore : public PasteboardStore {
+public:
+    std::optional<std::string> text;
+    std::optional<std::string> string() const override { return text; }
+    void setString(const std::string& t) override { text = t; }
+};
+
+TEST_F(TextFieldTest, APressAndHoldGivesTheKeyboardAndTheMenuPastesFromTheStore) {
+    // Nothing copied: the press focuses the field and offers no menu.
+    ASSERT_TRUE(driver_.longPress(field_.get()));
+    EXPECT_TRUE(field_->isFirstResponder());
+    EXPECT_FALSE(MenuController::shared().isMenuVisible());
+    EXPECT_FALSE(Application::shared().paste());
+
+    auto store = std::make_shared<ClipboardStore>();
+    Pasteboard::general().setStore(store);
+    store->text = "桌面上复制的";
+    ASSERT_TRUE(driver_.longPress(other_.get()));
+    EXPECT_TRUE(other_->isFirstResponder());
+    ASSERT_TRUE(MenuController::shared().isMenuVisible());
+    ASSERT_TRUE(driver_.tap("粘贴"));
+    EXPECT_EQ(other_->text(), "桌面上复制的");
+    EXPECT_FALSE(MenuController::shared().isMenuVisible());
+    Pasteboard::general().setString("复制");
+    EXPECT_EQ(store->text, "复制");
+
+    // A field that cannot take the keyboard leaves the press to the view around it.
+    Pasteboard::general().setStore(nullptr);
+    int outerPresses = 0;
+    auto outer = std::make_shared<LongPressGestureRecognizer>();
+    outer->addAction([&](GestureRecognizer& r) { outerPresses += r.state() == GestureState::Began; });
+    field_->superview()->addGestureRecognizer(outer);
+    field_->setEnabled(false);
+    ASSERT_TRUE(driver_.longPress(field_.get()));
+    EXPECT_EQ(outerPresses, 1);
+    EXPECT_FALSE(field_->isFirstResponder());
 }
 
 // A window torn down while one of its fields edits destroys the field as first responder:
