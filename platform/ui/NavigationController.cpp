@@ -95,10 +95,8 @@ void NavigationController::installTopView() {
     ViewController* top = topViewController();
     if (!top) return;
     auto& v = top->view();
-    v->setFrame(frameForChild(top));
     if (v->superview() != view().get()) view()->insertSubviewBelow(v, bar_.get());
-    reportBarsCoverage(top);
-    // A container on top puts its own visible screen in place too.
+    // A container on top puts its own visible screen in too.
     top->prepareToAppear();
 }
 
@@ -171,6 +169,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
     if (!list.empty() && list.back() == from) {
         updateBar();
         installTopView();
+        layoutContent();
         return;
     }
     if (from && std::find(leaving.begin(), leaving.end(), from) == leaving.end()) leaving.push_back(from);
@@ -205,6 +204,7 @@ void NavigationController::transitionTo(std::shared_ptr<ViewController> from,
         to->view();
         installTopView();
         to->beginAppearanceTransition(true, animated);
+        layoutContent();
     }
     if (animated) {
         std::uint64_t serial = transition_->serial;

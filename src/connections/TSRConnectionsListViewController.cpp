@@ -83,10 +83,9 @@ void TSRConnectionsListViewController::emptyDataSource() {
     table_->reloadData();
 }
 
-// An empty list says so and offers no paging footer: there is nothing after which to page.
+// The footer stays under an empty list too: a pull asks the server again.
 void TSRConnectionsListViewController::showEmptyLabelByRowCount() {
     noResultPromptLabel_->setHidden(!dataSource_.empty());
-    footer_->setHidden(dataSource_.empty());
 }
 
 // Rows -------------------------------------------------------------------------------------------
