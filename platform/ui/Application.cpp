@@ -580,8 +580,10 @@ void Application::deliver(TouchTrack& t, void (Responder::*phase)(const Touches&
     // chain from the view the touch began on does not bring it there: when that view has left it
     // (a row scrolled out of its list and reused or removed), or when a scroll view whose
     // scrolling is off lies between them (a list laid out whole in a scrolling form: it keeps the
-    // touches for its rows, and a drag across it moves the form).
+    // touches for its rows, and a drag across it moves the form; a control in it keeps its touch
+    // to itself).
     const bool beginning = phase == &Responder::touchesBegan;
+    const bool control = dynamic_cast<Control*>(view.get()) != nullptr;
     std::shared_ptr<ScrollView> direct;
     for (const auto& weak : t.scrollViews) {
         auto s = weak.lock();
@@ -592,7 +594,7 @@ void Application::deliver(TouchTrack& t, void (Responder::*phase)(const Touches&
             auto* between = reached ? nullptr : dynamic_cast<ScrollView*>(r);
             fixedBetween = fixedBetween || (between && !between->isScrollEnabled());
         }
-        if (!reached || fixedBetween) direct = std::move(s);
+        if (!reached || (fixedBetween && !control)) direct = std::move(s);
         break;
     }
     ((*view).*phase)(t.event.allTouches, t.event);

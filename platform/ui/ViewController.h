@@ -46,8 +46,8 @@ enum class ModalTransitionStyle { CoverVertical, FlipHorizontal, CrossDissolve, 
 // A screen in a container is built in the place the container gives it (below a navigation bar,
 // above a tab bar, as the bars stand when the view loads); a screen outside one, at the screen's
 // size. The container places the view again after viewWillAppear, by its bars as they then stand
-// (a screen may change them there), and the views the screen built follow only their own
-// autoresizing rules.
+// (a screen may change them there; a view below a bar that turns see-through stays below it), and
+// the views the screen built follow only their own autoresizing rules.
 class ViewController : public Responder {
 public:
     static constexpr double kTransitionDuration = 0.35;

@@ -25,6 +25,9 @@ void TSRConnectionsListViewController::viewDidLoad() {
 
     const double w = platform::ui::Screen::main().bounds().width();
     table_ = std::make_shared<platform::ui::TableView>(Rect(0, 2, w, view()->bounds().height() - 2));
+    // The table fills the screen's view below the navigation bar: one as tall as the whole
+    // screen would keep its last rows, and the paging footer, under the bottom edge.
+    table_->setAutoresizingMask(platform::ui::Autoresizing::FlexibleHeight);
     table_->setDataSource(static_cast<platform::ui::TableViewDataSource*>(this));
     table_->setDelegate(static_cast<platform::ui::TableViewDelegate*>(this));
     table_->setBackgroundColor(Color::clear());
@@ -83,9 +86,10 @@ void TSRConnectionsListViewController::emptyDataSource() {
     table_->reloadData();
 }
 
-// The footer stays under an empty list too: a pull asks the server again.
+// An empty list says so and offers no paging footer: there is nothing after which to page.
 void TSRConnectionsListViewController::showEmptyLabelByRowCount() {
     noResultPromptLabel_->setHidden(!dataSource_.empty());
+    footer_->setHidden(dataSource_.empty());
 }
 
 // Rows -------------------------------------------------------------------------------------------

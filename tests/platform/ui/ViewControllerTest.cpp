@@ -8,6 +8,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -226,21 +227,27 @@ TEST_F(ViewControllerTest, AScreenLoadedOutsideAStackIsPlacedByTheBarsAsItAppear
 
 // A screen whose view loads as it is pushed builds its views in the place the stack gives it
 // (below an opaque bar, above a tab bar; under a see-through bar when it extends there), so that
-// what it puts at its view's foot lies at the window's foot.
+// what it puts at its view's foot lies at the window's foot. It keeps that place when it makes
+// the bar see-through as it appears; made opaque over it, the bar moves it down.
 TEST_F(ViewControllerTest, AScreenPushedBuildsItsViewsInItsPlace) {
     struct Case {
         const char* name;
         bool translucentBar;
         unsigned edges;
         bool tabBar;
+        std::optional<bool> barMadeTranslucent;
         Rect built;
+        Rect shown;
     };
+    const Rect below{0, 64, 320, 504}, under{0, 0, 320, 568};
     const Case cases[] = {
-        {"below an opaque bar", false, RectEdge::All, false, {0, 64, 320, 504}},
-        {"under a see-through bar", true, RectEdge::All, false, {0, 0, 320, 568}},
+        {"below an opaque bar", false, RectEdge::All, false, {}, below, below},
+        {"under a see-through bar", true, RectEdge::All, false, {}, under, under},
         {"below a see-through bar, not extending under it", true, RectEdge::Left | RectEdge::Bottom | RectEdge::Right,
-         false, {0, 64, 320, 504}},
-        {"below an opaque bar, above the tab bar", false, RectEdge::All, true, {0, 64, 320, 455}},
+         false, {}, below, below},
+        {"below an opaque bar, above the tab bar", false, RectEdge::All, true, {}, {0, 64, 320, 455}, {0, 64, 320, 455}},
+        {"below an opaque bar it makes see-through", false, RectEdge::All, false, true, below, below},
+        {"under a see-through bar it makes opaque", true, RectEdge::All, false, false, under, below},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,9 +263,11 @@ TEST_F(ViewControllerTest, AScreenPushedBuildsItsViewsInItsPlace) {
         }
         auto pushed = std::make_shared<FrameNotingScreen>();
         pushed->setEdgesForExtendedLayout(c.edges);
+        if (const auto made = c.barMadeTranslucent)
+            pushed->onWillAppear = [made](FrameNotingScreen& s) { s.navigationController()->navigationBar()->setTranslucent(*made); };
         nav->pushViewController(pushed, false);
         driver_.settle();
-        EXPECT_EQ(pushed->frames, (std::vector<Rect>{c.built, c.built, c.built}));
+        EXPECT_EQ(pushed->frames, (std::vector<Rect>{c.built, c.built, c.shown}));
     }
 }
 
