@@ -39,8 +39,16 @@ PangoFontDescription* describe(std::string_view fontName, double pointSize) {
     return d;
 }
 
-// The platform's system font is 1.193 em from one baseline to the next; all our fonts follow it.
-double lineHeightOf(double pointSize) { return (pointSize > 0 ? pointSize : 17.0) * 1.193; }
+// The platform sets a line of its system font 1.193 em from one baseline to the next, the
+// baseline 0.952 em below the line's top, whichever font draws the line's characters: a line of
+// Chinese, or of Chinese with Latin letters and digits, is as tall as a line of Latin alone.
+// Every font here follows those metrics; the fallback fonts' own ascents and descents place
+// nothing.
+constexpr double kLineEm = 1.193;
+constexpr double kAscentEm = 0.952;
+double sizeOr17(double pointSize) { return pointSize > 0 ? pointSize : 17.0; }
+double lineHeightOf(double pointSize) { return sizeOr17(pointSize) * kLineEm; }
+double ascentOf(double pointSize) { return sizeOr17(pointSize) * kAscentEm; }
 
 // Logical top and bottom of each line, in Pango units from the layout's top.
 std::vector<std::pair<int, int>> lineSpans(PangoLayout* layout, std::vector<int>* widths) {
@@ -70,19 +78,15 @@ std::vector<std::pair<int, int>> ellipsizedRanges(PangoLayout* layout, int lines
     return cut;
 }
 
-// The baseline of the line holding byte `index`, in points from the layout's top, and the
-// index's x position on it.
-std::pair<double, double> baselineAndX(PangoLayout* layout, int index) {
+// The line holding byte `index` and the index's x position on it, in points from the layout's
+// left edge.
+std::pair<int, double> lineAndX(PangoLayout* layout, int index) {
     int line = 0;
     int xPos = 0;
     pango_layout_index_to_line_x(layout, index, FALSE, &line, &xPos);
     PangoRectangle pos;
     pango_layout_index_to_pos(layout, index, &pos);
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
-    for (int l = 0; l < line; ++l) pango_layout_iter_next_line(iter);
-    const double baseline = points(pango_layout_iter_get_baseline(iter));
-    pango_layout_iter_free(iter);
-    return {baseline, points(pos.x)};
+    return {line, points(pos.x)};
 }
 
 }  // namespace
@@ -185,32 +189,110 @@ std::string PangoText::keyOf(const TextBlock& block) {
 
 namespace {
 
-// Whether each word of `text` (between spaces and line breaks), set with `attrs` on lines as
-// long as they need, is at most `width` points wide.
-bool everyWordFits(PangoLayout* layout, PangoAttrList* attrs, std::string_view text, double width) {
+using ByteRanges = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// The words of `text`: the byte ranges between spaces and line breaks.
+ByteRanges wordsOf(std::string_view text) {
+    ByteRanges words;
+    auto apart = [](char c) { return c == ' ' || c == '\n'; };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && apart(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !apart(text[i])) ++i;
+        if (i > start) words.emplace_back(start, i);
+    }
+    return words;
+}
+
+// A character no line may start with, by the Unicode line-breaking classes: closing marks and
+// brackets, full stops, commas, colons and the like, exclamation and question marks, the small
+// kana and iteration marks, ellipses, a no-break space, and a closing quotation mark.
+bool startsNoLine(gunichar c) {
+    switch (g_unichar_break_type(c)) {
+        case G_UNICODE_BREAK_CLOSE_PUNCTUATION:
+        case G_UNICODE_BREAK_CLOSE_PARENTHESIS:
+        case G_UNICODE_BREAK_EXCLAMATION:
+        case G_UNICODE_BREAK_INFIX_SEPARATOR:
+        case G_UNICODE_BREAK_NON_STARTER:
+        case G_UNICODE_BREAK_SYMBOL:
+        case G_UNICODE_BREAK_INSEPARABLE:
+        case G_UNICODE_BREAK_NON_BREAKING_GLUE: return true;
+        case G_UNICODE_BREAK_QUOTATION: return g_unichar_type(c) == G_UNICODE_FINAL_PUNCTUATION;
+        default: return false;
+    }
+}
+
+// A character no line may end with: an opening mark or bracket, a no-break space, an opening
+// quotation mark.
+bool endsNoLine(gunichar c) {
+    switch (g_unichar_break_type(c)) {
+        case G_UNICODE_BREAK_OPEN_PUNCTUATION:
+        case G_UNICODE_BREAK_NON_BREAKING_GLUE: return true;
+        case G_UNICODE_BREAK_QUOTATION: return g_unichar_type(c) == G_UNICODE_INITIAL_PUNCTUATION;
+        default: return false;
+    }
+}
+
+// The runs of `text` that a line breaking at any character must keep together, so that it breaks
+// by the Unicode rules still: each character no line starts with stays with the one before it,
+// each one no line ends with with the one after it.
+ByteRanges keptTogether(std::string_view text) {
+    ByteRanges runs;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* previous = nullptr;
+    gunichar previousChar = 0;
+    for (const char* p = begin; p < end;) {
+        const gunichar c = g_utf8_get_char_validated(p, end - p);
+        if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) break;
+        const char* next = g_utf8_next_char(p);
+        if (previous && previousChar != '\n' && c != '\n' && (startsNoLine(c) || endsNoLine(previousChar))) {
+            const auto from = static_cast<std::size_t>(previous - begin), to = static_cast<std::size_t>(next - begin);
+            if (!runs.empty() && runs.back().second > from) runs.back().second = to;
+            else runs.emplace_back(from, to);
+        }
+        previous = p;
+        previousChar = c;
+        p = next;
+    }
+    return runs;
+}
+
+// The ranges of `text` that, set with `attrs` on a line as long as they need, are at most
+// `width` points wide.
+ByteRanges rangesThatFit(PangoLayout* layout, PangoAttrList* attrs, std::string_view text, const ByteRanges& ranges,
+                         double width) {
     PangoLayout* line = pango_layout_copy(layout);
     pango_layout_set_width(line, -1);
     pango_layout_set_attributes(line, attrs);
     const int limit = pangoUnits(width);
-    bool fits = true;
-    std::size_t i = 0;
-    auto apart = [](char c) { return c == ' ' || c == '\n'; };
-    while (fits && i < text.size()) {
-        while (i < text.size() && apart(text[i])) ++i;
-        const std::size_t start = i;
-        while (i < text.size() && !apart(text[i])) ++i;
-        if (i == start) continue;
-        std::size_t last = i - 1;
+    ByteRanges fitting;
+    for (const auto& [start, stop] : ranges) {
+        std::size_t last = stop - 1;
         while (last > start && (static_cast<unsigned char>(text[last]) & 0xC0) == 0x80) --last;
         PangoRectangle first{}, end{};
         pango_layout_index_to_pos(line, static_cast<int>(start), &first);
         pango_layout_index_to_pos(line, static_cast<int>(last), &end);
         const int left = std::min({first.x, first.x + first.width, end.x, end.x + end.width});
         const int right = std::max({first.x, first.x + first.width, end.x, end.x + end.width});
-        fits = first.y == end.y && right - left <= limit;
+        int firstLine = 0, lastLine = 0, x = 0;
+        pango_layout_index_to_line_x(line, static_cast<int>(start), FALSE, &firstLine, &x);
+        pango_layout_index_to_line_x(line, static_cast<int>(last), FALSE, &lastLine, &x);
+        if (firstLine == lastLine && right - left <= limit) fitting.emplace_back(start, stop);
     }
     g_object_unref(line);
-    return fits;
+    return fitting;
+}
+
+// Lets no line break inside any of the ranges.
+void keepWhole(PangoAttrList* attrs, const ByteRanges& ranges) {
+    for (const auto& [start, end] : ranges) {
+        PangoAttribute* keep = pango_attr_allow_breaks_new(FALSE);
+        keep->start_index = static_cast<guint>(start);
+        keep->end_index = static_cast<guint>(end);
+        pango_attr_list_insert(attrs, keep);
+    }
 }
 
 }  // namespace
@@ -290,21 +372,17 @@ PangoText::Prepared PangoText::build(const TextBlock& block, bool atSpacesOnly) 
     // of a word: breaks inside words are allowed only when a word is wider than the line.
     const bool wordsWhole = atSpacesOnly && block.width > 0 && !oneUnwrappedLine && block.lines != 1 &&
                             block.wrap != TextWrap::Char && block.text.find(' ') != std::string::npos;
-    // Pango aborts laying out a word it may not break that is wider than the line (a process_line
-    // assertion), so words are kept whole only when each one fits; else the text wraps as it can.
-    if (wordsWhole && everyWordFits(layout, attrs, block.text, block.width)) {
-        std::size_t i = 0;
-        while (i < block.text.size()) {
-            while (i < block.text.size() && block.text[i] == ' ') ++i;
-            const std::size_t start = i;
-            while (i < block.text.size() && block.text[i] != ' ') ++i;
-            if (i > start) {
-                PangoAttribute* keep = pango_attr_allow_breaks_new(FALSE);
-                keep->start_index = static_cast<guint>(start);
-                keep->end_index = static_cast<guint>(i);
-                pango_attr_list_insert(attrs, keep);
-            }
-        }
+    // Pango aborts laying out a run it may not break that is wider than the line (a process_line
+    // assertion), so runs are kept whole only when each one fits; else the text wraps as it can.
+    if (wordsWhole) {
+        const ByteRanges words = wordsOf(block.text);
+        if (rangesThatFit(layout, attrs, block.text, words, block.width).size() == words.size()) keepWhole(attrs, words);
+    }
+    // Breaking at any character still breaks by the Unicode rules: "，" or "！" never opens a line
+    // (where the line is wide enough for it and its neighbour).
+    if (block.width > 0 && !oneUnwrappedLine && block.wrap == TextWrap::Char) {
+        const ByteRanges together = keptTogether(block.text);
+        if (!together.empty()) keepWhole(attrs, rangesThatFit(layout, attrs, block.text, together, block.width));
     }
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
@@ -341,9 +419,10 @@ PangoText::Prepared PangoText::build(const TextBlock& block, bool atSpacesOnly) 
     const int total = static_cast<int>(spans.size());
     int keep = block.lines > 0 ? std::min(block.lines, total) : total;
     if (block.height > 0) {
-        const int bound = pangoUnits(block.height) + PANGO_SCALE / 8;  // forgive rounding
+        const std::vector<PlacedLine> placed = placeLines(layout, block);
+        const double bound = block.height + 1.0 / 8;  // forgive rounding
         int fit = 0;
-        while (fit < total && spans[fit].second <= bound) ++fit;
+        while (fit < total && placed[static_cast<std::size_t>(fit)].bottom <= bound) ++fit;
         keep = std::min(keep, std::max(1, fit));
     }
     if (keep < total) {
@@ -366,14 +445,67 @@ PangoText::Prepared PangoText::build(const TextBlock& block, bool atSpacesOnly) 
     }
 
     std::vector<int> widths;
-    spans = lineSpans(layout, &widths);
-    p.shownLines = std::min(keep, static_cast<int>(spans.size()));
-    p.shownHeight = points(spans[p.shownLines - 1].second);
+    lineSpans(layout, &widths);
+    p.lines = placeLines(layout, block);
+    p.shownLines = std::min(keep, static_cast<int>(p.lines.size()));
+    p.shownHeight = p.lines[static_cast<std::size_t>(p.shownLines - 1)].bottom;
     int widest = 0;
     for (int i = 0; i < p.shownLines; ++i) widest = std::max(widest, widths[i]);
     p.shownWidth = points(widest);
     if (oneUnwrappedLine && block.width > 0) p.shownWidth = std::min(p.shownWidth, block.width);
     return p;
+}
+
+// Each line of the layout stacked under the one before by the platform's metrics: as tall as the
+// largest text on it (a run of a larger font makes its line taller), or as a picture that reaches
+// higher above the baseline or lower below it; lines further apart by the block's line spacing.
+std::vector<PangoText::PlacedLine> PangoText::placeLines(PangoLayout* layout, const TextBlock& block) {
+    struct Extent {
+        std::size_t start = 0, end = 0;  // bytes
+        double ascent = 0, descent = 0;
+    };
+    std::vector<Extent> extents;
+    if (block.runs) {
+        for (const TextRun& run : *block.runs) {
+            const bool picture = run.attachmentWidth > 0 && run.attachmentHeight > 0;
+            if (!picture && run.pointSize <= 0) continue;
+            Extent e{utf8OffsetOfUtf16(block.text, run.location),
+                     utf8OffsetOfUtf16(block.text, run.location + run.length), 0, 0};
+            if (e.start >= e.end) continue;
+            if (picture) {
+                e.ascent = run.attachmentHeight - run.attachmentDescent;
+                e.descent = run.attachmentDescent;
+            } else {
+                e.ascent = ascentOf(run.pointSize);
+                e.descent = lineHeightOf(run.pointSize) - e.ascent;
+            }
+            extents.push_back(e);
+        }
+    }
+    const double ascent = ascentOf(block.pointSize);
+    const double descent = lineHeightOf(block.pointSize) - ascent;
+    std::vector<PlacedLine> lines;
+    double top = 0;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        double up = line->runs ? 0 : ascent, down = line->runs ? 0 : descent;
+        for (GSList* r = line->runs; r; r = r->next) {
+            const auto* run = static_cast<const PangoLayoutRun*>(r->data);
+            const auto at = static_cast<std::size_t>(run->item->offset);
+            double runUp = ascent, runDown = descent;
+            for (const Extent& e : extents)
+                if (at >= e.start && at < e.end) runUp = e.ascent, runDown = e.descent;
+            up = std::max(up, runUp);
+            down = std::max(down, runDown);
+        }
+        if (!lines.empty()) top = lines.back().bottom + std::max(0.0, block.lineSpacing);
+        lines.push_back({points(logical.x), top, top + up, top + up + down});
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return lines;
 }
 
 const PangoText::Prepared& PangoText::prepare(const TextBlock& block) {
@@ -409,6 +541,25 @@ double PangoText::lineHeight(std::string_view fontName, double pointSize) {
     return prepare(block).shownHeight;
 }
 
+std::vector<std::string> PangoText::shownLines(const TextBlock& block) {
+    std::vector<std::string> out;
+    if (block.text.empty()) return out;
+    const Prepared& p = prepare(block);
+    const auto cut = ellipsizedRanges(p.layout, p.shownLines);
+    for (GSList* l = pango_layout_get_lines_readonly(p.layout); l && out.size() < static_cast<std::size_t>(p.shownLines);
+         l = l->next) {
+        const auto* line = static_cast<const PangoLayoutLine*>(l->data);
+        std::string text;
+        for (int i = line->start_index; i < line->start_index + line->length; ++i) {
+            const bool hidden = std::any_of(cut.begin(), cut.end(), [i](const auto& r) { return i >= r.first && i < r.second; });
+            if (!hidden) text.push_back(block.text[static_cast<std::size_t>(i)]);
+        }
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        out.push_back(std::move(text));
+    }
+    return out;
+}
+
 void PangoText::placeAttachments(const Prepared& p, const TextBlock& block, double x, double y,
                                  std::vector<PlacedAttachment>& out) {
     // An attachment in text that an ellipsis stands for is cut away with that text, not drawn
@@ -422,12 +573,10 @@ void PangoText::placeAttachments(const Prepared& p, const TextBlock& block, doub
         const auto at = static_cast<int>(index);
         if (std::any_of(cut.begin(), cut.end(), [at](const auto& range) { return at >= range.first && at < range.second; }))
             continue;
-        int line = 0;
-        int xPos = 0;
-        pango_layout_index_to_line_x(p.layout, at, FALSE, &line, &xPos);
+        const auto [line, left] = lineAndX(p.layout, at);
         if (line >= p.shownLines) continue;
         // The picture stands on its line's baseline.
-        const auto [baseline, left] = baselineAndX(p.layout, at);
+        const double baseline = p.lines[static_cast<std::size_t>(line)].baseline;
         out.push_back({i, x + left, y + baseline - run.attachmentHeight + run.attachmentDescent, run.attachmentWidth,
                        run.attachmentHeight});
     }
@@ -444,8 +593,8 @@ void PangoText::drawEllipsesOverAttachments(cairo_t* cr, const Prepared& p, cons
             return run.attachmentWidth > 0 && utf8OffsetOfUtf16(block.text, run.location) == static_cast<std::size_t>(start);
         });
         if (!atAttachment) continue;
-        const auto [baseline, left] = baselineAndX(p.layout, start);
-        spots.emplace_back(x + left, y + baseline);
+        const auto [line, left] = lineAndX(p.layout, start);
+        spots.emplace_back(x + left, y + p.lines[static_cast<std::size_t>(line)].baseline);
     }
     if (spots.empty()) return;
     TextBlock dots;
@@ -453,11 +602,10 @@ void PangoText::drawEllipsesOverAttachments(cairo_t* cr, const Prepared& p, cons
     dots.fontName = block.fontName;
     dots.pointSize = block.pointSize;
     dots.lines = 1;
-    PangoLayout* layout = prepare(dots).layout;
-    const double dotsBaseline = points(pango_layout_get_baseline(layout));
+    PangoLayoutLine* dotsLine = pango_layout_get_line_readonly(prepare(dots).layout, 0);
     for (const auto& [left, baseline] : spots) {
-        cairo_move_to(cr, left, baseline - dotsBaseline);
-        pango_cairo_show_layout(cr, layout);
+        cairo_move_to(cr, left, baseline);
+        pango_cairo_show_layout_line(cr, dotsLine);
     }
 }
 
@@ -493,8 +641,14 @@ void PangoText::draw(cairo_t* cr, const TextBlock& block, double x, double y, Te
         cairo_clip(cr);
     }
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-    cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, p.layout);
+    // Line by line, each on the baseline the platform's metrics give it.
+    std::size_t index = 0;
+    for (GSList* l = pango_layout_get_lines_readonly(p.layout); l && index < static_cast<std::size_t>(p.shownLines);
+         l = l->next, ++index) {
+        const PlacedLine& line = p.lines[index];
+        cairo_move_to(cr, x + line.x, y + line.baseline);
+        pango_cairo_show_layout_line(cr, static_cast<PangoLayoutLine*>(l->data));
+    }
     if (attachments && block.runs) placeAttachments(p, block, x, y, *attachments);
     if (block.runs) drawEllipsesOverAttachments(cr, p, block, x, y);   // may drop `p` from the cache
     cairo_restore(cr);

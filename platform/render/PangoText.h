@@ -93,6 +93,9 @@ public:
 
     // The height of one line of the font, as a label of one line measures it.
     double lineHeight(std::string_view fontName, double pointSize);
+    // The text each line shown holds, as measure() and draw() lay the block out (UTF-8, without
+    // the line break that ends it, and without what an ellipsis stands for).
+    std::vector<std::string> shownLines(const TextBlock& block);
 
     // Characters no installed font could draw (shown as boxes); 0 when every glyph was found.
     int missingGlyphs(const TextBlock& block);
@@ -100,8 +103,16 @@ public:
     std::size_t cachedLayouts() const { return cache_.size(); }
 
 private:
+    // Where one line of a layout sits, in points from the layout's top left corner.
+    struct PlacedLine {
+        double x = 0;         // the line's left edge (its alignment within the width)
+        double top = 0;
+        double baseline = 0;
+        double bottom = 0;
+    };
     struct Prepared {
         PangoLayout* layout = nullptr;
+        std::vector<PlacedLine> lines;
         int shownLines = 0;
         double shownHeight = 0;  // points
         double shownWidth = 0;   // points
@@ -117,6 +128,7 @@ private:
     // fits on a line (a Chinese title "索取 验证码" keeps its words whole).
     Prepared build(const TextBlock& block, bool atSpacesOnly = true);
     static std::string keyOf(const TextBlock& block);
+    static std::vector<PlacedLine> placeLines(PangoLayout* layout, const TextBlock& block);
     static void placeAttachments(const Prepared& p, const TextBlock& block, double x, double y,
                                  std::vector<PlacedAttachment>& out);
     void drawEllipsesOverAttachments(cairo_t* cr, const Prepared& p, const TextBlock& block, double x, double y);

@@ -3,6 +3,8 @@
 #include "platform/render/TextRunBuilder.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace platform::render {
 
@@ -16,6 +18,12 @@ ui::Size PangoTextMeasurer::measure(const ui::AttributedString& text, const ui::
 
 double PangoTextMeasurer::lineHeight(const ui::Font& font) const {
     return text_.lineHeight(font.name(), font.pointSize());
+}
+
+std::vector<std::string> PangoTextMeasurer::shownLines(const ui::AttributedString& text, const ui::Font& font,
+                                                       ui::Size bounds, const ui::TextLayoutOptions& options) const {
+    TextBlockBuilder builder(text, font, bounds, options.lineBreak, options.numberOfLines, options.lineSpacing);
+    return text_.shownLines(builder.block());
 }
 
 void installPangoTextMeasurer() { ui::TextMeasurer::install(std::make_shared<PangoTextMeasurer>()); }

@@ -15,6 +15,8 @@ public:
     ui::Size measure(const ui::AttributedString& text, const ui::Font& font, ui::Size bounds,
                      const ui::TextLayoutOptions& options) const override;
     double lineHeight(const ui::Font& font) const override;
+    std::vector<std::string> shownLines(const ui::AttributedString& text, const ui::Font& font, ui::Size bounds,
+                                        const ui::TextLayoutOptions& options) const override;
 
 private:
     PangoText& text_;

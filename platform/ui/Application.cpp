@@ -468,8 +468,7 @@ void Application::touchBegan(Point p) {
         t.delayed = true;
     } else if (!t.winner) {
         t.delivered = true;
-        auto view = t.view;
-        view->touchesBegan(t.event.allTouches, t.event);
+        deliver(t, &Responder::touchesBegan);
     }
     if (t.heldFor.expired()) return;
     // Held still long enough, the touch is the control's after all.
@@ -491,8 +490,7 @@ void Application::releaseHeldTouch(TouchTrack& t) {
     if (recognizerDelays || t.winner || t.delivered || t.cancelled) return;
     t.delayed = false;
     t.delivered = true;
-    auto view = t.view;
-    view->touchesBegan(t.event.allTouches, t.event);
+    deliver(t, &Responder::touchesBegan);
 }
 
 void Application::takeHeldTouch(TouchTrack& t) {
@@ -545,10 +543,9 @@ void Application::touchEnded(Point p) {
             r->touchEnded(t->touch);
     if (touch_.get() != t) return;
     auto track = std::move(touch_);
-    auto view = track->view;
     bool swallowed = track->winner && track->winner->cancelsTouchesInView();
     if (!swallowed && !track->cancelled) {
-        if (track->delayed) view->touchesBegan(track->event.allTouches, track->event);
+        if (track->delayed) deliver(*track, &Responder::touchesBegan);
         deliver(*track, &Responder::touchesEnded);
     }
     lastTap_ = std::make_unique<LastTap>(
@@ -603,20 +600,30 @@ void Application::gestureRecognized(GestureRecognizer* r) {
 
 void Application::deliver(TouchTrack& t, void (Responder::*phase)(const Touches&, const Event&)) {
     auto view = t.view;
-    // A scroll view that took the touch (it is tracking) follows it to its end, as it would
-    // through a pan of its own: when the view the touch began on has left it (a row scrolled out
-    // of its list and reused or removed), the chain no longer gets there and it hears directly.
-    std::shared_ptr<ScrollView> follower;
+    // The innermost scroll view that scrolls takes the touch (it is tracking once it began) and
+    // follows it to its end, as it would through a pan of its own. It hears directly when the
+    // chain from the view the touch began on does not bring it there: when that view has left it
+    // (a row scrolled out of its list and reused or removed), or when a scroll view whose
+    // scrolling is off lies between them (a list laid out whole in a scrolling form: it keeps the
+    // touches for its rows, and a drag across it moves the form; a control in it keeps its touch
+    // to itself).
+    const bool beginning = phase == &Responder::touchesBegan;
+    const bool control = dynamic_cast<Control*>(view.get()) != nullptr;
+    std::shared_ptr<ScrollView> direct;
     for (const auto& weak : t.scrollViews) {
         auto s = weak.lock();
-        if (!s || !s->isTracking()) continue;
-        bool reached = false;
-        for (Responder* r = view.get(); r && !reached; r = r->nextResponder()) reached = r == s.get();
-        if (!reached) follower = std::move(s);
+        if (!s || !s->isScrollEnabled() || (!beginning && !s->isTracking())) continue;
+        bool reached = false, fixedBetween = false;
+        for (Responder* r = view.get(); r && !reached; r = r->nextResponder()) {
+            reached = r == s.get();
+            auto* between = reached ? nullptr : dynamic_cast<ScrollView*>(r);
+            fixedBetween = fixedBetween || (between && !between->isScrollEnabled());
+        }
+        if (!reached || (fixedBetween && !control)) direct = std::move(s);
         break;
     }
     ((*view).*phase)(t.event.allTouches, t.event);
-    if (follower) ((*follower).*phase)(t.event.allTouches, t.event);
+    if (direct) ((*direct).*phase)(t.event.allTouches, t.event);
 }
 
 // Layout -------------------------------------------------------------------------------------

@@ -153,6 +153,37 @@ std::vector<Glyph> glyphsOf(const AttributedString& text, const Font& font) {
     return out;
 }
 
+// The text broken into lines, and how many of them the bounds and the line count show.
+struct Laid {
+    std::vector<Glyph> glyphs;
+    std::vector<Line> lines;
+    std::size_t shown = 0;
+    bool single = false;
+};
+
+Laid layOut(const AttributedString& text, const Font& font, Size bounds, const TextLayoutOptions& options) {
+    Laid laid;
+    laid.glyphs = glyphsOf(text, font);
+    bool truncating = options.lineBreak != LineBreakMode::WordWrap && options.lineBreak != LineBreakMode::CharWrap;
+    laid.single = truncating && options.numberOfLines == 1;
+    laid.lines = breakLines(laid.glyphs, font.pointSize(), bounds.width, options.lineBreak, laid.single);
+    std::size_t shown = laid.lines.size();
+    if (options.numberOfLines > 0) shown = std::min<std::size_t>(shown, options.numberOfLines);
+    if (bounds.height > 0 && bounds.height < kUnbounded) {
+        std::size_t fit = 0;
+        double h = 0;
+        for (std::size_t i = 0; i < shown; ++i) {
+            double next = h + (i ? options.lineSpacing : 0) + laid.lines[i].height;
+            if (next > bounds.height + 1e-9) break;
+            h = next;
+            ++fit;
+        }
+        shown = std::max<std::size_t>(1, fit);
+    }
+    laid.shown = shown;
+    return laid;
+}
+
 }  // namespace
 
 double FixedMetricsTextMeasurer::advance(char32_t cp, double pointSize) {
@@ -163,23 +194,10 @@ double FixedMetricsTextMeasurer::advance(char32_t cp, double pointSize) {
 Size FixedMetricsTextMeasurer::measure(const AttributedString& text, const Font& font, Size bounds,
                                        const TextLayoutOptions& options) const {
     if (text.empty()) return {0, 0};
-    auto g = glyphsOf(text, font);
-    bool truncating = options.lineBreak != LineBreakMode::WordWrap && options.lineBreak != LineBreakMode::CharWrap;
-    bool single = truncating && options.numberOfLines == 1;
-    auto lines = breakLines(g, font.pointSize(), bounds.width, options.lineBreak, single);
-    std::size_t shown = lines.size();
-    if (options.numberOfLines > 0) shown = std::min<std::size_t>(shown, options.numberOfLines);
-    if (bounds.height > 0 && bounds.height < kUnbounded) {
-        std::size_t fit = 0;
-        double h = 0;
-        for (std::size_t i = 0; i < shown; ++i) {
-            double next = h + (i ? options.lineSpacing : 0) + lines[i].height;
-            if (next > bounds.height + 1e-9) break;
-            h = next;
-            ++fit;
-        }
-        shown = std::max<std::size_t>(1, fit);
-    }
+    const Laid laid = layOut(text, font, bounds, options);
+    const auto& lines = laid.lines;
+    const std::size_t shown = laid.shown;
+    const bool single = laid.single;
     double w = 0, h = 0;
     for (std::size_t i = 0; i < shown; ++i) {
         w = std::max(w, lines[i].width);
@@ -190,15 +208,20 @@ Size FixedMetricsTextMeasurer::measure(const AttributedString& text, const Font&
     return {w, h};
 }
 
-std::vector<std::string> FixedMetricsTextMeasurer::lines(const std::string& text, const Font& font, double width,
-                                                         LineBreakMode mode) const {
-    AttributedString a(text);
-    auto g = glyphsOf(a, font);
+std::vector<std::string> FixedMetricsTextMeasurer::shownLines(const AttributedString& text, const Font& font,
+                                                              Size bounds, const TextLayoutOptions& options) const {
+    if (text.empty()) return {};
+    const Laid laid = layOut(text, font, bounds, options);
+    const auto& g = laid.glyphs;
     std::vector<std::string> out;
-    for (const auto& l : breakLines(g, font.pointSize(), width, mode, false)) {
-        if (l.begin == l.end) { out.emplace_back(); continue; }
+    for (std::size_t i = 0; i < laid.shown; ++i) {
+        const Line& l = laid.lines[i];
+        if (l.begin == l.end) {
+            out.emplace_back();
+            continue;
+        }
         std::size_t b = g[l.begin].byte, e = g[l.end - 1].byte + g[l.end - 1].bytes;
-        out.push_back(text.substr(b, e - b));
+        out.push_back(text.string().substr(b, e - b));
     }
     return out;
 }

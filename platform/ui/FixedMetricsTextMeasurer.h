@@ -20,11 +20,10 @@ public:
     Size measure(const AttributedString& text, const Font& font, Size bounds,
                  const TextLayoutOptions& options) const override;
     double lineHeight(const Font& font) const override { return font.pointSize() * 1.2; }
+    std::vector<std::string> shownLines(const AttributedString& text, const Font& font, Size bounds,
+                                        const TextLayoutOptions& options) const override;
 
     static double advance(char32_t cp, double pointSize);
-    // The lines the text breaks into (UTF-8), for tests and for drawing without Pango.
-    std::vector<std::string> lines(const std::string& text, const Font& font, double width,
-                                   LineBreakMode mode) const;
 };
 
 }  // namespace platform::ui

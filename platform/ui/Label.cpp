@@ -63,6 +63,16 @@ void Label::drawRect(GraphicsContext& ctx, const Rect&) {
     drawTextInRect(ctx, textRectForBounds(bounds(), lines_));
 }
 
+std::vector<std::string> Label::shownLines() const {
+    if (text_.empty()) return {};
+    TextLayoutOptions o;
+    o.lineBreak = lineBreak_;
+    o.numberOfLines = lines_;
+    o.lineSpacing = lineSpacing_;
+    const Rect b = bounds();
+    return TextMeasurer::current().shownLines(effectiveText(), font_, {b.width(), b.height()}, o);
+}
+
 Size Label::sizeThatFits(Size size) const {
     if (text_.empty()) return {0, 0};
     TextLayoutOptions o;

@@ -57,6 +57,9 @@ public:
     // Where the text is drawn within `bounds` for `lines` lines (vertically centred).
     virtual Rect textRectForBounds(const Rect& bounds, int lines) const;
     virtual void drawTextInRect(GraphicsContext& context, const Rect& rect);
+    // The text of each line drawn in the label's bounds (lines its height or its number of lines
+    // leaves out are not listed).
+    std::vector<std::string> shownLines() const;
 
     Size sizeThatFits(Size size) const override;
     void drawRect(GraphicsContext& context, const Rect& rect) override;

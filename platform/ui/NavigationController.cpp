@@ -58,8 +58,14 @@ Rect NavigationController::frameForChild(const ViewController* child) const {
     Rect b = isViewLoaded() ? const_cast<NavigationController*>(this)->view()->bounds() : Screen::main().bounds();
     double top = 0, bottom = b.height();
     if (!barHidden_ && bar_) {
+        // A screen built below the bar stays there when the bar turns see-through over it (its
+        // views were laid out for that place); one under the bar moves below it when it turns
+        // opaque.
+        const View* placed = child->isViewLoaded() ? child->view_.get() : nullptr;
+        const bool keptBelow = placed && isViewLoaded() && placed->superview() == view_.get() &&
+                               placed->frame().minY() >= bar_->frame().maxY();
         bool under = (child->edgesForExtendedLayout() & RectEdge::Top) &&
-                     (bar_->isTranslucent() || child->extendedLayoutIncludesOpaqueBars());
+                     ((bar_->isTranslucent() && !keptBelow) || child->extendedLayoutIncludesOpaqueBars());
         if (!under) top = bar_->frame().maxY();
     }
     if (TabBarController* tbc = tabBarController(); tbc && tbc->isTabBarVisibleFor(this)) {
@@ -95,10 +101,8 @@ void NavigationController::installTopView() {
     ViewController* top = topViewController();
     if (!top) return;
     auto& v = top->view();
-    v->setFrame(frameForChild(top));
     if (v->superview() != view().get()) view()->insertSubviewBelow(v, bar_.get());
-    reportBarsCoverage(top);
-    // A container on top puts its own visible screen in place too.
+    // A container on top puts its own visible screen in too.
     top->prepareToAppear();
 }
 
@@ -171,6 +175,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
     if (!list.empty() && list.back() == from) {
         updateBar();
         installTopView();
+        layoutContent();
         return;
     }
     if (from && std::find(leaving.begin(), leaving.end(), from) == leaving.end()) leaving.push_back(from);
@@ -205,6 +210,7 @@ void NavigationController::transitionTo(std::shared_ptr<ViewController> from,
         to->view();
         installTopView();
         to->beginAppearanceTransition(true, animated);
+        layoutContent();
     }
     if (animated) {
         std::uint64_t serial = transition_->serial;

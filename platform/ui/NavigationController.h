@@ -57,6 +57,7 @@ public:
 
 protected:
     void prepareToAppear() override { installTopView(); }
+    void placeVisibleChild() override { layoutContent(); }
 
 private:
     struct Transition {

@@ -46,6 +46,7 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
     if (showing)
         if (ViewController* now = selectedViewController()) {
             now->beginAppearanceTransition(true, false);
+            placeVisibleChild();
             now->endAppearanceTransition();
         }
 }
@@ -81,7 +82,10 @@ void TabBarController::setSelectedIndex(std::size_t index) {
         old->view()->removeFromSuperview();
     selected_ = index;
     tabBar()->setSelectedIndex(index);
-    if (showing) installSelectedView();
+    if (showing) {
+        installSelectedView();
+        placeVisibleChild();
+    }
     updateTabBarVisibility();
     if (showing) {
         if (old && old != next) old->endAppearanceTransition();
@@ -111,12 +115,17 @@ void TabBarController::installSelectedView() {
     ViewController* vc = selectedViewController();
     if (!vc) return;
     auto& v = vc->view();
-    v->setFrame(frameForChild(vc));
     v->setAutoresizingMask(Autoresizing::FlexibleSize);
     if (v->superview() != view().get()) view()->insertSubviewBelow(v, tabBar_.get());
-    reportBarsCoverage(vc);
-    // The selected screen may be a navigation stack: its top goes in place too.
+    // The selected screen may be a navigation stack: its top goes in too.
     vc->prepareToAppear();
+}
+
+void TabBarController::placeVisibleChild() {
+    ViewController* vc = selectedViewController();
+    if (!vc || !vc->isViewLoaded() || !isViewLoaded() || vc->view()->superview() != view().get()) return;
+    vc->view()->setFrame(frameForChild(vc));
+    reportBarsCoverage(vc);
 }
 
 std::vector<ViewController*> TabBarController::childrenForAppearance() const {
@@ -158,10 +167,7 @@ Rect TabBarController::frameForChild(const ViewController* child) const {
 
 void TabBarController::viewWillLayoutSubviews() {
     updateTabBarVisibility();
-    if (ViewController* vc = selectedViewController(); vc && vc->isViewLoaded() && vc->view()->superview() == view().get()) {
-        vc->view()->setFrame(frameForChild(vc));
-        reportBarsCoverage(vc);
-    }
+    placeVisibleChild();
 }
 
 void TabBarController::reportBarsCoverage(ViewController* child) {

@@ -47,6 +47,7 @@ public:
 
 protected:
     void prepareToAppear() override { installSelectedView(); }
+    void placeVisibleChild() override;
 
 private:
     void userSelected(std::size_t index);

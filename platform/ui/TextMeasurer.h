@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::ui {
 
@@ -36,6 +37,11 @@ public:
                          const TextLayoutOptions& options) const = 0;
     // The height of one line set in `font`.
     virtual double lineHeight(const Font& font) const = 0;
+    // The text each line shows when measure() lays the text out so (UTF-8, without the line
+    // break that ends it): lines a height bound or the line count leaves out are not listed,
+    // and a line an ellipsis cuts short lists what it still shows.
+    virtual std::vector<std::string> shownLines(const AttributedString& text, const Font& font, Size bounds,
+                                                const TextLayoutOptions& options) const = 0;
 
     // The process's measurer (the fixed-metrics one until another is installed, and again after
     // ProcessState::resetAll()).

@@ -3,7 +3,6 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -66,32 +65,12 @@ void resizeAxis(bool flexLeading, bool flexSize, bool flexTrailing, double oldEx
 }
 }  // namespace
 
-namespace {
-// A screen builds its view at the screen's size, before its container gives the view its place
-// below a navigation bar or above a tab bar. A list or scroll view the screen sized from the
-// screen then reaches past the view's foot, and what lies there could never be scrolled into
-// sight: such a scroll view (one with no autoresizing of its own) is fitted to the view's new
-// foot and follows the view's height from then on.
-void fitToShrunkScreenView(View& v, double newHeight) {
-    if (!dynamic_cast<ScrollView*>(&v)) return;
-    Rect f = v.frame();
-    if (f.maxY() <= newHeight || f.minY() >= newHeight) return;
-    f.size.height = newHeight - f.minY();
-    v.setAutoresizingMask(Autoresizing::FlexibleHeight);
-    v.setFrame(f);
-}
-}  // namespace
-
 void View::autoresizeSubviews(Size oldSize, Size newSize) {
-    const bool screenShrank = viewController_ && newSize.height < oldSize.height;
     for (auto& s : layer_->sublayers()) {
         if (!s.view) continue;
         View* v = s.view.get();
         unsigned m = v->autoresizingMask_;
-        if (m == Autoresizing::None) {
-            if (screenShrank) fitToShrunkScreenView(*v, newSize.height);
-            continue;
-        }
+        if (m == Autoresizing::None) continue;
         Rect f = v->frame();
         resizeAxis(m & Autoresizing::FlexibleLeftMargin, m & Autoresizing::FlexibleWidth,
                    m & Autoresizing::FlexibleRightMargin, oldSize.width, newSize.width, f.origin.x, f.size.width);

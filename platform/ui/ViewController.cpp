@@ -26,6 +26,9 @@ const std::shared_ptr<View>& ViewController::view() {
     if (!view_) {
         loadView();
         if (!view_) setView(std::make_shared<View>(Screen::main().bounds()));
+        // A screen in a container builds its views in the place the container gives it (below a
+        // navigation bar, above a tab bar), as its bars stand now.
+        if (parent_) view_->setFrame(parent_->frameForChild(this));
         viewDidLoad();
     }
     return view_;
@@ -170,6 +173,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
         forwarded_.push_back(std::static_pointer_cast<ViewController>(c->shared_from_this()));
         c->beginAppearanceTransition(appearing, animated);
     }
+    if (appearing) placeVisibleChild();
 }
 
 void ViewController::endAppearanceTransition() {

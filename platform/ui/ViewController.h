@@ -43,6 +43,11 @@ enum class ModalTransitionStyle { CoverVertical, FlipHorizontal, CrossDissolve, 
 // - present B from A: B viewDidLoad, A willDisappear, B willAppear, B didAppear, A didDisappear,
 //   then the completion (a present while one is already shown does nothing); dismissal mirrors it;
 // - tab switch from A to B: A willDisappear, B willAppear, A didDisappear, B didAppear.
+// A screen in a container is built in the place the container gives it (below a navigation bar,
+// above a tab bar, as the bars stand when the view loads); a screen outside one, at the screen's
+// size. The container places the view again after viewWillAppear, by its bars as they then stand
+// (a screen may change them there; a view below a bar that turns see-through stays below it), and
+// the views the screen built follow only their own autoresizing rules.
 class ViewController : public Responder {
 public:
     static constexpr double kTransitionDuration = 0.35;
@@ -151,8 +156,12 @@ protected:
     friend class View;
     friend class Window;
     void setParent(ViewController* parent) { parent_ = parent; }
-    // Containers put their visible child's view in place here, just before they appear.
+    // Containers put their visible child's view into theirs here, just before they appear.
     virtual void prepareToAppear() {}
+    // Containers give their visible child's view its frame here, once the child has heard it
+    // will appear: a screen may change the bars in its viewWillAppear, and its view is placed
+    // by the bars as they stand then. Until then the view keeps the frame it was built with.
+    virtual void placeVisibleChild() {}
     // Containers report how far their bars cover this screen's view (points from its top and
     // bottom edges) whenever they place it.
     void setBarsCoverage(double top, double bottom);

@@ -43,8 +43,14 @@ Size VXChatTextBubbleView::measuredTextSize(const std::string& content) {
     platform::ui::TextLayoutOptions options;
     options.lineBreak = textLabelLineBreakModel();
     options.lineSpacing = lineSpacing();
-    const Size size =
-        platform::ui::TextMeasurer::current().measure(shown, textLabelFont(), Size{kMaxTextWidth, 0}, options);
+    const auto& measurer = platform::ui::TextMeasurer::current();
+    const Size fitted = measurer.measure(shown, textLabelFont(), Size{kMaxTextWidth, 0}, options);
+    // The label fills the content rectangle, 3 points wider than the widest line (the bubble is
+    // the text's width and 24 points, the rectangle the bubble's less 21): broken at any character
+    // in that room its lines may take a character more each, and the bubble is as high as the
+    // lines the label shows there, or a blank band would stay above and below them.
+    const double labelWidth = fitted.width + 3 * kContentInset - kTailWidth - 2 * kContentInset;
+    const Size size{fitted.width, measurer.measure(shown, textLabelFont(), Size{labelWidth, 0}, options).height};
     measured.emplace(content, size);
     return size;
 }

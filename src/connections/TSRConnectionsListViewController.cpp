@@ -25,6 +25,9 @@ void TSRConnectionsListViewController::viewDidLoad() {
 
     const double w = platform::ui::Screen::main().bounds().width();
     table_ = std::make_shared<platform::ui::TableView>(Rect(0, 2, w, view()->bounds().height() - 2));
+    // The table fills the screen's view below the navigation bar: one as tall as the whole
+    // screen would keep its last rows, and the paging footer, under the bottom edge.
+    table_->setAutoresizingMask(platform::ui::Autoresizing::FlexibleHeight);
     table_->setDataSource(static_cast<platform::ui::TableViewDataSource*>(this));
     table_->setDelegate(static_cast<platform::ui::TableViewDelegate*>(this));
     table_->setBackgroundColor(Color::clear());

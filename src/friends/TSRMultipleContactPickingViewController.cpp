@@ -15,6 +15,9 @@ void TSRMultipleContactPickingViewController::viewDidLoad() {
     initNavigationBar();
     if (displayTitle()) setTitle(*displayTitle());
     buildList();
+    // The list, 40 points short of the screen's height, keeps as far from its view's foot once
+    // the view is placed below the bar, or its last friends could never be scrolled into sight.
+    contactTableView()->setAutoresizingMask(platform::ui::Autoresizing::FlexibleHeight);
 }
 
 void TSRMultipleContactPickingViewController::initNavigationBar() {

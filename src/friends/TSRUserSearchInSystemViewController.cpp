@@ -107,6 +107,8 @@ void TSRUserSearchInSystemViewController::viewDidLoad() {
     contactSearchResultTableView_ = std::make_shared<platform::ui::TableView>(
         Rect(0, fieldBottom + 11, bounds.width(), bounds.height() - fieldBottom - 11));
     contactSearchResultTableView_->setHidden(true);
+    // Down to the view's foot wherever the view is placed, so the last results can be reached.
+    contactSearchResultTableView_->setAutoresizingMask(platform::ui::Autoresizing::FlexibleHeight);
     contactSearchResultTableView_->setBackgroundColor(Color::clear());
     contactSearchResultTableView_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
     contactSearchResultTableView_->setRowHeight(90);

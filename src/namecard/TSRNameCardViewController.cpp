@@ -95,6 +95,9 @@ void TSRNameCardViewController::viewDidLoad() {
     userBaseInfoTableView_ = std::make_shared<platform::ui::TableView>(
         Rect(0, tableTop(), cardScreenWidth(), view()->bounds().height() - tableTop()));
     auto& table = *userBaseInfoTableView_;
+    // Built to the screen's foot, the table keeps to its view's foot once the view is placed
+    // below the bar, or its last row (关注 / 私信) could never be scrolled into the window.
+    table.setAutoresizingMask(platform::ui::Autoresizing::FlexibleHeight);
     table.setRowHeight(39);
     table.setSectionHeaderHeight(22);
     table.setSectionFooterHeight(22);

@@ -73,6 +73,10 @@ TEST_F(VXChatBubbleViewTest, TextSizesFollowTheMeasurerInPlace) {
             return {2 * size.width, size.height};
         }
         double lineHeight(const platform::ui::Font& font) const override { return fixed_.lineHeight(font); }
+        std::vector<std::string> shownLines(const platform::ui::AttributedString& text, const platform::ui::Font& font,
+                                            Size bounds, const platform::ui::TextLayoutOptions& options) const override {
+            return fixed_.shownLines(text, font, bounds, options);
+        }
 
     private:
         platform::ui::FixedMetricsTextMeasurer fixed_;

@@ -1164,6 +1164,36 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              d = shown.empty() ? "  no visible view with that id or class shows a text" : "  it shows" + shown;
              return false;
          }},
+        {"expect-whole-text", "TEXT", Kind::Screen,
+         "a visible label shows TEXT whole: the lines its text breaks into within the label's frame and number of "
+         "lines hold all of TEXT (a message whose label is too low for its last line fails)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const std::string& text = a["TEXT"];
+             std::string shown;
+             for (const auto* label : r.ui_.all<platform::ui::Label>()) {
+                 if (label->text().find(text) == std::string::npos) continue;
+                 const auto lines = label->shownLines();
+                 if (platform::text::join(lines, "").find(text) != std::string::npos) return true;
+                 for (const auto& line : lines) shown += " [" + line + "]";
+             }
+             return d = shown.empty() ? r.visibleTextsDetail() : "  lines shown:" + shown, false;
+         }},
+        {"expect-no-line-start", "TEXT", Kind::Screen,
+         "no line of a visible label, as its text breaks into lines on screen, starts with TEXT (`，`: a comma "
+         "opening a line of Chinese)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const std::string& text = a["TEXT"];
+             for (const auto* label : r.ui_.all<platform::ui::Label>()) {
+                 const auto lines = label->shownLines();
+                 for (std::size_t i = 1; i < lines.size(); ++i) {
+                     if (lines[i].rfind(text, 0) != 0) continue;
+                     d = "  lines of \"" + label->text() + "\":";
+                     for (const auto& line : lines) d += " [" + line + "]";
+                     return false;
+                 }
+             }
+             return true;
+         }},
         {"expect-view", "ID", Kind::Screen,
          "a view with that id or class is visible (`retryButton`, `isReadView`: the resend button, a voice's unplayed "
          "dot)",
@@ -1254,7 +1284,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              return false;
          }},
         {"expect-no-overlap", "ID OTHER", Kind::Screen,
-         "no view with the one id or class overlaps, on screen, a view with the other (a row's parts kept apart)",
+         "no view with the one id or class overlaps, on screen, a view with the other (a row's parts kept apart; a "
+         "label counts by the lines of text it draws, not its whole frame)",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              const auto all = [&r](const std::string& id) {
                  std::vector<platform::ui::View*> out;
@@ -1264,7 +1295,11 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              };
              const auto ones = all(a["ID"]), others = all(a["OTHER"]);
              if (ones.empty() || others.empty()) return d = "  no visible view with that id or class", false;
-             const auto onScreen = [](const platform::ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+             const auto onScreen = [](const platform::ui::View& v) {
+                 const auto* label = dynamic_cast<const platform::ui::Label*>(&v);
+                 return v.convertRectToView(label ? label->textRectForBounds(v.bounds(), label->numberOfLines()) : v.bounds(),
+                                            nullptr);
+             };
              for (auto* one : ones)
                  for (auto* other : others) {
                      if (one == other || !onScreen(*one).intersects(onScreen(*other))) continue;

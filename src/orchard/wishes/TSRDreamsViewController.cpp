@@ -110,6 +110,7 @@ void TSRDreamsViewController::viewDidLoad() {
         hint->setText("向左滑删除愿望");
         hint->setFont(Font::systemFont(11));
         hint->setTextColor(Color::rgb(0.663, 0.674, 0.671));
+        hint->setAccessibilityIdentifier("deleteHint");
         view()->addSubview(hint);
         auto add = std::make_shared<platform::ui::Button>(Rect(5, 0, 40, 20));
         add->setTitle(std::string("添加"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -63,17 +64,19 @@ protected:
     PangoText text_;
 };
 
-// Words wider than a narrow line, in mixed scripts, with spaces, zero-width spaces and line
-// breaks: Pango aborted the whole process laying some of them out whole.
+// Words wider than a narrow line, in mixed scripts, with spaces, zero-width spaces, line breaks
+// and runs of marks kept with their neighbours, broken at words or at any character: Pango
+// aborted the whole process laying some of them out whole.
 TEST_F(PangoTextTest, AnyTextWrapsInAnyWidthWithoutAborting) {
     std::mt19937 random(1);
-    const char* pieces[] = {"特萨罗", "a1", "😀", " ", "果", "\u200b", "[em:5:]", "a\u200bb", "\n"};
+    const char* pieces[] = {"特萨罗", "a1", "😀", " ", "果", "\u200b", "[em:5:]", "a\u200bb", "\n", "，", "！！", "（", "”"};
     for (int i = 0; i < 150; ++i) {
         std::string text;
         const int count = 1 + int(random() % 400);
         for (int k = 0; k < count; ++k) text += pieces[random() % std::size(pieces)];
         TextBlock b = block(text, 10 + random() % 10);
         b.width = 0.5 + random() % 40;
+        b.wrap = i % 2 ? TextWrap::Char : TextWrap::Word;
         const TextSize size = text_.measure(b);
         EXPECT_GT(size.height, 0) << text;
     }
@@ -281,6 +284,116 @@ TEST_F(PangoTextTest, DrawsColourRangesAtScaleTwo) {
     const std::uint8_t* outside = at(79, 29);
     EXPECT_EQ(outside[0], 255);
     EXPECT_EQ(outside[2], 255);
+}
+
+// Every line is 1.193 em from the one before, its baseline 0.952 em below its top, whatever
+// fonts draw it: Chinese, Latin, digits and emoji mixed on one line make it no taller. So the
+// orchard's pick result, bold 15 in a label 170 x 90, shows all five of its lines.
+TEST_F(PangoTextTest, LinesHaveTheSystemFontsHeightWhicheverFontsDrawThem) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* font;
+        double size;
+        double width;
+        int lines;
+    };
+    const Case cases[] = {
+        {"latin", "Tessaro", ".System", 17, 0, 1},
+        {"chinese", "特萨罗", ".System", 17, 0, 1},
+        {"chinese, latin and digits", "恭喜您，一共收获12个特萨罗 abc", ".System-Bold", 15, 0, 1},
+        {"emoji among chinese", "好😃明天见😂", ".System", 14, 0, 1},
+        {"the pick result", "恭喜您，一共收获12个特萨罗！其中1个特萨罗作为慈善捐助，捐助到爱心账户，您的爱心增长1个特萨罗",
+         ".System-Bold", 15, 170, 5},
+        {"eleven points, wrapped", "每次提交品牌商家信息会获得10点成长值(需审核通过)，每天上限为100点", ".System", 11, 120, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextBlock b = block(c.text, c.size);
+        b.fontName = c.font;
+        b.width = c.width;
+        const auto lines = text_.shownLines(b);
+        if (c.lines > 0) {
+            EXPECT_EQ(lines.size(), static_cast<std::size_t>(c.lines));
+        }
+        EXPECT_NEAR(text_.measure(b).height, static_cast<double>(lines.size()) * 1.193 * c.size, 0.01);
+        EXPECT_NEAR(text_.lineHeight(c.font, c.size), 1.193 * c.size, 0.01);
+    }
+    TextBlock pick = block(cases[4].text, 15);  // in its label, 170 x 90
+    pick.fontName = ".System-Bold";
+    pick.width = 170;
+    pick.height = 90;
+    pick.lines = 0;
+    const auto shown = text_.shownLines(pick);
+    EXPECT_EQ(shown.size(), 5u);
+    std::string joined;
+    for (const auto& line : shown) joined += line;
+    EXPECT_EQ(joined, cases[4].text);
+}
+
+// Lines break by the Unicode rules in either wrap: a comma, full stop, exclamation or question
+// mark or closing bracket never opens a line, an opening bracket or quotation mark never ends
+// one, and nothing is lost. Breaking at any character still breaks inside a Latin word.
+TEST_F(PangoTextTest, LinesBreakByTheUnicodeRules) {
+    const std::string text = "今天天气很好，我们去公园玩吧！大家一起来浇水。果树才能长大？（好的）他说：“走吧”……再见、回头见";
+    const std::vector<std::string> neverFirst{"，", "。", "！", "？", "）", "：", "”", "…", "、"};
+    const std::vector<std::string> neverLast{"（", "“"};
+    auto startsWith = [](const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; };
+    auto endsWith = [](const std::string& s, const std::string& p) {
+        return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
+    };
+    for (const auto wrap : {TextWrap::Char, TextWrap::Word}) {
+        // From four characters' width: wide enough for each mark and its neighbours.
+        for (double width = 60; width <= 300; width += 3) {
+            SCOPED_TRACE(std::string(wrap == TextWrap::Char ? "char" : "word") + " wrap, width " + std::to_string(width));
+            TextBlock b = block(text, 14);
+            b.wrap = wrap;
+            b.width = width;
+            const auto lines = text_.shownLines(b);
+            std::string joined;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                joined += lines[i];
+                for (const auto& p : neverFirst) EXPECT_FALSE(i > 0 && startsWith(lines[i], p)) << "line " << i << ": " << lines[i];
+                for (const auto& p : neverLast)
+                    EXPECT_FALSE(i + 1 < lines.size() && endsWith(lines[i], p)) << "line " << i << ": " << lines[i];
+            }
+            EXPECT_EQ(joined, text);
+        }
+    }
+    TextBlock latin = block("hello wonderful world", 14);
+    latin.wrap = TextWrap::Char;
+    latin.width = 60;
+    EXPECT_NE(text_.shownLines(latin).front().back(), ' ');
+}
+
+// A Unicode emoji, as a desktop keyboard types it, is drawn in colour from the emoji font and
+// stands on the baseline beside the text.
+TEST_F(PangoTextTest, UnicodeEmojiDrawInColourOnTheBaseline) {
+    TextBlock b = block("H😃", 20);
+    EXPECT_EQ(text_.missingGlyphs(b), 0);
+    Canvas canvas(80, 40, 2);
+    canvas.clear(1, 1, 1, 1);
+    text_.draw(canvas.cairo(), b, 0, 0, {0, 0, 0, 1});
+    const auto bm = canvas.bitmap();
+    const double letter = text_.measure(block("H", 20)).width;
+    int coloured = 0, emojiBottom = -1, letterBottom = -1;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const std::uint8_t* p = &bm.rgba[(static_cast<std::size_t>(y) * bm.width + static_cast<std::size_t>(x)) * 4];
+            const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+            if (x < letter * 2 && hi < 100) letterBottom = y;
+            if (x >= letter * 2 && hi - lo > 80) {
+                ++coloured;
+                emojiBottom = y;
+            }
+        }
+    }
+    EXPECT_GT(coloured, 200);
+    ASSERT_GE(letterBottom, 0);
+    // Its foot reaches a little below the baseline, as the platform's emoji do, never to the
+    // line's foot.
+    EXPECT_GE(emojiBottom, letterBottom - 2);
+    EXPECT_LT(emojiBottom, letterBottom + 0.2 * 20 * 2);
 }
 
 // A title with spaces ("索取      验证码    " in a 55-point button) breaks at its spaces, not

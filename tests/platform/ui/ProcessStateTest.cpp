@@ -26,6 +26,10 @@ public:
         return {999, 9};
     }
     double lineHeight(const Font&) const override { return 9; }
+    std::vector<std::string> shownLines(const AttributedString& text, const Font&, Size,
+                                        const TextLayoutOptions&) const override {
+        return {text.string()};
+    }
 };
 
 // Every process-wide piece of the UI layer, changed as a screen would change it, is back to its

@@ -377,6 +377,33 @@ TEST_F(TableViewTest, AListAmongPagesKeepsTheDragOfARowItCarriedOutAndThePagesSt
     EXPECT_FALSE(pages->isTracking());
 }
 
+// A list laid out whole (its scrolling off) in a scrolling form: a drag that starts on a row
+// moves the form, and the row is not chosen; a tap on a row still chooses it.
+TEST_F(TableViewTest, ADragAcrossAListThatDoesNotScrollMovesTheFormAroundIt) {
+    auto form = std::make_shared<ScrollView>(Rect{0, 0, 320, 504});
+    form->setContentSize({320, 727});
+    model_->addSubview(form);
+    form->addSubview(table_);
+    table_->setFrame({0, 0, 320, 430});
+    table_->setScrollEnabled(false);
+    model_->sections = {rows("row ", 8)};
+    load();
+    bool rowLeft = false;
+    const Point finger = moveUpFromRow({0, 2}, 120, [&](double moved) {
+        EXPECT_EQ(table_->contentOffset().y, 0);
+        EXPECT_EQ(form->contentOffset().y, moved) << "moved " << moved;
+    }, rowLeft);
+    Application::shared().touchEnded(finger);
+    advance(ScrollView::kLongestDeceleration);
+    EXPECT_GT(form->contentOffset().y, 100);
+    EXPECT_EQ(model_->events, std::vector<std::string>{});
+    form->setContentOffset({0, 0});
+    driver_.settle();
+    ASSERT_TRUE(driver_.tap("row 3"));
+    EXPECT_EQ(model_->events, (std::vector<std::string>{"will [0, 3]", "did [0, 3]"}));
+    EXPECT_EQ(form->contentOffset().y, 0);
+}
+
 TEST_F(TableViewTest, SectionsHeadersIndexAndTheFirstVisibleRowsSection) {
     model_->sections = {rows("a", 10), rows("b", 10), rows("c", 10)};
     model_->headerTitles = {"A", "B", "C"};

@@ -7,6 +7,8 @@
 #include "platform/ui/TableViewController.h"
 #include "platform/ui/ViewController.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,42 +170,104 @@ TEST_F(ViewControllerTest, ContentFrameFollowsExtendedLayoutEdgesAndBarTransluce
     EXPECT_EQ(under->view()->frame(), (Rect{0, 64, 320, 504}));
 }
 
-TEST_F(ViewControllerTest, ScrollViewsSizedFromTheScreenFitThePlaceTheScreenIsGiven) {
-    // Each view is added to a screen built at the screen's size (320 x 568), which a navigation
-    // controller then places below its opaque bar (504 high).
+// A screen that notes its view's frame as it loads, is about to appear and has appeared, and may
+// change its navigation bar as it is about to appear.
+class FrameNotingScreen : public ViewController {
+public:
+    std::function<void(FrameNotingScreen&)> onWillAppear;
+    std::vector<Rect> frames;
+    void viewDidLoad() override { frames.push_back(view()->frame()); }
+    void viewWillAppear(bool) override {
+        frames.push_back(view()->frame());
+        if (onWillAppear) onWillAppear(*this);
+    }
+    void viewDidAppear(bool) override { frames.push_back(view()->frame()); }
+};
+
+TEST_F(ViewControllerTest, AScreenLoadedOutsideAStackIsPlacedByTheBarsAsItAppears) {
+    // Each screen's view is built before it is pushed, at the screen's size, on a stack whose bar
+    // is opaque; it is still so as it is about to appear; then the stack places it by the bar as
+    // the screen left it. The views the screen built keep their frames, unless they resize with
+    // their superview by their own rule.
     struct Case {
         const char* name;
-        bool scrolls;
-        unsigned mask;
-        Rect built;
+        unsigned edges;
+        bool makesBarTranslucent;
         Rect placed;
-        Rect afterGrowing;   // when the screen's view is then made 40 taller
     };
     const Case cases[] = {
-        {"list to the screen's foot", true, Autoresizing::None, {0, 200, 320, 368}, {0, 200, 320, 304}, {0, 200, 320, 344}},
-        {"list past the foot", true, Autoresizing::None, {0, 0, 320, 718}, {0, 0, 320, 504}, {0, 0, 320, 544}},
-        {"list ending inside the place", true, Autoresizing::None, {0, 0, 320, 504}, {0, 0, 320, 504}, {0, 0, 320, 504}},
-        {"list below the place", true, Autoresizing::None, {0, 520, 320, 48}, {0, 520, 320, 48}, {0, 520, 320, 48}},
-        {"list with its own resizing", true, Autoresizing::FlexibleTopMargin, {0, 468, 320, 100}, {0, 404, 320, 100},
-         {0, 444, 320, 100}},
-        {"plain view to the foot", false, Autoresizing::None, {0, 468, 320, 100}, {0, 468, 320, 100}, {0, 468, 320, 100}},
+        {"all edges, the bar left opaque", RectEdge::All, false, {0, 64, 320, 504}},
+        {"all edges, the bar made see-through", RectEdge::All, true, {0, 0, 320, 568}},
+        {"all edges but the top, the bar made see-through", RectEdge::Left | RectEdge::Bottom | RectEdge::Right, true,
+         {0, 64, 320, 504}},
+    };
+    const Rect screenSize{0, 0, 320, 568};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto nav = std::make_shared<NavigationController>(screen("root"));
+        nav->navigationBar()->setTranslucent(false);
+        show(nav);
+        auto pushed = std::make_shared<FrameNotingScreen>();
+        pushed->setEdgesForExtendedLayout(c.edges);
+        if (c.makesBarTranslucent)
+            pushed->onWillAppear = [](FrameNotingScreen& s) { s.navigationController()->navigationBar()->setTranslucent(true); };
+        auto list = std::make_shared<ScrollView>(Rect{0, 200, 320, 368});
+        auto foot = std::make_shared<View>(Rect{0, 468, 320, 100});
+        foot->setAutoresizingMask(Autoresizing::FlexibleTopMargin);
+        pushed->view()->addSubview(list);
+        pushed->view()->addSubview(foot);
+        nav->pushViewController(pushed, false);
+        driver_.settle();
+        EXPECT_EQ(pushed->frames, (std::vector<Rect>{screenSize, screenSize, c.placed}));
+        EXPECT_EQ(pushed->view()->frame(), c.placed);
+        EXPECT_EQ(list->frame(), (Rect{0, 200, 320, 368}));
+        EXPECT_EQ(foot->frame(), (Rect{0, c.placed.height() - 100, 320, 100}));
+    }
+}
+
+// A screen whose view loads as it is pushed builds its views in the place the stack gives it
+// (below an opaque bar, above a tab bar; under a see-through bar when it extends there), so that
+// what it puts at its view's foot lies at the window's foot. It keeps that place when it makes
+// the bar see-through as it appears; made opaque over it, the bar moves it down.
+TEST_F(ViewControllerTest, AScreenPushedBuildsItsViewsInItsPlace) {
+    struct Case {
+        const char* name;
+        bool translucentBar;
+        unsigned edges;
+        bool tabBar;
+        std::optional<bool> barMadeTranslucent;
+        Rect built;
+        Rect shown;
+    };
+    const Rect below{0, 64, 320, 504}, under{0, 0, 320, 568};
+    const Case cases[] = {
+        {"below an opaque bar", false, RectEdge::All, false, {}, below, below},
+        {"under a see-through bar", true, RectEdge::All, false, {}, under, under},
+        {"below a see-through bar, not extending under it", true, RectEdge::Left | RectEdge::Bottom | RectEdge::Right,
+         false, {}, below, below},
+        {"below an opaque bar, above the tab bar", false, RectEdge::All, true, {}, {0, 64, 320, 455}, {0, 64, 320, 455}},
+        {"below an opaque bar it makes see-through", false, RectEdge::All, false, true, below, below},
+        {"under a see-through bar it makes opaque", true, RectEdge::All, false, false, under, below},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto root = screen("root");
-        auto nav = std::make_shared<NavigationController>(root);
-        nav->navigationBar()->setTranslucent(false);
-        show(nav);
-        auto pushed = screen("pushed");
-        std::shared_ptr<View> v = c.scrolls ? std::make_shared<ScrollView>(c.built) : std::make_shared<View>(c.built);
-        v->setAutoresizingMask(c.mask);
-        pushed->view()->addSubview(v);
+        auto nav = std::make_shared<NavigationController>(screen("root"));
+        nav->navigationBar()->setTranslucent(c.translucentBar);
+        if (c.tabBar) {
+            auto tabs = std::make_shared<TabBarController>();
+            tabs->tabBar()->setTranslucent(false);
+            tabs->setViewControllers({nav});
+            show(tabs);
+        } else {
+            show(nav);
+        }
+        auto pushed = std::make_shared<FrameNotingScreen>();
+        pushed->setEdgesForExtendedLayout(c.edges);
+        if (const auto made = c.barMadeTranslucent)
+            pushed->onWillAppear = [made](FrameNotingScreen& s) { s.navigationController()->navigationBar()->setTranslucent(*made); };
         nav->pushViewController(pushed, false);
         driver_.settle();
-        ASSERT_EQ(pushed->view()->frame(), (Rect{0, 64, 320, 504}));
-        EXPECT_EQ(v->frame(), c.placed);
-        pushed->view()->setFrame({0, 24, 320, 544});
-        EXPECT_EQ(v->frame(), c.afterGrowing);
+        EXPECT_EQ(pushed->frames, (std::vector<Rect>{c.built, c.built, c.shown}));
     }
 }
 
