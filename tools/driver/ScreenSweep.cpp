@@ -1,7 +1,6 @@
 #include "tools/driver/ScreenSweep.h"
 
 #include "platform/testing/UiDriver.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
