@@ -11,7 +11,7 @@ Button::Button(const Rect& frame, ButtonType type) : Control(frame), type_(type)
     imageView_ = std::make_shared<ImageView>();
     titleLabel_ = std::make_shared<Label>();
     titleLabel_->setFont(Font::systemFont(15));
-    titleLabel_->setLineBreakMode(LineBreakMode::TruncateMiddle);
+    titleLabel_->lineBreak_ = LineBreakMode::TruncateMiddle;
     addSubview(background_);
     addSubview(imageView_);
     addSubview(titleLabel_);

@@ -21,8 +21,17 @@ void Label::setAttributedText(std::optional<AttributedString> text) {
 void Label::setFont(const Font& f) { font_ = f; setNeedsDisplay(); }
 void Label::setTextColor(const Color& c) { textColor_ = c; setNeedsDisplay(); }
 void Label::setTextAlignment(TextAlignment a) { alignment_ = a; setNeedsDisplay(); }
-void Label::setLineBreakMode(LineBreakMode m) { lineBreak_ = m; setNeedsDisplay(); }
-void Label::setNumberOfLines(int n) { lines_ = n; setNeedsDisplay(); }
+void Label::setLineBreakMode(LineBreakMode m) {
+    lineBreak_ = m;
+    truncationChosen_ = m == LineBreakMode::Clip || m == LineBreakMode::TruncateHead ||
+                        m == LineBreakMode::TruncateTail || m == LineBreakMode::TruncateMiddle;
+    setNeedsDisplay();
+}
+void Label::setNumberOfLines(int n) {
+    lines_ = n;
+    lineLimitChosen_ = n > 0;
+    setNeedsDisplay();
+}
 void Label::setLineSpacing(double spacing) { lineSpacing_ = spacing; setNeedsDisplay(); }
 void Label::setShadowColor(std::optional<Color> c) { shadowColor_ = std::move(c); setNeedsDisplay(); }
 void Label::setShadowOffset(Size s) { shadowOffset_ = s; setNeedsDisplay(); }

@@ -32,6 +32,11 @@ public:
     void setLineBreakMode(LineBreakMode m);
     int numberOfLines() const { return lines_; }
     void setNumberOfLines(int n);
+    // Whether the label's owner chose to cut its text: a line-break mode that truncates or clips,
+    // or a number of lines (1 or more) after which the text ends. The platform's own defaults (tail
+    // truncation, a button title's middle truncation, one line) are no choice.
+    bool truncationChosen() const { return truncationChosen_; }
+    bool lineLimitChosen() const { return lineLimitChosen_; }
     // Extra points between lines (0 by default).
     double lineSpacing() const { return lineSpacing_; }
     void setLineSpacing(double spacing);
@@ -66,6 +71,9 @@ public:
     std::vector<std::string> visibleTexts() const override;
 
 private:
+    // A button gives its title middle truncation by default.
+    friend class Button;
+
     std::string text_;
     std::optional<AttributedString> attributed_;
     Font font_ = Font::systemFont(17);
@@ -73,6 +81,8 @@ private:
     TextAlignment alignment_ = TextAlignment::Left;
     LineBreakMode lineBreak_ = LineBreakMode::TruncateTail;
     int lines_ = 1;
+    bool truncationChosen_ = false;
+    bool lineLimitChosen_ = false;
     double lineSpacing_ = 0;
     std::optional<Color> shadowColor_;
     Size shadowOffset_{0, -1};

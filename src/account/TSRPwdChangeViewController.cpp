@@ -16,6 +16,7 @@ void TSRPwdChangeViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     setTitle("修改密码");
     view()->setBackgroundColor(platform::ui::Color::white());
+    view()->setAccessibilityIdentifier("pwdChangeView");
     oldPwdFiled_ = passwordField(114, "请填写旧密码", "oldPwdFiled");
     view()->addSubview(oldPwdFiled_);
     PwdFiled_ = passwordField(164, "请填写新密码", "PwdFiled");

@@ -20,6 +20,7 @@ void TSRAdviceViewController::viewDidLoad() {
     auto tap = std::make_shared<platform::ui::TapGestureRecognizer>();
     tap->addAction([this](platform::ui::GestureRecognizer&) { tapAction(); });
     view()->addGestureRecognizer(tap);
+    view()->setAccessibilityIdentifier("adviceView");
     request_ = std::make_shared<TSRMeHttpRequest>();
     request_->setDelegate(static_cast<TSRMeHttpRequestDelegate*>(this));
     initView();

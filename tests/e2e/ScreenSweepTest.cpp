@@ -62,9 +62,23 @@ protected:
 using Lines = std::vector<std::string>;
 
 TEST_F(ScreenSweepTest, AnyTextThatDoesNotFitItsFrameIsCutUnlessItsTruncationOrLinesWereChosen) {
-    // Eight characters of 10 points in 60: cut, unless a truncation was chosen for the label.
+    // Eight characters of 10 points in 60: cut, unless a truncation was chosen for the label, even
+    // the one it has by default, or its one line was.
     add(label({10, 10, 60, 12}, "一二三四五六七八", "oneLine"));
     add(label({10, 30, 60, 12}, "一二三四五六七八", "truncatedByChoice"))->setLineBreakMode(LineBreakMode::TruncateHead);
+    add(label({10, 150, 60, 12}, "一二三四五六七八", "tailByChoice"))->setLineBreakMode(LineBreakMode::TruncateTail);
+    add(label({10, 170, 60, 12}, "一二三四五六七八", "oneLineByChoice"))->setNumberOfLines(1);
+    // A button's title truncates in its middle by default: cut, unless its screen chose so.
+    auto button = add(Button::withType(ButtonType::Custom));
+    button->setFrame({10, 190, 60, 20});
+    button->setTitle("一二三四五六七八");
+    button->titleLabel()->setFont(Font::systemFont(10));
+    button->titleLabel()->setAccessibilityIdentifier("buttonTitle");
+    auto chosen = add(Button::withType(ButtonType::Custom));
+    chosen->setFrame({10, 220, 60, 20});
+    chosen->setTitle("一二三四五六七八");
+    chosen->titleLabel()->setFont(Font::systemFont(10));
+    chosen->titleLabel()->setLineBreakMode(LineBreakMode::TruncateMiddle);
     add(label({10, 50, 80, 12}, "一二三四五六七八", "fits"));
     // Two lines of 12 points in a label 12 high: the second is cut; with two lines asked for and
     // room for them, three lines' worth is meant to end after two.
@@ -77,7 +91,11 @@ TEST_F(ScreenSweepTest, AnyTextThatDoesNotFitItsFrameIsCutUnlessItsTruncationOrL
     clip->setClipsToBounds(true);
     add(label({30, 0, 40, 12}, "一二三", "clipped"), clip.get());
 
-    EXPECT_EQ(findings(), (Lines{"cut oneLine", "cut wrapped", "cut clipped clip"}));
+    // With two lines asked for and room for one, the second is cut.
+    auto lowLimited = add(label({10, 250, 60, 12}, "一二三四五六七八九十一二三四五", "lowLimited"));
+    lowLimited->setNumberOfLines(2);
+
+    EXPECT_EQ(findings(), (Lines{"cut oneLine", "cut buttonTitle", "cut wrapped", "cut clipped clip", "cut lowLimited"}));
 }
 
 TEST_F(ScreenSweepTest, ATextIsCoveredByWhatALaterSiblingDrawsButNotByALayerOverTheWholeScreen) {

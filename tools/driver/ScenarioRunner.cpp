@@ -394,6 +394,7 @@ void ScenarioRunner::sweepEveryScreen(std::optional<std::pair<int, int>> screenP
 }
 
 bool ScenarioRunner::reportSweep(std::string& detail) {
+    for (auto& screen : ScreenSweep::screensOnShow(ui_)) sweptScreens_.insert(std::move(screen));
     bool clean = true;
     for (const auto& finding : ScreenSweep::sweep(ui_)) {
         const std::string line = finding.describe();
@@ -419,6 +420,11 @@ bool ScenarioRunner::run(const std::string& scenario) {
         if (!detail.empty()) out_ << detail << (detail.back() == '\n' ? "" : "\n");
         out_.flush();
         if (!ok) return false;
+    }
+    if (sweeping_) {
+        out_ << "SWEPT";
+        for (const auto& screen : sweptScreens_) out_ << " " << screen;
+        out_ << "\n";
     }
     if (sweeping_ && !sweepFindings_.empty()) {
         out_ << "SWEEP " << sweepFindings_.size() << " findings\n";
@@ -1498,8 +1504,10 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
     const bool needsClient = (action && command->name != "launch") || command->kind == Command::Kind::Screen;
     if (needsClient && !launched_) return detail = "  launch first", false;
     if (action) requestMark_ = host_.sandbox()->server().requestCount();
-    // A sweep runs in its own screen mode and writes no snapshots.
-    if (sweepMode_ && (command->name == "screen" || command->name == "snapshot")) return detail = "  (left out by the sweep)", true;
+    // A sweep in another screen mode writes no snapshots, and the frames a scenario expects are
+    // those of its own screen mode.
+    if (sweepMode_ && (command->name == "screen" || command->name == "snapshot" || command->name == "expect-frame"))
+        return detail = "  (left out by the sweep)", true;
     const bool held = command->run(*this, *args, detail);
     if (action) act();
     if (sweeping_ && launched_ && (action || command->name == "advance")) {

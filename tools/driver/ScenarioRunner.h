@@ -167,6 +167,8 @@ private:
     bool sweeping_ = false;
     std::optional<std::pair<int, int>> sweepMode_;
     std::set<std::string> sweepFindings_;
+    // The screens swept, by class, written at the end of the run.
+    std::set<std::string> sweptScreens_;
     // How many requests the sandbox had received when the last action began.
     std::size_t requestMark_ = 0;
     std::vector<std::shared_ptr<void>> extraClients_;

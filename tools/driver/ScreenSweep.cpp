@@ -1,7 +1,6 @@
 #include "tools/driver/ScreenSweep.h"
 
 #include "platform/testing/UiDriver.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
@@ -167,14 +166,6 @@ bool truncates(LineBreakMode mode) {
            mode == LineBreakMode::TruncateMiddle || mode == LineBreakMode::Clip;
 }
 
-// A truncation the label's owner chose: the platform gives a label tail truncation and a
-// button's title middle truncation by default.
-bool truncationChosen(const Label& label) {
-    const bool title = dynamic_cast<const Button*>(label.superview()) != nullptr;
-    const LineBreakMode standard = title ? LineBreakMode::TruncateMiddle : LineBreakMode::TruncateTail;
-    return truncates(label.lineBreakMode()) && label.lineBreakMode() != standard;
-}
-
 // The label's text laid out in its width: the size it takes with as many lines as it may have
 // (`limit` 0: as many as it needs).
 Size textSize(const Label& label, int limit) {
@@ -187,13 +178,13 @@ Size textSize(const Label& label, int limit) {
 }
 
 // Why the label's text does not fit its bounds (empty when it does): a line wider than the
-// label, or more lines than its height holds. A truncation or a number of lines the label was
-// given is meant.
+// label, or more lines than its height holds. A truncation the label's owner chose is meant, and
+// so is a number of lines it set (the text ends after them, but they must fit).
 std::string cutShort(const Label& label) {
-    if (label.text().empty()) return {};
-    if (truncationChosen(label)) return {};
+    if (label.text().empty() || label.truncationChosen()) return {};
     const Rect b = label.bounds();
     if (label.numberOfLines() == 1) {
+        if (label.lineLimitChosen()) return {};
         const double wants = textSize(label, 1).width;
         if (wants <= b.width() + kSlack) return {};
         return "wants " + points(wants) + " points of width";
@@ -362,6 +353,13 @@ std::vector<Finding> sweep(const platform::testing::UiDriver& ui) {
             add(clipped(*label));
         add(covered(*label));
     }
+    return out;
+}
+
+std::set<std::string> screensOnShow(const platform::testing::UiDriver& ui) {
+    std::set<std::string> out;
+    for (View* v : ui.all<View>())
+        if (auto* controller = v->viewController()) out.insert(controller->className());
     return out;
 }
 

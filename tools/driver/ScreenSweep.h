@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct Finding {
 
 // The findings on the visible windows, in tree order, less the table's exceptions.
 std::vector<Finding> sweep(const platform::testing::UiDriver& ui);
+
+// The classes of the view controllers whose views are on show: the screens a sweep now covers.
+std::set<std::string> screensOnShow(const platform::testing::UiDriver& ui);
 
 }  // namespace ScreenSweep
 
