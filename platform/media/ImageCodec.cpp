@@ -1,6 +1,7 @@
 #include "platform/media/ImageCodec.h"
 
 #include <png.h>
+#include <zlib.h>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <cstddef>
 #include <cstdio>
@@ -562,24 +563,88 @@ Result<std::string> encodeJpeg(const Bitmap& bitmap, double quality) {
     return std::string(reinterpret_cast<const char*>(s->buffer), s->size);
 }
 
-Result<std::string> encodePng(const Bitmap& bitmap) {
+namespace {
+
+// ---- PNG written fast: rows as they are, no alpha when everything is opaque (a screen is), at
+// zlib's fastest level, through libpng's full interface (the simplified one picks its own
+// filters and level). About a third of the work of the compact form for a screen, and a file
+// a little larger.
+
+struct PngWriteState {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::jmp_buf jump;
+    std::string message;
+    std::string out;
+
+    ~PngWriteState() {
+        if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+    }
+};
+
+extern "C" void pngWriteError(png_structp png, png_const_charp message) {
+    auto* s = static_cast<PngWriteState*>(png_get_error_ptr(png));
+    s->message = message ? message : "cannot write";
+    std::longjmp(s->jump, 1);
+}
+
+extern "C" void pngWriteData(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<PngWriteState*>(png_get_io_ptr(png))->out.append(reinterpret_cast<const char*>(data), length);
+}
+
+extern "C" void pngFlush(png_structp) {}
+
+Result<std::string> encodePngFast(const Bitmap& bitmap) {
+    auto state = std::make_unique<PngWriteState>();
+    PngWriteState* s = state.get();
+    s->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, s, pngWriteError, pngReadWarning);
+    if (!s->png) return Error(ErrorCode::Unknown, "png: no memory");
+    s->info = png_create_info_struct(s->png);
+    if (!s->info) return Error(ErrorCode::Unknown, "png: no memory");
+    if (setjmp(s->jump)) return Error(ErrorCode::Unknown, "png: " + s->message);
+    bool opaque = true;
+    for (std::size_t i = 3; i < bitmap.rgba.size() && opaque; i += 4) opaque = bitmap.rgba[i] == 255;
+    png_set_write_fn(s->png, s, pngWriteData, pngFlush);
+    png_set_IHDR(s->png, s->info, static_cast<png_uint_32>(bitmap.width), static_cast<png_uint_32>(bitmap.height), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(s->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(s->png, Z_BEST_SPEED);
+    png_write_info(s->png, s->info);
+    // The rows stay RGBA: libpng leaves out the fourth byte of each pixel.
+    if (opaque) png_set_filler(s->png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < bitmap.height; ++y)
+        png_write_row(s->png, bitmap.rgba.data() + static_cast<std::size_t>(y) * bitmap.width * 4);
+    png_write_end(s->png, nullptr);
+    return std::move(s->out);
+}
+
+}  // namespace
+
+Result<std::string> encodePng(const Bitmap& bitmap, PngEncoding encoding) {
     if (!validBitmap(bitmap)) return Error(ErrorCode::InvalidArgument, "png: empty or malformed bitmap");
+    if (encoding == PngEncoding::Fast) return encodePngFast(bitmap);
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(bitmap.width);
     image.height = static_cast<png_uint_32>(bitmap.height);
     image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, bitmap.rgba.data(), 0, nullptr)) {
-        return Error(ErrorCode::Unknown, std::string("png: ") + image.message);
+    // Encoded once into room for half the pixels' bytes, which a picture worth writing as PNG
+    // takes; again into the room it says it needs when it needs more.
+    std::string out(bitmap.rgba.size() / 2 + 4096, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        png_alloc_size_t size = out.size();
+        if (png_image_write_to_memory(&image, out.data(), &size, 0, bitmap.rgba.data(), 0, nullptr)) {
+            out.resize(size);
+            return out;
+        }
+        if (size <= out.size()) break;   // failed for another reason than room
+        out.assign(size, '\0');
+        png_image_free(&image);
+        image.warning_or_error = 0;
     }
-    std::string out(size, '\0');
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, bitmap.rgba.data(), 0, nullptr)) {
-        return Error(ErrorCode::Unknown, std::string("png: ") + image.message);
-    }
-    out.resize(size);
-    return out;
+    return Error(ErrorCode::Unknown, std::string("png: ") + image.message);
 }
 
 namespace {

@@ -50,7 +50,10 @@ std::optional<PixelSize> imageFileSize(const std::filesystem::path& path);
 [[nodiscard]] Result<PixelSize> probeImageFile(const std::filesystem::path& path);
 // Quality 0.0-1.0 as the platform's JPEG representation takes it.
 [[nodiscard]] Result<std::string> encodeJpeg(const Bitmap& bitmap, double quality);
-[[nodiscard]] Result<std::string> encodePng(const Bitmap& bitmap);
+// Compact for what is sent or kept; Fast (no row filters, zlib's fastest level: a third of the
+// work, the file a little larger) for pictures written to be looked at, such as screen snapshots.
+enum class PngEncoding { Compact, Fast };
+[[nodiscard]] Result<std::string> encodePng(const Bitmap& bitmap, PngEncoding encoding = PngEncoding::Compact);
 // Bilinear scaling to the given pixel size.
 Bitmap scaleBitmap(const Bitmap& bitmap, int width, int height);
 

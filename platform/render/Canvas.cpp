@@ -66,7 +66,8 @@ media::Bitmap Canvas::bitmap() const {
 }
 
 Result<void> Canvas::writePng(const std::filesystem::path& path) const {
-    auto png = media::encodePng(bitmap());
+    // A snapshot is looked at, never sent: written fast rather than small.
+    auto png = media::encodePng(bitmap(), media::PngEncoding::Fast);
     if (!png) return png.error();
     // Written beside the target and renamed, so a reader never sees half a file.
     std::filesystem::path temp = path;
