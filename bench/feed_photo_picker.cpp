@@ -122,7 +122,7 @@ struct PickerBench : BenchEnvironment {
     int thumbnailsShown() const {
         int shown = 0;
         for (const auto& cell : picker->collectionView()->visibleCells())
-            if (auto* c = dynamic_cast<LumoAssetsViewCell*>(cell.get()); c && c->thumbnail()->image()) ++shown;
+            if (auto* c = dynamic_cast<LumoAssetsViewCell*>(cell); c && c->thumbnail()->image()) ++shown;
         return shown;
     }
     // Until every photo's thumbnail is on screen (decoded on the loader's threads); false after 2 minutes.

@@ -133,13 +133,9 @@ void ThumbnailLoader::finish(std::uint64_t generation, const std::string& key, R
     Job job = std::move(it->second);
     jobs_.erase(it);
     retire(job);
-    std::shared_ptr<Image> image;
-    if (decoded) {
-        image = Image::fromBitmap(std::move(*decoded), Screen::main().scale());
-        keep(key, job.stamp, image);
-    } else {
-        logLine("ui", "no thumbnail of " + key.substr(0, key.find('\n')) + ": " + decoded.error().message);
-    }
+    std::shared_ptr<Image> image = decoded ? Image::fromBitmap(std::move(*decoded), Screen::main().scale()) : nullptr;
+    if (image) keep(key, job.stamp, image);
+    else logLine("ui", "no thumbnail of " + key.substr(0, key.find('\n')) + (decoded ? "" : ": " + decoded.error().message));
     for (auto& waiter : job.waiters) {
         auto binding = bindings_.find(waiter.target);
         if (binding == bindings_.end() || binding->second.serial != waiter.serial) continue;

@@ -147,7 +147,7 @@ TEST_F(PhotoPickerTest, ThumbnailsComeAtTheCellsSizeAndOnlyWholePicturesAreOffer
     const std::size_t cells = picker_->collectionView()->visibleCells().size();
     ASSERT_EQ(cells, 4u);
     for (const auto& cell : picker_->collectionView()->visibleCells()) {
-        auto* item = dynamic_cast<LumoAssetsViewCell*>(cell.get());
+        auto* item = dynamic_cast<LumoAssetsViewCell*>(cell);
         ASSERT_TRUE(item && item->thumbnail()->image());
         const auto& bitmap = item->thumbnail()->image()->bitmap();
         SCOPED_TRACE(item->accessibilityIdentifier());
