@@ -5,10 +5,7 @@
 #include <map>
 #include <mutex>
 #include <set>
-
-#ifndef TSR_MODULE_DIR
-#error "TSR_MODULE_DIR names the folder the build puts the modules in"
-#endif
+#include <system_error>
 
 namespace platform::modules {
 
@@ -53,7 +50,25 @@ Result<const void*> open(std::string_view name) {
 
 }  // namespace
 
-const char* folder() { return TSR_MODULE_DIR; }
+std::optional<std::filesystem::path> folderAbove(const std::filesystem::path& program) {
+    std::error_code ec;
+    for (auto dir = program.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (std::filesystem::is_directory(dir / kFolderName, ec)) return dir / kFolderName;
+        if (dir == dir.root_path()) break;
+    }
+    return std::nullopt;
+}
+
+const char* folder() {
+    // The running program's own file, whatever name it was started by.
+    static const std::string found = [] {
+        std::error_code ec;
+        const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+        const auto above = ec ? std::nullopt : folderAbove(program);
+        return (above ? *above : program.parent_path() / kFolderName).string();
+    }();
+    return found.c_str();
+}
 
 Result<const void*> load(std::string_view name) {
     if (!plainName(name)) return Error(ErrorCode::InvalidArgument, "no module is called \"" + std::string(name) + "\"");

@@ -2,14 +2,16 @@
 
 #include "platform/foundation/Result.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 // Libraries that only some screens need (the movie codecs, the window and sound devices, the
 // bar-code reader, the voice codec, the HTTP engine) are not linked into the programs: each
 // stands behind a module, a small shared object of this build ("libtsr-<name>.so" in the
-// module folder, which is fixed when the program is built and cannot be moved from outside)
-// that links the library and hands over a table of the library's functions, the ones this
+// build's module folder, found from the running program's own file, not from anything a caller
+// or the environment says) that links the library and hands over a table of the library's functions, the ones this
 // system calls. The first call that needs a library loads its module, so a start pays only for
 // what its first screen uses. A library missing from the machine makes the load an error that
 // names what is missing (the feature that needed it says so and goes on without it), never a
@@ -30,7 +32,16 @@
 // loaded. Every function is safe from any thread.
 namespace platform::modules {
 
-// The folder the modules are loaded from.
+// The name of the module folder, at the root of the build tree.
+inline constexpr const char* kFolderName = "tsr-modules";
+
+// The module folder of the build a program lies in: the nearest kFolderName folder above the
+// program's file (the programs lie at several depths of the build tree, which may lie anywhere);
+// nothing when there is none.
+std::optional<std::filesystem::path> folderAbove(const std::filesystem::path& program);
+
+// The folder the modules are loaded from: the one above the running program (when there is
+// none, where it would be beside the program, which the failed loads then name).
 const char* folder();
 
 // The table the module `name` hands over ("movie" loads libtsr-movie.so), loading the module

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -50,6 +51,34 @@ TEST_F(ModuleTest, AModuleLoadsOnceByItsFixedNameAndOneThatCannotLoadSaysWhatIsM
         EXPECT_NE(gone.error().message.find("amrnb"), std::string::npos);
     }
     EXPECT_TRUE(amrNbLibrary());
+}
+
+// The programs lie at several depths of a build tree that may lie anywhere: each finds the
+// module folder of its own tree, the nearest above it, and none outside a build.
+TEST_F(ModuleTest, AProgramFindsTheModuleFolderOfItsOwnBuildTree) {
+    const auto tree = home() / "moved" / "build";
+    for (const auto& dir : {tree / kFolderName, tree / "tests" / "platform" / "modules", home() / "elsewhere"})
+        std::filesystem::create_directories(dir);
+    struct Case {
+        std::filesystem::path program;
+        std::optional<std::filesystem::path> folder;
+    };
+    const Case cases[] = {
+        {tree / "apps" / "tessaro" / "tessaro", tree / kFolderName},
+        {tree / "tests" / "platform" / "modules" / "modules_tests", tree / kFolderName},
+        {tree / "modules_tests", tree / kFolderName},
+        {home() / "elsewhere" / "tessaro", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(folderAbove(c.program), c.folder);
+    }
+    // A folder of that name nearer to the program is its own tree's.
+    std::filesystem::create_directories(tree / "tests" / kFolderName);
+    EXPECT_EQ(folderAbove(tree / "tests" / "modules_tests"), tree / "tests" / kFolderName);
+
+    // This test program finds the modules its build made.
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder()) / "libtsr-amrnb.so")) << folder();
 }
 
 // Each feature of the platform whose library cannot be loaded fails as that feature fails, its
