@@ -26,6 +26,8 @@ int decodingThreads() {
 
 }  // namespace
 
+ThumbnailLoader::ThumbnailLoader() : pool_(*new WorkerPool(decodingThreads())) {}
+
 ThumbnailLoader& ThumbnailLoader::shared() {
     // Never destroyed: its threads run for the rest of the process.
     static ThumbnailLoader& kept =
@@ -78,12 +80,8 @@ void ThumbnailLoader::load(const void* target, const std::filesystem::path& file
     {
         std::lock_guard l(m_);
         queue_.push_back(Work{key, file, pixels, generation_, job.link});
-        if (idle_ == 0 && threads_ < decodingThreads()) {
-            ++threads_;
-            std::thread([this] { work(); }).detach();
-        }
     }
-    wake_.notify_one();
+    pool_.submit([this] { decodeNext(); });
 }
 
 void ThumbnailLoader::unbind(const void* target) {
@@ -108,22 +106,20 @@ void ThumbnailLoader::unbind(const void* target) {
     jobs_.erase(job);
 }
 
-void ThumbnailLoader::work() {
-    std::unique_lock l(m_);
-    for (;;) {
-        ++idle_;
-        wake_.wait(l, [&] { return !queue_.empty(); });
-        --idle_;
-        Work w = std::move(queue_.front());
+// One task of the pool for each decode queued; a decode dropped from the queue leaves its task
+// nothing to do.
+void ThumbnailLoader::decodeNext() {
+    Work w;
+    {
+        std::lock_guard l(m_);
+        if (queue_.empty()) return;
+        w = std::move(queue_.front());
         queue_.pop_front();
-        l.unlock();
-        auto decoded = media::decodeImageFileThumbnail(w.file, w.pixels);
-        w.link->post([this, generation = w.generation, key = w.key, decoded = std::move(decoded)]() mutable {
-            finish(generation, key, std::move(decoded));
-        });
-        w = Work{};
-        l.lock();
     }
+    auto decoded = media::decodeImageFileThumbnail(w.file, w.pixels);
+    w.link->post([this, generation = w.generation, key = std::move(w.key), decoded = std::move(decoded)]() mutable {
+        finish(generation, key, std::move(decoded));
+    });
 }
 
 void ThumbnailLoader::finish(std::uint64_t generation, const std::string& key, Result<media::Bitmap> decoded) {

@@ -2,9 +2,9 @@
 
 #include "platform/foundation/LoopLink.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/ui/Image.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -91,13 +91,13 @@ private:
         std::shared_ptr<LoopLink> link;
     };
 
-    ThumbnailLoader() = default;
+    ThumbnailLoader();
     void unbind(const void* target);
     void finish(std::uint64_t generation, const std::string& key, Result<media::Bitmap> decoded);
     void retire(Job& job);
     void keep(const std::string& key, const Stamp& stamp, std::shared_ptr<Image> image);
     void reset();
-    void work();
+    void decodeNext();
 
     // Main thread.
     std::unordered_map<std::string, Kept> kept_;
@@ -108,12 +108,10 @@ private:
     std::uint64_t nextSerial_ = 1;
     std::uint64_t generation_ = 1;
 
-    // Shared with the threads.
+    // Shared with the pool's threads.
     std::mutex m_;
-    std::condition_variable wake_;
     std::deque<Work> queue_;
-    int threads_ = 0;
-    int idle_ = 0;
+    WorkerPool& pool_;
 };
 
 }  // namespace platform::ui
