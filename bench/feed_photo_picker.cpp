@@ -89,14 +89,14 @@ struct PickerBench : BenchEnvironment {
     // The photos in a folder of their own, never shown before (nothing of them is kept from
     // an earlier opening), as the photo library.
     void newLibrary() {
-        const auto photos = home.path() / ("Photos" + std::to_string(++libraries));
-        std::filesystem::create_directories(photos);
+        const auto folder = home.path() / ("Photos" + std::to_string(++libraries));
+        std::filesystem::create_directories(folder);
         for (int i = 0; i < photos; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "IMG_%04d.JPG", i + 1);
-            std::filesystem::copy_file(photoFile(), photos / name);
+            std::filesystem::copy_file(photoFile(), folder / name);
         }
-        platform::settings::set("photos.folder", photos.string());
+        platform::settings::set("photos.folder", folder.string());
     }
     ~PickerBench() {
         close();

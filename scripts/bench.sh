@@ -25,6 +25,8 @@ starts=${STARTS:-30}
 # pictures whole.
 baselineRef=${BASELINE_REF:-78875a6}
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+# The machine is shared: builds take four jobs unless told otherwise.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
 
 mapfile -t sources < <(grep -l -e 'LIST_SCREEN_BENCHMARKS(' -e 'BM_SyncFloor' -e 'BM_PhotoPicker' bench/*.cpp | sort)
 targets=()
