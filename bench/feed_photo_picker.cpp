@@ -23,21 +23,33 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
 constexpr int kSide = 8000;
 
 // A camera photo's worth of structure (gradients and a fine pattern, so the JPEG is not trivially
-// small), written once per process and copied under ten names.
+// small), written once per process (and removed at its end) and copied under ten names.
+struct TemporaryFile {
+    std::filesystem::path path;
+    ~TemporaryFile() {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+};
 const std::filesystem::path& photoFile() {
-    static const std::filesystem::path file = [] {
+    static const TemporaryFile file{[] {
         platform::media::Bitmap b;
         b.width = kSide;
         b.height = kSide;
@@ -55,8 +67,8 @@ const std::filesystem::path& photoFile() {
         auto path = std::filesystem::temp_directory_path() / ("tessaro-bench-photo-" + std::to_string(::getpid()) + ".jpg");
         std::ofstream(path, std::ios::binary) << (jpeg ? *jpeg : std::string());
         return path;
-    }();
-    return file;
+    }()};
+    return file.path;
 }
 
 // Kilobytes of the resident set: now, or its peak since the last resetPeak().
