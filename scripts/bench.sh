@@ -59,7 +59,7 @@ for target in "${targets[@]}"; do
     --benchmark_out="$out/$target.csv" --benchmark_out_format=csv >/dev/null
 done
 echo "running the replaced layout's photo picker (two photos)" >&2
-"$baseline/build/bench/bench_feed_photo_picker" --benchmark_filter='^BM_PhotoPicker.*/2$' \
+"$baseline/build/bench/bench_feed_photo_picker" --benchmark_filter='^BM_PhotoPicker[A-Za-z]*/2/' \
   --benchmark_out="$out/picker-replaced.csv" --benchmark_out_format=csv >/dev/null
 
 # Whole-process starts. Each layout has a data folder of its own, made by a first run that goes
