@@ -115,7 +115,8 @@ cat "$out"/bench_*.csv | awk -F, '
   {
     name = unquote($1); label = unquote($8); error = unquote($9)
     if (error == "true") { errors = errors "\n  " name ": " unquote($10); failed = 1; next }
-    if (name !~ /_median$/) next
+    # The median of the repetitions, or the one run when there is a single one.
+    if (name ~ /_(mean|stddev|cv)$/) next
     sub(/_median$/, "", name)
     wall = ms($3, unquote($5)); cpu = ms($4, unquote($5))
     if (name ~ /^BM_ListFirstFrame</) { listed(label); first[label] = wall; firstCpu[label] = cpu }
