@@ -84,7 +84,7 @@ for ((i = 0; i < ${#programs[@]}; i += 2)); do
     count=""
     if command -v valgrind >/dev/null; then
       count="$(valgrind --tool=callgrind --callgrind-out-file=/dev/null $command 2>&1 >/dev/null |
-        awk '/Process terminating/ { failed = 1 } /Collected :/ { n = $NF } END { if (!failed) print n }')"
+        awk '/Process terminating/ { failed = 1 } /Collected :/ { n = $NF } END { if (!failed) print n }')" || count=""
     fi
     echo "$name $kind $count" >>"$out/instructions.txt"
   done
