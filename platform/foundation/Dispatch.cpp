@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Result.h"
+#include "platform/foundation/WorkerPool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -43,51 +44,41 @@ void runGuarded(const Task& task) {
     }
 }
 
-// The threads behind the global and serial queues. Created on first use and never destroyed
-// (work may still be running while the process exits).
-class WorkerPool {
-public:
-    static WorkerPool& shared() {
-        static WorkerPool* pool = new WorkerPool;
-        return *pool;
-    }
+}  // namespace
 
-    void submit(Task task) {
-        {
-            std::lock_guard l(m_);
-            tasks_.push_back(std::move(task));
-            if (idle_ == 0 && threads_ < kMaxThreads) {
-                ++threads_;
-                std::thread([this] { work(); }).detach();
-            }
-        }
-        cv_.notify_one();
-    }
+WorkerPool& WorkerPool::shared() {
+    static WorkerPool* pool = new WorkerPool(4);
+    return *pool;
+}
 
-private:
-    static constexpr int kMaxThreads = 4;
-
-    void work() {
-        std::unique_lock l(m_);
-        for (;;) {
-            ++idle_;
-            cv_.wait(l, [&] { return !tasks_.empty(); });
-            --idle_;
-            Task task = std::move(tasks_.front());
-            tasks_.pop_front();
-            l.unlock();
-            runGuarded(task);
-            task = nullptr;   // what it captured goes before the lock is taken again
-            l.lock();
+void WorkerPool::submit(Task task) {
+    {
+        std::lock_guard l(m_);
+        tasks_.push_back(std::move(task));
+        if (idle_ == 0 && threads_ < maxThreads_) {
+            ++threads_;
+            std::thread([this] { work(); }).detach();
         }
     }
+    cv_.notify_one();
+}
 
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::deque<Task> tasks_;
-    int threads_ = 0;
-    int idle_ = 0;
-};
+void WorkerPool::work() {
+    std::unique_lock l(m_);
+    for (;;) {
+        ++idle_;
+        cv_.wait(l, [&] { return !tasks_.empty(); });
+        --idle_;
+        Task task = std::move(tasks_.front());
+        tasks_.pop_front();
+        l.unlock();
+        runGuarded(task);
+        task = nullptr;   // what it captured goes before the lock is taken again
+        l.lock();
+    }
+}
+
+namespace {
 
 // Background work goes to the pool, except under a virtual clock: there it becomes a main-loop
 // task, so a test sees it run on a later turn of the loop it drives.

@@ -26,7 +26,8 @@ namespace platform {
 // list's generation); tables that remember a pure function of fixed data (pinyin readings, kept
 // date formatters, text layouts, constant lookup tables); the workers, queues and library
 // set-ups that hold nothing between tasks (dispatch workers and queues, the transfer engine,
-// curl's and SDL's initialisation); the count of HTTP requests in flight, which belongs to the
+// curl's and SDL's initialisation); the modules loaded (platform/modules/Module.h: code that
+// stays for the process); the count of HTTP requests in flight, which belongs to the
 // clients that still own them; RunLoop::main(), which MainLoopScope sets for its own lifetime;
 // and the log's sink and strictness, which the program running the client chooses (LogCapture
 // puts back what it replaced).

@@ -1,6 +1,6 @@
 #include "platform/media/AudioSdlPlayer.h"
 
-#include <SDL.h>
+#include "platform/modules/SdlLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +28,8 @@ Result<void> AudioSdlPlayer::startOutput(double fromSeconds) {
     want.channels = Uint8(sound.channels);
     want.samples = 1024;
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) return Error(ErrorCode::Unsupported, std::string("no audio output: ") + SDL_GetError());
+    device_ = sdl_->library().SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) return Error(ErrorCode::Unsupported, std::string("no audio output: ") + sdl_->library().SDL_GetError());
 
     std::size_t firstFrame = std::min(sound.frames(), std::size_t(std::llround(fromSeconds * sound.sampleRate)));
     std::vector<std::int16_t> samples(sound.samples.begin() + std::ptrdiff_t(firstFrame * std::size_t(sound.channels)),
@@ -38,13 +38,13 @@ Result<void> AudioSdlPlayer::startOutput(double fromSeconds) {
         for (auto& s : samples) s = std::int16_t(std::lround(s * double(volume())));
     }
     queuedBytes_ = std::uint32_t(samples.size() * sizeof(std::int16_t));
-    if (queuedBytes_ > 0 && SDL_QueueAudio(device_, samples.data(), queuedBytes_) != 0) {
-        auto error = Error(ErrorCode::IoError, std::string("audio output: ") + SDL_GetError());
+    if (queuedBytes_ > 0 && sdl_->library().SDL_QueueAudio(device_, samples.data(), queuedBytes_) != 0) {
+        auto error = Error(ErrorCode::IoError, std::string("audio output: ") + sdl_->library().SDL_GetError());
         closeDevice();
         return error;
     }
     from_ = double(firstFrame) / sound.sampleRate;
-    SDL_PauseAudioDevice(device_, 0);
+    sdl_->library().SDL_PauseAudioDevice(device_, 0);
     watch(seconds(std::max(0.0, duration() - from_)));
     return {};
 }
@@ -56,9 +56,9 @@ void AudioSdlPlayer::watch(Duration after) {
         if (!self) return;
         watchTimer_ = 0;
         if (device_ == 0) return;
-        if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+        if (sdl_->library().SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
             outputEnded(false);
-        } else if (SDL_GetQueuedAudioSize(device_) > 0) {
+        } else if (sdl_->library().SDL_GetQueuedAudioSize(device_) > 0) {
             watch(std::chrono::milliseconds(20));
         } else {
             outputEnded(true);
@@ -68,7 +68,7 @@ void AudioSdlPlayer::watch(Duration after) {
 
 double AudioSdlPlayer::outputPosition() const {
     if (device_ == 0) return from_;
-    std::uint32_t left = SDL_GetQueuedAudioSize(device_);
+    std::uint32_t left = sdl_->library().SDL_GetQueuedAudioSize(device_);
     std::uint32_t played = queuedBytes_ > left ? queuedBytes_ - left : 0;
     double bytesPerSecond = double(clip().sampleRate) * clip().channels * sizeof(std::int16_t);
     return from_ + played / bytesPerSecond;
@@ -86,7 +86,7 @@ void AudioSdlPlayer::closeDevice() {
         watchTimer_ = 0;
     }
     if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);
+        sdl_->library().SDL_CloseAudioDevice(device_);
         device_ = 0;
     }
 }

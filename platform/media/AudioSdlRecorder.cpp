@@ -1,6 +1,6 @@
 #include "platform/media/AudioSdlRecorder.h"
 
-#include <SDL.h>
+#include "platform/modules/SdlLibrary.h"
 
 namespace platform::media {
 
@@ -36,13 +36,13 @@ Result<void> AudioSdlRecorder::startCapture() {
     want.userdata = buffer_.get();
     SDL_AudioSpec have{};
     // No allowed changes: SDL converts the device's format to ours.
-    device_ = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
-    if (device_ == 0) return Error(ErrorCode::Unsupported, std::string("no microphone: ") + SDL_GetError());
+    device_ = sdl_->library().SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    if (device_ == 0) return Error(ErrorCode::Unsupported, std::string("no microphone: ") + sdl_->library().SDL_GetError());
     {
         std::lock_guard l(buffer_->m);
         buffer_->samples.clear();
     }
-    SDL_PauseAudioDevice(device_, 0);
+    sdl_->library().SDL_PauseAudioDevice(device_, 0);
     return {};
 }
 
@@ -56,7 +56,7 @@ std::vector<std::int16_t> AudioSdlRecorder::takeCaptured() {
 void AudioSdlRecorder::stopCapture() {
     if (device_ == 0) return;
     // Closing waits for SDL's audio thread, so the buffer is ours again afterwards.
-    SDL_CloseAudioDevice(device_);
+    sdl_->library().SDL_CloseAudioDevice(device_);
     device_ = 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Paths.h"
 
-#include <SDL.h>
+#include "platform/modules/SdlLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,31 +27,35 @@ void putLe16(std::string& out, std::uint16_t v) {
     out.push_back(char((v >> 8) & 0xff));
 }
 
+using modules::SdlLibrary;
+
 struct StreamDeleter {
-    void operator()(SDL_AudioStream* s) const { SDL_FreeAudioStream(s); }
+    const SdlLibrary* sdl;
+    void operator()(SDL_AudioStream* s) const { sdl->SDL_FreeAudioStream(s); }
 };
 using StreamPtr = std::unique_ptr<SDL_AudioStream, StreamDeleter>;
 
 // Runs `bytes` of any sample format through SDL's converter into 16-bit samples, keeping the
 // rate and channels.
-Result<std::vector<std::int16_t>> toSigned16(const std::uint8_t* bytes, std::size_t length, SDL_AudioFormat format,
+Result<std::vector<std::int16_t>> toSigned16(const SdlLibrary& sdl, const std::uint8_t* bytes, std::size_t length, SDL_AudioFormat format,
                                              int channels, int rate) {
     if (length > std::size_t(std::numeric_limits<int>::max())) {
         return Error(ErrorCode::InvalidArgument, "audio data too large");
     }
-    StreamPtr stream(SDL_NewAudioStream(format, Uint8(channels), rate, AUDIO_S16SYS, Uint8(channels), rate));
-    if (!stream) return Error(ErrorCode::Unsupported, std::string("audio conversion: ") + SDL_GetError());
-    if (length > 0 && SDL_AudioStreamPut(stream.get(), bytes, int(length)) != 0) {
-        return Error(ErrorCode::Unsupported, std::string("audio conversion: ") + SDL_GetError());
+    StreamPtr stream(sdl.SDL_NewAudioStream(format, Uint8(channels), rate, AUDIO_S16SYS, Uint8(channels), rate),
+                     StreamDeleter{&sdl});
+    if (!stream) return Error(ErrorCode::Unsupported, std::string("audio conversion: ") + sdl.SDL_GetError());
+    if (length > 0 && sdl.SDL_AudioStreamPut(stream.get(), bytes, int(length)) != 0) {
+        return Error(ErrorCode::Unsupported, std::string("audio conversion: ") + sdl.SDL_GetError());
     }
-    if (SDL_AudioStreamFlush(stream.get()) != 0) {
-        return Error(ErrorCode::Unsupported, std::string("audio conversion: ") + SDL_GetError());
+    if (sdl.SDL_AudioStreamFlush(stream.get()) != 0) {
+        return Error(ErrorCode::Unsupported, std::string("audio conversion: ") + sdl.SDL_GetError());
     }
-    int available = SDL_AudioStreamAvailable(stream.get());
+    int available = sdl.SDL_AudioStreamAvailable(stream.get());
     std::vector<std::int16_t> out(std::size_t(available) / sizeof(std::int16_t));
     if (!out.empty()) {
-        int got = SDL_AudioStreamGet(stream.get(), out.data(), int(out.size() * sizeof(std::int16_t)));
-        if (got < 0) return Error(ErrorCode::Unsupported, std::string("audio conversion: ") + SDL_GetError());
+        int got = sdl.SDL_AudioStreamGet(stream.get(), out.data(), int(out.size() * sizeof(std::int16_t)));
+        if (got < 0) return Error(ErrorCode::Unsupported, std::string("audio conversion: ") + sdl.SDL_GetError());
         out.resize(std::size_t(got) / sizeof(std::int16_t));
     }
     return out;
@@ -91,20 +95,24 @@ Result<AudioClip> decodeWav(std::string_view bytes) {
         return Error(ErrorCode::InvalidArgument, "not a WAV file");
     }
     if (bytes.size() > kMaxWavBytes) return Error(ErrorCode::InvalidArgument, "WAV file too large");
+    // SDL reads the file: loaded with the first voice.
+    auto library = modules::sdlLibrary();
+    if (!library) return library.error();
+    const SdlLibrary& sdl = **library;
     const std::string clamped = withChunksClampedToFile(bytes);
     if (!clamped.empty()) bytes = clamped;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (!rw) return Error(ErrorCode::IoError, SDL_GetError());
+    SDL_RWops* rw = sdl.SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) return Error(ErrorCode::IoError, sdl.SDL_GetError());
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     // freesrc = 1: SDL closes the reader whatever happens.
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
-        return Error(ErrorCode::InvalidArgument, std::string("damaged or unsupported WAV: ") + SDL_GetError());
+    if (!sdl.SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+        return Error(ErrorCode::InvalidArgument, std::string("damaged or unsupported WAV: ") + sdl.SDL_GetError());
     }
-    std::unique_ptr<Uint8, void (*)(Uint8*)> hold(buffer, SDL_FreeWAV);
+    std::unique_ptr<Uint8, void (*)(Uint8*)> hold(buffer, sdl.SDL_FreeWAV);
     if (spec.channels < 1 || spec.freq <= 0) return Error(ErrorCode::InvalidArgument, "WAV without channels or rate");
-    auto samples = toSigned16(buffer, length, spec.format, spec.channels, spec.freq);
+    auto samples = toSigned16(sdl, buffer, length, spec.format, spec.channels, spec.freq);
     if (!samples) return samples.error();
     AudioClip clip;
     clip.sampleRate = spec.freq;

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Log.h"
 
-#include <curl/curl.h>
+#include "platform/modules/CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -78,15 +78,20 @@ CurlTransfer::~CurlTransfer() {
         std::filesystem::remove(filePath, ec);
     }
     // The easy handle, form and header list are released by the transfer thread; a transfer
-    // only gets here with them still set when the process ends with it running.
-    if (mime) curl_mime_free(static_cast<curl_mime*>(mime));
-    if (headerList) curl_slist_free_all(static_cast<curl_slist*>(headerList));
-    if (easy) curl_easy_cleanup(static_cast<CURL*>(easy));
+    // only gets here with them still set when the process ends with it running (libcurl is
+    // loaded then: it made them).
+    if (!mime && !headerList && !easy) return;
+    const modules::CurlLibrary& curl = **CurlEngine::library();
+    if (mime) curl.curl_mime_free(static_cast<curl_mime*>(mime));
+    if (headerList) curl.curl_slist_free_all(static_cast<curl_slist*>(headerList));
+    if (easy) curl.curl_easy_cleanup(static_cast<CURL*>(easy));
 }
 
-void CurlEngine::ensureGlobalInit() {
+Result<const modules::CurlLibrary*> CurlEngine::library() {
+    auto library = modules::curlLibrary();
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (library) std::call_once(once, [&] { (*library)->curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return library;
 }
 
 CurlEngine& CurlEngine::shared() {
@@ -94,12 +99,11 @@ CurlEngine& CurlEngine::shared() {
     return engine;
 }
 
-CurlEngine::CurlEngine() {
-    ensureGlobalInit();
-    multi_ = curl_multi_init();
+CurlEngine::CurlEngine() : curl_(**library()) {
+    multi_ = curl_.curl_multi_init();
     // At most four connections to one host at a time, as the platform's sessions allow; more
     // transfers wait their turn (their time-outs still run).
-    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
+    curl_.curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
 }
 
 CurlEngine::~CurlEngine() {
@@ -111,10 +115,10 @@ CurlEngine::~CurlEngine() {
     if (thread_.joinable()) thread_.join();
     incoming_.clear();
     cancelling_.clear();
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    curl_.curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-void CurlEngine::wake() { curl_multi_wakeup(static_cast<CURLM*>(multi_)); }
+void CurlEngine::wake() { curl_.curl_multi_wakeup(static_cast<CURLM*>(multi_)); }
 
 void CurlEngine::start(std::shared_ptr<CurlTransfer> transfer) {
     std::call_once(threadOnce_, [this] { thread_ = std::thread([this] { run(); }); });
@@ -140,76 +144,76 @@ bool CurlEngine::begin(const std::shared_ptr<CurlTransfer>& t) {
     if (!idle_.empty()) {
         easy = static_cast<CURL*>(idle_.back());
         idle_.pop_back();
-        curl_easy_reset(easy);
+        curl_.curl_easy_reset(easy);
     } else {
-        easy = curl_easy_init();
+        easy = curl_.curl_easy_init();
     }
     if (!easy) return false;
     t->easy = easy;
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
-    curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_.curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+    curl_.curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
+    curl_.curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_.curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
     // Addresses can come from server replies: only the web's own schemes, on redirects too.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    curl_.curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_.curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_.curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_.curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_.curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_.curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
+    curl_.curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
+    curl_.curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
 
     curl_slist* headers = nullptr;
     // Bodies go at once rather than after a "100 Continue" round trip.
-    headers = curl_slist_append(headers, "Expect:");
+    headers = curl_.curl_slist_append(headers, "Expect:");
     switch (t->kind) {
     case CurlTransfer::Kind::Post:
-        headers = curl_slist_append(headers, ("Content-Type: " + t->contentType).c_str());
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->body.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+        headers = curl_.curl_slist_append(headers, ("Content-Type: " + t->contentType).c_str());
+        curl_.curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_.curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->body.data());
+        curl_.curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
         break;
     case CurlTransfer::Kind::Multipart: {
-        curl_mime* mime = curl_mime_init(easy);
+        curl_mime* mime = curl_.curl_mime_init(easy);
         t->mime = mime;
         for (const auto& [name, value] : t->fields) {
-            curl_mimepart* part = curl_mime_addpart(mime);
-            curl_mime_name(part, name.c_str());
-            curl_mime_data(part, value.data(), value.size());
+            curl_mimepart* part = curl_.curl_mime_addpart(mime);
+            curl_.curl_mime_name(part, name.c_str());
+            curl_.curl_mime_data(part, value.data(), value.size());
         }
         for (const auto& f : t->files) {
-            curl_mimepart* part = curl_mime_addpart(mime);
-            curl_mime_name(part, f.name.c_str());
-            curl_mime_filename(part, f.fileName.c_str());
-            if (!f.mimeType.empty()) curl_mime_type(part, f.mimeType.c_str());
-            curl_mime_data(part, f.data.data(), f.data.size());
+            curl_mimepart* part = curl_.curl_mime_addpart(mime);
+            curl_.curl_mime_name(part, f.name.c_str());
+            curl_.curl_mime_filename(part, f.fileName.c_str());
+            if (!f.mimeType.empty()) curl_.curl_mime_type(part, f.mimeType.c_str());
+            curl_.curl_mime_data(part, f.data.data(), f.data.size());
         }
-        curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+        curl_.curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
         break;
     }
     case CurlTransfer::Kind::Get:
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_.curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         break;
     }
     t->headerList = headers;
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    return curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) == CURLM_OK;
+    curl_.curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    return curl_.curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) == CURLM_OK;
 }
 
 void CurlEngine::release(CurlTransfer* t) {
     if (t->easy) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(t->easy));
+        curl_.curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(t->easy));
         if (idle_.size() < kIdleHandles) idle_.push_back(t->easy);
-        else curl_easy_cleanup(static_cast<CURL*>(t->easy));
+        else curl_.curl_easy_cleanup(static_cast<CURL*>(t->easy));
         t->easy = nullptr;
     }
     if (t->mime) {
-        curl_mime_free(static_cast<curl_mime*>(t->mime));
+        curl_.curl_mime_free(static_cast<curl_mime*>(t->mime));
         t->mime = nullptr;
     }
     if (t->headerList) {
-        curl_slist_free_all(static_cast<curl_slist*>(t->headerList));
+        curl_.curl_slist_free_all(static_cast<curl_slist*>(t->headerList));
         t->headerList = nullptr;
     }
 }
@@ -217,13 +221,13 @@ void CurlEngine::release(CurlTransfer* t) {
 void CurlEngine::finish(CurlTransfer* t, int code) {
     CURL* easy = static_cast<CURL*>(t->easy);
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_.curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     char* type = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type);
+    curl_.curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type);
     t->response.status = static_cast<int>(status);
     t->response.contentType = type ? bareContentType(type) : std::string();
     t->curlCode = code;
-    if (code != CURLE_OK) t->curlMessage = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(CURLcode(code));
+    if (code != CURLE_OK) t->curlMessage = t->errorBuffer[0] ? t->errorBuffer : curl_.curl_easy_strerror(CURLcode(code));
     if (t->fileDescriptor >= 0) {
         if (code == CURLE_OK && ::fdatasync(t->fileDescriptor) != 0) t->fileWriteFailed = true, t->fileWriteErrno = errno;
         if (::close(t->fileDescriptor) != 0) t->fileWriteFailed = true, t->fileWriteErrno = errno;
@@ -270,19 +274,19 @@ void CurlEngine::run() {
         cancelling.clear();
 
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl_.curl_multi_perform(multi, &running);
         int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* msg = curl_.curl_multi_info_read(multi, &queued)) {
             if (msg->msg != CURLMSG_DONE) continue;
             CurlTransfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            curl_.curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
             if (t) finish(t, msg->data.result);
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl_.curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     for (auto& [raw, t] : active_) release(raw);
     active_.clear();
-    for (void* easy : idle_) curl_easy_cleanup(static_cast<CURL*>(easy));
+    for (void* easy : idle_) curl_.curl_easy_cleanup(static_cast<CURL*>(easy));
     idle_.clear();
 }
 

@@ -13,6 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace platform::modules {
+struct CurlLibrary;
+}
+
 namespace platform::net {
 
 // One HTTP transfer as the transfer thread sees it. The main thread fills the request part and
@@ -67,9 +71,11 @@ struct CurlTransfer {
 // starts with the first transfer and stops when the process ends.
 class CurlEngine {
 public:
+    // The engine; only once library() has loaded libcurl.
     static CurlEngine& shared();
-    // Makes sure libcurl's global state is set up (for URL parsing before any transfer).
-    static void ensureGlobalInit();
+    // libcurl, loaded and its global state set up on the first call (for URL parsing before
+    // any transfer too); an error when it cannot be loaded.
+    static Result<const modules::CurlLibrary*> library();
 
     void start(std::shared_ptr<CurlTransfer> transfer);
     // The transfer stops as soon as the transfer thread sees it; onDone will not be called.
@@ -87,6 +93,7 @@ private:
     void finish(CurlTransfer* t, int code);
     void release(CurlTransfer* t);
 
+    const modules::CurlLibrary& curl_;
     void* multi_ = nullptr;
     std::mutex m_;
     std::vector<std::shared_ptr<CurlTransfer>> incoming_;

@@ -3,10 +3,10 @@
 #include "platform/foundation/DiskSpace.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/LoopLink.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/modules/CurlLibrary.h"
 #include "platform/net/CurlEngine.h"
-
-#include <curl/curl.h>
 
 #include <atomic>
 #include <cstdio>
@@ -28,37 +28,10 @@ constexpr std::string_view kAcceptedJsonTypes[] = {
 };
 
 // A client without a time-out still arms a timer, this far off, because the timer is what
-// ties the request to its run loop (see LoopLink).
+// ties the request to its run loop: it holds the guard of the link through which the transfer
+// thread reaches the loop (LoopLink.h), and a loop that goes away with the request still running
+// drops the request from its client's table.
 constexpr Duration kNoTimeout = std::chrono::hours(24 * 365 * 50);
-
-// How the transfer thread reaches the main loop of a request. The request's time-out timer
-// holds a LoopLinkGuard: when the loop goes away with the request still running (a test that
-// ended early), destroying the timer clears the link, so the transfer thread never posts into
-// a loop that no longer exists, and the request is dropped from its client's table. A request
-// that ends normally clears the link itself before it cancels its timer, so the guard never
-// waits on the transfer thread while the loop is locked.
-struct LoopLink {
-    std::mutex m;
-    RunLoop* loop = nullptr;
-
-    // True when the link was still set.
-    bool clear() {
-        std::lock_guard l(m);
-        return std::exchange(loop, nullptr) != nullptr;
-    }
-};
-
-struct LoopLinkGuard {
-    LoopLinkGuard(std::shared_ptr<LoopLink> l, std::function<void()> orphaned)
-        : link(std::move(l)), onOrphaned(std::move(orphaned)) {}
-    LoopLinkGuard(const LoopLinkGuard&) = delete;
-    LoopLinkGuard& operator=(const LoopLinkGuard&) = delete;
-    ~LoopLinkGuard() {
-        if (link->clear() && onOrphaned) onOrphaned();
-    }
-    std::shared_ptr<LoopLink> link;
-    std::function<void()> onOrphaned;
-};
 
 bool isSuccessStatus(int status) { return status >= 200 && status <= 299; }
 
@@ -189,17 +162,16 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
 
     RequestId start(std::shared_ptr<CurlTransfer> transfer, Duration timeout, Deliver deliver, Failure fail,
                     Prepare prepare = {}) {
+        // libcurl is loaded with the first transfer; without it every request fails, saying why.
+        if (auto curl = CurlEngine::library(); !curl) return failLater(curl.error(), std::move(fail));
         const RequestId id = gNextRequestId++;
         RunLoop& loop = RunLoop::main();
-        auto link = std::make_shared<LoopLink>();
-        link->loop = &loop;
+        auto link = std::make_shared<LoopLink>(&loop);
 
         std::weak_ptr<Impl> weak = weak_from_this();
         transfer->onDone = [link, weak, id, prepare = std::move(prepare)](const std::shared_ptr<CurlTransfer>& done) {
             if (prepare) prepare(*done);
-            std::lock_guard l(link->m);
-            if (!link->loop) return;
-            link->loop->post([weak, id, done] {
+            link->post([weak, id, done] {
                 if (auto self = weak.lock()) self->complete(id, done);
             });
         };
@@ -318,31 +290,33 @@ bool isPlainName(std::string_view path) {
 
 // `reference` resolved against `base`; empty when libcurl cannot parse them.
 std::string resolveUrl(const std::string& base, const std::string* reference, bool asFolder) {
-    CurlEngine::ensureGlobalInit();
-    CURLU* u = curl_url();
+    auto library = CurlEngine::library();
+    if (!library) return {};
+    const modules::CurlLibrary& curl = **library;
+    CURLU* u = curl.curl_url();
     if (!u) return {};
     std::string result;
-    if (curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK) {
+    if (curl.curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK) {
         bool ok = true;
         if (asFolder) {
             char* path = nullptr;
-            if (curl_url_get(u, CURLUPART_PATH, &path, 0) == CURLUE_OK && path) {
+            if (curl.curl_url_get(u, CURLUPART_PATH, &path, 0) == CURLUE_OK && path) {
                 std::string p = path;
-                curl_free(path);
-                if (p.empty() || p.back() != '/') ok = curl_url_set(u, CURLUPART_PATH, (p + "/").c_str(), 0) == CURLUE_OK;
+                curl.curl_free(path);
+                if (p.empty() || p.back() != '/') ok = curl.curl_url_set(u, CURLUPART_PATH, (p + "/").c_str(), 0) == CURLUE_OK;
             }
-            curl_url_set(u, CURLUPART_QUERY, nullptr, 0);
-            curl_url_set(u, CURLUPART_FRAGMENT, nullptr, 0);
+            curl.curl_url_set(u, CURLUPART_QUERY, nullptr, 0);
+            curl.curl_url_set(u, CURLUPART_FRAGMENT, nullptr, 0);
         }
         // Setting a relative reference on a handle that holds a URL resolves it against that URL.
-        if (ok && reference) ok = curl_url_set(u, CURLUPART_URL, reference->c_str(), 0) == CURLUE_OK;
+        if (ok && reference) ok = curl.curl_url_set(u, CURLUPART_URL, reference->c_str(), 0) == CURLUE_OK;
         char* full = nullptr;
-        if (ok && curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK && full) {
+        if (ok && curl.curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK && full) {
             result = full;
-            curl_free(full);
+            curl.curl_free(full);
         }
     }
-    curl_url_cleanup(u);
+    curl.curl_url_cleanup(u);
     return result;
 }
 

@@ -67,7 +67,8 @@ media::Bitmap Canvas::bitmap() const {
 }
 
 Result<void> Canvas::writePng(const std::filesystem::path& path) const {
-    auto png = media::encodePng(bitmap());
+    // A snapshot is looked at, never sent: written fast rather than small.
+    auto png = media::encodePng(bitmap(), media::PngEncoding::Fast);
     if (!png) return png.error();
     return files::writeAtomically(path, *png);
 }

@@ -7,7 +7,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
-#include <SDL.h>
+#include "platform/modules/SdlLibrary.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -48,18 +48,22 @@ void keepLoadedLibrariesForTheLeakCheck() {
 // programs, and what they copied is what "粘贴" and Ctrl+V paste.
 class ClipboardStore final : public ui::PasteboardStore {
 public:
+    explicit ClipboardStore(const modules::SdlLibrary& sdl) : sdl_(sdl) {}
     std::optional<std::string> string() const override {
         // One request to the clipboard's owner: some owners answer only once.
-        char* text = SDL_GetClipboardText();
+        char* text = sdl_.SDL_GetClipboardText();
         if (!text) return std::nullopt;
         std::string out = text;
-        SDL_free(text);
+        sdl_.SDL_free(text);
         if (out.empty()) return std::nullopt;
         return out;
     }
     void setString(const std::string& text) override {
-        if (SDL_SetClipboardText(text.c_str()) != 0) logLine("ui", std::string("clipboard: ") + SDL_GetError());
+        if (sdl_.SDL_SetClipboardText(text.c_str()) != 0) logLine("ui", std::string("clipboard: ") + sdl_.SDL_GetError());
     }
+
+private:
+    const modules::SdlLibrary& sdl_;
 };
 
 }  // namespace
@@ -71,20 +75,25 @@ SdlHost::SdlHost(Options options) : options_(std::move(options)) {
 }
 
 SdlHost::~SdlHost() {
+    if (!sdl_) return;
     if (clipboard_) ui::Pasteboard::general().setStore(nullptr);
-    if (SDL_IsTextInputActive()) SDL_StopTextInput();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    if (sdl_->SDL_IsTextInputActive()) sdl_->SDL_StopTextInput();
+    if (texture_) sdl_->SDL_DestroyTexture(texture_);
+    if (sdlRenderer_) sdl_->SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) sdl_->SDL_DestroyWindow(window_);
     if (sdlStarted_) {
         keepLoadedLibrariesForTheLeakCheck();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdl_->SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 
 Result<void> SdlHost::open() {
+    // SDL is loaded with the first window: a headless run never pays for it.
+    auto library = modules::sdlLibrary();
+    if (!library) return library.error();
+    sdl_ = *library;
     // Candidate text from an input method is shown by the input method's own window.
-    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    sdl_->SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     // Without a display server SDL falls back to drivers that show nothing to anybody (the
     // console's frame buffer, an off-screen surface): refuse unless one was asked for by name.
     const auto isSet = [](const char* name) {
@@ -94,23 +103,23 @@ Result<void> SdlHost::open() {
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER")) {
         return Error(ErrorCode::Unsupported, "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return Error(ErrorCode::Unsupported, std::string("no display: ") + SDL_GetError());
+    if (sdl_->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return Error(ErrorCode::Unsupported, std::string("no display: ") + sdl_->SDL_GetError());
     }
     sdlStarted_ = true;
     const ui::Screen& screen = ui::Screen::main();
     const int width = static_cast<int>(std::lround(screen.bounds().width() * screen.scale() * options_.zoom));
     const int height = static_cast<int>(std::lround(screen.bounds().height() * screen.scale() * options_.zoom));
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    window_ = sdl_->SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) return Error(ErrorCode::Unsupported, std::string("cannot open a window: ") + SDL_GetError());
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdlRenderer_) return Error(ErrorCode::Unsupported, std::string("no renderer: ") + SDL_GetError());
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_StartTextInput();
+    if (!window_) return Error(ErrorCode::Unsupported, std::string("cannot open a window: ") + sdl_->SDL_GetError());
+    sdlRenderer_ = sdl_->SDL_CreateRenderer(window_, -1, 0);
+    if (!sdlRenderer_) sdlRenderer_ = sdl_->SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer_) return Error(ErrorCode::Unsupported, std::string("no renderer: ") + sdl_->SDL_GetError());
+    sdl_->SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    sdl_->SDL_StartTextInput();
     clipboard_ = true;
-    ui::Pasteboard::general().setStore(std::make_shared<ClipboardStore>());
+    ui::Pasteboard::general().setStore(std::make_shared<ClipboardStore>(*sdl_));
     return {};
 }
 
@@ -122,7 +131,7 @@ void SdlHost::run() {
 bool SdlHost::turn(Duration maxWait) {
     if (closed_) return false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
+    while (sdl_ && sdl_->SDL_PollEvent(&event)) handle(event);
     if (closed_) return false;
     RunLoop& loop = RunLoop::main();
     loop.runOnce(maxWait);
@@ -133,24 +142,25 @@ bool SdlHost::turn(Duration maxWait) {
 
 void SdlHost::present() {
     exposed_ = false;
+    if (!sdlRenderer_) return;
     const Canvas& canvas = renderer_.render();
     if (!texture_ || textureWidth_ != canvas.pixelWidth() || textureHeight_ != canvas.pixelHeight()) {
-        if (texture_) SDL_DestroyTexture(texture_);
+        if (texture_) sdl_->SDL_DestroyTexture(texture_);
         // Cairo's ARGB32 is the same native-endian 32-bit layout as SDL's ARGB8888.
-        texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+        texture_ = sdl_->SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      canvas.pixelWidth(), canvas.pixelHeight());
         textureWidth_ = canvas.pixelWidth();
         textureHeight_ = canvas.pixelHeight();
         if (!texture_) {
-            logLine("ui", std::string("texture: ") + SDL_GetError());
+            logLine("ui", std::string("texture: ") + sdl_->SDL_GetError());
             return;
         }
     }
     placeInputMethod();
-    SDL_UpdateTexture(texture_, nullptr, canvas.data(), canvas.stride());
-    SDL_RenderClear(sdlRenderer_);
-    SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(sdlRenderer_);
+    sdl_->SDL_UpdateTexture(texture_, nullptr, canvas.data(), canvas.stride());
+    sdl_->SDL_RenderClear(sdlRenderer_);
+    sdl_->SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
+    sdl_->SDL_RenderPresent(sdlRenderer_);
     ++frames_;
 }
 
@@ -158,19 +168,19 @@ void SdlHost::placeInputMethod() {
     // An input method shows its candidates next to the field being typed into.
     const ui::KeyboardState& keyboard = ui::Application::shared().keyboard();
     int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
+    sdl_->SDL_GetWindowSize(window_, &w, &h);
     const ui::Rect bounds = ui::Screen::main().bounds();
     if (!keyboard.visible || !keyboard.input || w <= 0 || bounds.width() <= 0) return;
     const ui::Rect r = keyboard.input->convertRectToView(keyboard.input->bounds(), nullptr);
     const double k = w / bounds.width();
     SDL_Rect rect{static_cast<int>(r.x() * k), static_cast<int>(r.y() * k), static_cast<int>(r.width() * k),
                   static_cast<int>(r.height() * k)};
-    SDL_SetTextInputRect(&rect);
+    sdl_->SDL_SetTextInputRect(&rect);
 }
 
 bool SdlHost::toScreen(int x, int y, double& px, double& py) const {
     int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
+    sdl_->SDL_GetWindowSize(window_, &w, &h);
     if (w <= 0 || h <= 0) return false;
     const ui::Rect bounds = ui::Screen::main().bounds();
     px = x * bounds.width() / w;

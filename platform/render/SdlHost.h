@@ -11,6 +11,10 @@ struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
 
+namespace platform::modules {
+struct SdlLibrary;
+}
+
 namespace platform::render {
 
 // Shows the screen in a desktop window, phone-sized (the screen's pixels times `zoom`), and
@@ -34,7 +38,7 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    // Opens the window (fails without a display).
+    // Opens the window (fails without a display, or when SDL cannot be loaded).
     [[nodiscard]] Result<void> open();
     // Runs until the window is closed or the main run loop is told to quit.
     void run();
@@ -57,6 +61,8 @@ private:
 
     Options options_;
     ScreenRenderer renderer_;
+    // SDL's functions, loaded by open().
+    const modules::SdlLibrary* sdl_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

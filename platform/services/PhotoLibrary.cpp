@@ -35,6 +35,18 @@ std::optional<PhotoAssetType> typeOf(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
+// What the library lists: a video by its name, a photo only when its header reads as a picture
+// the decoders take (the header alone: listing a folder of large photos decodes none of them).
+std::optional<PhotoAssetType> listedTypeOf(const std::filesystem::path& file) {
+    auto type = typeOf(file);
+    if (type != PhotoAssetType::Photo) return type;
+    if (auto probed = media::probeImageFile(file); !probed) {
+        logLine("photos", "not listed: " + probed.error().message);
+        return std::nullopt;
+    }
+    return type;
+}
+
 // An asset id is "<file>" or "<album>/<file>": plain names only, so a URL can never reach
 // outside the photo folder.
 bool plainName(const std::string& name) {
@@ -58,7 +70,7 @@ std::vector<PhotoAsset> assetsIn(const std::filesystem::path& folder, const std:
         auto path = folder / name;
         bool isDirectory = false;
         if (!files::exists(path, &isDirectory) || isDirectory) continue;
-        auto type = typeOf(path);
+        auto type = listedTypeOf(path);
         if (!type) continue;
         PhotoAsset asset;
         asset.type = *type;
@@ -192,8 +204,9 @@ Result<std::optional<PhotoAsset>> PhotoLibrary::asset(const std::string& url) co
         file = file / album / name;
     }
     bool isDirectory = false;
-    auto type = typeOf(file);
-    if (!type || !files::exists(file, &isDirectory) || isDirectory) return std::optional<PhotoAsset>();
+    if (!typeOf(file) || !files::exists(file, &isDirectory) || isDirectory) return std::optional<PhotoAsset>();
+    auto type = listedTypeOf(file);
+    if (!type) return std::optional<PhotoAsset>();
     PhotoAsset found;
     found.type = *type;
     found.file = file;

@@ -69,7 +69,8 @@ private:
 // to $TESSARO_HOME when not absolute). The pictures and videos directly in the folder form the
 // saved-photos album, named "相机胶卷" as a Chinese-language phone names it; each subfolder is
 // an album of its own. JPEG and PNG files are photos, MP4/MOV/M4V files videos, in file-name
-// order. Access is the setting "photos.access"
+// order; a photo file whose header does not read as a picture the decoders take (damaged, another
+// format, too large) is not listed, as a phone's library would not list it. Access is the setting "photos.access"
 // ("granted" or "denied"; granted when unset). No access, or a missing folder, reaches the
 // failure callback. Writing a picture or video puts a new file into the folder and posts
 // kChangedNotification on the default notification centre. Callbacks run on later main-loop

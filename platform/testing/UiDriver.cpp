@@ -14,6 +14,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/ThumbnailLoader.h"
 #include "platform/ui/Utf16.h"
 #include "platform/ui/Window.h"
 
@@ -70,11 +71,19 @@ std::string quote(const std::string& s) { return "\"" + s + "\""; }
 UiDriver::UiDriver(RunLoop& loop) : loop_(loop) {}
 
 void UiDriver::settle() {
-    for (int i = 0; i < 4; ++i) {
+    auto round = [&] {
+        for (int i = 0; i < 4; ++i) {
+            loop_.runUntilIdle();
+            Application::shared().layoutIfNeeded();
+        }
         loop_.runUntilIdle();
-        Application::shared().layoutIfNeeded();
-    }
-    loop_.runUntilIdle();
+    };
+    round();
+    // Thumbnails are decoded on threads of their own: awaited until the screen shows them.
+    auto& thumbnails = ThumbnailLoader::shared();
+    if (thumbnails.pendingCount() == 0) return;
+    (void)loop_.runUntil([&] { return thumbnails.pendingCount() == 0; });
+    round();
 }
 
 void UiDriver::advance(double s) {

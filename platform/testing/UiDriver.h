@@ -43,7 +43,8 @@ public:
 
     explicit UiDriver(RunLoop& loop);
 
-    // Runs the posted work and the pending layout; the clock does not move.
+    // Runs the posted work and the pending layout, and waits for the thumbnails being decoded
+    // (ThumbnailLoader) to be shown; the clock does not move.
     void settle();
     // Moves the virtual clock (animations and timers fire), then settles.
     void advance(double seconds);

@@ -92,21 +92,12 @@ const ResourceIndex& index() {
 }
 
 bool sniffFile(const fs::path& p, int& w, int& h) {
-    // A list of pictures sniffs many files in a row: plain reads, without a stream's buffers.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(p.c_str(), "rb"), &std::fclose);
-    if (!in) return false;
-    std::setvbuf(in.get(), nullptr, _IONBF, 0);
-    // The size is near the start: the first few kilobytes, else up to 64 KB (a JPEG with a large
-    // header block).
-    std::string head;
-    for (const std::size_t upTo : {std::size_t{4096}, std::size_t{65536}}) {
-        const std::size_t had = head.size();
-        head.resize(upTo);
-        head.resize(had + std::fread(head.data() + had, 1, upTo - had, in.get()));
-        if (sniffImageSize(head, w, h)) return true;
-        if (head.size() < upTo) break;   // the whole file
+    // A list of pictures sniffs many files in a row: only their headers are read.
+    if (auto size = media::imageFileSize(p)) {
+        w = size->width;
+        h = size->height;
+        return true;
     }
-    in.reset();
     auto bmp = media::decodeImageFile(p);
     if (!bmp) return false;
     w = bmp->width;
@@ -129,34 +120,6 @@ std::shared_ptr<Image> imageFromPath(const fs::path& p, double scale, const std:
 }  // namespace
 
 Image::Image(std::shared_ptr<Source> source) : source_(std::move(source)) {}
-
-bool sniffImageSize(std::string_view b, int& w, int& h) {
-    auto u8 = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(b[i])); };
-    if (b.size() >= 24 && b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8) && b.substr(12, 4) == "IHDR") {
-        w = static_cast<int>((u8(16) << 24) | (u8(17) << 16) | (u8(18) << 8) | u8(19));
-        h = static_cast<int>((u8(20) << 24) | (u8(21) << 16) | (u8(22) << 8) | u8(23));
-        return w > 0 && h > 0;
-    }
-    if (b.size() >= 4 && u8(0) == 0xFF && u8(1) == 0xD8) {
-        std::size_t i = 2;
-        while (i + 9 < b.size()) {
-            if (u8(i) != 0xFF) { ++i; continue; }
-            unsigned marker = u8(i + 1);
-            if (marker == 0xFF) { ++i; continue; }
-            if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { i += 2; continue; }
-            std::size_t len = (u8(i + 2) << 8) | u8(i + 3);
-            bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-            if (sof) {
-                h = static_cast<int>((u8(i + 5) << 8) | u8(i + 6));
-                w = static_cast<int>((u8(i + 7) << 8) | u8(i + 8));
-                return w > 0 && h > 0;
-            }
-            if (len < 2) return false;
-            i += 2 + len;
-        }
-    }
-    return false;
-}
 
 std::shared_ptr<Image> Image::named(const std::string& requested) {
     auto& reg = registry();
@@ -219,8 +182,8 @@ std::shared_ptr<Image> Image::fromFile(const fs::path& path, double scale) {
 }
 
 std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
-    int w = 0, h = 0;
-    if (!sniffImageSize(bytes, w, h)) {
+    const auto size = media::imageSize(bytes);
+    if (!size) {
         auto bmp = media::decodeImage(bytes);
         if (!bmp) return nullptr;
         return fromBitmap(std::move(*bmp), scale);
@@ -228,7 +191,7 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
     auto src = std::make_shared<Source>();
     src->kind = Kind::File;
     src->bytes = std::string(bytes);
-    src->pixelSize = {double(w), double(h)};
+    src->pixelSize = {double(size->width), double(size->height)};
     src->scale = scale > 0 ? scale : 1;
     return std::make_shared<Image>(src);
 }

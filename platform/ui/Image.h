@@ -125,7 +125,4 @@ inline const std::filesystem::path& Image::path() const { return source_->path; 
 inline std::optional<Color> Image::fillColor() const { return source_->color; }
 inline const RecordingContext* Image::drawing() const { return source_->drawing.get(); }
 
-// Pixel size of PNG or JPEG data from its header, without decoding (false when unknown).
-bool sniffImageSize(std::string_view bytes, int& width, int& height);
-
 }  // namespace platform::ui

@@ -1,12 +1,12 @@
 #include "platform/ui/PhotoPickerViewController.h"
 
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/ThumbnailLoader.h"
 
 namespace platform::ui {
 
@@ -70,10 +70,10 @@ std::shared_ptr<TableViewCell> PhotoPickerViewController::tableViewCellForRowAtI
     auto cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
     if (!cell) cell = makePhotoCell(table.bounds().width());
     const Photo& photo = photos_.at(static_cast<std::size_t>(path.row));
-    // The thumbnail keeps its square whatever the picture's size: the platform's cell picture
-    // would take the picture's own.
+    // The thumbnail keeps its square whatever the picture's size (the platform's cell picture
+    // would take the picture's own), and is decoded at that size, away from the main thread.
     if (auto* thumbnail = dynamic_cast<ImageView*>(cell->contentView()->viewWithTag(kThumbnailTag)))
-        thumbnail->setImage(Image::fromFile(photo.file));
+        ThumbnailLoader::shared().show(*thumbnail, photo.file, kThumbnailSide);
     if (auto* name = dynamic_cast<Label*>(cell->contentView()->viewWithTag(kNameTag)))
         name->setText(photo.file.filename().string());
     if (auto* album = dynamic_cast<Label*>(cell->contentView()->viewWithTag(kAlbumTag))) album->setText(photo.album);

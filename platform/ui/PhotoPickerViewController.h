@@ -10,11 +10,11 @@
 namespace platform::ui {
 
 // The photo picker's screen in the window: the photos on offer in a list (a thumbnail and the
-// file's name each, under the album's name) with "取消" on the navigation bar; "没有照片" when
-// there are none. It reads no library: its owner hands it the photos' files and hears which
-// one was chosen, or the cancel, once, when the screen has been dismissed (so that the owner
-// may present the next screen at once). Shown in a navigation controller of its own. Main
-// thread.
+// file's name each, under the album's name) with "取消" on the navigation bar; "没有照片" when there are
+// none. The thumbnails fill in as they are decoded (ThumbnailLoader), so the list shows at once
+// however large the photos are. It reads no library: its owner hands it the photos' files and hears
+// which one was chosen, or the cancel, once, when the screen has been dismissed (so that the owner
+// may present the next screen at once). Shown in a navigation controller of its own. Main thread.
 class PhotoPickerViewController final : public TableViewController {
 public:
     struct Photo {

@@ -1,9 +1,13 @@
 #include "unreached/ZBarImageScanner.h"
 
-#include <zbar.h>
+#include "platform/foundation/Log.h"
+#include "platform/modules/ZbarLibrary.h"
 
-// The C interface: the C++ header puts it in namespace zbar.
-using namespace zbar;
+using zbar::zbar_config_t;
+using zbar::zbar_image_scanner_t;
+using zbar::zbar_image_t;
+using zbar::zbar_symbol_t;
+using zbar::zbar_symbol_type_t;
 
 namespace {
 
@@ -11,14 +15,24 @@ zbar_image_scanner_t* raw(void* p) { return static_cast<zbar_image_scanner_t*>(p
 
 }  // namespace
 
-ZBarImageScanner::ZBarImageScanner() : scanner_(zbar_image_scanner_create()) {
-    zbar_image_scanner_set_config(raw(scanner_), ZBAR_NONE, ZBAR_CFG_ENABLE, 1);
+ZBarImageScanner::ZBarImageScanner() {
+    auto library = platform::modules::zbarLibrary();
+    if (!library) {
+        platform::logLine("scanner", "no codes can be read: " + library.error().message);
+        return;
+    }
+    zbar_ = *library;
+    scanner_ = zbar_->zbar_image_scanner_create();
+    zbar_->zbar_image_scanner_set_config(raw(scanner_), zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 1);
 }
 
-ZBarImageScanner::~ZBarImageScanner() { zbar_image_scanner_destroy(raw(scanner_)); }
+ZBarImageScanner::~ZBarImageScanner() {
+    if (scanner_) zbar_->zbar_image_scanner_destroy(raw(scanner_));
+}
 
 bool ZBarImageScanner::setSymbology(int symbology, int config, int value) {
-    return zbar_image_scanner_set_config(raw(scanner_), zbar_symbol_type_t(symbology), zbar_config_t(config), value) == 0;
+    return scanner_ &&
+           zbar_->zbar_image_scanner_set_config(raw(scanner_), zbar_symbol_type_t(symbology), zbar_config_t(config), value) == 0;
 }
 
 ZBarSymbolSet ZBarImageScanner::scanImage(const platform::media::Bitmap& rgba) {
@@ -57,17 +71,18 @@ ZBarSymbolSet ZBarImageScanner::scanSample(const platform::media::SampleBuffer& 
 }
 
 ZBarSymbolSet ZBarImageScanner::scanGrey(std::vector<unsigned char> grey, int width, int height) {
-    zbar_image_t* image = zbar_image_create();
-    zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(image, unsigned(width), unsigned(height));
-    zbar_image_set_data(image, grey.data(), grey.size(), nullptr);
+    if (!scanner_) return {};
+    zbar_image_t* image = zbar_->zbar_image_create();
+    zbar_->zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
+    zbar_->zbar_image_set_size(image, unsigned(width), unsigned(height));
+    zbar_->zbar_image_set_data(image, grey.data(), grey.size(), nullptr);
     ZBarSymbolSet symbols;
-    if (zbar_scan_image(raw(scanner_), image) > 0) {
-        for (const zbar_symbol_t* s = zbar_image_first_symbol(image); s; s = zbar_symbol_next(s)) {
-            const char* data = zbar_symbol_get_data(s);
-            symbols.push_back({int(zbar_symbol_get_type(s)), std::string(data, zbar_symbol_get_data_length(s))});
+    if (zbar_->zbar_scan_image(raw(scanner_), image) > 0) {
+        for (const zbar_symbol_t* s = zbar_->zbar_image_first_symbol(image); s; s = zbar_->zbar_symbol_next(s)) {
+            const char* data = zbar_->zbar_symbol_get_data(s);
+            symbols.push_back({int(zbar_->zbar_symbol_get_type(s)), std::string(data, zbar_->zbar_symbol_get_data_length(s))});
         }
     }
-    zbar_image_destroy(image);
+    zbar_->zbar_image_destroy(image);
     return symbols;
 }

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace platform::modules {
+struct ZbarLibrary;
+}
+
 // One decoded symbol: its symbology (zbar's numbers: 64 QR code, 25 Interleaved 2 of 5, ...)
 // and its data as text.
 struct ZBarSymbol {
@@ -17,8 +21,9 @@ using ZBarSymbolSet = std::vector<ZBarSymbol>;
 
 // Finds bar codes and QR codes in pictures with zbar. Each symbology can be switched on or
 // off (setSymbology with zbar's symbology, configuration and value numbers: (25, 0, 0)
-// switches Interleaved 2 of 5 off). Pictures are read as grey levels. One scanner serves one
-// thread at a time.
+// switches Interleaved 2 of 5 off). Pictures are read as grey levels. zbar is loaded with the
+// first scanner; where it cannot be, the scanner says so in the log once and finds nothing. One
+// scanner serves one thread at a time.
 class ZBarImageScanner {
 public:
     static constexpr int kConfigEnable = 0;
@@ -39,5 +44,6 @@ public:
 
 private:
     ZBarSymbolSet scanGrey(std::vector<unsigned char> grey, int width, int height);
-    void* scanner_;
+    const platform::modules::ZbarLibrary* zbar_ = nullptr;
+    void* scanner_ = nullptr;
 };

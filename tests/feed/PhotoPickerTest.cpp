@@ -1,6 +1,7 @@
 #include "FeedTest.h"
 
 #include "feed/interaction/LumoAssetsPickerController.h"
+#include "feed/interaction/LumoAssetsViews.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
@@ -128,6 +129,39 @@ TEST_F(PhotoPickerTest, DoneHandsAssetsThenImagesInSelectionOrderThenNotifies) {
     EXPECT_EQ(probe_->heard, (std::vector<std::string>{"assets IMG_0001.png IMG_0003.png", "images 11 13", "notify"}));
     driver_.advance(1);
     EXPECT_FALSE(host_->presentedViewController());
+}
+
+// The grid shows each photo decoded at the size of its cell, never at its own, and offers no file
+// that is no whole picture; a photo picked is handed over whole.
+TEST_F(PhotoPickerTest, ThumbnailsComeAtTheCellsSizeAndOnlyWholePicturesAreOffered) {
+    const auto photos = home() / "Photos";
+    platform::media::Bitmap large{1200, 900, std::vector<std::uint8_t>(1200 * 900 * 4, 180)};
+    write(photos / "IMG_0004.png", large);
+    std::ofstream(photos / "notes.jpg") << "not a photo";
+    const std::string cut = *platform::media::encodePng(large);
+    std::ofstream(photos / "IMG_0005.png", std::ios::binary) << cut.substr(0, cut.size() / 2);
+    open();
+    EXPECT_EQ(gridNames(), (std::vector<std::string>{"IMG_0004.png", "IMG_0003.png", "IMG_0002.png", "IMG_0001.png"}));
+    // 78-point cells at scale 2: the large photo's shorter side covers 156 pixels and no more than
+    // twice that; the small ones come at their own size.
+    const std::size_t cells = picker_->collectionView()->visibleCells().size();
+    ASSERT_EQ(cells, 4u);
+    for (const auto& cell : picker_->collectionView()->visibleCells()) {
+        auto* item = dynamic_cast<LumoAssetsViewCell*>(cell);
+        ASSERT_TRUE(item && item->thumbnail()->image());
+        const auto& bitmap = item->thumbnail()->image()->bitmap();
+        SCOPED_TRACE(item->accessibilityIdentifier());
+        if (item->accessibilityIdentifier() == "IMG_0004.png") {
+            EXPECT_GE(bitmap.height, 156);
+            EXPECT_LT(bitmap.height, 312);
+            EXPECT_EQ(bitmap.width * 3, bitmap.height * 4);
+        } else {
+            EXPECT_EQ(bitmap.height, 4);
+        }
+    }
+    tapItems({0});
+    ASSERT_TRUE(driver_.tap(picker_->btnDone()));
+    EXPECT_EQ(probe_->heard, (std::vector<std::string>{"assets IMG_0004.png", "images 1200", "notify"}));
 }
 
 TEST_F(PhotoPickerTest, ADelegateWithoutTheImageCallbackStillGetsTheAssetsAndTheNotification) {

@@ -9,7 +9,9 @@
 #include "unreached/TSRVideoOutputSampleBufferFactory.h"
 #include "unreached/ZBarImageScanner.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/media/CaptureDevice.h"
+#include "platform/modules/Module.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
@@ -217,6 +219,16 @@ TEST_F(ScannerTest, AQrCodeFilmedByTheCameraReadsBackThroughTheCaptureHelper) {
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].type, ZBarImageScanner::kSymbologyQRCode);
     EXPECT_EQ(again[0].data, kUrl);
+}
+
+TEST_F(ScannerTest, WithoutItsLibraryAScannerSaysSoAndFindsNothing) {
+    platform::LogCapture log;
+    platform::modules::Withheld withheld("zbar");
+    ZBarImageScanner scanner;
+    EXPECT_TRUE(log.contains("the zbar module cannot be loaded"));
+    EXPECT_FALSE(scanner.setSymbology(ZBarImageScanner::kSymbologyI25, ZBarImageScanner::kConfigEnable, 0));
+    platform::media::Bitmap picture{8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 255)};
+    EXPECT_TRUE(scanner.scanImage(picture).empty());
 }
 
 // The scanner page ----------------------------------------------------------------------------

@@ -184,7 +184,7 @@ void LumoAssetsPickerController::setupLayout() {
 void LumoAssetsPickerController::setupCollectionView() {
     const Rect screen = platform::ui::Screen::main().bounds();
     auto layout = std::make_shared<platform::ui::CollectionViewFlowLayout>();
-    layout->itemSize = {78, 78};
+    layout->itemSize = {LumoAssetsViewCell::kSide, LumoAssetsViewCell::kSide};
     layout->sectionInset = {1, 0, 0, 0};
     layout->minimumInteritemSpacing = 1;
     layout->minimumLineSpacing = 1;

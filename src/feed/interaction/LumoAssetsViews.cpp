@@ -5,6 +5,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/ThumbnailLoader.h"
 
 #include <algorithm>
 
@@ -76,17 +77,27 @@ std::shared_ptr<platform::ui::TableViewCell> LumoGroupPickerView::tableViewCellF
     const auto& album = (*albums_)[static_cast<std::size_t>(ip.row)];
     cell->textLabel()->setText(album->name());
     cell->detailTextLabel()->setText(std::to_string(album->numberOfAssets()));
-    // The album's newest picture, filling a square that leaves the row room for the name and count.
+    // The album's newest picture, decoded at the row's size away from the main thread, filling a
+    // square that leaves the row room for the name and count; the row lays itself out again when
+    // it comes.
     const auto assets = album->assets();
-    const auto newest = assets.empty() ? nullptr : platform::ui::Image::fromFile(assets.back().file);
-    constexpr double kSide = kRowHeight - 10;
-    cell->imageView()->setImage(
-        newest ? platform::ui::Image::drawn({kSide, kSide}, newest->scale(),
-                                            [newest](platform::ui::GraphicsContext& g) {
-                                                g.drawImage(*newest, {0, 0, kSide, kSide},
-                                                            platform::ui::ContentMode::ScaleAspectFill);
-                                            })
-               : nullptr);
+    cell->imageView()->setImage(nullptr);
+    auto& thumbnails = platform::ui::ThumbnailLoader::shared();
+    if (assets.empty()) {
+        thumbnails.cancelFor(cell.get());
+    } else {
+        constexpr double kSide = kRowHeight - 10;
+        std::weak_ptr<platform::ui::View> weak = cell->sharedView();
+        thumbnails.load(cell.get(), assets.back().file, kRowHeight, [weak](std::shared_ptr<platform::ui::Image> image) {
+            auto row = std::static_pointer_cast<platform::ui::TableViewCell>(weak.lock());
+            if (!row || !image) return;
+            row->imageView()->setImage(platform::ui::Image::drawn(
+                {kSide, kSide}, image->scale(), [image](platform::ui::GraphicsContext& g) {
+                    g.drawImage(*image, {0, 0, kSide, kSide}, platform::ui::ContentMode::ScaleAspectFill);
+                }));
+            row->setNeedsLayout();
+        });
+    }
     return cell;
 }
 
@@ -112,9 +123,15 @@ LumoAssetsViewCell::LumoAssetsViewCell(const Rect& frame) : CollectionViewCell(f
 void LumoAssetsViewCell::bind(const platform::services::PhotoAsset& asset) {
     url_ = asset.url;
     setAccessibilityIdentifier(asset.file.filename().string());
-    thumbnail_->setImage(asset.type == platform::services::PhotoAssetType::Photo
-                             ? platform::ui::Image::fromFile(asset.file)
-                             : nullptr);
+    thumbnail_->setAccessibilityIdentifier(asset.file.filename().string() + "-thumbnail");
+    // The picture at the cell's size, decoded away from the main thread: the grid shows at once
+    // however large the photos are, and each fills in when decoded.
+    if (asset.type == platform::services::PhotoAssetType::Photo) {
+        platform::ui::ThumbnailLoader::shared().show(*thumbnail_, asset.file, kSide);
+    } else {
+        platform::ui::ThumbnailLoader::shared().cancelFor(thumbnail_.get());
+        thumbnail_->setImage(nullptr);
+    }
     thumbnail_->setBackgroundColor(platform::ui::Color::grey(0.2));
     videoBar_->setHidden(asset.type != platform::services::PhotoAssetType::Video);
     tick_->setHidden(!isSelected());

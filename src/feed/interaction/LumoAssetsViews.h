@@ -53,9 +53,13 @@ private:
 
 // One asset of the photo picker's grid: its picture filling the cell, a tick in the corner
 // while it is selected, and for a video its length's place marked. Its id is the asset's file
-// name, so that tools can find a picture by name. Main thread.
+// name (its picture's, the name and "-thumbnail"), so that tools can find a picture by name.
+// Main thread.
 class LumoAssetsViewCell : public platform::ui::CollectionViewCell {
 public:
+    // The grid's cells are squares of this side.
+    static constexpr double kSide = 78;
+
     explicit LumoAssetsViewCell(const platform::ui::Rect& frame = {});
 
     void bind(const platform::services::PhotoAsset& asset);

@@ -3,8 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 
-#include <opencore-amrnb/interf_dec.h>
-#include <opencore-amrnb/interf_enc.h>
+#include "platform/modules/AmrNbLibrary.h"
 
 #include <array>
 #include <cstdint>
@@ -92,11 +91,15 @@ Result<std::string> readFile(const std::string& path) {
     return data;
 }
 
+using platform::modules::AmrNbLibrary;
+
 struct EncoderDeleter {
-    void operator()(void* state) const { Encoder_Interface_exit(state); }
+    const AmrNbLibrary* codec;
+    void operator()(void* state) const { codec->Encoder_Interface_exit(state); }
 };
 struct DecoderDeleter {
-    void operator()(void* state) const { Decoder_Interface_exit(state); }
+    const AmrNbLibrary* codec;
+    void operator()(void* state) const { codec->Decoder_Interface_exit(state); }
 };
 
 }  // namespace
@@ -107,7 +110,11 @@ Result<std::string> VoiceConverter::amrFromWavData(std::string_view wav) {
     const std::size_t samples = pcm->size() / 2;
     if (samples == 0) return Error(ErrorCode::BadReply, "WAV holds no samples");
 
-    std::unique_ptr<void, EncoderDeleter> encoder(Encoder_Interface_init(0));   // no DTX
+    // The codec is loaded with the first voice.
+    auto library = platform::modules::amrNbLibrary();
+    if (!library) return library.error();
+    const AmrNbLibrary* codec = *library;
+    std::unique_ptr<void, EncoderDeleter> encoder(codec->Encoder_Interface_init(0), EncoderDeleter{codec});   // no DTX
     if (!encoder) return Error(ErrorCode::Unknown, "AMR encoder failed to start");
 
     const std::size_t frames = (samples + kSamplesPerFrame - 1) / kSamplesPerFrame;
@@ -121,7 +128,7 @@ Result<std::string> VoiceConverter::amrFromWavData(std::string_view wav) {
         for (std::size_t i = 0; i < kSamplesPerFrame; ++i) {
             speech[i] = i < count ? static_cast<short>(le16(*pcm, (first + i) * 2)) : short{0};
         }
-        const int n = Encoder_Interface_Encode(encoder.get(), MR122, speech.data(), frame.data(), 0);
+        const int n = codec->Encoder_Interface_Encode(encoder.get(), MR122, speech.data(), frame.data(), 0);
         if (n <= 0 || n > kMaxFrameBytes) return Error(ErrorCode::Unknown, "AMR encoder failed");
         out.append(reinterpret_cast<const char*>(frame.data()), static_cast<std::size_t>(n));
     }
@@ -132,7 +139,10 @@ Result<std::string> VoiceConverter::wavFromAmrData(std::string_view amr) {
     if (amr.substr(0, kAmrMagic.size()) != kAmrMagic) {
         return Error(ErrorCode::BadReply, "not an AMR file");
     }
-    std::unique_ptr<void, DecoderDeleter> decoder(Decoder_Interface_init());
+    auto library = platform::modules::amrNbLibrary();
+    if (!library) return library.error();
+    const AmrNbLibrary* codec = *library;
+    std::unique_ptr<void, DecoderDeleter> decoder(codec->Decoder_Interface_init(), DecoderDeleter{codec});
     if (!decoder) return Error(ErrorCode::Unknown, "AMR decoder failed to start");
 
     std::string pcm;
@@ -150,7 +160,7 @@ Result<std::string> VoiceConverter::wavFromAmrData(std::string_view amr) {
         if (pcm.size() + kSamplesPerFrame * 2 > kMaxPcmBytes) break;
         frame.fill(0);
         std::memcpy(frame.data(), amr.data() + pos, static_cast<std::size_t>(length));
-        Decoder_Interface_Decode(decoder.get(), frame.data(), speech.data(), 0);
+        codec->Decoder_Interface_Decode(decoder.get(), frame.data(), speech.data(), 0);
         for (short s : speech) putLe16(pcm, static_cast<std::uint16_t>(s));
         pos += static_cast<std::size_t>(length);
         ++decoded;

@@ -9,7 +9,8 @@
 // files ("#!AMR\n" then 12.2 kbit/s frames), the form voices travel in. Both directions read
 // their input defensively: a WAV header is walked chunk by chunk, and every AMR frame is
 // checked against its frame type's length before it reaches the decoder, since AMR files
-// come from the network. Stateless; any thread. Output files are written under a temporary
+// come from the network. The codec is loaded with the first conversion (one that cannot load it
+// fails, saying why). Stateless; any thread. Output files are written under a temporary
 // name and moved into place only when complete.
 class VoiceConverter final {
 public:

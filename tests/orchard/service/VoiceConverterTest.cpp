@@ -2,6 +2,7 @@
 
 #include "tests/orchard/OrchardTestData.h"
 
+#include "platform/modules/Module.h"
 #include "platform/testing/MainLoopTest.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +308,12 @@ TEST_F(VoiceConverterTest, FailuresLeaveNoOutputFile) {
     EXPECT_FALSE(VoiceConverter::wavToAmr(file("missing.wav").string(), file("out.amr").string()));
     EXPECT_FALSE(VoiceConverter::wavToAmr(file("bad.amr").string(), file("out.amr").string()));
     EXPECT_FALSE(VoiceConverter::wavToAmr(fixturePath().string(), (file("no-such-folder") / "out.amr").string()));
+    {
+        // A machine without the codec: the conversion fails, saying so.
+        platform::modules::Withheld withheld("amrnb");
+        EXPECT_FALSE(VoiceConverter::wavToAmr(fixturePath().string(), file("out.amr").string()));
+        EXPECT_TRUE(log.contains("the amrnb module cannot be loaded"));
+    }
     EXPECT_FALSE(fs::exists(file("out.wav")));
     EXPECT_FALSE(fs::exists(file("out.amr")));
     std::vector<std::string> left;

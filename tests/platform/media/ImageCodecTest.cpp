@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -89,6 +91,32 @@ std::string palettePng() {
     png_image_write_to_memory(&image, out.data(), &size, 0, indexes, 0, colormap);
     out.resize(size);
     return out;
+}
+
+// An Adam7-interlaced PNG, which libpng's simplified writer cannot make.
+std::string interlacedPng(const Bitmap& b) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, b.width, b.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < b.height; ++y) rows.push_back(const_cast<png_bytep>(pixel(b, 0, y)));
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::filesystem::path writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
 }
 
 std::uint32_t crc32(const std::string& data) {
@@ -252,6 +280,107 @@ TEST(ImageCodec, ScalingInterpolatesAveragesAndKeepsEdgesClean) {
 
     EXPECT_TRUE(scaleBitmap(pair, 0, 4).empty());
     EXPECT_TRUE(scaleBitmap(Bitmap{}, 4, 4).empty());
+}
+
+TEST(ImageCodec, ThumbnailsComeAtTheSizeShownFromEveryKindOfPicture) {
+    testing::TempDir dir;
+    const Bitmap photo = pattern(640, 480);
+    const Bitmap pngPicture = pattern(300, 200);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int side;
+        PixelSize expected;
+        const Bitmap* source;   // to compare colours with, when the file is lossless
+    };
+    const Case cases[] = {
+        // libjpeg scales 640 x 480 by 1/8 while decoding; the 300 x 200 PNG's rows and columns are
+        // averaged in fives: the shorter side at least the one asked for, less than twice it.
+        {"jpeg", *encodeJpeg(photo, 0.95), 60, {80, 60}, nullptr},
+        {"jpeg at its own size", *encodeJpeg(photo, 0.95), 480, {640, 480}, nullptr},
+        {"grey jpeg", greyJpeg(64, 48, 90), 20, {32, 24}, nullptr},
+        {"png", *encodePng(pngPicture), 40, {60, 40}, &pngPicture},
+        {"interlaced png", interlacedPng(pngPicture), 40, {60, 40}, &pngPicture},
+        {"palette png smaller than asked", palettePng(), 10, {4, 1}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto thumbnail = decodeImageFileThumbnail(writeFile(dir.path() / "picture", c.bytes), c.side);
+        ASSERT_TRUE(thumbnail) << thumbnail.error().message;
+        EXPECT_EQ(thumbnail->width, c.expected.width);
+        EXPECT_EQ(thumbnail->height, c.expected.height);
+        ASSERT_EQ(thumbnail->rgba.size(), static_cast<std::size_t>(thumbnail->width) * thumbnail->height * 4);
+        if (!c.source) continue;
+        // Each pixel is the average of its block of the source: the gradients land where they
+        // were, and the half-transparent half stays half transparent.
+        const int k = c.source->width / thumbnail->width;
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{thumbnail->width - 1, thumbnail->height - 1}, std::pair{10, 25}}) {
+            const std::uint8_t* source = pixel(*c.source, x * k + k / 2, y * k + k / 2);
+            expectNear(pixel(*thumbnail, x, y), {source[0], source[1], source[2], source[3]}, 2);
+        }
+    }
+    // Only what is being decoded is ever held: an error for what is no whole picture.
+    const std::string jpeg = *encodeJpeg(photo, 0.8);
+    const std::string png = *encodePng(pngPicture);
+    for (const auto& [name, bytes] : {std::pair{"jpeg cut short", jpeg.substr(0, jpeg.size() / 2)},
+                                      std::pair{"png cut short", png.substr(0, png.size() - 20)},
+                                      std::pair{"text", std::string("not a picture")}}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(decodeImageFileThumbnail(writeFile(dir.path() / "damaged", bytes), 40));
+    }
+    auto missing = decodeImageFileThumbnail(dir.path() / "none.jpg", 40);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, ErrorCode::NotFound);
+}
+
+TEST(ImageCodec, SizesComeFromHeadersAndOnlyWholePicturesPassTheProbe) {
+    testing::TempDir dir;
+    const std::string png = *encodePng(pattern(30, 20));
+    const std::string jpeg = *encodeJpeg(pattern(40, 30), 0.8);
+    // A large block before the frame's size (an embedded colour profile, a preview): stepped over.
+    std::string bigHeader = jpeg;
+    std::string app2 = "\xff\xe2";
+    app2 += static_cast<char>(0xff);
+    app2 += static_cast<char>(0xf0);
+    app2 += std::string(0xfff0 - 2, 'p');
+    bigHeader.insert(2, app2 + app2);
+    std::string hugeJpeg = jpeg;   // a frame of 60000 x 60000
+    const auto sof = hugeJpeg.find("\xff\xc0");
+    ASSERT_NE(sof, std::string::npos);
+    hugeJpeg[sof + 5] = hugeJpeg[sof + 7] = static_cast<char>(0xea);
+    hugeJpeg[sof + 6] = hugeJpeg[sof + 8] = static_cast<char>(0x60);
+
+    EXPECT_FALSE(imageSize("not a picture"));
+    EXPECT_FALSE(imageSize(jpeg.substr(0, 10)));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<PixelSize> size;   // from the header
+        bool whole;                      // passes the probe
+    };
+    const Case cases[] = {
+        {"png", png, PixelSize{30, 20}, true},
+        {"jpeg", jpeg, PixelSize{40, 30}, true},
+        {"jpeg with a large header", bigHeader, PixelSize{40, 30}, true},
+        {"jpeg with bytes after its end", jpeg + "trailing data of another program", PixelSize{40, 30}, true},
+        {"png cut short", png.substr(0, png.size() - 12), PixelSize{30, 20}, false},
+        {"jpeg cut short", jpeg.substr(0, jpeg.size() * 2 / 3), PixelSize{40, 30}, false},
+        {"jpeg too large to decode", hugeJpeg, PixelSize{60000, 60000}, false},
+        {"text named as a picture", "这不是照片", std::nullopt, false},
+        {"empty", "", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = writeFile(dir.path() / "picture.jpg", c.bytes);
+        for (const auto& size : {imageSize(c.bytes), imageFileSize(file)}) {
+            ASSERT_EQ(size.has_value(), c.size.has_value());
+            if (!size) continue;
+            EXPECT_EQ(size->width, c.size->width);
+            EXPECT_EQ(size->height, c.size->height);
+        }
+        EXPECT_EQ(probeImageFile(file).has_value(), c.whole);
+    }
+    EXPECT_FALSE(probeImageFile(dir.path() / "none.jpg"));
 }
 
 }  // namespace

@@ -31,7 +31,11 @@ protected:
         write(photos / "notes.txt", "ignored");
         write(photos / ".hidden.png", *media::encodePng(picture(1, 1)));
         write(photos / "旅行" / "a.jpg", *media::encodeJpeg(picture(5, 5), 0.8));
+        // What is no whole picture, whatever its name says.
         write(photos / "旅行" / "broken.png", "\x89PNG\r\n\x1a\n but cut");
+        write(photos / "notes.jpg", "not a photo");
+        const std::string jpeg = *media::encodeJpeg(picture(50, 50), 0.8);
+        write(photos / "cut.jpg", jpeg.substr(0, jpeg.size() / 2));
         settings::set("photos.folder", "Photos");
     }
 
@@ -79,12 +83,11 @@ TEST_F(PhotoLibraryTest, AlbumsComeFromTheFolderWithTheSavedPhotosFirst) {
     EXPECT_EQ(newestFirst, (std::vector<std::string>{"IMG_0002.JPG", "IMG_0001.png"}));
     EXPECT_EQ(e.albums[1]->name(), "Empty");
     EXPECT_EQ(e.albums[2]->name(), "旅行");
-    EXPECT_EQ(e.albums[2]->numberOfAssets(), 2u);
+    EXPECT_EQ(e.albums[2]->numberOfAssets(), 1u);
 
     auto first = e.albums[0]->assets()[0].fullResolutionImage();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->width, 3);
-    EXPECT_FALSE(e.albums[2]->assets()[1].fullResolutionImage());   // the damaged file
 }
 
 TEST_F(PhotoLibraryTest, NoFolderOrNoAccessReachesTheFailureCallback) {
@@ -124,6 +127,8 @@ TEST_F(PhotoLibraryTest, AssetUrlsFindTheirAssetAndNothingOutsideTheFolder) {
                             "assets-library://asset/asset.PNG?id=%2Fetc%2Fpasswd&ext=PNG",
                             "assets-library://asset/asset.PNG?id=%E6%97%85%E8%A1%8C%2F..%2F..%2Fsecret.png&ext=PNG",
                             "assets-library://asset/asset.PNG?id=.hidden.png&ext=PNG",
+                            "assets-library://asset/asset.PNG?id=%E6%97%85%E8%A1%8C%2Fbroken.png&ext=PNG",
+                            "assets-library://asset/asset.JPG?id=notes.jpg&ext=JPG",
                             "assets-library://asset/asset.PNG?id=%zz&ext=PNG", "file:///etc/passwd"}) {
         SCOPED_TRACE(url);
         auto none = PhotoLibrary::shared()->asset(url);
@@ -169,7 +174,8 @@ TEST_F(PhotoLibraryTest, TheCameraExistsOnlyWhenConfigured) {
     EXPECT_TRUE(picker->present());
 }
 
-// What a picker offers: its source's albums, only its media types, in the library's order.
+// What a picker offers: its source's albums, only its media types, in the library's order; never
+// a file that is no whole picture.
 TEST_F(PhotoLibraryTest, APickerOffersItsSourcesAssetsOfItsMediaTypes) {
     struct Case {
         const char* name;
@@ -181,7 +187,7 @@ TEST_F(PhotoLibraryTest, APickerOffersItsSourcesAssetsOfItsMediaTypes) {
         {"saved photos", PickerSourceType::SavedPhotosAlbum, {kPickerMediaTypeImage},
          {"相机胶卷/IMG_0001.png", "相机胶卷/IMG_0002.JPG"}},
         {"library", PickerSourceType::PhotoLibrary, {kPickerMediaTypeImage},
-         {"相机胶卷/IMG_0001.png", "相机胶卷/IMG_0002.JPG", "旅行/a.jpg", "旅行/broken.png"}},
+         {"相机胶卷/IMG_0001.png", "相机胶卷/IMG_0002.JPG", "旅行/a.jpg"}},
         {"movies", PickerSourceType::PhotoLibrary, {kPickerMediaTypeMovie}, {"相机胶卷/clip.mov"}},
         {"camera", PickerSourceType::Camera, {kPickerMediaTypeImage}, {}},
     };
@@ -211,7 +217,13 @@ TEST_F(PhotoLibraryTest, APickAnswersTheDelegateOnce) {
     };
     const Case cases[] = {
         {"library photo", [&](PhotoLibraryPicker& p) { p.pickAsset(e.albums[2]->assets()[0]); }, 1, 0},
-        {"damaged photo", [&](PhotoLibraryPicker& p) { p.pickAsset(e.albums[2]->assets()[1]); }, 0, 1},
+        {"photo damaged since it was listed",
+         [&](PhotoLibraryPicker& p) {
+             PhotoAsset damaged = e.albums[2]->assets()[0];
+             damaged.file = home() / "Photos" / "旅行" / "broken.png";
+             p.pickAsset(damaged);
+         },
+         0, 1},
         {"camera picture", [](PhotoLibraryPicker& p) { p.pickImage(picture(2, 2), {{"Orientation", 6}}); }, 1, 0},
         {"cancel", [](PhotoLibraryPicker& p) { p.cancel(); }, 0, 1},
     };

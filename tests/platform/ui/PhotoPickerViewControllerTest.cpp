@@ -22,8 +22,9 @@ protected:
         root_ = std::make_shared<ViewController>();
         show(root_);
         const platform::media::Bitmap dot{1, 1, {200, 40, 40, 255}};
-        for (const char* name : {"garden.png", "orchard.png"})
-            std::ofstream(home() / name, std::ios::binary) << *platform::media::encodePng(dot);
+        std::ofstream(home() / "garden.png", std::ios::binary) << *platform::media::encodePng(dot);
+        const platform::media::Bitmap photo{800, 600, std::vector<std::uint8_t>(800 * 600 * 4, 90)};
+        std::ofstream(home() / "orchard.png", std::ios::binary) << *platform::media::encodePng(photo);
     }
 
     // Presents the picker's screen in its navigation screen, as the window does.
@@ -67,10 +68,16 @@ TEST_F(PhotoPickerViewControllerTest, AChoiceOrACancelAnswersOnceAndCloses) {
         present(twoPhotos());
         EXPECT_TRUE(driver_.isShowing("相机胶卷"));
         EXPECT_TRUE(driver_.isShowing("garden.png"));
-        // A thumbnail keeps to its square in the row, whatever the picture's own size.
+        // A thumbnail keeps to its square in the row, whatever the picture's own size, and the
+        // picture is decoded at that size (56 points at scale 2: the shorter side 112 pixels
+        // or a little more), not at its own.
         auto* thumbnail = dynamic_cast<ImageView*>(driver_.findByTag(1));
         ASSERT_TRUE(thumbnail && thumbnail->image());
         EXPECT_EQ(thumbnail->frame().size, (Size{56, 56}));
+        auto* photo = dynamic_cast<ImageView*>(driver_.findAll("orchard.png").front()->superview()->viewWithTag(1));
+        ASSERT_TRUE(photo && photo->image());
+        EXPECT_GE(photo->image()->bitmap().height, 112);
+        EXPECT_LT(photo->image()->bitmap().height, 224);
         ASSERT_TRUE(driver_.tap(c.tap));
         driver_.advance(1);
         EXPECT_EQ(answers_, c.answers);

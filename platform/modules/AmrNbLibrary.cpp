@@ -1,0 +1,3 @@
+#include "platform/modules/AmrNbLibrary.h"
+
+TSR_MODULE_EXPORT(platform::modules::AmrNbLibrary, TSR_AMRNB_FUNCTIONS)
