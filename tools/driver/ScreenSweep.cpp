@@ -34,17 +34,18 @@ struct Exception {
 };
 
 using K = Finding::Kind;
+
+constexpr std::string_view kMeetPages =
+    "the meet tab's two pages take the screen's whole height as it loads under the see-through bar; the bar turns "
+    "opaque as the screen appears and the screen moves below it, the pages' feet past the bottom (the lists end "
+    "above it)";
 constexpr Exception kExceptions[] = {
     {"PriceMarketViewController", K::OutsideWindow, "marketTopView", "",
      "the market's top area is two points wider than the screen, its tiled picture running past the right edge"},
     {"PriceMarketViewController", K::TextCovered, "", "marketTopView",
      "the market's areas are built over its loading HUD when the reply comes; the HUD goes 1.5 s later"},
-    {"TSRMeetViewController", K::OutsideWindow, "feedPage", "",
-     "the two pages take the screen's whole height as it loads under the see-through bar; the bar turns opaque as "
-     "the screen appears and the screen moves below it, the pages' feet past the bottom (the lists end above it)"},
-    {"TSRMeetViewController", K::OutsideWindow, "meetPage", "",
-     "the two pages take the screen's whole height as it loads under the see-through bar; the bar turns opaque as "
-     "the screen appears and the screen moves below it, the pages' feet past the bottom (the lists end above it)"},
+    {"TSRMeetViewController", K::OutsideWindow, "feedPage", "", kMeetPages},
+    {"TSRMeetViewController", K::OutsideWindow, "meetPage", "", kMeetPages},
     {"TSRMeetViewController", K::TextCovered, "", "backTop",
      "the back-to-top button floats over both pages at a fixed place, and their rows scroll under it"},
     {"MarketTableViewController", K::TextCovered, "", "backTopButton",
