@@ -103,20 +103,20 @@ Result<AudioClip> decodeWav(std::string_view bytes) {
     if (!clamped.empty()) bytes = clamped;
     SDL_RWops* rw = sdl.SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return Error(ErrorCode::IoError, sdl.SDL_GetError());
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     // freesrc = 1: SDL closes the reader whatever happens.
-    if (!sdl.SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!sdl.SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) {
         return Error(ErrorCode::InvalidArgument, std::string("damaged or unsupported WAV: ") + sdl.SDL_GetError());
     }
     std::unique_ptr<Uint8, void (*)(Uint8*)> hold(buffer, sdl.SDL_FreeWAV);
-    if (spec.channels < 1 || spec.freq <= 0) return Error(ErrorCode::InvalidArgument, "WAV without channels or rate");
-    auto samples = toSigned16(sdl, buffer, length, spec.format, spec.channels, spec.freq);
+    if (wav.channels < 1 || wav.freq <= 0) return Error(ErrorCode::InvalidArgument, "WAV without channels or rate");
+    auto samples = toSigned16(sdl, buffer, length, wav.format, wav.channels, wav.freq);
     if (!samples) return samples.error();
     AudioClip clip;
-    clip.sampleRate = spec.freq;
-    clip.channels = spec.channels;
+    clip.sampleRate = wav.freq;
+    clip.channels = wav.channels;
     clip.samples = std::move(*samples);
     return clip;
 }
