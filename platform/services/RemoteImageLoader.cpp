@@ -57,28 +57,13 @@ std::filesystem::path RemoteImageLoader::keyFile(const std::string& key) const {
 void RemoteImageLoader::remember(const std::string& key, Image image) {
     std::size_t limit = 64u * 1024 * 1024;
     if (auto v = settings::number("remoteImage.memoryLimit"); v && *v >= 0) limit = std::size_t(*v);
-    if (auto it = memory_.find(key); it != memory_.end()) {
-        memoryCost_ -= it->second.cost;
-        recent_.erase(it->second.recent);
-        memory_.erase(it);
-    }
-    std::size_t cost = image->rgba.size();
-    recent_.push_front(key);
-    memory_[key] = MemoryEntry{std::move(image), cost, recent_.begin()};
-    memoryCost_ += cost;
-    while (memoryCost_ > limit && recent_.size() > 1) {
-        auto victim = memory_.find(recent_.back());
-        memoryCost_ -= victim->second.cost;
-        memory_.erase(victim);
-        recent_.pop_back();
-    }
+    const std::size_t cost = image->rgba.size();
+    memory_.put(key, std::move(image), cost, limit);
 }
 
 RemoteImageLoader::Image RemoteImageLoader::imageFromMemoryCache(const std::string& key) {
-    auto it = memory_.find(key);
-    if (it == memory_.end()) return nullptr;
-    recent_.splice(recent_.begin(), recent_, it->second.recent);
-    return it->second.image;
+    const Image* kept = memory_.find(key);
+    return kept ? *kept : nullptr;
 }
 
 RemoteImageLoader::Image RemoteImageLoader::imageFromDiskCache(const std::string& key) {
@@ -232,19 +217,13 @@ void RemoteImageLoader::cancelFor(const void* target) {
 }
 
 void RemoteImageLoader::removeImage(const std::string& key) {
-    if (auto it = memory_.find(key); it != memory_.end()) {
-        memoryCost_ -= it->second.cost;
-        recent_.erase(it->second.recent);
-        memory_.erase(it);
-    }
+    memory_.erase(key);
     (void)files::remove(diskFile(key));
     (void)files::remove(keyFile(key));
 }
 
 void RemoteImageLoader::clearMemory() {
     memory_.clear();
-    recent_.clear();
-    memoryCost_ = 0;
 }
 
 void RemoteImageLoader::clearDisk() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/CostCache.h"
 #include "platform/foundation/Result.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/net/HttpClient.h"
@@ -7,11 +8,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace platform::services {
@@ -72,11 +71,6 @@ private:
         net::RequestId request = 0;
         std::vector<Waiter> waiters;
     };
-    struct MemoryEntry {
-        Image image;
-        std::size_t cost = 0;
-        std::list<std::string>::iterator recent;
-    };
     struct Binding {
         std::uint64_t serial = 0;
         LoadId load = 0;
@@ -96,9 +90,7 @@ private:
     std::uint64_t nextSerial_ = 1;
     std::map<std::string, Download> downloads_;
     std::map<LoadId, std::string> loads_;   // load → URL, while pending
-    std::unordered_map<std::string, MemoryEntry> memory_;
-    std::list<std::string> recent_;         // most recent first
-    std::size_t memoryCost_ = 0;
+    CostCache<Image> memory_;
     std::map<const void*, Binding> bindings_;
 };
 

@@ -55,15 +55,12 @@ void ThumbnailLoader::load(const void* target, const std::filesystem::path& file
     const Stamp stamp{size, modified.time_since_epoch().count()};
     std::string key = file.string() + '\n' + std::to_string(pixels);
 
-    if (auto it = kept_.find(key); it != kept_.end()) {
-        if (it->second.stamp == stamp) {
-            recent_.splice(recent_.begin(), recent_, it->second.recent);
-            apply(it->second.image);
+    if (const Kept* kept = kept_.find(key)) {
+        if (kept->stamp == stamp) {
+            apply(kept->image);
             return;
         }
-        keptCost_ -= it->second.cost;
-        recent_.erase(it->second.recent);
-        kept_.erase(it);
+        kept_.erase(key);
     }
 
     const std::uint64_t serial = nextSerial_++;
@@ -146,22 +143,8 @@ void ThumbnailLoader::retire(Job& job) {
 }
 
 void ThumbnailLoader::keep(const std::string& key, const Stamp& stamp, std::shared_ptr<Image> image) {
-    const auto& b = image->bitmap();
-    const std::size_t cost = b.rgba.size();
-    if (auto old = kept_.find(key); old != kept_.end()) {
-        keptCost_ -= old->second.cost;
-        recent_.erase(old->second.recent);
-        kept_.erase(old);
-    }
-    recent_.push_front(key);
-    kept_[key] = Kept{std::move(image), stamp, cost, recent_.begin()};
-    keptCost_ += cost;
-    while (keptCost_ > kMemoryLimit && recent_.size() > 1) {
-        auto last = kept_.find(recent_.back());
-        keptCost_ -= last->second.cost;
-        kept_.erase(last);
-        recent_.pop_back();
-    }
+    const std::size_t cost = image->bitmap().rgba.size();
+    kept_.put(key, Kept{std::move(image), stamp}, cost, kMemoryLimit);
 }
 
 void ThumbnailLoader::reset() {
@@ -169,8 +152,6 @@ void ThumbnailLoader::reset() {
     jobs_.clear();
     bindings_.clear();
     kept_.clear();
-    recent_.clear();
-    keptCost_ = 0;
     ++generation_;
     std::lock_guard l(m_);
     queue_.clear();

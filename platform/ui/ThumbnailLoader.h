@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/CostCache.h"
 #include "platform/foundation/LoopLink.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WorkerPool.h"
@@ -9,12 +10,10 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace platform::ui {
@@ -62,8 +61,6 @@ private:
     struct Kept {
         std::shared_ptr<Image> image;
         Stamp stamp;
-        std::size_t cost = 0;
-        std::list<std::string>::iterator recent;
     };
     struct Waiter {
         const void* target;
@@ -100,9 +97,7 @@ private:
     void decodeNext();
 
     // Main thread.
-    std::unordered_map<std::string, Kept> kept_;
-    std::list<std::string> recent_;   // most recent first
-    std::size_t keptCost_ = 0;
+    CostCache<Kept> kept_;
     std::map<std::string, Job> jobs_;
     std::map<const void*, Binding> bindings_;
     std::uint64_t nextSerial_ = 1;
