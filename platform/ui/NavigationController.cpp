@@ -58,14 +58,8 @@ Rect NavigationController::frameForChild(const ViewController* child) const {
     Rect b = isViewLoaded() ? const_cast<NavigationController*>(this)->view()->bounds() : Screen::main().bounds();
     double top = 0, bottom = b.height();
     if (!barHidden_ && bar_) {
-        // A screen built below the bar stays there when the bar turns see-through over it (its
-        // views were laid out for that place); one under the bar moves below it when it turns
-        // opaque.
-        const View* placed = child->isViewLoaded() ? child->view_.get() : nullptr;
-        const bool keptBelow = placed && isViewLoaded() && placed->superview() == view_.get() &&
-                               placed->frame().minY() >= bar_->frame().maxY();
         bool under = (child->edgesForExtendedLayout() & RectEdge::Top) &&
-                     ((bar_->isTranslucent() && !keptBelow) || child->extendedLayoutIncludesOpaqueBars());
+                     (bar_->isTranslucent() || child->extendedLayoutIncludesOpaqueBars());
         if (!under) top = bar_->frame().maxY();
     }
     if (TabBarController* tbc = tabBarController(); tbc && tbc->isTabBarVisibleFor(this)) {

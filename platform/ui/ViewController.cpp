@@ -26,9 +26,6 @@ const std::shared_ptr<View>& ViewController::view() {
     if (!view_) {
         loadView();
         if (!view_) setView(std::make_shared<View>(Screen::main().bounds()));
-        // A screen in a container builds its views in the place the container gives it (below a
-        // navigation bar, above a tab bar), as its bars stand now.
-        if (parent_) view_->setFrame(parent_->frameForChild(this));
         viewDidLoad();
     }
     return view_;

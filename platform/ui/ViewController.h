@@ -43,11 +43,10 @@ enum class ModalTransitionStyle { CoverVertical, FlipHorizontal, CrossDissolve, 
 // - present B from A: B viewDidLoad, A willDisappear, B willAppear, B didAppear, A didDisappear,
 //   then the completion (a present while one is already shown does nothing); dismissal mirrors it;
 // - tab switch from A to B: A willDisappear, B willAppear, A didDisappear, B didAppear.
-// A screen in a container is built in the place the container gives it (below a navigation bar,
-// above a tab bar, as the bars stand when the view loads); a screen outside one, at the screen's
-// size. The container places the view again after viewWillAppear, by its bars as they then stand
-// (a screen may change them there; a view below a bar that turns see-through stays below it), and
-// the views the screen built follow only their own autoresizing rules.
+// A screen builds its views at the size its view was loaded with (the screen's, unless it loads a
+// view of its own). Its container places the view once the screen has heard it will appear (below
+// an opaque navigation bar, above a tab bar, by the bars as the screen left them), and again
+// whenever the bars change; the views the screen built follow their own autoresizing rules.
 class ViewController : public Responder {
 public:
     static constexpr double kTransitionDuration = 0.35;

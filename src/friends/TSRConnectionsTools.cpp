@@ -45,6 +45,9 @@ TSRConnectionsTools::RowViews TSRConnectionsTools::addRowViews(platform::ui::Vie
     v.industry = greyLabel(Rect(120, 35, w / 3, 15));
     v.company = greyLabel(Rect(120, 50, w / 3, 15));
     v.job = greyLabel(Rect(120, 65, w / 3, 15));
+    v.industry->setAccessibilityIdentifier("industry");
+    v.company->setAccessibilityIdentifier("company");
+    v.job->setAccessibilityIdentifier("job");
     for (const auto& label : {v.industry, v.company, v.job}) content.addSubview(label);
     return v;
 }

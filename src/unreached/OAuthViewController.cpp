@@ -76,6 +76,8 @@ void OAuthViewController::viewDidLoad() {
     webView_ = std::make_shared<platform::ui::WebView>(view()->bounds());
     webView_->setDelegate(this);
     webView_->setAccessibilityIdentifier("webView");
+    // Placed below an opaque bar, the page follows the view, its foot in sight.
+    webView_->setAutoresizingMask(platform::ui::Autoresizing::FlexibleSize);
     view()->addSubview(webView_);
     configuration_ = configuration();
     state_ = newState();

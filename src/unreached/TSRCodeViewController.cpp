@@ -36,6 +36,9 @@ TSRScanningView& TSRCodeViewController::scanningView() {
         const Rect b = view()->bounds();
         scanningView_ = std::make_shared<TSRScanningView>(Rect(0, 64, b.width(), b.height() - 64));
         scanningView_->setAccessibilityIdentifier("scanningView");
+        // Placed below an opaque bar, the page is shorter than it was built: the overlay ends
+        // at the page's foot, and the mode bar stays there.
+        scanningView_->setAutoresizingMask(platform::ui::Autoresizing::FlexibleHeight);
     }
     return *scanningView_;
 }
@@ -48,6 +51,7 @@ platform::ui::View& TSRCodeViewController::buttonContainerView() {
             Rect(0, b.height() - kBarHeight - TSRFoundationCommon::getAdapterHeight(), b.width(), kBarHeight));
         buttonContainerView_->setBackgroundColor(Color::grey(0, 0.7));
         buttonContainerView_->setAccessibilityIdentifier("buttonContainerView");
+        buttonContainerView_->setAutoresizingMask(platform::ui::Autoresizing::FlexibleTopMargin);
         buttonContainerView_->addSubview(scanQRCodeButton().sharedView());
         buttonContainerView_->addSubview(scanBookButton().sharedView());
         buttonContainerView_->addSubview(scanStreetButton().sharedView());

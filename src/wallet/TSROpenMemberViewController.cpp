@@ -103,6 +103,9 @@ void TSROpenMemberViewController::initTableView() {
     myTableView_->setContentInset({});
     myTableView_->setSeparatorInset({});
     myTableView_->setAccessibilityIdentifier("vipTableView");
+    // The screen lies below the bar: the list follows the view, so that the benefits picture
+    // can be scrolled into sight whole.
+    myTableView_->setAutoresizingMask(platform::ui::Autoresizing::FlexibleHeight);
     view()->addSubview(myTableView_);
 }
 

@@ -75,6 +75,9 @@ void TSRWithdrawDepositViewController::createWithdrawDepositView() {
     scrollView_ = std::make_shared<platform::ui::ScrollView>(view()->frame());
     scrollView_->setBackgroundColor(WalletViews::pageGrey());
     scrollView_->setAccessibilityIdentifier("walletScrollView");
+    // The screen lies below the bar: the scroll view follows the view, so that the buttons at
+    // the foot of its content can be scrolled into sight.
+    scrollView_->setAutoresizingMask(platform::ui::Autoresizing::FlexibleHeight);
     view()->addSubview(scrollView_);
     // Only the 640 x 960 screen is too short for the buttons at the bottom.
     const auto mode = platform::ui::Screen::main().currentModeSize();

@@ -206,9 +206,10 @@ TEST_F(GiftPickerTest, SectionsIndexAndSearchFollowTheIndexedList) {
     EXPECT_EQ(p->title(), "赠送特萨罗");
     EXPECT_EQ(p->allNameFirstCharArray(), (std::vector<std::string>{"A", "T"}));
     auto& table = *p->contactTableView();
-    // Laid out for the place below the bar that the view has while it is built.
+    // Built at the screen's height, then placed below the bar: the list still ends inside it.
     EXPECT_EQ(p->view()->frame(), (platform::ui::Rect{0, 64, 320, 504}));
-    EXPECT_EQ(table.frame().height(), 504 - 102);
+    EXPECT_EQ(table.frame().height(), 568 - 102);
+    EXPECT_LE(table.frame().maxY(), p->view()->bounds().height());
     EXPECT_EQ(p->sectionIndexTitlesForTableView(table).size(), 28u);
     EXPECT_TRUE(p->sectionIndexTitlesForTableView(*p->contactSearchResultTableView()).empty());
 

@@ -122,6 +122,33 @@ constexpr Exception kExceptions[] = {
      "the discovery page's scrolling area is twice the screen's height, its timeline running past the bottom"},
     {"ChatViewController", K::TextCovered, "", "menu",
      "the row menu pops up over the rows above the pressed bubble"},
+    {"MyEmployeeViewController", K::OutsideWindow, "workView", "",
+     "the boss's fawn overlay is as high as the screen from the top of the view, which lies below the bar; it only "
+     "dims, its buttons high in it"},
+    {"MyEmployeeViewController", K::OutsideWindow, "bossView", "",
+     "the boss panel is 160 points high, 25 points into the boss area below the segments: on a 480-point screen it "
+     "ends 3 points past the bottom"},
+    {"TSRAppointStatusViewController", K::OutsideWindow, "replyDimView", "",
+     "the comment bar's dim view is as high as the screen from the top of the detail's view, which lies below the "
+     "bar; it only dims"},
+    {"TSRDreamListViewController", K::OutsideWindow, "userDreamListTableView", "",
+     "the dream page's list is 150 points taller than the screen, so that a row being edited can rise above the "
+     "keyboard"},
+    {"TSRAllWebSearchViewController", K::OutsideWindow, "myTableView", "",
+     "the search page's list starts 123 points down and is only 43 points shorter than the view; its rows are empty"},
+    {"TSRUserSearchInSystemViewController", K::TextCut, "industry", "",
+     "a found user's industry has one line of a third of the screen's width, and a longer one ends in an ellipsis"},
+    {"TSRSaroLetTableViewController", K::TextCut, "conversationDetail", "",
+     "the last message's line is 20 points high, and an emoji in it is a square 1.25 times the line's height: it "
+     "stands about a point past the label's top and foot, whole"},
+    {"TSRDreamsViewController", K::TextCovered, "", "rowFrame",
+     "each wish row's frame picture lies over the whole row, above its texts; it is clear inside its border"},
+    {"TSRDreamsViewController", K::TextCovered, "deleteHint", "myDreamListTableView",
+     "the list ends a quarter row above the bottom and the hint starts 25 points above it: on a 480-point screen "
+     "the lowest row reaches 6 points into the hint's line"},
+    {"TSRCodeViewController", K::TextCovered, "", "buttonContainerView",
+     "the scanner's overlay starts 64 points down its page, laid out for a see-through bar; opened below an opaque "
+     "bar on a 480-point screen, its link to the own QR code falls under the mode bar"},
     {"TSRMyNameCardViewController", K::TextCovered, "", "loveNumberLabelInLoveIndexBtn",
      "the love value stands 37 points from the right edge of the love-index button, over the end of its centred "
      "title"},

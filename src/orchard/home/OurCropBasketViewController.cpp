@@ -52,6 +52,9 @@ void OurCropBasketViewController::viewDidLoad() {
     tableView_->setDataSource(this);
     tableView_->setDelegate(this);
     tableView_->setAccessibilityIdentifier("basketTable");
+    // The screen lies below the bar: the list follows the view, so that its last rows can be
+    // scrolled into sight.
+    tableView_->setAutoresizingMask(platform::ui::Autoresizing::FlexibleHeight);
     view()->addSubview(tableView_);
 
     fruitRequest_ = std::make_shared<TSRSquareHttpRequest>();

@@ -69,6 +69,7 @@ TSRSwipeDreamListCell::TSRSwipeDreamListCell(const std::string& reuseIdentifier,
     content->addSubview(changeView_);
     auto overlay = std::make_shared<platform::ui::ImageView>(Rect(0, 0, W - 60, R));
     overlay->setImage(platform::ui::Image::named("8_03.png"));
+    overlay->setAccessibilityIdentifier("rowFrame");
     content->addSubview(overlay);
 }
 

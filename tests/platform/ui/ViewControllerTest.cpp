@@ -175,8 +175,12 @@ TEST_F(ViewControllerTest, ContentFrameFollowsExtendedLayoutEdgesAndBarTransluce
 class FrameNotingScreen : public ViewController {
 public:
     std::function<void(FrameNotingScreen&)> onWillAppear;
+    std::function<void(FrameNotingScreen&)> onDidLoad;
     std::vector<Rect> frames;
-    void viewDidLoad() override { frames.push_back(view()->frame()); }
+    void viewDidLoad() override {
+        frames.push_back(view()->frame());
+        if (onDidLoad) onDidLoad(*this);
+    }
     void viewWillAppear(bool) override {
         frames.push_back(view()->frame());
         if (onWillAppear) onWillAppear(*this);
@@ -225,29 +229,28 @@ TEST_F(ViewControllerTest, AScreenLoadedOutsideAStackIsPlacedByTheBarsAsItAppear
     }
 }
 
-// A screen whose view loads as it is pushed builds its views in the place the stack gives it
-// (below an opaque bar, above a tab bar; under a see-through bar when it extends there), so that
-// what it puts at its view's foot lies at the window's foot. It keeps that place when it makes
-// the bar see-through as it appears; made opaque over it, the bar moves it down.
-TEST_F(ViewControllerTest, AScreenPushedBuildsItsViewsInItsPlace) {
+// A screen whose view loads as it is pushed builds its views at the screen's size too, whatever
+// the bars; the stack places it once it has heard it will appear, by the bars as it left them (a
+// bar it makes see-through lets it under, one it makes opaque moves it below), and a list sized
+// from the screen that follows its view's height ends at the window's foot.
+TEST_F(ViewControllerTest, AScreenPushedBuildsAtTheScreensSizeAndIsPlacedAsItAppears) {
     struct Case {
         const char* name;
         bool translucentBar;
         unsigned edges;
         bool tabBar;
         std::optional<bool> barMadeTranslucent;
-        Rect built;
         Rect shown;
     };
     const Rect below{0, 64, 320, 504}, under{0, 0, 320, 568};
     const Case cases[] = {
-        {"below an opaque bar", false, RectEdge::All, false, {}, below, below},
-        {"under a see-through bar", true, RectEdge::All, false, {}, under, under},
+        {"below an opaque bar", false, RectEdge::All, false, {}, below},
+        {"under a see-through bar", true, RectEdge::All, false, {}, under},
         {"below a see-through bar, not extending under it", true, RectEdge::Left | RectEdge::Bottom | RectEdge::Right,
-         false, {}, below, below},
-        {"below an opaque bar, above the tab bar", false, RectEdge::All, true, {}, {0, 64, 320, 455}, {0, 64, 320, 455}},
-        {"below an opaque bar it makes see-through", false, RectEdge::All, false, true, below, below},
-        {"under a see-through bar it makes opaque", true, RectEdge::All, false, false, under, below},
+         false, {}, below},
+        {"below an opaque bar, above the tab bar", false, RectEdge::All, true, {}, {0, 64, 320, 455}},
+        {"below an opaque bar it makes see-through", false, RectEdge::All, false, true, under},
+        {"under a see-through bar it makes opaque", true, RectEdge::All, false, false, below},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,11 +266,19 @@ TEST_F(ViewControllerTest, AScreenPushedBuildsItsViewsInItsPlace) {
         }
         auto pushed = std::make_shared<FrameNotingScreen>();
         pushed->setEdgesForExtendedLayout(c.edges);
+        std::shared_ptr<View> list;
+        pushed->onDidLoad = [&list](FrameNotingScreen& s) {
+            list = std::make_shared<ScrollView>(s.view()->bounds());
+            list->setAutoresizingMask(Autoresizing::FlexibleSize);
+            s.view()->addSubview(list);
+        };
         if (const auto made = c.barMadeTranslucent)
             pushed->onWillAppear = [made](FrameNotingScreen& s) { s.navigationController()->navigationBar()->setTranslucent(*made); };
         nav->pushViewController(pushed, false);
         driver_.settle();
-        EXPECT_EQ(pushed->frames, (std::vector<Rect>{c.built, c.built, c.shown}));
+        EXPECT_EQ(pushed->frames, (std::vector<Rect>{under, under, c.shown}));
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->frame(), (Rect{0, 0, 320, c.shown.height()}));
     }
 }
 
