@@ -56,7 +56,8 @@ void collect(View* v, std::vector<View*>& out) {
 }
 
 std::vector<Window*> windowsTopFirst() {
-    auto list = Application::shared().windows();
+    // The on-screen keyboard's window too: a person sees its input's accessory bar.
+    auto list = Application::shared().screenWindows();
     std::reverse(list.begin(), list.end());
     std::vector<Window*> out;
     for (Window* w : list)
@@ -644,7 +645,7 @@ std::string UiDriver::dumpTree(const View* root) const {
     if (root) {
         dump(root, 0);
     } else {
-        auto list = Application::shared().windows();
+        auto list = Application::shared().screenWindows();
         for (Window* w : list) dump(w, 0);
     }
     return out.str();

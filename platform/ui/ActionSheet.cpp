@@ -43,6 +43,9 @@ ActionSheet::ActionSheet(std::string title, WeakRef<ActionSheetDelegate> delegat
         cancelIndex_ = static_cast<int>(buttons_.size());
         buttons_.push_back(*cancel);
     }
+    titlePanel_ = std::make_shared<View>();
+    titlePanel_->setBackgroundColor(Color::grey(0.97));
+    addSubview(titlePanel_);
     titleLabel_ = std::make_shared<Label>();
     titleLabel_->setFont(Font::systemFont(13));
     titleLabel_->setTextColor(Color::grey(0.56));
@@ -85,6 +88,7 @@ Button* ActionSheet::buttonAt(int i) const {
 
 void ActionSheet::rebuild() {
     titleLabel_->setText(title_);
+    titlePanel_->setHidden(title_.empty());
     for (auto& b : buttonViews_) b->removeFromSuperview();
     buttonViews_.clear();
     for (int i = 0; i < numberOfButtons(); ++i) {
@@ -120,6 +124,7 @@ void ActionSheet::layoutSubviews() {
     if (!title_.empty()) {
         double h = titleLabel_->sizeThatFits({inner - 2 * kMargin, 0}).height;
         titleLabel_->setFrame({2 * kMargin, y + kMargin, inner - 2 * kMargin, h});
+        titlePanel_->setFrame({kMargin, y, inner, h + 2 * kMargin - 0.5});
         y += h + 2 * kMargin;
     }
     for (int i = 0; i < numberOfButtons(); ++i) {

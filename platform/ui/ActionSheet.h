@@ -84,6 +84,8 @@ private:
     int cancelIndex_ = -1;
     int destructiveIndex_ = -1;
     ActionSheetStyle style_ = ActionSheetStyle::Automatic;
+    // The title stands on a panel of its own, above the buttons, like them.
+    std::shared_ptr<View> titlePanel_;
     std::shared_ptr<Label> titleLabel_;
     std::vector<std::shared_ptr<Button>> buttonViews_;
     bool dismissing_ = false;

@@ -642,7 +642,8 @@ void Application::scheduleLayoutPass() {
 
 void Application::layoutIfNeeded() {
     layoutScheduled_ = false;
-    for (Window* w : windows())
+    // The keyboard's window too: its input's accessory view lies in it.
+    for (Window* w : screenWindows())
         if (!w->isHidden()) w->layoutIfNeeded();
 }
 

@@ -379,14 +379,16 @@ def menu_art():
 
 
 def screen_pieces():
-    # The plate of the fruit count (or a friend's name) over the clock: a cream pill as tall as
+    # The plate of the fruit count (or a friend's name) over the clock: a cream plate as tall as
     # the picture, its rim white, so that the upper line's text, which reaches the picture's top,
-    # stands on the pill rather than on its edge.
+    # stands on the plate rather than on its edge. Its corners are only slightly rounded: the
+    # name above the clock is centred 8 points right of the plate's middle, and a five-character
+    # name reaches into the plate's right end.
     defs = linear("p", [(0, "#FFFFFF"), (0.5, "#FFF8EA"), (1, "#FFE9C2")]) + shadow_filter("s", dy=1, blur=1, opacity=0.35)
     write("square_garden_fruitshownumber",
-          svg(80, 32, '<g filter="url(#s)"><rect x="0.7" y="0.7" width="78.6" height="29.6" rx="14.8" fill="url(#p)" '
+          svg(80, 32, '<g filter="url(#s)"><rect x="0.7" y="0.7" width="78.6" height="29.6" rx="5" fill="url(#p)" '
                       'stroke="#FFFFFF" stroke-width="1.4"/></g>'
-                      f'<rect x="2.4" y="2.4" width="75.2" height="26.2" rx="13.1" fill="none" stroke="{ORANGE}" '
+                      f'<rect x="2.4" y="2.4" width="75.2" height="26.2" rx="3.3" fill="none" stroke="{ORANGE}" '
                       'stroke-width="0.8" opacity="0.35"/>'
                       '<line x1="14" y1="15.5" x2="66" y2="15.5" stroke="#FFC88F" stroke-width="0.8" stroke-dasharray="2 2"/>', defs))
     write("square_garden_tessarobg", svg(34, 27, fruit(16, 16, 9.5), fruit_defs()))

@@ -104,4 +104,31 @@ TEST_F(AlertViewTest, ActionSheetIndexesRunDestructiveOthersThenCancel) {
     EXPECT_EQ(recorder_->calls, (std::vector<std::string>{"sheet 2"}));
 }
 
+// The title stands on a panel of the sheet, above its buttons, so that the screen beneath never
+// shows through behind it; a sheet without a title has no panel.
+TEST_F(AlertViewTest, ASheetsTitleStandsOnItsOwnPanelAboveTheButtons) {
+    for (const std::string title : {"上传图片", ""}) {
+        SCOPED_TRACE(title);
+        auto sheet = ActionSheet::create(title, recorder_.get(), "取消", std::nullopt, {"拍照", "从相册中选择"});
+        sheet->showInView(recorder_.get());
+        sheet->layoutIfNeeded();
+        const View* label = nullptr;
+        for (const auto& v : sheet->subviews())
+            if (v->accessibilityIdentifier() == "actionSheetTitle") label = v.get();
+        ASSERT_TRUE(label);
+        const View* panel = nullptr;
+        for (const auto& v : sheet->subviews())
+            if (v.get() != label && !v->isHidden() && v->backgroundColor().alpha() == 1 && !dynamic_cast<Button*>(v.get()))
+                panel = v.get();
+        if (title.empty()) {
+            EXPECT_FALSE(panel);
+        } else {
+            ASSERT_TRUE(panel);
+            EXPECT_TRUE(panel->frame().contains(label->frame()));
+            EXPECT_LE(panel->frame().maxY(), sheet->buttonAt(0)->frame().minY());
+        }
+        ASSERT_TRUE(driver_.tapActionSheetButton("取消"));
+    }
+}
+
 }  // namespace

@@ -43,6 +43,20 @@ protected:
     int hiddenTaps_ = 0;
 };
 
+// The accessory view's own views are laid out with the keyboard's window, so a button on it
+// shows its title (or its picture).
+TEST_F(KeyboardWindowTest, TheAccessorysViewsAreLaidOutInTheKeyboardsWindow) {
+    auto hide = std::make_shared<Button>(Rect{270, 7, 40, 30});
+    hide->setTitle("收起");
+    accessory_->addSubview(hide);
+    ASSERT_TRUE(driver_.tap(field_.get()));
+    driver_.settle();
+    ASSERT_EQ(accessory_->superview(), &keyboard());
+    const Rect title = hide->titleLabel()->frame();
+    EXPECT_GT(title.width(), 0);
+    EXPECT_TRUE(hide->bounds().contains(title));
+}
+
 // The keyboard is a window of its own over the screen's foot, its input's accessory view along
 // its top, its keys typing into the field; what lies under it takes no touch; alerts come above
 // it (and dim it); it goes when the field lets the keyboard go.
