@@ -185,13 +185,15 @@ Rect TextView::caretRect() const {
     // After a line break the caret starts the next line (the text before it ends in an empty line).
     const std::string before = storage_.substring({0, caret}).string();
     if (!before.empty() && before.back() == '\n') return {content.x(), y, 2, lh};
-    // Its line starts at the first character laid out on it: the least n for which the text up to
-    // and with that character is as tall as the text before the caret.
-    std::size_t first = 0, last = caret;
-    while (first < last) {
-        const std::size_t middle = first + (last - first) / 2;
-        if (heightBefore(middle + 1) >= height) last = middle;
-        else first = middle + 1;
+    // Its line starts where the last line of the text before the caret starts, as that text breaks
+    // into lines (at a space before a word that no longer fits, or inside a word too long for one).
+    std::size_t first = 0;
+    const auto lines =
+        TextMeasurer::current().shownLines(storage_.substring({0, caret}), font_, {content.width(), 0}, o);
+    if (!lines.empty()) {
+        const std::string& last = lines.back();
+        const std::size_t at = last.empty() ? before.size() : before.rfind(last);
+        if (at != std::string::npos) first = utf16Length(std::string_view(before).substr(0, at));
     }
     const double width = first >= caret ? 0
                                         : TextMeasurer::current().measure(storage_.substring({first, caret - first}), font_, {}, o).width;

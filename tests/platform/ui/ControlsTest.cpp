@@ -221,6 +221,18 @@ TEST_F(ControlsTest, TextViewEditsThroughItsDelegateAndGrowsWithItsText) {
     EXPECT_EQ(editor->changes, 3);
 }
 
+// A word that no longer fits moves whole to the next line, and the caret stands after it there,
+// where the word is drawn.
+TEST_F(ControlsTest, ATextViewsCaretFollowsAWordThatMovedToTheNextLine) {
+    auto tv = add(std::make_shared<TextView>(Rect{10, 10, 200, 80}));
+    tv->setFont(Font::systemFont(16));
+    driver_.settle();
+    // 8 points a letter in 190: sixteen letters and a space, then a ten-letter word that moves on.
+    ASSERT_TRUE(driver_.typeText(tv.get(), std::string(16, 'a') + " " + std::string(10, 'b')));
+    EXPECT_DOUBLE_EQ(tv->caretRect().x(), TextView::kLinePadding + 10 * 8);
+    EXPECT_DOUBLE_EQ(tv->caretRect().y(), tv->textContainerInset().top + 16 * 1.2);
+}
+
 // Typed past its height, a text view scrolls to keep the caret in sight; the caret stands after
 // the last character as the lines break and starts the next line after a return, the same for
 // the scrolling and the drawing.
