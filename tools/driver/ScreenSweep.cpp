@@ -139,8 +139,8 @@ constexpr Exception kExceptions[] = {
     {"TSRUserSearchInSystemViewController", K::TextCut, "industry", "",
      "a found user's industry has one line of a third of the screen's width, and a longer one ends in an ellipsis"},
     {"TSRSaroLetTableViewController", K::TextCut, "conversationDetail", "",
-     "the last message's line is 20 points high, and an emoji in it is a square 1.25 times the line's height: it "
-     "stands about a point past the label's top and foot, whole"},
+     "the last message has one 20-point line in its row: a longer message shows its first line, and an emoji in "
+     "it, a square 1.25 times the line's height, stands about a point past the label's top and foot, whole"},
     {"TSRDreamsViewController", K::TextCovered, "", "rowFrame",
      "each wish row's frame picture lies over the whole row, above its texts; it is clear inside its border"},
     {"TSRDreamsViewController", K::TextCovered, "deleteHint", "myDreamListTableView",
