@@ -176,27 +176,24 @@ Rect TextView::caretRect() const {
     const std::size_t caret = std::min(selection_.location, storage_.length());
     TextLayoutOptions o;
     o.lineSpacing = lineSpacing_;
-    // How tall the text before index n lays out in the container.
-    const auto heightBefore = [&](std::size_t n) {
-        return n == 0 ? lh : TextMeasurer::current().measure(storage_.substring({0, n}), font_, {content.width(), 0}, o).height;
-    };
-    const double height = heightBefore(caret);
+    const TextMeasurer& measurer = TextMeasurer::current();
+    // The text before the caret, laid out in the container: its height gives the caret's line.
+    const AttributedString prefix = storage_.substring({0, caret});
+    const double height = caret == 0 ? lh : measurer.measure(prefix, font_, {content.width(), 0}, o).height;
     const double y = content.y() + std::max(0.0, height - lh);
     // After a line break the caret starts the next line (the text before it ends in an empty line).
-    const std::string before = storage_.substring({0, caret}).string();
+    const std::string before = prefix.string();
     if (!before.empty() && before.back() == '\n') return {content.x(), y, 2, lh};
     // Its line starts where the last line of the text before the caret starts, as that text breaks
     // into lines (at a space before a word that no longer fits, or inside a word too long for one).
     std::size_t first = 0;
-    const auto lines =
-        TextMeasurer::current().shownLines(storage_.substring({0, caret}), font_, {content.width(), 0}, o);
+    const auto lines = measurer.shownLines(prefix, font_, {content.width(), 0}, o);
     if (!lines.empty()) {
         const std::string& last = lines.back();
         const std::size_t at = last.empty() ? before.size() : before.rfind(last);
         if (at != std::string::npos) first = utf16Length(std::string_view(before).substr(0, at));
     }
-    const double width = first >= caret ? 0
-                                        : TextMeasurer::current().measure(storage_.substring({first, caret - first}), font_, {}, o).width;
+    const double width = first >= caret ? 0 : measurer.measure(storage_.substring({first, caret - first}), font_, {}, o).width;
     return {content.x() + std::min(width, content.width()), y, 2, lh};
 }
 
