@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Times a cold configure, build and test run of a fresh clone, and the fuzz step, as CI sees it: a new folder, no
-# compiler cache, only the cores it is given. Prints the three figures in seconds.
+# Times the whole of CI (.ci/run) on a fresh clone as CI sees it: a new folder, no compiler cache,
+# only the cores it is given. Prints each step's wall time (set-up, the sanitizer build, the suite,
+# the fuzz step, the release client and its first screen, the rest of the release preset) and the
+# total.
 #   scripts/build-time.sh [--cores N] [--repo DIR] [--keep]
 # --cores N   pins every step to N cores with taskset (default: all of them)
 # --repo DIR  the repository to clone (default: this checkout; committed work only)
@@ -26,21 +28,21 @@ if ((keep == 0)); then trap 'rm -rf "$work"' EXIT; fi
 git clone -q "$repo" "$work/tessaro"
 cd "$work/tessaro"
 
-cpus="0-$((cores - 1))"
-export CCACHE_DISABLE=1
-pinned() { taskset -c "$cpus" "$@"; }
-seconds() { local start=$EPOCHREALTIME; "$@" >"$work/step.log" 2>&1 || { tail -n 40 "$work/step.log"; return 1; }
-            awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }'; }
+# nproc inside the pinned run counts only the cores it is given, as on a small machine; the builds
+# take as many jobs.
+export CCACHE_DISABLE=1 CMAKE_BUILD_PARALLEL_LEVEL="$cores"
+start=$EPOCHREALTIME
+status=0
+taskset -c "0-$((cores - 1))" bash .ci/run >"$work/ci.log" 2>&1 || status=$?
+total=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
 
-configure=$(seconds pinned cmake --preset debug -DTSR_WERROR=ON)
-build=$(seconds pinned cmake --build --preset debug -j "$cores")
-test=$(seconds pinned ctest --preset debug -j "$cores")
-fuzz=$(seconds pinned scripts/fuzz.sh --ci)
-
-printf 'cores     %s\n' "$cores"
-printf 'configure %6.1f s\n' "$configure"
-printf 'build     %6.1f s\n' "$build"
-printf 'test      %6.1f s\n' "$test"
-printf 'fuzz      %6.1f s   (the fuzz preset built and its CI run)\n' "$fuzz"
-awk -v a="$configure" -v b="$build" -v c="$test" -v d="$fuzz" 'BEGIN { printf "total     %6.1f s\n", a + b + c + d }'
+printf 'cores %s, clone %s\n' "$cores" "$work/tessaro"
+grep -E '^== .*: [0-9.]+ s' "$work/ci.log" | sed 's/^== //' |
+  awk -F': ' '{ split($2, t, " "); printf "%-24s %7.1f s  %5.1f min%s\n", $1, t[1], t[1] / 60, (NF > 2 || $2 ~ /failed/ ? "  FAILED" : "") }'
+printf '%-24s %7.1f s  %5.1f min\n' "total" "$total" "$(awk -v t="$total" 'BEGIN { printf "%.1f", t / 60 }')"
+if ((status != 0)); then
+  echo "build-time: .ci/run failed (status $status); its last lines:" >&2
+  tail -n 40 "$work/ci.log" >&2
+  exit "$status"
+fi
 ((keep == 0)) || echo "clone kept in $work/tessaro"

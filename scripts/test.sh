@@ -3,15 +3,16 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-scripts/setup.sh
+source scripts/steps.sh
+step setup scripts/setup.sh
 # Let ccache hit across checkouts in different folders (CI clones afresh).
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
-cmake --preset debug -DTSR_WERROR=$werror >/dev/null
-cmake --build --preset debug
+step "debug: configure" cmake --preset debug -DTSR_WERROR=$werror >/dev/null
+step "debug: build" cmake --build --preset debug
 # A test that fails under load is a fault to fix where it is: nothing is retried.
-ctest --preset debug -j "$(nproc)"
+step "debug: tests" ctest --preset debug -j "$(nproc)"
 # The fuzz targets replay their committed corpora (every fixed crash among them) and take a
 # short fixed-seed run each.
-scripts/fuzz.sh --ci
+step fuzz scripts/fuzz.sh --ci
