@@ -179,9 +179,9 @@ TEST_F(SandboxOrchardTest, TheGardensByRipenessListTheFriendsGardensAsTheWalkSer
         const json shown = garden->lastBody();
         EXPECT_EQ(listed[friendId].value("userNickName", ""), shown.value("userNickName", "?"));
         EXPECT_EQ(listed[friendId].value("vipState", ""), shown.value("userVIPState", "?"));
-        // Ripe fruit on the tree: ripe by the server's time.
+        // Ripe fruit on the tree: ripened before the server's time, which the list shows as ripe.
         ASSERT_NE(shown.value("totalMatureFruitNumber", "0"), "0");
-        EXPECT_LE(std::stoll(listed[friendId].value("userRipeFruitTime", "")), std::stoll(now));
+        EXPECT_LT(std::stoll(listed[friendId].value("userRipeFruitTime", "")), std::stoll(now));
     }
 }
 
