@@ -1,5 +1,6 @@
 #include "platform/media/AudioSession.h"
 
+#include "platform/media/AudioPlayer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
@@ -116,6 +117,14 @@ std::filesystem::path AudioSession::fileInput() const {
 void AudioSession::addActivity(std::weak_ptr<AudioActivity> activity) {
     std::erase_if(activities_, [](const auto& w) { return w.expired(); });
     activities_.push_back(std::move(activity));
+}
+
+bool AudioSession::isPlaying() const {
+    return std::any_of(activities_.begin(), activities_.end(), [](const std::weak_ptr<AudioActivity>& weak) {
+        const auto activity = weak.lock();
+        const auto* player = dynamic_cast<const AudioPlayer*>(activity.get());
+        return player && player->isPlaying();
+    });
 }
 
 }  // namespace platform::media

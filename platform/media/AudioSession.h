@@ -80,6 +80,8 @@ public:
 
     // Recorders and players register while they run, so an interruption reaches them.
     void addActivity(std::weak_ptr<AudioActivity> activity);
+    // Whether some player is playing now (started, and neither finished, stopped nor gone).
+    bool isPlaying() const;
 
 private:
     static ProcessInstance<AudioSession>& instance();

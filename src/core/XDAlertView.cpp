@@ -1,5 +1,6 @@
 #include "core/XDAlertView.h"
 
+#include "core/KeyboardLift.h"
 #include "core/TSRTimeTools.h"
 
 #include "platform/foundation/Text.h"
@@ -158,9 +159,11 @@ void XDAlertView::layoutIcon(const std::string& content, const std::optional<std
     topTItleLabel_->setFont(Font::boldSystemFont(18));
     topTItleLabel_->setTextColor(Color::black());
     addSubview(topTItleLabel_);
-    iconView_ = std::make_shared<platform::ui::ImageView>(Rect(15, 58, 80, 80));
-    addSubview(iconView_);
-    if (icon && !icon->empty()) {
+    // Without an icon the content takes the dialog's width.
+    const bool hasIcon = icon && !icon->empty();
+    if (hasIcon) {
+        iconView_ = std::make_shared<platform::ui::ImageView>(Rect(15, 58, 80, 80));
+        addSubview(iconView_);
         std::weak_ptr<platform::ui::ImageView> weakIcon = iconView_;
         platform::services::RemoteImageLoader::shared().load(
             *icon, [weakIcon](platform::Result<platform::services::RemoteImageLoader::Image> image,
@@ -170,7 +173,7 @@ void XDAlertView::layoutIcon(const std::string& content, const std::optional<std
                 view->setImage(platform::ui::Image::fromBitmap(**image));
             });
     }
-    alertContentLabel_ = label(Rect(105, 63, w - 125, 60), content);
+    alertContentLabel_ = label(hasIcon ? Rect(105, 63, w - 125, 60) : Rect(15, 63, w - 30, 60), content);
     alertContentLabel_->setNumberOfLines(0);
     alertContentLabel_->setTextAlignment(platform::ui::TextAlignment::Left);
     alertContentLabel_->setFont(Font::boldSystemFont(16));
@@ -260,6 +263,8 @@ void XDAlertView::willMoveToSuperview(View* newSuperview) {
 void XDAlertView::removeFromSuperview() {
     View* host = superview();
     if (!host || removing_) return;
+    // The number pad goes down as the dialog leaves, not after it has gone.
+    endEditing(true);
     removing_ = true;
     if (backImageView_) {
         backImageView_->View::removeFromSuperview();
@@ -316,6 +321,10 @@ void XDAlertView::buyAction() {
     const std::string now = qualityTF_->text();
     if (platform::text::length(now) > 1 && now[0] == '0') qualityTF_->setText(platform::text::substringFrom(now, 1));
 }
+
+void XDAlertView::textFieldDidBeginEditing(platform::ui::TextField&) { KeyboardLift::raise(sharedView()); }
+
+void XDAlertView::textFieldDidEndEditing(platform::ui::TextField&) { KeyboardLift::lower(sharedView()); }
 
 bool XDAlertView::textFieldShouldChangeCharactersInRange(platform::ui::TextField& field, platform::ui::Range range,
                                                          const std::string& replacement) {

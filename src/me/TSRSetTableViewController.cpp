@@ -6,12 +6,10 @@
 #include "chat/ViewControllerHUD.h"
 #include "core/AppStrings.h"
 #include "core/Prompts.h"
-#include "core/ReplyCode.h"
 #include "core/TSRShareTools.h"
 #include "core/TSRSystemInfoTool.h"
 #include "me/TSRCacheCleaner.h"
 
-#include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ImChatManager.h"
@@ -162,47 +160,20 @@ void TSRSetTableViewController::setInvisibleVisit(bool on) {
 
 void TSRSetTableViewController::isHiddenAction(platform::ui::Button& sender) {
     hiddenButton_ = std::dynamic_pointer_cast<platform::ui::Button>(sender.shared_from_this());
-    if (platform::UserDefaults::standard().boolean(kInvisibleVisit)) {
+    auto& defaults = platform::UserDefaults::standard();
+    if (defaults.boolean(kInvisibleVisit)) {
         setInvisibleVisit(false);
         Prompts::bar("设置成功", platform::ui::MessageBarStyle::Success);
         return;
     }
-    if (platform::UserDefaults::standard().string("login_userVIPState") == "0") {
-        Prompts::bar("您不是VIP会员，不能隐身!");
-        return;
-    }
-    // The stored state may be stale or missing: the server's word on the membership decides.
-    if (checkingVip_) return;
-    checkingVip_ = true;
-    if (!vipCheck_) vipCheck_ = std::make_shared<TSRUserProfileHttpRequest>();
-    vipCheck_->setDelegate(static_cast<TSRUserProfileHttpRequestDelegate*>(this));
-    const std::string userId = TSRSystemInfoTool::getUserId();
-    vipCheck_->loadUserProfileWithUserId(userId, userId, "1");
-}
-
-bool TSRSetTableViewController::respondsTo(TSRUserProfileHttpRequestDelegate::Method m) const {
-    using M = TSRUserProfileHttpRequestDelegate::Method;
-    return m == M::LoadUserProfileWithResultBody || m == M::LoadUserProfileFailed;
-}
-
-void TSRSetTableViewController::loadUserProfileWithResultBody(const nlohmann::json& body) {
-    checkingVip_ = false;
-    if (!replySucceeded(body)) {
-        loadUserProfileFailed();
-        return;
-    }
-    const auto state = platform::json::text(body, "userVIPState");
-    if (!state || state->empty() || *state == "0") {
+    // The membership stored at the last load of the own profile decides; none stored is no
+    // refusal. Whether a visit stays unseen is the server's to grant.
+    if (defaults.string("login_userVIPState") == "0") {
         Prompts::bar("您不是VIP会员，不能隐身!");
         return;
     }
     setInvisibleVisit(true);
     Prompts::bar("设置成功", platform::ui::MessageBarStyle::Success);
-}
-
-void TSRSetTableViewController::loadUserProfileFailed() {
-    checkingVip_ = false;
-    Prompts::bar("设置失败，请稍后再试");
 }
 
 // --- leaving -------------------------------------------------------------------------------

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "core/TSRUserProfileHttpRequest.h"
-#include "platform/ui/TextSwitch.h"
-
 #include "platform/ui/Button.h"
 #include "platform/ui/TableViewController.h"
+#include "platform/ui/TextSwitch.h"
 
 #include <memory>
 #include <string>
@@ -14,12 +12,11 @@
 // bar and the chat read when a message arrives or a voice plays ("system_vibrate_flag",
 // "system_message_prompt_flag", "sarolet_voice_playBack_mode"), clearing the caches, the about
 // page, and logout. The switches and the invisible visit are the installation's, whoever logs
-// in. Turning the invisible visit on asks the server for the own profile and follows its VIP
-// state. Logout logs the instant-messaging account off (unbinding the device's push token),
+// in. Turning the invisible visit on is refused only when the stored VIP state is "0"; turning
+// it off is always allowed. Logout logs the instant-messaging account off (unbinding the device's push token),
 // removes the login secrets and goes back to the login screen; a log-off the service refuses
 // shows its description and keeps the member logged in. A right swipe goes back. Main thread.
-class TSRSetTableViewController final : public platform::ui::TableViewController,
-                                        public TSRUserProfileHttpRequestDelegate {
+class TSRSetTableViewController final : public platform::ui::TableViewController {
 public:
     static constexpr int kRowCount = 9;
 
@@ -42,10 +39,6 @@ public:
     void backAction();
     void shareAction();
 
-    bool respondsTo(TSRUserProfileHttpRequestDelegate::Method m) const override;
-    void loadUserProfileWithResultBody(const nlohmann::json& body) override;
-    void loadUserProfileFailed() override;
-
     const std::shared_ptr<platform::ui::TextSwitch>& switchOfVabration() const { return switchOfVabration_; }
     const std::shared_ptr<platform::ui::TextSwitch>& switchOfMessagePrompt() const { return switchOfMessagePrompt_; }
     const std::shared_ptr<platform::ui::TextSwitch>& switchOfSaroletVoicePlayback() const { return switchOfSaroletVoicePlayback_; }
@@ -57,6 +50,4 @@ private:
     std::shared_ptr<platform::ui::TextSwitch> switchOfMessagePrompt_;
     std::shared_ptr<platform::ui::TextSwitch> switchOfSaroletVoicePlayback_;
     std::weak_ptr<platform::ui::Button> hiddenButton_;
-    std::shared_ptr<TSRUserProfileHttpRequest> vipCheck_;
-    bool checkingVip_ = false;
 };

@@ -94,15 +94,64 @@ TEST_F(XDAlertViewTest, WithoutALeftTitleOneRightButtonShows) {
     EXPECT_EQ(rulesAt160, 2);
 }
 
-TEST_F(XDAlertViewTest, TheIconDialogShowsNeitherTitleNorCloseButton) {
-    auto alert = XDAlertView::initWithTitle("不显示", "确定购买张三吗？", std::string("取消"), "确定", "购买职员", std::nullopt);
+TEST_F(XDAlertViewTest, TheIconDialogShowsNeitherTitleNorCloseButtonAndItsTextTakesTheRoomOfAMissingIcon) {
+    const double w = XDAlertView::alertWidth();
+    struct Case {
+        const char* name;
+        std::optional<std::string> icon;
+        bool iconShown;
+        Rect content;
+    };
+    const Case cases[] = {
+        {"an icon", std::string("file:///no/such/avatar.png"), true, Rect(105, 63, w - 125, 60)},
+        {"no icon", std::nullopt, false, Rect(15, 63, w - 30, 60)},
+        {"an empty address", std::string(), false, Rect(15, 63, w - 30, 60)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto alert = XDAlertView::initWithTitle("不显示", "您确定要解雇“胖虎”吗？", std::string("取消"), "确定", "解雇职员", c.icon);
+        alert->show();
+        driver_.advance(0.35);
+        EXPECT_FALSE(driver_.isShowing("不显示"));
+        EXPECT_TRUE(driver_.isShowing("解雇职员"));
+        EXPECT_EQ(driver_.findById("closeBtn"), nullptr);
+        EXPECT_EQ(alert->iconView() != nullptr, c.iconShown);
+        if (alert->iconView()) {
+            EXPECT_EQ(alert->iconView()->frame(), Rect(15, 58, 80, 80));
+        }
+        EXPECT_EQ(alert->alertContentLabel()->frame(), c.content);
+        ASSERT_TRUE(driver_.tap(alert->leftBtn().get()));
+        driver_.advance(0.35);
+    }
+}
+
+// While the quantity has the number pad, the dialog stands 100 points higher, where the pad
+// leaves both its buttons in reach; it comes back down when the pad goes.
+TEST_F(XDAlertViewTest, ThePurchaseDialogRisesAboveTheNumberPadWhileTheQuantityIsEdited) {
+    auto alert = XDAlertView::initWithTitle("购买特萨罗", "", "0", "取消", "立即购买");
     alert->show();
     driver_.advance(0.35);
-    EXPECT_FALSE(driver_.isShowing("不显示"));
-    EXPECT_TRUE(driver_.isShowing("购买职员"));
-    EXPECT_EQ(driver_.findById("closeBtn"), nullptr);
-    EXPECT_EQ(alert->iconView()->frame(), Rect(15, 58, 80, 80));
-    EXPECT_EQ(alert->alertContentLabel()->frame().x(), 105);
+    const double rest = alert->frame().y();
+    ASSERT_TRUE(driver_.tap(alert->qualityTF().get()));
+    driver_.advance(0.5);
+    ASSERT_TRUE(platform::ui::Application::shared().keyboard().visible);
+    EXPECT_DOUBLE_EQ(alert->frame().y(), rest - 100);
+    EXPECT_LE(alert->convertRectToView(alert->bounds(), nullptr).maxY(),
+              platform::ui::Application::shared().keyboard().frame.minY());
+    ASSERT_TRUE(driver_.tapId("closeBtn"));   // the close mark too, at the top
+    driver_.advance(0.35);
+    alert->show();
+    driver_.advance(0.35);
+    ASSERT_TRUE(driver_.tap(alert->qualityTF().get()));
+    driver_.advance(0.5);
+    ASSERT_TRUE(driver_.tap(alert->alertContentLabel().get()));   // a touch on the dialog puts the pad away
+    driver_.advance(0.5);
+    EXPECT_FALSE(platform::ui::Application::shared().keyboard().visible);
+    EXPECT_DOUBLE_EQ(alert->frame().y(), rest);
+    ASSERT_TRUE(driver_.tap(alert->qualityTF().get()));
+    driver_.advance(0.5);
+    EXPECT_TRUE(driver_.tap(alert->rightBtn().get()));
+    EXPECT_FALSE(platform::ui::Application::shared().keyboard().visible);
 }
 
 TEST_F(XDAlertViewTest, PurchaseQuantityIsLimitedAndPricedAtATenthPerFruit) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +155,34 @@ TEST_F(SandboxOrchardTest, AVoiceBottleRecordedAndHungOnAFriendsTreeIsShakenDown
     ASSERT_TRUE(voice->bottle);
     EXPECT_EQ(voice->bottle->contentType, "3");
     EXPECT_TRUE(platform::media::wavFileDuration(voice->bottle->wishContentFileName.value_or("")));
+}
+
+// The gardens by ripeness are those the walk visits: the members' and their friends', each with
+// the name, level and ripe fruit its garden shows.
+TEST_F(SandboxOrchardTest, TheGardensByRipenessListTheFriendsGardensAsTheWalkServesThem) {
+    std::map<std::string, json> listed;
+    std::string now;
+    for (int page = 1;; ++page) {
+        auto reply = call([&](auto& r) { r.loadGardenMatureListWithPage(std::to_string(page)); });
+        const json body = reply->lastBody();
+        ASSERT_EQ(body.value("resultCode", ""), "0");
+        now = body.value("currenttime", "");
+        for (const auto& entry : body["manureList"]) listed[entry.value("userId", "")] = entry;
+        if (page >= std::stoi(body.value("totalpage", "1"))) break;
+    }
+    EXPECT_TRUE(listed.count(me_));
+    // 果园老王, 桃花岛主 and 阿香 follow the demo member.
+    for (const char* friendId : {"100002", "100003", "100004"}) {
+        SCOPED_TRACE(friendId);
+        ASSERT_TRUE(listed.count(friendId));
+        auto garden = call([&](auto& r) { r.loadOrchardInfoWithUserId(me_, friendId); });
+        const json shown = garden->lastBody();
+        EXPECT_EQ(listed[friendId].value("userNickName", ""), shown.value("userNickName", "?"));
+        EXPECT_EQ(listed[friendId].value("vipState", ""), shown.value("userVIPState", "?"));
+        // Ripe fruit on the tree: ripened before the server's time, which the list shows as ripe.
+        ASSERT_NE(shown.value("totalMatureFruitNumber", "0"), "0");
+        EXPECT_LT(std::stoll(listed[friendId].value("userRipeFruitTime", "")), std::stoll(now));
+    }
 }
 
 // The mall's exchanges spend the basket's fruit.

@@ -132,28 +132,21 @@ TEST_F(SetTableViewControllerTest, EachSwitchStoresItsOwnKeyAndTheChatFollowsThe
     }
 }
 
-TEST_F(SetTableViewControllerTest, TheInvisibleVisitTurnsOnOnlyForAMemberTheServerCallsVip) {
+TEST_F(SetTableViewControllerTest, TheInvisibleVisitFollowsTheStoredVipStateAndAsksNobody) {
     struct Case {
         const char* name;
         std::optional<std::string> storedVip;
         bool flagBefore;
-        std::optional<json> reply;   // the own profile the server gives; nullopt: none asked
-        bool serverFails;
         bool flagAfter;
         const char* bar;
     };
     const Case cases[] = {
-        {"turning off needs no membership", "0", true, std::nullopt, false, false, "提示/设置成功"},
-        {"a stored 0 is refused at once", "0", false, std::nullopt, false, false, "提示/您不是VIP会员，不能隐身!"},
-        {"the server confirms", "2", false, wholeProfile(kUser, {{"userVIPState", "3"}}), false, true, "提示/设置成功"},
-        {"the membership has ended", "2", false, wholeProfile(kUser, {{"userVIPState", "0"}}), false, false,
-         "提示/您不是VIP会员，不能隐身!"},
-        {"nothing stored, a member", std::nullopt, false, wholeProfile(kUser, {{"userVIPState", "1"}}), false, true,
-         "提示/设置成功"},
-        // A missing VIP state is no membership.
-        {"nothing stored, no state", std::nullopt, false, json{{"resultCode", "0"}, {"userId", kUser}}, false, false,
-         "提示/您不是VIP会员，不能隐身!"},
-        {"the server fails", "2", false, json(), true, false, "提示/设置失败，请稍后再试"},
+        {"turning off needs no membership", "0", true, false, "提示/设置成功"},
+        {"turning off with no state stored", std::nullopt, true, false, "提示/设置成功"},
+        {"a stored 0 is refused", "0", false, false, "提示/您不是VIP会员，不能隐身!"},
+        {"a stored membership", "3", false, true, "提示/设置成功"},
+        {"nothing stored", std::nullopt, false, true, "提示/设置成功"},
+        {"an empty state is no 0", "", false, true, "提示/设置成功"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,17 +155,10 @@ TEST_F(SetTableViewControllerTest, TheInvisibleVisitTurnsOnOnlyForAMemberTheServ
         defaults().setBool("invisible_visit_flag", c.flagBefore);
         showSettings();
         platform::ui::MessageBarManager::shared().reset();
-        const auto asked = requestsOf("member", "getinfo");
-        if (c.serverFails) server_.replyOnce("/api/member.php", "getinfo", platform::testing::FixtureReply::withStatus(500));
-        else if (c.reply) reply("member", "getinfo", *c.reply);
+        const auto asked = server_.requestCount();
         ASSERT_TRUE(driver_.tapId("invisibleVisitButton"));
         ASSERT_TRUE(settleNetwork());
-        const bool wasAsked = c.serverFails || c.reply.has_value();
-        EXPECT_EQ(requestsOf("member", "getinfo"), asked + (wasAsked ? 1 : 0));
-        if (wasAsked) {
-            EXPECT_EQ(lastRequest("member", "getinfo")->field("targetUserId"), kUser);
-            EXPECT_EQ(lastRequest("member", "getinfo")->field("invisibleVisitFlag"), "1");
-        }
+        EXPECT_EQ(server_.requestCount(), asked);
         EXPECT_EQ(defaults().boolean("invisible_visit_flag"), c.flagAfter);
         EXPECT_EQ(checkImage(), c.flagAfter ? "sarolet_dreamList_tbox.png" : "sarolet_dreamList_box.png");
         EXPECT_EQ(bars(), std::vector<std::string>{c.bar});

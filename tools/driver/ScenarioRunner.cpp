@@ -1428,6 +1428,13 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if ((a["speaker|earpiece"] == "speaker") == speaker) return true;
              return d = std::string("  the voice plays on the ") + (speaker ? "speaker" : "earpiece"), false;
          }},
+        {"audio expect-playback", "playing|stopped", Kind::Check,
+         "a voice is playing now (a player started and neither finished nor was stopped) / no voice is playing",
+         [](ScenarioRunner&, const Args& a, std::string& d) {
+             const bool playing = platform::media::AudioSession::shared().isPlaying();
+             if ((a["playing|stopped"] == "playing") == playing) return true;
+             return d = playing ? "  a voice is playing" : "  no voice is playing", false;
+         }},
         {"sweep", "", Kind::Screen,
          "each text on screen that does not fit its frame (a label's, a button's title: unless its line-break mode "
          "truncates by choice or its number of lines is limited), each text that a view beside it covers, and each view "

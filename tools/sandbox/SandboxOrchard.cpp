@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 // The orchards of the sandbox's members and the orchard operations of "/api/fruit.php" (load,
@@ -322,9 +323,10 @@ SandboxServer::Answer SandboxServer::fruitHelpWater(const Request& r) {
     return resultCode("0");
 }
 
-// The members' gardens by ripeness, ten a page: a garden with ripe fruit ripened when it was
-// made, one with growing fruit ripens when that fruit does, and one with neither some hours on
-// (its member's number decides how many). The page carries the server's time.
+// The gardens by ripeness, ten a page: the members' and those of everyone a member follows or
+// is followed by, the friends whose gardens the walk visits. A garden with ripe fruit ripened
+// when it was made (a second before now at the latest), one with growing fruit ripens when that
+// fruit does, and one with neither some hours on (its owner's number decides how many). The page carries the server's time.
 SandboxServer::Answer SandboxServer::fruitGardensByRipeness(const Request& r) {
     const long long page = std::max(1LL, number(r.field("page")));
     const long long now = sandboxNow();
@@ -333,11 +335,18 @@ SandboxServer::Answer SandboxServer::fruitGardensByRipeness(const Request& r) {
         nlohmann::json entry;
     };
     std::vector<Row> rows;
-    std::vector<std::string> ids;
-    for (const auto& [id, m] : state_.members) ids.push_back(id);
+    std::set<std::string> ids;
+    for (const auto& [id, m] : state_.members) {
+        ids.insert(id);
+        for (const auto& friendId : followingLocked(id)) ids.insert(friendId);
+        for (const auto& friendId : followersLocked(id)) ids.insert(friendId);
+    }
     for (const auto& id : ids) {
         const Orchard& o = orchardLocked(id);
-        const long long ripe = o.mature > 0 ? o.created : o.growing > 0 ? o.maturityTime : now + (number(id) % 30 + 1) * 3600;
+        // Fruit on the tree ripened before now, also on a garden made this second.
+        const long long ripe = o.mature > 0    ? std::min(o.created, now - 1)
+                               : o.growing > 0 ? o.maturityTime
+                                               : now + (number(id) % 30 + 1) * 3600;
         const auto who = identityLocked(id).value_or(Identity{"", "", "0"});
         rows.push_back({ripe,
                         {{"userId", id},

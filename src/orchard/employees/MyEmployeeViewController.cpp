@@ -460,6 +460,8 @@ void MyEmployeeViewController::distributeWorkWithResultBody(const nlohmann::json
         if (auto text = EmployeeRules::workReplyText(code); !text.empty()) alert(text);
         return;
     }
+    // The employee is at work from the accepted order on, not only from the next load.
+    if (employee) employee->employeeState = "1";
     myWorkerView_->reloadData();
     const int job = platform::text::intValue(actionType);
     if (job < 1 || job > 3) return;

@@ -22,7 +22,8 @@
 // usable fruit and employees out of five, a way to hire friends, and two segments: the grid of
 // the user's employees (send to work, appease with a gift, send to guard the orchard, fire) and
 // the panel of the user's own boss (buy freedom, fawn), or the note that nobody employs the
-// user. The market is loaded on every appearance; the screen shows the shared market model.
+// user. The market is loaded on every appearance; the screen shows the shared market model,
+// in which an employee whose work order the server accepts is at work at once.
 // Every answer is an alert ("提示", "确定"); alerts queue in the order of the answers, and the
 // grid reloads whenever one closes. The employee's side (buy freedom, fawn) is in
 // MyEmployeeViewControllerBoss.cpp. Main thread.

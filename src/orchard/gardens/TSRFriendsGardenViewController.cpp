@@ -89,7 +89,6 @@ void TSRFriendsGardenViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
     friendRequest_->setDelegate(nullptr);
     platform::services::AnalyticsClient::shared().endPage(kGardenPageName);
-    voice_.stop();
     if (deleteBtn_) removeAction(*deleteBtn_);
 }
 

@@ -28,7 +28,8 @@
 // friend's garden or opens the gardens by ripeness; the home button leaves a whole chain of
 // gardens at once. Results show in a panel over the garden or in a short message. The orchard
 // is reloaded on every appearance and the screen hears its request only while on display; it
-// is released once it leaves the navigation stack (its bounce timer does not hold it). The
+// is released once it leaves the navigation stack (its bounce timer does not hold it). A
+// bottle's voice plays on under a screen pushed over the garden and ends with the garden. The
 // scene, the dialog layer, the walk strip and the HUD are those of the own orchard
 // (OrchardSceneViewController). Main thread.
 class TSRFriendsGardenViewController : public OrchardSceneViewController, public TSRSquareHttpRequestDelegate {

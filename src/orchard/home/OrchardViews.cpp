@@ -60,15 +60,6 @@ std::shared_ptr<platform::ui::Button> overlayCloseButton() {
     return b;
 }
 
-void moveForKeyboard(const std::shared_ptr<platform::ui::View>& layer, double dy) {
-    if (!layer) return;
-    platform::ui::View::animate(0.5, [layer, dy] {
-        Rect f = layer->frame();
-        f.origin.y += dy;
-        layer->setFrame(f);
-    });
-}
-
 void nameMenu(RoundButtonMenu& menu, const char* start, std::initializer_list<const char*> items) {
     menu.start().setAccessibilityIdentifier(start);
     std::size_t i = 0;

@@ -37,15 +37,10 @@ std::shared_ptr<platform::ui::Button> closeButton(const platform::ui::Rect& fram
 // The close button of the wish bottles' dark overlays (the lists and the hang panel): 30 x 30
 // at the screen's right edge, 75 points down, named "deleteButton".
 std::shared_ptr<platform::ui::Button> overlayCloseButton();
-// How far a dialog rises while a count field has the keyboard.
-inline constexpr double kKeyboardLift = 100;
 // Names a round-button menu's start button and items, in order, for the UI driver and the
 // tree dumps.
 void nameMenu(RoundButtonMenu& menu, const char* start, std::initializer_list<const char*> items);
 // One bounce of the ripe fruit: 30 points down over 1.0 s, then back up over 1.0 s.
 void bounceFruit(const std::shared_ptr<platform::ui::View>& fruit);
-// Moves a layer up (negative) or down by `dy` in the 0.5 s animation the dialogs' count fields
-// use to get out of the keyboard's way and back; nothing for a null layer.
-void moveForKeyboard(const std::shared_ptr<platform::ui::View>& layer, double dy);
 
 }  // namespace OrchardViews

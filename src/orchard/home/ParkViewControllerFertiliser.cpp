@@ -8,6 +8,7 @@
 #include "wallet/PaymentPurchase.h"
 #include "wallet/PendingPayment.h"
 
+#include "core/KeyboardLift.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
@@ -140,9 +141,9 @@ bool ParkViewController::textFieldShouldChangeCharactersInRange(platform::ui::Te
     return OrchardRules::acceptsCountEdit(field.text(), range.length, replacement, 3);
 }
 
-void ParkViewController::textFieldDidBeginEditing(platform::ui::TextField&) { OrchardViews::moveForKeyboard(secondView_, -OrchardViews::kKeyboardLift); }
+void ParkViewController::textFieldDidBeginEditing(platform::ui::TextField&) { KeyboardLift::raise(secondView_); }
 
-void ParkViewController::textFieldDidEndEditing(platform::ui::TextField&) { OrchardViews::moveForKeyboard(secondView_, OrchardViews::kKeyboardLift); }
+void ParkViewController::textFieldDidEndEditing(platform::ui::TextField&) { KeyboardLift::lower(secondView_); }
 
 void ParkViewController::fertiDetermineClick() {
     request_->spreadManureWithUserId(TSRSystemInfoTool::getUserId(), "2", numberTextField_->text());

@@ -1,6 +1,7 @@
 #include "orchard/home/TSRGardenFirstBgView.h"
 
 #include "core/CountStep.h"
+#include "core/KeyboardLift.h"
 #include "core/ReplyCode.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
@@ -365,11 +366,11 @@ bool TSRGardenFirstBgView::textFieldShouldChangeCharactersInRange(platform::ui::
 }
 
 void TSRGardenFirstBgView::textFieldDidBeginEditing(platform::ui::TextField&) {
-    OrchardViews::moveForKeyboard(secondView_, -OrchardViews::kKeyboardLift);
+    KeyboardLift::raise(secondView_);
 }
 
 void TSRGardenFirstBgView::textFieldDidEndEditing(platform::ui::TextField&) {
-    OrchardViews::moveForKeyboard(secondView_, OrchardViews::kKeyboardLift);
+    KeyboardLift::lower(secondView_);
 }
 
 void TSRGardenFirstBgView::touchesBegan(const platform::ui::Touches&, const platform::ui::Event&) {

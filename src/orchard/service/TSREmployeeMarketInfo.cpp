@@ -6,9 +6,12 @@ namespace {
 
 using EntryMaker = std::shared_ptr<TSREmployeeElement> (*)(const nlohmann::json&);
 
-void refill(TSREmployeeList& held, const nlohmann::json& body, const char* key, EntryMaker make) {
+enum class EmptyList { Replaces, Keeps };
+
+void refill(TSREmployeeList& held, const nlohmann::json& body, const char* key, EntryMaker make, EmptyList empty) {
     const nlohmann::json* entries = platform::json::find(body, key);
     if (!entries || !entries->is_array()) return;   // no list: the held one stays
+    if (entries->empty() && empty == EmptyList::Keeps) return;
     held.clear();
     for (const auto& entry : *entries) held.push_back(make(entry));
 }
@@ -20,7 +23,7 @@ void TSREmployeeMarketInfo::fillFromMarketReply(const nlohmann::json& body) {
     sellingPriceOfSlave = platform::json::text(body, "sellingPriceOfSlave");
     userUsableFruitNumber = platform::json::text(body, "userUsableFruitNumber");
 
-    refill(*employeeList, body, "employeeList", &TSREmployeeElement::employeeFromDictionary);
+    refill(*employeeList, body, "employeeList", &TSREmployeeElement::employeeFromDictionary, EmptyList::Replaces);
     if (const nlohmann::json* boss = platform::json::find(body, "bossInfo"); boss && boss->is_object()) {
         bossInfo->userId = platform::json::text(*boss, "userId");
         bossInfo->userNickName = platform::json::text(*boss, "userNickName");
@@ -28,8 +31,8 @@ void TSREmployeeMarketInfo::fillFromMarketReply(const nlohmann::json& body) {
         bossInfo->bossFawnState = platform::json::text(*boss, "bossFawnState");
         bossInfo->sellingPriceOfSlave = platform::json::text(*boss, "sellingPriceOfSlave");
     }
-    refill(*randomUserList, body, "randomUserList", &TSREmployeeElement::candidateFromDictionary);
-    refill(*famousUserList, body, "famousUserList", &TSREmployeeElement::candidateFromDictionary);
+    refill(*randomUserList, body, "randomUserList", &TSREmployeeElement::candidateFromDictionary, EmptyList::Keeps);
+    refill(*famousUserList, body, "famousUserList", &TSREmployeeElement::candidateFromDictionary, EmptyList::Keeps);
 }
 
 void TSREmployeeMarketInfo::reset() {

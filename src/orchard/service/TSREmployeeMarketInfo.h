@@ -22,9 +22,11 @@ struct TSREmployeeMarketInfo {
     std::shared_ptr<TSREmployeeList> famousUserList = std::make_shared<TSREmployeeList>();
     std::optional<std::string> markUpOnHire;   // no reply fills it; counts as 0
 
-    // Applies a loaded market ("getemployee" body with result "0"). A list the reply carries
-    // replaces the held one, an empty list included; a list the reply leaves out is kept.
-    // The boss record is overwritten field by field only when the reply has one.
+    // Applies a loaded market ("getemployee" body with result "0"). The employees the reply
+    // lists replace the held ones, an empty list included (nobody works for the user any more).
+    // The offered and the popular users are replaced only by a list with entries: an empty one
+    // leaves the earlier offers on show. A list the reply leaves out is kept. The boss record
+    // is overwritten field by field only when the reply has one.
     void fillFromMarketReply(const nlohmann::json& body);
 
     // Back to the state of a new record, keeping the list and boss objects.

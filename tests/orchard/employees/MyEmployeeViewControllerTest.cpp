@@ -156,22 +156,24 @@ TEST_F(MyEmployeeTest, AGuardingEmployeeIsNotSentToWorkNorAWorkingOneToGuard) {
 
 TEST_F(MyEmployeeTest, WorkAnswersShowTheirAlertsInOrderTheOwnGainFirst) {
     open();
+    // A refusal leaves the employee idle; an accepted order shows them at work at once.
     const struct {
         const char* name;
         json reply;
         std::vector<std::string> alerts;
         const char* ownWorth;
         const char* theirWorth;
+        const char* workImage;
     } cases[] = {
+        {"not an employee", {{"resultCode", "1"}}, {"提示|该用户不是您的员工"}, "120", "95", "square_iswork_yesbg"},
+        {"still working", {{"resultCode", "2"}}, {"提示|上次打工还没结束"}, "120", "95", "square_iswork_yesbg"},
+        {"server", {{"resultCode", "500"}}, {"提示|服务器处理异常"}, "120", "95", "square_iswork_yesbg"},
+        {"unknown", {{"resultCode", "3"}}, {}, "120", "95", "square_iswork_yesbg"},
         {"both gains",
          {{"resultCode", "0"}, {"employerSellingPriceChange", "5"}, {"employeeSellingPriceChange", "3"}, {"userUsableFruitNumber", "1300"}},
          {"提示|您的职员的牺牲奉献让您的身价增长了5个特萨罗哦~", "提示|呦~主人真是幸运，您的职员身价增长了3个特萨罗哦~"},
-         "125", "98"},
-        {"no gain", {{"resultCode", "0"}, {"userUsableFruitNumber", "1310"}}, {}, "125", "98"},
-        {"not an employee", {{"resultCode", "1"}}, {"提示|该用户不是您的员工"}, "125", "98"},
-        {"still working", {{"resultCode", "2"}}, {"提示|上次打工还没结束"}, "125", "98"},
-        {"server", {{"resultCode", "500"}}, {"提示|服务器处理异常"}, "125", "98"},
-        {"unknown", {{"resultCode", "3"}}, {}, "125", "98"},
+         "125", "98", "square_iswork_nobg"},
+        {"no gain", {{"resultCode", "0"}, {"userUsableFruitNumber", "1310"}}, {}, "125", "98", "square_iswork_nobg"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,8 +185,14 @@ TEST_F(MyEmployeeTest, WorkAnswersShowTheirAlertsInOrderTheOwnGainFirst) {
         EXPECT_EQ(closeAlerts(), c.alerts);
         EXPECT_EQ(labelText("priceText"), c.ownWorth);
         EXPECT_EQ(cell(2)->priceLabel()->text(), std::string("身价：") + c.theirWorth);
+        EXPECT_EQ(cell(2)->isWorkBtn()->backgroundImage(0), platform::ui::Image::named(c.workImage));
     }
     EXPECT_EQ(labelText("ourcropText"), "1310");
+    // At work now, the employee is refused the orchard on the client.
+    ASSERT_TRUE(driver_.tap(cell(2)->isLookBtn()));
+    driver_.advance(0.5);
+    EXPECT_EQ(closeAlerts(), std::vector<std::string>{"提示|该员工正在打工"});
+    EXPECT_EQ(sent("guard"), 0u);
 }
 
 TEST_F(MyEmployeeTest, GiftAnswersRaiseTheWorthAndKeepTheBalanceWhenTheReplyHasNone) {

@@ -188,18 +188,24 @@ TEST(TSREmployeeMarketInfo, MarketReplyFillsListsAndTheSameBossRecord) {
     EXPECT_EQ(market.markUpOnHire, std::nullopt);
 }
 
-TEST(TSREmployeeMarketInfo, ListsTheServerSendsReplaceTheHeldOnesEmptyIncluded) {
+TEST(TSREmployeeMarketInfo, ListsTheServerSendsReplaceTheHeldOnesButAnEmptyOfferKeepsTheOffers) {
     struct Case {
         const char* name;
-        json employeeList;   // null: key left out
+        const char* key;
+        json list;   // null: key left out
         std::size_t held;
     };
+    const json twoOffers = json::array({{{"userId", "22"}, {"userNickName", "甲"}}, {{"userId", "23"}, {"userNickName", "乙"}}});
     const Case cases[] = {
-        {"two replace two", marketReply()["employeeList"], 2},
-        {"one replaces two", json::array({marketReply()["employeeList"][0]}), 1},
-        {"an empty list empties it", json::array(), 0},
-        {"a missing list keeps it", nullptr, 2},
-        {"a list that is no list keeps it", "none", 2},
+        {"two employees replace two", "employeeList", marketReply()["employeeList"], 2},
+        {"one employee replaces two", "employeeList", json::array({marketReply()["employeeList"][0]}), 1},
+        {"nobody works for the user any more", "employeeList", json::array(), 0},
+        {"a missing list keeps the employees", "employeeList", nullptr, 2},
+        {"a list that is no list keeps them", "employeeList", "none", 2},
+        {"two offers replace one", "randomUserList", twoOffers, 2},
+        {"no offers keep the earlier offers", "randomUserList", json::array(), 1},
+        {"no popular users keep the earlier ones", "famousUserList", json::array(), 1},
+        {"a missing popular list keeps them", "famousUserList", nullptr, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,10 +213,14 @@ TEST(TSREmployeeMarketInfo, ListsTheServerSendsReplaceTheHeldOnesEmptyIncluded) 
         market.fillFromMarketReply(marketReply());
         json reply = marketReply();
         reply.erase("bossInfo");
-        if (c.employeeList.is_null()) reply.erase("employeeList");
-        else reply["employeeList"] = c.employeeList;
+        if (c.list.is_null()) reply.erase(c.key);
+        else reply[c.key] = c.list;
         market.fillFromMarketReply(reply);
-        EXPECT_EQ(market.employeeList->size(), c.held);
+        const std::string key = c.key;
+        const auto& list = key == "employeeList" ? market.employeeList
+                           : key == "randomUserList" ? market.randomUserList
+                                                     : market.famousUserList;
+        EXPECT_EQ(list->size(), c.held);
         EXPECT_EQ(market.bossInfo->userNickName, "大老板");   // no boss in the reply: kept
     }
 }
