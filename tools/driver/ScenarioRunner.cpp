@@ -394,7 +394,14 @@ void ScenarioRunner::sweepEveryScreen(std::optional<std::pair<int, int>> screenP
 }
 
 bool ScenarioRunner::reportSweep(std::string& detail) {
-    for (auto& screen : ScreenSweep::screensOnShow(ui_)) sweptScreens_.insert(std::move(screen));
+    const auto& screen = platform::ui::Screen::main();
+    const auto pixels = screen.currentModeSize().value_or(
+        platform::ui::Size{screen.bounds().width() * screen.scale(), screen.bounds().height() * screen.scale()});
+    auto& inMode = sweptByMode_[std::to_string(std::lround(pixels.width)) + "x" + std::to_string(std::lround(pixels.height))];
+    for (const auto& name : ScreenSweep::screensOnShow(ui_)) {
+        sweptScreens_.insert(name);
+        inMode.insert(name);
+    }
     bool clean = true;
     for (const auto& finding : ScreenSweep::sweep(ui_)) {
         const std::string line = finding.describe();
@@ -959,7 +966,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              "; `friends`, `fans` and `following` list the stored friends of that relation), or a screen no road of the "
              "client reaches, by class name (`TSRDreamListViewController` of the logged-in user, `TSRCodeViewController`, "
              "`TSRSearchFriendViewController`, `MeetViewController`, `OAuthViewController`, ...; a wrong name lists "
-             "them); the camera screens film a test QR code when no camera is installed",
+             "them; a page shown over the screen, `DetailViewController` and `ComposeListTableViewController`, is "
+             "presented over the top screen); the camera screens film a test QR code when no camera is installed",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              const std::string& what = a["SCREEN"];
              std::shared_ptr<platform::ui::ViewController> screen = connectionsList(what);
@@ -970,6 +978,10 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
                         false;
              }
              auto* top = r.ui_.topViewController();
+             if (top && TSRUnreachedScreens::presented(what)) {
+                 top->presentViewController(std::move(screen), true);
+                 return true;
+             }
              auto* nav = top ? top->navigationController() : nullptr;
              if (!nav) return d = "  no navigation stack on top", false;
              nav->pushViewController(std::move(screen), true);

@@ -102,6 +102,9 @@ public:
     bool runFile(const std::filesystem::path& file);
 
     int stepsRun() const { return steps_; }
+    // With sweepEveryScreen(): the screens swept so far, by class, under the screen mode in
+    // pixels they were swept in ("640x1136").
+    const std::map<std::string, std::set<std::string>>& sweptByMode() const { return sweptByMode_; }
     platform::RunLoop& loop() { return loop_; }
     platform::testing::UiDriver& ui() { return ui_; }
     ClientHost& host() { return host_; }
@@ -167,8 +170,9 @@ private:
     bool sweeping_ = false;
     std::optional<std::pair<int, int>> sweepMode_;
     std::set<std::string> sweepFindings_;
-    // The screens swept, by class, written at the end of the run.
+    // The screens swept, by class (written at the end of the run), and by screen mode.
     std::set<std::string> sweptScreens_;
+    std::map<std::string, std::set<std::string>> sweptByMode_;
     // How many requests the sandbox had received when the last action began.
     std::size_t requestMark_ = 0;
     std::vector<std::shared_ptr<void>> extraClients_;
