@@ -15,6 +15,8 @@
 # classes no sweep can see (a view controller that is never shown); an entry that names no screen,
 # or a screen swept after all, fails the check too, so the list stays true.
 
+cmake_minimum_required(VERSION 3.25)
+
 if(NOT DEFINED SOURCE_DIRS OR NOT DEFINED SWEPT_FILES OR NOT DEFINED MODES)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIRS=... -DSWEPT_FILES=... -DMODES=... [-DUNSWEPT=...] -P SweepCoverage.cmake")
 endif()
@@ -154,7 +156,7 @@ foreach(name IN LISTS screens)
   endif()
 endforeach()
 if(faults GREATER 0)
-  message(FATAL_ERROR "${faults} faults: a screen joins the sweep with a road that opens it (docs/scenarios.md)")
+  message(FATAL_ERROR "faults: ${faults} (a screen joins the sweep with a road that opens it: docs/scenarios.md)")
 endif()
 list(JOIN modes ", " mode_text)
 message("${checked} screens swept at ${mode_text}")

@@ -132,7 +132,7 @@ private:
     // The requests of that operation, in the order received, from the `from`th request on.
     std::vector<platform::testing::FixtureRequest> requestsOf(const std::string& script, const std::string& mod,
                                                               std::size_t from) const;
-    // Chooses the picture in the photo picker on screen.
+    // Taps the picture's row in the photo picker's screen.
     bool pickPhoto(const std::string& name, std::string& detail);
     // "im expect TO KIND [TEXT]": the IM service routed such a message to TO (`routed`), or, for
     // "im expect-no", it routed none.
@@ -143,6 +143,9 @@ private:
     // Logs a device of another account in (a sandbox member, or one made with "im account");
     // null when the account or its password is unknown or the login fails.
     std::shared_ptr<platform::im::ImClient> loginDevice(const std::string& id, const std::string& folder);
+    // The system's own screens the client's requests show, as the window shows them: the share
+    // sheet and the photo picker.
+    void showSystemScreens();
     // Launches the client through its wiring; its exit (Application::exit) is told, not done.
     void launchClient();
     // "disk full" / "disk room", "another-client on" / "another-client off".
