@@ -6,6 +6,8 @@
 
 #include <cxxabi.h>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <typeinfo>
 
 namespace platform::ui {
@@ -62,6 +64,10 @@ std::string readableTypeName(const std::type_info& type) {
     char* d = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
     std::string name = status == 0 && d ? d : type.name();
     std::free(d);
+    // A class of a file's own (in an anonymous namespace) goes by its plain name too.
+    constexpr std::string_view anonymous = "(anonymous namespace)::";
+    for (auto at = name.find(anonymous); at != std::string::npos; at = name.find(anonymous, at))
+        name.erase(at, anonymous.size());
     for (const char* prefix : {"platform::ui::", "platform::"})
         if (name.rfind(prefix, 0) == 0) return name.substr(std::string(prefix).size());
     return name;

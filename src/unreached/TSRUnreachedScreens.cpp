@@ -1,6 +1,8 @@
 #include "unreached/TSRUnreachedScreens.h"
 
 #include "core/TSRSystemInfoTool.h"
+#include "feed/interaction/ComposeListTableViewController.h"
+#include "unreached/DetailViewController.h"
 #include "unreached/FriendCirTableViewController.h"
 #include "unreached/IWDiscoverViewController.h"
 #include "unreached/LikeUserListViewController.h"
@@ -20,6 +22,9 @@
 #include "unreached/ValidateViewController.h"
 
 #include "platform/media/CaptureDevice.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
 
 #include <functional>
 #include <map>
@@ -53,6 +58,20 @@ Maker plain() {
 const std::map<std::string, Maker>& makers() {
     // Fixed for the process: no state to reset.
     static const std::map<std::string, Maker> table{
+        // The compose screen's mention picker: only the compose toolbar, which no screen attaches,
+        // opens it.
+        {"ComposeListTableViewController", plain<ComposeListTableViewController>()},
+        // The image page gets its image view (over the whole page) and a picture from its
+        // presenter.
+        {"DetailViewController",
+         [] {
+             auto page = std::make_shared<DetailViewController>();
+             auto imageView = std::make_shared<platform::ui::ImageView>(platform::ui::Screen::main().bounds());
+             page->setImageView(imageView);
+             page->setImage(platform::ui::Image::named("square_garden_whitetreebg"));
+             page->view()->addSubview(imageView);
+             return page;
+         }},
         {"FriendCirTableViewController", plain<FriendCirTableViewController>()},
         {"IWDiscoverViewController", plain<IWDiscoverViewController>()},
         {"LikeUserListViewController", plain<LikeUserListViewController>()},
@@ -95,6 +114,10 @@ const std::map<std::string, Maker>& makers() {
 std::shared_ptr<platform::ui::ViewController> make(const std::string& className) {
     auto it = makers().find(className);
     return it == makers().end() ? nullptr : it->second();
+}
+
+bool presented(const std::string& className) {
+    return className == "ComposeListTableViewController" || className == "DetailViewController";
 }
 
 std::vector<std::string> classNames() {

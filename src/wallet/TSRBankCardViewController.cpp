@@ -34,9 +34,10 @@ void TSRBankCardViewController::createFillInInterfaceBankcard() {
     auto field = [&](std::optional<std::string> TSRUserElement::*member) {
         return cached ? ((*cached).*member).value_or("") : std::string();
     };
-    alpayNumTextField_ = addBox(80, "支付账号", field(&TSRUserElement::userAlipay), "请输入支付宝账号");
+    alpayNumTextField_ = addBox(80, "alipayAccountBox", "支付账号", field(&TSRUserElement::userAlipay), "请输入支付宝账号");
     alpayNumTextField_->setAccessibilityIdentifier("alipayAccountField");
-    userRealNameTextField_ = addBox(144, "真实姓名", field(&TSRUserElement::alipayRealName), "请输入账户真实姓名");
+    userRealNameTextField_ =
+        addBox(144, "alipayRealNameBox", "真实姓名", field(&TSRUserElement::alipayRealName), "请输入账户真实姓名");
     userRealNameTextField_->setAccessibilityIdentifier("alipayRealNameField");
     auto notice = WalletViews::label(*view(), Rect(10, 198, view()->bounds().width() - 20, 30),
                                      "*请仔细检查你的支付宝账号和真实姓名是否正确后再提交，否则出现意外情况本公司不负任何责任。",
@@ -46,7 +47,8 @@ void TSRBankCardViewController::createFillInInterfaceBankcard() {
     notice->setLineBreakMode(platform::ui::LineBreakMode::CharWrap);
 }
 
-std::shared_ptr<platform::ui::TextField> TSRBankCardViewController::addBox(double y, const std::string& caption,
+std::shared_ptr<platform::ui::TextField> TSRBankCardViewController::addBox(double y, const std::string& boxId,
+                                                                          const std::string& caption,
                                                                           const std::string& text,
                                                                           const std::string& placeholder) {
     const double w = view()->bounds().width();
@@ -55,6 +57,7 @@ std::shared_ptr<platform::ui::TextField> TSRBankCardViewController::addBox(doubl
     box->setBackgroundColor(Color::white());
     box->layer()->setBorderWidth(1);
     box->layer()->setBorderColor(Color::grey(239.0 / 255));
+    box->setAccessibilityIdentifier(boxId);
     view()->addSubview(box);
     WalletViews::label(*box, Rect(8, 5, 60, 34), caption, 15, Color::grey(83.0 / 255));
     auto field = std::make_shared<platform::ui::TextField>(Rect(75, 5, w - 85, 34));

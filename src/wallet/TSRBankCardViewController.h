@@ -36,8 +36,9 @@ public:
     void applyAlipayFailed() override;
 
 private:
-    std::shared_ptr<platform::ui::TextField> addBox(double y, const std::string& caption, const std::string& text,
-                                                    const std::string& placeholder);
+    // A box of the form at `y`, named `boxId`, with its caption and field.
+    std::shared_ptr<platform::ui::TextField> addBox(double y, const std::string& boxId, const std::string& caption,
+                                                    const std::string& text, const std::string& placeholder);
 
     std::shared_ptr<TSRUserElement> targerUserElement_;
     std::shared_ptr<TSRMeHttpRequest> meHttpRequest_;

@@ -147,6 +147,7 @@ void TSRWithdrawDepositViewController::createWithdrawDepositView() {
     noOreVolumeRecordImageView_ = exchange.emptyImage;
     noOreVolumeRecordLabel_ = exchange.emptyLabel;
     moreOreVolumeRecordBtn_ = exchange.more;
+    moreOreVolumeRecordBtn_->setAccessibilityIdentifier("moreOreVolumeRecordBtn");
     Box withdrawal = box(218, "佣金提现记录", 238, 195, 176, 40, 178, "暂时没有提现记录哦！", "withdrawalRecordTableView");
     withdrawal.more->addTarget(this, &TSRWithdrawDepositViewController::moreWithdrawalRecordClickEvent,
                                ControlEvent::TouchUpInside);
@@ -154,6 +155,7 @@ void TSRWithdrawDepositViewController::createWithdrawDepositView() {
     clockWithdrawalImageView_ = withdrawal.emptyImage;
     noWithdrawalRecordLabel_ = withdrawal.emptyLabel;
     moreWithdrawalRecordBtn_ = withdrawal.more;
+    moreWithdrawalRecordBtn_->setAccessibilityIdentifier("moreWithdrawalRecordBtn");
 
     const double buttonWidth = w / 2 - 37;
     auto exchangeButton = WalletViews::button(page, Rect(25, 450, buttonWidth, 35), "兑换矿券", 15,

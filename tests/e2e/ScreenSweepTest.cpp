@@ -1,5 +1,7 @@
 #include "tools/driver/ScreenSweep.h"
 
+#include "wallet/TSRBankCardViewController.h"
+
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
@@ -138,6 +140,17 @@ TEST_F(ScreenSweepTest, AViewThatDrawsPartlyOutsideTheWindowIsOutButNotTheRowsOf
     add(box({0, 250, 320, 60}, "row"), list.get());
 
     EXPECT_EQ(findings(), (Lines{"outside pastTheEdge", "outside heldOut"}));
+}
+
+// What a screen's own frames cause is excepted by name: the payout form's two boxes, one point past
+// each side, and nothing else of that screen that lies outside the window.
+TEST_F(ScreenSweepTest, AScreensExceptionsMatchOnlyTheViewsTheyName) {
+    auto form = std::make_shared<TSRBankCardViewController>();
+    show(form);
+    EXPECT_EQ(findings(), Lines{});
+
+    form->view()->addSubview(box({300, 300, 40, 20}, ""));
+    EXPECT_EQ(findings(), (Lines{"outside View"}));
 }
 
 }  // namespace

@@ -266,8 +266,7 @@ ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path b
     setenv("TESSARO_HOME", home_.c_str(), 1);
     platform::ProcessState::resetAll();
     platform::render::installRenderSupport();
-    // Shares show the share service's panel, whose targets a step taps as a person would.
-    driver::ClientHost::showShareSheetsOnScreen();
+    showSystemScreens();
     // The sandbox first: it makes the home private before anything is written under it.
     if (auto started = host_.startSandbox(home_ / "sandbox"); !started) {
         out_ << "cannot start the sandbox: " << started.error().message << "\n";
@@ -303,6 +302,7 @@ void ScenarioRunner::restartClient() {
     platform::ProcessState::resetAll();
 
     platform::render::installRenderSupport();
+    showSystemScreens();
     platform::ui::Screen::main().setMode(points, scale, mode);
     (void)platform::dates::setDeviceTimeZone(zone);
     platform::media::AudioSession::shared().setBackend(backend);
@@ -310,6 +310,13 @@ void ScenarioRunner::restartClient() {
     host_.sandbox()->configureClient();
     platform::settings::set("photos.folder", (home_ / "Photos").string());
     launchClient();
+}
+
+void ScenarioRunner::showSystemScreens() {
+    // Shares show the share service's panel, and the photo pickers the photos on offer, as in the
+    // window: a step taps their targets and rows as a person would.
+    driver::ClientHost::showShareSheetsOnScreen();
+    driver::ClientHost::showPhotoPickersOnScreen();
 }
 
 void ScenarioRunner::launchClient() {
@@ -394,7 +401,14 @@ void ScenarioRunner::sweepEveryScreen(std::optional<std::pair<int, int>> screenP
 }
 
 bool ScenarioRunner::reportSweep(std::string& detail) {
-    for (auto& screen : ScreenSweep::screensOnShow(ui_)) sweptScreens_.insert(std::move(screen));
+    const auto& screen = platform::ui::Screen::main();
+    const auto pixels = screen.currentModeSize().value_or(
+        platform::ui::Size{screen.bounds().width() * screen.scale(), screen.bounds().height() * screen.scale()});
+    auto& inMode = sweptByMode_[std::to_string(std::lround(pixels.width)) + "x" + std::to_string(std::lround(pixels.height))];
+    for (const auto& name : ScreenSweep::screensOnShow(ui_)) {
+        sweptScreens_.insert(name);
+        inMode.insert(name);
+    }
     bool clean = true;
     for (const auto& finding : ScreenSweep::sweep(ui_)) {
         const std::string line = finding.describe();
@@ -513,8 +527,13 @@ bool ScenarioRunner::pickPhoto(const std::string& name, std::string& detail) {
     std::string shown;
     for (const auto& offer : *offers) {
         if (offer.asset.file.filename() == name) {
-            picker->pickAsset(offer.asset);
-            return true;
+            // The picker's screen shows the photo's row under its file name: the finger taps it.
+            auto* list = ui_.findById("photoPickerList");
+            if (!list) return detail = "  the photo picker's screen does not show", false;
+            for (auto* row : ui_.findAll(name)) {
+                if (row->isDescendantOf(list) && ui_.tap(row)) return true;
+            }
+            return detail = "  the photo picker's list shows no row of " + name + " a finger can reach", false;
         }
         shown += " [" + offer.album + "/" + offer.asset.file.filename().string() + "]";
     }
@@ -959,7 +978,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              "; `friends`, `fans` and `following` list the stored friends of that relation), or a screen no road of the "
              "client reaches, by class name (`TSRDreamListViewController` of the logged-in user, `TSRCodeViewController`, "
              "`TSRSearchFriendViewController`, `MeetViewController`, `OAuthViewController`, ...; a wrong name lists "
-             "them); the camera screens film a test QR code when no camera is installed",
+             "them; a page shown over the screen, `DetailViewController` and `ComposeListTableViewController`, is "
+             "presented over the top screen); the camera screens film a test QR code when no camera is installed",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              const std::string& what = a["SCREEN"];
              std::shared_ptr<platform::ui::ViewController> screen = connectionsList(what);
@@ -970,6 +990,10 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
                         false;
              }
              auto* top = r.ui_.topViewController();
+             if (top && TSRUnreachedScreens::presented(what)) {
+                 top->presentViewController(std::move(screen), true);
+                 return true;
+             }
              auto* nav = top ? top->navigationController() : nullptr;
              if (!nav) return d = "  no navigation stack on top", false;
              nav->pushViewController(std::move(screen), true);
@@ -1125,7 +1149,9 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.restartClient();
              return true;
          }},
-        {"pick-photo", "NAME", Kind::Action, "chooses the picture of that file name in the photo picker on screen",
+        {"pick-photo", "NAME", Kind::Action,
+         "taps the picture of that file name in the photo picker's list on screen (the window's picker: the photos on "
+         "offer under their file names)",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.pickPhoto(a["NAME"], d); }},
         {"back", "", Kind::Action, "the navigation bar's back button",
          [](ScenarioRunner& r, const Args&, std::string& d) {

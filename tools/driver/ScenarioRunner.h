@@ -102,6 +102,9 @@ public:
     bool runFile(const std::filesystem::path& file);
 
     int stepsRun() const { return steps_; }
+    // With sweepEveryScreen(): the screens swept so far, by class, under the screen mode in
+    // pixels they were swept in ("640x1136").
+    const std::map<std::string, std::set<std::string>>& sweptByMode() const { return sweptByMode_; }
     platform::RunLoop& loop() { return loop_; }
     platform::testing::UiDriver& ui() { return ui_; }
     ClientHost& host() { return host_; }
@@ -129,7 +132,7 @@ private:
     // The requests of that operation, in the order received, from the `from`th request on.
     std::vector<platform::testing::FixtureRequest> requestsOf(const std::string& script, const std::string& mod,
                                                               std::size_t from) const;
-    // Chooses the picture in the photo picker on screen.
+    // Taps the picture's row in the photo picker's screen.
     bool pickPhoto(const std::string& name, std::string& detail);
     // "im expect TO KIND [TEXT]": the IM service routed such a message to TO (`routed`), or, for
     // "im expect-no", it routed none.
@@ -140,6 +143,9 @@ private:
     // Logs a device of another account in (a sandbox member, or one made with "im account");
     // null when the account or its password is unknown or the login fails.
     std::shared_ptr<platform::im::ImClient> loginDevice(const std::string& id, const std::string& folder);
+    // The system's own screens the client's requests show, as the window shows them: the share
+    // sheet and the photo picker.
+    void showSystemScreens();
     // Launches the client through its wiring; its exit (Application::exit) is told, not done.
     void launchClient();
     // "disk full" / "disk room", "another-client on" / "another-client off".
@@ -167,8 +173,9 @@ private:
     bool sweeping_ = false;
     std::optional<std::pair<int, int>> sweepMode_;
     std::set<std::string> sweepFindings_;
-    // The screens swept, by class, written at the end of the run.
+    // The screens swept, by class (written at the end of the run), and by screen mode.
     std::set<std::string> sweptScreens_;
+    std::map<std::string, std::set<std::string>> sweptByMode_;
     // How many requests the sandbox had received when the last action began.
     std::size_t requestMark_ = 0;
     std::vector<std::shared_ptr<void>> extraClients_;

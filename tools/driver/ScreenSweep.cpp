@@ -39,6 +39,11 @@ constexpr std::string_view kMeetPages =
     "the meet tab's two pages take the screen's whole height as it loads under the see-through bar; the bar turns "
     "opaque as the screen appears and the screen moves below it, the pages' feet past the bottom (the lists end "
     "above it)";
+constexpr std::string_view kBankCardBoxes =
+    "the two boxes reach one point past each side of the screen, so that only their top and bottom edges show";
+constexpr std::string_view kWithdrawalReason =
+    "a rejected withdrawal's reason has one line of half the row, less 22 points (the wallet's last withdrawals and "
+    "the list of them share the row)";
 constexpr Exception kExceptions[] = {
     {"PriceMarketViewController", K::OutsideWindow, "marketTopView", "",
      "the market's top area is two points wider than the screen, its tiled picture running past the right edge"},
@@ -66,6 +71,13 @@ constexpr Exception kExceptions[] = {
      "the registration moves up by one or two steps while a lower field is edited, above the keyboard"},
     {"RegViewController", K::TextCovered, "", "l_timeButton",
      "the code button stands over the right end of the mobile field, where the field's clear mark shows"},
+    {"TSRForgetPassWordViewController", K::TextCovered, "", "getCodeButton",
+     "the code button's top is 35 points above the mobile field's bottom, so it overlaps the right end of that field, "
+     "where the field's clear mark shows"},
+    {"TSRFriendsGardenViewController", K::TextCovered, "friendsNickNameLabel", "friendsHeadImageView",
+     "the avatar (W/35 from the left, W/9 wide) is added after the name, which is centred in W/4 from "
+     "W/35 + W/19 + 7: on a 320-point screen a name of five characters starts 1.7 points left of the avatar's right "
+     "edge"},
     {"RegViewController", K::TextCovered, "", "noticeStar",
      "the star stands over the start of the safety notice, 6 points left of it and 3 points below its top"},
     {"RegViewController", K::TextCovered, "", "regBtn",
@@ -80,15 +92,15 @@ constexpr Exception kExceptions[] = {
     {"TSRPersonInfoViewController", K::TextCovered, "", "IndustryView",
      "the industry wheel rises from the bottom over the form's lower rows"},
     {"TSRPayApplyViewController", K::OutsideWindow, "View", "",
-     "the application form moves up over the keyboard while its introduction is edited"},
+     "the application form's whole view moves up by 100 points while its price is edited"},
     {"TSRPayApplyViewController", K::TextCovered, "", "NavigationBar",
-     "the application form moves up over the keyboard while its introduction is edited, its top under the bar"},
+     "the application form's whole view moves up by 100 points while its price is edited, its top under the bar"},
     {"TSRUpLoadMallViewController", K::OutsideWindow, "View", "",
-     "the merchant form moves up over the keyboard while its price is edited"},
+     "the merchant form's view moves up by 200 points while its introduction is edited"},
     {"TSRUpLoadMallViewController", K::TextCovered, "", "NavigationBar",
-     "the merchant form moves up over the keyboard while its price is edited, its top under the bar"},
-    {"TSRBankCardViewController", K::OutsideWindow, "View", "",
-     "the two boxes reach one point past each side of the screen, so that only their top and bottom edges show"},
+     "the merchant form's view moves up by 200 points while its introduction is edited, its top under the bar"},
+    {"TSRBankCardViewController", K::OutsideWindow, "alipayAccountBox", "", kBankCardBoxes},
+    {"TSRBankCardViewController", K::OutsideWindow, "alipayRealNameBox", "", kBankCardBoxes},
     {"TSRBlockedListViewController", K::TextCovered, "", "blockedListTableView",
      "the table is added after the empty list's hint, so a row covers it"},
     {"TSRTabBarViewController", K::TextCovered, "", "closeBtn",
@@ -96,8 +108,8 @@ constexpr Exception kExceptions[] = {
      "in the top right corner: on a 320-point screen a long title reaches under it"},
     {"TSRWishBottleViewController", K::TextCut, "bottleContent", "",
      "a bottle's text has one line in its row"},
-    {"TSRWithdrawDepositViewController", K::TextCut, "reasonLabel", "",
-     "a rejected withdrawal's reason has one line of half the row, less 22 points"},
+    {"TSRWithdrawDepositViewController", K::TextCut, "reasonLabel", "", kWithdrawalReason},
+    {"TSRDepositListViewController", K::TextCut, "reasonLabel", "", kWithdrawalReason},
     {"MyEmployeeViewController", K::TextCovered, "", "employeeSegment",
      "the employees' screen builds its views over the loading HUD it shows first"},
     {"MyEmployeeViewController", K::TextCovered, "", "myWorkerView",

@@ -105,6 +105,7 @@ void TSRFriendsGardenViewController::createBaseUI() {
     treeLevelLabel_->setAccessibilityIdentifier("treeLevelLabel");
     gardenbg_->addSubview(treeLevelLabel_);
     friendsHeadImageView_ = std::make_shared<platform::ui::ImageView>(Rect(W / 35, H / 8 + 5, W / 9, W / 9));
+    friendsHeadImageView_->setAccessibilityIdentifier("friendsHeadImageView");
     friendsHeadImageView_->layer()->setCornerRadius(18);
     friendsHeadImageView_->setClipsToBounds(true);
     friendsHeadImageView_->layer()->setBorderWidth(2);

@@ -22,6 +22,25 @@ void expectRectNear(const Rect& a, const Rect& b) {
 
 class ViewTest : public UiTest {};
 
+// A view class of this file's own.
+class LocalPanel final : public View {};
+
+}  // namespace
+
+namespace viewtest {
+class NamedPanel final : public View {};
+}  // namespace viewtest
+
+namespace {
+
+// A class name is what a scenario names a view by and what the sweep names a screen by: one word
+// for a class of a file's own, the platform's without their namespace.
+TEST_F(ViewTest, ClassNamesDropTheAnonymousAndThePlatformNamespaces) {
+    EXPECT_EQ(std::make_shared<LocalPanel>()->className(), "LocalPanel");
+    EXPECT_EQ(std::make_shared<View>()->className(), "View");
+    EXPECT_EQ(std::make_shared<viewtest::NamedPanel>()->className(), "viewtest::NamedPanel");
+}
+
 TEST_F(ViewTest, FrameOfARotatedViewIsItsBoundingBoxAndSettingItResizesTheBounds) {
     auto v = viewAt(10, 20, 100, 40);
     v->setTransform(AffineTransform::rotation(-M_PI / 2));
