@@ -6,10 +6,12 @@
 
 #include "chat/ChatSendHelper.h"
 #include "chat/ChatUserExt.h"
+#include "chat/DXMessageToolBar.h"
 #include "chat/MessageModelManager.h"
 #include "chat/ViewControllerHUD.h"
 #include "core/TSRLocalizedString.h"
 
+#include "platform/foundation/DiskSpace.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/ImConversation.h"
 #include "platform/ui/Label.h"
@@ -21,13 +23,23 @@ using platform::im::ImMessage;
 
 // --- sending ---------------------------------------------------------------------------------
 
-void ChatViewController::showSent(const std::shared_ptr<ImMessage>& message) {
-    if (message) addMessage(message);
+bool ChatViewController::showSent(const std::shared_ptr<ImMessage>& message) {
+    if (!message) return false;
+    // Kept by the client, or not sent at all: a row for it would be gone after a restart.
+    if (!message->account()) {
+        ViewControllerHUD::showHint(*this, TSRLocalizedString::localized(platform::disk::isFull() ? "message.notKeptDiskFull"
+                                                                                                  : "message.notKept"));
+        return false;
+    }
+    addMessage(message);
+    return true;
 }
 
 void ChatViewController::sendTextMessage(const std::string& text) {
-    showSent(ChatSendHelper::sendTextMessageWithString(text, chatter_, isChatGroup_, false,
-                                                       ChatUserExt::extWithTargetUser(*targetUser_)));
+    const bool shown = showSent(ChatSendHelper::sendTextMessageWithString(text, chatter_, isChatGroup_, false,
+                                                                          ChatUserExt::extWithTargetUser(*targetUser_)));
+    // What the person typed stays where they typed it, to be sent again.
+    if (!shown && chatToolBar_) chatToolBar_->keepSentText();
 }
 
 void ChatViewController::sendImageMessage(const std::shared_ptr<platform::ui::Image>& image) {

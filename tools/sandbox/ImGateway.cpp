@@ -231,6 +231,20 @@ FixtureReply ImGateway::handle(const std::string& operation, const FixtureReques
             answer(nlohmann::json::object());
         }));
     }
+    if (operation == "redeliver") {
+        return jsonReply(onMain([service, token](auto answer) { service->redeliver(token, voidAnswer(answer)); }));
+    }
+    if (operation == "findSent") {
+        const auto ids = platform::json::parse(r.field("ids"));
+        std::vector<std::string> messageIds;
+        for (const auto& id : ids && ids->is_array() ? *ids : nlohmann::json::array())
+            if (auto text = platform::json::textOf(id)) messageIds.push_back(*text);
+        return jsonReply(onMain([service, token, messageIds = std::move(messageIds)](auto answer) mutable {
+            service->findSent(token, std::move(messageIds), [answer](platform::Result<std::vector<std::string>> found) {
+                answer(found ? nlohmann::json{{"ids", *found}} : errorReply(found.error()));
+            });
+        }));
+    }
     if (operation == "pushOptions") {
         auto options = wire::pushOptionsFrom(nlohmann::json::parse(r.field("options"), nullptr, false));
         if (!options) return jsonReply(errorReply(im::kImErrorInvalidArgument, "malformed push options"));
