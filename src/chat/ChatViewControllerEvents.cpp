@@ -27,8 +27,12 @@ bool ChatViewController::showSent(const std::shared_ptr<ImMessage>& message) {
     if (!message) return false;
     // Kept by the client, or not sent at all: a row for it would be gone after a restart.
     if (!message->account()) {
-        ViewControllerHUD::showHint(*this, TSRLocalizedString::localized(platform::disk::isFull() ? "message.notKeptDiskFull"
-                                                                                                  : "message.notKept"));
+        // Above the input bar: the person is typing, and the keyboard covers a hint's usual place.
+        const auto why = TSRLocalizedString::localized(platform::disk::isFull() ? "message.notKeptDiskFull" : "message.notKept");
+        if (chatToolBar_ && chatToolBar_->superview())
+            ViewControllerHUD::showHintAbove(*this, why, chatToolBar_->convertRectToView(chatToolBar_->bounds(), nullptr).minY());
+        else
+            ViewControllerHUD::showHint(*this, why);
         return false;
     }
     addMessage(message);

@@ -268,9 +268,10 @@ TEST_F(FullDiskTest, ReceivedMessagesThatCannotBeStoredAreNotAcknowledgedAndCome
     EXPECT_EQ(bob.chat().conversationForChatter("alice", false)->unreadMessagesCount(), 3);
 }
 
-// A message sent while the disk is full is not sent: it shows as failed, the service never
-// has it, the store holds nothing of it and no attachment is left half written; a resend once
-// there is room sends it once, its picture or voice kept whole.
+// A message sent while the disk is full is not sent: it comes back failed and in no
+// conversation (so that the chat shows no row for it), the service never has it, the store holds
+// nothing of it and no attachment is left half written; sent again once there is room, it goes
+// once, its picture or voice kept whole.
 TEST_F(FullDiskTest, ASentMessageThatCannotBeStoredIsNotSentAndShowsAsFailed) {
     const auto voiceFile = home() / "voice.amr";
     ASSERT_TRUE(platform::files::writeAtomically(voiceFile, std::string(32 * 1024, 'v')));
@@ -301,6 +302,8 @@ TEST_F(FullDiskTest, ASentMessageThatCannotBeStoredIsNotSentAndShowsAsFailed) {
             FileSizeLimit full(0);
             ASSERT_TRUE(full.ok());
             alice.chat().asyncSendMessage(message);
+            EXPECT_EQ(message->deliveryState(), platform::im::ImDeliveryState::Failed) << "failed when the call returns";
+            EXPECT_FALSE(message->account()) << "in no conversation";
             bed.settle();
         }
         EXPECT_EQ(message->deliveryState(), platform::im::ImDeliveryState::Failed);
