@@ -348,6 +348,7 @@ platform::im::ImEnvelope textFromAlice(const std::string& id, const std::string&
 std::vector<std::string> textsWith(platform::testing::ImTestBed::Device& device, const std::string& chatter) {
     std::vector<std::string> out;
     auto conversation = device.chat().conversationForChatter(chatter, false);
+    if (!conversation) return {"(no conversation)"};
     for (const auto& m : conversation->loadNumbersOfMessages(50, INT64_MAX)) out.push_back(platform::testing::textOf(*m));
     return out;
 }
@@ -423,7 +424,9 @@ TEST_F(FullDiskTest, AMessageTheOtherSideReceivedReadsAsSentAfterARestart) {
         auto& alice = bed.restart("phoneA");
         alice.client->applicationDidFinishLaunchingWithOptions(nullptr);
         bed.settle();
-        auto page = alice.chat().conversationForChatter("bob", false)->loadNumbersOfMessages(20, INT64_MAX);
+        auto conversation = alice.chat().conversationForChatter("bob", false);
+        ASSERT_TRUE(conversation) << "the account opens on the full disk";
+        auto page = conversation->loadNumbersOfMessages(20, INT64_MAX);
         ASSERT_EQ(page.size(), 1u);
         EXPECT_EQ(page[0]->deliveryState(), platform::im::ImDeliveryState::Delivering) << "not known yet";
         bed.settle();
