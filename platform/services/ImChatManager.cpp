@@ -94,6 +94,16 @@ void ImChatManager::post(std::function<void()> task) {
     });
 }
 
+void ImChatManager::postOnce(bool ImChatManager::*posted, std::function<void(ImChatManager&)> task) {
+    if (this->*posted) return;
+    this->*posted = true;
+    post([weak = weak_from_this(), posted, task = std::move(task)] {
+        auto self = weak.lock();
+        (*self).*posted = false;
+        task(*self);
+    });
+}
+
 std::int64_t ImChatManager::nowMs() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(RunLoop::main().clock().wallNow().time_since_epoch())
         .count();
@@ -495,23 +505,15 @@ void ImChatManager::reconnect() {
 // --- events --------------------------------------------------------------------------------
 
 void ImChatManager::postUnreadChanged() {
-    if (unreadPosted_) return;
-    unreadPosted_ = true;
-    post([weak = weak_from_this()] {
-        auto self = weak.lock();
-        self->unreadPosted_ = false;
-        self->notify([](ImChatManagerDelegate& d) { d.didUnreadMessagesCountChanged(); });
+    postOnce(&ImChatManager::unreadPosted_, [](ImChatManager& self) {
+        self.notify([](ImChatManagerDelegate& d) { d.didUnreadMessagesCountChanged(); });
     });
 }
 
 void ImChatManager::postConversationListChanged() {
-    if (conversationsPosted_) return;
-    conversationsPosted_ = true;
-    post([weak = weak_from_this()] {
-        auto self = weak.lock();
-        self->conversationsPosted_ = false;
-        auto list = self->conversations();
-        self->notify([&](ImChatManagerDelegate& d) { d.didUpdateConversationList(list); });
+    postOnce(&ImChatManager::conversationsPosted_, [](ImChatManager& self) {
+        auto list = self.conversations();
+        self.notify([&](ImChatManagerDelegate& d) { d.didUpdateConversationList(list); });
     });
 }
 

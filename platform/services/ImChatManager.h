@@ -148,6 +148,9 @@ private:
     template <typename F>
     void notify(F&& f) { delegates_.forEach(std::forward<F>(f)); }
     void post(std::function<void()> task);
+    // Runs `task` on a later turn, once however often this is called before then; `posted`
+    // is the member flag that says it is on its way.
+    void postOnce(bool ImChatManager::*posted, std::function<void(ImChatManager&)> task);
     std::int64_t nowMs() const;
 
     // Account and connection (ImChatManager.cpp).

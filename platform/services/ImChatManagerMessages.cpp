@@ -469,13 +469,7 @@ void ImChatManager::askForHeld() {
 // --- outcomes found again ------------------------------------------------------------------
 
 void ImChatManager::postFindUnsure() {
-    if (findUnsurePosted_) return;
-    findUnsurePosted_ = true;
-    post([weak = weak_from_this()] {
-        auto self = weak.lock();
-        self->findUnsurePosted_ = false;
-        self->findUnsure();
-    });
+    postOnce(&ImChatManager::findUnsurePosted_, [](ImChatManager& self) { self.findUnsure(); });
 }
 
 void ImChatManager::findUnsure() {
