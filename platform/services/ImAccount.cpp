@@ -22,9 +22,6 @@ Result<std::shared_ptr<ImAccount>> ImAccount::open(std::filesystem::path folder,
     if (!opened) return opened.error();
     std::shared_ptr<ImAccount> account(new ImAccount(std::move(folder), std::move(username), opened->store));
     account->setAside_ = opened->setAside;
-    // Nothing of this account is on its way yet: what the store holds as being delivered was cut
-    // off by the end of an earlier process (a kill, a crash) and is failed, so it can be resent.
-    account->store_->failUnfinished(account->username_);
     if (auto r = account->loadConversations(); !r) logLine("im", r.error().message);
     return account;
 }
@@ -219,7 +216,16 @@ std::shared_ptr<ImMessage> ImAccount::adopt(const ImStoredMessage& r) {
     auto m = ImMessage::make(std::move(f), std::move(bodies));
     m->attach(weak_from_this());
     live_[m->messageId()] = m;
+    if (r.sender == username_ && m->deliveryState() == ImDeliveryState::Delivering &&
+        unsure_.insert(r.messageId).second && onUnsure)
+        onUnsure();
     return m;
+}
+
+void ImAccount::settle(const std::shared_ptr<ImMessage>& message, ImDeliveryState state) {
+    unsure_.erase(message->messageId());
+    message->setDeliveryState(state);
+    saveState(*message);
 }
 
 std::vector<std::shared_ptr<ImMessage>> ImAccount::page(const std::string& chatter, int count, std::int64_t beforeMs) {
@@ -379,6 +385,7 @@ void ImAccount::close() {
         if (auto m = weak.lock()) m->attach({});
     live_.clear();
     conversations_.clear();
+    unsure_.clear();
     store_->close();
     store_.reset();
 }

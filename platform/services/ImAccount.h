@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,8 +25,6 @@ namespace platform::im {
 class ImAccount final : public std::enable_shared_from_this<ImAccount> {
 public:
     // `folder` holds "im.sqlite" and "files/". A damaged store is set aside (see damage()).
-    // Messages the account sent that were still being delivered when an earlier process ended
-    // are failed (3).
     [[nodiscard]] static Result<std::shared_ptr<ImAccount>> open(std::filesystem::path folder, std::string username);
 
     ImAccount(const ImAccount&) = delete;
@@ -41,6 +40,19 @@ public:
     // Called (synchronously) when an unread count changes or a conversation comes or goes.
     std::function<void()> onUnreadChanged;
     std::function<void()> onConversationListChanged;
+
+    // Messages the account sent that the store holds as still being delivered while nothing in
+    // this process sends them (a message being sent is held by its sender, so it is never read
+    // back): their outcome was lost, by the end of an earlier process while they were on their
+    // way or by a write that failed. They read as being delivered until their outcome is found
+    // again (the chat manager asks the service) and given with settle(). onUnsure is called
+    // (synchronously) when one is first read.
+    const std::set<std::string>& unsure() const { return unsure_; }
+    std::function<void()> onUnsure;
+    // The outcome found for an unsure message (delivered or failed), set and stored.
+    void settle(const std::shared_ptr<ImMessage>& message, ImDeliveryState state);
+    // The message is on its way again: no longer unsure.
+    void forgetUnsure(const std::string& messageId) { unsure_.erase(messageId); }
 
     std::shared_ptr<ImConversation> conversationFor(const std::string& chatter, bool isGroup);
     std::shared_ptr<ImConversation> findConversation(const std::string& chatter) const;
@@ -118,6 +130,7 @@ private:
     std::unordered_set<std::string> knownIds_;
     std::deque<std::string> knownOrder_;   // oldest first; bounds knownIds_
     int damagedRows_ = 0;
+    std::set<std::string> unsure_;
 };
 
 }  // namespace platform::im

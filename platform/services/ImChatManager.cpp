@@ -77,8 +77,10 @@ private:
 ImChatManager::ImChatManager(ImClient& client) : client_(client), reconnectDelay_(kFirstReconnectDelay) { loadState(); }
 
 ImChatManager::~ImChatManager() {
-    if (reconnectTimer_)
-        if (auto* loop = RunLoop::mainIfAny()) loop->cancel(reconnectTimer_);
+    if (auto* loop = RunLoop::mainIfAny()) {
+        if (reconnectTimer_) loop->cancel(reconnectTimer_);
+        if (heldTimer_) loop->cancel(heldTimer_);
+    }
     dropWaiting();
     if (account_) account_->close();
 }
@@ -89,6 +91,16 @@ void ImChatManager::removeDelegate(const ImChatManagerDelegate* delegate) { dele
 void ImChatManager::post(std::function<void()> task) {
     RunLoop::main().post([weak = weak_from_this(), task = std::move(task)] {
         if (auto self = weak.lock()) task();
+    });
+}
+
+void ImChatManager::postOnce(bool ImChatManager::*posted, std::function<void(ImChatManager&)> task) {
+    if (this->*posted) return;
+    this->*posted = true;
+    post([weak = weak_from_this(), posted, task = std::move(task)] {
+        auto self = weak.lock();
+        (*self).*posted = false;
+        task(*self);
     });
 }
 
@@ -174,7 +186,10 @@ Result<void> ImChatManager::loadDataFromDatabase() {
 
 Result<void> ImChatManager::openAccount(const std::string& username) {
     auto opened = ImAccount::open(client_.folder() / username, username);
-    if (!opened) return imError(kImErrorDatabase, opened.error().message);
+    if (!opened) {
+        logLine("im", "the messages of " + username + " cannot be opened: " + opened.error().message);
+        return imError(kImErrorDatabase, opened.error().message);
+    }
     account_ = *opened;
     std::weak_ptr<ImChatManager> weak = weak_from_this();
     account_->onUnreadChanged = [weak] {
@@ -182,6 +197,9 @@ Result<void> ImChatManager::openAccount(const std::string& username) {
     };
     account_->onConversationListChanged = [weak] {
         if (auto self = weak.lock()) self->postConversationListChanged();
+    };
+    account_->onUnsure = [weak] {
+        if (auto self = weak.lock()) self->postFindUnsure();
     };
     if (!account_->setAside().empty())
         logLine("im", "the message store of " + username + " was damaged and has been replaced");
@@ -318,8 +336,13 @@ void ImChatManager::finishAutoLogin(Result<ImLoginGrant> grant, const std::share
 
 void ImChatManager::afterConnect() {
     if (!account_ || !connected_) return;
+    // The login hands over what the service holds: nothing is to be asked for again.
+    if (heldTimer_) RunLoop::main().cancel(heldTimer_);
+    heldTimer_ = 0;
+    heldBack_ = false;
     notify([](ImChatManagerDelegate& d) { d.didConnectionStateChanged(ImConnectionState::Connected); });
     sendWaiting();
+    findUnsure();
     if (!groups_.empty()) notify([&](ImChatManagerDelegate& d) { d.didUpdateGroupList(groups_, std::nullopt); });
     postConversationListChanged();
     if (!pendingNickname_.empty()) {
@@ -337,6 +360,10 @@ void ImChatManager::closeAccount() {
     reconnectTimer_ = 0;
     reconnecting_ = false;
     reconnectDelay_ = kFirstReconnectDelay;
+    if (heldTimer_) RunLoop::main().cancel(heldTimer_);
+    heldTimer_ = 0;
+    heldBack_ = false;
+    findingUnsure_ = false;
     client_.callManager().endAllLocally(ImCallReason::Hangup);
     if (account_) account_->close();
     account_.reset();
@@ -478,23 +505,15 @@ void ImChatManager::reconnect() {
 // --- events --------------------------------------------------------------------------------
 
 void ImChatManager::postUnreadChanged() {
-    if (unreadPosted_) return;
-    unreadPosted_ = true;
-    post([weak = weak_from_this()] {
-        auto self = weak.lock();
-        self->unreadPosted_ = false;
-        self->notify([](ImChatManagerDelegate& d) { d.didUnreadMessagesCountChanged(); });
+    postOnce(&ImChatManager::unreadPosted_, [](ImChatManager& self) {
+        self.notify([](ImChatManagerDelegate& d) { d.didUnreadMessagesCountChanged(); });
     });
 }
 
 void ImChatManager::postConversationListChanged() {
-    if (conversationsPosted_) return;
-    conversationsPosted_ = true;
-    post([weak = weak_from_this()] {
-        auto self = weak.lock();
-        self->conversationsPosted_ = false;
-        auto list = self->conversations();
-        self->notify([&](ImChatManagerDelegate& d) { d.didUpdateConversationList(list); });
+    postOnce(&ImChatManager::conversationsPosted_, [](ImChatManager& self) {
+        auto list = self.conversations();
+        self.notify([&](ImChatManagerDelegate& d) { d.didUpdateConversationList(list); });
     });
 }
 

@@ -97,11 +97,23 @@ public:
     // Stores the message in its conversation and returns it at once, delivering (1); the
     // outcome (2 delivered, 3 failed) is set on the message before the completion and
     // didSendMessage run. A message that cannot be stored (its attachments or its row: a full
-    // disk) is not sent: it fails (1040, or the attachment's 1020) and stays out of the store. A resend of a stored message reuses its row. While the connection is
-    // down the message waits for it (a reconnection is tried at once) and fails with 1007 when
-    // it is not back within kSendWaitForConnection; without a session (ended elsewhere) it is
-    // stored and fails with 1002.
+    // disk; or no account is logged in) is not sent and belongs to no conversation: it comes
+    // back failed (3) and without an account (message->account() is null), so that a screen
+    // can leave it out, and the completion and didSendMessage follow with the error (1040, the
+    // attachment's 1020, or 1002). A resend of a stored message reuses its row. While the
+    // connection is down the message waits for it (a reconnection is tried at once) and fails
+    // with 1007 when it is not back within kSendWaitForConnection; without a session (ended
+    // elsewhere) it is stored and fails with 1002.
+    //
+    // A message of the account read back from the store as still being delivered, which
+    // nothing in this process sends (ImAccount::unsure), has lost its outcome; once connected
+    // the service is asked whether it took it, and the message becomes delivered or failed
+    // (1011), heard as didSendMessage and didReceiveMessageId as a send's outcome is.
     static constexpr Duration kSendWaitForConnection = std::chrono::seconds(10);
+    // Received messages the store could not take (a full disk) are neither shown nor
+    // acknowledged, so the service keeps them. It is asked for them again as soon as the store
+    // takes a message again (there is room), else every kHeldMessagesRetry, and at each login.
+    static constexpr Duration kHeldMessagesRetry = std::chrono::seconds(30);
     std::shared_ptr<ImMessage> asyncSendMessage(std::shared_ptr<ImMessage> message,
                                                 ImMessageCompletion completion = {});
     std::shared_ptr<ImMessage> asyncResendMessage(std::shared_ptr<ImMessage> message,
@@ -136,6 +148,9 @@ private:
     template <typename F>
     void notify(F&& f) { delegates_.forEach(std::forward<F>(f)); }
     void post(std::function<void()> task);
+    // Runs `task` on a later turn, once however often this is called before then; `posted`
+    // is the member flag that says it is on its way.
+    void postOnce(bool ImChatManager::*posted, std::function<void(ImChatManager&)> task);
     std::int64_t nowMs() const;
 
     // Account and connection (ImChatManager.cpp).
@@ -176,6 +191,12 @@ private:
     [[nodiscard]] Result<void> keepAttachments(ImMessage& message);
     void fetch(const std::shared_ptr<ImMessage>& message, bool thumbnail, ImMessageCompletion completion);
     void receive(std::vector<ImEnvelope> envelopes, bool offline);
+    // The store took new messages: what the service held back for want of room comes now.
+    void storeTookMessages();
+    void holdBack();
+    void askForHeld();
+    void postFindUnsure();
+    void findUnsure();
 
     ImClient& client_;
     ImDelegateList<ImChatManagerDelegate> delegates_;
@@ -200,6 +221,10 @@ private:
     std::vector<std::shared_ptr<Outgoing>> waiting_;   // sends waiting for the connection
     bool unreadPosted_ = false;
     bool conversationsPosted_ = false;
+    bool heldBack_ = false;            // the service holds messages the store could not take
+    TimerId heldTimer_ = 0;
+    bool findingUnsure_ = false;       // the service is being asked about unsure messages
+    bool findUnsurePosted_ = false;
 };
 
 }  // namespace platform::im

@@ -142,31 +142,30 @@ std::shared_ptr<ImMessage> ImChatManager::asyncSendMessage(std::shared_ptr<ImMes
     if (account_ && message->isAttachedTo(account_.get())) return asyncResendMessage(std::move(message), std::move(completion));
     message->setDeliveryState(ImDeliveryState::Delivering);
     auto out = outgoing(message, std::move(completion));
+    // Not stored, so not sent: failed at once, so that the caller can tell.
+    auto refuse = [&](Error error) {
+        message->setDeliveryState(ImDeliveryState::Failed);
+        failSendLater(out, std::move(error));
+        return message;
+    };
     if (!account_) {
         message->stampOutgoing(std::string(), nowMs());
-        failSendLater(out, imError(kImErrorNotLoggedIn));
-        return message;
+        return refuse(imError(kImErrorNotLoggedIn));
     }
     // The account's own message whatever the session does: stored first, under its sender.
     message->stampOutgoing(username(), nowMs());
-    if (!isImName(message->to()) || message->messageBodies().empty()) {
-        failSendLater(out, imError(kImErrorInvalidArgument, "no receiver or no body"));
-        return message;
-    }
+    if (!isImName(message->to()) || message->messageBodies().empty())
+        return refuse(imError(kImErrorInvalidArgument, "no receiver or no body"));
     // Sent only once stored, attachments and all: a message that cannot be (a full disk, which
-    // the store has reported for the person to be told) fails, and a resend stores it anew.
-    if (auto kept = keepAttachments(*message); !kept) {
-        failSendLater(out, kept.error());
-        return message;
-    }
+    // the store has reported for the person to be told) is not, and a resend stores it anew.
+    if (auto kept = keepAttachments(*message); !kept) return refuse(kept.error());
     bool attachments = std::any_of(message->messageBodies().begin(), message->messageBodies().end(),
                                    [](const auto& b) { return b->hasAttachment(); });
     // Without attachments the stored and the wire forms are the same text.
     if (!attachments) out->wireBodies = message->bodiesJson(true).dump();
-    if (auto stored = account_->addNow({{message, attachments ? nullptr : &out->wireBodies, &out->ext}}); !stored) {
-        failSendLater(out, imError(kImErrorDatabase, stored.error().message));
-        return message;
-    }
+    if (auto stored = account_->addNow({{message, attachments ? nullptr : &out->wireBodies, &out->ext}}); !stored)
+        return refuse(imError(kImErrorDatabase, stored.error().message));
+    storeTookMessages();
     if (!isLoggedIn()) {
         failSendLater(out, imError(kImErrorNotLoggedIn));
         return message;
@@ -179,6 +178,7 @@ std::shared_ptr<ImMessage> ImChatManager::asyncResendMessage(std::shared_ptr<ImM
                                                              ImMessageCompletion completion) {
     if (!message) return nullptr;
     if (!account_ || !message->isAttachedTo(account_.get())) return asyncSendMessage(std::move(message), std::move(completion));
+    account_->forgetUnsure(message->messageId());
     message->setDeliveryState(ImDeliveryState::Delivering);
     account_->saveState(*message);
     auto out = outgoing(message, std::move(completion));
@@ -418,6 +418,9 @@ void ImChatManager::receive(std::vector<ImEnvelope> envelopes, bool offline) {
                                       stored.error().message));
             for (const auto& m : toStore) std::erase(settled, m.message->messageId());
             messages.clear();
+            holdBack();
+        } else {
+            storeTookMessages();
         }
     }
     if (auto service = client_.service(); service && !token_.empty() && !settled.empty())
@@ -430,6 +433,84 @@ void ImChatManager::receive(std::vector<ImEnvelope> envelopes, bool offline) {
     }
     for (auto& m : messages) notify([&](ImChatManagerDelegate& d) { d.didReceiveMessage(m); });
     for (auto& m : commands) notify([&](ImChatManagerDelegate& d) { d.didReceiveCmdMessage(m); });
+}
+
+void ImChatManager::storeTookMessages() {
+    if (heldBack_) askForHeld();
+}
+
+void ImChatManager::holdBack() {
+    heldBack_ = true;
+    if (heldTimer_) return;
+    heldTimer_ = RunLoop::main().schedule(kHeldMessagesRetry, [weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->heldTimer_ = 0;
+        if (self->heldBack_) self->askForHeld();
+    });
+}
+
+void ImChatManager::askForHeld() {
+    if (heldTimer_) RunLoop::main().cancel(heldTimer_);
+    heldTimer_ = 0;
+    heldBack_ = false;
+    auto service = client_.service();
+    // Without a connection, the login that makes one hands them over.
+    if (!account_ || !connected_ || !service) return;
+    client_.record("redeliver");
+    service->redeliver(token_, [weak = weak_from_this(), account = std::weak_ptr<ImAccount>(account_)](Result<void> r) {
+        auto self = weak.lock();
+        if (r || !self || !self->account_ || self->account_ != account.lock()) return;
+        logLine("im", "the messages the service holds were not asked for: " + r.error().message);
+        self->holdBack();
+    });
+}
+
+// --- outcomes found again ------------------------------------------------------------------
+
+void ImChatManager::postFindUnsure() {
+    postOnce(&ImChatManager::findUnsurePosted_, [](ImChatManager& self) { self.findUnsure(); });
+}
+
+void ImChatManager::findUnsure() {
+    auto service = client_.service();
+    if (!account_ || !connected_ || !service || findingUnsure_ || account_->unsure().empty()) return;
+    findingUnsure_ = true;
+    std::vector<std::string> ids(account_->unsure().begin(), account_->unsure().end());
+    client_.record(fmt::format("findSent {}", ids.size()));
+    service->findSent(token_, ids, [weak = weak_from_this(), asked = std::weak_ptr<ImAccount>(account_),
+                                    ids](Result<std::vector<std::string>> found) {
+        auto self = weak.lock();
+        auto account = asked.lock();
+        if (!self || !account || self->account_ != account) return;
+        self->findingUnsure_ = false;
+        if (!found) {
+            // Asked again at the next connection; meanwhile they still read as being delivered.
+            logLine("im", "the outcome of sent messages was not found: " + found.error().message);
+            return;
+        }
+        const std::unordered_set<std::string> accepted(found->begin(), found->end());
+        for (const auto& id : ids) {
+            // A delegate may have logged the account off.
+            if (self->account_ != account) return;
+            if (!account->unsure().count(id)) continue;   // sent again meanwhile
+            auto message = account->find(id);
+            if (!message) {
+                account->forgetUnsure(id);   // removed meanwhile
+                continue;
+            }
+            std::optional<Error> error;
+            if (!accepted.count(id)) error = imError(kImErrorSendFailed, "the service did not receive it");
+            account->settle(message, error ? ImDeliveryState::Failed : ImDeliveryState::Delivered);
+            if (error) self->client_.record(fmt::format("send failed {} {}", id, error->status));
+            self->notify([&](ImChatManagerDelegate& d) { d.didSendMessage(message, error); });
+            self->notify([&](ImChatManagerDelegate& d) {
+                d.didReceiveMessageId(message->messageId(), message->conversationChatter(), error);
+            });
+        }
+        // Those read meanwhile.
+        self->findUnsure();
+    });
 }
 
 // --- attachments ---------------------------------------------------------------------------

@@ -458,6 +458,46 @@ void ImLocalService::acknowledge(const std::string& token, std::vector<std::stri
     saveState();
 }
 
+void ImLocalService::redeliver(const std::string& token, Reply<void> done) {
+    Session* session = liveSession(token);
+    if (!session) {
+        post([done = std::move(done), e = imError(sessions_.count(token) ? kImErrorNotConnected : kImErrorNotLoggedIn)] {
+            done(e);
+        });
+        return;
+    }
+    note("redeliver to " + session->account);
+    post([done = std::move(done)] { done(Result<void>()); });
+    deliverHeld(session->account);
+}
+
+void ImLocalService::findSent(const std::string& token, std::vector<std::string> messageIds,
+                              Reply<std::vector<std::string>> done) {
+    Session* session = liveSession(token);
+    if (!session) {
+        post([done = std::move(done), e = imError(sessions_.count(token) ? kImErrorNotConnected : kImErrorNotLoggedIn)] {
+            done(e);
+        });
+        return;
+    }
+    const std::string& sender = session->account;
+    std::unordered_set<std::string> asked(messageIds.begin(), messageIds.end());
+    std::unordered_set<std::string> accepted;
+    auto look = [&](const auto& envelopes) {
+        for (const auto& e : envelopes)
+            if (e.from == sender && asked.count(e.messageId)) accepted.insert(e.messageId);
+    };
+    for (const auto& [name, a] : accounts_) {
+        look(a.held);
+        look(a.routed);
+    }
+    std::vector<std::string> found;
+    for (auto& id : messageIds)
+        if (accepted.erase(id)) found.push_back(std::move(id));
+    note(fmt::format("findSent {} of {} from {}", found.size(), messageIds.size(), sender));
+    post([done = std::move(done), found = std::move(found)]() mutable { done(std::move(found)); });
+}
+
 void ImLocalService::submit(const std::string& token, ImEnvelope envelope, Reply<void> done) {
     auto reply = [&](std::optional<Error> e) {
         if (e) post([done = std::move(done), e = std::move(*e)] { done(e); });

@@ -90,8 +90,7 @@ bool isNoSpace(const SQLite::Exception& e, int systemError) {
 
 struct ImMessageStore::Write {
     enum Kind {
-        Insert, State, Read, ReadAll, Bodies, Ext, Remove, RemoveOf, SaveConversation, RemoveConversation,
-        FailUnfinished
+        Insert, State, Read, ReadAll, Bodies, Ext, Remove, RemoveOf, SaveConversation, RemoveConversation
     };
     Kind kind = Insert;
     ImStoredMessage message;   // Insert
@@ -137,7 +136,7 @@ struct ImMessageStore::Impl {
 
     SQLite::Database db;
     std::unique_ptr<SQLite::Statement> insert, state, read, readAll, bodies, ext, remove, removeOf, saveConv,
-        removeConv, failUnfinished, page, latest, latestNotFrom, find, contains;
+        removeConv, page, latest, latestNotFrom, find, contains;
 };
 
 namespace {
@@ -156,6 +155,10 @@ Result<ImMessageStore::Opened> ImMessageStore::open(const std::filesystem::path&
 
     auto attempt = [&]() -> std::unique_ptr<Impl> {
         auto impl = std::make_unique<Impl>(file);
+        // The store is this process's alone (one client uses a data folder): with the lock kept,
+        // the write-ahead log's index lives in memory rather than in a shared file, which could
+        // not be made on a full disk, so that what is stored can be read there too.
+        impl->db.exec("PRAGMA locking_mode=EXCLUSIVE");
         impl->db.exec("PRAGMA journal_mode=WAL");
         impl->db.exec("PRAGMA synchronous=NORMAL");
         impl->db.exec(kSchema);
@@ -247,7 +250,6 @@ void ImMessageStore::saveConversation(const std::string& chatter, bool isGroup) 
     enqueue(Write::make(Write::SaveConversation, chatter, {}, isGroup ? 1 : 0));
 }
 void ImMessageStore::removeConversation(const std::string& chatter) { enqueue(Write::make(Write::RemoveConversation, chatter)); }
-void ImMessageStore::failUnfinished(const std::string& owner) { enqueue(Write::make(Write::FailUnfinished, owner)); }
 
 std::size_t ImMessageStore::queuedWrites() const { return queue_.size(); }
 
@@ -299,9 +301,6 @@ Result<void> ImMessageStore::flush() {
                     break;
                 case Write::RemoveConversation:
                     d.exec(d.removeConv, "DELETE FROM im_conversation WHERE chatter=?", w.a);
-                    break;
-                case Write::FailUnfinished:
-                    d.exec(d.failUnfinished, "UPDATE im_message SET state=3 WHERE state=1 AND sender=?", w.a);
                     break;
                 }
             }

@@ -63,9 +63,6 @@ public:
     void removeMessagesOf(const std::string& chatter);
     void saveConversation(const std::string& chatter, bool isGroup);
     void removeConversation(const std::string& chatter);
-    // Every message `owner` sent that is still being delivered (1) becomes failed (3): what was
-    // on its way when the process before this one ended can be sent again.
-    void failUnfinished(const std::string& owner);
 
     // Writes what is queued now. On failure nothing of the batch is written.
     [[nodiscard]] Result<void> flush();

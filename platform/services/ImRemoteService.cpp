@@ -1,5 +1,6 @@
 #include "platform/services/ImRemoteService.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -96,6 +97,23 @@ void ImRemoteService::acknowledge(const std::string& token, std::vector<std::str
     call(
         "ack", {{"token", token}, {"ids", nlohmann::json(std::move(messageIds)).dump()}}, [](const nlohmann::json&) {},
         [](const Error& e) { logLine("im", "acknowledgement not delivered: " + e.message); });
+}
+
+void ImRemoteService::redeliver(const std::string& token, Reply<void> done) {
+    callForVoid("redeliver", {{"token", token}}, std::move(done));
+}
+
+void ImRemoteService::findSent(const std::string& token, std::vector<std::string> messageIds,
+                               Reply<std::vector<std::string>> done) {
+    call(
+        "findSent", {{"token", token}, {"ids", nlohmann::json(std::move(messageIds)).dump()}},
+        [done](const nlohmann::json& reply) {
+            std::vector<std::string> found;
+            for (const auto& id : json::array(reply, "ids"))
+                if (auto text = json::textOf(id)) found.push_back(*text);
+            done(std::move(found));
+        },
+        [done](const Error& e) { done(e); });
 }
 
 void ImRemoteService::upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) {

@@ -89,6 +89,16 @@ public:
     // (at the session's next login) until it is acknowledged; an acknowledgement that does not
     // arrive costs only that, so there is no answer.
     virtual void acknowledge(const std::string& token, std::vector<std::string> messageIds) = 0;
+    // Hands what the service holds for the session's account to its connection again, as a
+    // login does, for a device that could not store it when it came (a full disk) and has room
+    // again. The answer comes first; the messages follow as an offline delivery.
+    virtual void redeliver(const std::string& token, Reply<void> done) = 0;
+    // Which of these messages, sent from the session's account, the service accepted: for a
+    // device that lost their outcome (its process ended while they were on their way, or the
+    // outcome could not be written). Answers the ids it knows; one it does not was never
+    // accepted, or so long ago that the service keeps no record of it.
+    virtual void findSent(const std::string& token, std::vector<std::string> messageIds,
+                          Reply<std::vector<std::string>> done) = 0;
     // Stores a copy of a local file; answers the remote path to put in the body.
     virtual void upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) = 0;
     // Writes the stored file of `remotePath` to `destination`.

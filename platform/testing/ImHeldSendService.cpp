@@ -27,6 +27,15 @@ void ImHeldSendService::acknowledge(const std::string& token, std::vector<std::s
     inner_->acknowledge(token, std::move(messageIds));
 }
 
+void ImHeldSendService::redeliver(const std::string& token, Reply<void> done) {
+    inner_->redeliver(token, std::move(done));
+}
+
+void ImHeldSendService::findSent(const std::string& token, std::vector<std::string> messageIds,
+                                 Reply<std::vector<std::string>> done) {
+    inner_->findSent(token, std::move(messageIds), std::move(done));
+}
+
 void ImHeldSendService::upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) {
     inner_->upload(token, file, std::move(done));
 }

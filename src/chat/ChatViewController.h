@@ -241,8 +241,9 @@ private:
     void appendRows(std::vector<ChatRow> rows);
     void emptyRows();
     // Sending: the message goes to the conversation's chatter with the chat's extension; its
-    // row shows at once.
-    void showSent(const std::shared_ptr<platform::im::ImMessage>& message);
+    // row shows at once. A message the client could not keep (a full disk) is not sent and
+    // shows no row: the person is told why, and false is answered.
+    bool showSent(const std::shared_ptr<platform::im::ImMessage>& message);
     void setupBarButtonItem();
     void setupTableView();
     void setupToolBar();

@@ -6,10 +6,12 @@
 
 #include "chat/ChatSendHelper.h"
 #include "chat/ChatUserExt.h"
+#include "chat/DXMessageToolBar.h"
 #include "chat/MessageModelManager.h"
 #include "chat/ViewControllerHUD.h"
 #include "core/TSRLocalizedString.h"
 
+#include "platform/foundation/DiskSpace.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/ImConversation.h"
 #include "platform/ui/Label.h"
@@ -21,13 +23,27 @@ using platform::im::ImMessage;
 
 // --- sending ---------------------------------------------------------------------------------
 
-void ChatViewController::showSent(const std::shared_ptr<ImMessage>& message) {
-    if (message) addMessage(message);
+bool ChatViewController::showSent(const std::shared_ptr<ImMessage>& message) {
+    if (!message) return false;
+    // Kept by the client, or not sent at all: a row for it would be gone after a restart.
+    if (!message->account()) {
+        // Above the input bar: the person is typing, and the keyboard covers a hint's usual place.
+        const auto why = TSRLocalizedString::localized(platform::disk::isFull() ? "message.notKeptDiskFull" : "message.notKept");
+        if (chatToolBar_ && chatToolBar_->superview())
+            ViewControllerHUD::showHintAbove(*this, why, chatToolBar_->convertRectToView(chatToolBar_->bounds(), nullptr).minY());
+        else
+            ViewControllerHUD::showHint(*this, why);
+        return false;
+    }
+    addMessage(message);
+    return true;
 }
 
 void ChatViewController::sendTextMessage(const std::string& text) {
-    showSent(ChatSendHelper::sendTextMessageWithString(text, chatter_, isChatGroup_, false,
-                                                       ChatUserExt::extWithTargetUser(*targetUser_)));
+    const bool shown = showSent(ChatSendHelper::sendTextMessageWithString(text, chatter_, isChatGroup_, false,
+                                                                          ChatUserExt::extWithTargetUser(*targetUser_)));
+    // What the person typed stays where they typed it, to be sent again.
+    if (!shown && chatToolBar_) chatToolBar_->keepSentText();
 }
 
 void ChatViewController::sendImageMessage(const std::shared_ptr<platform::ui::Image>& image) {

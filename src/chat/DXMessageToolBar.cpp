@@ -11,6 +11,7 @@
 #include "platform/ui/Screen.h"
 
 #include <cmath>
+#include <utility>
 
 using platform::ui::Autoresizing;
 using platform::ui::Button;
@@ -394,7 +395,9 @@ void DXMessageToolBar::textViewDidChange(platform::ui::TextView& textView) {
 }
 
 void DXMessageToolBar::sendAndEmpty(const std::string& text) {
+    keepSentText_ = false;
     if (auto delegate = answering(ToolBarCall::DidSendText)) delegate->didSendText(text);
+    if (std::exchange(keepSentText_, false)) return;
     inputTextView_->setText("");
     // Fitted even when nobody took the text, so an emptied input never stays several lines tall.
     willShowInputTextViewToHeight(getTextViewContentH(*inputTextView_));

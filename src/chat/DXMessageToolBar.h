@@ -82,6 +82,9 @@ public:
 
     // Ends editing as a view does, then turns the face and more buttons off and hides the panel.
     bool endEditing(bool force) override;
+    // Called by the delegate from didSendText: the text could not be taken (the client could
+    // not keep the message), so it stays in the text view instead of being emptied.
+    void keepSentText() { keepSentText_ = true; }
     // Ends a hold-to-talk gesture from outside (the recording was interrupted): the overlay
     // hears a touch-up inside and leaves its superview; the delegate hears nothing.
     void cancelTouchRecord();
@@ -127,7 +130,8 @@ private:
     void setupConfigure();
     void setupSubviews();
     void keyboardWillChangeFrame(const platform::Notification& notification);
-    // Empties the text view and fits the bar to it again.
+    // Hands the text to the delegate, then empties the text view (unless the delegate kept
+    // the text there) and fits the bar to it again.
     void sendAndEmpty(const std::string& text);
     // Over 0.2 s: the hold-to-talk button shown exactly in voice mode, the text view otherwise.
     void swapInputViews(bool voice);
@@ -157,5 +161,6 @@ private:
     std::shared_ptr<platform::ui::Button> recordButton_;
     std::shared_ptr<platform::ui::View> activityButtomView_;
     bool subviewsBuilt_ = false;
+    bool keepSentText_ = false;
     platform::ObserverToken keyboardObserver_;
 };

@@ -9,6 +9,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -73,6 +74,23 @@ void hideHud(platform::ui::ViewController& controller) {
     if (auto hud = HUD(controller)) hud->hide(true);
 }
 
+namespace {
+
+double hintPlace() {
+    const bool tallScreen =
+        std::fabs(platform::ui::Screen::main().bounds().height() - kTallScreenHeight) < 2.220446049250313e-16;
+    return tallScreen ? kTallScreenHintOffset : kHintOffset;
+}
+
+}  // namespace
+
+void showHintAbove(platform::ui::ViewController& controller, const std::string& hint, double coveredFrom) {
+    platform::ui::Window* window = Prompts::mainWindow();
+    if (!window) return;
+    const double middle = window->bounds().height() / 2 + hintPlace();
+    showHint(controller, hint, std::min(0.0, coveredFrom - kHintClearance - middle));
+}
+
 void showHint(platform::ui::ViewController&, const std::string& hint, double yOffset) {
     platform::ui::Window* window = Prompts::mainWindow();
     if (!window) return;
@@ -86,9 +104,7 @@ void showHint(platform::ui::ViewController&, const std::string& hint, double yOf
     hud->setMode(platform::ui::ProgressHudMode::Text);
     hud->setLabelText(hint);
     hud->setMargin(kHintMargin);
-    const bool tallScreen =
-        std::fabs(platform::ui::Screen::main().bounds().height() - kTallScreenHeight) < 2.220446049250313e-16;
-    hud->setYOffset((tallScreen ? kTallScreenHintOffset : kHintOffset) + yOffset);
+    hud->setYOffset(hintPlace() + yOffset);
     hud->setRemoveFromSuperViewOnHide(true);
     hud->hide(true, kHintDuration);
 }

@@ -35,5 +35,10 @@ void setHUD(platform::ui::ViewController& controller, std::shared_ptr<platform::
 // and leaves the window. One hint shows at a time: a hint shown while another is up takes its
 // place at once.
 void showHint(platform::ui::ViewController& controller, const std::string& hint, double yOffset = 0);
+// The same hint, lifted where its place would lie under what covers the lower window from
+// `coveredFrom` down (a y in the window's coordinates: the top of an input bar over the
+// keyboard), so that its middle stays kHintClearance points above it.
+inline constexpr double kHintClearance = 40;
+void showHintAbove(platform::ui::ViewController& controller, const std::string& hint, double coveredFrom);
 
 }  // namespace ViewControllerHUD

@@ -19,6 +19,7 @@
 #include "platform/services/ImMessage.h"
 #include "platform/services/ImMessageBody.h"
 #include "platform/services/ImMessageStore.h"
+#include "platform/testing/ImHeldSendService.h"
 #include "platform/testing/ImTestBed.h"
 #include "platform/testing/MainLoopTest.h"
 
@@ -267,9 +268,10 @@ TEST_F(FullDiskTest, ReceivedMessagesThatCannotBeStoredAreNotAcknowledgedAndCome
     EXPECT_EQ(bob.chat().conversationForChatter("alice", false)->unreadMessagesCount(), 3);
 }
 
-// A message sent while the disk is full is not sent: it shows as failed, the service never
-// has it, the store holds nothing of it and no attachment is left half written; a resend once
-// there is room sends it once, its picture or voice kept whole.
+// A message sent while the disk is full is not sent: it comes back failed and in no
+// conversation (so that the chat shows no row for it), the service never has it, the store holds
+// nothing of it and no attachment is left half written; sent again once there is room, it goes
+// once, its picture or voice kept whole.
 TEST_F(FullDiskTest, ASentMessageThatCannotBeStoredIsNotSentAndShowsAsFailed) {
     const auto voiceFile = home() / "voice.amr";
     ASSERT_TRUE(platform::files::writeAtomically(voiceFile, std::string(32 * 1024, 'v')));
@@ -300,6 +302,8 @@ TEST_F(FullDiskTest, ASentMessageThatCannotBeStoredIsNotSentAndShowsAsFailed) {
             FileSizeLimit full(0);
             ASSERT_TRUE(full.ok());
             alice.chat().asyncSendMessage(message);
+            EXPECT_EQ(message->deliveryState(), platform::im::ImDeliveryState::Failed) << "failed when the call returns";
+            EXPECT_FALSE(message->account()) << "in no conversation";
             bed.settle();
         }
         EXPECT_EQ(message->deliveryState(), platform::im::ImDeliveryState::Failed);
@@ -328,6 +332,162 @@ TEST_F(FullDiskTest, ASentMessageThatCannotBeStoredIsNotSentAndShowsAsFailed) {
             if (c.name == std::string("voice")) EXPECT_EQ(kept->size(), 32u * 1024);
             else EXPECT_TRUE(platform::media::decodeImage(*kept)) << "a whole picture";
         }
+    }
+}
+
+
+platform::im::ImEnvelope textFromAlice(const std::string& id, const std::string& text, std::int64_t timestamp) {
+    platform::im::ImEnvelope e;
+    e.messageId = id;
+    e.to = "bob";
+    e.timestamp = timestamp;
+    e.bodies = nlohmann::json::array({platform::im::ImMessageBody::text(text)->toJson(true)}).dump();
+    return e;
+}
+
+std::vector<std::string> textsWith(platform::testing::ImTestBed::Device& device, const std::string& chatter) {
+    std::vector<std::string> out;
+    auto conversation = device.chat().conversationForChatter(chatter, false);
+    if (!conversation) return {"(no conversation)"};
+    for (const auto& m : conversation->loadNumbersOfMessages(50, INT64_MAX)) out.push_back(platform::testing::textOf(*m));
+    return out;
+}
+
+// Whatever a chat showed is still there after a restart on a disk that is still full. A message
+// the client cannot keep comes back failed at once and belongs to no conversation (so that the
+// chat leaves it out and keeps its text); one it kept, and the service failed, is read back with
+// its conversation, failed, to be sent again.
+TEST_F(FullDiskTest, AfterARestartOnAFullDiskEveryMessageThatShowedIsStillThere) {
+    platform::testing::ImTestBed bed(home() / "im");
+    ASSERT_TRUE(bed.login("phoneA", "alice"));
+    ASSERT_TRUE(bed.login("phoneB", "bob"));
+    bed.device("phoneA").chat().setIsAutoLoginEnabled(true);
+    bed.service().failNextSends(1);
+    const std::string failedId = bed.sendText("phoneA", "bob", "先存着")->messageId();
+    bed.settle();
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.ok());
+        auto notKept = bed.device("phoneA").chat().asyncSendMessage(
+            platform::im::ImMessage::create("bob", {platform::im::ImMessageBody::text("存不下")}));
+        EXPECT_EQ(notKept->deliveryState(), platform::im::ImDeliveryState::Failed) << "failed when the call returns";
+        EXPECT_FALSE(notKept->account()) << "in no conversation";
+        bed.settle();
+
+        auto& alice = bed.restart("phoneA");
+        alice.client->applicationDidFinishLaunchingWithOptions(nullptr);
+        bed.settle();
+        ASSERT_TRUE(alice.chat().isConnected()) << ::testing::PrintToString(alice.events->events());
+        auto conversations = alice.chat().conversations();
+        ASSERT_EQ(conversations.size(), 1u);
+        EXPECT_EQ(conversations[0]->chatter(), "bob");
+        auto page = conversations[0]->loadNumbersOfMessages(20, INT64_MAX);
+        bed.settle();
+        ASSERT_EQ(page.size(), 1u);
+        EXPECT_EQ(page[0]->messageId(), failedId);
+        EXPECT_EQ(page[0]->deliveryState(), platform::im::ImDeliveryState::Failed);
+    }
+    EXPECT_TRUE(bed.service().messagesFor("bob").empty());
+}
+
+// A message the other side received reads as sent after a restart, whether the write of its
+// outcome failed (a full disk, still full at the restart) or the process ended while the
+// service's answer was on its way: the service is asked, and nothing is sent twice.
+TEST_F(FullDiskTest, AMessageTheOtherSideReceivedReadsAsSentAfterARestart) {
+    struct Case {
+        const char* name;
+        bool killedBeforeTheAnswer;
+    };
+    for (const Case& c : {Case{"its outcome not written", false}, Case{"killed before the answer", true}}) {
+        SCOPED_TRACE(c.name);
+        platform::testing::ImTestBed bed(home() / "im" / (c.killedBeforeTheAnswer ? "killed" : "full"));
+        ASSERT_TRUE(bed.login("phoneA", "alice"));
+        ASSERT_TRUE(bed.login("phoneB", "bob"));
+        bed.device("phoneA").chat().setIsAutoLoginEnabled(true);
+        // The service's answer waits until Bob's device has the message.
+        auto held = std::make_shared<platform::testing::ImHeldSendService>(bed.servicePtr());
+        bed.device("phoneA").client->setService(held);
+        auto sent = bed.sendText("phoneA", "bob", "到了吗");
+        bed.settle();
+        ASSERT_EQ(bed.device("phoneB").events->received.size(), 1u);
+        ASSERT_EQ(held->heldCount(), 1u);
+        std::optional<FileSizeLimit> full;
+        if (!c.killedBeforeTheAnswer) {
+            full.emplace(0);
+            ASSERT_TRUE(full->ok());
+            held->release();
+            bed.settle();
+            EXPECT_EQ(sent->deliveryState(), platform::im::ImDeliveryState::Delivered);
+        }
+        sent.reset();
+
+        auto& alice = bed.restart("phoneA");
+        alice.client->applicationDidFinishLaunchingWithOptions(nullptr);
+        bed.settle();
+        auto conversation = alice.chat().conversationForChatter("bob", false);
+        ASSERT_TRUE(conversation) << "the account opens on the full disk";
+        auto page = conversation->loadNumbersOfMessages(20, INT64_MAX);
+        ASSERT_EQ(page.size(), 1u);
+        EXPECT_EQ(page[0]->deliveryState(), platform::im::ImDeliveryState::Delivering) << "not known yet";
+        bed.settle();
+        EXPECT_EQ(page[0]->deliveryState(), platform::im::ImDeliveryState::Delivered);
+        EXPECT_EQ(alice.events->count("didSendMessage bob ok"), 1u) << ::testing::PrintToString(alice.events->events());
+        EXPECT_EQ(alice.events->count("didReceiveMessageId bob 1"), 0u);
+        full.reset();
+        EXPECT_EQ(bed.service().messagesFor("bob").size(), 1u) << "sent once";
+
+        // So at every later start (asked again when the disk had no room to write it).
+        auto& later = bed.restart("phoneA");
+        later.client->applicationDidFinishLaunchingWithOptions(nullptr);
+        bed.settle();
+        auto again = later.chat().conversationForChatter("bob", false)->loadNumbersOfMessages(20, INT64_MAX);
+        bed.settle();
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(again[0]->deliveryState(), platform::im::ImDeliveryState::Delivered);
+        EXPECT_EQ(bed.service().messagesFor("bob").size(), 1u);
+    }
+}
+
+// Messages that came while the disk was full are not lost in the middle of a conversation: as
+// soon as the store takes a message again (the next one that comes), or a while later when none
+// comes, the client asks the service for what it holds, and they show in their places.
+TEST_F(FullDiskTest, MessagesHeldBackForWantOfRoomComeWithoutARestartOnceThereIsRoom) {
+    struct Case {
+        const char* name;
+        bool anotherComes;
+    };
+    for (const Case& c : {Case{"the next message comes", true}, Case{"nothing else comes", false}}) {
+        SCOPED_TRACE(c.name);
+        platform::testing::ImTestBed bed(home() / "im" / (c.anotherComes ? "next" : "quiet"));
+        ASSERT_TRUE(bed.login("phoneA", "alice"));
+        ASSERT_TRUE(bed.login("phoneB", "bob"));
+        auto& bob = bed.device("phoneB");
+        ASSERT_TRUE(bed.service().sendAs("alice", textFromAlice("m0", "满之前", 1714000000000)));
+        bed.settle();
+        {
+            FileSizeLimit full(0);
+            ASSERT_TRUE(full.ok());
+            for (int n = 1; n <= 3; ++n)
+                ASSERT_TRUE(bed.service().sendAs(
+                    "alice", textFromAlice("m" + std::to_string(n), "满时" + std::to_string(n), 1714000000000 + n)));
+            bed.settle();
+        }
+        EXPECT_EQ(bed.service().heldMessageCount("bob"), 3u);
+        EXPECT_EQ(textsWith(bob, "alice"), (std::vector<std::string>{"满之前"}));
+
+        std::vector<std::string> expected{"满之前", "满时1", "满时2", "满时3"};
+        if (c.anotherComes) {
+            ASSERT_TRUE(bed.service().sendAs("alice", textFromAlice("m4", "有空了", 1714000000004)));
+            expected.push_back("有空了");
+            bed.settle();
+        } else {
+            advance(std::chrono::duration<double>(platform::im::ImChatManager::kHeldMessagesRetry).count());
+            bed.settle();
+        }
+        EXPECT_EQ(bed.service().heldMessageCount("bob"), 0u);
+        EXPECT_EQ(textsWith(bob, "alice"), expected);
+        EXPECT_EQ(bob.chat().conversationForChatter("alice", false)->unreadMessagesCount(), int(expected.size()));
+        EXPECT_EQ(bob.events->offline.size(), 3u) << "handed over as the service's held messages";
     }
 }
 

@@ -321,3 +321,33 @@ TEST_F(ImGatewayTest, AMessageWaitingForAKilledDeviceOutlivesARestartOfTheSandbo
     const auto& got = bob.events->received.empty() ? bob.events->offline : bob.events->received;
     EXPECT_EQ(textOf(*got[0]), "等你回来");
 }
+
+// What a device asks the service when it lost something for want of room: which of its
+// messages the service took, and what the service holds for it, handed over again.
+TEST_F(ImGatewayTest, TheServiceSaysWhichMessagesItTookAndHandsWhatItHoldsOverAgain) {
+    EXPECT_FALSE(login("phoneA", "alice"));
+    EXPECT_FALSE(login("phoneB", "bob"));
+    auto sent = device("phoneA").chat().asyncSendMessage(im::ImMessage::create("bob", {im::ImMessageBody::text("收到了吗")}));
+    ASSERT_TRUE(waitFor([&] { return device("phoneA").events->count("didSendMessage bob ok") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return device("phoneB").events->received.size() == 1; }));
+
+    auto& alice = device("phoneA");
+    std::optional<platform::Result<std::vector<std::string>>> found;
+    alice.service->findSent(alice.chat().sessionToken(), {"never-sent", sent->messageId()},
+                            [&](platform::Result<std::vector<std::string>> r) { found = std::move(r); });
+    ASSERT_TRUE(waitFor([&] { return found.has_value(); }));
+    ASSERT_TRUE(*found) << found->error().message;
+    EXPECT_EQ(**found, (std::vector<std::string>{sent->messageId()}));
+
+    // Asked to hand over again what it holds, the service answers for a session it knows.
+    auto& bob = device("phoneB");
+    std::optional<platform::Result<void>> asked;
+    bob.service->redeliver(bob.chat().sessionToken(), [&](platform::Result<void> r) { asked = r; });
+    ASSERT_TRUE(waitFor([&] { return asked.has_value(); }));
+    EXPECT_TRUE(*asked);
+    asked.reset();
+    bob.service->redeliver("not-a-session", [&](platform::Result<void> r) { asked = r; });
+    ASSERT_TRUE(waitFor([&] { return asked.has_value(); }));
+    ASSERT_FALSE(*asked) << "a session the service does not know is refused";
+    EXPECT_EQ(asked->error().status, im::kImErrorNotLoggedIn);
+}

@@ -36,6 +36,15 @@ std::function<void(platform::Result<void>)> voidAnswer(const std::function<void(
 
 std::atomic<unsigned> gScratchSerial{0};
 
+// The message ids a request names in its field "ids" (a JSON array).
+std::vector<std::string> gatewayMessageIds(const FixtureRequest& r) {
+    const auto ids = platform::json::parse(r.field("ids"));
+    std::vector<std::string> messageIds;
+    for (const auto& id : ids && ids->is_array() ? *ids : nlohmann::json::array())
+        if (auto text = platform::json::textOf(id)) messageIds.push_back(*text);
+    return messageIds;
+}
+
 // The number before a gateway's first event: the microsecond it starts, so that the numbers
 // keep growing over restarts of the sandbox and a device resuming after one skips nothing.
 std::uint64_t firstEventNumber() {
@@ -222,13 +231,19 @@ FixtureReply ImGateway::handle(const std::string& operation, const FixtureReques
         }));
     }
     if (operation == "ack") {
-        const auto ids = platform::json::parse(r.field("ids"));
-        std::vector<std::string> messageIds;
-        for (const auto& id : ids && ids->is_array() ? *ids : nlohmann::json::array())
-            if (auto text = platform::json::textOf(id)) messageIds.push_back(*text);
-        return jsonReply(onMain([service, token, messageIds = std::move(messageIds)](auto answer) mutable {
+        return jsonReply(onMain([service, token, messageIds = gatewayMessageIds(r)](auto answer) mutable {
             service->acknowledge(token, std::move(messageIds));
             answer(nlohmann::json::object());
+        }));
+    }
+    if (operation == "redeliver") {
+        return jsonReply(onMain([service, token](auto answer) { service->redeliver(token, voidAnswer(answer)); }));
+    }
+    if (operation == "findSent") {
+        return jsonReply(onMain([service, token, messageIds = gatewayMessageIds(r)](auto answer) mutable {
+            service->findSent(token, std::move(messageIds), [answer](platform::Result<std::vector<std::string>> found) {
+                answer(found ? nlohmann::json{{"ids", *found}} : errorReply(found.error()));
+            });
         }));
     }
     if (operation == "pushOptions") {

@@ -197,8 +197,9 @@ TEST_F(ImChatTest, AResendWhileDisconnectedFailsAgainAndGoesOnceConnected) {
     EXPECT_EQ(got[0]->messageId(), m->messageId());
 }
 
-// What was on its way when the process ended (killed, say, in the middle of an upload) is failed
-// when the account opens again, and can be sent again.
+// What was on its way when the process ended (killed, say, in the middle of an upload) and never
+// reached the service reads as being delivered until the service has said it does not have it,
+// then as failed, and can be sent again.
 TEST_F(ImChatTest, WhatWasOnItsWayWhenTheProcessEndedIsFailedAtTheNextStart) {
     bed_.service().setHoldUploads(true);
     const auto voice = writeFile("v.wav", "RIFF----WAVEfmt voice");
@@ -214,7 +215,10 @@ TEST_F(ImChatTest, WhatWasOnItsWayWhenTheProcessEndedIsFailedAtTheNextStart) {
     auto page = restarted.chat().conversationForChatter("bob", false)->loadNumbersOfMessages(20, INT64_MAX);
     ASSERT_EQ(page.size(), 1u);
     EXPECT_EQ(page[0]->messageId(), id);
+    EXPECT_EQ(page[0]->deliveryState(), ImDeliveryState::Delivering);
+    bed_.settle();
     EXPECT_EQ(page[0]->deliveryState(), ImDeliveryState::Failed);
+    EXPECT_EQ(restarted.events->count("didReceiveMessageId bob 1011"), 1u);
 
     restarted.chat().asyncResendMessage(page[0]);
     bed_.settle();
