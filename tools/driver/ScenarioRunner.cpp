@@ -95,6 +95,8 @@ std::optional<std::string> rowViewText(platform::ui::PickerView& picker, int row
 // What a person's action takes on the clock: long enough for a screen transition (0.35 s) or
 // a HUD's fade to end.
 constexpr double kActionSeconds = 0.4;
+// How long settle() waits, in real time, for a reply that does not come.
+constexpr auto kReplyWaitLimit = std::chrono::seconds(60);
 
 // The connection lists "open" knows, as the me tab (the block list: the orchard) opens them.
 constexpr const char* kConnectionsLists[] = {"address-book", "level1",   "level10", "friends", "fans",
@@ -449,15 +451,16 @@ bool ScenarioRunner::run(const std::string& scenario) {
 
 // Lets the client finish what the last step started: posted work, layout and the replies of
 // the sandbox (which answer on other threads), without moving the virtual clock. Waits until no
-// request is in flight, never on time; a reply that never comes ends the wait after 5 s. A
-// request the sandbox holds on purpose (a tool's time-out fault) is left to the client's
-// time-out.
+// request is in flight, never on time: however busy the machine, a slow reply is awaited. Only a
+// reply that never comes ends the wait, after a minute, and the transcript says so. A request
+// the sandbox holds on purpose (a tool's time-out fault) is left to the client's time-out.
 void ScenarioRunner::settle() {
     ui_.settle();
     if (auto* sandbox = host_.sandbox()) {
-        (void)platform::testing::settleNetwork(loop_, sandbox->server(), [this] { ui_.settle(); },
-                                               std::chrono::seconds(5),
-                                               platform::testing::HeldRequests::LeaveToTimeOut);
+        if (!platform::testing::settleNetwork(loop_, sandbox->server(), [this] { ui_.settle(); }, kReplyWaitLimit,
+                                              platform::testing::HeldRequests::LeaveToTimeOut))
+            out_ << "  (a request still waits for its reply after "
+                 << std::chrono::duration_cast<std::chrono::seconds>(kReplyWaitLimit).count() << " s)\n";
     }
 }
 
