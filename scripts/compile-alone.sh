@@ -3,7 +3,7 @@
 # which the unity build's batches can hide (a file that leans on an include of the file before it
 # in its batch). Configures a build without batches in build/alone (nothing is built there), then
 # compiles each source file with its own flags, and each header included alone with the flags of
-# a source file of its folder (or the nearest folder above with one), syntax only.
+# its own source file (else one of its folder, or of the nearest folder above with one), syntax only.
 #   scripts/compile-alone.sh [-j N] [--cxx COMPILER] [PATH...]
 # -j N        compiler runs at once (default 4)
 # --cxx C     the compiler (default: the one CMake finds; clang++ checks what clang 14 accepts)
@@ -17,6 +17,7 @@ paths=()
 while (($#)); do
   case "$1" in
     -j) jobs="$2"; shift 2 ;;
+    -j*) jobs="${1#-j}"; shift ;;
     --cxx) cxx="$2"; shift 2 ;;
     -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) paths+=("$1"); shift ;;
@@ -34,7 +35,7 @@ configure=(cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTSR_
 # One line per source file: the file, then its compile command without the launcher, the
 # object file and the source.
 commands="$build/alone-commands.tsv"
-jq -r '.[] | select(.file | endswith(".cpp")) | [.file, .command] | @tsv' "$build/compile_commands.json" |
+jq -r '.[] | select(.file | endswith(".cpp")) | .file + "\t" + .command' "$build/compile_commands.json" |
   awk -F'\t' -v root="$root/" 'index($1, root) == 1 {
       cmd = $2
       sub(/^[^ ]*ccache /, "", cmd)
@@ -47,6 +48,7 @@ jq -r '.[] | select(.file | endswith(".cpp")) | [.file, .command] | @tsv' "$buil
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 list="$work/list"
+: >"$list"
 cd "$root"
 while IFS= read -r file; do
   case "$file" in
@@ -54,7 +56,8 @@ while IFS= read -r file; do
       cmd="$(awk -F'\t' -v f="$file" '$1 == f { print $2; exit }' "$commands")"
       [[ -n "$cmd" ]] || { echo "compile-alone: no build target compiles $file" >&2; continue; } ;;
     *.h)
-      cmd=""
+      # The flags of the header's own source file, else of one beside it or in a folder above.
+      cmd="$(awk -F'\t' -v f="${file%.h}.cpp" '$1 == f { print $2; exit }' "$commands")"
       dir="$(dirname "$file")"
       while [[ -z "$cmd" && "$dir" != "." ]]; do
         cmd="$(awk -F'\t' -v d="$dir/" 'index($1, d) == 1 && index(substr($1, length(d) + 1), "/") == 0 { print $2; exit }' "$commands")"
