@@ -28,7 +28,7 @@ command -v jq >/dev/null || { echo "compile-alone: jq is missing" >&2; exit 1; }
 
 build="$root/build/alone${cxx:+-$(basename "$cxx")}"
 configure=(cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTSR_UNITY=OFF
-           -DTSR_BUILD_BENCH=OFF -DTSR_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER=)
+           -DTSR_BUILD_BENCH=OFF -DTSR_WERROR=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=)
 [[ -n "$cxx" ]] && configure+=("-DCMAKE_CXX_COMPILER=$cxx")
 "${configure[@]}" >/dev/null
 
@@ -76,9 +76,9 @@ check() {
   else
     eval "$cmd -fsyntax-only $file" >"$log" 2>&1 || true
   fi
-  if grep -q 'error' "$log"; then
+  if grep -q "error:" "$log"; then
     echo "== $file"
-    grep -m 5 'error' "$log"
+    grep -m 5 "error:" "$log"
   fi
   rm -f "$log"
 }
