@@ -75,6 +75,8 @@ public:
     std::vector<std::string> visibleTexts() const;
     bool isShowing(const std::string& text) const { return find(text) != nullptr; }
     bool isVisible(const ui::View* view) const;
+    // A point in the view's own coordinates on the screen.
+    ui::Point toScreen(const ui::View* view, ui::Point local) const;
 
     // Touches. True when the touch landed on the view (or inside it, or on the ancestor that
     // takes its touches).
@@ -167,8 +169,6 @@ public:
 private:
     std::vector<ui::View*> visibleViews() const;
     ui::View* firstReachable(const std::vector<ui::View*>& candidates) const;
-    // A point in the view's own coordinates on the screen.
-    ui::Point toScreen(const ui::View* view, ui::Point local) const;
     // Where a finger dragging the scroll view in that direction can land: on the part of it
     // inside the window, on it or a row, not on a control, and clear of a scroll view inside it
     // where such a spot is found.

@@ -55,15 +55,16 @@ double outlineDifference(const ui::Image& a, const ui::Image& b) {
 
 std::size_t pixelsOfColour(const ui::Image& picture, std::uint32_t rgb, int tolerance) {
     const auto& bitmap = picture.bitmap();
-    const int wanted[] = {static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF)};
     std::size_t count = 0;
-    for (std::size_t i = 0; i + 3 < bitmap.rgba.size(); i += 4) {
-        const std::uint8_t* p = &bitmap.rgba[i];
-        bool near = p[3] > 127;
-        for (int c = 0; c < 3 && near; ++c) near = std::abs(p[c] - wanted[c]) <= tolerance;
-        count += near;
-    }
+    for (std::size_t i = 0; i + 3 < bitmap.rgba.size(); i += 4) count += pixelIsColour(&bitmap.rgba[i], rgb, tolerance);
     return count;
+}
+
+bool pixelIsColour(const std::uint8_t* p, std::uint32_t rgb, int tolerance) {
+    const int wanted[] = {static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF)};
+    bool near = p[3] > 127;
+    for (int c = 0; c < 3 && near; ++c) near = std::abs(p[c] - wanted[c]) <= tolerance;
+    return near;
 }
 
 }  // namespace platform::testing

@@ -19,4 +19,7 @@ double outlineDifference(const ui::Image& a, const ui::Image& b);
 // channel within `tolerance` of it. What finds a drawing (a fruit, a face) by its own colour.
 std::size_t pixelsOfColour(const ui::Image& picture, std::uint32_t rgb, int tolerance);
 
+// Whether one straight RGBA pixel shows that colour (0xRRGGBB) as pixelsOfColour counts it.
+bool pixelIsColour(const std::uint8_t* rgba, std::uint32_t rgb, int tolerance);
+
 }  // namespace platform::testing

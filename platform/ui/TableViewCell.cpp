@@ -13,6 +13,9 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     contentView_ = std::make_shared<View>(bounds());
     contentView_->setAccessibilityIdentifier("contentView");
     addSubview(contentView_);
+    separatorLayer_ = std::make_shared<Layer>();
+    separatorLayer_->setHidden(true);
+    layer()->addSublayer(separatorLayer_);
 }
 
 Label* TableViewCell::textLabel() {
@@ -165,8 +168,10 @@ void TableViewCell::layoutSubviews() {
     if (selectedBackgroundView_ && selectedBackgroundView_->superview() == this) selectedBackgroundView_->setFrame(b);
     if (defaultSelectedBackground_ && defaultSelectedBackground_->superview() == this) defaultSelectedBackground_->setFrame(b);
     double acc = accessoryWidth();
-    Rect content{-deleteWidth, 0, std::max(0.0, b.width() - acc), b.height()};
+    const double contentHeight = separatorVisible_ ? std::max(0.0, b.height() - kSeparatorHeight) : b.height();
+    Rect content{-deleteWidth, 0, std::max(0.0, b.width() - acc), contentHeight};
     contentView_->setFrame(content);
+    layoutSeparator();
     if (accessoryView_) {
         Rect f = accessoryView_->frame();
         accessoryView_->setFrame({b.width() - 15 - f.width() - deleteWidth, (b.height() - f.height()) / 2, f.width(), f.height()});
@@ -177,20 +182,20 @@ void TableViewCell::layoutSubviews() {
     double w = content.width();
     if (imageView_ && imageView_->image()) {
         Size s = imageView_->image()->size();
-        imageView_->setFrame({x, (b.height() - s.height) / 2, s.width, s.height});
+        imageView_->setFrame({x, (contentHeight - s.height) / 2, s.width, s.height});
         x = imageView_->frame().maxX() + 15;
     } else if (imageView_) {
-        imageView_->setFrame({x, b.height() / 2, 0, 0});
+        imageView_->setFrame({x, contentHeight / 2, 0, 0});
     }
     double right = w - 15;
     switch (style_) {
     case TableViewCellStyle::Default:
-        if (textLabel_) textLabel_->setFrame({x, 0, std::max(0.0, right - x), b.height()});
+        if (textLabel_) textLabel_->setFrame({x, 0, std::max(0.0, right - x), contentHeight});
         break;
     case TableViewCellStyle::Subtitle: {
         double th = textLabel_ ? textLabel_->sizeThatFits({}).height : 0;
         double dh = detailLabel_ ? detailLabel_->sizeThatFits({}).height : 0;
-        double y = (b.height() - th - dh) / 2;
+        double y = (contentHeight - th - dh) / 2;
         if (textLabel_) textLabel_->setFrame({x, y, std::max(0.0, right - x), th});
         if (detailLabel_) detailLabel_->setFrame({x, y + th, std::max(0.0, right - x), dh});
         break;
@@ -199,14 +204,14 @@ void TableViewCell::layoutSubviews() {
         double tw = textLabel_ ? textLabel_->sizeThatFits({}).width : 0;
         double dw = detailLabel_ ? detailLabel_->sizeThatFits({}).width : 0;
         tw = std::min(tw, std::max(0.0, right - x));
-        if (textLabel_) textLabel_->setFrame({x, 0, tw, b.height()});
+        if (textLabel_) textLabel_->setFrame({x, 0, tw, contentHeight});
         dw = std::min(dw, std::max(0.0, right - (x + tw + 8)));
-        if (detailLabel_) detailLabel_->setFrame({right - dw, 0, dw, b.height()});
+        if (detailLabel_) detailLabel_->setFrame({right - dw, 0, dw, contentHeight});
         break;
     }
     case TableViewCellStyle::Value2:
-        if (textLabel_) textLabel_->setFrame({x, 0, 67, b.height()});
-        if (detailLabel_) detailLabel_->setFrame({x + 73, 0, std::max(0.0, right - x - 73), b.height()});
+        if (textLabel_) textLabel_->setFrame({x, 0, 67, contentHeight});
+        if (detailLabel_) detailLabel_->setFrame({x + 73, 0, std::max(0.0, right - x - 73), contentHeight});
         break;
     }
 }
@@ -228,16 +233,29 @@ void TableViewCell::drawRect(GraphicsContext& ctx, const Rect&) {
             ctx.stroke(p, Color::grey(0.78), 2);
         }
     }
-    if (separatorVisible_) {
-        double x = separatorInset_.left;
-        ctx.fillRect({x, b.height() - 0.5, std::max(0.0, b.width() - x - separatorInset_.right), 0.5}, separatorColor_);
-    }
 }
 
 void TableViewCell::setSeparator(bool visible, const Color& color) {
+    if (visible != separatorVisible_) setNeedsLayout();
     separatorVisible_ = visible;
     separatorColor_ = color;
-    setNeedsDisplay();
+    layoutSeparator();
+}
+
+// The separator lies along the bottom edge, below the content view, within the inset; it stays
+// the topmost layer of the cell even when views are added to the cell after it.
+void TableViewCell::layoutSeparator() {
+    separatorLayer_->setHidden(!separatorVisible_);
+    if (!separatorVisible_) return;
+    const Rect b = bounds();
+    const double x = separatorInset_.left;
+    separatorLayer_->setFrame({x, b.height() - kSeparatorHeight, std::max(0.0, b.width() - x - separatorInset_.right),
+                               kSeparatorHeight});
+    separatorLayer_->setBackgroundColor(separatorColor_);
+    if (layer()->sublayers().back().layer != separatorLayer_) {
+        separatorLayer_->removeFromSuperlayer();
+        layer()->addSublayer(separatorLayer_);
+    }
 }
 
 void TableViewCell::showDeleteConfirmation(const std::string& title, std::function<void()> onDelete) {

@@ -22,8 +22,11 @@ enum class TableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclos
 // detail label and image view (made when first asked for), an accessory, background and
 // selected-background views, and the selected and highlighted states. While selected or
 // highlighted (with a selection style), the content view's subviews lose their background
-// colours, which come back afterwards, as on the platform. Cells are reused: a dequeued cell
-// keeps its subviews and state; prepareForReuse() runs first. Main thread.
+// colours, which come back afterwards, as on the platform. In a table with separators the content
+// view stops a hairline short of the cell's bottom, and the separator (the table's colour, the
+// separator inset) is a thin layer of its own kept over everything else the cell holds, so a row
+// that colours its content still shows the line. Cells are reused: a dequeued cell keeps its
+// subviews and state; prepareForReuse() runs first. Main thread.
 class TableViewCell : public View {
 public:
     explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default, std::string reuseIdentifier = {});
@@ -79,10 +82,15 @@ public:
 
     // Set by the table: its separator look.
     void setSeparator(bool visible, const Color& color);
+    // The separator's thickness in points.
+    static constexpr double kSeparatorHeight = 0.5;
+    // The layer that draws the separator (hidden while the table has none).
+    const Layer& separatorLayer() const { return *separatorLayer_; }
 
 private:
     void applySelectionAppearance();
     double accessoryWidth() const;
+    void layoutSeparator();
 
     TableViewCellStyle style_;
     std::string reuseIdentifier_;
@@ -104,6 +112,7 @@ private:
     bool editing_ = false;
     bool separatorVisible_ = false;
     Color separatorColor_ = Color::grey(0.78);
+    std::shared_ptr<Layer> separatorLayer_;
     std::vector<std::pair<std::weak_ptr<Responder>, Color>> clearedBackgrounds_;
     std::shared_ptr<Button> deleteButton_;
 };

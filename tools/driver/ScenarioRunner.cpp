@@ -177,6 +177,13 @@ std::optional<double> parseNonNegative(const std::string& s) {
     return value;
 }
 
+// A colour written #RRGGBB, as 0xRRGGBB.
+std::optional<std::uint32_t> parseHexColour(const std::string& s) {
+    if (s.size() != 7 || s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(std::stoul(s.substr(1), nullptr, 16));
+}
+
 // FIELD=VALUE words; nullopt (with the offending word in `bad`) when one has no "=".
 std::optional<std::vector<std::pair<std::string, std::string>>> parseFieldWords(const std::vector<std::string>& words,
                                                                                 std::string& bad) {
@@ -1379,16 +1386,37 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          "the picture the view with that id or class shows (as `expect-image` reads it) has no pixel of that colour "
          "(`#F57711`, each channel within 8): a drawing told by a colour of its own, such as a fruit",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             const std::string colour = a["COLOUR"];
-             if (colour.size() != 7 || colour[0] != '#' ||
-                 colour.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
-                 return d = "  a colour is written #RRGGBB", false;
+             const auto rgb = parseHexColour(a["COLOUR"]);
+             if (!rgb) return d = "  a colour is written #RRGGBB", false;
              const auto image = shownPicture(r.findTarget(a["ID"]));
              if (!image) return d = "  no visible view with that id or class shows a picture", false;
-             const auto rgb = static_cast<std::uint32_t>(std::stoul(colour.substr(1), nullptr, 16));
-             const std::size_t found = platform::testing::pixelsOfColour(*image, rgb, 8);
+             const std::size_t found = platform::testing::pixelsOfColour(*image, *rgb, 8);
              if (found == 0) return true;
              d = "  " + std::to_string(found) + " pixels of " + image->name() + " show it";
+             return false;
+         }},
+        {"expect-colour-at", "ID X Y COLOUR", Kind::Screen,
+         "the screen, as drawn, shows that colour (`#E8E9E8`, each channel within 8) at that point of the view with that "
+         "id or class, in points from its top left corner (a list's from the top of its content): a separator line over "
+         "a row's coloured content",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto x = parseNonNegative(a["X"]), y = parseNonNegative(a["Y"]);
+             if (!x || !y) return d = "  expect-colour-at ID X Y COLOUR", false;
+             const auto rgb = parseHexColour(a["COLOUR"]);
+             if (!rgb) return d = "  a colour is written #RRGGBB", false;
+             auto* target = r.findTarget(a["ID"]);
+             if (!target) return d = "  no visible view with that id or class", false;
+             platform::render::ScreenRenderer renderer;
+             const auto bitmap = renderer.render().bitmap();
+             const double scale = platform::ui::Screen::main().scale();
+             const platform::ui::Point at = r.ui_.toScreen(target, {*x, *y});
+             const int px = static_cast<int>(std::floor(at.x * scale)), py = static_cast<int>(std::floor(at.y * scale));
+             if (px < 0 || py < 0 || px >= bitmap.width || py >= bitmap.height) return d = "  that point is off the screen", false;
+             const std::uint8_t* pixel = &bitmap.rgba[(static_cast<std::size_t>(py) * bitmap.width + px) * 4];
+             if (platform::testing::pixelIsColour(pixel, *rgb, 8)) return true;
+             char shown[8];
+             std::snprintf(shown, sizeof shown, "#%02X%02X%02X", pixel[0], pixel[1], pixel[2]);
+             d = std::string("  the screen shows ") + shown + " there";
              return false;
          }},
         {"expect-share", "TEXT", Kind::Check, "the share sheet was asked to share content whose title or text contains TEXT",

@@ -6,6 +6,7 @@
 #include "platform/testing/MainLoopTest.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,17 @@ protected:
     }
 
     media::Bitmap bitmap_;
+};
+
+// Rows that colour their content views, white and grey by turns, as lists often do.
+class ColouredContentRows final : public ui::TableViewDataSource {
+public:
+    int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return 3; }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& ip) override {
+        auto cell = std::make_shared<ui::TableViewCell>();
+        cell->contentView()->setBackgroundColor(ip.row % 2 == 1 ? Color::grey(246.0 / 255) : Color::white());
+        return cell;
+    }
 };
 
 TEST_F(ViewPainterTest, BackgroundsCornersBordersAndOrder) {
@@ -137,6 +149,29 @@ TEST_F(ViewPainterTest, LabelsDrawTheirChineseText) {
     int ink = 0;
     for (std::size_t i = 0; i < bitmap_.rgba.size(); i += 4) ink += bitmap_.rgba[i] < 100;
     EXPECT_GT(ink, 200);
+}
+
+// A row that colours its content still shows its separator: the content stops a hairline short
+// of the row's bottom and the line, in the table's colour and from its inset on, lies over it.
+TEST_F(ViewPainterTest, TableSeparatorsShowOverRowsThatColourTheirContent) {
+    auto table = std::make_shared<ui::TableView>(Rect(0, 0, 320, 200));
+    auto rows = std::make_shared<ColouredContentRows>();
+    table->setDataSource(rows);
+    table->setSeparatorColor(Color::rgb(1, 0, 0));
+    table->setSeparatorInset({0, 20, 0, 0});
+    table->layoutIfNeeded();
+    paint(*table);
+
+    const Rgba white{255, 255, 255, 255}, grey{246, 246, 246, 255}, red{255, 0, 0, 255};
+    struct Probe {
+        double x, y;
+        Rgba colour;
+    };
+    const Probe probes[] = {
+        {100, 43.25, white}, {100, 43.75, red}, {319.5, 43.75, red}, {10, 43.75, white},  // the white row
+        {100, 87.25, grey},  {100, 87.75, red}, {319.5, 87.75, red}, {10, 87.75, white},  // the grey row
+    };
+    for (const auto& p : probes) expectColor(p.x, p.y, p.colour);
 }
 
 }  // namespace

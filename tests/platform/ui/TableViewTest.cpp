@@ -175,6 +175,31 @@ TEST_F(TableViewTest, ReloadReusesTheSameCells) {
     EXPECT_EQ(driver_.rowTexts(table_.get()).front(), "b0");
 }
 
+// With separators a row's content view stops a hairline short of the row's bottom, and the
+// separator there (the table's colour and inset) is the cell's topmost layer, over a view the row
+// adds later too; without separators the content view takes the whole row and no line shows.
+TEST_F(TableViewTest, TheSeparatorLiesOverTheRowBelowItsContentView) {
+    model_->sections = {rows("r", 3)};
+    table_->setSeparatorColor(Color::rgb(1, 0, 0));
+    table_->setSeparatorInset({0, 20, 0, 10});
+    load();
+    TableViewCell* cell = table_->cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(cell);
+    cell->addSubview(std::make_shared<View>(cell->bounds()));
+    driver_.settle();
+    const Layer& separator = cell->separatorLayer();
+    EXPECT_EQ(cell->contentView()->frame(), (Rect{0, 0, 320, 43.5}));
+    EXPECT_FALSE(separator.isHidden());
+    EXPECT_EQ(separator.frame(), (Rect{20, 43.5, 290, 0.5}));
+    EXPECT_EQ(separator.backgroundColor(), Color::rgb(1, 0, 0));
+    EXPECT_EQ(cell->layer()->sublayers().back().layer.get(), &separator);
+
+    table_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    driver_.settle();
+    EXPECT_EQ(cell->contentView()->frame(), (Rect{0, 0, 320, 44}));
+    EXPECT_TRUE(separator.isHidden());
+}
+
 TEST_F(TableViewTest, TappingARowSelectsItThroughTheDelegate) {
     model_->sections = {rows("行", 3)};
     load();
