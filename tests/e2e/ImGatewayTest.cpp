@@ -101,7 +101,10 @@ TEST_F(ImGatewayTest, MessagesTravelBetweenDevicesAndWaitForAnAbsentOne) {
     EXPECT_EQ(device("phoneB").service->pollingSessions(), 0u);
     device("phoneA").chat().asyncSendMessage(im::ImMessage::create("bob", {im::ImMessageBody::text("在吗？")}));
     ASSERT_TRUE(waitFor([&] { return sandbox_->imService()->heldMessageCount("bob") == 1; }));
-    EXPECT_FALSE(login("phoneB", "bob"));
+    // The log-off ended his password; his next login to the sandbox issues the next one.
+    EXPECT_EQ(login("phoneB", "bob")->status, im::kImErrorAuthenticationFailed);
+    ASSERT_TRUE(sandbox_->imService()->createAccount("bob", "pw-next"));
+    EXPECT_FALSE(login("phoneB", "bob", "pw-next"));
     ASSERT_TRUE(waitFor([&] { return device("phoneB").chat().conversationForChatter("alice", false)->unreadMessagesCount() == 2; }));
 }
 
