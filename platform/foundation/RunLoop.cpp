@@ -75,6 +75,11 @@ void RunLoop::setForeignPostsWaitForRunUntil(bool wait) {
     foreign_.clear();
 }
 
+bool RunLoop::foreignPostsWaitForRunUntil() const {
+    std::lock_guard l(m_);
+    return foreignWait_;
+}
+
 bool RunLoop::runOneForeign() {
     Task task;
     {

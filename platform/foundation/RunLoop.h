@@ -79,6 +79,7 @@ public:
     // moment that depends on the other thread's speed. runUntilIdle() and advance() leave them
     // waiting. Off by default; switched off, those waiting join the posted tasks.
     void setForeignPostsWaitForRunUntil(bool wait);
+    bool foreignPostsWaitForRunUntil() const;
 
     // Called after each turn that ran anything (renderers coalesce redraws here).
     std::function<void()> onTurnEnd;
