@@ -122,7 +122,10 @@ void RunLoop::cancel(TimerId id) {
 
 bool RunLoop::isLoopThread() const { return std::this_thread::get_id() == thread_; }
 
-void RunLoop::bindThread() { thread_ = std::this_thread::get_id(); }
+void RunLoop::bindThread() {
+    std::lock_guard l(m_);   // post() reads it from other threads
+    thread_ = std::this_thread::get_id();
+}
 
 std::size_t RunLoop::pendingCount() const {
     std::lock_guard l(m_);
