@@ -1,3 +1,4 @@
+#include "tests/e2e/ScenarioSnippets.h"
 #include "tools/driver/ScenarioRunner.h"
 
 #include "platform/foundation/Digest.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <optional>
 #include <set>
+#include <string>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -41,14 +43,8 @@ TEST(SecretsAtRest, NoFileOfTheClientOrTheSandboxHoldsAPasswordOrAToken) {
     ASSERT_TRUE(runner.run(R"(
 now 2024-05-01T09:30:00+08:00
 tz Asia/Shanghai
-defaults set client_version_before_upgrade "1.0.0"
 im account 100002 pw2
-launch
-tap 切换账号
-type userField 100200
-type pwdField 123456
-tap 登录
-expect-text 萨罗信
+)" + std::string(e2e::kMemberLogsIn) + R"(
 im send 100002 100200 密码记在哪里？ {"userNickName":"果园老王","userAvatar":""}
 advance 1
 tap 萨罗信
@@ -94,15 +90,7 @@ TEST(SecretsAtRest, AnImPasswordCopiedFromTheDataFolderLogsInNoMoreAfterTheLogou
         std::ostringstream out;
         driver::ScenarioRunner runner(out, fs::temp_directory_path());
         ASSERT_TRUE(runner.ready()) << out.str();
-        ASSERT_TRUE(runner.run(R"(
-defaults set client_version_before_upgrade "1.0.0"
-launch
-tap 切换账号
-type userField 100200
-type pwdField 123456
-tap 登录
-expect-text 萨罗信
-)")) << out.str();
+        ASSERT_TRUE(runner.run(e2e::kMemberLogsIn)) << out.str();
         const fs::path store = platform::paths::home() / "Library" / "Keychain" / "secrets.json";
         const auto kept = platform::json::parse(platform::files::read(store).value_or(""));
         ASSERT_TRUE(kept) << store;
