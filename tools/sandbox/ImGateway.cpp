@@ -150,8 +150,14 @@ ImGateway::ImGateway(std::shared_ptr<im::ImLocalService> service, std::filesyste
                     const auto* messages = platform::json::find((*events)[i], "messages");
                     if (messages && !messages->is_array()) damage.push_back("events." + std::to_string(i) + ".messages is not a list");
                     for (std::size_t j = 0; messages && messages->is_array() && j < messages->size(); ++j) {
-                        if (auto e = wire::envelopeFrom((*messages)[j])) (void)service_->sendAs(e->from, std::move(*e));
-                        else damage.push_back("events." + std::to_string(i) + ".messages." + std::to_string(j) + " is not a message");
+                        auto e = wire::envelopeFrom((*messages)[j]);
+                        if (!e) {
+                            damage.push_back("events." + std::to_string(i) + ".messages." + std::to_string(j) + " is not a message");
+                            continue;
+                        }
+                        // The sender is read before the envelope is moved away.
+                        const std::string from = e->from;
+                        (void)service_->sendAs(from, std::move(*e));
                     }
                 }
             },
