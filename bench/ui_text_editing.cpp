@@ -1,8 +1,9 @@
-// One key typed, and one deleted, in a text field holding 10 or 10,000 characters (Chinese and
-// Latin mixed), with the caret at the text's end or in its middle: the key through the
-// keyboard's path (the delegate asked, the editing event and notification sent), the layout
-// pass that follows and, with "frame", the field drawn with Pango and Cairo as the window
-// draws it after the key. Only the key is timed; the key that undoes it is not.
+// One key typed, and one deleted, in a text field holding 10, 100 or 10,000 characters (Chinese
+// and Latin mixed: 10 fill a third of the field, 100 more than it shows), with the caret at the
+// text's end or in its middle: the key through the keyboard's path (the delegate asked, the
+// editing event and notification sent), the layout pass that follows and, with "frame", the
+// field drawn with Pango and Cairo as the window draws it after the key. Only the key is timed;
+// the key that undoes it is not.
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ProcessState.h"
@@ -135,7 +136,7 @@ void keyArguments(benchmark::internal::Benchmark* b) {
     b->ArgNames({"chars", "middle", "frame"});
     for (std::int64_t draw : {0, 1})
         for (std::int64_t middle : {0, 1})
-            for (std::int64_t characters : {10, 10000}) b->Args({characters, middle, draw});
+            for (std::int64_t characters : {10, 100, 10000}) b->Args({characters, middle, draw});
     b->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
