@@ -276,7 +276,7 @@ std::pair<TextField::Place, double> TextField::reach(Place from, double width, b
     const Place limit = forward ? displayEnd() : Place{};
     // Enough characters of half the point size each (a Latin letter's) to fill the width, and
     // twice as many again until they do.
-    auto count = static_cast<std::size_t>(width / std::max(1.0, font_.pointSize() / 2)) + 2;
+    auto count = static_cast<std::size_t>(std::max(0.0, width) / std::max(1.0, font_.pointSize() / 2)) + 2;
     for (;; count *= 2) {
         const Place to = displayStep(from, count, forward);
         const double w = measureText(forward ? displaySlice(from, to) : displaySlice(to, from), font_).width;

@@ -4,12 +4,14 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/MenuController.h"
-#include "platform/ui/Pasteboard.h"
 #include "platform/ui/FixedMetricsTextMeasurer.h"
-#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Utf16.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
