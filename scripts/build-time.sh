@@ -37,8 +37,9 @@ taskset -c "0-$((cores - 1))" bash .ci/run >"$work/ci.log" 2>&1 || status=$?
 total=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
 
 printf 'cores %s, clone %s\n' "$cores" "$work/tessaro"
-grep -E '^== .*: [0-9.]+ s' "$work/ci.log" | sed 's/^== //' |
-  awk -F': ' '{ split($2, t, " "); printf "%-24s %7.1f s  %5.1f min%s\n", $1, t[1], t[1] / 60, (NF > 2 || $2 ~ /failed/ ? "  FAILED" : "") }'
+# A step's name may hold ": " itself ("debug: build"): its time follows the last one.
+grep -E '^== .*: [0-9.]+ s' "$work/ci.log" | sed -E 's/^== (.*): ([0-9.]+) s(.*)$/\1\t\2\t\3/' |
+  awk -F'\t' '{ printf "%-24s %7.1f s  %5.1f min%s\n", $1, $2, $2 / 60, ($3 ~ /failed/ ? "  FAILED" : "") }'
 printf '%-24s %7.1f s  %5.1f min\n' "total" "$total" "$(awk -v t="$total" 'BEGIN { printf "%.1f", t / 60 }')"
 if ((status != 0)); then
   echo "build-time: .ci/run failed (status $status); its last lines:" >&2

@@ -2,11 +2,15 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NotificationNames.h"
+#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Utf16.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace platform::ui {
 
@@ -23,8 +27,8 @@ TextField::TextField(const Rect& frame) : Control(frame) {
 }
 
 void TextField::setText(std::string text) {
-    text_ = std::move(text);
-    selection_ = {utf16Length(text_), 0};
+    text_.assign(std::move(text));
+    selection_ = {text_.length(), 0};
     setNeedsLayout();
     setNeedsDisplay();
 }
@@ -49,7 +53,7 @@ void TextField::setInputAccessoryView(std::shared_ptr<View> v) {
 }
 
 void TextField::setSelectedRange(Range r) {
-    std::size_t len = utf16Length(text_);
+    const std::size_t len = text_.length();
     r.location = std::min(r.location, len);
     r.length = std::min(r.length, len - r.location);
     selection_ = r;
@@ -94,8 +98,8 @@ bool TextField::canResignFirstResponder() const {
 void TextField::didBecomeFirstResponder() {
     auto keep = shared_from_this();
     editing_ = true;
-    if (clearsOnBegin_) text_.clear();
-    selection_ = {utf16Length(text_), 0};
+    if (clearsOnBegin_) text_.assign({});
+    selection_ = {text_.length(), 0};
     setNeedsLayout();
     setNeedsDisplay();
     if (auto d = delegate_.lock()) d->textFieldDidBeginEditing(*this);
@@ -117,12 +121,12 @@ void TextField::didResignFirstResponder() {
 
 bool TextField::replaceRange(Range range, const std::string& replacement) {
     auto keep = shared_from_this();
-    std::size_t len = utf16Length(text_);
+    const std::size_t len = text_.length();
     range.location = std::min(range.location, len);
     range.length = std::min(range.length, len - range.location);
     if (auto d = delegate_.lock(); d && !d->textFieldShouldChangeCharactersInRange(*this, range, replacement))
         return false;
-    text_ = replaceUtf16(text_, range, replacement);
+    text_.replace(range, replacement);
     selection_ = {range.location + utf16Length(replacement), 0};
     setNeedsLayout();
     setNeedsDisplay();
@@ -152,7 +156,7 @@ void TextField::deleteBackward() {
         return;
     }
     if (selection_.location == 0) return;
-    replaceRange(previousCharacterRange(text_, selection_.location), "");
+    replaceRange(text_.previousCharacterRange(selection_.location), "");
 }
 
 void TextField::returnKeyPressed() {
@@ -170,7 +174,7 @@ void TextField::clear() {
     auto keep = shared_from_this();
     if (!editing_ && !becomeFirstResponder()) return;
     if (auto d = delegate_.lock(); d && !d->textFieldShouldClear(*this)) return;
-    text_.clear();
+    text_.assign({});
     selection_ = {0, 0};
     setNeedsLayout();
     setNeedsDisplay();
@@ -233,11 +237,94 @@ void TextField::layoutSubviews() {
     bringSubviewToFront(clearButton_.get());
 }
 
+namespace {
+constexpr const char* kBullet = "\xE2\x80\xA2";
+constexpr std::size_t kBulletBytes = 3;
+}  // namespace
+
 std::string TextField::displayText() const {
-    if (!secure_) return text_;
-    std::string dots;
-    for (std::size_t i = 0, n = utf16Length(text_); i < n; ++i) dots += "\xE2\x80\xA2";
-    return dots;
+    return secure_ ? displaySlice({}, displayEnd()) : text_.string();
+}
+
+// A secure field shows a bullet for each UTF-16 unit of its text: places in its display text
+// count bullets.
+TextField::Place TextField::displayCaret() const {
+    if (!secure_) return text_.placeOf(selection_.location, true);
+    const std::size_t at = std::min(selection_.location, text_.length());
+    return {at, at * kBulletBytes};
+}
+
+TextField::Place TextField::displayEnd() const {
+    return secure_ ? Place{text_.length(), text_.length() * kBulletBytes} : text_.end();
+}
+
+TextField::Place TextField::displayStep(Place from, std::size_t count, bool forward) const {
+    if (!secure_) return forward ? text_.after(from, count) : text_.before(from, count);
+    const std::size_t at = forward ? std::min(from.index + count, text_.length()) : from.index - std::min(from.index, count);
+    return {at, at * kBulletBytes};
+}
+
+std::string TextField::displaySlice(Place from, Place to) const {
+    if (!secure_) return text_.string().substr(from.byte, to.byte - from.byte);
+    std::string bullets;
+    bullets.reserve(to.byte - from.byte);
+    for (std::size_t i = from.index; i < to.index; ++i) bullets += kBullet;
+    return bullets;
+}
+
+std::pair<TextField::Place, double> TextField::reach(Place from, double width, bool forward) const {
+    const Place limit = forward ? displayEnd() : Place{};
+    // Enough characters of half the point size each (a Latin letter's) to fill the width, and
+    // twice as many again until they do.
+    auto count = static_cast<std::size_t>(std::max(0.0, width) / std::max(1.0, font_.pointSize() / 2)) + 2;
+    for (;; count *= 2) {
+        const Place to = displayStep(from, count, forward);
+        const double w = measureText(forward ? displaySlice(from, to) : displaySlice(to, from), font_).width;
+        if (w > width || to == limit) return {to, w};
+    }
+}
+
+TextField::LinePlacement TextField::placeLine(const Rect& r) const {
+    // Only the characters around the caret (the start at rest) that can show are measured: as
+    // many as fill the rectangle before it, and after it as many as fill the room the caret
+    // leaves on its right, where a line slid no further than it must puts it.
+    const Place start{};
+    const Place end = displayEnd();
+    const Place caret = editing_ ? displayCaret() : start;
+    const auto [from, beforeWidth] = editing_ ? reach(caret, r.width(), false) : std::pair{start, 0.0};
+    const double room = from == start ? std::max(r.width() - beforeWidth, kCaretWidth) : kCaretWidth;
+    const auto [to, afterWidth] = reach(caret, room, true);
+    LinePlacement line;
+    if (from == start && to == end) {
+        line.shown = displaySlice(start, end);
+        line.width = measureText(line.shown, font_).width;
+        if (line.width <= r.width()) {
+            // It fits: placed by the alignment.
+            line.x = r.x();
+            if (alignment_ == TextAlignment::Center) line.x += (r.width() - line.width) / 2;
+            else if (alignment_ == TextAlignment::Right) line.x = r.maxX() - line.width;
+            // At rest the caret is not drawn; it would stand at the selection.
+            line.caretX = line.x + (editing_ ? beforeWidth : measureText(displaySlice(start, displayCaret()), font_).width);
+            return line;
+        }
+    }
+    if (!editing_) {
+        // Too long, at rest: its start, cut at the rectangle's end.
+        if (line.shown.empty()) line.shown = displaySlice(start, to);
+        line.x = line.caretX = r.x();
+        line.width = r.width();
+        line.cut = true;
+        return line;
+    }
+    // Too long, edited: slid left just far enough for the caret to show at the right edge.
+    line.caretX = from == start ? r.x() - std::max(0.0, beforeWidth + kCaretWidth - r.width()) + beforeWidth
+                                : r.maxX() - kCaretWidth;
+    line.x = line.caretX - beforeWidth;
+    if (from != start || to != end) {
+        line.shown = displaySlice(from, to);
+        line.width = beforeWidth + afterWidth;
+    }
+    return line;
 }
 
 void TextField::drawRect(GraphicsContext& ctx, const Rect&) {
@@ -263,20 +350,25 @@ void TextField::drawRect(GraphicsContext& ctx, const Rect&) {
         }
     }
     double lh = font_.lineHeight();
+    std::optional<LinePlacement> line;
     if (!text_.empty()) {
         const Rect r = visibleTextRect();
-        const std::string shown = displayText();
-        const double x = textStartX(r);
+        line = placeLine(r);
         ctx.save();
         ctx.clipToRect(r);
-        ctx.drawText(shown, {x, r.midY() - lh / 2, std::max(r.maxX() - x, measureText(shown, font_).width), lh}, font_,
-                     textColor_, TextAlignment::Left, LineBreakMode::Clip);
+        if (line->cut) {
+            ctx.drawText(line->shown, {r.x(), r.midY() - lh / 2, r.width(), lh}, font_, textColor_, alignment_,
+                         LineBreakMode::TruncateTail);
+        } else {
+            ctx.drawText(line->shown, {line->x, r.midY() - lh / 2, std::max(r.maxX() - line->x, line->width), lh},
+                         font_, textColor_, TextAlignment::Left, LineBreakMode::Clip);
+        }
         ctx.restore();
     } else if (!placeholder_.empty()) {
         Rect r = placeholderRectForBounds(b);
-        Rect line{r.x(), r.midY() - lh / 2, r.width(), lh};
-        ctx.drawText(placeholder_, line, font_, placeholderColor_.value_or(defaultPlaceholderColor()), alignment_,
-                     LineBreakMode::TruncateTail);
+        Rect placeholderLine{r.x(), r.midY() - lh / 2, r.width(), lh};
+        ctx.drawText(placeholder_, placeholderLine, font_, placeholderColor_.value_or(defaultPlaceholderColor()),
+                     alignment_, LineBreakMode::TruncateTail);
     }
     if (editing_ && selection_.length == 0) {
         // A caret after a text that just fills the field is drawn over its last character.
@@ -290,26 +382,24 @@ Rect TextField::visibleTextRect() const {
     return editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds());
 }
 
-double TextField::textStartX(const Rect& r) const {
-    const std::string shown = displayText();
-    const double width = measureText(shown, font_).width;
-    if (width <= r.width()) {
-        // It fits: placed by the alignment.
-        if (alignment_ == TextAlignment::Center) return r.x() + (r.width() - width) / 2;
-        if (alignment_ == TextAlignment::Right) return r.maxX() - width;
-        return r.x();
-    }
-    if (!editing_) return r.x();
-    // Too long: slid left just far enough for the caret to show at the right edge.
-    const double caret = measureText(substringUtf16(shown, {0, selection_.location}), font_).width;
-    return r.x() - std::max(0.0, caret + kCaretWidth - r.width());
-}
-
 Rect TextField::caretRect() const {
     const Rect r = visibleTextRect();
     const double lh = font_.lineHeight();
-    const double x = textStartX(r) + measureText(substringUtf16(displayText(), {0, selection_.location}), font_).width;
-    return {x, r.midY() - lh / 2, kCaretWidth, lh};
+    return {placeLine(r).caretX, r.midY() - lh / 2, kCaretWidth, lh};
+}
+
+std::string TextField::shownText() const {
+    if (text_.empty()) return {};
+    const Rect r = visibleTextRect();
+    const LinePlacement line = placeLine(r);
+    if (!line.cut) return editing_ ? displayText() : line.shown;
+    TextLayoutOptions oneLine;
+    oneLine.lineBreak = LineBreakMode::TruncateTail;
+    oneLine.numberOfLines = 1;
+    std::string shown;
+    for (const auto& part : TextMeasurer::current().shownLines(AttributedString(line.shown), font_, {r.width(), 0}, oneLine))
+        shown += part;
+    return shown + "\xE2\x80\xA6";
 }
 
 std::vector<std::string> TextField::visibleTexts() const {

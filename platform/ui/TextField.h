@@ -4,11 +4,13 @@
 #include "platform/foundation/WeakRef.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/TextFieldStorage.h"
 #include "platform/ui/TextInput.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform::ui {
 
@@ -39,15 +41,16 @@ enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 // the keyboard and starts editing: begin/end editing reach the delegate, the editing events
 // and the begin/end/did-change notifications (object: this field). Typed text goes through the
 // delegate's shouldChange with UTF-16 ranges before it lands; text set from code changes
-// nothing else and sends no event. A text longer than the field shows its start at rest and,
-// while edited, slides sideways so that the caret stays inside. A press and hold offers the
+// nothing else and sends no event. A text longer than the field shows its start at rest, cut
+// with "…", and, while edited, slides sideways so that the caret stays inside; either way only
+// what shows is measured and drawn, so a key costs the same in a long text as in a short one. A press and hold offers the
 // edit menu (addEditMenuPress). A clear button, a left and a right view show by their modes.
 // Main thread.
 class TextField : public Control, public TextInput {
 public:
     explicit TextField(const Rect& frame = {});
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return text_.string(); }
     // From code: no delegate call, no event, no notification; the caret goes to the end.
     virtual void setText(std::string text);
     const std::string& placeholder() const { return placeholder_; }
@@ -144,6 +147,9 @@ public:
     std::string debugDetails() const override;
     // What the field shows for its text (bullets when secure).
     std::string displayText() const;
+    // What its line shows of that: at rest, the start of a text too long for the field cut with
+    // "…"; while edited, all of it (the line slides under the caret).
+    std::string shownText() const;
 
 protected:
     void didBecomeFirstResponder() override;
@@ -154,13 +160,31 @@ protected:
 
 private:
     static constexpr double kCaretWidth = 2;
+    // What the line draws in the text rectangle: the part of the display text that shows (all
+    // of a short text), where it starts, where the caret stands, and whether the part is a long
+    // text's start, to be cut with "…" at the rectangle's end.
+    struct LinePlacement {
+        std::string shown;
+        double x = 0;
+        double width = 0;
+        double caretX = 0;
+        bool cut = false;
+    };
+    using Place = TextFieldStorage::Place;
     bool modeShows(TextFieldViewMode mode) const;
-    // Where the shown text starts in `rect` (its line's left end, left of the rectangle while
-    // a long text is scrolled to its caret).
-    double textStartX(const Rect& rect) const;
+    LinePlacement placeLine(const Rect& rect) const;
+    // The display text (bullets when secure) by places: the caret's, the end, characters
+    // after or before a place, and the part between two places.
+    Place displayCaret() const;
+    Place displayEnd() const;
+    Place displayStep(Place from, std::size_t count, bool forward) const;
+    std::string displaySlice(Place from, Place to) const;
+    // From `from`, characters are taken (forward or back) until they are wider than `width` or
+    // the text ends: where they end and their width.
+    std::pair<Place, double> reach(Place from, double width, bool forward) const;
     void postNotification(const char* name);
 
-    std::string text_;
+    TextFieldStorage text_;
     std::string placeholder_;
     std::optional<Color> placeholderColor_;
     Font font_ = Font::systemFont(17);

@@ -1279,6 +1279,16 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              d = "  the caret " + platform::ui::toString(caret) + " lies outside what shows " + platform::ui::toString(shown);
              return false;
          }},
+        {"expect-field-shows", "ID TEXT", Kind::Screen,
+         "the text field with that id or class shows TEXT in its line as drawn: at rest, a text too long for the field "
+         "shows its start cut with `…` (`expect-field-shows schoolText …`); while edited, all of it (it slides)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* field = dynamic_cast<platform::ui::TextField*>(r.findTarget(a["ID"]));
+             if (!field) return d = "  no visible text field with that id or class", false;
+             const std::string shown = field->shownText();
+             if (shown.find(a["TEXT"]) != std::string::npos) return true;
+             return d = "  its line shows [" + shown + "]", false;
+         }},
         {"expect-inside", "ID CONTAINER", Kind::Screen,
          "the view with that id or class lies, on screen, inside the one with the other (a dialog's content on its "
          "board)",

@@ -4,10 +4,14 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/MenuController.h"
+#include "platform/ui/FixedMetricsTextMeasurer.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasurer.h"
 #include "platform/ui/Utf16.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,16 +195,20 @@ TEST_F(TextFieldTest, AKeyboardTypesOnlyItsKeysAndAPasteTakesEverything) {
 // A line longer than the field slides left as it is typed, so that the caret shows at the right
 // edge; it follows the caret back, and at rest the field shows the line's start.
 TEST_F(TextFieldTest, ALongLineSlidesToItsCaretAndShowsItsStartAtRest) {
+    // Where the line starts, as the part of it that is drawn places it.
     const auto drawnTextX = [&] {
         RecordingContext drawn;
         field_->drawRect(drawn, field_->bounds());
-        for (const auto& c : drawn.commands())
-            if (c.kind == RecordingContext::Kind::Text) return c.rect.x();
+        for (const auto& c : drawn.commands()) {
+            if (c.kind != RecordingContext::Kind::Text) continue;
+            const std::size_t at = field_->text().find(c.text.text.string());
+            return c.rect.x() - measureText(field_->text().substr(0, at), field_->font()).width;
+        }
         return -1.0;
     };
     delegate_->limit = 100;
-    // 40 letters of 8.5 points in a field 290 points wide.
-    ASSERT_TRUE(driver_.typeText(field_.get(), std::string(40, 'a')));
+    // 40 different letters of 8.5 points in a field 290 points wide.
+    ASSERT_TRUE(driver_.typeText(field_.get(), "abcdefghijklmnopqrstuvwxyz0123456789ABCD"));
     EXPECT_DOUBLE_EQ(drawnTextX(), 290 - 340 - 2);
     EXPECT_DOUBLE_EQ(field_->caretRect().maxX(), field_->visibleTextRect().maxX());
     field_->setSelectedRange({0, 0});
@@ -210,9 +218,126 @@ TEST_F(TextFieldTest, ALongLineSlidesToItsCaretAndShowsItsStartAtRest) {
     driver_.deleteBackward(20);
     EXPECT_DOUBLE_EQ(drawnTextX(), 0);
     EXPECT_DOUBLE_EQ(field_->caretRect().x(), 170);
-    ASSERT_TRUE(driver_.typeText(field_.get(), std::string(20, 'a')));
+    ASSERT_TRUE(driver_.typeText(field_.get(), "EFGHIJKLMNOPQRSTUVWX"));
     driver_.dismissKeyboard();
     EXPECT_DOUBLE_EQ(drawnTextX(), 0);
+}
+
+// The text command a field draws (the first; an empty one when it draws no text).
+RecordingContext::Command drawnText(TextField& field) {
+    RecordingContext drawn;
+    field.drawRect(drawn, field.bounds());
+    for (const auto& c : drawn.commands())
+        if (c.kind == RecordingContext::Kind::Text) return c;
+    return {};
+}
+
+// At rest a line too long for the field shows its start cut with "…" at the field's end (the
+// clear button's place narrows it); a line that fits, and a long one being edited, are drawn
+// whole in one piece and clipped.
+TEST_F(TextFieldTest, ALongLineAtRestEndsInAnEllipsisWithinTheField) {
+    field_->setClearButtonMode(TextFieldViewMode::Always);
+    delegate_->limit = 100;
+    const std::string longLine(40, 'a');   // 340 points
+    const struct {
+        const char* name;
+        std::string text;
+        bool secure;
+        bool editing;
+        LineBreakMode drawn;
+        const char* shown;
+    } cases[] = {
+        {"fits", "种下一棵树", false, false, LineBreakMode::Clip, "种下一棵树"},
+        {"too long", longLine, false, false, LineBreakMode::TruncateTail, "…"},
+        {"too long, secure", longLine, true, false, LineBreakMode::TruncateTail, "•…"},
+        {"too long, edited", longLine, false, true, LineBreakMode::Clip, "aa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        field_->setSecureTextEntry(c.secure);
+        ASSERT_TRUE(driver_.typeText(field_.get(), c.text));
+        if (!c.editing) driver_.dismissKeyboard();
+        const Rect textRect = field_->visibleTextRect();
+        EXPECT_EQ(textRect.width(), 290 - 24);
+        const auto drawn = drawnText(*field_);
+        EXPECT_EQ(drawn.text.lineBreak, c.drawn);
+        const double width = measureText(drawn.text.text.string(), drawn.text.font).width;
+        if (c.drawn == LineBreakMode::TruncateTail) {
+            // Cut within the text rectangle, of a text wider than it.
+            EXPECT_EQ(drawn.rect.x(), textRect.x());
+            EXPECT_EQ(drawn.rect.width(), textRect.width());
+            EXPECT_GT(width, textRect.width());
+            EXPECT_EQ(field_->displayText().rfind(drawn.text.text.string(), 0), 0u);
+            EXPECT_TRUE(field_->shownText().ends_with(c.shown)) << field_->shownText();
+        } else {
+            EXPECT_NE(field_->displayText().find(drawn.text.text.string()), std::string::npos);
+            EXPECT_EQ(field_->shownText(), field_->displayText());
+            EXPECT_TRUE(field_->shownText().find(c.shown) != std::string::npos);
+            EXPECT_GE(drawn.rect.width(), width);
+        }
+        field_->setText("");
+    }
+}
+
+// Records the longest text measured, so that a test sees how much of a long line was looked at.
+class WatchingMeasurer : public TextMeasurer {
+public:
+    mutable std::size_t longest = 0;
+    Size measure(const AttributedString& text, const Font& font, Size bounds, const TextLayoutOptions& o) const override {
+        longest = std::max(longest, text.string().size());
+        return fixed_.measure(text, font, bounds, o);
+    }
+    double lineHeight(const Font& font) const override { return fixed_.lineHeight(font); }
+    std::vector<std::string> shownLines(const AttributedString& text, const Font& font, Size bounds,
+                                        const TextLayoutOptions& o) const override {
+        longest = std::max(longest, text.string().size());
+        return fixed_.shownLines(text, font, bounds, o);
+    }
+
+private:
+    FixedMetricsTextMeasurer fixed_;
+};
+
+// A key in a line of 10,000 characters measures and draws only the characters around the caret
+// that can show, and draws them where the whole line would stand: the caret after the key,
+// at the field's right edge once the line has slid.
+TEST_F(TextFieldTest, AKeyInAVeryLongLineMeasuresAndDrawsOnlyWhatShows) {
+    auto measurer = std::make_shared<WatchingMeasurer>();
+    TextMeasurer::install(measurer);
+    delegate_->limit = 30000;
+    // Numbers, each followed by a Chinese character: no stretch of a dozen characters repeats.
+    std::string line;
+    for (int i = 0; utf16Length(line) < 10000; ++i) line += std::to_string(i) + "果";
+    ASSERT_TRUE(driver_.tap(field_.get()));
+    field_->setText(line);
+    const Rect shown = field_->visibleTextRect();
+    for (const std::size_t caret : {utf16Length(line), std::size_t{5000}, std::size_t{3}}) {
+        SCOPED_TRACE("caret at " + std::to_string(caret));
+        field_->setSelectedRange({caret, 0});
+        ASSERT_TRUE(driver_.typeText(field_.get(), "b"));
+        measurer->longest = 0;
+        const auto drawn = drawnText(*field_);
+        const Rect caretRect = field_->caretRect();
+        EXPECT_LT(measurer->longest, 1000u);
+
+        const std::string& text = field_->text();
+        const std::string& piece = drawn.text.text.string();
+        const std::size_t at = text.find(piece);
+        const std::string beforeCaret = substringUtf16(text, {0, caret + 1});
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_TRUE(at <= beforeCaret.size() && beforeCaret.size() <= at + piece.size());
+        const Font& font = field_->font();
+        EXPECT_DOUBLE_EQ(drawn.rect.x() + measureText(beforeCaret.substr(at), font).width, caretRect.x());
+        if (caret > 100) {
+            EXPECT_DOUBLE_EQ(caretRect.maxX(), shown.maxX());
+        } else {
+            EXPECT_DOUBLE_EQ(caretRect.x(), shown.x() + measureText(beforeCaret, font).width);
+        }
+        EXPECT_LE(drawn.rect.x(), shown.x());
+        if (at + piece.size() < text.size()) {
+            EXPECT_GE(drawn.rect.x() + measureText(piece, font).width, shown.maxX());
+        }
+    }
 }
 
 // The pasteboard lives in the process until a host installs its clipboard as the store: then
