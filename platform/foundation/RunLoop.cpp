@@ -34,15 +34,16 @@ RunLoop::~RunLoop() {
     // Drop what never ran while every member is still alive: a task's captures may cancel or
     // post on this loop as they go.
     for (;;) {
-        std::deque<Task> posted;
+        std::deque<Task> posted, foreign;
         std::map<TimerKey, TimerEntry> timers;
         {
             std::lock_guard l(m_);
             posted.swap(posted_);
+            foreign.swap(foreign_);
             timers.swap(timers_);
             timerKeys_.clear();
         }
-        if (posted.empty() && timers.empty()) break;
+        if (posted.empty() && foreign.empty() && timers.empty()) break;
     }
 }
 
@@ -59,10 +60,37 @@ void RunLoop::setMain(RunLoop* loop) { gMain.store(loop); }
 void RunLoop::post(Task task) {
     {
         std::lock_guard l(m_);
-        posted_.push_back(std::move(task));
+        if (foreignWait_ && std::this_thread::get_id() != thread_) foreign_.push_back(std::move(task));
+        else posted_.push_back(std::move(task));
         ++wakes_;
     }
     cv_.notify_one();
+}
+
+void RunLoop::setForeignPostsWaitForRunUntil(bool wait) {
+    std::lock_guard l(m_);
+    foreignWait_ = wait;
+    if (wait) return;
+    for (auto& task : foreign_) posted_.push_back(std::move(task));
+    foreign_.clear();
+}
+
+bool RunLoop::foreignPostsWaitForRunUntil() const {
+    std::lock_guard l(m_);
+    return foreignWait_;
+}
+
+bool RunLoop::runOneForeign() {
+    Task task;
+    {
+        std::lock_guard l(m_);
+        if (foreign_.empty()) return false;
+        task = std::move(foreign_.front());
+        foreign_.pop_front();
+    }
+    runGuarded(task);
+    if (onTurnEnd) onTurnEnd();
+    return true;
 }
 
 TimerId RunLoop::schedule(Duration delay, Task task) {
@@ -94,11 +122,14 @@ void RunLoop::cancel(TimerId id) {
 
 bool RunLoop::isLoopThread() const { return std::this_thread::get_id() == thread_; }
 
-void RunLoop::bindThread() { thread_ = std::this_thread::get_id(); }
+void RunLoop::bindThread() {
+    std::lock_guard l(m_);   // post() reads it from other threads
+    thread_ = std::this_thread::get_id();
+}
 
 std::size_t RunLoop::pendingCount() const {
     std::lock_guard l(m_);
-    return posted_.size() + timers_.size();
+    return posted_.size() + foreign_.size() + timers_.size();
 }
 
 bool RunLoop::nextDue(TimePoint& due) const {
@@ -208,13 +239,14 @@ bool RunLoop::runUntil(const std::function<bool()>& done, Duration wallLimit) {
     for (;;) {
         runUntilIdle();
         if (done()) return true;
+        if (runOneForeign()) continue;
         auto left = deadline - std::chrono::steady_clock::now();
         if (left <= Duration::zero()) return done();
         std::unique_lock l(m_);
         bool dueTimer = !timers_.empty() && timers_.begin()->first.first <= clock_.now();
-        if (posted_.empty() && !dueTimer) {
+        if (posted_.empty() && foreign_.empty() && !dueTimer) {
             cv_.wait_for(l, std::min<Duration>(left, std::chrono::milliseconds(50)),
-                         [&] { return !posted_.empty(); });
+                         [&] { return !posted_.empty() || !foreign_.empty(); });
         }
     }
 }

@@ -73,6 +73,14 @@ public:
     // The due time of the earliest timer, if any.
     bool nextDue(TimePoint& due) const;
 
+    // For a tool that replays a run exactly (the monkey): a task posted from another thread (a
+    // reply, a decoded picture) waits until runUntil() waits for something, and such tasks then
+    // run one at a time, each once nothing else is left to run, in the order posted: never at a
+    // moment that depends on the other thread's speed. runUntilIdle() and advance() leave them
+    // waiting. Off by default; switched off, those waiting join the posted tasks.
+    void setForeignPostsWaitForRunUntil(bool wait);
+    bool foreignPostsWaitForRunUntil() const;
+
     // Called after each turn that ran anything (renderers coalesce redraws here).
     std::function<void()> onTurnEnd;
 
@@ -84,6 +92,8 @@ private:
     using TimerKey = std::pair<TimePoint, std::uint64_t>;
 
     std::size_t drainPosted();
+    // Runs the first task another thread posted while they wait for runUntil(); false for none.
+    bool runOneForeign();
     bool fireOneDue(TimePoint upTo);
     void bindThread();
 
@@ -91,6 +101,8 @@ private:
     mutable std::mutex m_;
     std::condition_variable cv_;
     std::deque<Task> posted_;
+    std::deque<Task> foreign_;   // posted from other threads, waiting for runUntil()
+    bool foreignWait_ = false;
     std::map<TimerKey, TimerEntry> timers_;
     std::map<TimerId, TimerKey> timerKeys_;
     std::uint64_t seq_ = 0;

@@ -37,24 +37,12 @@ void UserDefaults::resetStandard() {
     gStandard.reset();
 }
 
-UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) { load(); }
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)), kept_(file_, "defaults") { load(); }
 
 UserDefaults::~UserDefaults() = default;
 
 void UserDefaults::load() {
-    bool isDirectory = false;
-    if (!files::exists(file_, &isDirectory)) return;
-    auto text = isDirectory ? Result<std::string>(Error(ErrorCode::IoError, "is a folder")) : files::read(file_);
-    std::optional<Json> parsed;
-    if (text) parsed = json::parse(*text);
-    if (parsed && parsed->is_object()) {
-        values_ = std::move(*parsed);
-        return;
-    }
-    auto aside = files::setAside(file_);
-    logLine("defaults", "damaged store " + file_.string() +
-                            (aside ? " set aside as " + aside->filename().string() : " could not be set aside") +
-                            "; starting empty");
+    (void)kept_.read([this](const Json& document, std::vector<std::string>&) { values_ = document; }, "starting empty");
 }
 
 bool UserDefaults::has(const std::string& key) const {
@@ -164,7 +152,7 @@ Result<void> UserDefaults::synchronize() {
 
 Result<void> UserDefaults::writeLocked() {
     auto made = files::createDirectories(file_.parent_path());
-    Result<void> written = made ? files::writeAtomically(file_, json::pretty(values_) + "\n") : made;
+    Result<void> written = made ? kept_.write(json::pretty(values_) + "\n") : made;
     if (!written) {
         logLine("defaults", "cannot save " + file_.string() + ": " + written.error().message);
         return written;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/KeptFile.h"
 #include "platform/foundation/Result.h"
 
 #include <nlohmann/json.hpp>
@@ -18,8 +19,8 @@ namespace platform {
 // them: a stored number asked for as text gives its decimal text, a stored text asked for as a
 // boolean or integer is read as boolValue / integerValue reads it. Changes are written once on
 // the next run-loop turn however many there were (at once when no main loop runs), or at once
-// by synchronize(); the file is replaced atomically. A damaged file is set aside (renamed to
-// "<name>.damaged-<n>") with a log line and the store starts empty, never a crash.
+// by synchronize(); the file is replaced atomically. A damaged file is set aside (a KeptFile:
+// renamed to "<name>.damaged-<n>") with a log line and the store starts empty, never a crash.
 // Meant for the main thread; reads and writes from other threads are locked and safe, except
 // object(), whose pointer is only good on the main thread until the next change.
 class UserDefaults {
@@ -65,6 +66,7 @@ private:
     Result<void> writeLocked();
 
     std::filesystem::path file_;
+    KeptFile kept_;
     mutable std::recursive_mutex m_;
     nlohmann::json values_ = nlohmann::json::object();
     bool dirty_ = false;

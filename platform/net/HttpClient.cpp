@@ -3,12 +3,15 @@
 #include "platform/foundation/DiskSpace.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/LoopLink.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/modules/CurlLibrary.h"
 #include "platform/net/CurlEngine.h"
 
+#include <algorithm>
 #include <atomic>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -32,6 +35,68 @@ constexpr std::string_view kAcceptedJsonTypes[] = {
 // thread reaches the loop (LoopLink.h), and a loop that goes away with the request still running
 // drops the request from its client's table.
 constexpr Duration kNoTimeout = std::chrono::hours(24 * 365 * 50);
+
+// One transfer at a time (HttpClient::setOneTransferAtATime), kept on the main thread: the
+// transfers wait their turn in the order their requests started, and the one under way runs to
+// its end even when its request is given up, so that the server has each request whole or not at
+// all, in that order, and the next begins only once the main loop has heard the end.
+struct Turns {
+    bool oneAtATime = false;
+    std::shared_ptr<LoopLink> link;   // the main loop, where the ends are told
+    std::deque<std::shared_ptr<CurlTransfer>> waiting;
+    std::shared_ptr<CurlTransfer> underWay;
+    bool abandoned = false;   // its request was given up (time-out, cancel)
+};
+
+Turns& turns() {
+    static Turns& kept = ProcessState::keep("net.turns", new Turns, [](Turns& t) {
+        if (t.link) t.link->clear();
+        t = Turns{};
+    });
+    return kept;
+}
+
+void beginNextTurn() {
+    auto& t = turns();
+    if (t.underWay || t.waiting.empty()) return;
+    t.underWay = std::move(t.waiting.front());
+    t.waiting.pop_front();
+    t.abandoned = false;
+    CurlEngine::shared().start(t.underWay);
+}
+
+// Hands a transfer to the engine, or to its turn.
+void startTransfer(std::shared_ptr<CurlTransfer> transfer) {
+    auto& t = turns();
+    if (!t.oneAtATime) return CurlEngine::shared().start(std::move(transfer));
+    // The end is told after the transfer's own completion, even for a request given up.
+    transfer->onDone = [done = std::move(transfer->onDone), link = t.link](const std::shared_ptr<CurlTransfer>& ended) {
+        if (done) done(ended);
+        link->post([ended] {
+            auto& t = turns();
+            if (t.underWay != ended) return;
+            t.underWay.reset();
+            beginNextTurn();
+        });
+    };
+    t.waiting.push_back(std::move(transfer));
+    beginNextTurn();
+}
+
+// The transfer of a request given up: one that waits its turn never begins; the one under way
+// runs to its end. Others stop at once.
+void stopTransfer(const std::shared_ptr<CurlTransfer>& transfer) {
+    auto& t = turns();
+    if (t.underWay == transfer) {
+        t.abandoned = true;
+        return;
+    }
+    if (auto it = std::find(t.waiting.begin(), t.waiting.end(), transfer); it != t.waiting.end()) {
+        t.waiting.erase(it);
+        return;
+    }
+    CurlEngine::shared().cancel(transfer);
+}
 
 bool isSuccessStatus(int status) { return status >= 200 && status <= 299; }
 
@@ -155,7 +220,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
     ~Impl() {
         // Only reached with requests pending when their run loop went away first.
         for (auto& [id, p] : pending) {
-            if (p.transfer) CurlEngine::shared().cancel(p.transfer);
+            if (p.transfer) stopTransfer(p.transfer);
         }
         gRequestsInFlight -= pending.size();
     }
@@ -184,7 +249,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
 
         pending.emplace(id, Pending{transfer, &loop, std::move(link), timer, std::move(deliver), std::move(fail)});
         ++gRequestsInFlight;
-        CurlEngine::shared().start(std::move(transfer));
+        startTransfer(std::move(transfer));
         return id;
     }
 
@@ -226,7 +291,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         auto p = take(id);
         if (!p || !p->transfer) return;
         discardFile(*p->transfer);
-        CurlEngine::shared().cancel(p->transfer);
+        stopTransfer(p->transfer);
     }
 
     void complete(RequestId id, const std::shared_ptr<CurlTransfer>& transfer) {
@@ -244,7 +309,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         if (p->link) (void)p->link->clear();
         if (p->transfer) {
             discardFile(*p->transfer);
-            CurlEngine::shared().cancel(p->transfer);
+            stopTransfer(p->transfer);
         }
         if (p->fail) p->fail(Error(ErrorCode::TimedOut, "no reply in time"));
     }
@@ -256,7 +321,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         retire(*p);
         if (p->transfer) {
             discardFile(*p->transfer);
-            CurlEngine::shared().cancel(p->transfer);
+            stopTransfer(p->transfer);
         }
         p->loop->post([fail = std::move(p->fail)] {
             if (fail) fail(Error(ErrorCode::Cancelled, "cancelled"));
@@ -431,6 +496,30 @@ void HttpClient::cancelAll() {
 std::size_t HttpClient::pendingCount() const { return impl_ ? impl_->pending.size() : 0; }
 
 std::size_t HttpClient::requestsInFlight() { return gRequestsInFlight; }
+
+void HttpClient::setOneTransferAtATime(bool one) {
+    auto& t = turns();
+    if (t.oneAtATime == one) return;
+    t.oneAtATime = one;
+    if (one) {
+        t.link = std::make_shared<LoopLink>(&RunLoop::main());
+        return;
+    }
+    // Those still waiting go at once; the one under way ends as any other.
+    t.link->clear();
+    t.link.reset();
+    t.underWay.reset();
+    t.abandoned = false;
+    auto waiting = std::move(t.waiting);
+    t.waiting.clear();
+    for (auto& transfer : waiting) CurlEngine::shared().start(std::move(transfer));
+}
+
+HttpClient::TransferUnderWay HttpClient::transferUnderWay() {
+    const auto& t = turns();
+    if (!t.underWay) return TransferUnderWay::None;
+    return t.abandoned ? TransferUnderWay::Abandoned : TransferUnderWay::Awaited;
+}
 
 std::string urlEncode(std::string_view s) {
     static constexpr char kHex[] = "0123456789ABCDEF";

@@ -89,6 +89,20 @@ public:
     std::size_t pendingCount() const;
     // Requests of all clients that have started and not yet ended (main thread).
     static std::size_t requestsInFlight();
+    // For a tool that replays a run exactly (the monkey): the transfers of requests started from
+    // now on run one at a time, in the order started, each begun once the main loop has heard
+    // the end of the one before; a transfer under way runs to its end even when its request is
+    // given up (its handlers are told at once, as ever). So the server has every request whole,
+    // or not at all, in that order, and the handlers run in that order. A transfer the server
+    // never ends holds those after it. Main thread; needs RunLoop::main(). Off by default.
+    static void setOneTransferAtATime(bool one);
+    enum class TransferUnderWay {
+        None,
+        Awaited,     // its request waits for the reply
+        Abandoned,   // its request was given up (time-out, cancel); the next waits for its end
+    };
+    // The transfer whose turn it is, one at a time.
+    static TransferUnderWay transferUnderWay();
 
     // The full URL for a path: the path resolved against the base URL as a folder
     // ("http://h/api" and "http://h/api/" both give "http://h/api/member.php" for "member.php");

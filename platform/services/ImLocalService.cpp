@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/KeptFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/ImCallSession.h"
@@ -28,6 +29,12 @@ std::string checkedName(std::string name) {
         return {};
     if (dot != std::string::npos && plainExtension(name) != name.substr(dot)) return {};
     return name;
+}
+
+// A hash as the state file keeps it: digest::secretHash's form, or empty for none.
+bool isKeptSecretHash(const Json& value) {
+    return value.is_string() &&
+           (value.get_ref<const std::string&>().empty() || digest::isSecretHash(value.get_ref<const std::string&>()));
 }
 
 }  // namespace
@@ -61,47 +68,64 @@ Result<void> ImLocalService::createAccount(const std::string& username, const st
 }
 
 void ImLocalService::keepStateIn(std::filesystem::path file) {
-    stateFile_ = std::move(file);
-    (void)files::createDirectories(stateFile_.parent_path());
-    auto text = files::read(stateFile_);
-    if (!text) {
-        saveState();
-        return;
-    }
-    const auto kept = json::parse(*text);
-    if (!kept || !kept->is_object()) {
-        auto aside = files::setAside(stateFile_);
-        logLine("im", "the IM service's kept state is damaged; " +
-                          (aside ? "kept as " + aside->filename().string()
-                                 : "it could not be set aside: " + aside.error().message));
-        saveState();
-        return;
-    }
-    const auto accounts = json::object(*kept, "accounts");
-    for (const auto& [name, entry] : accounts.items()) {
-        if (!isImName(name) || !entry.is_object()) continue;
-        auto [it, made] = accounts_.try_emplace(name);
-        auto& a = it->second;
-        // A file of an earlier version holds the password itself: only its hash is kept now.
-        if (auto hash = json::text(entry, "passwordHash"); made && hash && digest::isSecretHash(*hash))
-            a.passwordHash = *hash;
-        else if (auto clear = json::text(entry, "password"); made && clear && !clear->empty())
-            a.passwordHash = digest::secretHash(*clear);
-        if (auto hash = json::text(entry, "sessionHash"); hash && digest::isSecretHash(*hash)) a.sessionHash = *hash;
-        for (const auto& m : json::array(entry, "held"))
-            if (auto e = wire::envelopeFrom(m)) a.held.push_back(std::move(*e));
-    }
-    // An earlier version kept the sessions by their tokens.
-    for (const auto& [token, account] : json::object(*kept, "sessions").items()) {
-        auto a = account.is_string() ? accounts_.find(account.get<std::string>()) : accounts_.end();
-        if (isImName(token) && a != accounts_.end()) a->second.sessionHash = digest::secretHash(token);
-    }
+    (void)files::createDirectories(file.parent_path());
+    stateFile_.emplace(std::move(file), "im");
+    (void)stateFile_->read([this](const Json& kept, std::vector<std::string>& damage) { readState(kept, damage); },
+                           "the accounts that could be read are kept");
     note(fmt::format("kept state read: {} accounts", accounts_.size()));
     saveState();
 }
 
+void ImLocalService::readState(const Json& kept, std::vector<std::string>& damage) {
+    const Json* accounts = json::find(kept, "accounts");
+    if (accounts && !accounts->is_object()) damage.push_back("accounts is not an object");
+    for (const auto& [name, entry] : json::object(kept, "accounts").items()) {
+        const std::string at = "accounts." + name;
+        if (!isImName(name)) {
+            damage.push_back(at + " is not an account name");
+            continue;
+        }
+        if (!entry.is_object()) {
+            damage.push_back(at + " is not an object");
+            continue;
+        }
+        auto [it, made] = accounts_.try_emplace(name);
+        auto& a = it->second;
+        // Either a hash, or none: no password logs the account in then.
+        const Json* hash = json::find(entry, "passwordHash");
+        if (hash && !isKeptSecretHash(*hash))
+            damage.push_back(at + ".passwordHash is not a password's hash");
+        else if (hash && made)
+            a.passwordHash = hash->get<std::string>();
+        // A file of an earlier version holds the password itself: only its hash is kept now.
+        if (const Json* clear = json::find(entry, "password"); clear && !clear->is_string())
+            damage.push_back(at + ".password is not a text");
+        else if (clear && made && !hash && !clear->get_ref<const std::string&>().empty())
+            a.passwordHash = digest::secretHash(clear->get<std::string>());
+        const Json* session = json::find(entry, "sessionHash");
+        if (session && !isKeptSecretHash(*session))
+            damage.push_back(at + ".sessionHash is not a session's hash");
+        else if (session)
+            a.sessionHash = session->get<std::string>();
+        const Json* held = json::find(entry, "held");
+        if (held && !held->is_array()) damage.push_back(at + ".held is not a list");
+        for (std::size_t i = 0; held && held->is_array() && i < held->size(); ++i) {
+            if (auto e = wire::envelopeFrom((*held)[i])) a.held.push_back(std::move(*e));
+            else damage.push_back(at + ".held." + std::to_string(i) + " is not a message");
+        }
+    }
+    // An earlier version kept the sessions by their tokens.
+    const Json* sessions = json::find(kept, "sessions");
+    if (sessions && !sessions->is_object()) damage.push_back("sessions is not an object");
+    for (const auto& [token, account] : json::object(kept, "sessions").items()) {
+        auto a = account.is_string() ? accounts_.find(account.get<std::string>()) : accounts_.end();
+        if (isImName(token) && a != accounts_.end()) a->second.sessionHash = digest::secretHash(token);
+        else damage.push_back("a session is not one of a known account");
+    }
+}
+
 void ImLocalService::saveState() {
-    if (stateFile_.empty()) return;
+    if (!stateFile_) return;
     nlohmann::json accounts = nlohmann::json::object();
     for (const auto& [name, a] : accounts_) {
         nlohmann::json held = nlohmann::json::array();
@@ -109,9 +133,7 @@ void ImLocalService::saveState() {
         accounts[name] = {{"passwordHash", a.passwordHash}, {"sessionHash", a.sessionHash}, {"held", std::move(held)}};
     }
     // Hashes only, but what a person was sent is theirs alone.
-    if (auto r = files::writeAtomically(stateFile_, nlohmann::json{{"accounts", std::move(accounts)}}.dump(),
-                                        files::Access::OwnerOnly);
-        !r)
+    if (auto r = stateFile_->write(nlohmann::json{{"accounts", std::move(accounts)}}.dump(), files::Access::OwnerOnly); !r)
         logLine("im", "the IM service's state is not kept: " + r.error().message);
 }
 
@@ -397,8 +419,10 @@ void ImLocalService::logoff(const std::string& token, bool unbindDeviceToken, Re
         return;
     }
     note("logoff " + account + (unbindDeviceToken ? " unbind" : " keep-token"));
-    if (unbindDeviceToken)
-        if (auto a = accounts_.find(account); a != accounts_.end()) a->second.deviceToken.clear();
+    if (auto a = accounts_.find(account); a != accounts_.end()) {
+        if (unbindDeviceToken) a->second.deviceToken.clear();
+        if (logoffEndsPassword_) a->second.passwordHash.clear();
+    }
     endSession(token, std::nullopt);
     post([done = std::move(done)] { done(Result<void>()); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/KeptFile.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ImService.h"
 
@@ -55,9 +56,15 @@ public:
     // earlier service kept there: a service started again on the same file lets devices resume
     // their sessions with their tokens and still holds what it accepted for them. Sessions come
     // back disconnected; accounts made before this call keep their passwords. A file of an
-    // earlier version, with passwords and tokens in the clear, is read and written hashed. A
-    // damaged file is set aside (numbered: no earlier damaged copy is replaced).
+    // earlier version, with passwords and tokens in the clear, is read and written hashed. A file
+    // not read whole (not JSON, or a value of the wrong shape) is set aside, numbered, with a log
+    // line (a KeptFile), and every account that could be read is kept.
     void keepStateIn(std::filesystem::path file);
+
+    // Passwords good until their account logs off: a log-off the service takes ends the
+    // account's password, so that nothing logs in with it again (a copy kept elsewhere included)
+    // until createAccount gives the next. For a server that issues a password at each login.
+    void setLogoffEndsPassword(bool ends) { logoffEndsPassword_ = ends; }
 
     // Connections. Unreachable: live connections drop and logins fail with 1003.
     void setReachable(bool reachable);
@@ -167,17 +174,20 @@ private:
     void note(std::string line);
     // The upload itself: the file stored under a name of the service's.
     void store(const std::string& token, const std::filesystem::path& file, Reply<std::string> done);
+    // Takes what it can of the kept state's document, naming each value it could not take.
+    void readState(const Json& kept, std::vector<std::string>& damage);
     // Writes the kept state (see keepStateIn), when there is a file to keep it in.
     void saveState();
 
     std::filesystem::path folder_;
-    std::filesystem::path stateFile_;
+    std::optional<KeptFile> stateFile_;
     std::string fileBaseUrl_;
     std::map<std::string, Account> accounts_;
     std::unordered_map<std::string, Session> sessions_;
     std::map<std::string, Group> groups_;
     std::map<std::string, Call> calls_;
     bool reachable_ = true;
+    bool logoffEndsPassword_ = false;
     std::deque<Error> loginFailures_;
     int sendFailures_ = 0;
     int sendFailureCode_ = 1011;

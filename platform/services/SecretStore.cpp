@@ -1,6 +1,7 @@
 #include "platform/services/SecretStore.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/KeptFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessState.h"
@@ -70,17 +71,15 @@ std::string folderKey(const std::filesystem::path& folder) {
 }
 
 // The owner-only file's secrets; a damaged file is set aside (its secrets are lost, as a reset
-// keyring loses them) and none are left.
-Result<nlohmann::json> readFile(const std::filesystem::path& file) {
-    if (!files::exists(file)) return nlohmann::json::object();
-    auto text = files::read(file);
-    if (!text) return text.error();
-    if (auto parsed = json::parse(*text); parsed && parsed->is_object()) return std::move(*parsed);
-    auto aside = files::setAside(file);
-    logLine("secrets", "the secrets file " + file.string() + " is damaged; " +
-                           (aside ? "kept as " + aside->filename().string() : "not set aside: " + aside.error().message));
-    if (!aside) return aside.error();
-    return nlohmann::json::object();
+// keyring loses them) and none are left. One that could not be set aside is an error: nothing is
+// written over it.
+Result<nlohmann::json> readFile(KeptFile& kept) {
+    nlohmann::json secrets = nlohmann::json::object();
+    const auto found = kept.read([&](const Json& document, std::vector<std::string>&) { secrets = document; },
+                                 "the secrets it held are gone");
+    if (found == KeptFile::Found::Damaged && kept.setAside().empty())
+        return Error(ErrorCode::IoError, "the damaged " + kept.path().string() + " could not be set aside");
+    return secrets;
 }
 
 }  // namespace
@@ -129,10 +128,11 @@ Result<void> SecretStore::set(const std::string& name, const std::string& secret
     // Only its owner may look into the folder, whatever made it.
     if (::chmod(path.parent_path().c_str(), 0700) != 0)
         return Error(ErrorCode::PermissionDenied, "cannot make " + path.parent_path().string() + " private");
-    auto secrets = readFile(path);
+    KeptFile kept(path, "secrets");
+    auto secrets = readFile(kept);
     if (!secrets) return secrets.error();
     (*secrets)[name] = secret;
-    return files::writeAtomically(path, secrets->dump(), files::Access::OwnerOnly);
+    return kept.write(secrets->dump(), files::Access::OwnerOnly);
 }
 
 std::optional<std::string> SecretStore::get(const std::string& name) const {
@@ -147,7 +147,8 @@ std::optional<std::string> SecretStore::get(const std::string& name) const {
         secret_password_free(found);
         return secret;
     }
-    auto secrets = readFile(file());
+    KeptFile kept(file(), "secrets");
+    auto secrets = readFile(kept);
     if (!secrets) {
         logLine("secrets", secrets.error().message);
         return std::nullopt;
@@ -163,11 +164,11 @@ Result<void> SecretStore::remove(const std::string& name) {
         if (error) return Error(ErrorCode::IoError, "the Secret Service did not forget " + name + ": " + takeMessage(error));
         return {};
     }
-    const auto path = file();
-    auto secrets = readFile(path);
+    KeptFile kept(file(), "secrets");
+    auto secrets = readFile(kept);
     if (!secrets) return secrets.error();
     if (secrets->erase(name) == 0) return {};
-    return files::writeAtomically(path, secrets->dump(), files::Access::OwnerOnly);
+    return kept.write(secrets->dump(), files::Access::OwnerOnly);
 }
 
 }  // namespace platform::services

@@ -26,22 +26,40 @@ inline std::string apiEnvelope(const nlohmann::json& body) {
 enum class HeldRequests { Wait, LeaveToTimeOut };
 
 // True when no request of any HTTP client is in flight and `server` holds none; with
-// LeaveToTimeOut, when every request in flight is one the server holds.
+// LeaveToTimeOut, when every request in flight is one the server holds, or, one transfer at a
+// time (HttpClient::setOneTransferAtATime), when the one under way is held and its request still
+// waits for it (those after it wait their turn).
 inline bool networkIsIdle(const FixtureServer& server, HeldRequests held = HeldRequests::Wait) {
-    if (held == HeldRequests::LeaveToTimeOut) return net::HttpClient::requestsInFlight() <= server.heldCount();
-    return net::HttpClient::requestsInFlight() == 0 && server.heldCount() == 0;
+    using Turn = net::HttpClient::TransferUnderWay;
+    const Turn turn = net::HttpClient::transferUnderWay();
+    if (held == HeldRequests::Wait)
+        return net::HttpClient::requestsInFlight() == 0 && server.heldCount() == 0 && turn == Turn::None;
+    switch (turn) {
+    case Turn::None: return net::HttpClient::requestsInFlight() <= server.heldCount();
+    case Turn::Awaited: return server.heldCount() > 0;
+    case Turn::Abandoned: return false;   // it ends first: its server lets it go
+    }
+    return false;
 }
 
 // Runs `loop` (the main loop) until the network is idle: every reply has arrived and its
 // handlers have run, and so have the requests those handlers started. `settleScreen` runs after
 // each wait, as layout may start requests of its own. Waits on that condition, never on time:
-// false when it did not hold within `limit` of real time.
-inline bool settleNetwork(RunLoop& loop, const FixtureServer& server, const std::function<void()>& settleScreen,
+// false when it did not hold within `limit` of real time. With LeaveToTimeOut, a request the
+// server holds whose client has given it up is let go, so that its transfer ends.
+inline bool settleNetwork(RunLoop& loop, FixtureServer& server, const std::function<void()>& settleScreen,
                           Duration limit = std::chrono::seconds(5), HeldRequests held = HeldRequests::Wait) {
+    auto idle = [&] {
+        // One transfer at a time, the one under way is the one held.
+        if (held == HeldRequests::LeaveToTimeOut && server.heldCount() > 0 &&
+            net::HttpClient::transferUnderWay() == net::HttpClient::TransferUnderWay::Abandoned)
+            server.releaseHeld();
+        return networkIsIdle(server, held);
+    };
     for (int round = 0; round < 100; ++round) {
-        if (!loop.runUntil([&] { return networkIsIdle(server, held); }, limit)) return false;
+        if (!loop.runUntil(idle, limit)) return false;
         if (settleScreen) settleScreen();
-        if (networkIsIdle(server, held)) return true;
+        if (idle()) return true;
     }
     return false;
 }

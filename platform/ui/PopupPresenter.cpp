@@ -14,13 +14,15 @@ namespace {
 struct Popup {
     std::shared_ptr<ViewController> controller;
     std::shared_ptr<View> backdrop;
-    std::weak_ptr<Responder> host;
+    std::weak_ptr<void> presenterLife;
 };
 
 using Popups = std::map<const ViewController*, Popup>;
 
 Popups& popups() {
     static Popups& kept = ProcessState::keep("ui.popups", new Popups, [](Popups& m) { m.clear(); });
+    // A presenter that has gone lets go of its popup: its address may be another screen's now.
+    std::erase_if(kept, [](const auto& entry) { return entry.second.presenterLife.expired(); });
     return kept;
 }
 
@@ -44,7 +46,6 @@ void PopupPresenter::present(ViewController& presenter, std::shared_ptr<ViewCont
     backdrop->setAccessibilityIdentifier("popupBackdrop");
     auto tap = std::make_shared<TapGestureRecognizer>();
     ViewController* key = &presenter;
-    std::weak_ptr<Responder> weakPresenter = presenter.weak_from_this();
     auto token = presenter.lifeToken();
     tap->addAction([key, token, type](GestureRecognizer&) {
         if (!token.expired()) dismiss(*key, type);
@@ -56,7 +57,7 @@ void PopupPresenter::present(ViewController& presenter, std::shared_ptr<ViewCont
     v->setFrame({(b.width() - f.width()) / 2, (b.height() - f.height()) / 2, f.width(), f.height()});
     v->setAutoresizingMask(Autoresizing::FlexibleMargins);
     host->addSubview(v);
-    all[&presenter] = Popup{popup, backdrop, weakPresenter};
+    all[&presenter] = Popup{popup, backdrop, token};
     if (type == kFade) {
         v->setAlpha(0);
         backdrop->setAlpha(0);

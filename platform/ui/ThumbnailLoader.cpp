@@ -78,7 +78,10 @@ void ThumbnailLoader::load(const void* target, const std::filesystem::path& file
         std::lock_guard l(m_);
         queue_.push_back(Work{key, file, pixels, generation_, job.link});
     }
-    pool_.submit([this] { decodeNext(); });
+    // A run replayed exactly takes nothing from other threads by chance: the decode is the main
+    // loop's own work then, in the order asked.
+    if (job.loop->foreignPostsWaitForRunUntil()) job.loop->post([this] { decodeNext(); });
+    else pool_.submit([this] { decodeNext(); });
 }
 
 void ThumbnailLoader::unbind(const void* target) {

@@ -21,7 +21,8 @@ namespace platform::ui {
 class ImageView;
 
 // Pictures of files at the size they are shown, for lists of photos. Each file is decoded on the
-// loader's own threads, never the main one, at the pixel size of its cell
+// loader's own threads, never the main one (unless the main loop replays a run exactly:
+// RunLoop::setForeignPostsWaitForRunUntil), at the pixel size of its cell
 // (media::decodeImageFileThumbnail), so that a photo of any size costs what its thumbnail costs;
 // the results come back on the main loop. The small copies are kept (the least recently used
 // go past kMemoryLimit bytes of pixels), so that a list opened again shows them at once; a file

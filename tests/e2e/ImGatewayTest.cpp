@@ -1,6 +1,7 @@
 #include "tools/sandbox/ImGateway.h"
 #include "tools/sandbox/SandboxServer.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/ImCallManager.h"
 #include "platform/services/ImCallSession.h"
@@ -11,6 +12,7 @@
 #include "platform/services/ImMessage.h"
 #include "platform/services/ImMessageBody.h"
 #include "platform/services/ImRemoteService.h"
+#include "platform/services/ImWire.h"
 #include "platform/services/RemoteImageLoader.h"
 #include "platform/testing/ImTestRecorder.h"
 #include "platform/testing/MainLoopTest.h"
@@ -101,7 +103,10 @@ TEST_F(ImGatewayTest, MessagesTravelBetweenDevicesAndWaitForAnAbsentOne) {
     EXPECT_EQ(device("phoneB").service->pollingSessions(), 0u);
     device("phoneA").chat().asyncSendMessage(im::ImMessage::create("bob", {im::ImMessageBody::text("在吗？")}));
     ASSERT_TRUE(waitFor([&] { return sandbox_->imService()->heldMessageCount("bob") == 1; }));
-    EXPECT_FALSE(login("phoneB", "bob"));
+    // The log-off ended his password; his next login to the sandbox issues the next one.
+    EXPECT_EQ(login("phoneB", "bob")->status, im::kImErrorAuthenticationFailed);
+    ASSERT_TRUE(sandbox_->imService()->createAccount("bob", "pw-next"));
+    EXPECT_FALSE(login("phoneB", "bob", "pw-next"));
     ASSERT_TRUE(waitFor([&] { return device("phoneB").chat().conversationForChatter("alice", false)->unreadMessagesCount() == 2; }));
 }
 
@@ -350,4 +355,43 @@ TEST_F(ImGatewayTest, TheServiceSaysWhichMessagesItTookAndHandsWhatItHoldsOverAg
     ASSERT_TRUE(waitFor([&] { return asked.has_value(); }));
     ASSERT_FALSE(*asked) << "a session the service does not know is refused";
     EXPECT_EQ(asked->error().status, im::kImErrorNotLoggedIn);
+}
+
+// The queues an earlier sandbox kept on disk, one file a session, go back to the service; one not
+// read whole is kept aside under a number of its own, and what it held that could be read goes
+// too.
+TEST_F(ImGatewayTest, QueuesAnEarlierSandboxKeptAreSentOnAndADamagedOneKeptAside) {
+    const auto folder = home() / "earlier";
+    {
+        auto first = sandbox::SandboxServer::start({folder, {}, false, false});
+        ASSERT_TRUE(first) << first.error().message;
+        for (const char* account : {"alice", "bob"}) ASSERT_TRUE((*first)->imService()->createAccount(account, "pw"));
+    }
+    auto message = [](const std::string& id) {
+        im::ImEnvelope e;
+        e.messageId = id;
+        e.from = "alice";
+        e.to = "bob";
+        e.bodies = R"([{"type":"txt","msg":"留言"}])";
+        return im::wire::toJson(e);
+    };
+    const auto queues = folder / "im-transfer" / "sessions";
+    ASSERT_TRUE(platform::files::createDirectories(queues));
+    auto queue = [](nlohmann::json messages) {
+        return nlohmann::json{{"events", nlohmann::json::array({{{"kind", "messages"}, {"messages", std::move(messages)}}})}};
+    };
+    const nlohmann::json whole = queue(nlohmann::json::array({message("m1")}));
+    const nlohmann::json damaged = queue(nlohmann::json::array({message("m2"), 7}));
+    ASSERT_TRUE(platform::files::writeAtomically(queues / "token1", whole.dump()));
+    ASSERT_TRUE(platform::files::writeAtomically(queues / "token2", damaged.dump()));
+
+    platform::LogCapture log;
+    sandbox_.reset();
+    auto again = sandbox::SandboxServer::start({folder, {}, false, false});
+    ASSERT_TRUE(again) << again.error().message;
+    sandbox_ = std::move(*again);
+    EXPECT_EQ(sandbox_->imService()->heldMessageCount("bob"), 2u);
+    EXPECT_FALSE(platform::files::exists(queues / "token1"));
+    EXPECT_EQ(platform::files::read(queues / "token2.damaged-1").value_or(""), damaged.dump());
+    EXPECT_TRUE(log.contains("events.0.messages.1 is not a message")) << ::testing::PrintToString(log.lines());
 }

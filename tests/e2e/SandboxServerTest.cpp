@@ -124,6 +124,21 @@ TEST_F(SandboxServerTest, ARegisteredMemberLogsInToTheServerAndTheImService) {
     const auto fresh = imLogin(loginEPwd);
     EXPECT_FALSE(fresh) << fresh->message;
 
+    // Logging out ends the IM password: a copy of it (a backup of the data folder, say) is
+    // refused by the IM service, and the next login issues the next one.
+    bool off = false;
+    platform::im::ImClient::shared().chatManager().asyncLogoffWithUnbindDeviceToken(
+        true, [&](const nlohmann::json&, const std::optional<platform::Error>& e) { off = !e; });
+    ASSERT_TRUE(waitFor([&] { return off; }));
+    const auto copied = imLogin(loginEPwd);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->status, platform::im::kImErrorAuthenticationFailed);
+    auto next = call([&](auto& r) { r.loginWithUserAccount(mobile, "secret1"); });
+    ASSERT_EQ(code(next), "0");
+    runUntilIdle();
+    const auto again = imLogin(next->lastBody()["ePwd"]);
+    EXPECT_FALSE(again) << again->message;
+
     EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount(id, "wrong!"); })), "1");
 }
 
@@ -504,7 +519,7 @@ TEST_F(SandboxServerTest, ADamagedStateIsReportedKeptAsideAndReplaced) {
         const char* reported;
     };
     const Case cases[] = {
-        {"not an object", [](nlohmann::json& s) { s = nlohmann::json::array(); }, "the state is not an object"},
+        {"not an object", [](nlohmann::json& s) { s = nlohmann::json::array(); }, "it is not a JSON object"},
         {"members a list", [](nlohmann::json& s) { s["members"] = nlohmann::json::array(); }, "members is not an object"},
         {"a figure as text", [](nlohmann::json& s) { s["members"]["100200"]["fruit"]["usable"] = "1280"; },
          "members.100200.fruit.usable is not a whole number"},
@@ -548,6 +563,48 @@ TEST_F(SandboxServerTest, ADamagedStateIsReportedKeptAsideAndReplaced) {
     open(false, ("damaged/" + std::string(cases[0].name)).c_str());
     EXPECT_EQ(platform::files::read(folder / "state.json.damaged-2").value_or(""), "{\"members\": ");
     EXPECT_EQ(platform::files::read(folder / "state.json.damaged-1").value_or(""), first);
+}
+
+// Every file the sandbox keeps its state in that it cannot read whole, a value of the wrong
+// shape included, is kept aside under a number of its own and said so; the IM service keeps the
+// accounts it could read (the demo member's, with the message held for it).
+TEST_F(SandboxServerTest, EveryStateFileNotReadWholeIsKeptAsideNumbered) {
+    using J = nlohmann::json;
+    struct Case {
+        const char* file;
+        std::function<void(J&)> damage;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"im/service.json", [](J& s) { s["accounts"]["carol"] = 7; }, "accounts.carol is not an object"},
+        {"im/service.json", [](J& s) { s["accounts"]["100002"]["held"] = "none"; }, "accounts.100002.held is not a list"},
+        {"state.json", [](J& s) { s["members"]["100200"]["wishes"] = J::object(); }, "members.100200.wishes is not a list"},
+        {"port.json", [](J& s) { s["port"] = "8080"; }, "port is not a port number"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.said);
+        const std::string name = "files/" + std::to_string(++n);
+        open(false, name.c_str());
+        platform::im::ImEnvelope held;
+        held.messageId = platform::im::ImMessage::newMessageId();
+        held.to = sandbox::SandboxServer::kDemoUserId;
+        held.bodies = R"([{"type":"txt","msg":"在吗"}])";
+        ASSERT_TRUE(sandbox_->imService()->sendAs("100002", held));
+        sandbox_.reset();
+        const auto file = home() / name / c.file;
+        auto state = J::parse(*platform::files::read(file));
+        c.damage(state);
+        ASSERT_TRUE(platform::files::writeAtomically(file, state.dump()));
+
+        platform::LogCapture log;
+        open(false, name.c_str());
+        EXPECT_EQ(platform::files::read(file.string() + ".damaged-1").value_or(""), state.dump());
+        EXPECT_TRUE(log.contains(c.said)) << ::testing::PrintToString(log.lines());
+        EXPECT_TRUE(log.contains("kept as " + file.filename().string() + ".damaged-1"));
+        EXPECT_EQ(sandbox_->imService()->heldMessageCount(sandbox::SandboxServer::kDemoUserId), 1u);
+        EXPECT_EQ(code(call([&](auto& r) { r.loginWithUserAccount("100200", "123456"); })), "0");
+    }
 }
 
 // What the sandbox keeps is read back whole by the next sandbox on its folder.

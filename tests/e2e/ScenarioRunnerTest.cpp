@@ -1,5 +1,7 @@
 #include "tools/driver/ScenarioRunner.h"
 
+#include "tests/e2e/ScenarioSnippets.h"
+
 #include "app/AppDelegate.h"
 #include "chat/ChatSendHelper.h"
 #include "chat/DXMessageToolBar.h"
@@ -90,15 +92,7 @@ public:
     void launch() { ASSERT_TRUE(run("defaults set client_version_before_upgrade \"1.0.0\"\nlaunch\n")) << transcript(); }
     // Logs member 100200 in (the IM client with it), with account 100002 on the IM service.
     void logIn() {
-        ASSERT_TRUE(run(R"(defaults set client_version_before_upgrade "1.0.0"
-im account 100002 pw2
-launch
-tap 切换账号
-type userField 100200
-type pwdField 123456
-tap 登录
-expect-text 萨罗信
-)")) << transcript();
+        ASSERT_TRUE(run(std::string("im account 100002 pw2\n") + e2e::kMemberLogsIn)) << transcript();
     }
     // Launches the client and puts an empty screen of the test's in its window.
     std::shared_ptr<platform::ui::ViewController> launchOnEmptyScreen() {

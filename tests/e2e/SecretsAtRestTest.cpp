@@ -1,12 +1,21 @@
+#include "tests/e2e/ScenarioSnippets.h"
 #include "tools/driver/ScenarioRunner.h"
 
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/services/ImChatManager.h"
+#include "platform/services/ImClient.h"
+#include "platform/services/ImError.h"
+#include "platform/services/ImLocalService.h"
+#include "tools/sandbox/SandboxServer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <set>
+#include <string>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -34,14 +43,8 @@ TEST(SecretsAtRest, NoFileOfTheClientOrTheSandboxHoldsAPasswordOrAToken) {
     ASSERT_TRUE(runner.run(R"(
 now 2024-05-01T09:30:00+08:00
 tz Asia/Shanghai
-defaults set client_version_before_upgrade "1.0.0"
 im account 100002 pw2
-launch
-tap 切换账号
-type userField 100200
-type pwdField 123456
-tap 登录
-expect-text 萨罗信
+)" + std::string(e2e::kMemberLogsIn) + R"(
 im send 100002 100200 密码记在哪里？ {"userNickName":"果园老王","userAvatar":""}
 advance 1
 tap 萨罗信
@@ -76,6 +79,46 @@ im expect 100002 text 记在钥匙串里
         const std::string text = platform::files::read(file).value_or("");
         for (const auto& secret : secrets)
             EXPECT_EQ(text.find(secret), std::string::npos) << file.string() << " holds " << secret;
+    }
+}
+
+// An IM password copied from the data folder while the member is logged in (a backup of it, say)
+// logs in to the sandbox's IM service only until the member logs out with "退出".
+TEST(SecretsAtRest, AnImPasswordCopiedFromTheDataFolderLogsInNoMoreAfterTheLogout) {
+    for (bool logOut : {false, true}) {
+        SCOPED_TRACE(logOut ? "logged out" : "still logged in");
+        std::ostringstream out;
+        driver::ScenarioRunner runner(out, fs::temp_directory_path());
+        ASSERT_TRUE(runner.ready()) << out.str();
+        ASSERT_TRUE(runner.run(e2e::kMemberLogsIn)) << out.str();
+        const fs::path store = platform::paths::home() / "Library" / "Keychain" / "secrets.json";
+        const auto kept = platform::json::parse(platform::files::read(store).value_or(""));
+        ASSERT_TRUE(kept) << store;
+        const std::string copy = platform::json::text(*kept, "login_vexmo_pwd").value_or("");
+        ASSERT_FALSE(copy.empty());
+        if (logOut) {
+            ASSERT_TRUE(runner.run(R"(
+tap 我
+swipe meTableView up
+tap 设置
+tap 退出
+expect-text 账户登录
+)")) << out.str();
+        }
+
+        // Another device, logging in with the copy.
+        auto device = platform::im::ImClient::create(platform::paths::home() / "copy");
+        device->setService(runner.host().sandbox()->imService());
+        std::optional<std::optional<platform::Error>> answer;
+        device->chatManager().asyncLoginWithUsername(
+            "100200", copy, [&](const nlohmann::json&, const std::optional<platform::Error>& e) { answer = e; });
+        ASSERT_TRUE(runner.loop().runUntil([&] { return answer.has_value(); }, std::chrono::seconds(5)));
+        if (logOut) {
+            ASSERT_TRUE(*answer);
+            EXPECT_EQ((*answer)->status, platform::im::kImErrorAuthenticationFailed);
+        } else {
+            EXPECT_FALSE(*answer) << (*answer)->message;
+        }
     }
 }
 

@@ -95,9 +95,16 @@ Monkey::Monkey(std::uint64_t seed, std::ostream& out) : seed_(seed), out_(out), 
     // An exception that escapes a task is a fault too.
     platform::Log::setStrictTasks(true);
     runner_ = std::make_unique<driver::ScenarioRunner>(transcript_, platform::paths::resources());
+    // The same seed, the same run: what other threads hand the main loop (replies, pictures)
+    // comes in when the monkey waits for it, in the order it was asked for, and the sandbox hears
+    // the requests one at a time, in the order sent.
+    runner_->loop().setForeignPostsWaitForRunUntil(true);
+    platform::net::HttpClient::setOneTransferAtATime(true);
 }
 
 Monkey::~Monkey() {
+    platform::net::HttpClient::setOneTransferAtATime(false);
+    runner_->loop().setForeignPostsWaitForRunUntil(false);
     runner_.reset();
     std::error_code ec;
     if (!media_.empty()) std::filesystem::remove_all(media_, ec);
@@ -147,6 +154,12 @@ bool Monkey::start() {
 }
 
 void Monkey::note(std::string step) {
+    // Folders of this process's own (named after it, or at random) are no part of the run.
+    for (const auto& folder : {media_.string(), platform::paths::home().string()}) {
+        if (folder.empty()) continue;
+        for (auto at = step.find(folder); at != std::string::npos; at = step.find(folder, at))
+            step.replace(at, folder.size(), "<folder>");
+    }
     steps_.push_back(std::to_string(events_) + ": " + std::move(step));
     if (trace_) out_ << steps_.back() << "\n";
     if (steps_.size() > kKeptSteps) steps_.pop_front();
@@ -158,28 +171,29 @@ void Monkey::settle() {
     auto* sandbox = runner_->host().sandbox();
     if (!sandbox) return;
     auto& server = sandbox->server();
-    // A request that goes on (to an address no server answers, taken from a damaged reply) is
-    // left to the client's own time-out, which the clock brings.
-    if (!platform::testing::settleNetwork(runner_->loop(), server, [&ui] { ui.settle(); }, std::chrono::seconds(2),
+    // Requests the sandbox holds on purpose, and those waiting their turn behind them, are left
+    // to the client's own time-out, which the clock brings. A request still going on after a
+    // minute of real time (to an address nobody answers, taken from a damaged reply) is left
+    // too: a minute passes on the clock.
+    if (!platform::testing::settleNetwork(runner_->loop(), server, [&ui] { ui.settle(); }, std::chrono::seconds(60),
                                           platform::testing::HeldRequests::LeaveToTimeOut)) {
         note("(a request is still going on)");
-        // Requests queued behind held ones (a host takes four at a time) wait for those to time
-        // out: a minute passes.
-        if (server.heldCount() > 0) {
-            note("wait 61 s");
-            runner_->loop().advance(61);
-            ui.settle();
-        }
-    }
-    // Held requests the client has given up on (its time-out) end.
-    if (server.heldCount() > 0 && platform::net::HttpClient::requestsInFlight() < server.heldCount()) {
-        server.releaseHeld();
+        note("wait 61 s");
+        runner_->loop().advance(61);
+        ui.settle();
     }
 }
 
 void Monkey::pass(double seconds) {
     settle();
-    runner_->loop().advance(seconds);
+    // A second at a time: what a second started is answered within it, as on a quick network,
+    // not after the client's time-outs.
+    for (double left = seconds; left > 0; left -= 1) {
+        runner_->loop().advance(std::min(left, 1.0));
+        if (platform::net::HttpClient::requestsInFlight() > 0 ||
+            platform::net::HttpClient::transferUnderWay() != platform::net::HttpClient::TransferUnderWay::None)
+            settle();
+    }
     settle();
 }
 

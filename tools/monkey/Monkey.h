@@ -59,10 +59,11 @@ private:
     void step();
     void note(std::string step);
     // Lets the client finish what the last event started: posted work, layout and the sandbox's
-    // replies; requests the sandbox holds on purpose, and any still going on after 2 s of real
-    // time, are left to the client's time-outs.
+    // replies; requests the sandbox holds on purpose (and those after them), and any still going
+    // on after a minute of real time, are left to the client's time-outs.
     void settle();
-    // settle(), `seconds` on the clock, settle().
+    // settle(), `seconds` on the clock, settle(); the clock moves a second at a time while the
+    // network has something to do.
     void pass(double seconds);
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
     std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }

@@ -1,6 +1,7 @@
 #include "tools/sandbox/ImGateway.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/KeptFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -135,16 +136,35 @@ ImGateway::ImGateway(std::shared_ptr<im::ImLocalService> service, std::filesyste
     (void)platform::files::createDirectories(scratch_);
     // Queues an earlier version kept on disk, one file a session named by its token: the
     // messages in them go back to the service, which now holds them itself until acknowledged.
+    // A queue not read whole stays in the folder, set aside, with what it held that could be read
+    // sent on.
     const auto kept = scratch_ / "sessions";
     for (const auto& name : platform::files::list(kept).value_or(std::vector<std::string>{})) {
-        const auto text = platform::files::read(kept / name);
-        const auto queue = text ? platform::json::parse(*text) : std::nullopt;
-        if (!queue) continue;
-        for (const auto& event : platform::json::array(*queue, "events"))
-            for (const auto& m : platform::json::array(event, "messages"))
-                if (auto e = wire::envelopeFrom(m)) (void)service_->sendAs(e->from, std::move(*e));
+        if (name.find(".damaged-") != std::string::npos) continue;
+        platform::KeptFile queue(kept / name, "im");
+        const auto found = queue.read(
+            [&](const nlohmann::json& document, std::vector<std::string>& damage) {
+                const auto* events = platform::json::find(document, "events");
+                if (!events || !events->is_array()) return damage.push_back("events is not a list");
+                for (std::size_t i = 0; i < events->size(); ++i) {
+                    const auto* messages = platform::json::find((*events)[i], "messages");
+                    if (messages && !messages->is_array()) damage.push_back("events." + std::to_string(i) + ".messages is not a list");
+                    for (std::size_t j = 0; messages && messages->is_array() && j < messages->size(); ++j) {
+                        auto e = wire::envelopeFrom((*messages)[j]);
+                        if (!e) {
+                            damage.push_back("events." + std::to_string(i) + ".messages." + std::to_string(j) + " is not a message");
+                            continue;
+                        }
+                        // The sender is read before the envelope is moved away.
+                        const std::string from = e->from;
+                        (void)service_->sendAs(from, std::move(*e));
+                    }
+                }
+            },
+            "the messages that could be read are sent on");
+        if (found == platform::KeptFile::Found::Whole) (void)platform::files::remove(kept / name);
     }
-    if (platform::files::exists(kept)) (void)platform::files::remove(kept);
+    if (platform::files::list(kept).value_or(std::vector<std::string>{"?"}).empty()) (void)platform::files::remove(kept);
 }
 
 ImGateway::~ImGateway() { shutdown(); }

@@ -23,7 +23,10 @@ namespace sandbox {
 using platform::testing::FixtureReply;
 using platform::testing::FixtureRequest;
 
-SandboxServer::SandboxServer(Options options) : options_(std::move(options)) {}
+SandboxServer::SandboxServer(Options options)
+    : options_(std::move(options)),
+      stateFile_(options_.folder / "state.json", "sandbox"),
+      portFile_(options_.folder / "port.json", "sandbox") {}
 
 SandboxServer::~SandboxServer() {
     // Polls held open by clients elsewhere end first, so that the server can stop.
@@ -52,6 +55,8 @@ platform::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(Options op
     }
 
     s->im_ = platform::im::ImLocalService::create(s->options_.folder / "im");
+    // An IM password is issued at each member login and ends at the member's log-off.
+    s->im_->setLogoffEndsPassword(true);
     // Devices resume their sessions after a restart, and what waited for them still does.
     s->im_->keepStateIn(s->options_.folder / "im" / "service.json");
     for (const auto& [id, member] : s->state_.members) s->createImAccount(id);
@@ -164,45 +169,44 @@ std::optional<std::string> SandboxServer::lastCodeTo(const std::string& mobile) 
 }
 
 bool SandboxServer::loadState() {
-    const auto file = options_.folder / "state.json";
-    auto text = platform::files::read(file);
-    if (!text) return true;
-    std::string damage = "not JSON";
-    if (auto parsed = platform::json::parse(*text)) {
-        auto loaded = SandboxState::fromJson(*parsed);
-        if (loaded) {
-            state_ = std::move(*loaded);
-            // Written again at once in this version's form (a password an earlier one kept as
-            // its MD5 is now only its hash).
-            saveLocked();
-            return false;
-        }
-        damage = loaded.error().message;
-    }
-    // Nothing of a damaged state is read: it is kept for a look (every damaged copy, numbered),
-    // and the sandbox starts afresh.
-    auto kept = platform::files::setAside(file);
-    platform::logLine("sandbox", "state.json is damaged (" + damage + "); " +
-                                     (kept ? "kept as " + kept->filename().string() : "not set aside: " + kept.error().message) +
-                                     ", starting afresh");
-    return true;
+    // Nothing of a damaged state is taken: its records refer to each other (members to their
+    // employees and follows, the counters to the ids handed out), so a part of it would be no
+    // state at all. It is kept for a look, and the sandbox starts afresh.
+    std::optional<SandboxState> loaded;
+    (void)stateFile_.read(
+        [&](const nlohmann::json& document, std::vector<std::string>& damage) {
+            auto state = SandboxState::fromJson(document);
+            if (state) loaded = std::move(*state);
+            else damage.push_back(state.error().message);
+        },
+        "starting afresh");
+    if (!loaded) return true;
+    state_ = std::move(*loaded);
+    // Written again at once in this version's form (a password an earlier one kept as its MD5 is
+    // now only its hash).
+    saveLocked();
+    return false;
 }
 
-int SandboxServer::recordedPort() const {
-    const auto text = platform::files::read(options_.folder / "port.json");
-    const auto kept = text ? platform::json::parse(*text) : std::nullopt;
-    if (auto port = kept ? platform::json::integer(*kept, "port") : std::nullopt; port && *port > 0 && *port < 65536)
-        return static_cast<int>(*port);
-    return state_.port;   // kept in the state by an earlier sandbox
+int SandboxServer::recordedPort() {
+    int port = 0;
+    (void)portFile_.read(
+        [&](const nlohmann::json& kept, std::vector<std::string>& damage) {
+            const auto* value = platform::json::find(kept, "port");
+            if (value && value->is_number_integer() && *value > 0 && *value < 65536) port = value->get<int>();
+            else damage.push_back("port is not a port number");
+        },
+        "a free port is taken");
+    return port ? port : state_.port;   // kept in the state by an earlier sandbox
 }
 
 void SandboxServer::recordPort(int port) {
-    if (auto r = platform::files::writeAtomically(options_.folder / "port.json", nlohmann::json{{"port", port}}.dump()); !r)
+    if (auto r = portFile_.write(nlohmann::json{{"port", port}}.dump()); !r)
         platform::logLine("sandbox", "port not recorded: " + r.error().message);
 }
 
 void SandboxServer::saveLocked() {
-    if (auto r = platform::files::writeAtomically(options_.folder / "state.json", state_.toJson().dump(2)); !r) {
+    if (auto r = stateFile_.write(state_.toJson().dump(2)); !r) {
         platform::logLine("sandbox", "state not saved: " + r.error().message);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/KeptFile.h"
 #include "platform/foundation/Result.h"
 #include "platform/testing/FixtureServer.h"
 #include "tools/sandbox/SandboxHandlers.h"
@@ -172,8 +173,8 @@ private:
     };
 
     explicit SandboxServer(Options options);
-    // The state in state.json; a damaged file is reported, kept beside it (numbered, every one)
-    // and replaced by a new state. Whether the state is new.
+    // The state in state.json; a file not read whole is reported, kept beside it (numbered, every
+    // one) and replaced by a new state. Whether the state is new.
     bool loadState();
     std::optional<platform::testing::FixtureReply> handle(const Request& request);
     // The usual answer to a request (handler, fixture, empty success, route).
@@ -390,7 +391,7 @@ private:
     void createImAccount(const std::string& userId);
     // The port the sandbox listens on when it is free ("port.json", apart from the state so that
     // a damaged state does not lose it); 0 for none yet.
-    int recordedPort() const;
+    int recordedPort();
     void recordPort(int port);
     // A fresh IM password for the member's account (made when missing); the service keeps only
     // its hash, and it is set before anything that follows the caller reaches the service.
@@ -398,6 +399,9 @@ private:
     void greetDemoMember();
 
     Options options_;
+    // The sandbox's own files, each read whole or kept aside (state.json under mutex_).
+    platform::KeptFile stateFile_;
+    platform::KeptFile portFile_;
     SandboxHandlers handlers_;
     SandboxOAuth oauth_;   // the microblog service's web login (SandboxOAuth.cpp)
     platform::testing::FixtureServer server_;

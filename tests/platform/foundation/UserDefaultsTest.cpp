@@ -97,7 +97,7 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideWithALogLine) {
         platform::LogCapture log;
         auto& d = UserDefaults::standard();
         EXPECT_FALSE(d.has("login_userId"));
-        EXPECT_TRUE(log.contains("damaged store"));
+        EXPECT_TRUE(log.contains("tessaro.json is damaged"));
         EXPECT_TRUE(fs::exists(storeFile().string() + ".damaged-1"));
         d.setString("login_userId", "7");
         ASSERT_TRUE(d.synchronize());

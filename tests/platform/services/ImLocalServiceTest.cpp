@@ -1,3 +1,4 @@
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/ImError.h"
 #include "platform/services/ImLocalService.h"
@@ -6,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace platform;
@@ -73,39 +77,142 @@ TEST_F(ImLocalServiceTest, ATokenAnEarlierClientKeptInItsFileMovesToTheSecretSto
     EXPECT_NE(files::read(folder / "Keychain" / "secrets.json").value_or("").find(token), std::string::npos);
 }
 
-TEST_F(ImLocalServiceTest, ADamagedKeptStateIsSetAsideOrSkipped) {
+namespace {
+
+// Whether a password logs the account in, tried on the service itself.
+bool logsIn(ImLocalService& service, RunLoop& loop, const std::string& account, const std::string& password) {
+    std::optional<bool> answer;
+    service.login(account, password, false, {}, [&](Result<ImLoginGrant> r) { answer = r.has_value(); });
+    loop.runUntilIdle();
+    return answer.value_or(false);
+}
+
+ImEnvelope textTo(const std::string& to, const std::string& id) {
+    ImEnvelope e;
+    e.messageId = id;
+    e.to = to;
+    e.bodies = R"([{"type":"txt","msg":"hi"}])";
+    return e;
+}
+
+}  // namespace
+
+// A kept state that cannot be read whole is set aside under a number of its own and said so,
+// and no account that could be read is lost: it keeps its password and what it held.
+TEST_F(ImLocalServiceTest, AKeptStateNotReadWholeIsSetAsideAndEveryReadableAccountKept) {
+    {
+        auto first = ImLocalService::create(home() / "first");
+        first->keepStateIn(stateFile());
+        ASSERT_TRUE(first->createAccount("alice", "pw-a"));
+        ASSERT_TRUE(first->createAccount("bob", "pw-b"));
+        ASSERT_TRUE(first->sendAs("bob", textTo("alice", "m1")));
+        ASSERT_TRUE(first->sendAs("alice", textTo("bob", "m2")));
+        runUntilIdle();
+    }
+    const auto whole = nlohmann::json::parse(*files::read(stateFile()));
+    using J = nlohmann::json;
     struct Case {
         const char* name;
-        const char* text;
-        bool setAside;
+        std::function<void(J&)> damage;
+        const char* said;
+        bool aliceKept;
+        std::size_t bobHeld;
+        bool bobLogsIn;
     };
     const Case cases[] = {
-        {"not JSON", "{\"accounts\": ", true},
-        {"not an object", "[1, 2]", true},
-        {"wrong shapes", R"({"accounts": {"a": {"password": 7, "held": {}}, "../b": {}}, "sessions": {"t": 1, "u": "nobody"}})",
-         false},
+        {"an account a number", [](J& s) { s["accounts"]["carol"] = 7; }, "accounts.carol is not an object", true, 1, true},
+        {"an account a list", [](J& s) { s["accounts"]["carol"] = J::array(); }, "accounts.carol is not an object", true, 1,
+         true},
+        {"a name that is no account's", [](J& s) { s["accounts"]["../carol"] = J::object(); },
+         "accounts.../carol is not an account name", true, 1, true},
+        {"a password hash a number", [](J& s) { s["accounts"]["bob"]["passwordHash"] = 7; },
+         "accounts.bob.passwordHash is not a password's hash", true, 1, false},
+        {"a password hash no hash", [](J& s) { s["accounts"]["bob"]["passwordHash"] = "pw-b"; },
+         "accounts.bob.passwordHash is not a password's hash", true, 1, false},
+        {"a session hash a list", [](J& s) { s["accounts"]["bob"]["sessionHash"] = J::array(); },
+         "accounts.bob.sessionHash is not a session's hash", true, 1, true},
+        {"held an object", [](J& s) { s["accounts"]["bob"]["held"] = J::object(); }, "accounts.bob.held is not a list", true,
+         0, true},
+        {"a held message damaged", [](J& s) { s["accounts"]["bob"]["held"].push_back({{"to", 5}}); },
+         "accounts.bob.held.1 is not a message", true, 1, true},
+        {"sessions of unknown accounts", [](J& s) { s["sessions"] = {{"t1", 1}, {"t2", "nobody"}}; },
+         "a session is not one of a known account", true, 1, true},
+        {"accounts a list", [](J& s) { s["accounts"] = J::array(); }, "accounts is not an object", false, 0, false},
+        {"not an object", [](J& s) { s = J::array({s}); }, "it is not a JSON object", false, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        (void)files::remove(stateFile().parent_path());
-        ASSERT_TRUE(files::createDirectories(stateFile().parent_path()));
-        ASSERT_TRUE(files::writeAtomically(stateFile(), c.text));
-        auto service = ImLocalService::create(home() / "s");
-        service->keepStateIn(stateFile());
-        auto aside = stateFile();
-        aside += ".damaged-1";
-        EXPECT_EQ(files::exists(aside), c.setAside);
-        EXPECT_FALSE(service->hasAccount("../b"));
-        EXPECT_TRUE(service->createAccount("carol", "pw"));
-        EXPECT_TRUE(files::read(stateFile()).value_or("").find("carol") != std::string::npos);
-        if (!c.setAside) continue;
-        // Damaged again: that copy is kept too, beside the first.
-        ASSERT_TRUE(files::writeAtomically(stateFile(), c.text));
-        ImLocalService::create(home() / "s2")->keepStateIn(stateFile());
-        auto second = stateFile();
-        second += ".damaged-2";
-        EXPECT_EQ(files::read(second).value_or(""), c.text);
-        EXPECT_EQ(files::read(aside).value_or(""), c.text);
+        const auto folder = home() / "cases" / c.name;
+        const auto file = folder / "service.json";
+        ASSERT_TRUE(files::createDirectories(folder));
+        J state = whole;
+        c.damage(state);
+        ASSERT_TRUE(files::writeAtomically(file, state.dump()));
+
+        LogCapture log;
+        auto service = ImLocalService::create(folder / "files");
+        service->keepStateIn(file);
+        EXPECT_EQ(files::read(file.string() + ".damaged-1").value_or(""), state.dump());
+        EXPECT_TRUE(log.contains(c.said)) << ::testing::PrintToString(log.lines());
+        EXPECT_TRUE(log.contains("kept as service.json.damaged-1")) << ::testing::PrintToString(log.lines());
+        EXPECT_EQ(service->hasAccount("alice"), c.aliceKept);
+        EXPECT_EQ(service->heldMessageCount("alice"), c.aliceKept ? 1u : 0u);
+        EXPECT_EQ(service->heldMessageCount("bob"), c.bobHeld);
+        EXPECT_FALSE(service->hasAccount("carol"));
+        EXPECT_FALSE(service->hasAccount("../carol"));
+        // What was read is written back whole, and read whole by the next service.
+        auto again = ImLocalService::create(folder / "again");
+        log.clear();
+        again->keepStateIn(file);
+        EXPECT_FALSE(log.contains("damaged")) << ::testing::PrintToString(log.lines());
+        EXPECT_FALSE(files::exists(file.string() + ".damaged-2"));
+        EXPECT_EQ(again->heldMessageCount("bob"), c.bobHeld);
+        EXPECT_EQ(logsIn(*again, loop_, "alice", "pw-a"), c.aliceKept);
+        EXPECT_EQ(logsIn(*again, loop_, "bob", "pw-b"), c.bobLogsIn);
+    }
+}
+
+// A state file that cannot be set aside holds what could not be read: the service runs on what
+// it read, and never writes over the file.
+TEST_F(ImLocalServiceTest, AKeptStateThatCannotBeSetAsideIsNotWrittenOver) {
+    const auto file = home() / (std::string(245, 's') + ".json");
+    const std::string damaged = R"({"accounts": {"alice": {"passwordHash": ""}, "bob": 7}})";
+    std::ofstream(file) << damaged;
+    LogCapture log;
+    auto service = ImLocalService::create(home() / "s");
+    service->keepStateIn(file);
+    EXPECT_TRUE(service->hasAccount("alice"));
+    EXPECT_TRUE(service->createAccount("carol", "pw"));
+    EXPECT_EQ(files::read(file).value_or(""), damaged);
+    EXPECT_TRUE(log.contains("could not be set aside")) << ::testing::PrintToString(log.lines());
+    EXPECT_TRUE(log.contains("the IM service's state is not kept: the damaged")) << ::testing::PrintToString(log.lines());
+}
+
+// Where the service says so, a log-off ends the password: a copy of it is refused afterwards,
+// after a restart too, until the service is given the next; elsewhere passwords stay good.
+TEST_F(ImLocalServiceTest, ALogoffEndsThePasswordWhereTheServiceSaysSo) {
+    for (bool ends : {true, false}) {
+        SCOPED_TRACE(ends ? "passwords end at log-off" : "passwords kept");
+        auto service = ImLocalService::create(home() / (ends ? "ends" : "kept"));
+        service->keepStateIn(home() / (ends ? "ends" : "kept") / "service.json");
+        service->setLogoffEndsPassword(ends);
+        ASSERT_TRUE(service->createAccount("alice", "pw-1"));
+        std::string token;
+        service->login("alice", "pw-1", false, {}, [&](Result<ImLoginGrant> r) { token = r ? r->token : ""; });
+        runUntilIdle();
+        ASSERT_FALSE(token.empty());
+        std::optional<bool> off;
+        service->logoff(token, true, [&](Result<void> r) { off = r.has_value(); });
+        runUntilIdle();
+        ASSERT_EQ(off, true);
+        EXPECT_EQ(logsIn(*service, loop_, "alice", "pw-1"), !ends);
+        // Nor after a restart of the service on its file.
+        auto restarted = ImLocalService::create(home() / "restarted");
+        restarted->keepStateIn(home() / (ends ? "ends" : "kept") / "service.json");
+        EXPECT_EQ(logsIn(*restarted, loop_, "alice", "pw-1"), !ends);
+        // The next login's password logs in.
+        ASSERT_TRUE(restarted->createAccount("alice", "pw-2"));
+        EXPECT_TRUE(logsIn(*restarted, loop_, "alice", "pw-2"));
     }
 }
 
@@ -124,14 +231,6 @@ struct Connection final : ImServiceListener {
     void serviceBuddyRequest(const std::string&, const std::string&) override {}
     void serviceGroupLeft(const ImGroup&, int) override {}
 };
-
-ImEnvelope textTo(const std::string& to, const std::string& id) {
-    ImEnvelope e;
-    e.messageId = id;
-    e.to = to;
-    e.bodies = R"([{"type":"txt","msg":"hi"}])";
-    return e;
-}
 
 }  // namespace
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/Result.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A JSON object a program keeps its own state in (the defaults, the secrets file, a server's
+// members and accounts): read whole, or set aside and said so.
+//
+// read() hands the document to the owner's reader, which takes what it can and names in
+// `damage` every value it could not take, by the path that leads to it ("accounts.bob is not an
+// object"). A file that cannot be read, is not a JSON object, or in which anything was damaged is
+// set aside before anything is written over it (files::setAside: numbered, no earlier copy
+// replaced), and one log line under the owner's category names the file, what was wrong and the
+// copy. What the reader took stays the owner's: a damaged entry never takes readable ones with it.
+//
+// A damaged file that could not be set aside is held: write() tries to set it aside again and,
+// while it cannot, refuses, so the only copy of what could not be read is never written over.
+// Not thread-safe: one owner, who serialises its calls.
+class KeptFile {
+public:
+    enum class Found {
+        Nothing,   // no file (a first start)
+        Whole,     // read whole
+        Damaged,   // set aside, or held in place when that failed (see write())
+    };
+    // Takes what it can of the document (a JSON object) and adds a line to `damage` for each value
+    // it could not take.
+    using Reader = std::function<void(const Json& document, std::vector<std::string>& damage)>;
+
+    // `category` is the owner's log category ("sandbox", "im", "defaults").
+    KeptFile(std::filesystem::path file, std::string category);
+
+    // `afterwards` ends the log line of a damaged file: what the owner does now ("starting
+    // afresh"). The reader is not called for a file that is not a JSON object.
+    Found read(const Reader& reader, std::string_view afterwards);
+    // The data written whole in place of the file (files::writeAtomically), unless a damaged file
+    // is held there (an IoError then; nothing is written).
+    [[nodiscard]] Result<void> write(std::string_view data, files::Access access = files::Access::Shared);
+
+    const std::filesystem::path& path() const { return file_; }
+    // Where the last read() set the damaged file aside; empty when it did not.
+    const std::filesystem::path& setAside() const { return setAside_; }
+
+private:
+    std::filesystem::path file_;
+    std::string category_;
+    std::filesystem::path setAside_;
+    bool held_ = false;
+};
+
+}  // namespace platform

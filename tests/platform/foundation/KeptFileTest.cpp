@@ -1,0 +1,135 @@
+#include "platform/foundation/KeptFile.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/testing/MainLoopTest.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Found = KeptFile::Found;
+
+// Takes every whole number of the document and names every other value as damage.
+void takeNumbers(const Json& document, std::vector<std::string>& damage, std::vector<long long>& taken) {
+    for (const auto& [key, value] : document.items()) {
+        if (value.is_number_integer()) taken.push_back(value.get<long long>());
+        else damage.push_back(key + " is not a whole number");
+    }
+}
+
+class KeptFileTest : public platform::testing::MainLoopTest {};
+
+}  // namespace
+
+TEST_F(KeptFileTest, AFileIsReadWholeOrSetAsideNumberedAndSaidSo) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> text;   // nullopt: no file; "/": a folder in its place
+        Found found;
+        bool readerCalled;
+        std::vector<long long> taken;
+        const char* said;   // in the log line of a damaged file
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, Found::Nothing, false, {}, nullptr},
+        {"whole", R"({"a": 1, "b": 2})", Found::Whole, true, {1, 2}, nullptr},
+        {"cut short", R"({"a": 1, "b": )", Found::Damaged, false, {}, "(it is not JSON)"},
+        {"empty", "", Found::Damaged, false, {}, "(it is not JSON)"},
+        {"a list", "[1, 2]", Found::Damaged, false, {}, "(it is not a JSON object)"},
+        {"a folder", "/", Found::Damaged, false, {}, "(a folder stands in its place)"},
+        {"one value of the wrong shape", R"({"a": 1, "b": "2", "c": 3})", Found::Damaged, true, {1, 3},
+         "(b is not a whole number)"},
+        {"damaged all over", R"({"a": [], "b": {}, "c": null, "d": "4", "e": 5})", Found::Damaged, true, {5},
+         "(a is not a whole number; b is not a whole number; c is not a whole number; and 1 more)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = home() / c.name / "state.json";
+        ASSERT_TRUE(files::createDirectories(file.parent_path()));
+        if (c.text == "/") {
+            ASSERT_TRUE(files::createDirectories(file));
+        } else if (c.text) {
+            ASSERT_TRUE(files::writeAtomically(file, *c.text));
+        }
+
+        LogCapture log;
+        KeptFile kept(file, "owner");
+        std::vector<long long> taken;
+        bool called = false;
+        const Found found = kept.read(
+            [&](const Json& document, std::vector<std::string>& damage) {
+                called = true;
+                takeNumbers(document, damage, taken);
+            },
+            "going on");
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(called, c.readerCalled);
+        EXPECT_EQ(taken, c.taken) << "what could be read is the owner's";
+        const fs::path aside = file.string() + ".damaged-1";
+        if (c.said) {
+            EXPECT_EQ(kept.setAside(), aside);
+            if (c.text != "/") {
+                EXPECT_EQ(files::read(aside).value_or("(none)"), *c.text);
+            }
+            ASSERT_EQ(log.lines().size(), 1u);
+            const std::string line = log.lines()[0];
+            EXPECT_EQ(line, "owner: " + file.string() + " is damaged " + c.said + "; kept as state.json.damaged-1; going on");
+        } else {
+            EXPECT_TRUE(kept.setAside().empty());
+            EXPECT_FALSE(files::exists(aside));
+            EXPECT_TRUE(log.lines().empty());
+        }
+        // The owner writes its state afresh; the copy stays as it was.
+        ASSERT_TRUE(kept.write(R"({"a": 7})"));
+        EXPECT_EQ(files::read(file).value_or(""), R"({"a": 7})");
+        if (c.said && c.text != "/") {
+            EXPECT_EQ(files::read(aside).value_or(""), *c.text);
+        }
+    }
+}
+
+// Damaged again and again: every copy is kept, each under a number of its own.
+TEST_F(KeptFileTest, EveryDamagedCopyIsKept) {
+    const fs::path file = home() / "state.json";
+    for (const char* text : {"first", "second", "third"}) {
+        ASSERT_TRUE(files::writeAtomically(file, text));
+        KeptFile kept(file, "owner");
+        EXPECT_EQ(kept.read([](const Json&, std::vector<std::string>&) {}, {}), Found::Damaged);
+        ASSERT_TRUE(kept.write("{}"));
+    }
+    EXPECT_EQ(files::read(home() / "state.json.damaged-1").value_or(""), "first");
+    EXPECT_EQ(files::read(home() / "state.json.damaged-2").value_or(""), "second");
+    EXPECT_EQ(files::read(home() / "state.json.damaged-3").value_or(""), "third");
+}
+
+// A damaged file that cannot be renamed (its numbered name would be too long for the file
+// system) is the only copy of what could not be read: it is never written over, and the log
+// says so.
+TEST_F(KeptFileTest, ADamagedFileThatCannotBeSetAsideIsNeverWrittenOver) {
+    const fs::path file = home() / (std::string(245, 'k') + ".json");
+    const std::string damaged = R"({"a": 1, "b": "2"})";
+    std::ofstream(file) << damaged;
+    LogCapture log;
+    KeptFile kept(file, "owner");
+    std::vector<long long> taken;
+    EXPECT_EQ(kept.read([&](const Json& d, std::vector<std::string>& damage) { takeNumbers(d, damage, taken); },
+                        "going on"),
+              Found::Damaged);
+    EXPECT_EQ(taken, std::vector<long long>{1});
+    EXPECT_TRUE(kept.setAside().empty());
+    EXPECT_TRUE(log.contains("could not be set aside")) << ::testing::PrintToString(log.lines());
+    const auto written = kept.write(R"({"a": 1})");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, ErrorCode::IoError);
+    EXPECT_NE(written.error().message.find("is not written over"), std::string::npos) << written.error().message;
+    EXPECT_EQ(files::read(file).value_or(""), damaged);
+}
