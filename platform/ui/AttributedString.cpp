@@ -24,6 +24,18 @@ AttributedString::AttributedString(std::string text, TextAttributes attributes)
     if (length_ > 0) runs_.push_back({Range{0, length_}, std::move(attributes)});
 }
 
+AttributedString AttributedString::joining(std::initializer_list<Piece> pieces) {
+    AttributedString out;
+    for (const auto& piece : pieces) {
+        const std::size_t length = piece.length ? *piece.length : utf16Length(piece.text);
+        out.text_ += piece.text;
+        if (length > 0) out.runs_.push_back({Range{out.length_, length}, piece.attributes});
+        out.length_ += length;
+    }
+    out.coalesce();
+    return out;
+}
+
 AttributedString AttributedString::withAttachment(std::shared_ptr<TextAttachment> attachment) {
     TextAttributes a;
     a.attachment = std::move(attachment);

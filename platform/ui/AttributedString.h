@@ -4,9 +4,12 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::ui {
@@ -55,6 +58,15 @@ public:
     AttributedString() = default;
     explicit AttributedString(std::string text, TextAttributes attributes = {});
     static AttributedString withAttachment(std::shared_ptr<TextAttachment> attachment);
+    // Plain pieces one after another, each in its own attributes. A piece whose length (UTF-16
+    // units) the caller already holds, a text field's say, gives it and is not counted again, so
+    // that a long piece costs no more than its copy.
+    struct Piece {
+        std::string_view text;
+        TextAttributes attributes;
+        std::optional<std::size_t> length = std::nullopt;
+    };
+    static AttributedString joining(std::initializer_list<Piece> pieces);
 
     const std::string& string() const { return text_; }
     std::size_t length() const { return length_; }

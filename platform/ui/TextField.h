@@ -51,6 +51,8 @@ public:
     explicit TextField(const Rect& frame = {});
 
     const std::string& text() const { return text_.string(); }
+    // The text's length in UTF-16 units, as the platform counts a text; kept, not counted.
+    std::size_t textLength() const { return text_.length(); }
     // From code: no delegate call, no event, no notification; the caret goes to the end.
     virtual void setText(std::string text);
     const std::string& placeholder() const { return placeholder_; }

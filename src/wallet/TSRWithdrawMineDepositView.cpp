@@ -132,15 +132,22 @@ void TSRWithdrawMineDepositView::show() {
 }
 
 void TSRWithdrawMineDepositView::updateView() {
+    // Runs on every key: the amount's length is the field's own, so a long amount costs its copy
+    // and nothing more.
     std::string amount = numTextField_->text();
-    if (amount.empty() || platform::text::integerValue(amount) <= 0) amount = "0";
+    std::size_t amountLength = numTextField_->textLength();
+    if (amount.empty() || platform::text::integerValue(amount) <= 0) {
+        amount = "0";
+        amountLength = 1;
+    }
     platform::ui::TextAttributes plain;
     plain.foreground = WalletViews::nearBlack();
     plain.font = platform::ui::Font::systemFont(16);
-    platform::ui::AttributedString text("应付：" + amount + "个特萨", plain);
-    // "应付：" is three UTF-16 units; the count follows in orange, "个特萨" closes in the plain colour.
-    text.setForeground(platform::ui::Range{3, platform::text::length(amount)}, WalletViews::orange());
-    tessaroNumLabel_->setAttributedText(text);
+    platform::ui::TextAttributes count = plain;
+    count.foreground = WalletViews::orange();
+    // "应付：" and "个特萨" in the plain colour, the count between them in orange.
+    tessaroNumLabel_->setAttributedText(platform::ui::AttributedString::joining(
+        {{"应付：", plain}, {amount, count, amountLength}, {"个特萨", plain}}));
 }
 
 void TSRWithdrawMineDepositView::textChangeAction() { updateView(); }
