@@ -10,6 +10,8 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 
+#include "UiBenchWindow.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,17 +41,11 @@ public:
     }
 };
 
-struct Fixture {
-    VirtualClock clock;
-    RunLoop loop{clock};
-    MainLoopScope scope{loop};
-    std::shared_ptr<Window> window;
+struct Fixture : UiBenchWindow {
     std::shared_ptr<Rows> rows;
     std::shared_ptr<TableView> table;
 
     explicit Fixture(double rowHeight) {
-        ProcessState::resetAll();
-        window = std::make_shared<Window>(Screen::main().bounds());
         rows = std::make_shared<Rows>(Screen::main().bounds());
         table = std::make_shared<TableView>(Screen::main().bounds());
         table->setRowHeight(rowHeight);
@@ -58,10 +54,6 @@ struct Fixture {
         window->addSubview(rows);
         window->makeKeyAndVisible();
         loop.runUntilIdle();
-    }
-    ~Fixture() {
-        window.reset();
-        ProcessState::resetAll();
     }
 };
 

@@ -18,6 +18,8 @@
 #include "platform/ui/Utf16.h"
 #include "platform/ui/Window.h"
 
+#include "UiBenchWindow.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -52,20 +54,14 @@ std::string textOf(std::int64_t characters) {
     return text;
 }
 
-struct Fixture {
-    VirtualClock clock;
-    RunLoop loop{clock};
-    MainLoopScope scope{loop};
-    std::shared_ptr<Window> window;
+struct Fixture : UiBenchWindow {
     std::shared_ptr<TextField> field;
     std::shared_ptr<AllowingDelegate> delegate = std::make_shared<AllowingDelegate>();
     std::unique_ptr<render::Canvas> canvas;
     std::unique_ptr<render::CairoGraphicsContext> context;
 
     Fixture(std::int64_t characters, bool middle) {
-        ProcessState::resetAll();
         render::installRenderSupport();
-        window = std::make_shared<Window>(Screen::main().bounds());
         field = std::make_shared<TextField>(Rect{15, 100, 290, 40});
         field->setFont(Font::systemFont(16));
         field->setClearButtonMode(TextFieldViewMode::Always);
@@ -79,11 +75,7 @@ struct Fixture {
         context = std::make_unique<render::CairoGraphicsContext>(canvas->cairo());
         settle(true);
     }
-    ~Fixture() {
-        field->resignFirstResponder();
-        window.reset();
-        ProcessState::resetAll();
-    }
+    ~Fixture() { field->resignFirstResponder(); }
 
     // What follows a key: the loop's turn, the layout pass and, when asked, the field drawn.
     void settle(bool draw) {
