@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace platform::ui {
 
@@ -37,8 +38,6 @@ void PickerView::ensureWheels() {
     int n = ds ? std::max(0, ds->numberOfComponentsInPickerView(*this)) : 0;
     std::vector<Wheel> old = std::move(wheels_);
     wheels_.assign(static_cast<std::size_t>(n), {});
-    double fixed = 0;
-    int flexible = 0;
     for (int c = 0; c < n; ++c) {
         Wheel& w = wheels_[static_cast<std::size_t>(c)];
         w.rows = std::max(0, ds->pickerViewNumberOfRowsInComponent(*this, c));
@@ -49,14 +48,9 @@ void PickerView::ensureWheels() {
         }
         w.selected = std::clamp(w.selected, 0, std::max(0, w.rows - 1));
         auto width = d ? d->pickerViewWidthForComponent(*this, c) : std::nullopt;
-        w.width = width.value_or(0);
-        if (w.width > 0) fixed += w.width;
-        else ++flexible;
+        w.askedWidth = std::max(0.0, width.value_or(0));
         w.rowHeight = d ? d->pickerViewRowHeightForComponent(*this, c).value_or(kDefaultRowHeight) : kDefaultRowHeight;
     }
-    double share = flexible ? std::max(0.0, bounds().width() - fixed) / flexible : 0;
-    for (auto& w : wheels_)
-        if (w.width <= 0) w.width = share;
     for (std::size_t c = static_cast<std::size_t>(n); c < old.size(); ++c)
         if (old[c].clip) old[c].clip->removeFromSuperview();
     setNeedsLayout();
@@ -75,8 +69,7 @@ int PickerView::numberOfRowsInComponent(int c) {
 Size PickerView::rowSizeForComponent(int c) {
     ensureWheels();
     if (c < 0 || c >= numberOfComponents()) return {};
-    const Wheel& w = wheels_[static_cast<std::size_t>(c)];
-    return {w.width, w.rowHeight};
+    return {widthOfComponent(c), wheels_[static_cast<std::size_t>(c)].rowHeight};
 }
 
 int PickerView::selectedRowInComponent(int c) {
@@ -110,10 +103,22 @@ void PickerView::reloadAllComponents() {
     layoutIfNeeded();
 }
 
+double PickerView::widthOfComponent(int c) const {
+    const double asked = wheels_[static_cast<std::size_t>(c)].askedWidth;
+    if (asked > 0) return asked;
+    double fixed = 0;
+    int flexible = 0;
+    for (const Wheel& w : wheels_) {
+        if (w.askedWidth > 0) fixed += w.askedWidth;
+        else ++flexible;
+    }
+    return std::max(0.0, bounds().width() - fixed) / flexible;
+}
+
 Rect PickerView::wheelFrame(int c) const {
     double x = 0;
-    for (int k = 0; k < c; ++k) x += wheels_[static_cast<std::size_t>(k)].width;
-    return {x, 0, wheels_[static_cast<std::size_t>(c)].width, bounds().height()};
+    for (int k = 0; k < c; ++k) x += widthOfComponent(k);
+    return {x, 0, widthOfComponent(c), bounds().height()};
 }
 
 int PickerView::componentAt(Point p) const {
@@ -141,11 +146,19 @@ void PickerView::layoutSubviews() {
             w.clip = std::make_shared<View>();
             w.clip->setClipsToBounds(true);
             w.clip->setUserInteractionEnabled(false);
+            w.clip->setAccessibilityIdentifier("wheel" + std::to_string(c));
             addSubview(w.clip);
         }
-        w.clip->setFrame(wheelFrame(c));
+        const Rect frame = wheelFrame(c);
+        w.clip->setFrame(frame);
+        // A wheel whose size changed (the picker given its frame after its wheels loaded, or a
+        // new one) lays its rows out anew: they span the wheel, their titles shrink to its width
+        // and the selected row sits in its middle.
+        if (frame.size != w.laidOutSize) w.dirty = true;
         if (!w.dirty) continue;
         w.dirty = false;
+        w.laidOutSize = frame.size;
+        const double width = frame.width();
         // The rows that fit around the selected one.
         int reach = static_cast<int>(std::ceil((h / 2) / w.rowHeight));
         std::vector<std::shared_ptr<View>> spare;
@@ -167,12 +180,12 @@ void PickerView::layoutSubviews() {
                 if (d)
                     if (auto t = d->pickerViewTitleForRowForComponent(*this, r, c)) {
                         label->setText(*t);
-                        label->setFont(Font::systemFont(wheelTitleFontSize(*t, w.width)));
+                        label->setFont(Font::systemFont(wheelTitleFontSize(*t, width)));
                     }
                 view = label;
             }
             double y = h / 2 - w.rowHeight / 2 + (r - w.selected) * w.rowHeight;
-            view->setFrame({0, y, w.width, w.rowHeight});
+            view->setFrame({0, y, width, w.rowHeight});
             if (r != w.selected) view->setAlpha(std::max(0.3, 1.0 - 0.2 * std::abs(r - w.selected)));
             else view->setAlpha(1);
             w.clip->addSubview(view);

@@ -38,7 +38,9 @@ public:
 };
 
 // Spinning wheels of rows, one per component, the selected row of each in the middle band.
-// Rows come from the delegate as titles or views, built while they are on the wheel. A finger
+// A component takes the width its delegate gives; the others share what is left of the picker's
+// width as it is at layout (the wheels are named "wheel0", "wheel1", ... for the tests). Rows
+// come from the delegate as titles or views, built while they are on the wheel. A finger
 // turning a wheel (or a tap on a row off the middle) selects a row and tells the delegate;
 // selectRow() from code tells nobody. 216 points high. Main thread.
 class PickerView : public View {
@@ -80,13 +82,17 @@ private:
     struct Wheel {
         int rows = 0;
         int selected = 0;
-        double width = 0;
+        double askedWidth = 0;   // the delegate's width; 0: a share of what the others leave
         double rowHeight = kDefaultRowHeight;
+        Size laidOutSize{-1, -1};   // the wheel's size when its rows were last laid out
         std::shared_ptr<View> clip;
         std::vector<std::pair<int, std::shared_ptr<View>>> shown;   // row, view
         bool dirty = true;
     };
     void ensureWheels();
+    // A component's width: the delegate's, else an equal share of the picker's width that the
+    // components of given widths leave, as the picker's bounds are now.
+    double widthOfComponent(int component) const;
     Rect wheelFrame(int component) const;
     int componentAt(Point p) const;
 

@@ -1,6 +1,5 @@
 #include "core/XDAlertView.h"
 
-#include "core/KeyboardLift.h"
 #include "core/TSRTimeTools.h"
 
 #include "platform/foundation/Text.h"
@@ -159,11 +158,11 @@ void XDAlertView::layoutIcon(const std::string& content, const std::optional<std
     topTItleLabel_->setFont(Font::boldSystemFont(18));
     topTItleLabel_->setTextColor(Color::black());
     addSubview(topTItleLabel_);
-    // Without an icon the content takes the dialog's width.
-    const bool hasIcon = icon && !icon->empty();
-    if (hasIcon) {
-        iconView_ = std::make_shared<platform::ui::ImageView>(Rect(15, 58, 80, 80));
-        addSubview(iconView_);
+    iconView_ = std::make_shared<platform::ui::ImageView>(Rect(15, 58, 80, 80));
+    iconView_->setAccessibilityIdentifier("iconView");
+    addSubview(iconView_);
+    // Without an address the icon's place stays empty.
+    if (icon && !icon->empty()) {
         std::weak_ptr<platform::ui::ImageView> weakIcon = iconView_;
         platform::services::RemoteImageLoader::shared().load(
             *icon, [weakIcon](platform::Result<platform::services::RemoteImageLoader::Image> image,
@@ -173,7 +172,8 @@ void XDAlertView::layoutIcon(const std::string& content, const std::optional<std
                 view->setImage(platform::ui::Image::fromBitmap(**image));
             });
     }
-    alertContentLabel_ = label(hasIcon ? Rect(105, 63, w - 125, 60) : Rect(15, 63, w - 30, 60), content);
+    alertContentLabel_ = label(Rect(105, 63, w - 125, 60), content);
+    alertContentLabel_->setAccessibilityIdentifier("alertContentLabel");
     alertContentLabel_->setNumberOfLines(0);
     alertContentLabel_->setTextAlignment(platform::ui::TextAlignment::Left);
     alertContentLabel_->setFont(Font::boldSystemFont(16));
@@ -321,10 +321,6 @@ void XDAlertView::buyAction() {
     const std::string now = qualityTF_->text();
     if (platform::text::length(now) > 1 && now[0] == '0') qualityTF_->setText(platform::text::substringFrom(now, 1));
 }
-
-void XDAlertView::textFieldDidBeginEditing(platform::ui::TextField&) { KeyboardLift::raise(sharedView()); }
-
-void XDAlertView::textFieldDidEndEditing(platform::ui::TextField&) { KeyboardLift::lower(sharedView()); }
 
 bool XDAlertView::textFieldShouldChangeCharactersInRange(platform::ui::TextField& field, platform::ui::Range range,
                                                          const std::string& replacement) {

@@ -19,8 +19,9 @@
 // dropping in from above with a slight tilt and leaving through the bottom edge, tilted
 // towards the side of the button that closed it. Three layouts: confirmation (title,
 // scrolling content, one or two buttons, close button), icon (top title, icon from a URL,
-// content beside it or, without one, across the dialog, buttons) and purchase (quantity of fruit with a stepper and the amount
-// payable; the dialog rises out of the number pad's way while the quantity is edited).
+// content beside it, buttons) and purchase (quantity of fruit with a stepper and the amount
+// payable; the dialog stays where it rests while the number pad is up, and a tap on it outside
+// the field puts the pad away).
 // Callbacks take nothing; a caller that needs the quantity keeps the dialog and reads
 // qualityTF and moneyLabel. Made with std::make_shared then one of the layout methods, or
 // the create helpers. Main thread.
@@ -36,7 +37,7 @@ public:
                                                       const std::optional<std::string>& leftButtonTitle,
                                                       const std::string& rightButtonTitle);
     // The icon dialog; the title is accepted and not shown. Without an icon (none, or an empty
-    // address) the content spans the dialog's width.
+    // address) the icon's place stays empty and the content keeps its place beside it.
     static std::shared_ptr<XDAlertView> initWithTitle(const std::string& title, const std::string& contentText,
                                                       const std::optional<std::string>& leftButtonTitle,
                                                       const std::string& rightButtonTitle, const std::string& topTitle,
@@ -94,11 +95,8 @@ public:
     // The key window's root screen, or the last screen it presents.
     static platform::ui::ViewController* appRootViewController();
 
-    // The quantity field's delegate: at most six characters; the dialog stands higher while
-    // the field has the keyboard.
+    // The quantity field's delegate: at most six characters.
     bool textFieldShouldBeginEditing(platform::ui::TextField&) override { return true; }
-    void textFieldDidBeginEditing(platform::ui::TextField&) override;
-    void textFieldDidEndEditing(platform::ui::TextField&) override;
     bool textFieldShouldChangeCharactersInRange(platform::ui::TextField& field, platform::ui::Range range,
                                                 const std::string& replacement) override;
 

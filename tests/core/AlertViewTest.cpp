@@ -31,6 +31,13 @@ protected:
     }
 
     static double angleOf(const platform::ui::View& v) { return std::atan2(v.transform().b, v.transform().a); }
+    // Frames made from the dialog's width (the screen's divided by 1.2) agree to rounding.
+    static void expectFrame(const Rect& actual, const Rect& wanted) {
+        EXPECT_NEAR(actual.x(), wanted.x(), 1e-9);
+        EXPECT_NEAR(actual.y(), wanted.y(), 1e-9);
+        EXPECT_NEAR(actual.width(), wanted.width(), 1e-9);
+        EXPECT_NEAR(actual.height(), wanted.height(), 1e-9);
+    }
     bool onScreen(const XDAlertView& a) const { return a.superview() != nullptr; }
 
     std::shared_ptr<platform::ui::ViewController> host_;
@@ -94,64 +101,54 @@ TEST_F(XDAlertViewTest, WithoutALeftTitleOneRightButtonShows) {
     EXPECT_EQ(rulesAt160, 2);
 }
 
-TEST_F(XDAlertViewTest, TheIconDialogShowsNeitherTitleNorCloseButtonAndItsTextTakesTheRoomOfAMissingIcon) {
+// With or without an icon the content label stands beside the icon's place: a dialog without one
+// keeps that place empty.
+TEST_F(XDAlertViewTest, TheIconDialogShowsNeitherTitleNorCloseButtonAndKeepsTheIconsPlace) {
     const double w = XDAlertView::alertWidth();
-    struct Case {
-        const char* name;
-        std::optional<std::string> icon;
-        bool iconShown;
-        Rect content;
-    };
-    const Case cases[] = {
-        {"an icon", std::string("file:///no/such/avatar.png"), true, Rect(105, 63, w - 125, 60)},
-        {"no icon", std::nullopt, false, Rect(15, 63, w - 30, 60)},
-        {"an empty address", std::string(), false, Rect(15, 63, w - 30, 60)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto alert = XDAlertView::initWithTitle("不显示", "您确定要解雇“胖虎”吗？", std::string("取消"), "确定", "解雇职员", c.icon);
+    const std::optional<std::string> icons[] = {std::string("file:///no/such/avatar.png"), std::nullopt,
+                                                std::string()};
+    for (const auto& icon : icons) {
+        SCOPED_TRACE(icon ? "icon \"" + *icon + "\"" : std::string("no icon"));
+        auto alert = XDAlertView::initWithTitle("不显示", "您确定要解雇“胖虎”吗？", std::string("取消"), "确定", "解雇职员", icon);
         alert->show();
         driver_.advance(0.35);
         EXPECT_FALSE(driver_.isShowing("不显示"));
         EXPECT_TRUE(driver_.isShowing("解雇职员"));
         EXPECT_EQ(driver_.findById("closeBtn"), nullptr);
-        EXPECT_EQ(alert->iconView() != nullptr, c.iconShown);
-        if (alert->iconView()) {
-            EXPECT_EQ(alert->iconView()->frame(), Rect(15, 58, 80, 80));
-        }
-        EXPECT_EQ(alert->alertContentLabel()->frame(), c.content);
+        ASSERT_TRUE(alert->iconView());
+        EXPECT_EQ(alert->iconView()->superview(), alert.get());
+        EXPECT_EQ(alert->iconView()->frame(), Rect(15, 58, 80, 80));
+        EXPECT_FALSE(alert->iconView()->image());
+        expectFrame(alert->alertContentLabel()->frame(), Rect(105, 63, w - 125, 60));
         ASSERT_TRUE(driver_.tap(alert->leftBtn().get()));
         driver_.advance(0.35);
     }
 }
 
-// While the quantity has the number pad, the dialog stands 100 points higher, where the pad
-// leaves both its buttons in reach; it comes back down when the pad goes.
-TEST_F(XDAlertViewTest, ThePurchaseDialogRisesAboveTheNumberPadWhileTheQuantityIsEdited) {
+// The number pad comes up over the dialog's foot and the dialog stays where it rests; a touch on
+// the dialog outside the field puts the pad away and its buttons are in reach again.
+TEST_F(XDAlertViewTest, ThePurchaseDialogStaysWhereItRestsWhileTheQuantityIsEdited) {
+    auto& keyboard = platform::ui::Application::shared().keyboard();
     auto alert = XDAlertView::initWithTitle("购买特萨罗", "", "0", "取消", "立即购买");
     alert->show();
     driver_.advance(0.35);
-    const double rest = alert->frame().y();
+    const Rect rest((320 - XDAlertView::alertWidth()) / 2, (568 - 200) / 2.0, XDAlertView::alertWidth(), 200);
+    expectFrame(alert->frame(), rest);
     ASSERT_TRUE(driver_.tap(alert->qualityTF().get()));
     driver_.advance(0.5);
-    ASSERT_TRUE(platform::ui::Application::shared().keyboard().visible);
-    EXPECT_DOUBLE_EQ(alert->frame().y(), rest - 100);
-    EXPECT_LE(alert->convertRectToView(alert->bounds(), nullptr).maxY(),
-              platform::ui::Application::shared().keyboard().frame.minY());
-    ASSERT_TRUE(driver_.tapId("closeBtn"));   // the close mark too, at the top
-    driver_.advance(0.35);
-    alert->show();
-    driver_.advance(0.35);
+    ASSERT_TRUE(keyboard.visible);
+    expectFrame(alert->frame(), rest);
+    ASSERT_TRUE(driver_.tap(alert->alertContentLabel().get()));
+    driver_.advance(0.5);
+    EXPECT_FALSE(keyboard.visible);
+    expectFrame(alert->frame(), rest);
     ASSERT_TRUE(driver_.tap(alert->qualityTF().get()));
     driver_.advance(0.5);
-    ASSERT_TRUE(driver_.tap(alert->alertContentLabel().get()));   // a touch on the dialog puts the pad away
-    driver_.advance(0.5);
-    EXPECT_FALSE(platform::ui::Application::shared().keyboard().visible);
-    EXPECT_DOUBLE_EQ(alert->frame().y(), rest);
-    ASSERT_TRUE(driver_.tap(alert->qualityTF().get()));
-    driver_.advance(0.5);
+    ASSERT_TRUE(keyboard.visible);
+    ASSERT_TRUE(driver_.tap(alert->moneyLabel().get()));
+    EXPECT_FALSE(keyboard.visible);
+    expectFrame(alert->frame(), rest);
     EXPECT_TRUE(driver_.tap(alert->rightBtn().get()));
-    EXPECT_FALSE(platform::ui::Application::shared().keyboard().visible);
 }
 
 TEST_F(XDAlertViewTest, PurchaseQuantityIsLimitedAndPricedAtATenthPerFruit) {

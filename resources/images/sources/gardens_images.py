@@ -24,11 +24,13 @@ oi.SOURCES = os.path.join(oi.HERE, "gardens")
 
 
 def steal_item():
+    # The hand ends at y 51 and the fruit at 40, clear of the caption's glyphs (from about 62),
+    # as the other items keep their pictures above their captions.
     oi.round_button(
         "square_garden_stolehand", 90, oi.ITEM_POINTS, "#F2504B", "#A81E1A",
-        '<defs>' + oi.fruit_defs("sf") + '</defs>' + oi.fruit(54, 30, 12, "sf")
-        + '<g transform="translate(36,46)" fill="#FFFFFF"><path d="M-14,8 v-14 a4,4 0 0 1 8,0 v-6 a4,4 0 0 1 8,0 v2 '
-          'a4,4 0 0 1 8,0 v4 a4,4 0 0 1 8,0 v14 q0,12 -14,12 h-6 q-12,0 -12,-12z"/></g>'
+        '<defs>' + oi.fruit_defs("sf") + '</defs>' + oi.fruit(55, 29, 11, "sf")
+        + '<g transform="translate(37,36) scale(0.75)" fill="#FFFFFF"><path d="M-14,8 v-14 a4,4 0 0 1 8,0 v-6 '
+          'a4,4 0 0 1 8,0 v2 a4,4 0 0 1 8,0 v4 a4,4 0 0 1 8,0 v14 q0,12 -14,12 h-6 q-12,0 -12,-12z"/></g>'
         + oi.text(45, 73, "偷果子", 12, "#FFFFFF"))
 
 

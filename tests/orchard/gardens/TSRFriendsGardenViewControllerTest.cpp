@@ -9,6 +9,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 
 namespace {
@@ -307,6 +308,33 @@ TEST_F(GardenTest, TheGardensByRipenessAreClosedOnlyToTheStateZero) {
         nav_->popViewController(false);
         ASSERT_TRUE(settleNetwork());
     }
+}
+
+// The steal item's white hand stands above its white caption, rows of the red face between them:
+// the lowest band of white across the middle of the picture is the caption's line alone.
+TEST_F(GardenTest, TheStealItemsHandLeavesItsCaptionClear) {
+    openGarden();
+    ASSERT_TRUE(driver_.tap(&garden_->sphereMenuRight()->start()));
+    auto* item = dynamic_cast<platform::ui::ImageView*>(driver_.findById("stealItem"));
+    ASSERT_TRUE(item && item->image());
+    const auto& picture = item->image()->bitmap();
+    ASSERT_FALSE(picture.empty());
+    const auto whiteAt = [&](int x, int y) {
+        const auto* p = &picture.rgba[4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                                           static_cast<std::size_t>(x))];
+        return p[0] >= 235 && p[1] >= 235 && p[2] >= 235 && p[3] >= 200;
+    };
+    // Rows with white in the caption's columns, from under the picture's top to above its rim.
+    std::vector<std::pair<int, int>> bands;   // first and last row
+    for (int y = picture.height / 5; y < picture.height * 84 / 100; ++y) {
+        bool white = false;
+        for (int x = picture.width / 3; x < picture.width * 2 / 3 && !white; ++x) white = whiteAt(x, y);
+        if (!white) continue;
+        if (!bands.empty() && bands.back().second >= y - 2) bands.back().second = y;
+        else bands.emplace_back(y, y);
+    }
+    ASSERT_GE(bands.size(), 2u);   // the hand, then the caption
+    EXPECT_LT(bands.back().second - bands.back().first, picture.height / 5);
 }
 
 TEST_F(GardenTest, OneMenuOpenFoldsTheOther) {

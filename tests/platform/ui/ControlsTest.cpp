@@ -4,6 +4,7 @@
 #include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressView.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
@@ -120,6 +121,10 @@ class Provinces : public View, public PickerViewDataSource, public PickerViewDel
 public:
     using View::View;
     std::vector<std::string> selected;
+    std::optional<double> provinceWidth;
+    std::optional<double> pickerViewWidthForComponent(PickerView&, int c) override {
+        return c == 0 ? provinceWidth : std::nullopt;
+    }
     int numberOfComponentsInPickerView(PickerView&) override { return 2; }
     int pickerViewNumberOfRowsInComponent(PickerView&, int c) override { return c == 0 ? 30 : 5; }
     std::optional<std::string> pickerViewTitleForRowForComponent(PickerView&, int row, int c) override {
@@ -152,6 +157,46 @@ TEST_F(ControlsTest, PickerShowsRowsAroundTheSelectionAndReportsUserPicks) {
     EXPECT_EQ(model->selected.back(), "0:14");
 }
 
+// A sheet loads its picker's wheels when it makes it and gives it its frame later, at layout: the
+// wheels without a width of their own share the picker's width as it is then, and again when it
+// changes.
+TEST_F(ControlsTest, WheelsShareThePickersWidthAsItIsAtLayout) {
+    Screen::main().setPixelMode(750, 1334);
+    const Rect screen = Screen::main().bounds();
+    window_->setFrame(screen);
+    root_->setFrame(screen);
+    auto model = add(std::make_shared<Provinces>(screen));
+    auto picker = std::make_shared<PickerView>();
+    picker->setDataSource(model.get());
+    picker->setDelegate(model.get());
+    model->addSubview(picker);
+    driver_.settle();
+    picker->setFrame({0, screen.height() - 172, screen.width(), 172});
+    driver_.settle();
+    EXPECT_EQ(picker->rowSizeForComponent(0), (Size{187.5, 30}));
+    EXPECT_EQ(picker->rowSizeForComponent(1), (Size{187.5, 30}));
+    ASSERT_TRUE(driver_.findById("wheel1"));
+    EXPECT_EQ(driver_.findById("wheel1")->frame(), (Rect{187.5, 0, 187.5, 172}));
+    ASSERT_TRUE(picker->viewForRowForComponent(0, 1));
+    EXPECT_EQ(picker->viewForRowForComponent(0, 1)->frame(), (Rect{0, 86 - 15, 187.5, 30}));
+    // A touch left of the middle turns the first wheel.
+    ASSERT_TRUE(driver_.tapIn(picker.get(), {180, 86 + 30}));
+    EXPECT_EQ(model->selected, std::vector<std::string>{"0:1"});
+
+    // A wheel of a given width keeps it; the other takes what is left.
+    model->provinceWidth = 100;
+    picker->reloadAllComponents();
+    driver_.settle();
+    EXPECT_EQ(driver_.findById("wheel0")->frame(), (Rect{0, 0, 100, 172}));
+    EXPECT_EQ(driver_.findById("wheel1")->frame(), (Rect{100, 0, 275, 172}));
+    model->provinceWidth.reset();
+    picker->reloadAllComponents();
+    picker->setFrame({0, 0, 320, 216});
+    driver_.settle();
+    EXPECT_EQ(picker->viewForRowForComponent(1, 0)->frame(), (Rect{0, 108 - 15, 160, 30}));
+    EXPECT_EQ(driver_.findById("wheel1")->frame(), (Rect{160, 0, 160, 216}));
+}
+
 class Industries : public View, public PickerViewDataSource, public PickerViewDelegate {
 public:
     using View::View;
@@ -181,6 +226,11 @@ TEST_F(ControlsTest, AWheelShrinksATitleWiderThanItselfUntilItFitsAndNoFurtherTh
     EXPECT_LT(longTitle->font().pointSize(), 21);
     EXPECT_LE(measureText(longTitle->text(), longTitle->font()).width, 320 - 8);
     EXPECT_EQ(fontOf(2), 10.5);
+
+    // Given more room later, the title takes it.
+    picker->setFrame({0, 352, 375, 216});
+    driver_.settle();
+    EXPECT_EQ(fontOf(1), 21);
 }
 
 class Editor : public View, public TextViewDelegate {
