@@ -471,12 +471,7 @@ void ImChatManager::sendOwedLogoffs(std::function<void()> then) {
     if (then) afterOwedLogoffs_.push_back(std::move(then));
     if (sendingOwedLogoff_) return;
     auto service = client_.service();
-    if (owedLogoffs_.empty() || !service) {
-        auto waiting = std::move(afterOwedLogoffs_);
-        afterOwedLogoffs_.clear();
-        for (auto& task : waiting) task();
-        return;
-    }
+    if (owedLogoffs_.empty() || !service) return runAfterOwedLogoffs();
     if (owedLogoffTimer_) RunLoop::main().cancel(owedLogoffTimer_);
     owedLogoffTimer_ = 0;
     sendingOwedLogoff_ = true;
@@ -490,12 +485,10 @@ void ImChatManager::sendOwedLogoffs(std::function<void()> then) {
         const bool done = answer || answer.error().status == kImErrorNotLoggedIn ||
                           answer.error().status == kImErrorAuthenticationFailed;
         if (!done) {
+            // Tried again later; what waited for it goes on meanwhile (a login fails as it did).
             logLine("im", "an owed log-off did not reach the service, tried again later: " + answer.error().message);
             self->scheduleOwedLogoffs();
-            auto waiting = std::move(self->afterOwedLogoffs_);
-            self->afterOwedLogoffs_.clear();
-            for (auto& task : waiting) task();
-            return;
+            return self->runAfterOwedLogoffs();
         }
         self->client_.record("owed logoff taken");
         std::erase_if(self->owedLogoffs_, [&](const OwedLogoff& o) { return o.token == token; });
@@ -507,16 +500,16 @@ void ImChatManager::sendOwedLogoffs(std::function<void()> then) {
     });
 }
 
+void ImChatManager::runAfterOwedLogoffs() {
+    auto waiting = std::move(afterOwedLogoffs_);
+    afterOwedLogoffs_.clear();
+    for (auto& task : waiting) task();
+}
+
 void ImChatManager::scheduleOwedLogoffs() {
     if (owedLogoffTimer_ || owedLogoffs_.empty()) return;
-    auto delay = owedLogoffDelay_;
-    owedLogoffDelay_ = std::min<Duration>(owedLogoffDelay_ * 2, kLongestReconnectDelay);
-    owedLogoffTimer_ = RunLoop::main().schedule(delay, [weak = weak_from_this()] {
-        if (auto self = weak.lock()) {
-            self->owedLogoffTimer_ = 0;
-            self->sendOwedLogoffs();
-        }
-    });
+    scheduleBackingOff(&ImChatManager::owedLogoffTimer_, &ImChatManager::owedLogoffDelay_,
+                       [](ImChatManager& self) { self.sendOwedLogoffs(); });
 }
 
 void ImChatManager::loginToService(const std::string& username, const std::string& secret, bool secretIsToken,
@@ -575,12 +568,18 @@ void ImChatManager::connectionLost() {
 
 void ImChatManager::scheduleReconnect() {
     notify([](ImChatManagerDelegate& d) { d.willAutoReconnect(); });
-    auto delay = reconnectDelay_;
-    reconnectDelay_ = std::min<Duration>(reconnectDelay_ * 2, kLongestReconnectDelay);
-    reconnectTimer_ = RunLoop::main().schedule(delay, [weak = weak_from_this()] {
+    scheduleBackingOff(&ImChatManager::reconnectTimer_, &ImChatManager::reconnectDelay_,
+                       [](ImChatManager& self) { self.reconnect(); });
+}
+
+void ImChatManager::scheduleBackingOff(TimerId ImChatManager::*timer, Duration ImChatManager::*delay,
+                                       std::function<void(ImChatManager&)> task) {
+    const Duration wait = this->*delay;
+    this->*delay = std::min<Duration>(wait * 2, kLongestReconnectDelay);
+    this->*timer = RunLoop::main().schedule(wait, [weak = weak_from_this(), timer, task = std::move(task)] {
         if (auto self = weak.lock()) {
-            self->reconnectTimer_ = 0;
-            self->reconnect();
+            (*self).*timer = 0;
+            task(*self);
         }
     });
 }

@@ -183,12 +183,17 @@ private:
     // Sends the owed log-offs, one after the other, then runs `then` (at once when none is owed);
     // one the service cannot be reached for is tried again later, and `then` runs all the same.
     void sendOwedLogoffs(std::function<void()> then = {});
+    void runAfterOwedLogoffs();
     void scheduleOwedLogoffs();
     // Logs in to the service once the owed log-offs have been sent.
     void loginToService(const std::string& username, const std::string& secret, bool secretIsToken,
                         const std::shared_ptr<Listener>& listener, std::function<void(Result<ImLoginGrant>)> done);
     void connectionLost();
     void scheduleReconnect();
+    // Runs `task` once `*delay` has passed, `timer` holding the timer meanwhile; the delay doubles
+    // for the next time, up to 16 seconds (2, 4, 8, 16, 16, ...).
+    void scheduleBackingOff(TimerId ImChatManager::*timer, Duration ImChatManager::*delay,
+                            std::function<void(ImChatManager&)> task);
     void reconnect();
     // A reconnection attempt now, unless one is under way or none can be made.
     void reconnectNow();
