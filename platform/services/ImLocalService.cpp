@@ -115,8 +115,8 @@ void ImLocalService::readState(const Json& kept, std::vector<std::string>& damag
             damage.push_back(at + ".sessionUsesPassword is not true or false");
         else if (made)
             a.sessionUsesPassword = !uses || uses->get<bool>();
-        auto envelopes = [&](const char* key, auto& out) {
-            const Json* list = json::find(entry, key);
+        auto envelopes = [&at, &damage, &fields = entry](const char* key, auto& out) {
+            const Json* list = json::find(fields, key);
             if (list && !list->is_array()) damage.push_back(at + "." + key + " is not a list");
             for (std::size_t i = 0; list && list->is_array() && i < list->size(); ++i) {
                 if (auto e = wire::envelopeFrom((*list)[i])) out.push_back(std::move(*e));
