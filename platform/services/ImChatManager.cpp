@@ -485,7 +485,7 @@ void ImChatManager::sendOwedLogoffs(std::function<void()> then) {
         const bool done = answer || answer.error().status == kImErrorNotLoggedIn ||
                           answer.error().status == kImErrorAuthenticationFailed;
         if (!done) {
-            // Tried again later; what waited for it goes on meanwhile (a login fails as it did).
+            // Tried again later; what waited for it (a login) goes on meanwhile.
             logLine("im", "an owed log-off did not reach the service, tried again later: " + answer.error().message);
             self->scheduleOwedLogoffs();
             return self->runAfterOwedLogoffs();

@@ -120,7 +120,8 @@ public:
     void submit(const std::string& token, ImEnvelope envelope, Reply<void> done) override;
     void acknowledge(const std::string& token, std::vector<std::string> messageIds) override;
     void redeliver(const std::string& token, Reply<void> done) override;
-    // Knows the messages it still holds and the latest kRoutedKept routed to each account.
+    // Knows the messages it still holds and the latest kRoutedKept routed to each account (kept
+    // across a restart with its state, keepStateIn).
     void findSent(const std::string& token, std::vector<std::string> messageIds,
                   Reply<std::vector<std::string>> done) override;
     void upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) override;
