@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -24,13 +25,25 @@ KeptFile::KeptFile(std::filesystem::path file, std::string category)
 
 KeptFile::Found KeptFile::read(const Reader& reader, std::string_view afterwards) {
     setAside_.clear();
+    unread_ = false;
     bool isDirectory = false;
     if (!files::exists(file_, &isDirectory)) return Found::Nothing;
+    std::optional<std::string> text;
+    if (!isDirectory) {
+        auto read = files::read(file_);
+        if (!read && read.error().code == ErrorCode::NotFound) return Found::Nothing;
+        if (!read) {
+            // Nothing is known of what it holds: it is not damaged, and not to be written over.
+            unread_ = true;
+            logLine(category_, file_.string() + " could not be read (" + read.error().message +
+                                   "); it is left as it is and not written over");
+            return Found::Unread;
+        }
+        text = std::move(*read);
+    }
     std::vector<std::string> damage;
-    if (isDirectory) {
+    if (!text) {
         damage.push_back("a folder stands in its place");
-    } else if (auto text = files::read(file_); !text) {
-        damage.push_back("it cannot be read: " + text.error().message);
     } else if (auto document = json::parse(*text); !document) {
         damage.push_back("it is not JSON");
     } else if (!document->is_object()) {
@@ -55,6 +68,10 @@ KeptFile::Found KeptFile::read(const Reader& reader, std::string_view afterwards
 }
 
 Result<void> KeptFile::write(std::string_view data, files::Access access) {
+    if (unread_) {
+        return Error(ErrorCode::IoError,
+                     file_.filename().string() + " could not be read, and is not written over");
+    }
     if (held_) {
         auto aside = files::setAside(file_);
         if (!aside && aside.error().code != ErrorCode::NotFound) {

@@ -17,12 +17,16 @@ namespace platform {
 //
 // read() hands the document to the owner's reader, which takes what it can and names in
 // `damage` every value it could not take, by the path that leads to it ("accounts.bob is not an
-// object"). A file that cannot be read, is not a JSON object, or in which anything was damaged is
-// set aside before anything is written over it (files::setAside: numbered, no earlier copy
-// replaced), and one log line under the owner's category names the file, what was wrong and the
-// copy. What the reader took stays the owner's: a damaged entry never takes readable ones with it.
+// object"; a value the owner cannot do without and the file lacks: "members is missing"). A file
+// read whole that is not a JSON object, or in which anything was damaged, is set aside before
+// anything is written over it (files::setAside: numbered, no earlier copy replaced), and one log
+// line under the owner's category names the file, what was wrong and the copy. What the reader
+// took stays the owner's: a damaged entry never takes readable ones with it.
 //
-// A damaged file that could not be set aside is held: write() tries to set it aside again and,
+// A file that could not be read at all (too many open files, an I/O error) is not damaged: it is
+// left where it is, the log line says the read failed, and write() refuses until a later read()
+// reads it, so what it holds is never written over (the fault may well pass). A damaged
+// file that could not be set aside is held the same way: write() tries to set it aside again and,
 // while it cannot, refuses, so the only copy of what could not be read is never written over.
 // Not thread-safe: one owner, who serialises its calls.
 class KeptFile {
@@ -31,6 +35,7 @@ public:
         Nothing,   // no file (a first start)
         Whole,     // read whole
         Damaged,   // set aside, or held in place when that failed (see write())
+        Unread,    // the read itself failed: left in place and never written over (see write())
     };
     // Takes what it can of the document (a JSON object) and adds a line to `damage` for each value
     // it could not take.
@@ -43,7 +48,8 @@ public:
     // afresh"). The reader is not called for a file that is not a JSON object.
     Found read(const Reader& reader, std::string_view afterwards);
     // The data written whole in place of the file (files::writeAtomically), unless a damaged file
-    // is held there (an IoError then; nothing is written).
+    // is held there or the last read() could not read the file (an IoError then; nothing is
+    // written).
     [[nodiscard]] Result<void> write(std::string_view data, files::Access access = files::Access::Shared);
 
     const std::filesystem::path& path() const { return file_; }
@@ -54,7 +60,8 @@ private:
     std::filesystem::path file_;
     std::string category_;
     std::filesystem::path setAside_;
-    bool held_ = false;
+    bool held_ = false;     // a damaged file that could not be set aside
+    bool unread_ = false;   // a file the last read() could not read
 };
 
 }  // namespace platform

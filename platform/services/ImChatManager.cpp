@@ -24,16 +24,17 @@ constexpr auto kLongestReconnectDelay = std::chrono::seconds(16);
 // The session token stands in for the password: it is kept in the secret store, the rest of the
 // client's state in "client.json".
 constexpr const char* kTokenSecret = "im.token";
+// The sessions of log-offs the service could not be told of, with their unbinding, until it is.
+constexpr const char* kOwedLogoffsSecret = "im.logoffsOwed";
 
 bool isAuthenticationError(const Error& e) {
     return e.status == kImErrorAuthenticationFailed || e.status == kImErrorNotLoggedIn;
 }
 
-// A device that cannot reach the service, or whose session the service no longer knows, still
-// leaves its account at a log-off; any other answer of the service is a refusal.
-bool leavesAnyway(const Error& e) {
+// The service could not be reached: a log-off is owed to it.
+bool unreached(const Error& e) {
     return e.status == kImErrorConnectFailed || e.status == kImErrorConnectTimedOut ||
-           e.status == kImErrorNotConnected || e.status == kImErrorNotLoggedIn;
+           e.status == kImErrorNotConnected;
 }
 
 }  // namespace
@@ -74,12 +75,15 @@ private:
     std::weak_ptr<ImChatManager> owner_;
 };
 
-ImChatManager::ImChatManager(ImClient& client) : client_(client), reconnectDelay_(kFirstReconnectDelay) { loadState(); }
+ImChatManager::ImChatManager(ImClient& client)
+    : client_(client), reconnectDelay_(kFirstReconnectDelay), owedLogoffDelay_(kFirstReconnectDelay) {
+    loadState();
+}
 
 ImChatManager::~ImChatManager() {
     if (auto* loop = RunLoop::mainIfAny()) {
-        if (reconnectTimer_) loop->cancel(reconnectTimer_);
-        if (heldTimer_) loop->cancel(heldTimer_);
+        for (TimerId timer : {reconnectTimer_, heldTimer_, unsureRetryTimer_, unsureWaitTimer_, owedLogoffTimer_})
+            if (timer) loop->cancel(timer);
     }
     dropWaiting();
     if (account_) account_->close();
@@ -125,6 +129,15 @@ nlohmann::json ImChatManager::loginInfo() const {
 
 void ImChatManager::loadState() {
     secrets_ = services::SecretStore::open(client_.folder());
+    if (auto owed = secrets_->get(kOwedLogoffsSecret); !owed) {
+        logLine("im", "the log-offs owed to the service cannot be read now: " + owed.error().message);
+    } else if (*owed) {
+        const Json list = json::parse(**owed).value_or(Json::array());
+        for (const auto& entry : list.is_array() ? list : Json::array()) {
+            auto token = json::text(entry, "token");
+            if (token && isImName(*token)) owedLogoffs_.push_back({*token, json::boolean(entry, "unbind").value_or(false)});
+        }
+    }
     auto text = files::read(client_.folder() / "client.json");
     if (!text) return;
     auto j = nlohmann::json::parse(*text, nullptr, false);
@@ -132,7 +145,12 @@ void ImChatManager::loadState() {
     auto flag = j.find("autoLogin");
     autoLogin_ = flag != j.end() && flag->is_boolean() && flag->get<bool>();
     savedUsername_ = json::text(j, "username").value_or("");
-    keptToken_ = savedToken_ = secrets_->get(kTokenSecret).value_or("");
+    if (auto kept = secrets_->get(kTokenSecret)) {
+        keptToken_ = savedToken_ = kept->value_or("");
+    } else {
+        // Not known, so written at the next change; no automatic login this time.
+        logLine("im", "the session token cannot be read now: " + kept.error().message);
+    }
     if (!isImName(savedUsername_)) savedUsername_.clear(), savedToken_.clear();
     // An earlier version kept the token in the file itself: it moves to the secret store.
     if (auto clear = json::text(j, "token")) {
@@ -144,12 +162,15 @@ void ImChatManager::loadState() {
 void ImChatManager::saveState() {
     if (savedToken_ != keptToken_) {
         auto kept = savedToken_.empty() ? secrets_->remove(kTokenSecret) : secrets_->set(kTokenSecret, savedToken_);
-        if (!kept) {
-            // Without a place for the token the next launch cannot resume the session.
+        if (kept) {
+            keptToken_ = savedToken_;
+        } else {
+            // Without a place for the token the next launch cannot resume the session; what the
+            // store holds is not known, so it is written again at the next change.
             logLine("im", "the session token is not kept: " + kept.error().message);
             savedToken_.clear();
+            keptToken_.reset();
         }
-        keptToken_ = savedToken_;
     }
     const nlohmann::json j = {{"autoLogin", autoLogin_}, {"username", savedUsername_}};
     if (auto made = files::createDirectories(client_.folder()); !made) {
@@ -243,7 +264,7 @@ void ImChatManager::asyncLoginWithUsername(const std::string& username, const st
     if (!service) return fail(imError(kImErrorConnectFailed));
     loginInFlight_ = true;
     auto listener = std::make_shared<Listener>(weak_from_this());
-    service->login(username, password, false, listener,
+    loginToService(username, password, false, listener,
                    [weak = weak_from_this(), listener, completion = std::move(completion)](Result<ImLoginGrant> r) mutable {
                        if (auto self = weak.lock()) self->finishLogin(std::move(r), listener, std::move(completion));
                    });
@@ -273,6 +294,8 @@ void ImChatManager::finishLogin(Result<ImLoginGrant> grant, const std::shared_pt
 }
 
 void ImChatManager::startAutoLogin() {
+    // What the service is owed from before goes first, whether or not an account logs in now.
+    sendOwedLogoffs();
     if (!autoLogin_ || savedUsername_.empty() || savedToken_.empty() || account_ || loginInFlight_) return;
     client_.record("autoLogin " + savedUsername_);
     nlohmann::json info = {{"username", savedUsername_}};
@@ -297,7 +320,7 @@ void ImChatManager::startAutoLogin() {
     }
     loginInFlight_ = true;
     auto listener = std::make_shared<Listener>(weak_from_this());
-    service->login(savedUsername_, savedToken_, true, listener, [weak = weak_from_this(), listener](Result<ImLoginGrant> r) {
+    loginToService(savedUsername_, savedToken_, true, listener, [weak = weak_from_this(), listener](Result<ImLoginGrant> r) {
         if (auto self = weak.lock()) self->finishAutoLogin(std::move(r), listener);
     });
 }
@@ -363,7 +386,7 @@ void ImChatManager::closeAccount() {
     if (heldTimer_) RunLoop::main().cancel(heldTimer_);
     heldTimer_ = 0;
     heldBack_ = false;
-    findingUnsure_ = false;
+    stopUnsureWait();
     client_.callManager().endAllLocally(ImCallReason::Hangup);
     if (account_) account_->close();
     account_.reset();
@@ -385,20 +408,30 @@ void ImChatManager::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, ImL
     }
     auto info = loginInfo();
     std::string token = token_;
-    bool tellService = !sessionEnded_ && !token.empty();
-    auto service = client_.service();
-    if (!service || !tellService) {
+    if (sessionEnded_ || token.empty()) {
+        // The service has ended the session already: there is nothing to tell it.
         leaveAccount();
         post([weak = weak_from_this(), info, completion = std::move(completion)] {
             if (auto self = weak.lock()) self->finishLogoff(info, std::nullopt, completion);
         });
         return;
     }
+    auto service = client_.service();
+    if (!service) {
+        post([weak = weak_from_this(), token, unbindDeviceToken, info, completion = std::move(completion)] {
+            if (auto self = weak.lock()) self->oweLogoff(token, unbindDeviceToken, info, completion);
+        });
+        return;
+    }
     service->logoff(token, unbindDeviceToken,
-                    [weak = weak_from_this(), token, info, completion = std::move(completion)](Result<void> answer) {
+                    [weak = weak_from_this(), token, unbindDeviceToken, info,
+                     completion = std::move(completion)](Result<void> answer) {
                         auto self = weak.lock();
                         if (!self) return;
-                        if (!answer && !leavesAnyway(answer.error())) {
+                        if (!answer && unreached(answer.error()))
+                            return self->oweLogoff(token, unbindDeviceToken, info, completion);
+                        // A session the service no longer knows is left all the same.
+                        if (!answer && answer.error().status != kImErrorNotLoggedIn) {
                             self->client_.record("logoff refused");
                             self->finishLogoff(info, answer.error(), completion);
                             return;
@@ -406,6 +439,92 @@ void ImChatManager::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, ImL
                         if (self->token_ == token) self->leaveAccount();
                         self->finishLogoff(info, std::nullopt, completion);
                     });
+}
+
+void ImChatManager::oweLogoff(const std::string& token, bool unbind, const nlohmann::json& info,
+                              const ImLoginCompletion& completion) {
+    owedLogoffs_.push_back({token, unbind});
+    if (auto kept = keepOwedLogoffs(); !kept) {
+        // Forgotten, it would never reach the service, and the session would go on there: the
+        // account stays logged in, to be logged off once the service can be reached.
+        owedLogoffs_.pop_back();
+        client_.record("logoff not kept");
+        logLine("im", "the log-off cannot be kept until the service can be reached: " + kept.error().message);
+        if (token_ == token) connectionLost();
+        finishLogoff(info, imError(kImErrorConnectFailed), completion);
+        return;
+    }
+    client_.record("logoff owed");
+    if (token_ == token) leaveAccount();
+    finishLogoff(info, std::nullopt, completion);
+    scheduleOwedLogoffs();
+}
+
+Result<void> ImChatManager::keepOwedLogoffs() {
+    if (owedLogoffs_.empty()) return secrets_->remove(kOwedLogoffsSecret);
+    Json list = Json::array();
+    for (const auto& owed : owedLogoffs_) list.push_back({{"token", owed.token}, {"unbind", owed.unbind}});
+    return secrets_->set(kOwedLogoffsSecret, list.dump());
+}
+
+void ImChatManager::sendOwedLogoffs(std::function<void()> then) {
+    if (then) afterOwedLogoffs_.push_back(std::move(then));
+    if (sendingOwedLogoff_) return;
+    auto service = client_.service();
+    if (owedLogoffs_.empty() || !service) return runAfterOwedLogoffs();
+    if (owedLogoffTimer_) RunLoop::main().cancel(owedLogoffTimer_);
+    owedLogoffTimer_ = 0;
+    sendingOwedLogoff_ = true;
+    const OwedLogoff owed = owedLogoffs_.front();
+    client_.record("owed logoff");
+    service->logoff(owed.token, owed.unbind, [weak = weak_from_this(), token = owed.token](Result<void> answer) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->sendingOwedLogoff_ = false;
+        // Taken, or a session the service does not know (ended there meanwhile): owed no more.
+        const bool done = answer || answer.error().status == kImErrorNotLoggedIn ||
+                          answer.error().status == kImErrorAuthenticationFailed;
+        if (!done) {
+            // Tried again later; what waited for it (a login) goes on meanwhile.
+            logLine("im", "an owed log-off did not reach the service, tried again later: " + answer.error().message);
+            self->scheduleOwedLogoffs();
+            return self->runAfterOwedLogoffs();
+        }
+        self->client_.record("owed logoff taken");
+        std::erase_if(self->owedLogoffs_, [&](const OwedLogoff& o) { return o.token == token; });
+        self->owedLogoffDelay_ = kFirstReconnectDelay;
+        // Kept still, it is sent again and the service answers that it does not know the session.
+        if (auto kept = self->keepOwedLogoffs(); !kept)
+            logLine("im", "the log-offs owed are not updated: " + kept.error().message);
+        self->sendOwedLogoffs();
+    });
+}
+
+void ImChatManager::runAfterOwedLogoffs() {
+    auto waiting = std::move(afterOwedLogoffs_);
+    afterOwedLogoffs_.clear();
+    for (auto& task : waiting) task();
+}
+
+void ImChatManager::scheduleOwedLogoffs() {
+    if (owedLogoffTimer_ || owedLogoffs_.empty()) return;
+    scheduleBackingOff(&ImChatManager::owedLogoffTimer_, &ImChatManager::owedLogoffDelay_,
+                       [](ImChatManager& self) { self.sendOwedLogoffs(); });
+}
+
+void ImChatManager::loginToService(const std::string& username, const std::string& secret, bool secretIsToken,
+                                   const std::shared_ptr<Listener>& listener,
+                                   std::function<void(Result<ImLoginGrant>)> done) {
+    sendOwedLogoffs([weak = weak_from_this(), username, secret, secretIsToken, listener, done = std::move(done)] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto service = self->client_.service();
+        if (!service) {
+            self->post([done] { done(imError(kImErrorConnectFailed)); });
+            return;
+        }
+        service->login(username, secret, secretIsToken, listener, done);
+    });
 }
 
 void ImChatManager::leaveAccount() {
@@ -426,6 +545,7 @@ void ImChatManager::sessionEnded(ImSessionEnd why) {
     client_.record(why == ImSessionEnd::OtherDevice ? "loggedInOnOtherDevice" : "removedFromServer");
     sessionEnded_ = true;
     connected_ = false;
+    pauseUnsureWait();
     if (reconnectTimer_) RunLoop::main().cancel(reconnectTimer_);
     reconnectTimer_ = 0;
     failWaiting(imError(kImErrorNotLoggedIn));
@@ -440,6 +560,7 @@ void ImChatManager::connectionLost() {
     if (!connected_) return;
     client_.record("connectionLost");
     connected_ = false;
+    pauseUnsureWait();
     client_.callManager().endAllLocally(ImCallReason::Offline);
     notify([](ImChatManagerDelegate& d) { d.didConnectionStateChanged(ImConnectionState::Disconnected); });
     scheduleReconnect();
@@ -447,12 +568,18 @@ void ImChatManager::connectionLost() {
 
 void ImChatManager::scheduleReconnect() {
     notify([](ImChatManagerDelegate& d) { d.willAutoReconnect(); });
-    auto delay = reconnectDelay_;
-    reconnectDelay_ = std::min<Duration>(reconnectDelay_ * 2, kLongestReconnectDelay);
-    reconnectTimer_ = RunLoop::main().schedule(delay, [weak = weak_from_this()] {
+    scheduleBackingOff(&ImChatManager::reconnectTimer_, &ImChatManager::reconnectDelay_,
+                       [](ImChatManager& self) { self.reconnect(); });
+}
+
+void ImChatManager::scheduleBackingOff(TimerId ImChatManager::*timer, Duration ImChatManager::*delay,
+                                       std::function<void(ImChatManager&)> task) {
+    const Duration wait = this->*delay;
+    this->*delay = std::min<Duration>(wait * 2, kLongestReconnectDelay);
+    this->*timer = RunLoop::main().schedule(wait, [weak = weak_from_this(), timer, task = std::move(task)] {
         if (auto self = weak.lock()) {
-            self->reconnectTimer_ = 0;
-            self->reconnect();
+            (*self).*timer = 0;
+            task(*self);
         }
     });
 }
@@ -498,7 +625,7 @@ void ImChatManager::reconnect() {
         return;
     }
     auto listener = std::make_shared<Listener>(weak_from_this());
-    service->login(account_->username(), token_, true, listener,
+    loginToService(account_->username(), token_, true, listener,
                    [finish, listener](Result<ImLoginGrant> r) { finish(std::move(r), listener); });
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace platform::services {
@@ -53,9 +54,13 @@ public:
     void asyncLoginWithUsername(const std::string& username, const std::string& password,
                                 ImLoginCompletion completion);
     // Logs off (unbinding the device's push token from the account when asked) and switches the
-    // automatic login off once the service has answered; a device that cannot reach the service
-    // (1003, 1004, 1007) logs off all the same. Error 1002 when no account is logged in; a
-    // log-off the service refuses with another code answers that error, and the account stays
+    // automatic login off once the service has answered. Error 1002 when no account is logged in;
+    // a log-off the service refuses with another code answers that error, and the account stays
+    // logged in. A device that cannot reach the service (1003, 1004, 1007) logs off all the same
+    // and owes the service the log-off: it is kept in the secret store (the session's token is a
+    // secret) and sent before anything else reaches the service, at the next start, before a
+    // login, and every 2 to 16 seconds meanwhile, until the service has taken it. A log-off that
+    // can neither reach the service nor be kept (a full disk) answers 1003, and the account stays
     // logged in.
     void asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, ImLoginCompletion completion);
     bool isLoggedIn() const;
@@ -108,8 +113,13 @@ public:
     // A message of the account read back from the store as still being delivered, which
     // nothing in this process sends (ImAccount::unsure), has lost its outcome; once connected
     // the service is asked whether it took it, and the message becomes delivered or failed
-    // (1011), heard as didSendMessage and didReceiveMessageId as a send's outcome is.
+    // (1011), heard as didSendMessage and didReceiveMessageId as a send's outcome is. An ask that
+    // fails or is not answered within kSentOutcomeRetry is made again; when the service has not
+    // answered one for kSentOutcomeWait of connected time, the messages fail (1011) so that they
+    // can be resent (with their ids: the service takes a message once).
     static constexpr Duration kSendWaitForConnection = std::chrono::seconds(10);
+    static constexpr Duration kSentOutcomeRetry = std::chrono::seconds(5);
+    static constexpr Duration kSentOutcomeWait = std::chrono::seconds(30);
     // Received messages the store could not take (a full disk) are neither shown nor
     // acknowledged, so the service keeps them. It is asked for them again as soon as the store
     // takes a message again (there is room), else every kHeldMessagesRetry, and at each login.
@@ -166,8 +176,24 @@ private:
     // Closes the account for good: automatic login off, the kept session token dropped.
     void leaveAccount();
     void finishLogoff(const nlohmann::json& info, const std::optional<Error>& error, const ImLoginCompletion& completion);
+    // A log-off the service could not be told of: kept to be sent, and the account left; or,
+    // when it cannot be kept, refused.
+    void oweLogoff(const std::string& token, bool unbind, const nlohmann::json& info, const ImLoginCompletion& completion);
+    [[nodiscard]] Result<void> keepOwedLogoffs();
+    // Sends the owed log-offs, one after the other, then runs `then` (at once when none is owed);
+    // one the service cannot be reached for is tried again later, and `then` runs all the same.
+    void sendOwedLogoffs(std::function<void()> then = {});
+    void runAfterOwedLogoffs();
+    void scheduleOwedLogoffs();
+    // Logs in to the service once the owed log-offs have been sent.
+    void loginToService(const std::string& username, const std::string& secret, bool secretIsToken,
+                        const std::shared_ptr<Listener>& listener, std::function<void(Result<ImLoginGrant>)> done);
     void connectionLost();
     void scheduleReconnect();
+    // Runs `task` once `*delay` has passed, `timer` holding the timer meanwhile; the delay doubles
+    // for the next time, up to 16 seconds (2, 4, 8, 16, 16, ...).
+    void scheduleBackingOff(TimerId ImChatManager::*timer, Duration ImChatManager::*delay,
+                            std::function<void(ImChatManager&)> task);
     void reconnect();
     // A reconnection attempt now, unless one is under way or none can be made.
     void reconnectNow();
@@ -197,6 +223,14 @@ private:
     void askForHeld();
     void postFindUnsure();
     void findUnsure();
+    // The service's answer about unsure messages: those it took are delivered, the others failed
+    // with `error`. Null `accepted`: it took none that it could say.
+    void settleUnsure(const std::shared_ptr<ImAccount>& account, const std::vector<std::string>& ids,
+                      const std::unordered_set<std::string>* accepted, const Error& error);
+    // Connected time without an answer about unsure messages: it stops while disconnected, and
+    // starts afresh with each answer.
+    void pauseUnsureWait();
+    void stopUnsureWait();
 
     ImClient& client_;
     ImDelegateList<ImChatManagerDelegate> delegates_;
@@ -209,7 +243,7 @@ private:
     bool autoLogin_ = false;
     std::string savedUsername_;
     std::string savedToken_;
-    std::string keptToken_;   // what the secret store holds
+    std::optional<std::string> keptToken_;   // what the secret store holds; nullopt: not known
     std::shared_ptr<services::SecretStore> secrets_;
     std::vector<ImGroup> groups_;
     std::vector<std::string> ignoredGroupIds_;
@@ -223,8 +257,20 @@ private:
     bool conversationsPosted_ = false;
     bool heldBack_ = false;            // the service holds messages the store could not take
     TimerId heldTimer_ = 0;
-    bool findingUnsure_ = false;       // the service is being asked about unsure messages
     bool findUnsurePosted_ = false;
+    TimerId unsureRetryTimer_ = 0;     // the next ask about unsure messages
+    TimerId unsureWaitTimer_ = 0;      // when they fail for want of an answer
+    TimePoint unsureWaitEnds_{};
+    Duration unsureWaitLeft_ = kSentOutcomeWait;
+    struct OwedLogoff {
+        std::string token;
+        bool unbind = false;
+    };
+    std::vector<OwedLogoff> owedLogoffs_;
+    bool sendingOwedLogoff_ = false;
+    std::vector<std::function<void()>> afterOwedLogoffs_;
+    TimerId owedLogoffTimer_ = 0;
+    Duration owedLogoffDelay_{};
 };
 
 }  // namespace platform::im

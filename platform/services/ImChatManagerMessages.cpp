@@ -474,8 +474,30 @@ void ImChatManager::postFindUnsure() {
 
 void ImChatManager::findUnsure() {
     auto service = client_.service();
-    if (!account_ || !connected_ || !service || findingUnsure_ || account_->unsure().empty()) return;
-    findingUnsure_ = true;
+    if (!account_ || !connected_ || !service || account_->unsure().empty()) return;
+    // One ask at a time, unless it has not been answered by the time the next is due.
+    if (unsureRetryTimer_) return;
+    unsureRetryTimer_ = RunLoop::main().schedule(kSentOutcomeRetry, [weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->unsureRetryTimer_ = 0;
+        self->findUnsure();
+    });
+    if (!unsureWaitTimer_) {
+        unsureWaitEnds_ = RunLoop::main().clock().now() + unsureWaitLeft_;
+        unsureWaitTimer_ = RunLoop::main().scheduleAt(unsureWaitEnds_, [weak = weak_from_this()] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->unsureWaitTimer_ = 0;
+            self->stopUnsureWait();
+            auto account = self->account_;
+            if (!account) return;
+            // Not known, so to be resent: the service takes a message of one id once.
+            const std::vector<std::string> ids(account->unsure().begin(), account->unsure().end());
+            self->settleUnsure(account, ids, nullptr,
+                               imError(kImErrorSendFailed, "the service could not say whether it received it"));
+        });
+    }
     std::vector<std::string> ids(account_->unsure().begin(), account_->unsure().end());
     client_.record(fmt::format("findSent {}", ids.size()));
     service->findSent(token_, ids, [weak = weak_from_this(), asked = std::weak_ptr<ImAccount>(account_),
@@ -483,34 +505,55 @@ void ImChatManager::findUnsure() {
         auto self = weak.lock();
         auto account = asked.lock();
         if (!self || !account || self->account_ != account) return;
-        self->findingUnsure_ = false;
         if (!found) {
-            // Asked again at the next connection; meanwhile they still read as being delivered.
+            // Asked again when the next ask is due; meanwhile they still read as being delivered.
             logLine("im", "the outcome of sent messages was not found: " + found.error().message);
             return;
         }
+        // The service can be asked: the wait for an answer starts afresh for those read meanwhile.
+        self->stopUnsureWait();
         const std::unordered_set<std::string> accepted(found->begin(), found->end());
-        for (const auto& id : ids) {
-            // A delegate may have logged the account off.
-            if (self->account_ != account) return;
-            if (!account->unsure().count(id)) continue;   // sent again meanwhile
-            auto message = account->find(id);
-            if (!message) {
-                account->forgetUnsure(id);   // removed meanwhile
-                continue;
-            }
-            std::optional<Error> error;
-            if (!accepted.count(id)) error = imError(kImErrorSendFailed, "the service did not receive it");
-            account->settle(message, error ? ImDeliveryState::Failed : ImDeliveryState::Delivered);
-            if (error) self->client_.record(fmt::format("send failed {} {}", id, error->status));
-            self->notify([&](ImChatManagerDelegate& d) { d.didSendMessage(message, error); });
-            self->notify([&](ImChatManagerDelegate& d) {
-                d.didReceiveMessageId(message->messageId(), message->conversationChatter(), error);
-            });
-        }
-        // Those read meanwhile.
-        self->findUnsure();
+        self->settleUnsure(account, ids, &accepted, imError(kImErrorSendFailed, "the service did not receive it"));
+        if (self->account_ == account) self->findUnsure();
     });
+}
+
+void ImChatManager::settleUnsure(const std::shared_ptr<ImAccount>& account, const std::vector<std::string>& ids,
+                                 const std::unordered_set<std::string>* accepted, const Error& error) {
+    for (const auto& id : ids) {
+        // A delegate may have logged the account off.
+        if (account_ != account) return;
+        if (!account->unsure().count(id)) continue;   // sent again meanwhile
+        auto message = account->find(id);
+        if (!message) {
+            account->forgetUnsure(id);   // removed meanwhile
+            continue;
+        }
+        std::optional<Error> failed;
+        if (!accepted || !accepted->count(id)) failed = error;
+        account->settle(message, failed ? ImDeliveryState::Failed : ImDeliveryState::Delivered);
+        if (failed) client_.record(fmt::format("send failed {} {}", id, failed->status));
+        notify([&](ImChatManagerDelegate& d) { d.didSendMessage(message, failed); });
+        notify([&](ImChatManagerDelegate& d) {
+            d.didReceiveMessageId(message->messageId(), message->conversationChatter(), failed);
+        });
+    }
+}
+
+void ImChatManager::pauseUnsureWait() {
+    auto* loop = RunLoop::mainIfAny();
+    if (!loop) return;
+    if (unsureWaitTimer_) {
+        unsureWaitLeft_ = std::max<Duration>(Duration::zero(), unsureWaitEnds_ - loop->clock().now());
+        loop->cancel(unsureWaitTimer_);
+    }
+    if (unsureRetryTimer_) loop->cancel(unsureRetryTimer_);
+    unsureWaitTimer_ = unsureRetryTimer_ = 0;
+}
+
+void ImChatManager::stopUnsureWait() {
+    pauseUnsureWait();
+    unsureWaitLeft_ = kSentOutcomeWait;
 }
 
 // --- attachments ---------------------------------------------------------------------------

@@ -62,6 +62,7 @@ Result<void> ImLocalService::createAccount(const std::string& username, const st
     if (!isImName(username)) return imError(kImErrorInvalidArgument, "invalid account name");
     auto& a = accounts_[username];
     a.passwordHash = password.empty() ? std::string() : digest::secretHash(password);
+    a.sessionUsesPassword = false;
     note("createAccount " + username);
     saveState();
     return {};
@@ -77,8 +78,10 @@ void ImLocalService::keepStateIn(std::filesystem::path file) {
 }
 
 void ImLocalService::readState(const Json& kept, std::vector<std::string>& damage) {
+    // Every version kept its accounts: a file without them is not this service's state.
     const Json* accounts = json::find(kept, "accounts");
-    if (accounts && !accounts->is_object()) damage.push_back("accounts is not an object");
+    if (!accounts) damage.push_back("accounts is missing");
+    else if (!accounts->is_object()) damage.push_back("accounts is not an object");
     for (const auto& [name, entry] : json::object(kept, "accounts").items()) {
         const std::string at = "accounts." + name;
         if (!isImName(name)) {
@@ -107,12 +110,23 @@ void ImLocalService::readState(const Json& kept, std::vector<std::string>& damag
             damage.push_back(at + ".sessionHash is not a session's hash");
         else if (session)
             a.sessionHash = session->get<std::string>();
-        const Json* held = json::find(entry, "held");
-        if (held && !held->is_array()) damage.push_back(at + ".held is not a list");
-        for (std::size_t i = 0; held && held->is_array() && i < held->size(); ++i) {
-            if (auto e = wire::envelopeFrom((*held)[i])) a.held.push_back(std::move(*e));
-            else damage.push_back(at + ".held." + std::to_string(i) + " is not a message");
-        }
+        // An earlier version did not say: its log-offs ended the password in force.
+        if (const Json* uses = json::find(entry, "sessionUsesPassword"); uses && !uses->is_boolean())
+            damage.push_back(at + ".sessionUsesPassword is not true or false");
+        else if (made)
+            a.sessionUsesPassword = !uses || uses->get<bool>();
+        auto envelopes = [&at, &damage, &fields = entry](const char* key, auto& out) {
+            const Json* list = json::find(fields, key);
+            if (list && !list->is_array()) damage.push_back(at + "." + key + " is not a list");
+            for (std::size_t i = 0; list && list->is_array() && i < list->size(); ++i) {
+                if (auto e = wire::envelopeFrom((*list)[i])) out.push_back(std::move(*e));
+                else damage.push_back(at + "." + key + "." + std::to_string(i) + " is not a message");
+            }
+        };
+        envelopes("held", a.held);
+        // An earlier version kept no record of what it routed.
+        envelopes("routed", a.routed);
+        while (a.routed.size() > kRoutedKept) a.routed.pop_front();
     }
     // An earlier version kept the sessions by their tokens.
     const Json* sessions = json::find(kept, "sessions");
@@ -127,10 +141,15 @@ void ImLocalService::readState(const Json& kept, std::vector<std::string>& damag
 void ImLocalService::saveState() {
     if (!stateFile_) return;
     nlohmann::json accounts = nlohmann::json::object();
+    auto envelopes = [](const auto& list) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& e : list) out.push_back(wire::toJson(e));
+        return out;
+    };
     for (const auto& [name, a] : accounts_) {
-        nlohmann::json held = nlohmann::json::array();
-        for (const auto& e : a.held) held.push_back(wire::toJson(e));
-        accounts[name] = {{"passwordHash", a.passwordHash}, {"sessionHash", a.sessionHash}, {"held", std::move(held)}};
+        accounts[name] = {{"passwordHash", a.passwordHash}, {"sessionHash", a.sessionHash},
+                          {"sessionUsesPassword", a.sessionUsesPassword}, {"held", envelopes(a.held)},
+                          {"routed", envelopes(a.routed)}};
     }
     // Hashes only, but what a person was sent is theirs alone.
     if (auto r = stateFile_->write(nlohmann::json{{"accounts", std::move(accounts)}}.dump(), files::Access::OwnerOnly); !r)
@@ -240,6 +259,11 @@ void ImLocalService::failNextSends(int count, int code) {
 }
 
 void ImLocalService::failNextCall(int code) { callFailure_ = code; }
+
+void ImLocalService::failNextFindSent(int count, int code) {
+    findSentFailures_ = count;
+    findSentFailureCode_ = code;
+}
 
 void ImLocalService::failNextLogoff(int code, std::string description) {
     logoffFailures_.push_back(imError(code, std::move(description)));
@@ -390,6 +414,7 @@ void ImLocalService::login(const std::string& username, const std::string& secre
     account->second.liveToken = token;
     if (newSession) {
         account->second.sessionHash = digest::secretHash(token);
+        account->second.sessionUsesPassword = true;
         saveState();
     }
 
@@ -404,7 +429,17 @@ void ImLocalService::login(const std::string& username, const std::string& secre
 }
 
 void ImLocalService::logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) {
+    if (!reachable_) {
+        note("logoff failed: unreachable");
+        post([done = std::move(done)] { done(imError(kImErrorConnectFailed)); });
+        return;
+    }
     auto it = sessions_.find(token);
+    // A session from before the service started again is known by its hash alone.
+    for (auto a = accounts_.begin(); it == sessions_.end() && a != accounts_.end(); ++a) {
+        if (!a->second.sessionHash.empty() && a->second.liveToken.empty() && sessionFor(a->first, token))
+            it = sessions_.find(token);
+    }
     if (it == sessions_.end()) {
         note("logoff (no session)");
         post([done = std::move(done)] { done(imError(kImErrorNotLoggedIn)); });
@@ -421,7 +456,9 @@ void ImLocalService::logoff(const std::string& token, bool unbindDeviceToken, Re
     note("logoff " + account + (unbindDeviceToken ? " unbind" : " keep-token"));
     if (auto a = accounts_.find(account); a != accounts_.end()) {
         if (unbindDeviceToken) a->second.deviceToken.clear();
-        if (logoffEndsPassword_) a->second.passwordHash.clear();
+        // The password the session logged in with ends; one given since, for the next login, stays.
+        if (logoffEndsPassword_ && a->second.sessionUsesPassword) a->second.passwordHash.clear();
+        a->second.sessionUsesPassword = false;
     }
     endSession(token, std::nullopt);
     post([done = std::move(done)] { done(Result<void>()); });
@@ -450,6 +487,15 @@ void ImLocalService::deliver(const std::string& account, ImEnvelope envelope) {
         one.push_back(std::move(envelope));
         l->serviceDidDeliver(std::move(one), false);
     });
+}
+
+bool ImLocalService::routedBefore(const ImEnvelope& envelope) const {
+    auto sameMessage = [&](const ImEnvelope& e) { return e.messageId == envelope.messageId && e.from == envelope.from; };
+    for (const auto& [name, a] : accounts_) {
+        if (std::any_of(a.routed.begin(), a.routed.end(), sameMessage) || std::any_of(a.held.begin(), a.held.end(), sameMessage))
+            return true;
+    }
+    return false;
 }
 
 void ImLocalService::deliverHeld(const std::string& account) {
@@ -504,6 +550,12 @@ void ImLocalService::findSent(const std::string& token, std::vector<std::string>
         });
         return;
     }
+    if (findSentFailures_ > 0) {
+        --findSentFailures_;
+        note("findSent failed (injected)");
+        post([done = std::move(done), e = imError(findSentFailureCode_)] { done(e); });
+        return;
+    }
     const std::string& sender = session->account;
     std::unordered_set<std::string> asked(messageIds.begin(), messageIds.end());
     std::unordered_set<std::string> accepted;
@@ -541,6 +593,12 @@ void ImLocalService::submit(const std::string& token, ImEnvelope envelope, Reply
     }
     if (!isImName(envelope.messageId) || !isImName(envelope.to) || envelope.bodies.empty())
         return reply(imError(kImErrorInvalidArgument, "malformed message"));
+    // A message sent again whose first sending the service took (its sender never learnt it did)
+    // is taken, and not routed twice.
+    if (routedBefore(envelope)) {
+        note("send " + envelope.messageId + " taken before");
+        return reply(std::nullopt);
+    }
     if (envelope.isGroup) {
         auto g = groups_.find(envelope.to);
         if (g == groups_.end()) return reply(imError(kImErrorReceiverNotFound));

@@ -51,19 +51,21 @@ public:
     // demo sender), delivered at once or held for the next login like a submitted one.
     [[nodiscard]] Result<void> sendAs(const std::string& from, ImEnvelope envelope);
 
-    // Keeps the accounts, the sessions and the messages not yet acknowledged in `file` (JSON,
-    // written whole at each change, hashes in place of passwords and tokens) and reads what an
-    // earlier service kept there: a service started again on the same file lets devices resume
-    // their sessions with their tokens and still holds what it accepted for them. Sessions come
-    // back disconnected; accounts made before this call keep their passwords. A file of an
-    // earlier version, with passwords and tokens in the clear, is read and written hashed. A file
-    // not read whole (not JSON, or a value of the wrong shape) is set aside, numbered, with a log
-    // line (a KeptFile), and every account that could be read is kept.
+    // Keeps the accounts, the sessions, the messages not yet acknowledged and the record of those
+    // routed (messagesFor) in `file` (JSON, written whole at each change, hashes in place of
+    // passwords and tokens) and reads what an earlier service kept there: a service started again
+    // on the same file lets devices resume their sessions with their tokens, still holds what it
+    // accepted for them and still knows what it took from them (findSent). Sessions come back
+    // disconnected; accounts made before this call keep their passwords. A file of an earlier
+    // version, with passwords and tokens in the clear, is read and written hashed. A file not read
+    // whole (not JSON, a value of the wrong shape, or no "accounts" at all) is set aside,
+    // numbered, with a log line (a KeptFile), and every account that could be read is kept.
     void keepStateIn(std::filesystem::path file);
 
-    // Passwords good until their account logs off: a log-off the service takes ends the
-    // account's password, so that nothing logs in with it again (a copy kept elsewhere included)
-    // until createAccount gives the next. For a server that issues a password at each login.
+    // Passwords good until their account logs off: a log-off the service takes ends the password
+    // the session logged in with, so that nothing logs in with it again (a copy kept elsewhere
+    // included); a password createAccount gave since, for the next login, stays good. For a
+    // server that issues a password at each login.
     void setLogoffEndsPassword(bool ends) { logoffEndsPassword_ = ends; }
 
     // Connections. Unreachable: live connections drop and logins fail with 1003.
@@ -77,6 +79,9 @@ public:
     void failNextCall(int code);
     // The next log-off is refused with that code; the session stays.
     void failNextLogoff(int code, std::string description = {});
+    // The next `count` asks which sent messages the service took (findSent) fail with that code
+    // (by default as an answer that never came).
+    void failNextFindSent(int count, int code = 1004);
     // Every download fails / waits until releaseHeldDownloads().
     void setFailDownloads(bool fail) { failDownloads_ = fail; }
     void setHoldDownloads(bool hold) { holdDownloads_ = hold; }
@@ -91,8 +96,8 @@ public:
     // Messages accepted for the account and not yet acknowledged by its device.
     std::size_t heldMessageCount(const std::string& username) const;
     // Every message the service routed to the account (one-to-one, or to a group it is in),
-    // whether delivered at once or held for its next login, oldest first. The latest
-    // kRoutedKept are kept.
+    // whether delivered at once or held for its next login, oldest first, each once (a message
+    // sent again with the id of one taken is not routed again). The latest kRoutedKept are kept.
     std::vector<ImEnvelope> messagesFor(const std::string& username) const;
     static constexpr std::size_t kRoutedKept = 1000;
     std::optional<ImPushOptions> pushOptions(const std::string& username) const;
@@ -115,7 +120,8 @@ public:
     void submit(const std::string& token, ImEnvelope envelope, Reply<void> done) override;
     void acknowledge(const std::string& token, std::vector<std::string> messageIds) override;
     void redeliver(const std::string& token, Reply<void> done) override;
-    // Knows the messages it still holds and the latest kRoutedKept routed to each account.
+    // Knows the messages it still holds and the latest kRoutedKept routed to each account (kept
+    // across a restart with its state, keepStateIn).
     void findSent(const std::string& token, std::vector<std::string> messageIds,
                   Reply<std::vector<std::string>> done) override;
     void upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) override;
@@ -132,6 +138,7 @@ private:
     struct Account {
         std::string passwordHash;   // digest::secretHash form; empty: no password logs in
         std::string sessionHash;    // of the session's token, for its resumption after a restart
+        bool sessionUsesPassword = false;   // the session logged in with the password in force
         ImPushOptions push;
         std::vector<std::string> ignoredGroups;
         std::string liveToken;      // the session known in memory (sessions_)
@@ -159,6 +166,8 @@ private:
     Session* liveSession(const std::string& token);
     std::shared_ptr<ImServiceListener> listenerOf(const std::string& account);
     void deliver(const std::string& account, ImEnvelope envelope);
+    // Whether a message of that id from that sender was routed already (its record is kept).
+    bool routedBefore(const ImEnvelope& envelope) const;
     void deliverHeld(const std::string& account);
     // The session of `token` for `account`: the one in memory, or the one kept (by its hash)
     // from before a restart, brought back; null when the token is not the account's.
@@ -193,6 +202,8 @@ private:
     int sendFailureCode_ = 1011;
     std::optional<int> callFailure_;
     std::deque<Error> logoffFailures_;
+    int findSentFailures_ = 0;
+    int findSentFailureCode_ = 1004;
     bool failDownloads_ = false;
     bool holdDownloads_ = false;
     std::vector<std::function<void()>> heldDownloads_;

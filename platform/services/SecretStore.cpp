@@ -71,12 +71,14 @@ std::string folderKey(const std::filesystem::path& folder) {
 }
 
 // The owner-only file's secrets; a damaged file is set aside (its secrets are lost, as a reset
-// keyring loses them) and none are left. One that could not be set aside is an error: nothing is
-// written over it.
+// keyring loses them) and none are left. One that could not be read (a passing fault, such as too
+// many open files), or could not be set aside, is an error: nothing is written over it.
 Result<nlohmann::json> readFile(KeptFile& kept) {
     nlohmann::json secrets = nlohmann::json::object();
     const auto found = kept.read([&](const Json& document, std::vector<std::string>&) { secrets = document; },
                                  "the secrets it held are gone");
+    if (found == KeptFile::Found::Unread)
+        return Error(ErrorCode::IoError, kept.path().string() + " could not be read");
     if (found == KeptFile::Found::Damaged && kept.setAside().empty())
         return Error(ErrorCode::IoError, "the damaged " + kept.path().string() + " could not be set aside");
     return secrets;
@@ -135,24 +137,24 @@ Result<void> SecretStore::set(const std::string& name, const std::string& secret
     return kept.write(secrets->dump(), files::Access::OwnerOnly);
 }
 
-std::optional<std::string> SecretStore::get(const std::string& name) const {
+Result<std::optional<std::string>> SecretStore::get(const std::string& name) const {
     if (kind_ == Kind::SecretService) {
         GError* error = nullptr;
         const std::string folder = folderKey(folder_);
         gchar* found = secret_password_lookup_sync(schema(), nullptr, &error, "folder", folder.c_str(), "name",
                                                    name.c_str(), nullptr);
-        if (error) logLine("secrets", "the Secret Service did not answer for " + name + ": " + takeMessage(error));
-        if (!found) return std::nullopt;
+        if (error) {
+            if (found) secret_password_free(found);
+            return Error(ErrorCode::IoError, "the Secret Service did not answer for " + name + ": " + takeMessage(error));
+        }
+        if (!found) return std::optional<std::string>();
         std::string secret = found;
         secret_password_free(found);
-        return secret;
+        return std::optional<std::string>(std::move(secret));
     }
     KeptFile kept(file(), "secrets");
     auto secrets = readFile(kept);
-    if (!secrets) {
-        logLine("secrets", secrets.error().message);
-        return std::nullopt;
-    }
+    if (!secrets) return secrets.error();
     return json::text(*secrets, name);
 }
 

@@ -36,8 +36,10 @@ public:
     SecretStore& operator=(const SecretStore&) = delete;
 
     [[nodiscard]] Result<void> set(const std::string& name, const std::string& secret);
-    // nullopt when nothing is kept under `name` (or it cannot be read, which is logged).
-    std::optional<std::string> get(const std::string& name) const;
+    // nullopt when nothing is kept under `name`; an error when the store cannot be read (the
+    // Secret Service does not answer, or the file cannot be read: it is then left as it is, and
+    // set() and remove() refuse to write over it).
+    [[nodiscard]] Result<std::optional<std::string>> get(const std::string& name) const;
     [[nodiscard]] Result<void> remove(const std::string& name);
 
     Kind kind() const { return kind_; }

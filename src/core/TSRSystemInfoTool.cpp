@@ -85,7 +85,12 @@ std::optional<std::string> TSRSystemInfoTool::storedUserEPwd() {
         moveUserEPwdToSecretStore();
         return marker;
     }
-    return platform::services::SecretStore::standard().get(kLoginPassword);
+    auto kept = platform::services::SecretStore::standard().get(kLoginPassword);
+    if (!kept) {
+        platform::logLine("session", "the instant-messaging password cannot be read: " + kept.error().message);
+        return std::nullopt;
+    }
+    return *kept;
 }
 
 void TSRSystemInfoTool::moveUserEPwdToSecretStore() {

@@ -40,7 +40,8 @@ public:
     // the defaults hold only kEPwdKeptAside under "login_vexmo_pwd" (so that the key's presence
     // still tells that one is stored). Stores it; on failure neither place holds one.
     [[nodiscard]] static platform::Result<void> setUserEPwd(const std::string& ePwd);
-    // The stored password without the fallback; nullopt when none is stored.
+    // The stored password without the fallback; nullopt when none is stored, or when the secret
+    // store cannot be read now (logged; what it holds is left as it is).
     static std::optional<std::string> storedUserEPwd();
     // A password an earlier version kept in the clear in the defaults moves to the secret store
     // (called at launch; getUserEPwd does it too when it meets one).

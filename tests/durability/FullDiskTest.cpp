@@ -16,41 +16,26 @@
 #include "platform/media/ImageCodec.h"
 #include "platform/services/ImAccount.h"
 #include "platform/services/ImError.h"
+#include "platform/services/ImLocalService.h"
 #include "platform/services/ImMessage.h"
 #include "platform/services/ImMessageBody.h"
 #include "platform/services/ImMessageStore.h"
 #include "platform/testing/ImHeldSendService.h"
 #include "platform/testing/ImTestBed.h"
 #include "platform/testing/MainLoopTest.h"
+#include "platform/testing/ResourceLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <sys/resource.h>
 
 namespace {
 
 // While alive, no file may grow past `bytes`.
-class FileSizeLimit {
+class FileSizeLimit : public platform::testing::ResourceLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-    bool ok_ = false;
+    explicit FileSizeLimit(rlim_t bytes) : ResourceLimit(RLIMIT_FSIZE, bytes) {}
 };
 
 std::uintmax_t sizeOf(const std::filesystem::path& p) {
@@ -489,6 +474,82 @@ TEST_F(FullDiskTest, MessagesHeldBackForWantOfRoomComeWithoutARestartOnceThereIs
         EXPECT_EQ(bob.chat().conversationForChatter("alice", false)->unreadMessagesCount(), int(expected.size()));
         EXPECT_EQ(bob.events->offline.size(), 3u) << "handed over as the service's held messages";
     }
+}
+
+// The IM service's record (its accounts, what it holds and what it took) is written whole or not
+// at all: on a full disk the file keeps what it held, the console says the record is not kept, and
+// the next write once there is room holds everything, so that a service started again on it
+// still knows every message it took.
+TEST_F(FullDiskTest, TheIMServicesRecordKeepsWhatItHeldWhenItCannotBeWritten) {
+    const auto file = home() / "service" / "service.json";
+    auto service = platform::im::ImLocalService::create(home() / "service");
+    service->keepStateIn(file);
+    ASSERT_TRUE(service->createAccount("alice", "pw"));
+    ASSERT_TRUE(service->createAccount("bob", "pw"));
+    ASSERT_TRUE(service->sendAs("alice", textFromAlice("m1", "满之前", 1714000000001)));
+    runUntilIdle();
+    const auto before = platform::files::read(file);
+    ASSERT_TRUE(before);
+    {
+        platform::LogCapture log;
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.ok());
+        ASSERT_TRUE(service->sendAs("alice", textFromAlice("m2", "满时", 1714000000002)));
+        runUntilIdle();
+        EXPECT_TRUE(log.contains("the IM service's state is not kept")) << ::testing::PrintToString(log.lines());
+    }
+    EXPECT_EQ(platform::files::read(file).value_or(""), *before);
+    EXPECT_FALSE(hasLeftovers(file.parent_path()));
+    ASSERT_TRUE(service->sendAs("alice", textFromAlice("m3", "有空了", 1714000000003)));
+    runUntilIdle();
+
+    auto again = platform::im::ImLocalService::create(home() / "again");
+    again->keepStateIn(file);
+    std::vector<std::string> routed;
+    for (const auto& e : again->messagesFor("bob")) routed.push_back(e.messageId);
+    EXPECT_EQ(routed, (std::vector<std::string>{"m1", "m2", "m3"}));
+    EXPECT_EQ(again->heldMessageCount("bob"), 3u);
+}
+
+// A log-off that can neither reach the service nor be kept to be sent later (the disk is full) is
+// refused: the member stays logged in, with the session's secrets as they were, and is told (the
+// full disk, and the log-off's error); once there is room and the service can be reached, the
+// log-off goes through.
+TEST_F(FullDiskTest, ALogoffThatCanNeitherReachTheServiceNorBeKeptKeepsTheMemberLoggedIn) {
+    platform::testing::ImTestBed bed(home() / "im");
+    ASSERT_TRUE(bed.login("phoneA", "alice"));
+    auto& alice = bed.device("phoneA");
+    alice.chat().setIsAutoLoginEnabled(true);
+    const auto secrets = bed.folderOf("phoneA") / "Keychain" / "secrets.json";
+    const auto before = platform::files::read(secrets);
+    ASSERT_TRUE(before);
+    bed.service().setReachable(false);
+    bed.settle();
+    std::optional<std::optional<platform::Error>> answer;
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.ok());
+        alice.chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<platform::Error>& e) { answer = e; });
+        bed.settle();
+    }
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(*answer);
+    EXPECT_EQ((*answer)->status, platform::im::kImErrorConnectFailed);
+    EXPECT_EQ(toldFull(), 1);
+    EXPECT_TRUE(alice.chat().isLoggedIn());
+    EXPECT_TRUE(alice.chat().isAutoLoginEnabled());
+    EXPECT_EQ(platform::files::read(secrets).value_or(""), *before);
+
+    bed.service().setReachable(true);
+    advance(16);
+    ASSERT_TRUE(alice.chat().isConnected());
+    answer.reset();
+    alice.chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<platform::Error>& e) { answer = e; });
+    bed.settle();
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(*answer);
+    EXPECT_FALSE(alice.chat().isLoggedIn());
+    EXPECT_FALSE(bed.service().isOnline("alice"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/services/ImRemoteService.h"
 #include "platform/services/ImWire.h"
 #include "platform/services/RemoteImageLoader.h"
+#include "platform/testing/ImHeldSendService.h"
 #include "platform/testing/ImTestRecorder.h"
 #include "platform/testing/MainLoopTest.h"
 
@@ -73,6 +74,34 @@ protected:
         });
         EXPECT_TRUE(waitFor([&] { return done; }));
         return error;
+    }
+
+    // Sends a text from the device to `to` and kills the device before the service's answer
+    // reaches it: the service takes the message and the receiver's device stores it, while the
+    // sender's store still reads it as being delivered. Its id.
+    std::string sendAndKillBeforeTheAnswer(const std::string& name, const std::string& to, const std::string& receiver) {
+        auto held = std::make_shared<platform::testing::ImHeldSendService>(device(name).service);
+        device(name).client->setService(held);
+        const std::string id =
+            device(name).chat().asyncSendMessage(im::ImMessage::create(to, {im::ImMessageBody::text("到了吗")}))->messageId();
+        EXPECT_TRUE(waitFor([&] { return held->heldCount() == 1; }));
+        EXPECT_TRUE(waitFor([&] { return device(receiver).events->received.size() == 1; }));
+        // Stored on the receiver's device: the service holds it no more, and only its record is left.
+        EXPECT_TRUE(waitFor([&] { return sandbox_->imService()->heldMessageCount(to) == 0; }));
+        devices_.erase(name);
+        return id;
+    }
+    void restartSandbox() {
+        sandbox_.reset();
+        auto again = sandbox::SandboxServer::start({home() / "sandbox", {}, false, false});
+        ASSERT_TRUE(again) << again.error().message;
+        sandbox_ = std::move(*again);
+    }
+    // The device's one message with `chatter`, once the client has read it from its store.
+    std::shared_ptr<im::ImMessage> onlyMessageWith(Device& d, const std::string& chatter) {
+        auto page = d.chat().conversationForChatter(chatter, false)->loadNumbersOfMessages(20, INT64_MAX);
+        EXPECT_EQ(page.size(), 1u);
+        return page.empty() ? nullptr : page[0];
     }
 
     std::unique_ptr<sandbox::SandboxServer> sandbox_;
@@ -325,6 +354,90 @@ TEST_F(ImGatewayTest, AMessageWaitingForAKilledDeviceOutlivesARestartOfTheSandbo
         << ::testing::PrintToString(bob.events->events());
     const auto& got = bob.events->received.empty() ? bob.events->offline : bob.events->received;
     EXPECT_EQ(textOf(*got[0]), "等你回来");
+}
+
+// The sandbox stopped and started again between a send and the sender's ask about it (the
+// sender was killed before the service's answer reached it, and the receiver has the message
+// already): the service still knows that it took the message, and the sender shows it as sent.
+TEST_F(ImGatewayTest, AMessageTakenBeforeTheSandboxStartedAgainReadsAsSent) {
+    EXPECT_FALSE(login("phoneA", "alice"));
+    EXPECT_FALSE(login("phoneB", "bob"));
+    device("phoneA").chat().setIsAutoLoginEnabled(true);
+    sendAndKillBeforeTheAnswer("phoneA", "bob", "phoneB");
+    restartSandbox();
+
+    auto& alice = device("phoneA");
+    alice.client->applicationDidFinishLaunchingWithOptions(nullptr);
+    ASSERT_TRUE(waitFor([&] { return alice.chat().isConnected(); })) << ::testing::PrintToString(alice.events->events());
+    auto message = onlyMessageWith(alice, "bob");
+    ASSERT_TRUE(message);
+    ASSERT_TRUE(waitFor([&] { return message->deliveryState() != im::ImDeliveryState::Delivering; }));
+    EXPECT_EQ(message->deliveryState(), im::ImDeliveryState::Delivered);
+    EXPECT_EQ(alice.events->count("didReceiveMessageId bob 1011"), 0u);
+}
+
+// The sender's ask about a message whose outcome it lost gets no answer (the gateway never
+// answers it, or fails it): the client asks again on the same connection until the service
+// answers; with no answer for 30 s of connected time the message shows failed, and its resend
+// reaches the other side once.
+TEST_F(ImGatewayTest, AnAskAboutALostOutcomeThatGetsNoAnswerIsMadeAgain) {
+    using Fault = sandbox::SandboxServer::Fault;
+    // The first ask is never answered (it holds its connection until the client's time-out);
+    // the others are refused.
+    auto faults = [](std::size_t refused) {
+        std::vector<Fault> out{Fault::TimeOut};
+        out.insert(out.end(), refused, Fault::ServerError);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Fault> faults;
+        im::ImDeliveryState outcome;
+    };
+    const Case cases[] = {
+        {"one ask never answered, one refused, the third answered", faults(1), im::ImDeliveryState::Delivered},
+        {"no ask answered", faults(10), im::ImDeliveryState::Failed},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A sandbox without the connections of the case before.
+        devices_.clear();
+        restartSandbox();
+        // A sender and a receiver of their own for each case.
+        const std::string sender = "alice" + std::to_string(++n), receiver = "bob" + std::to_string(n);
+        for (const auto& account : {sender, receiver}) ASSERT_TRUE(sandbox_->imService()->createAccount(account, "pw"));
+        EXPECT_FALSE(login(sender, sender));
+        EXPECT_FALSE(login(receiver, receiver));
+        device(sender).chat().setIsAutoLoginEnabled(true);
+        const std::string id = sendAndKillBeforeTheAnswer(sender, receiver, receiver);
+        for (Fault f : c.faults) sandbox_->faultNext("im", "findSent", f);
+
+        auto& alice = device(sender);
+        alice.client->applicationDidFinishLaunchingWithOptions(nullptr);
+        ASSERT_TRUE(waitFor([&] { return alice.chat().isConnected(); }));
+        auto message = onlyMessageWith(alice, receiver);
+        ASSERT_TRUE(message);
+        ASSERT_TRUE(waitFor([&] { return sandbox_->faultsWaiting() == c.faults.size() - 1; }));
+        EXPECT_EQ(message->deliveryState(), im::ImDeliveryState::Delivering);
+        if (c.outcome == im::ImDeliveryState::Delivered) {
+            advance(platform::toSeconds(im::ImChatManager::kSentOutcomeRetry));
+            ASSERT_TRUE(waitFor([&] { return sandbox_->faultsWaiting() == 0; }));
+            advance(platform::toSeconds(im::ImChatManager::kSentOutcomeRetry));
+            ASSERT_TRUE(waitFor([&] { return message->deliveryState() == im::ImDeliveryState::Delivered; }));
+            EXPECT_EQ(std::count(alice.client->calls().begin(), alice.client->calls().end(), "reconnect"), 0);
+            continue;
+        }
+        advance(platform::toSeconds(im::ImChatManager::kSentOutcomeWait) - 1);
+        EXPECT_EQ(message->deliveryState(), im::ImDeliveryState::Delivering);
+        advance(1);
+        EXPECT_EQ(message->deliveryState(), im::ImDeliveryState::Failed);
+        alice.chat().asyncResendMessage(message);
+        ASSERT_TRUE(waitFor([&] { return message->deliveryState() == im::ImDeliveryState::Delivered; }));
+        EXPECT_EQ(message->messageId(), id);
+        EXPECT_EQ(sandbox_->imService()->messagesFor(receiver).size(), 1u);
+        EXPECT_EQ(device(receiver).events->received.size(), 1u);
+    }
 }
 
 // What a device asks the service when it lost something for want of room: which of its

@@ -520,6 +520,9 @@ TEST_F(SandboxServerTest, ADamagedStateIsReportedKeptAsideAndReplaced) {
     };
     const Case cases[] = {
         {"not an object", [](nlohmann::json& s) { s = nlohmann::json::array(); }, "it is not a JSON object"},
+        {"an empty object", [](nlohmann::json& s) { s = nlohmann::json::object(); }, "members is missing"},
+        {"no members", [](nlohmann::json& s) { s.erase("members"); }, "members is missing"},
+        {"members misspelt", [](nlohmann::json& s) { s["memebers"] = s["members"]; s.erase("members"); }, "members is missing"},
         {"members a list", [](nlohmann::json& s) { s["members"] = nlohmann::json::array(); }, "members is not an object"},
         {"a figure as text", [](nlohmann::json& s) { s["members"]["100200"]["fruit"]["usable"] = "1280"; },
          "members.100200.fruit.usable is not a whole number"},

@@ -889,6 +889,16 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.host_.sandbox()->imService()->failNextSends(1);
              return true;
          }},
+        {"im fail-find-sent", "COUNT", Kind::Stage,
+         "the next COUNT asks of the client which of its messages the IM service took (a message whose outcome it lost, "
+         "killed while the message was on its way) fail as asks that get no answer",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const std::string& count = a["COUNT"];
+             if (count.empty() || count.size() > 6 || count.find_first_not_of("0123456789") != std::string::npos)
+                 return d = "  im fail-find-sent COUNT", false;
+             r.host_.sandbox()->imService()->failNextFindSent(std::atoi(count.c_str()));
+             return true;
+         }},
         {"im drop", "SECONDS", Kind::Stage,
          "the IM service cannot be reached for SECONDS of clock time (its connections drop, logins and sends fail), then "
          "can again; the client reconnects on its own",

@@ -318,10 +318,13 @@ void SandboxServer::addServiceRoutes() {
     });
 }
 
-// An API operation meets the fault waiting for it (faultNext), else gets its usual answer.
+// An API operation, or an operation of the IM gateway, meets the fault waiting for it
+// (faultNext), else gets its usual answer.
 std::optional<FixtureReply> SandboxServer::handle(const FixtureRequest& request) {
     if (const std::string script = between(request.path, "/api/", ".php"); !script.empty()) {
         if (auto fault = takeFault(script, request.mod())) return faultyReply(*fault, request);
+    } else if (request.path.starts_with("/im/")) {
+        if (auto fault = takeFault("im", request.path.substr(4))) return faultyReply(*fault, request);
     }
     return answer(request);
 }

@@ -127,7 +127,9 @@ public:
                                         Fault::OtherUser};
     static const char* faultName(Fault fault);
     // The next request of that operation (any operation of the script when `mod` is empty)
-    // meets `fault`. Scripted replies (replyNext, failNext) come first. Thread-safe.
+    // meets `fault`. Scripted replies (replyNext, failNext) come first. The IM gateway's
+    // operations are the script "im" ("im", "findSent"): they meet the faults of the transport
+    // alike (a shape leaves their replies, which are no envelopes, as they are). Thread-safe.
     void faultNext(const std::string& script, const std::string& mod, Fault fault);
     // Faults not yet met by a request.
     std::size_t faultsWaiting();

@@ -109,6 +109,10 @@ public:
         }
     }
     bool has(const char* key) const { return damage_.empty() && object_.contains(key); }
+    // A key the object cannot do without (every version wrote it): its absence is the damage.
+    void required(const char* key) {
+        if (damage_.empty() && object_.is_object() && !object_.contains(key)) damage_ = at(key) + " is missing";
+    }
 
 private:
     const json* field(const char* key) const {
@@ -335,6 +339,8 @@ platform::Result<SandboxState> SandboxState::fromJson(const json& file) {
     SandboxState s;
     std::string damage;
     StateReader r(file, "", damage);
+    // The members make the world: a state without them is no state of a sandbox's.
+    r.required("members");
     r.number("nextId", s.nextId);
     r.number("port", s.port);
     r.recordMap<Member>("members", s.members, readMember);

@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/testing/MainLoopTest.h"
+#include "platform/testing/ResourceLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -132,4 +133,42 @@ TEST_F(KeptFileTest, ADamagedFileThatCannotBeSetAsideIsNeverWrittenOver) {
     EXPECT_EQ(written.error().code, ErrorCode::IoError);
     EXPECT_NE(written.error().message.find("is not written over"), std::string::npos) << written.error().message;
     EXPECT_EQ(files::read(file).value_or(""), damaged);
+}
+
+// A file that cannot be read at all (here the process has no descriptor left for it) is not
+// damaged: it stays where it is, whole, the log says the read failed, and nothing is written
+// over it until a read that works.
+TEST_F(KeptFileTest, AFileThatCannotBeReadIsLeftWhereItIsAndNeverWrittenOver) {
+    const fs::path file = home() / "state.json";
+    const std::string whole = R"({"a": 1})";
+    ASSERT_TRUE(files::writeAtomically(file, whole));
+    LogCapture log;
+    KeptFile kept(file, "owner");
+    bool called = false;
+    Found found = Found::Nothing;
+    {
+        platform::testing::ResourceLimit noDescriptors(RLIMIT_NOFILE,
+                                                       platform::testing::ResourceLimit::lowestFreeDescriptor());
+        ASSERT_TRUE(noDescriptors.ok());
+        found = kept.read([&](const Json&, std::vector<std::string>&) { called = true; }, "going on");
+    }
+    EXPECT_EQ(found, Found::Unread);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(kept.setAside().empty());
+    EXPECT_FALSE(files::exists(file.string() + ".damaged-1"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("owner: " + file.string() + " could not be read (", 0), 0u) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("it is left as it is and not written over"), std::string::npos) << log.lines()[0];
+    const auto written = kept.write(R"({"a": 2})");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, ErrorCode::IoError);
+    EXPECT_EQ(files::read(file).value_or(""), whole);
+
+    // Read again once the fault has passed: whole, and written as usual.
+    std::vector<long long> taken;
+    EXPECT_EQ(kept.read([&](const Json& d, std::vector<std::string>& damage) { takeNumbers(d, damage, taken); }, {}),
+              Found::Whole);
+    EXPECT_EQ(taken, std::vector<long long>{1});
+    ASSERT_TRUE(kept.write(R"({"a": 2})"));
+    EXPECT_EQ(files::read(file).value_or(""), R"({"a": 2})");
 }

@@ -238,6 +238,87 @@ TEST_F(ImAccountTest, ALogoffTheServiceRefusesKeepsTheAccountLoggedIn) {
     }
 }
 
+namespace {
+
+// Whether the service lets that secret (a password, or a session's token) log the account in.
+bool logsIn(ImLocalService& service, const std::string& account, const std::string& secret, bool isToken) {
+    std::optional<bool> answer;
+    service.login(account, secret, isToken, {}, [&](Result<ImLoginGrant> r) { answer = r.has_value(); });
+    RunLoop::main().runUntilIdle();
+    return answer.value_or(false);
+}
+
+}  // namespace
+
+// A log-off that cannot reach the service leaves the account on the device at once, and is owed
+// to the service: kept in the secret store, never in the clear, it reaches the service before
+// anything else as soon as the service can be reached (while the client runs, at its next start,
+// before its next login), and the session's token and the password it logged in with stop
+// logging in, a copy of them taken before included. A password given since for the next login
+// stays good.
+TEST_F(ImAccountTest, ALogoffThatCannotReachTheServiceIsSentAsSoonAsItCan) {
+    enum class Then { Waits, Restarts, LogsIn };
+    struct Case {
+        const char* name;
+        Then then;
+    };
+    const Case cases[] = {
+        {"the client waits", Then::Waits},
+        {"the client starts again", Then::Restarts},
+        {"the member logs in again", Then::LogsIn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImTestBed bed(home() / "owed" / c.name);
+        auto& service = bed.service();
+        service.setLogoffEndsPassword(true);
+        ASSERT_TRUE(bed.login("phoneA", "alice", "pw-1"));
+        auto* device = &bed.device("phoneA");
+        device->chat().setIsAutoLoginEnabled(true);
+        const std::string token = device->chat().sessionToken();
+        service.setReachable(false);
+        bed.settle();
+
+        std::optional<std::optional<Error>> answer;
+        device->chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<Error>& e) { answer = e; });
+        bed.settle();
+        ASSERT_TRUE(answer);
+        EXPECT_FALSE(*answer) << "the device leaves the account at once";
+        EXPECT_FALSE(device->chat().isLoggedIn());
+        EXPECT_FALSE(device->chat().isAutoLoginEnabled());
+        const auto folder = bed.folderOf("phoneA");
+        EXPECT_EQ(files::read(folder / "client.json").value_or("").find(token), std::string::npos);
+        EXPECT_NE(files::read(folder / "Keychain" / "secrets.json").value_or("").find(token), std::string::npos)
+            << "owed, in the secret store";
+
+        service.setReachable(true);
+        switch (c.then) {
+        case Then::Waits: advance(toSeconds(std::chrono::seconds(16))); break;
+        case Then::Restarts:
+            device = &bed.restart("phoneA");
+            device->client->applicationDidFinishLaunchingWithOptions(nullptr);
+            bed.settle();
+            break;
+        case Then::LogsIn: {
+            // A member's next login gives the account a new password first.
+            ASSERT_TRUE(service.createAccount("alice", "pw-2"));
+            EXPECT_TRUE(bed.login("phoneA", "alice", "pw-2"));
+            EXPECT_TRUE(device->chat().isConnected());
+            break;
+        }
+        }
+        const auto& calls = device->client->calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "owed logoff taken"), 1) << ::testing::PrintToString(calls);
+        EXPECT_FALSE(logsIn(service, "alice", token, true));
+        EXPECT_FALSE(logsIn(service, "alice", "pw-1", false));
+        EXPECT_EQ(files::read(folder / "Keychain" / "secrets.json").value_or("").find(token), std::string::npos)
+            << "owed no more";
+        if (c.then == Then::LogsIn) {
+            EXPECT_TRUE(device->chat().isConnected()) << "the new session goes on";
+        }
+    }
+}
+
 TEST_F(ImAccountTest, SecondDevicePushesTheFirstOut) {
     ASSERT_TRUE(bed_.login("phoneA", "alice"));
     ASSERT_TRUE(bed_.login("phoneB", "alice"));

@@ -1,6 +1,7 @@
 #include "platform/media/ImageCodec.h"
 #include "platform/services/ImAccount.h"
 #include "platform/services/ImError.h"
+#include "platform/testing/ImHeldSendService.h"
 #include "platform/testing/ImTestBed.h"
 #include "platform/testing/MainLoopTest.h"
 
@@ -225,6 +226,94 @@ TEST_F(ImChatTest, WhatWasOnItsWayWhenTheProcessEndedIsFailedAtTheNextStart) {
     EXPECT_EQ(page[0]->deliveryState(), ImDeliveryState::Delivered);
     ASSERT_EQ(b().events->received.size(), 1u);
     EXPECT_EQ(b().events->received[0]->messageId(), id);
+}
+
+// A message whose outcome was lost (the process ended while the service's answer was on its
+// way) is asked about until the service answers, without waiting for another connection: an ask
+// that fails is made again. When no answer comes for kSentOutcomeWait of connected time (time
+// without a connection does not count), the message fails, so that it can be resent; the
+// resend keeps its id, and the other side has it once.
+TEST_F(ImChatTest, AMessageWhoseOutcomeWasLostIsAskedAboutUntilTheServiceAnswers) {
+    struct Case {
+        const char* name;
+        int failedAsks;
+        bool dropped;   // the connection is lost for a minute while the asks fail
+        ImDeliveryState outcome;
+    };
+    const Case cases[] = {
+        {"two asks fail, the third is answered", 2, false, ImDeliveryState::Delivered},
+        {"no ask is answered", 1000, false, ImDeliveryState::Failed},
+        {"no ask is answered, and the connection drops meanwhile", 1000, true, ImDeliveryState::Failed},
+    };
+    const double retry = toSeconds(ImChatManager::kSentOutcomeRetry);
+    const double wait = toSeconds(ImChatManager::kSentOutcomeWait);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImTestBed bed(home() / ("lost-" + std::to_string(++n)));
+        ASSERT_TRUE(bed.login("phoneA", "alice"));
+        ASSERT_TRUE(bed.login("phoneB", "bob"));
+        bed.device("phoneA").chat().setIsAutoLoginEnabled(true);
+        // The service takes the message; its answer never reaches the device, killed first.
+        auto held = std::make_shared<platform::testing::ImHeldSendService>(bed.servicePtr());
+        bed.device("phoneA").client->setService(held);
+        const std::string id = bed.sendText("phoneA", "bob", "到了吗")->messageId();
+        bed.settle();
+        ASSERT_EQ(bed.device("phoneB").events->received.size(), 1u);
+        ASSERT_EQ(held->heldCount(), 1u);
+
+        auto& alice = bed.restart("phoneA");
+        bed.service().failNextFindSent(c.failedAsks);
+        alice.client->applicationDidFinishLaunchingWithOptions(nullptr);
+        bed.settle();
+        ASSERT_TRUE(alice.chat().isConnected());
+        auto page = alice.chat().conversationForChatter("bob", false)->loadNumbersOfMessages(20, INT64_MAX);
+        ASSERT_EQ(page.size(), 1u);
+        const auto message = page[0];
+        bed.settle();
+        auto asks = [&] { return std::count(alice.client->calls().begin(), alice.client->calls().end(), "findSent 1"); };
+        EXPECT_EQ(asks(), 1);
+        EXPECT_EQ(message->deliveryState(), ImDeliveryState::Delivering);
+
+        if (c.outcome == ImDeliveryState::Delivered) {
+            advance(retry);
+            EXPECT_EQ(message->deliveryState(), ImDeliveryState::Delivering);
+            advance(retry);
+            EXPECT_EQ(asks(), 3);
+            EXPECT_EQ(message->deliveryState(), ImDeliveryState::Delivered);
+            EXPECT_EQ(alice.events->count("didSendMessage bob ok"), 1u);
+            EXPECT_EQ(std::count(alice.client->calls().begin(), alice.client->calls().end(), "reconnect"), 0)
+                << "asked again on the same connection";
+            advance(wait);
+            EXPECT_EQ(asks(), 3) << "nothing left to ask about";
+            continue;
+        }
+        double waited = 0;
+        if (c.dropped) {
+            advance(20);
+            waited = 20;
+            bed.service().setReachable(false);
+            advance(60);
+            bed.service().setReachable(true);
+            for (int s = 0; s < 20 && !alice.chat().isConnected(); ++s) advance(1);
+            ASSERT_TRUE(alice.chat().isConnected());
+            EXPECT_EQ(message->deliveryState(), ImDeliveryState::Delivering) << "a minute unconnected does not count";
+        }
+        advance(wait - waited - 1);
+        EXPECT_EQ(message->deliveryState(), ImDeliveryState::Delivering);
+        EXPECT_GE(asks(), int((wait - 1) / retry));
+        advance(1);
+        EXPECT_EQ(message->deliveryState(), ImDeliveryState::Failed);
+        EXPECT_EQ(alice.events->count("didReceiveMessageId bob 1011"), 1u);
+
+        alice.chat().asyncResendMessage(message);
+        bed.settle();
+        EXPECT_EQ(message->deliveryState(), ImDeliveryState::Delivered);
+        EXPECT_EQ(message->messageId(), id);
+        auto& bob = bed.device("phoneB");
+        EXPECT_EQ(bob.events->received.size() + bob.events->offline.size(), 1u) << "received once";
+        EXPECT_EQ(bed.service().messagesFor("bob").size(), 1u) << "routed once";
+    }
 }
 
 TEST_F(ImChatTest, UnreadCountsFollowReceivingAndReading) {

@@ -138,6 +138,9 @@ TEST_F(ImLocalServiceTest, AKeptStateNotReadWholeIsSetAsideAndEveryReadableAccou
         {"sessions of unknown accounts", [](J& s) { s["sessions"] = {{"t1", 1}, {"t2", "nobody"}}; },
          "a session is not one of a known account", true, 1, true},
         {"accounts a list", [](J& s) { s["accounts"] = J::array(); }, "accounts is not an object", false, 0, false},
+        {"accounts misspelt", [](J& s) { s["acounts"] = s["accounts"]; s.erase("accounts"); }, "accounts is missing", false, 0,
+         false},
+        {"an empty object", [](J& s) { s = J::object(); }, "accounts is missing", false, 0, false},
         {"not an object", [](J& s) { s = J::array({s}); }, "it is not a JSON object", false, 0, false},
     };
     for (const auto& c : cases) {
@@ -213,6 +216,52 @@ TEST_F(ImLocalServiceTest, ALogoffEndsThePasswordWhereTheServiceSaysSo) {
         // The next login's password logs in.
         ASSERT_TRUE(restarted->createAccount("alice", "pw-2"));
         EXPECT_TRUE(logsIn(*restarted, loop_, "alice", "pw-2"));
+    }
+}
+
+// A log-off reaches a session the service knows from its file alone (it started again since the
+// session's login), and ends the password that session logged in with, not one given since for
+// the next login.
+TEST_F(ImLocalServiceTest, ALogoffEndsItsSessionsOwnPasswordAndReachesASessionFromBeforeARestart) {
+    struct Case {
+        const char* name;
+        bool restarted;
+        bool newPassword;
+    };
+    const Case cases[] = {
+        {"the same service", false, false},
+        {"a service started again", true, false},
+        {"a password given since", false, true},
+        {"started again, and a password given since", true, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = home() / std::to_string(++n);
+        auto start = [&] {
+            auto service = ImLocalService::create(folder / "files");
+            service->keepStateIn(folder / "service.json");
+            service->setLogoffEndsPassword(true);
+            return service;
+        };
+        auto service = start();
+        ASSERT_TRUE(service->createAccount("alice", "pw-1"));
+        std::string token;
+        service->login("alice", "pw-1", false, {}, [&](Result<ImLoginGrant> r) { token = r ? r->token : ""; });
+        runUntilIdle();
+        ASSERT_FALSE(token.empty());
+        if (c.newPassword) {
+            ASSERT_TRUE(service->createAccount("alice", "pw-2"));
+        }
+        if (c.restarted) service = start();
+
+        std::optional<Result<void>> off;
+        service->logoff(token, true, [&](Result<void> r) { off = r; });
+        runUntilIdle();
+        ASSERT_TRUE(off);
+        EXPECT_TRUE(*off) << off->error().message;
+        EXPECT_FALSE(logsIn(*service, loop_, "alice", "pw-1"));
+        EXPECT_EQ(logsIn(*service, loop_, "alice", "pw-2"), c.newPassword);
     }
 }
 
@@ -333,4 +382,41 @@ TEST_F(ImLocalServiceTest, TheKeptStateHoldsHashesOnlyAndAnEarlierFileIsHashed) 
     EXPECT_EQ(answer("bob", "bob-pw-1", false), 0);
     EXPECT_EQ(answer("alice", "wrong", false), kImErrorAuthenticationFailed);
     EXPECT_EQ(answer("alice", oldToken, true), kImErrorAuthenticationFailed);
+}
+
+// What the service took it still knows after it starts again on its file, whether or not the
+// receiver has acknowledged it since: a sender that lost the outcome asks and hears that it was
+// taken, and a message sent again with its id is taken without being routed twice.
+TEST_F(ImLocalServiceTest, AServiceStartedAgainStillKnowsWhatItTookAndTakesItOnce) {
+    ImTestBed bed(home() / "im");
+    bed.service().keepStateIn(stateFile());
+    ASSERT_TRUE(bed.login("phoneA", "alice"));
+    ASSERT_TRUE(bed.login("phoneB", "bob"));
+    const std::string taken = bed.sendText("phoneA", "bob", "收到了吗")->messageId();
+    bed.settle();
+    ASSERT_EQ(bed.device("phoneB").events->received.size(), 1u);
+    ASSERT_EQ(bed.service().heldMessageCount("bob"), 0u) << "acknowledged by bob's device";
+    const std::string token = bed.device("phoneA").chat().sessionToken();
+
+    auto again = ImLocalService::create(home() / "service-again");
+    again->keepStateIn(stateFile());
+    ASSERT_EQ(again->messagesFor("bob").size(), 1u);
+    auto alice = std::make_shared<Connection>();
+    bool resumed = false;
+    again->login("alice", token, true, alice, [&](Result<ImLoginGrant> g) { resumed = bool(g); });
+    runUntilIdle();
+    ASSERT_TRUE(resumed);
+    std::optional<Result<std::vector<std::string>>> found;
+    again->findSent(token, {"never-sent", taken}, [&](Result<std::vector<std::string>> r) { found = std::move(r); });
+    runUntilIdle();
+    ASSERT_TRUE(found && *found);
+    EXPECT_EQ(**found, std::vector<std::string>{taken});
+
+    std::optional<Result<void>> sent;
+    ImEnvelope resent = textTo("bob", taken);
+    again->submit(token, resent, [&](Result<void> r) { sent = r; });
+    runUntilIdle();
+    ASSERT_TRUE(sent && *sent);
+    EXPECT_EQ(again->messagesFor("bob").size(), 1u);
+    EXPECT_EQ(again->heldMessageCount("bob"), 0u) << "not handed over again";
 }

@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/testing/MainLoopTest.h"
+#include "platform/testing/ResourceLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,13 @@ mode_t modeOf(const std::filesystem::path& p) {
     struct stat st {};
     EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
     return st.st_mode & 0777;
+}
+
+// What the store holds under `name`; a store that cannot be read fails the test.
+std::optional<std::string> secret(const SecretStore& store, const std::string& name) {
+    auto kept = store.get(name);
+    EXPECT_TRUE(kept) << kept.error().message;
+    return kept ? *kept : std::nullopt;
 }
 
 // The tests run without a session bus (as CI does): the owner-only store.
@@ -40,21 +48,21 @@ TEST_F(SecretStoreTest, WithoutASecretServiceSecretsAreKeptInAnOwnerOnlyFile) {
     auto other = SecretStore::open(home() / "elsewhere");
     ASSERT_EQ(store.kind(), SecretStore::Kind::OwnerOnlyFile);
     EXPECT_EQ(store.file(), platform::paths::home() / "Library" / "Keychain" / "secrets.json");
-    EXPECT_FALSE(store.get("login_vexmo_pwd"));
+    EXPECT_FALSE(secret(store, "login_vexmo_pwd"));
     ASSERT_TRUE(store.set("login_vexmo_pwd", "e-secret"));
     ASSERT_TRUE(store.set("im.token", "t-secret"));
     ASSERT_TRUE(other->set("im.token", "another"));
     ::umask(previous);
     EXPECT_EQ(modeOf(store.file()), 0600u);
     EXPECT_EQ(modeOf(store.file().parent_path()), 0700u);
-    EXPECT_EQ(store.get("login_vexmo_pwd"), "e-secret");
-    EXPECT_EQ(store.get("im.token"), "t-secret");
-    EXPECT_EQ(other->get("im.token"), "another");
+    EXPECT_EQ(secret(store, "login_vexmo_pwd"), "e-secret");
+    EXPECT_EQ(secret(store, "im.token"), "t-secret");
+    EXPECT_EQ(secret(*other, "im.token"), "another");
 
     ASSERT_TRUE(store.remove("login_vexmo_pwd"));
     ASSERT_TRUE(store.remove("login_vexmo_pwd"));
-    EXPECT_FALSE(store.get("login_vexmo_pwd"));
-    EXPECT_EQ(store.get("im.token"), "t-secret");
+    EXPECT_FALSE(secret(store, "login_vexmo_pwd"));
+    EXPECT_EQ(secret(store, "im.token"), "t-secret");
     EXPECT_EQ(platform::files::read(store.file()).value_or("").find("e-secret"), std::string::npos);
     auto said = [&] {
         std::size_t n = 0;
@@ -65,10 +73,39 @@ TEST_F(SecretStoreTest, WithoutASecretServiceSecretsAreKeptInAnOwnerOnlyFile) {
 
     // A damaged file is set aside; the store goes on without what it held.
     ASSERT_TRUE(platform::files::writeAtomically(store.file(), "{cut", platform::files::Access::OwnerOnly));
-    EXPECT_FALSE(store.get("im.token"));
+    EXPECT_FALSE(secret(store, "im.token"));
     ASSERT_TRUE(store.set("im.token", "t-2"));
-    EXPECT_EQ(store.get("im.token"), "t-2");
+    EXPECT_EQ(secret(store, "im.token"), "t-2");
     EXPECT_TRUE(platform::files::exists(store.file().string() + ".damaged-1"));
+}
+
+// A passing fault that keeps the file from being read (no descriptor left, an I/O error) is not
+// damage: the read reports that it failed, the file stays where it is with every secret in it,
+// nothing is written over it, and once the fault has passed the secrets are all there.
+TEST_F(SecretStoreTest, ASecretsFileThatCannotBeReadIsLeftAsItIsAndNeverWrittenOver) {
+    auto& store = SecretStore::standard();
+    ASSERT_TRUE(store.set("login_vexmo_pwd", "e-secret"));
+    ASSERT_TRUE(store.set("im.token", "t-secret"));
+    const auto before = platform::files::read(store.file());
+    ASSERT_TRUE(before);
+    platform::LogCapture log;
+    {
+        using platform::testing::ResourceLimit;
+        ResourceLimit noDescriptors(RLIMIT_NOFILE, ResourceLimit::lowestFreeDescriptor());
+        ASSERT_TRUE(noDescriptors.ok());
+        auto read = store.get("im.token");
+        EXPECT_FALSE(read) << "a read that failed is not an empty store";
+        EXPECT_FALSE(store.set("im.token", "t-other"));
+        EXPECT_FALSE(store.remove("login_vexmo_pwd"));
+    }
+    EXPECT_EQ(platform::files::read(store.file()).value_or(""), *before);
+    auto folder = platform::files::list(store.file().parent_path());
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(*folder, std::vector<std::string>{"secrets.json"}) << "nothing set aside";
+    EXPECT_TRUE(log.contains("could not be read")) << ::testing::PrintToString(log.lines());
+    EXPECT_FALSE(log.contains("damaged")) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(secret(store, "login_vexmo_pwd"), "e-secret");
+    EXPECT_EQ(secret(store, "im.token"), "t-secret");
 }
 
 }  // namespace
