@@ -800,6 +800,23 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.host_.sandbox()->failNext(a["SCRIPT"], a["MOD"]);
              return true;
          }},
+        {"reply-hold", "SCRIPT MOD", Kind::Stage,
+         "the next request of that operation gets its usual answer (the sandbox's state changes as it comes), held on "
+         "its way until `reply-release`: a reply that comes late, after what the person does meanwhile",
+         [](ScenarioRunner& r, const Args& a, std::string&) {
+             r.host_.sandbox()->holdNext(a["SCRIPT"], a["MOD"]);
+             return true;
+         }},
+        {"reply-release", "", Kind::Stage, "the replies held by `reply-hold` arrive now",
+         [](ScenarioRunner& r, const Args&, std::string& d) {
+             auto& server = r.host_.sandbox()->server();
+             server.releaseHeld();
+             // Each held reply goes on its way before the client is awaited.
+             if (!r.loop_.runUntil([&server] { return server.heldCount() == 0; }, kReplyWaitLimit))
+                 return d = "  a held reply did not go", false;
+             r.settle();
+             return true;
+         }},
         {"im account", "ID PASSWORD", Kind::Stage, "an account on the instant-messaging service",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              auto made = r.host_.sandbox()->imService()->createAccount(a["ID"], a["PASSWORD"]);

@@ -318,12 +318,17 @@ void SandboxServer::addServiceRoutes() {
     });
 }
 
-// An API operation meets the fault waiting for it (faultNext), else gets its usual answer.
+// An API operation meets the fault waiting for it (faultNext), else gets its usual answer, held
+// on its way when a hold waits for it (holdNext).
 std::optional<FixtureReply> SandboxServer::handle(const FixtureRequest& request) {
-    if (const std::string script = between(request.path, "/api/", ".php"); !script.empty()) {
+    const std::string script = between(request.path, "/api/", ".php");
+    if (!script.empty()) {
         if (auto fault = takeFault(script, request.mod())) return faultyReply(*fault, request);
     }
-    return answer(request);
+    auto reply = answer(request);
+    if (reply && !script.empty() && takeHold(script, request.mod()))
+        return FixtureReply::heldUntilReleased(std::move(*reply));
+    return reply;
 }
 
 // An API operation goes to its handler (under the state's lock), then to its fixture reply,
