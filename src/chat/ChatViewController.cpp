@@ -345,7 +345,7 @@ void ChatViewController::loadMoreMessages() {
 
 void ChatViewController::applyPage(std::vector<std::shared_ptr<platform::im::ImMessage>> page, std::vector<ChatRow> rows) {
     // What the person reads before the page: the messages shown, whether the list is at its
-    // end, and the message at the top of the list and how far above it the top is.
+    // end, and the first message on screen with how far below the list's top it starts.
     std::unordered_set<std::string> shown;
     for (const auto& row : dataSource_)
         if (const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row)) shown.insert((*model)->messageId);
@@ -358,31 +358,32 @@ void ChatViewController::applyPage(std::vector<std::shared_ptr<platform::im::ImM
         }
     }
 
+    const std::size_t oldRowCount = dataSource_.size();
     messages_ = std::move(page);
     dataSource_ = std::move(rows);
     tableView_->reloadData();
 
-    // The page brings older messages above those shown before (a time row heading the first of
-    // those goes with it), and may bring messages handed over late, put in their places by time
-    // below: both are new rows, whose attachments were never asked for.
-    std::size_t above = dataSource_.size();
-    bool late = false;
+    // The page brings older messages above those shown before, and may bring messages handed
+    // over late, put in their places by time below the first of those: both are new rows, whose
+    // attachments were never asked for.
+    bool late = false, pastShown = false;
     std::vector<std::shared_ptr<MessageModel>> fetch;
     for (std::size_t i = 0; i < dataSource_.size(); ++i) {
         auto model = modelAt(i);
         if (!model) continue;
-        if (shown.count(model->messageId) == 0) {
-            late = late || above < dataSource_.size();
-            fetch.push_back(std::move(model));
-        } else if (above == dataSource_.size()) {
-            above = i > 0 && !modelAt(i - 1) ? i - 1 : i;
+        if (shown.count(model->messageId) != 0) {
+            pastShown = true;
+            continue;
         }
+        late = late || pastShown;
+        fetch.push_back(std::move(model));
     }
     const auto rowPath = [](std::size_t row) { return IndexPath{0, static_cast<int>(row)}; };
     if (!late) {
         // Older messages only: the row just above those shown before stays at the top (on the
         // first page, the last row); a page that added no row leaves the table where it is.
-        if (above > 0) tableView_->scrollToRowAtIndexPath(rowPath(above - 1), platform::ui::TableViewScrollPosition::Top, false);
+        const std::size_t added = dataSource_.size() > oldRowCount ? dataSource_.size() - oldRowCount : 0;
+        if (added > 0) tableView_->scrollToRowAtIndexPath(rowPath(added - 1), platform::ui::TableViewScrollPosition::Top, false);
     } else if (atEnd) {
         tableView_->scrollToRowAtIndexPath(rowPath(dataSource_.size() - 1), platform::ui::TableViewScrollPosition::Bottom, false);
     } else if (auto row = reading ? rowOfMessage(reading->first) : std::nullopt) {
