@@ -631,6 +631,15 @@ void ImLocalService::store(const std::string& token, const std::filesystem::path
         post([done = std::move(done)] { done(imError(kImErrorNotConnected)); });
         return;
     }
+    post([done = std::move(done), kept = keepFile(session->account, file)]() mutable { done(std::move(kept)); });
+}
+
+Result<std::string> ImLocalService::storeAs(const std::string& from, const std::filesystem::path& file) {
+    if (!accounts_.count(from)) return imError(kImErrorNotLoggedIn, "no such sender");
+    return keepFile(from, file);
+}
+
+Result<std::string> ImLocalService::keepFile(const std::string& account, const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::create_directories(folder_ / "files", ec);
     std::string name = randomHex(16) + plainExtension(file.filename().string());
@@ -639,14 +648,11 @@ void ImLocalService::store(const std::string& token, const std::filesystem::path
     auto bytes = files::read(file);
     Result<void> stored = bytes ? files::writeAtomically(target, *bytes) : Result<void>(bytes.error());
     if (!stored) {
-        note("upload failed " + session->account + ": " + stored.error().message);
-        post([done = std::move(done), msg = stored.error().message] { done(imError(kImErrorAttachmentUpload, msg)); });
-        return;
+        note("upload failed " + account + ": " + stored.error().message);
+        return imError(kImErrorAttachmentUpload, stored.error().message);
     }
-    note("upload " + session->account + " " + name);
-    post([done = std::move(done), remote = (fileBaseUrl_.empty() ? std::string(kRemotePrefix) : fileBaseUrl_) + name] {
-        done(remote);
-    });
+    note("upload " + account + " " + name);
+    return (fileBaseUrl_.empty() ? std::string(kRemotePrefix) : fileBaseUrl_) + name;
 }
 
 void ImLocalService::download(const std::string& token, const std::string& remotePath,

@@ -50,6 +50,9 @@ public:
     // A one-to-one message the service sends on behalf of one of its own accounts (a system or
     // demo sender), delivered at once or held for the next login like a submitted one.
     [[nodiscard]] Result<void> sendAs(const std::string& from, ImEnvelope envelope);
+    // A file the service keeps as the account's upload would (for what sendAs sends): the remote
+    // path a body names it by.
+    [[nodiscard]] Result<std::string> storeAs(const std::string& from, const std::filesystem::path& file);
 
     // Keeps the accounts, the sessions, the messages not yet acknowledged and the record of those
     // routed (messagesFor) in `file` (JSON, written whole at each change, hashes in place of
@@ -181,8 +184,10 @@ private:
     template <typename F>
     void post(F&& f);
     void note(std::string line);
-    // The upload itself: the file stored under a name of the service's.
+    // The upload itself, for a session; and the file kept under a name of the service's, with
+    // its remote path.
     void store(const std::string& token, const std::filesystem::path& file, Reply<std::string> done);
+    Result<std::string> keepFile(const std::string& account, const std::filesystem::path& file);
     // Takes what it can of the kept state's document, naming each value it could not take.
     void readState(const Json& kept, std::vector<std::string>& damage);
     // Writes the kept state (see keepStateIn), when there is a file to keep it in.

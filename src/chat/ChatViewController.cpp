@@ -35,6 +35,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <variant>
 
 using platform::DispatchQueue;
 using platform::ui::Color;
@@ -330,30 +335,63 @@ void ChatViewController::loadMoreMessages() {
         auto page = self->conversation_ ? self->conversation_->loadNumbersOfMessages(count, before)
                                         : std::vector<std::shared_ptr<platform::im::ImMessage>>{};
         if (page.empty()) return;
-        const std::size_t oldRowCount = self->dataSource_.size();
         // chatTagDate stays: the page is read against the last time row already emitted.
         auto rows = self->formatMessages(page);
-        DispatchQueue::main()->async([weak, page = std::move(page), rows = std::move(rows), oldRowCount]() mutable {
-            if (auto self = weak.lock()) self->applyPage(std::move(page), std::move(rows), oldRowCount);
+        DispatchQueue::main()->async([weak, page = std::move(page), rows = std::move(rows)]() mutable {
+            if (auto self = weak.lock()) self->applyPage(std::move(page), std::move(rows));
         });
     });
 }
 
-void ChatViewController::applyPage(std::vector<std::shared_ptr<platform::im::ImMessage>> page, std::vector<ChatRow> rows,
-                                   std::size_t oldRowCount) {
+void ChatViewController::applyPage(std::vector<std::shared_ptr<platform::im::ImMessage>> page, std::vector<ChatRow> rows) {
+    // What the person reads before the page: the messages shown, whether the list is at its
+    // end, and the first message on screen with how far below the list's top it starts.
+    std::unordered_set<std::string> shown;
+    for (const auto& row : dataSource_)
+        if (const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row)) shown.insert((*model)->messageId);
+    const bool atEnd = tableView_->contentOffset().y >= tableView_->maximumContentOffset().y - 0.5;
+    std::optional<std::pair<std::string, double>> reading;
+    for (const auto& path : tableView_->indexPathsForVisibleRows()) {
+        if (auto model = modelAt(static_cast<std::size_t>(path.row))) {
+            reading.emplace(model->messageId, tableView_->rectForRowAtIndexPath(path).y() - tableView_->contentOffset().y);
+            break;
+        }
+    }
+
+    const std::size_t oldRowCount = dataSource_.size();
     messages_ = std::move(page);
     dataSource_ = std::move(rows);
     tableView_->reloadData();
-    // The row just above those shown before stays at the top (on the first page, the last
-    // row); a page that added no row leaves the table where it is.
-    const std::size_t newRowCount = dataSource_.size();
-    const std::size_t added = newRowCount > oldRowCount ? newRowCount - oldRowCount : 0;
-    if (added > 0) tableView_->scrollToRowAtIndexPath(IndexPath{0, static_cast<int>(added - 1)},
-                                                      platform::ui::TableViewScrollPosition::Top, false);
-    // The rows the page added at the top are those whose attachments were never asked for.
+
+    // The page brings older messages above those shown before, and may bring messages handed
+    // over late, put in their places by time below the first of those: both are new rows, whose
+    // attachments were never asked for.
+    bool late = false, pastShown = false;
     std::vector<std::shared_ptr<MessageModel>> fetch;
-    for (std::size_t i = 0; i < added; ++i)
-        if (auto model = modelAt(i)) fetch.push_back(std::move(model));
+    for (std::size_t i = 0; i < dataSource_.size(); ++i) {
+        auto model = modelAt(i);
+        if (!model) continue;
+        if (shown.count(model->messageId) != 0) {
+            pastShown = true;
+            continue;
+        }
+        late = late || pastShown;
+        fetch.push_back(std::move(model));
+    }
+    const auto rowPath = [](std::size_t row) { return IndexPath{0, static_cast<int>(row)}; };
+    if (!late) {
+        // Older messages only: the row just above those shown before stays at the top (on the
+        // first page, the last row); a page that added no row leaves the table where it is.
+        const std::size_t added = dataSource_.size() > oldRowCount ? dataSource_.size() - oldRowCount : 0;
+        if (added > 0) tableView_->scrollToRowAtIndexPath(rowPath(added - 1), platform::ui::TableViewScrollPosition::Top, false);
+    } else if (atEnd) {
+        tableView_->scrollToRowAtIndexPath(rowPath(dataSource_.size() - 1), platform::ui::TableViewScrollPosition::Bottom, false);
+    } else if (auto row = reading ? rowOfMessage(reading->first) : std::nullopt) {
+        // The message read at the top stays where it was on the screen.
+        tableView_->scrollToRowAtIndexPath(rowPath(*row), platform::ui::TableViewScrollPosition::Top, false);
+        const double y = tableView_->rectForRowAtIndexPath(rowPath(*row)).y() - reading->second;
+        tableView_->setContentOffset({tableView_->contentOffset().x, y}, false);
+    }
     if (fetch.empty()) return;
     messageQueue_->async([weak = weakSelf(), fetch = std::move(fetch)] {
         if (auto self = weak.lock())

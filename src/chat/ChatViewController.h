@@ -236,8 +236,9 @@ private:
     std::optional<std::size_t> rowOfMessage(const std::string& messageId) const;
     // In one table update, `model` takes the place of the row showing its message.
     void replaceRow(const std::shared_ptr<MessageModel>& model);
-    void applyPage(std::vector<std::shared_ptr<platform::im::ImMessage>> page, std::vector<ChatRow> rows,
-                   std::size_t oldRowCount);
+    // A page in place of the rows shown: the older messages above them, and those handed over
+    // late in their places by time; the list keeps the place read (its end, when it showed it).
+    void applyPage(std::vector<std::shared_ptr<platform::im::ImMessage>> page, std::vector<ChatRow> rows);
     void appendRows(std::vector<ChatRow> rows);
     void emptyRows();
     // Sending: the message goes to the conversation's chatter with the chat's extension; its

@@ -6,6 +6,7 @@ using platform::ui::Size;
 
 VXChatImageBubbleView::VXChatImageBubbleView(const platform::ui::Rect& frame)
     : VXChatBaseBubbleView(frame), imageView_(std::make_shared<platform::ui::ImageView>()) {
+    imageView_->setAccessibilityIdentifier("bubbleImageView");
     addSubview(imageView_);
 }
 

@@ -156,6 +156,59 @@ TEST_F(ChatViewControllerTest, OfflineMessagesRebuildTheListWithOneMorePage) {
     EXPECT_EQ(chat_->messages().size(), 30u);
 }
 
+// A message handed over late, after the chat loaded (as the service hands over what it held when
+// the client comes back), goes into its place by time with its picture fetched like any other,
+// and the chat stays where it was read: at its end when it showed its end, else with the message
+// read at its top where it was.
+TEST_F(ChatViewControllerTest, AMessageHandedOverLateGoesIntoItsPlaceWholeAndTheChatStaysWhereItWasRead) {
+    const struct {
+        const char* name;
+        bool atEnd;
+    } cases[] = {{"read at its end", true}, {"read further up", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        withPeer()->removeAllMessages();
+        // Each with a time row of its own: a list taller than the screen.
+        for (int i = 0; i < 20; ++i) stored(clockText(9 * 3600 + i * 61), "t" + std::to_string(i));
+        open();
+        auto* table = chat_->tableView();
+        if (!c.atEnd) {
+            table->scrollToRowAtIndexPath({0, 11}, platform::ui::TableViewScrollPosition::Top, false);
+            table->setContentOffset({0, table->contentOffset().y + 12}, false);
+            driver_.settle();
+        }
+        // The first message on screen and how far above it the list's top is.
+        auto reading = [&] {
+            for (const auto& path : table->indexPathsForVisibleRows()) {
+                auto model = modelAt(static_cast<std::size_t>(path.row));
+                if (!model || model->type != MessageModel::Text) continue;
+                return model->content + "@" + std::to_string(table->rectForRowAtIndexPath(path).y() - table->contentOffset().y);
+            }
+            return std::string();
+        };
+        const auto readBefore = reading();
+        ASSERT_EQ(table->contentOffset().y >= table->maximumContentOffset().y, c.atEnd);
+
+        bed_.service().dropConnection(kOwn);
+        driver_.settle();
+        auto picture = ImMessage::create(kOwn, {ImMessageBody::image(ChatScreenTest::picture(120, 90), "image.jpg")});
+        peer().chat().asyncSendMessage(picture);
+        driver_.settle();
+        ASSERT_EQ(rows().size(), 40u);
+        driver_.advance(3);   // the client is back, and what the service held comes
+        driver_.settle();
+
+        ASSERT_EQ(rows().size(), 42u);
+        ASSERT_EQ(lastModel()->type, MessageModel::Image);
+        EXPECT_EQ(lastModel()->messageId, picture->messageId());
+        EXPECT_TRUE(lastModel()->thumbnailImage);
+        if (c.atEnd) EXPECT_DOUBLE_EQ(table->contentOffset().y, table->maximumContentOffset().y);
+        else EXPECT_EQ(reading(), readBefore);
+        nav_->popViewController(false);
+        driver_.settle();
+    }
+}
+
 // --- appending -------------------------------------------------------------------------------
 
 TEST_F(ChatViewControllerTest, AnOwnTextShowsDeliveringAtOnceAndDeliveredWhenTheServiceAnswers) {

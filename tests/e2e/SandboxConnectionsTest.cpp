@@ -8,6 +8,7 @@
 
 #include "platform/testing/RecordingProbe.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,44 @@ TEST_F(SandboxConnectionsTest, AnUploadedBookListsBackInItsOrderWithItsMembersMa
     EXPECT_EQ(values(rest, "contactName"), (std::vector<std::string>{"联系人20", "联系人21", "联系人22"}));
     EXPECT_EQ(meet([&](auto& r) { r.loadConnectionsListWithUserId(kDemo, rest.back()["contactId"]); })["friendList"],
               json::array());
+}
+
+// One world: a member in the book shows their own industry, company and job, as the network
+// lists show them, whatever the card says; a non-member shows the card's.
+TEST_F(SandboxConnectionsTest, AMemberInTheBookShowsTheirOwnFiguresANonMemberTheCards) {
+    struct Contact {
+        const char* mobile;
+        const char* company;
+        const char* job;
+        const char* listed;   // industry | company | job as listed back
+    };
+    const Contact book[] = {
+        {sandbox::SandboxServer::kDemoMobile, "果园", "园丁", "信息传输、软件和信息技术服务业|特萨罗|产品经理"},
+        {"13900000032", " ", "老师", "娱乐|小刘直播|主播"},
+        {"13900000031", "筑城设计院", "工程师", "互联网|海风科技|工程师"},
+        {"13700001000", "四通快递", "司机", "|四通快递|司机"},
+    };
+    std::vector<TSRConnectionsElement> upload;
+    for (const auto& c : book) {
+        TSRConnectionsElement e;
+        e.contactName = c.mobile;
+        e.mobileNumber = c.mobile;
+        e.userIndustry = "";
+        e.userCompany = c.company;
+        e.userJob = c.job;
+        upload.push_back(e);
+    }
+    ASSERT_EQ(meet([&](auto& r) { r.uploadContactsWithUserId(kDemo, upload); }).value("resultCode", ""), "0");
+    const json listed = meet([](auto& r) { r.loadConnectionsListWithUserId(kDemo, ""); })["friendList"];
+    ASSERT_EQ(listed.size(), std::size(book));
+    for (std::size_t i = 0; i < std::size(book); ++i) {
+        SCOPED_TRACE(book[i].mobile);
+        const auto& row = listed[i];
+        EXPECT_EQ(row.value("userIndustry", "?") + "|" + row.value("userCompany", "?") + "|" + row.value("userJob", "?"),
+                  book[i].listed);
+    }
+    EXPECT_EQ(values(listed, "isTessaroUser"), (std::vector<std::string>{"1", "1", "1", "0"}));
+    EXPECT_EQ(values(listed, "userNickName"), (std::vector<std::string>{"特萨体验号", "人气王小刘", "海风", "?"}));
 }
 
 TEST_F(SandboxConnectionsTest, TheNetworkComesOnTwoLevelsAndTheVisitorsAndAgentsPageByTheirCursors) {

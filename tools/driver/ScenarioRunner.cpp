@@ -604,8 +604,18 @@ bool ScenarioRunner::sendFrom(const Arguments& args, std::shared_ptr<platform::i
     }
     const std::string& from = args["FROM"];
     if (diskRoom_) {
-        // The peer's phone has a disk of its own: its message reaches the service as it would.
-        if (body->hasAttachment()) return detail = "  while the disk is full, peers send texts and places", false;
+        // The peer's phone has a disk of its own, and so has the service: the message reaches the
+        // service as it would, a picture's file stored there as the peer's upload stores it.
+        if (body->hasAttachment()) {
+            if (body->localPath().empty())
+                return detail = "  while the disk is full, peers send texts, places and pictures", false;
+            setDiskFull(false);
+            auto remote = host_.sandbox()->imService()->storeAs(from, body->localPath());
+            setDiskFull(true);
+            if (!remote) return detail = "  " + remote.error().message, false;
+            body->setRemotePath(*remote);
+            body->setThumbnailRemotePath(*remote);
+        }
         platform::im::ImEnvelope envelope;
         envelope.messageId = platform::im::ImMessage::create(args["TO"], {body})->messageId();
         envelope.to = args["TO"];
@@ -800,6 +810,23 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.host_.sandbox()->failNext(a["SCRIPT"], a["MOD"]);
              return true;
          }},
+        {"reply-hold", "SCRIPT MOD", Kind::Stage,
+         "the next request of that operation gets its usual answer (the sandbox's state changes as it comes), held on "
+         "its way until `reply-release`: a reply that comes late, after what the person does meanwhile",
+         [](ScenarioRunner& r, const Args& a, std::string&) {
+             r.host_.sandbox()->holdNext(a["SCRIPT"], a["MOD"]);
+             return true;
+         }},
+        {"reply-release", "", Kind::Stage, "the replies held by `reply-hold` arrive now",
+         [](ScenarioRunner& r, const Args&, std::string& d) {
+             auto& server = r.host_.sandbox()->server();
+             server.releaseHeld();
+             // Each held reply goes on its way before the client is awaited.
+             if (!r.loop_.runUntil([&server] { return server.heldCount() == 0; }, kReplyWaitLimit))
+                 return d = "  a held reply did not go", false;
+             r.settle();
+             return true;
+         }},
         {"im account", "ID PASSWORD", Kind::Stage, "an account on the instant-messaging service",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              auto made = r.host_.sandbox()->imService()->createAccount(a["ID"], a["PASSWORD"]);
@@ -828,9 +855,16 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
         {"im send-image", "FROM TO FILE [JSON]", Kind::Stage,
          "a picture from another account; FILE relative to the scenario",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             auto picture = platform::media::decodeImageFile(r.inScenarioFolder(a["FILE"]));
+             const auto source = r.inScenarioFolder(a["FILE"]);
+             auto picture = platform::media::decodeImageFile(source);
              if (!picture) return d = "  " + picture.error().message, false;
              const auto name = std::filesystem::path(a["FILE"]).filename().string();
+             // With this phone's disk full the file goes as it is: encoding it here would need
+             // room, and the peer's phone has a disk of its own.
+             if (r.diskRoom_) {
+                 const platform::im::ImSize size{double(picture->width), double(picture->height)};
+                 return r.sendFrom(a, ImMessageBody::imageFile(source, name, size), d);
+             }
              return r.sendFrom(a, ImMessageBody::image(std::move(*picture), name), d);
          }},
         {"im send-voice", "FROM TO FILE [JSON]", Kind::Stage,
@@ -916,8 +950,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          }},
         {"disk", "full|room", Kind::Stage,
          "with `full`, the disk has no room left: every write to a file fails as on a full disk, the client's and the "
-         "sandbox's (peers' messages still come, their phones have disks of their own, as texts and places); `room` "
-         "gives it back",
+         "sandbox's (peers' messages still come, as texts, places and pictures: their phones, and the service's store "
+         "of what they send, have disks of their own); `room` gives it back",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              if (a["full|room"] != "full" && a["full|room"] != "room") return d = "  disk full|room", false;
              r.setDiskFull(a["full|room"] == "full");

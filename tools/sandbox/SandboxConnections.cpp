@@ -85,7 +85,7 @@ SandboxServer::Answer SandboxServer::memberContactUpload(const Request& r) {
 }
 
 // The uploaded book, newest id first, each contact who is a member or a person of the network
-// marked with who they are.
+// marked and shown as who they are.
 SandboxServer::Answer SandboxServer::memberGetContact(const Request& r) {
     const Member* m = findMember(r.field("userId"));
     const std::string cursor = r.field("minContactId");
@@ -105,12 +105,12 @@ SandboxServer::Answer SandboxServer::memberGetContact(const Request& r) {
                 userId = id;
             }
         }
-        if (auto who = userId.empty() ? std::nullopt : identityLocked(userId)) {
-            entry.update({{"isTessaroUser", "1"},
-                          {"userId", userId},
-                          {"userNickName", who->nickName},
-                          {"userAvatar", who->avatar},
-                          {"vipState", who->vipState}});
+        // A member is listed as who they are, with their own industry, company and job, as the
+        // network lists show them; a non-member keeps what the card says.
+        if (!userId.empty() && knownLocked(userId)) {
+            entry.update(
+                {{"isTessaroUser", "1"}, {"userId", userId}, {"userNickName", ""}, {"userAvatar", ""}, {"vipState", ""}});
+            showIdentitiesLocked(entry);
         }
         page.push_back(std::move(entry));
     }

@@ -1,5 +1,5 @@
 // The sandbox's fault mode: replies that go wrong on purpose, per operation, for the fault
-// matrix tests and the monkey.
+// matrix tests and the monkey; and replies held on their way, for the scenarios.
 
 #include "tools/sandbox/SandboxServer.h"
 
@@ -110,6 +110,19 @@ std::size_t SandboxServer::faultsWaiting() {
     std::size_t n = 0;
     for (const auto& [key, faults] : faults_) n += faults.size();
     return n;
+}
+
+void SandboxServer::holdNext(const std::string& script, const std::string& mod) {
+    std::lock_guard l(faultsMutex_);
+    ++holds_[{script, mod}];
+}
+
+bool SandboxServer::takeHold(const std::string& script, const std::string& mod) {
+    std::lock_guard l(faultsMutex_);
+    auto it = holds_.find({script, mod});
+    if (it == holds_.end()) return false;
+    if (--it->second == 0) holds_.erase(it);
+    return true;
 }
 
 std::optional<SandboxServer::Fault> SandboxServer::takeFault(const std::string& script, const std::string& mod) {

@@ -319,14 +319,19 @@ void SandboxServer::addServiceRoutes() {
 }
 
 // An API operation, or an operation of the IM gateway, meets the fault waiting for it
-// (faultNext), else gets its usual answer.
+// (faultNext), else gets its usual answer, an API operation's held on its way when a hold waits
+// for it (holdNext).
 std::optional<FixtureReply> SandboxServer::handle(const FixtureRequest& request) {
-    if (const std::string script = between(request.path, "/api/", ".php"); !script.empty()) {
+    const std::string script = between(request.path, "/api/", ".php");
+    if (!script.empty()) {
         if (auto fault = takeFault(script, request.mod())) return faultyReply(*fault, request);
     } else if (request.path.starts_with("/im/")) {
         if (auto fault = takeFault("im", request.path.substr(4))) return faultyReply(*fault, request);
     }
-    return answer(request);
+    auto reply = answer(request);
+    if (reply && !script.empty() && takeHold(script, request.mod()))
+        return FixtureReply::heldUntilReleased(std::move(*reply));
+    return reply;
 }
 
 // An API operation goes to its handler (under the state's lock), then to its fixture reply,

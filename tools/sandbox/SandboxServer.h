@@ -133,6 +133,9 @@ public:
     void faultNext(const std::string& script, const std::string& mod, Fault fault);
     // Faults not yet met by a request.
     std::size_t faultsWaiting();
+    // The next request of that operation gets its usual answer (the state changes as it comes),
+    // held on its way until server().releaseHeld(): a reply that comes late. Thread-safe.
+    void holdNext(const std::string& script, const std::string& mod);
     // The reply of another member than `userId` that the fault OtherUser answers for.
     static std::string otherUserThan(const std::string& userId);
 
@@ -183,6 +186,8 @@ private:
     std::optional<platform::testing::FixtureReply> answer(const Request& request);
     // SandboxFaults.cpp: the fault waiting for this operation, taken; and the reply it makes.
     std::optional<Fault> takeFault(const std::string& script, const std::string& mod);
+    // Whether the reply to this operation is to be held (holdNext), the hold taken.
+    bool takeHold(const std::string& script, const std::string& mod);
     std::optional<platform::testing::FixtureReply> faultyReply(Fault fault, const Request& request);
     std::optional<platform::testing::FixtureReply> fixtureReply(const std::string& script, const std::string& mod) const;
     platform::testing::FixtureReply gatewayReply(const Request& request);
@@ -418,6 +423,7 @@ private:
     bool configuredClient_ = false;
     std::mutex faultsMutex_;
     std::map<std::pair<std::string, std::string>, std::vector<Fault>> faults_;   // by script and mod ("": any)
+    std::map<std::pair<std::string, std::string>, int> holds_;                    // by script and mod
 };
 
 }  // namespace sandbox

@@ -67,6 +67,16 @@ void MyEmployeeViewController::viewWillAppear(bool animated) {
 void MyEmployeeViewController::viewWillDisappear(bool animated) {
     TSRBaseViewController2::viewWillDisappear(animated);
     httpManager_->setDelegate(nullptr);
+    // A work or gift order still out as another screen covers this one is answered to nobody
+    // here, so its entry would never be taken and the next answer would settle the wrong order.
+    // Such orders are given up with their request object (which still finishes them and keeps
+    // the shared market up to date), so that no answer to them can come after the return; the
+    // market loaded on the return shows what they did.
+    if (!pendingWork_.empty() || !pendingGifts_.empty()) {
+        pendingWork_.clear();
+        pendingGifts_.clear();
+        httpManager_ = std::make_shared<TSRSquareHttpRequest>();
+    }
     platform::services::AnalyticsClient::shared().endPage(kPageName);
 }
 

@@ -138,6 +138,7 @@ private:
     std::shared_ptr<platform::ui::View> workView_;
     std::vector<std::shared_ptr<workBtn>> choiceButtons_;
     // The employees of the work and gift orders still unanswered, in the order sent: an answer
-    // names only its job or gift.
+    // names only its job or gift. Given up when another screen covers this one (see
+    // viewWillDisappear).
     std::deque<std::shared_ptr<TSREmployeeElement>> pendingWork_, pendingGifts_;
 };

@@ -195,6 +195,53 @@ TEST_F(MyEmployeeTest, WorkAnswersShowTheirAlertsInOrderTheOwnGainFirst) {
     EXPECT_EQ(sent("guard"), 0u);
 }
 
+// A work order still out when another screen covers the employees never takes a later order's
+// answer, whenever its own comes: the later order's employee is at work and worth more.
+TEST_F(MyEmployeeTest, AnOrderOutWhileCoveredLeavesTheNextOrdersAnswerToThatOrder) {
+    const struct {
+        const char* name;
+        bool answeredAfterTheNextOrder;
+    } cases[] = {{"answered while covered", false}, {"answered after the next order", true}};
+    const json gains = {{"resultCode", "0"}, {"employerSellingPriceChange", "5"}, {"employeeSellingPriceChange", "3"}};
+    // Every request answered but the one held.
+    auto settleBesideHeld = [this] {
+        return platform::testing::settleNetwork(loop_, server_, [this] { driver_.settle(); }, std::chrono::seconds(5),
+                                                platform::testing::HeldRequests::LeaveToTimeOut);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        server_.replyOnce("/api/employ.php", "work",
+                          platform::testing::FixtureReply::heldUntilReleased(envelopeReply(gains)));
+        ASSERT_TRUE(driver_.tap(cell(2)->isWorkBtn()));
+        ASSERT_TRUE(driver_.tap("去歌厅卖唱"));
+        ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+        nav_->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+        driver_.settle();
+        if (!c.answeredAfterTheNextOrder) {
+            server_.releaseHeld();
+            ASSERT_TRUE(settleNetwork());
+        }
+        nav_->popViewController(false);
+        ASSERT_TRUE(settleBesideHeld());
+        // Back: the market loaded again shows the employee idle, as the server says; sent again.
+        reply("employ", "work", gains);
+        ASSERT_TRUE(driver_.tap(cell(2)->isWorkBtn()));
+        ASSERT_TRUE(driver_.tap("派去小煤窑挖煤"));
+        ASSERT_TRUE(settleBesideHeld());
+        server_.releaseHeld();
+        ASSERT_TRUE(settleNetwork());
+        driver_.advance(0.5);
+        closeAlerts();
+        EXPECT_EQ(sent("work"), 2u);
+        EXPECT_EQ(cell(2)->priceLabel()->text(), "身价：98");
+        EXPECT_EQ(cell(2)->isWorkBtn()->backgroundImage(0), platform::ui::Image::named("square_iswork_nobg"));
+        nav_->popViewController(false);
+        driver_.settle();
+        server_.clearRequests();
+    }
+}
+
 TEST_F(MyEmployeeTest, GiftAnswersRaiseTheWorthAndKeepTheBalanceWhenTheReplyHasNone) {
     open();
     const struct {
