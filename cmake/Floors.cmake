@@ -1,6 +1,7 @@
 # The floors of the client's folders, checked or drawn from its includes.
 #
-#   cmake -DFLOORS="core|friends|chat namecard|..." -DSOURCE_DIR=<src> [-DMODE=draw] -P Floors.cmake
+#   cmake -DFLOORS="core|friends|chat namecard|..." -DSOURCE_DIR=<src> [-DMODE=draw] [-DPAGES=<checkout>]
+#         -P Floors.cmake
 #
 # FLOORS lists the floors lowest first, "|" apart; a floor names one folder of SOURCE_DIR or
 # several, blank apart (a folder may lie inside another's: "orchard/service" below "orchard").
@@ -12,8 +13,9 @@
 # new folder takes its place in the list first. Includes of anything outside SOURCE_DIR (the
 # platform layer, the standard and outside libraries) are not looked at.
 #
-# MODE=draw prints the floors from the top down instead, each with the floors below it that its
-# files include and how many includes go there.
+# The picture of the floors: from the top down, each with the floors below it that its files
+# include. MODE=draw prints it. With PAGES (a checkout), the check also fails unless README.md or a
+# page under docs/ shows the picture as drawn, so that the page cannot differ from the code.
 
 if(NOT DEFINED FLOORS OR NOT DEFINED SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DFLOORS=... -DSOURCE_DIR=... [-DMODE=draw] -P Floors.cmake")
@@ -97,42 +99,66 @@ foreach(file IN LISTS files)
       message("${shown}/${file}: #include \"${included}\" reaches up from ${floor_name_${from}} to ${floor_name_${to}}")
       math(EXPR faults "${faults} + 1")
     elseif(to LESS from)
-      if(NOT DEFINED uses_${from}_${to})
-        set(uses_${from}_${to} 0)
-      endif()
-      math(EXPR uses_${from}_${to} "${uses_${from}_${to}} + 1")
+      set(uses_${from}_${to} TRUE)
     endif()
   endforeach()
 endforeach()
 
+set(width 22)
+string(REPEAT "-" ${width} rule)
+math(EXPR top "${floor_count} - 1")
+set(picture "")
+foreach(from RANGE ${top} 0 -1)
+  set(below)
+  if(from GREATER 0)
+    math(EXPR next "${from} - 1")
+    foreach(to RANGE ${next} 0 -1)
+      if(DEFINED uses_${from}_${to})
+        list(APPEND below "${floor_name_${to}}")
+      endif()
+    endforeach()
+  endif()
+  string(REPLACE ";" ", " below "${below}")
+  string(LENGTH "${floor_name_${from}}" length)
+  math(EXPR pad "${width} - ${length} - 1")
+  string(REPEAT " " ${pad} spaces)
+  string(APPEND picture "+${rule}+\n")
+  if(below STREQUAL "")
+    string(APPEND picture "| ${floor_name_${from}}${spaces}|\n")
+  else()
+    string(APPEND picture "| ${floor_name_${from}}${spaces}|  includes: ${below}\n")
+  endif()
+endforeach()
+string(APPEND picture "+${rule}+\n")
+
 if(MODE STREQUAL "draw")
-  set(width 22)
-  string(REPEAT "-" ${width} rule)
-  math(EXPR top "${floor_count} - 1")
-  foreach(from RANGE ${top} 0 -1)
-    set(below)
-    if(from GREATER 0)
-      math(EXPR next "${from} - 1")
-      foreach(to RANGE ${next} 0 -1)
-        if(DEFINED uses_${from}_${to})
-          list(APPEND below "${floor_name_${to}} ${uses_${from}_${to}}")
-        endif()
-      endforeach()
-    endif()
-    string(REPLACE ";" ", " below "${below}")
-    string(LENGTH "${floor_name_${from}}" length)
-    math(EXPR pad "${width} - ${length} - 1")
-    string(REPEAT " " ${pad} spaces)
-    message("+${rule}+")
-    if(below STREQUAL "")
-      message("| ${floor_name_${from}}${spaces}|")
-    else()
-      message("| ${floor_name_${from}}${spaces}|  includes: ${below}")
+  string(REGEX REPLACE "\n$" "" shown_picture "${picture}")
+  message("${shown_picture}")
+endif()
+
+if(DEFINED PAGES)
+  file(GLOB_RECURSE pages "${PAGES}/docs/*.md")
+  list(PREPEND pages "${PAGES}/README.md")
+  set(shown_on "")
+  foreach(page IN LISTS pages)
+    if(EXISTS "${page}")
+      file(READ "${page}" text)
+      string(FIND "${text}" "${picture}" at)
+      if(NOT at EQUAL -1)
+        set(shown_on "${page}")
+        break()
+      endif()
     endif()
   endforeach()
-  message("+${rule}+")
+  if(shown_on STREQUAL "")
+    message("no page (README.md, docs/) shows the floors as drawn: put this picture in docs/architecture.md:\n${picture}")
+    set(unshown TRUE)
+  endif()
 endif()
 
 if(faults GREATER 0)
   message(FATAL_ERROR "${faults} include(s) break the floors")
+endif()
+if(unshown)
+  message(FATAL_ERROR "the floors' picture differs from its page")
 endif()

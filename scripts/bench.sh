@@ -16,9 +16,42 @@
 # before and after is printed with the table: figures from a busy machine are read as such (the
 # start-up goals are judged by the fastest run, the least disturbed by other work). Exit status 1
 # when a figure misses its goal.
+#
+# scripts/bench.sh --ci instead builds every benchmark program of the release preset and runs each
+# once, briefly (one iteration of each benchmark, unless it fixes its own): it fails when a program
+# does not run to its end or a benchmark reports an error, and prints no figures.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
+if [[ "${1:-}" == "--ci" ]]; then
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+  cmake --preset release >/dev/null
+  mapfile -t targets < <(for source in bench/*.cpp; do echo "bench_$(basename "$source" .cpp)"; done)
+  cmake --build --preset release --target "${targets[@]}"
+  out="$(mktemp -d)"
+  trap 'rm -rf "$out"' EXIT
+  failed=0
+  for target in "${targets[@]}"; do
+    start=$EPOCHREALTIME
+    status=0
+    "build/release/bench/$target" --benchmark_min_time=0 --benchmark_out="$out/$target.json" \
+      --benchmark_out_format=json >"$out/$target.log" 2>&1 || status=$?
+    awk -v n="$target" -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%-40s %5.1f s\n", n, b - a }'
+    if ((status != 0)); then
+      failed=1
+      echo "$target ended with status $status; its last lines:"
+      tail -n 5 "$out/$target.log" | sed 's/^/  /'
+      continue
+    fi
+    errors="$(jq -r '.benchmarks[] | select(.error_occurred) | "  \(.name): \(.error_message)"' "$out/$target.json")" ||
+      errors="  its results are not whole JSON"
+    if [[ -n "$errors" ]]; then
+      failed=1
+      printf '%s: benchmarks that failed:\n%s\n' "$target" "$errors"
+    fi
+  done
+  exit "$failed"
+fi
 repetitions=${REPETITIONS:-5}
 starts=${STARTS:-30}
 # The last layout that linked every library into the program and decoded the photo picker's

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times the whole of CI (.ci/run) on a fresh clone as CI sees it: a new folder, no compiler cache,
 # only the cores it is given. Prints each step's wall time (set-up, the sanitizer build, the suite,
-# the fuzz step, the release client and its first screen, the rest of the release preset) and the
-# total.
+# the fuzz step, the release client and its first screen, the rest of the release preset, the
+# benchmarks once, each command of the pages) and the total.
 #   scripts/build-time.sh [--cores N] [--repo DIR] [--keep]
 # --cores N   pins every step to N cores with taskset (default: all of them)
 # --repo DIR  the repository to clone (default: this checkout; committed work only)

@@ -280,6 +280,26 @@ TEST(ScenarioRunner, TheReadmeShowsTheCommandsAsTheRunnerKnowsThem) {
                        << reference;
 }
 
+// The scenarios' page opens with the smallest whole scenario as it is shipped (and run, as
+// e2e.smallest): its first picture of a scenario is that file, whole.
+TEST(ScenarioRunner, TheScenariosPageOpensWithTheSmallestScenarioAsShipped) {
+    const char* checkout = std::getenv("TSR_SOURCE_DIR");
+    ASSERT_NE(checkout, nullptr) << "TSR_SOURCE_DIR names the checkout";
+    const auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string scenario = read(std::filesystem::path(checkout) / "tests/e2e/scenarios/smallest.scenario");
+    ASSERT_FALSE(scenario.empty()) << "tests/e2e/scenarios/smallest.scenario is missing";
+    const std::string page = read(std::filesystem::path(checkout) / "docs/scenarios.md");
+    const auto shown = page.find("```\n" + scenario + "```\n");
+    EXPECT_TRUE(shown != std::string::npos && shown == page.find("```"))
+        << "docs/scenarios.md opens, as its first block, with tests/e2e/scenarios/smallest.scenario as it is:\n"
+        << scenario;
+}
+
 // A login the server answers with "locked", the tap on 登录 the last action.
 const std::string kLockedLogin = R"(defaults set client_version_before_upgrade "1.0.0"
 launch

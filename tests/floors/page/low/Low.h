@@ -1,0 +1,4 @@
+#pragma once
+
+// A lower floor's header.
+struct Low {};
