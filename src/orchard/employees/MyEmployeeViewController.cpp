@@ -16,6 +16,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
+
 using platform::ui::Color;
 using platform::ui::Font;
 using platform::ui::Rect;
@@ -38,6 +40,56 @@ std::string decimal(int n) { return std::to_string(n); }
 
 }  // namespace
 
+class MyEmployeeViewController::Order final : public TSRSquareHttpRequestDelegate {
+public:
+    Order(std::weak_ptr<MyEmployeeViewController> screen, std::shared_ptr<TSREmployeeElement> employee, int loadsAsked)
+        : employee(std::move(employee)), loadsAsked(loadsAsked), screen_(std::move(screen)) {}
+
+    bool respondsTo(Method method) const override {
+        switch (method) {
+        case Method::DistributeWorkWithResultBody:
+        case Method::DistributeWorkFailed:
+        case Method::AppeaseWithResultBody:
+        case Method::AppeaseFailed:
+        case Method::FawnOnBossWithResultBody:
+        case Method::FawnOnBossFailed: return true;
+        default: return false;
+        }
+    }
+    void distributeWorkWithResultBody(const nlohmann::json& body, const std::string& actionType) override {
+        answered(&MyEmployeeViewController::workAnswered, body, actionType);
+    }
+    void appeaseWithResultBody(const nlohmann::json& body, const std::string& actionType) override {
+        answered(&MyEmployeeViewController::giftAnswered, body, actionType);
+    }
+    void fawnOnBossWithResultBody(const nlohmann::json& body, const std::string& actionType) override {
+        answered(&MyEmployeeViewController::fawnAnswered, body, actionType);
+    }
+    void distributeWorkFailed() override { failed(); }
+    void appeaseFailed() override { failed(); }
+    void fawnOnBossFailed() override { failed(); }
+
+    const std::shared_ptr<TSREmployeeElement> employee;   // null for a fawn
+    const int loadsAsked;
+
+private:
+    using Answer = void (MyEmployeeViewController::*)(const Order&, const nlohmann::json&, const std::string&);
+    void answered(Answer answer, const nlohmann::json& body, const std::string& actionType) {
+        auto screen = screen_.lock();
+        if (!screen) return;
+        const auto kept = screen->takeOrder(*this);
+        ((*screen).*answer)(*this, body, actionType);
+    }
+    void failed() {
+        auto screen = screen_.lock();
+        if (!screen) return;
+        const auto kept = screen->takeOrder(*this);
+        screen->orderFailed();
+    }
+
+    std::weak_ptr<MyEmployeeViewController> screen_;
+};
+
 std::shared_ptr<MyEmployeeViewController> MyEmployeeViewController::self() {
     return std::static_pointer_cast<MyEmployeeViewController>(sharedController());
 }
@@ -57,6 +109,7 @@ void MyEmployeeViewController::viewDidLoad() {
 }
 
 void MyEmployeeViewController::viewWillAppear(bool animated) {
+    visible_ = true;
     loadData();
     showHeaderCounts();
     TSRBaseViewController2::viewWillAppear(animated);
@@ -66,17 +119,12 @@ void MyEmployeeViewController::viewWillAppear(bool animated) {
 
 void MyEmployeeViewController::viewWillDisappear(bool animated) {
     TSRBaseViewController2::viewWillDisappear(animated);
+    visible_ = false;
+    // The loads, fire, guard and freedom answers that come while covered reach nobody here (the
+    // request object still keeps the shared market up to date); those that come after the
+    // return are heard again. The work, gift and fawn orders are settled whenever answered,
+    // their alerts shown only while the screen is visible (Order).
     httpManager_->setDelegate(nullptr);
-    // A work or gift order still out as another screen covers this one is answered to nobody
-    // here, so its entry would never be taken and the next answer would settle the wrong order.
-    // Such orders are given up with their request object (which still finishes them and keeps
-    // the shared market up to date), so that no answer to them can come after the return; the
-    // market loaded on the return shows what they did.
-    if (!pendingWork_.empty() || !pendingGifts_.empty()) {
-        pendingWork_.clear();
-        pendingGifts_.clear();
-        httpManager_ = std::make_shared<TSRSquareHttpRequest>();
-    }
     platform::services::AnalyticsClient::shared().endPage(kPageName);
 }
 
@@ -182,18 +230,12 @@ bool MyEmployeeViewController::respondsTo(TSRSquareHttpRequestDelegate::Method m
     case Method::LoadLongtermEmployeeMarketInfoFailed:
     case Method::LoadUserListToHireWithEmployeeList:
     case Method::LoadUserListToHireFailed:
-    case Method::DistributeWorkWithResultBody:
-    case Method::DistributeWorkFailed:
-    case Method::AppeaseWithResultBody:
-    case Method::AppeaseFailed:
     case Method::ToTakeCareOfOrchardWithResultBody:
     case Method::ToTakeCareOfOrchardFailed:
     case Method::FireWithResultBody:
     case Method::FireFailed:
     case Method::BuyFreedomWithResultBody:
-    case Method::BuyFreedomFailed:
-    case Method::FawnOnBossWithResultBody:
-    case Method::FawnOnBossFailed: return true;
+    case Method::BuyFreedomFailed: return true;
     default: return false;
     }
 }
@@ -338,9 +380,36 @@ void MyEmployeeViewController::alert(const std::string& message) {
     platform::ui::AlertView::create("提示", message, this, std::string("确定"))->show();
 }
 
+void MyEmployeeViewController::tell(const std::string& message) {
+    if (visible_ && !message.empty()) alert(message);
+}
+
 void MyEmployeeViewController::orderFailed() {
     platform::logLine(kEmployeesLog, "fail");
-    alert(EmployeeRules::kNetworkFault);
+    tell(EmployeeRules::kNetworkFault);
+}
+
+void MyEmployeeViewController::sendOrder(const std::shared_ptr<TSREmployeeElement>& employee,
+                                         const std::function<void(TSRSquareHttpRequest&)>& send) {
+    const auto market = TSRSquareDataManager::shareInstance()->employeeMarketInfo();
+    auto order = std::make_shared<Order>(self(), employee, market ? market->loadsAsked : 0);
+    orders_.push_back(order);
+    auto request = std::make_shared<TSRSquareHttpRequest>();
+    request->setDelegate(order);
+    send(*request);
+}
+
+std::shared_ptr<MyEmployeeViewController::Order> MyEmployeeViewController::takeOrder(const Order& order) {
+    const auto it = std::find_if(orders_.begin(), orders_.end(), [&](const auto& o) { return o.get() == &order; });
+    if (it == orders_.end()) return nullptr;
+    auto taken = *it;
+    orders_.erase(it);
+    return taken;
+}
+
+bool MyEmployeeViewController::figuresPredate(const Order& order) {
+    const auto market = TSRSquareDataManager::shareInstance()->employeeMarketInfo();
+    return !market || market->loadHeld <= order.loadsAsked;
 }
 
 void MyEmployeeViewController::openChoices(
@@ -395,9 +464,10 @@ void MyEmployeeViewController::isWorkBtnClickWithElement(const std::shared_ptr<T
 
 void MyEmployeeViewController::chooseJob(int job, const std::shared_ptr<TSREmployeeElement>& employee) {
     reportEvent("tsr_longtermEmployeeMarketInfo_distributeWork");
-    pendingWork_.push_back(employee);
-    httpManager_->distributeWorkWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(),
-                                           employee->userId.value_or(""), std::to_string(job));
+    sendOrder(employee, [&](TSRSquareHttpRequest& request) {
+        request.distributeWorkWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(),
+                                         employee->userId.value_or(""), std::to_string(job));
+    });
     closeChoices();
 }
 
@@ -412,9 +482,10 @@ void MyEmployeeViewController::isPriceBtnClickWithElement(const std::shared_ptr<
 
 void MyEmployeeViewController::chooseGift(int gift, const std::shared_ptr<TSREmployeeElement>& employee) {
     reportEvent("tsr_longtermEmployeeMarketInfo_appease");
-    pendingGifts_.push_back(employee);
-    httpManager_->appeaseWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(),
-                                    employee->userId.value_or(""), std::to_string(gift));
+    sendOrder(employee, [&](TSRSquareHttpRequest& request) {
+        request.appeaseWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(),
+                                  employee->userId.value_or(""), std::to_string(gift));
+    });
     closeChoices();
 }
 
@@ -459,19 +530,19 @@ void MyEmployeeViewController::btnClick(platform::ui::Button& sender) {
     });
 }
 
-void MyEmployeeViewController::distributeWorkWithResultBody(const nlohmann::json& body, const std::string& actionType) {
-    std::shared_ptr<TSREmployeeElement> employee;
-    if (!pendingWork_.empty()) {
-        employee = pendingWork_.front();
-        pendingWork_.pop_front();
-    }
+// The employee's record and the own worth change only while they hold figures from before the
+// order (figuresPredate); a market load taken since shows the server's, the order's gains in them.
+void MyEmployeeViewController::workAnswered(const Order& order, const nlohmann::json& body,
+                                            const std::string& actionType) {
+    const auto& employee = order.employee;
     const int code = replyCodeValue(body);
     if (code != 0) {
-        if (auto text = EmployeeRules::workReplyText(code); !text.empty()) alert(text);
+        tell(EmployeeRules::workReplyText(code));
         return;
     }
+    const bool settles = figuresPredate(order);
     // The employee is at work from the accepted order on, not only from the next load.
-    if (employee) employee->employeeState = "1";
+    if (employee && settles) employee->employeeState = "1";
     myWorkerView_->reloadData();
     const int job = platform::text::intValue(actionType);
     if (job < 1 || job > 3) return;
@@ -479,51 +550,39 @@ void MyEmployeeViewController::distributeWorkWithResultBody(const nlohmann::json
     myWorkerView_->reloadData();
     const int own = EmployeeRules::replyInt(body, "employerSellingPriceChange");
     const int theirs = EmployeeRules::replyInt(body, "employeeSellingPriceChange");
-    if (own > 0 && employeeMarketInfo_) {
-        const int worth = platform::text::intValue(employeeMarketInfo_->sellingPriceOfSlave.value_or("")) + own;
-        employeeMarketInfo_->sellingPriceOfSlave = decimal(worth);
-        priceText_->setText(decimal(worth));
-        alert("您的职员的牺牲奉献让您的身价增长了" + decimal(own) + "个特萨罗哦~");
+    if (own > 0) {
+        if (const auto market = TSRSquareDataManager::shareInstance()->employeeMarketInfo(); market && settles) {
+            const int worth = platform::text::intValue(market->sellingPriceOfSlave.value_or("")) + own;
+            market->sellingPriceOfSlave = decimal(worth);
+            priceText_->setText(decimal(worth));
+        }
+        tell("您的职员的牺牲奉献让您的身价增长了" + decimal(own) + "个特萨罗哦~");
     }
     if (theirs > 0) {
-        if (employee)
+        if (employee && settles)
             employee->sellingPriceOfSlave = decimal(platform::text::intValue(employee->sellingPriceOfSlave.value_or("")) + theirs);
         myWorkerView_->reloadData();
-        alert("呦~主人真是幸运，您的职员身价增长了" + decimal(theirs) + "个特萨罗哦~");
+        tell("呦~主人真是幸运，您的职员身价增长了" + decimal(theirs) + "个特萨罗哦~");
     }
 }
 
-void MyEmployeeViewController::distributeWorkFailed() {
-    if (!pendingWork_.empty()) pendingWork_.pop_front();
-    orderFailed();
-}
-
-void MyEmployeeViewController::appeaseWithResultBody(const nlohmann::json& body, const std::string& actionType) {
-    std::shared_ptr<TSREmployeeElement> employee;
-    if (!pendingGifts_.empty()) {
-        employee = pendingGifts_.front();
-        pendingGifts_.pop_front();
-    }
+void MyEmployeeViewController::giftAnswered(const Order& order, const nlohmann::json& body,
+                                            const std::string& actionType) {
     // A refusal without the balance leaves the label as it was.
     if (body.contains("userUsableFruitNumber"))
         ourcropText_->setText(decimal(EmployeeRules::replyInt(body, "userUsableFruitNumber")));
     const int code = replyCodeValue(body);
     if (code != 0) {
-        if (auto text = EmployeeRules::giftReplyText(code); !text.empty()) alert(text);
+        tell(EmployeeRules::giftReplyText(code));
         return;
     }
     const auto* gift = EmployeeRules::gift(platform::text::intValue(actionType));
     if (!gift) return;
-    if (employee)
+    if (const auto& employee = order.employee; employee && figuresPredate(order))
         employee->sellingPriceOfSlave =
             decimal(platform::text::intValue(employee->sellingPriceOfSlave.value_or("")) + gift->worthAdded);
     myWorkerView_->reloadData();
-    alert(gift->successText);
-}
-
-void MyEmployeeViewController::appeaseFailed() {
-    if (!pendingGifts_.empty()) pendingGifts_.pop_front();
-    orderFailed();
+    tell(gift->successText);
 }
 
 void MyEmployeeViewController::toTakeCareOfOrchardWithResultBody(const nlohmann::json& body) {

@@ -13,7 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
 
-#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,8 +25,9 @@
 // user. The market is loaded on every appearance; the screen shows the shared market model,
 // in which an employee whose work order the server accepts is at work at once.
 // Every answer is an alert ("提示", "确定"); alerts queue in the order of the answers, and the
-// grid reloads whenever one closes. The employee's side (buy freedom, fawn) is in
-// MyEmployeeViewControllerBoss.cpp. Main thread.
+// grid reloads whenever one closes. An answer that comes while another screen covers this one
+// shows nothing; one that comes once the screen is visible again shows its alert. The
+// employee's side (buy freedom, fawn) is in MyEmployeeViewControllerBoss.cpp. Main thread.
 class MyEmployeeViewController : public TSRBaseViewController2,
                                  public TSRSquareHttpRequestDelegate,
                                  public platform::ui::CollectionViewDataSource,
@@ -57,18 +58,12 @@ public:
     void loadLongtermEmployeeMarketInfoFailed() override;
     void loadUserListToHireWithEmployeeList(const TSREmployeeList& employeeList) override;
     void loadUserListToHireFailed() override;
-    void distributeWorkWithResultBody(const nlohmann::json& body, const std::string& actionType) override;
-    void distributeWorkFailed() override;
-    void appeaseWithResultBody(const nlohmann::json& body, const std::string& actionType) override;
-    void appeaseFailed() override;
     void toTakeCareOfOrchardWithResultBody(const nlohmann::json& body) override;
     void toTakeCareOfOrchardFailed() override;
     void fireWithResultBody(const nlohmann::json& body) override;
     void fireFailed() override;
     void buyFreedomWithResultBody(const nlohmann::json& body) override;
     void buyFreedomFailed() override;
-    void fawnOnBossWithResultBody(const nlohmann::json& body, const std::string& actionType) override;
-    void fawnOnBossFailed() override;
 
     // The grid.
     int collectionViewNumberOfItemsInSection(platform::ui::CollectionView& view, int section) override;
@@ -105,7 +100,24 @@ public:
     const std::vector<std::shared_ptr<TSREmployeeElement>>& toHireList() const { return toHireList_; }
 
 private:
+    // A work, gift or fawn order, answered with what it was for: the employee it names and the
+    // market loads asked before it went out (MyEmployeeViewController.cpp).
+    class Order;
+
     std::shared_ptr<MyEmployeeViewController> self();
+    // Sends an order on a request object of its own, so that its answer settles that order
+    // whichever of the orders out is answered first, also after the screen was covered.
+    void sendOrder(const std::shared_ptr<TSREmployeeElement>& employee,
+                   const std::function<void(TSRSquareHttpRequest&)>& send);
+    // The order, taken off those out.
+    std::shared_ptr<Order> takeOrder(const Order& order);
+    // Whether an answer to the order may still change the figures held: no market load asked
+    // after the order went out has been taken since (such a load holds the server's figures
+    // with the order's changes in them).
+    static bool figuresPredate(const Order& order);
+    void workAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
+    void giftAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
+    void fawnAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
     // The employee of the row a button's tag names, or null.
     std::shared_ptr<TSREmployeeElement> employeeAt(int row) const;
     // A choice panel over the screen (the overlay becomes workView) with one button per title,
@@ -121,7 +133,9 @@ private:
     void showNoBossNote();
     void showHeaderCounts();
     void alert(const std::string& message);
-    // A failure of an order whose answer never came: said, not only logged.
+    // An answer's alert: only while the screen is visible.
+    void tell(const std::string& message);
+    // A failure of an order whose answer never came: said (while visible), not only logged.
     void orderFailed();
 
     std::shared_ptr<TSREmployeeMarketInfo> employeeMarketInfo_;
@@ -137,8 +151,8 @@ private:
     std::shared_ptr<platform::ui::View> bossView_;
     std::shared_ptr<platform::ui::View> workView_;
     std::vector<std::shared_ptr<workBtn>> choiceButtons_;
-    // The employees of the work and gift orders still unanswered, in the order sent: an answer
-    // names only its job or gift. Given up when another screen covers this one (see
-    // viewWillDisappear).
-    std::deque<std::shared_ptr<TSREmployeeElement>> pendingWork_, pendingGifts_;
+    // The work, gift and fawn orders still unanswered.
+    std::vector<std::shared_ptr<Order>> orders_;
+    // From viewWillAppear to viewWillDisappear.
+    bool visible_ = false;
 };

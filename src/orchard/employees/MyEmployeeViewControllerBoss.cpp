@@ -2,6 +2,7 @@
 // boss, with their answers.
 #include "orchard/employees/EmployeeRules.h"
 #include "orchard/employees/MyEmployeeViewController.h"
+#include "orchard/service/TSRSquareDataManager.h"
 
 #include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
@@ -60,17 +61,21 @@ void MyEmployeeViewController::applyBtnClick() {
 void MyEmployeeViewController::chooseFawn(int way, const std::shared_ptr<TSREmployeeElement>&) {
     platform::services::AnalyticsClient::shared().event("tsr_longtermEmployeeMarketInfo_fawnOnBoss");
     if (!employeeMarketInfo_ || !EmployeeRules::hasBoss(employeeMarketInfo_->bossInfo->userId)) return;
+    const auto bossId = *employeeMarketInfo_->bossInfo->userId;
     // The panel stays open until the answer.
-    httpManager_->fawnOnBossWithUserId(*employeeMarketInfo_->bossInfo->userId, TSRSystemInfoTool::getUserId(),
-                                       TSRSystemInfoTool::getUserNickName(), std::to_string(way));
+    sendOrder(nullptr, [&](TSRSquareHttpRequest& request) {
+        request.fawnOnBossWithUserId(bossId, TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(),
+                                     std::to_string(way));
+    });
 }
 
-void MyEmployeeViewController::fawnOnBossWithResultBody(const nlohmann::json& body, const std::string& actionType) {
+void MyEmployeeViewController::fawnAnswered(const Order& order, const nlohmann::json& body,
+                                            const std::string& actionType) {
     const int code = replyCodeValue(body);
     if (code != 0) {
         const auto title = EmployeeRules::fawnRefusalTitle(code);
         if (title.empty()) return;
-        platform::ui::AlertView::create(title, "", this, std::string("确定"))->show();
+        if (visible_) platform::ui::AlertView::create(title, "", this, std::string("确定"))->show();
         closeChoices();
         return;
     }
@@ -78,16 +83,15 @@ void MyEmployeeViewController::fawnOnBossWithResultBody(const nlohmann::json& bo
     const int worthChange = EmployeeRules::replyInt(body, "employeeSellingPriceChange");
     const int userFruit = EmployeeRules::replyInt(body, "userFruitNumberChange");
     ourcropText_->setText(std::to_string(EmployeeRules::replyInt(body, "userUsableFruitNumber")));
-    // The model keeps its worth until the next load brings the server's.
-    const int worth = platform::text::intValue(
-                          employeeMarketInfo_ ? employeeMarketInfo_->sellingPriceOfSlave.value_or("") : "") +
-                      worthChange;
-    platform::logLine(kBossSideLog, std::to_string(worth));
-    priceText_->setText(std::to_string(worth));
+    // The own worth is the model's from here on, as after work: what the header shows is what
+    // the freedom dialog names and the server charges. A load taken since the order holds it.
+    const auto market = TSRSquareDataManager::shareInstance()->employeeMarketInfo();
+    if (market && figuresPredate(order))
+        market->sellingPriceOfSlave =
+            std::to_string(platform::text::intValue(market->sellingPriceOfSlave.value_or("")) + worthChange);
+    const std::string worth = market ? market->sellingPriceOfSlave.value_or("") : "";
+    platform::logLine(kBossSideLog, worth);
+    priceText_->setText(worth);
     closeChoices();
-    const auto message =
-        EmployeeRules::fawnMessage(platform::text::intValue(actionType), userFruit, employeeFruit, worthChange);
-    if (!message.empty()) alert(message);
+    tell(EmployeeRules::fawnMessage(platform::text::intValue(actionType), userFruit, employeeFruit, worthChange));
 }
-
-void MyEmployeeViewController::fawnOnBossFailed() { orderFailed(); }

@@ -21,6 +21,11 @@ struct TSREmployeeMarketInfo {
     std::shared_ptr<TSREmployeeList> randomUserList = std::make_shared<TSREmployeeList>();
     std::shared_ptr<TSREmployeeList> famousUserList = std::make_shared<TSREmployeeList>();
     std::optional<std::string> markUpOnHire;   // no reply fills it; counts as 0
+    // The market loads asked so far, and the number of the latest one whose reply the record
+    // holds (0: none yet): an order that went out before load n was asked is in the server's
+    // figures of load n. Kept by reset().
+    int loadsAsked = 0;
+    int loadHeld = 0;
 
     // Applies a loaded market ("getemployee" body with result "0"). The employees the reply
     // lists replace the held ones, an empty list included (nobody works for the user any more).

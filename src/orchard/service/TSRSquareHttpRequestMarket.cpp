@@ -43,11 +43,15 @@ void setUsableFruit(const nlohmann::json& body) {
 }  // namespace
 
 void TSRSquareHttpRequest::loadLongtermEmployeeMarketInfoWithUserId(const std::string& userId) {
+    const int load = market() ? ++market()->loadsAsked : 0;
     send(kEmploy, "getemployee", {{"userId", userId}},
          {Method::LoadLongtermEmployeeMarketInfoWithResultBody, &Delegate::loadLongtermEmployeeMarketInfoWithResultBody},
          {Method::LoadLongtermEmployeeMarketInfoFailed, &Delegate::loadLongtermEmployeeMarketInfoFailed},
-         [](const nlohmann::json& body) {
-             if (auto m = market()) m->fillFromMarketReply(body);
+         [load](const nlohmann::json& body) {
+             if (auto m = market()) {
+                 m->fillFromMarketReply(body);
+                 m->loadHeld = std::max(m->loadHeld, load);
+             }
          });
 }
 

@@ -7,6 +7,8 @@
 
 #include "platform/ui/Image.h"
 
+#include <functional>
+
 namespace {
 
 using nlohmann::json;
@@ -56,6 +58,11 @@ protected:
         ASSERT_TRUE(driver_.tap(title));
         ASSERT_TRUE(settleNetwork());
         driver_.advance(0.5);
+    }
+    // Every request answered but those held.
+    bool settleBesideHeld() {
+        return platform::testing::settleNetwork(loop_, server_, [this] { driver_.settle(); }, std::chrono::seconds(5),
+                                                platform::testing::HeldRequests::LeaveToTimeOut);
     }
     // The alerts in the order they show, each closed with "确定".
     std::vector<std::string> closeAlerts() {
@@ -196,23 +203,28 @@ TEST_F(MyEmployeeTest, WorkAnswersShowTheirAlertsInOrderTheOwnGainFirst) {
 }
 
 // A work order still out when another screen covers the employees never takes a later order's
-// answer, whenever its own comes: the later order's employee is at work and worth more.
+// answer, whenever its own comes: the later order's employee is at work and worth what that
+// order's answer says. An answer that comes once the screen is visible again shows its alerts;
+// the figures it would change are those of the market loaded on the return, which holds them.
 TEST_F(MyEmployeeTest, AnOrderOutWhileCoveredLeavesTheNextOrdersAnswerToThatOrder) {
+    const std::vector<std::string> nextAlerts = {"提示|您的职员的牺牲奉献让您的身价增长了5个特萨罗哦~",
+                                                 "提示|呦~主人真是幸运，您的职员身价增长了3个特萨罗哦~"};
+    const std::vector<std::string> firstAlerts = {"提示|您的职员的牺牲奉献让您的身价增长了4个特萨罗哦~",
+                                                  "提示|呦~主人真是幸运，您的职员身价增长了7个特萨罗哦~"};
+    std::vector<std::string> bothAlerts = nextAlerts;
+    bothAlerts.insert(bothAlerts.end(), firstAlerts.begin(), firstAlerts.end());
     const struct {
         const char* name;
         bool answeredAfterTheNextOrder;
-    } cases[] = {{"answered while covered", false}, {"answered after the next order", true}};
-    const json gains = {{"resultCode", "0"}, {"employerSellingPriceChange", "5"}, {"employeeSellingPriceChange", "3"}};
-    // Every request answered but the one held.
-    auto settleBesideHeld = [this] {
-        return platform::testing::settleNetwork(loop_, server_, [this] { driver_.settle(); }, std::chrono::seconds(5),
-                                                platform::testing::HeldRequests::LeaveToTimeOut);
-    };
+        std::vector<std::string> alerts;
+    } cases[] = {{"answered while covered", false, nextAlerts}, {"answered after the next order", true, bothAlerts}};
+    const json firstGains = {{"resultCode", "0"}, {"employerSellingPriceChange", "4"}, {"employeeSellingPriceChange", "7"}};
+    const json nextGains = {{"resultCode", "0"}, {"employerSellingPriceChange", "5"}, {"employeeSellingPriceChange", "3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         open();
         server_.replyOnce("/api/employ.php", "work",
-                          platform::testing::FixtureReply::heldUntilReleased(envelopeReply(gains)));
+                          platform::testing::FixtureReply::heldUntilReleased(envelopeReply(firstGains)));
         ASSERT_TRUE(driver_.tap(cell(2)->isWorkBtn()));
         ASSERT_TRUE(driver_.tap("去歌厅卖唱"));
         ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
@@ -225,20 +237,89 @@ TEST_F(MyEmployeeTest, AnOrderOutWhileCoveredLeavesTheNextOrdersAnswerToThatOrde
         nav_->popViewController(false);
         ASSERT_TRUE(settleBesideHeld());
         // Back: the market loaded again shows the employee idle, as the server says; sent again.
-        reply("employ", "work", gains);
+        reply("employ", "work", nextGains);
         ASSERT_TRUE(driver_.tap(cell(2)->isWorkBtn()));
         ASSERT_TRUE(driver_.tap("派去小煤窑挖煤"));
         ASSERT_TRUE(settleBesideHeld());
         server_.releaseHeld();
         ASSERT_TRUE(settleNetwork());
         driver_.advance(0.5);
-        closeAlerts();
+        EXPECT_EQ(closeAlerts(), c.alerts);
         EXPECT_EQ(sent("work"), 2u);
         EXPECT_EQ(cell(2)->priceLabel()->text(), "身价：98");
         EXPECT_EQ(cell(2)->isWorkBtn()->backgroundImage(0), platform::ui::Image::named("square_iswork_nobg"));
+        EXPECT_EQ(labelText("priceText"), "125");
         nav_->popViewController(false);
         driver_.settle();
         server_.clearRequests();
+    }
+}
+
+// Every order's answer shows its alert when it comes while the screen is visible, after a
+// return from a covering screen as well, and none when it comes while the screen is covered.
+TEST_F(MyEmployeeTest, AnAnswerShowsItsAlertOnlyWhenItComesWhileTheScreenIsVisible) {
+    const auto confirm = [this](platform::ui::Button* button) {
+        ASSERT_TRUE(driver_.tap(button));
+        driver_.advance(0.5);
+        ASSERT_TRUE(driver_.tap("确定"));
+    };
+    const auto onBoss = [this](const char* button, const char* then) {
+        ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 1));
+        ASSERT_TRUE(driver_.tap(button));
+        driver_.advance(0.5);
+        ASSERT_TRUE(driver_.tap(then));
+    };
+    const struct {
+        const char* mod;
+        json reply;
+        std::function<void()> order;
+        const char* alert;
+    } orders[] = {
+        {"work", {{"resultCode", "0"}, {"employerSellingPriceChange", "5"}},
+         [&] {
+             ASSERT_TRUE(driver_.tap(cell(2)->isWorkBtn()));
+             ASSERT_TRUE(driver_.tap("去歌厅卖唱"));
+         },
+         "提示|您的职员的牺牲奉献让您的身价增长了5个特萨罗哦~"},
+        {"pacify", {{"resultCode", "0"}, {"userUsableFruitNumber", "1278"}},
+         [&] {
+             ASSERT_TRUE(driver_.tap(cell(2)->isPriceBtn()));
+             ASSERT_TRUE(driver_.tap("给职员小费(消耗2个特萨罗)"));
+         },
+         "提示|长工拿着你给的小费，感激涕零，身价涨了2个特萨罗。"},
+        {"guard", {{"resultCode", "0"}}, [&] { confirm(cell(2)->isLookBtn()); }, "提示|已派送该员工看护果园。"},
+        {"fire", {{"resultCode", "3"}}, [&] { confirm(cell(2)->fireBtn()); }, "提示|长工在打工中，不能解雇"},
+        {"redeem", {{"resultCode", "2"}}, [&] { onBoss("赎身", "确定"); }, "提示|你正在打工，不能赎身。"},
+        {"softsoap", {{"resultCode", "2"}}, [&] { onBoss("讨好", "给老板暖床"); }, "一天只能讨好一次|"},
+    };
+    for (const auto& o : orders) {
+        for (const bool whileCovered : {true, false}) {
+            SCOPED_TRACE(std::string(o.mod) + (whileCovered ? " while covered" : " after the return"));
+            open();
+            server_.replyOnce("/api/employ.php", o.mod,
+                              platform::testing::FixtureReply::heldUntilReleased(envelopeReply(o.reply)));
+            o.order();
+            ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+            nav_->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+            driver_.settle();
+            if (whileCovered) {
+                server_.releaseHeld();
+                ASSERT_TRUE(settleNetwork());
+                driver_.advance(0.5);
+                EXPECT_FALSE(driver_.alert());
+            }
+            nav_->popViewController(false);
+            ASSERT_TRUE(settleBesideHeld());
+            if (!whileCovered) {
+                server_.releaseHeld();
+                ASSERT_TRUE(settleNetwork());
+            }
+            driver_.advance(0.5);
+            EXPECT_EQ(closeAlerts(), whileCovered ? std::vector<std::string>{} : std::vector<std::string>{o.alert});
+            nav_->popViewController(false);
+            driver_.settle();
+            server_.clearRequests();
+        }
     }
 }
 
@@ -306,7 +387,7 @@ TEST_F(MyEmployeeTest, ATouchBesideTheChoicesClosesThemWithoutAnOrder) {
     EXPECT_EQ(sent("work"), 0u);
 }
 
-TEST_F(MyEmployeeTest, FawningTellsWhatTheBossGaveAndShowsTheNewWorthOnly) {
+TEST_F(MyEmployeeTest, FawningTellsWhatTheBossGaveAndRaisesTheWorthTheFreedomDialogNames) {
     open();
     ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 1));
     const struct {
@@ -335,9 +416,14 @@ TEST_F(MyEmployeeTest, FawningTellsWhatTheBossGaveAndShowsTheNewWorthOnly) {
             ASSERT_TRUE(driver_.tapIn(screen_->workView(), {5, 5}));
         }
     }
-    // The worth label shows the model's worth plus the change; the model keeps its own.
+    // The worth label and the model both hold the worth plus the change, and buying freedom
+    // names that worth, which is the one the server charges.
     EXPECT_EQ(labelText("priceText"), "123");
-    EXPECT_EQ(TSRSquareDataManager::shareInstance()->employeeMarketInfo()->sellingPriceOfSlave, "120");
+    EXPECT_EQ(TSRSquareDataManager::shareInstance()->employeeMarketInfo()->sellingPriceOfSlave, "123");
+    ASSERT_TRUE(driver_.tap("赎身"));
+    driver_.advance(0.5);
+    EXPECT_TRUE(driver_.isShowing("你现在身价是123"));
+    EXPECT_FALSE(driver_.isShowing("你现在身价是120"));
 }
 
 TEST_F(MyEmployeeTest, BuyingFreedomLeavesTheNoteInTheBossArea) {
