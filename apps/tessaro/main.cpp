@@ -20,7 +20,7 @@ void usage() {
         "type into the focused field, the wheel scrolls).\n"
         "\n"
         "  --sandbox          use the embedded loopback sandbox as the server (the default when\n"
-        "                     no API server is configured: TESSARO_API_BASEURL or settings.json)\n"
+        "                     no API server is configured: TESSARO_API_BASEURL or a settings file)\n"
         "  --home DIR         the data folder (default: $TESSARO_HOME or ~/.local/share/tessaro)\n"
         "  --screen WxH       the phone's screen in pixels: 640x960, 640x1136 (default),\n"
         "                     750x1334 or 1242x2208\n"

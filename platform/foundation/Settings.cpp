@@ -84,6 +84,9 @@ Json value(const std::string& key) {
     std::lock_guard l(s.mutex);
     if (auto it = s.overrides.find(key); it != s.overrides.end()) return it->second;
     if (const char* env = std::getenv(environmentName(key).c_str())) return Json(env);
+    if (const char* file = std::getenv("TESSARO_SETTINGS_FILE"); file && *file) {
+        if (const Json* v = lookup(fileValues(s, file), key); v && !v->is_null()) return *v;
+    }
     if (const Json* v = lookup(fileValues(s, paths::home() / "settings.json"), key); v && !v->is_null()) return *v;
     if (const Json* v = lookup(fileValues(s, paths::resources() / "settings.json"), key); v && !v->is_null()) return *v;
     return nullptr;

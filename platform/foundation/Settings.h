@@ -9,8 +9,9 @@ namespace platform {
 
 // Configuration values (hosts, keys, secrets, folders), never compiled into the source.
 // Looked up in order: overrides set by this process, the environment variable TESSARO_<KEY>
-// (key upper-cased, '.' and '-' as '_': "api.baseUrl" is TESSARO_API_BASEURL),
-// $TESSARO_HOME/settings.json, then the defaults in resources/settings.json. A settings file is
+// (key upper-cased, '.' and '-' as '_': "api.baseUrl" is TESSARO_API_BASEURL), the settings file
+// the environment variable TESSARO_SETTINGS_FILE names (a stand-alone sandbox writes one for its
+// clients), $TESSARO_HOME/settings.json, then the defaults in resources/settings.json. A settings file is
 // one JSON object holding either the dotted key itself ({"api.baseUrl": ...}) or nested objects
 // ({"api": {"baseUrl": ...}}); a damaged file is skipped with a log line. Keys are dotted names
 // such as "api.baseUrl" or "im.defaultPassword". Any thread.

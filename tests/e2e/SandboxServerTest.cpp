@@ -4,12 +4,15 @@
 
 #include "core/TSRStringTools.h"
 #include "core/TSRSystemInfoTool.h"
+#include "wallet/PaymentPurchase.h"
 
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImConversation.h"
 #include "platform/services/ImLocalService.h"
 #include "platform/services/ImMessage.h"
+#include "platform/services/AddressBook.h"
+#include "platform/services/PaymentClient.h"
 #include "platform/services/PhotoLibraryPicker.h"
 #include "platform/services/RemoteImageLoader.h"
 #include "platform/foundation/Digest.h"
@@ -19,6 +22,8 @@
 #include "platform/foundation/Settings.h"
 #include "platform/ui/Image.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -382,23 +387,52 @@ TEST_F(SandboxServerTest, TheUserSearchFindsMembersAndPeopleByTheFieldSearched) 
     EXPECT_EQ(person.value("vipState", ""), "0");
 }
 
-// A client in another process takes the settings the program prints into its environment: each
-// reads back as what configureClient() sets in this process, and the pictures they name are
-// served (the avatar of a user who has none among them).
+// A client in another process takes the line the stand-alone program prints into its
+// environment: it names a settings file, readable by this user alone (the line does not carry
+// the web login's secret), from which every setting reads back as what configureClient() gives
+// this process's client: the device's address book, granted, lists its people; a purchase is
+// signed as the merchant and handed to the payment app; the web login has the sandbox's secret;
+// the pictures named are served (the avatar of a user who has none among them).
 TEST_F(SandboxServerTest, AClientInAnotherProcessIsConfiguredFromThePrintedSettings) {
+    const auto environment = sandbox_->clientEnvironment();
+    ASSERT_TRUE(environment) << environment.error().message;
+    EXPECT_EQ(environment->find(sandbox_->oauthSecret()), std::string::npos);
+    const auto equals = environment->find('=');
+    ASSERT_NE(equals, std::string::npos);
+    const std::string variable = environment->substr(0, equals), file = environment->substr(equals + 1);
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(file).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+
     const auto settings = sandbox_->clientSettings();
-    ASSERT_FALSE(settings.empty());
-    for (const auto& [key, value] : settings) {
-        SCOPED_TRACE(key);
-        EXPECT_EQ(platform::settings::string(key), value);
-        platform::settings::set(key, nullptr);
-        const std::string variable = platform::settings::environmentName(key);
-        ASSERT_EQ(setenv(variable.c_str(), value.c_str(), 1), 0);
-        EXPECT_EQ(platform::settings::string(key), value);
-        unsetenv(variable.c_str());
+    std::set<std::string> keys;
+    for (const auto& s : settings) {
+        keys.insert(s.key);
+        platform::settings::set(s.key, nullptr);
     }
-    sandbox_->configureClient();
+    for (const char* key : {"addressBook.permission", "addressBook.vcardFile", "payment.partner", "payment.sellerId",
+                            "payment.privateKeyFile", "weibo.appSecret", "weibo.apiBaseUrl", "photos.folder"}) {
+        EXPECT_TRUE(keys.count(key)) << key;
+    }
+    ASSERT_EQ(setenv(variable.c_str(), file.c_str(), 1), 0);
+    for (const auto& s : settings) EXPECT_EQ(platform::settings::value(s.key), s.value) << s.key;
+    EXPECT_EQ(platform::settings::string("weibo.appSecret"), sandbox_->oauthSecret());
+
+    auto book = platform::services::AddressBook::create();
+    EXPECT_TRUE(book->requestAccessAndWait());
+    const auto people = book->people();
+    ASSERT_TRUE(people) << people.error().message;
+    EXPECT_FALSE(people->empty());
+
+    std::optional<wallet::PaymentOrder> recorded;
+    EXPECT_EQ(wallet::startPurchase({"特萨罗购买", "购买了10个特萨罗", "1.00", std::nullopt},
+                                    [&](const wallet::PaymentOrder& o) { recorded = o; }, nullptr),
+              wallet::PurchaseStart::HandedOver);
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->partner, platform::settings::string("payment.partner"));
+    EXPECT_TRUE(waitFor([] { return platform::services::PaymentClient::shared().pendingOrder().has_value(); }));
+
     EXPECT_TRUE(loadPicture(platform::settings::string("site.noAvatarUrl")));
+    unsetenv(variable.c_str());
 }
 
 // Where the settings name no photo library, the sandbox's device offers a few of its pictures (so
@@ -1017,4 +1051,96 @@ TEST_F(SandboxServerTest, ANewMemberTakesNoNumberOfAPersonTheSandboxLists) {
     EXPECT_FALSE(people.contains(*added)) << *added;
     EXPECT_EQ(bodyOf("member", "getinfo", {{"userId", *added}, {"targetUserId", "100900"}}).value("userNickName", ""),
               people["100900"].value("userNickName", ""));
+}
+
+// One like or comment, one about-me entry: the demo statuses' own, the acts made on the sandbox
+// before the list first opened and those after it, in a new sandbox and in the states an earlier
+// sandbox wrote (before the list's first opening, after it, with every act made before it entered
+// twice); the list keeps them across a restart. An entry reads "who kind [text] when", the time
+// as the status's or the act's own.
+TEST_F(SandboxServerTest, EveryLikeAndCommentHasOneAboutMeEntry) {
+    using nlohmann::json;
+    const std::string me = sandbox::SandboxServer::kDemoUserId;
+    const std::string dateline = "1745950000";
+    // An earlier sandbox's feed: the member's status with the likes of 100002 (a demo like) and
+    // 100015 (made on the sandbox at 1745960000), the comments of 100003 (a demo comment) and
+    // 100015 (at 1745960100), and the entries `words` (who, kind, text, time).
+    auto earlier = [&](bool wordsSeeded, const std::vector<std::array<std::string, 4>>& words) {
+        json entries = json::array();
+        for (const auto& [who, kind, text, when] : words) {
+            entries.push_back({{"id", std::to_string(entries.size() + 1)}, {"owner", me}, {"doid", "1000"},
+                               {"userNickName", who}, {"message", text}, {"operationType", kind},
+                               {"operationTime", when}, {"operationUserId", who}});
+        }
+        const json status = {{"doid", "1000"}, {"uid", me}, {"username", "特萨体验号"}, {"dateline", dateline},
+                             {"message", "你好"},
+                             {"likeUserList", json::array({json{{"uid", "100002"}, {"username", "果园老王"}},
+                                                           json{{"uid", "100015"}, {"username", "小美"}}})},
+                             {"commentList", json::array({json{{"id", "1"}, {"uid", "100003"}, {"message", "欢迎欢迎！"},
+                                                               {"dateline", dateline}, {"son", json::array()}},
+                                                          json{{"id", "2"}, {"uid", "100015"}, {"message", "真好"},
+                                                               {"dateline", "1745960100"}, {"son", json::array()}}})}};
+        return json{{"members", json::object()},
+                    {"feed",
+                     {{"nextStatus", 1001}, {"nextComment", 3}, {"nextWords", 20}, {"seeded", true},
+                      {"wordsSeeded", wordsSeeded}, {"statuses", json::array({status})}, {"words", entries}}}};
+    };
+    const std::array<std::string, 4> demoLike{"100002", "0", "", dateline}, demoComment{"100003", "1", "欢迎欢迎！", dateline},
+        ownLike{"100015", "0", "", "1745960000"}, ownComment{"100015", "1", "真好", "1745960100"};
+    const std::vector<std::string> all = {"100015 1 真好 own", "100015 0  own", "100003 1 欢迎欢迎！ status",
+                                          "100002 0  status"};
+    struct Case {
+        const char* name;
+        json state;   // null: a new sandbox, where 100015 likes and comments before the first opening
+        std::vector<std::string> expected;   // newest first
+    };
+    const Case cases[] = {
+        {"a new sandbox", nullptr,
+         {"100015 1 真好 own", "100015 0  own", "100003 1 欢迎欢迎！ status", "100004 0  status", "100002 0  status"}},
+        {"an earlier state, the list never opened", earlier(false, {ownLike, ownComment}),
+         {"100003 1 欢迎欢迎！ status", "100002 0  status", "100015 1 真好 own", "100015 0  own"}},
+        {"an earlier state, every act made before the opening entered twice",
+         earlier(true, {ownLike, ownComment, demoLike, {"100015", "0", "", dateline}, demoComment,
+                        {"100015", "1", "真好", dateline}}),
+         {"100003 1 欢迎欢迎！ status", "100002 0  status", "100015 1 真好 own", "100015 0  own"}},
+        {"an earlier state, the acts made after the opening", earlier(true, {demoLike, demoComment, ownLike, ownComment}),
+         all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = std::string("feed-") + std::to_string(&c - cases);
+        if (!c.state.is_null()) {
+            ASSERT_TRUE(platform::files::createDirectories(home() / folder));
+            ASSERT_TRUE(platform::files::writeAtomically(home() / folder / "state.json", c.state.dump()));
+        }
+        open(false, folder.c_str());
+        const auto mine = bodyOf("friend", "getafriendmessage", {{"userId", me}})["messageList"];
+        ASSERT_FALSE(mine.empty());
+        const std::string doid = mine.back().value("doid", "");
+        const std::string statusTime = mine.back().value("dateline", "");
+        if (c.state.is_null()) {
+            for (const auto& [mod, text] : {std::pair{"praise", ""}, std::pair{"comment", "真好"}}) {
+                EXPECT_EQ(bodyOf("friend", mod,
+                                 {{"userId", "100015"}, {"userNickName", "小美"}, {"messageId", doid}, {"textContent", text}})
+                              .value("resultCode", ""),
+                          "0");
+            }
+        }
+        auto aboutMe = [&] {
+            std::vector<std::string> shown;
+            const auto words = bodyOf("friend", "getafriendwords", {{"userId", me}})["wordsList"];
+            for (const auto& w : words) {
+                shown.push_back(w.value("operationUserId", "") + " " + w.value("operationType", "") + " " +
+                                w.value("message", "") + " " + (w.value("operationTime", "") == statusTime ? "status" : "own"));
+            }
+            return shown;
+        };
+        EXPECT_EQ(aboutMe(), c.expected);
+        EXPECT_EQ(aboutMe(), c.expected);
+        open(false, folder.c_str());
+        EXPECT_EQ(aboutMe(), c.expected);
+        const auto kept = nlohmann::json::parse(*platform::files::read(home() / folder / "state.json"))["feed"]["words"];
+        EXPECT_EQ(std::count_if(kept.begin(), kept.end(), [&](const json& w) { return w.value("owner", "") == me; }),
+                  static_cast<std::ptrdiff_t>(c.expected.size()));
+    }
 }

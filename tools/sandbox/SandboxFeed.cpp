@@ -90,11 +90,25 @@ void renumberComments(json& status, long long& next) {
 
 }  // namespace
 
-// The feed, with the demo statuses on a sandbox with the demo member.
+// The feed, with the demo statuses on a sandbox with the demo member, and one about-me entry
+// for each of their likes and comments, as if they had been made in the sandbox at the status's
+// time.
 Feed& SandboxServer::feedLocked() {
     Feed& f = state_.feed;
-    if (!options_.demoMember || f.seeded) return f;
-    f.seeded = true;
+    const bool seed = options_.demoMember && !f.seeded;
+    if (!seed && f.oneEntryEach) return f;
+    const bool duplicated = f.wordsSeeded && !f.oneEntryEach;
+    f.seeded = f.seeded || seed;
+    f.wordsSeeded = f.oneEntryEach = true;
+    if (seed) seedStatusesLocked();
+    if (duplicated) dropSeededDuplicatesLocked();
+    else enterActsLocked();
+    saveLocked();
+    return f;
+}
+
+void SandboxServer::seedStatusesLocked() {
+    Feed& f = state_.feed;
     const json demoStatuses = platform::json::array(feedFixtureBody(options_.fixtures / "friend" / "getallmessage.json"), "messageList");
     long long newest = 0;
     for (const auto& s : demoStatuses) newest = std::max(newest, feedNumber(s.value("dateline", "0")));
@@ -113,8 +127,68 @@ Feed& SandboxServer::feedLocked() {
         }
         f.statuses.push_back(s);
     }
-    saveLocked();
-    return f;
+}
+
+namespace {
+
+// What tells one act from another: on whose status, which status, who, a like ("0") or a
+// comment ("1") and what it said.
+std::string actKey(const json& entry) {
+    return json::array({entry.value("owner", ""), entry.value("doid", ""), entry.value("operationUserId", ""),
+                        entry.value("operationType", ""), entry.value("message", "")})
+        .dump();
+}
+
+}  // namespace
+
+// Every like, comment and reply on a status that has no about-me entry gets its one, at its own
+// time (a like: the status's).
+void SandboxServer::enterActsLocked() {
+    Feed& f = state_.feed;
+    std::multiset<std::string> entered;
+    for (const auto& w : f.words) entered.insert(actKey(w));
+    const std::vector<json> statuses = f.statuses;
+    for (const auto& s : statuses) {
+        auto enter = [&](const json& act, const char* type, const std::string& message) {
+            const std::string actor = act.value("uid", "");
+            const json key{{"owner", s.value("uid", "")}, {"doid", s.value("doid", "")}, {"operationUserId", actor},
+                           {"operationType", type}, {"message", message}};
+            if (auto it = entered.find(actKey(key)); it != entered.end()) {
+                entered.erase(it);
+                return;
+            }
+            addWordsLocked(s, actor, act.value("username", ""), type, message,
+                           act.value("dateline", s.value("dateline", "0")));
+        };
+        for (const auto& u : platform::json::array(s, "likeUserList")) enter(u, "0", "");
+        for (const auto& c : platform::json::array(s, "commentList")) {
+            enter(c, "1", c.value("message", ""));
+            for (const auto& r : platform::json::array(c, "son")) enter(r, "1", r.value("message", ""));
+        }
+    }
+}
+
+// An earlier sandbox gave every like and comment an entry at its status's time when the list
+// first opened, those made on the sandbox before then too, which had theirs: such a later entry
+// of an act with an earlier one at another time goes.
+void SandboxServer::dropSeededDuplicatesLocked() {
+    Feed& f = state_.feed;
+    std::map<std::string, std::string> datelines;
+    for (const auto& s : f.statuses) datelines[s.value("doid", "")] = s.value("dateline", "");
+    std::multiset<std::string> earlier;
+    std::vector<json> kept;
+    for (auto& w : f.words) {
+        const std::string key = actKey(w);
+        const auto status = datelines.find(w.value("doid", ""));
+        if (status == datelines.end() || w.value("operationTime", "") != status->second) {
+            earlier.insert(key);
+        } else if (auto it = earlier.find(key); it != earlier.end()) {
+            earlier.erase(it);
+            continue;
+        }
+        kept.push_back(std::move(w));
+    }
+    f.words = std::move(kept);
 }
 
 std::string SandboxServer::takeFeedId(long long Feed::*counter) { return std::to_string((feedLocked().*counter)++); }
@@ -363,21 +437,9 @@ SandboxServer::Answer SandboxServer::friendComment(const Request& r) {
     return json{{"resultCode", "0"}, {"commentList", feedStatusReply(*s, "message")["commentList"]}};
 }
 
-// The about-me list of a member, newest first. The likes and comments the demo statuses came
-// with tell their author, as if they had been made in the sandbox.
+// The about-me list of a member, newest first.
 SandboxServer::Answer SandboxServer::friendGetAFriendWords(const Request& r) {
     Feed& f = feedLocked();
-    if (options_.demoMember && !f.wordsSeeded) {
-        f.wordsSeeded = true;
-        const std::vector<json> statuses = f.statuses;
-        for (const auto& s : statuses) {
-            const std::string when = s.value("dateline", "0");
-            for (const auto& u : platform::json::array(s, "likeUserList"))
-                addWordsLocked(s, u.value("uid", ""), u.value("username", ""), "0", "", when);
-            for (const auto& c : platform::json::array(s, "commentList"))
-                addWordsLocked(s, c.value("uid", ""), c.value("username", ""), "1", c.value("message", ""), when);
-        }
-    }
     const std::string owner = r.field("userId");
     const long long before = feedNumber(r.field("minWordsId"));
     json list = json::array();

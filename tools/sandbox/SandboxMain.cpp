@@ -1,12 +1,11 @@
 // tessaro-sandbox: the loopback stand-in for the application server, the SMS gateway and the
-// URL shortener, as a program of its own. It prints the API base URL to give the client
-// (TESSARO_API_BASEURL) and every text message it is asked to send, and runs until stopped.
+// URL shortener, as a program of its own. It prints the settings to give a client (the settings
+// file it writes for one) and every text message it is asked to send, and runs until stopped.
 
 #include "tools/sandbox/SandboxServer.h"
 
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Settings.h"
 
 #include <csignal>
 #include <cstdio>
@@ -32,8 +31,10 @@ void usage() {
         "  --fixtures DIR   fixture replies <script>/<mod>.json (default: resources/sandbox)\n"
         "  --no-demo        do not make the demo member in a new folder\n"
         "\n"
-        "Point a client at it with the printed client settings (TESSARO_API_BASEURL, the site,\n"
-        "picture and text addresses and a photo library of a few pictures) in its environment.\n"
+        "Point a client at it with the printed client settings in its environment: they name a\n"
+        "settings file in the folder (the API, site, picture and text addresses, the payment\n"
+        "merchant, the microblog web login and a device: an address book with access granted,\n"
+        "texts and a photo library of a few pictures).\n"
         "The demo member logs in as 100200 (or 13800138000) with the password 123456.");
 }
 
@@ -75,13 +76,14 @@ int main(int argc, char** argv) {
     std::printf("tessaro-sandbox: API at %s, IM at %s (members in %s)\n", (*server)->url("/api/").c_str(),
                 (*server)->imUrl().c_str(), options.folder.string().c_str());
     // What a client in another process needs in its environment to use the sandbox for
-    // everything (pictures and texts included), on one line to paste before "tessaro".
-    std::string environment;
-    for (const auto& [key, value] : (*server)->clientSettings())
-        environment += (environment.empty() ? "" : " ") + platform::settings::environmentName(key) + "=" + value;
-    // The device's photo library too, so that a window has pictures to choose an avatar from.
-    environment += " " + platform::settings::environmentName("photos.folder") + "=" + (*server)->photoLibrary().string();
-    std::printf("tessaro-sandbox: client settings: %s\n", environment.c_str());
+    // everything, as the embedded sandbox's own client has it, on one line to paste before
+    // "tessaro": it names the settings file (the web login's secret is in it, not on the console).
+    auto environment = (*server)->clientEnvironment();
+    if (!environment) {
+        std::fprintf(stderr, "tessaro-sandbox: no client settings: %s\n", environment.error().message.c_str());
+        return 1;
+    }
+    std::printf("tessaro-sandbox: client settings: %s\n", environment->c_str());
     std::fflush(stdout);
 
     std::size_t printed = 0;

@@ -35,10 +35,8 @@ FixtureReply oauthError(const char* error, int code, const char* description) {
 
 SandboxOAuth::SandboxOAuth() : secret_(randomHex(16)) {}
 
-void SandboxOAuth::configureClient(const std::string& baseUrl) const {
-    platform::settings::set("weibo.apiBaseUrl", baseUrl);
-    platform::settings::set("weibo.appSecret", secret_);
-    platform::settings::set("weibo.redirectUri", baseUrl + kRedirectPath);
+std::vector<std::pair<std::string, std::string>> SandboxOAuth::clientSettings(const std::string& baseUrl) const {
+    return {{"weibo.apiBaseUrl", baseUrl}, {"weibo.appSecret", secret_}, {"weibo.redirectUri", baseUrl + kRedirectPath}};
 }
 
 void SandboxOAuth::registerRoutes(SandboxHandlers& handlers) {

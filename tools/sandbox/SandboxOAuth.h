@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sandbox {
 
@@ -15,15 +17,16 @@ namespace sandbox {
 // form post with the application key, the sandbox's own secret, the grant type, the code and
 // the same redirect address; a token record for a code it issued, an OAuth error otherwise)
 // and the redirect page itself. The secret is made afresh for each sandbox and handed to the
-// client by configureClient(). Routes run on the server's threads; the issued codes are locked.
+// client among its settings. Routes run on the server's threads; the issued codes are locked.
 class SandboxOAuth {
 public:
     static constexpr const char* kRedirectPath = "/oauth2/default.html";
 
     SandboxOAuth();
     void registerRoutes(SandboxHandlers& handlers);
-    // Points the client's web login at `baseUrl` (the sandbox's address, without a final "/").
-    void configureClient(const std::string& baseUrl) const;
+    // The settings that point the client's web login at `baseUrl` (the sandbox's address, without
+    // a final "/"): its address, the secret and the redirect page.
+    std::vector<std::pair<std::string, std::string>> clientSettings(const std::string& baseUrl) const;
     const std::string& secret() const { return secret_; }
 
 private:

@@ -3,7 +3,6 @@
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
-#include "platform/foundation/Settings.h"
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -38,20 +37,20 @@ std::string newKeyText() {
 
 }  // namespace
 
-void SandboxServer::configurePayment() {
+std::vector<SandboxServer::ClientSetting> SandboxServer::merchantSettings() const {
     const auto keyFile = options_.folder / "payment" / "merchant-key.txt";
     if (!platform::files::exists(keyFile)) {
         const std::string key = newKeyText();
         if (key.empty() || !platform::files::createDirectories(keyFile.parent_path()) ||
             !platform::files::writeAtomically(keyFile, key)) {
             platform::logLine("sandbox", "no merchant key could be made: purchases will not be signed");
-            return;
+            return {};
         }
     }
-    platform::settings::set("payment.partner", kPartner);
-    platform::settings::set("payment.sellerId", kSeller);
-    platform::settings::set("payment.privateKeyFile", keyFile.string());
-    platform::settings::set("payment.showUrl", url("/pay/"));
+    return {{"payment.partner", kPartner},
+            {"payment.sellerId", kSeller},
+            {"payment.privateKeyFile", keyFile.string()},
+            {"payment.showUrl", url("/pay/")}};
 }
 
 }  // namespace sandbox

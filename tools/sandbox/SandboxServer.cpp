@@ -91,8 +91,8 @@ platform::Result<std::unique_ptr<SandboxServer>> SandboxServer::start(Options op
 
 std::string SandboxServer::url(const std::string& path) const { return server_.url(path); }
 
-std::vector<std::pair<std::string, std::string>> SandboxServer::clientSettings() const {
-    return {
+std::vector<SandboxServer::ClientSetting> SandboxServer::clientSettings() const {
+    std::vector<ClientSetting> settings = {
         {"api.baseUrl", url("/api/")},
         {"site.baseUrl", url("/")},
         {"site.noAvatarUrl", url("/uc_server/images/noavatar_client.gif")},
@@ -102,19 +102,8 @@ std::vector<std::pair<std::string, std::string>> SandboxServer::clientSettings()
         {"app.installUrl", url("/download/tessaro")},
         {"payment.notifyUrl", url("/")},
     };
-}
-
-void SandboxServer::configureClient() {
-    for (const auto& [key, value] : clientSettings()) platform::settings::set(key, value);
-    oauth_.configureClient(url(""));
-    configureDevice();
-    configurePayment();
-    configurePaymentService();
-    platform::im::ImClient::shared().setService(im_);
-    configuredClient_ = true;
-}
-
-void SandboxServer::configureDevice() {
+    for (auto& merchant : merchantSettings()) settings.push_back(std::move(merchant));
+    for (const auto& [key, value] : oauth_.clientSettings(url(""))) settings.push_back({key, value});
     // An address book the user lets the client read, a phone that sends the texts it is given and
     // a photo library with a few pictures in it.
     const std::pair<const char*, nlohmann::json> device[] = {
@@ -124,10 +113,34 @@ void SandboxServer::configureDevice() {
         {"sms.autoResult", "sent"},
         {"photos.folder", (options_.folder / "photos").string()},
     };
-    for (const auto& [key, value] : device) {
-        if (platform::settings::value(key).is_null()) platform::settings::set(key, value);
+    for (const auto& [key, value] : device) settings.push_back({key, value, true});
+    return settings;
+}
+
+void SandboxServer::configureClient() {
+    for (const auto& s : clientSettings()) {
+        if (!s.device) platform::settings::set(s.key, s.value);
+    }
+    configureDevice();
+    configurePaymentService();
+    platform::im::ImClient::shared().setService(im_);
+    configuredClient_ = true;
+}
+
+void SandboxServer::configureDevice() {
+    for (const auto& s : clientSettings()) {
+        if (s.device && platform::settings::value(s.key).is_null()) platform::settings::set(s.key, s.value);
     }
     if (platform::settings::string("photos.folder") == (options_.folder / "photos").string()) (void)photoLibrary();
+}
+
+platform::Result<std::string> SandboxServer::clientEnvironment() const {
+    nlohmann::json file = nlohmann::json::object();
+    for (const auto& s : clientSettings()) file[s.key] = s.value;
+    (void)photoLibrary();
+    const auto path = options_.folder / "client-settings.json";
+    TSR_TRY(platform::files::writeAtomically(path, file.dump(2) + "\n", platform::files::Access::OwnerOnly));
+    return platform::settings::environmentName("settings.file") + "=" + path.string();
 }
 
 std::filesystem::path SandboxServer::photoLibrary() const {

@@ -75,13 +75,21 @@ public:
 
     // "http://127.0.0.1:<port>" followed by `path`.
     std::string url(const std::string& path = "/") const;
-    // The settings that point a client at the sandbox: the API, the site and its pictures, the
-    // SMS gateway, the shortener, the install and payment addresses, in order.
-    std::vector<std::pair<std::string, std::string>> clientSettings() const;
-    // Points this process's client at the sandbox: clientSettings() and the shared IM client's
-    // service, and, where the settings name none, a device (configureDevice()). A client in
-    // another process takes the settings from its environment (the stand-alone program prints
-    // them) and reaches the IM service over HTTP.
+    // One setting a client of the sandbox is given. A device setting stands for the device beside
+    // the sandbox: a client in this process gets it only where its settings name none.
+    struct ClientSetting {
+        std::string key;
+        nlohmann::json value;
+        bool device = false;
+    };
+    // Everything that points a client at the sandbox, in order: the API, the site and its
+    // pictures, the SMS gateway, the shortener, the install address, the payment merchant (its
+    // partner, seller, the file of its key and its addresses), the microblog web login (its
+    // address, the sandbox's secret, the redirect page) and the device (configureDevice()).
+    std::vector<ClientSetting> clientSettings() const;
+    // Points this process's client at the sandbox: clientSettings() (the device's where the
+    // settings name none), the shared IM client's service and the payment service's
+    // notifications.
     void configureClient();
     // The device beside the sandbox, for what the settings describe none of: the address book
     // <fixtures>/addressbook.vcf with access granted, text messages that are sent as soon as the
@@ -89,8 +97,14 @@ public:
     // into <folder>/photos, where pictures the client saves land too).
     void configureDevice();
     // The device's photo library: <folder>/photos, holding a few of the sandbox's pictures the
-    // first time it is asked for (a client in another process is given it among its settings).
+    // first time it is asked for.
     std::filesystem::path photoLibrary() const;
+    // What points a client in another process at the sandbox for everything: clientSettings()
+    // written whole to the settings file <folder>/client-settings.json (readable by this user
+    // alone: it holds the web login's secret), and the environment that names it
+    // ("TESSARO_SETTINGS_FILE=<file>") for the stand-alone program to print. Such a client
+    // reaches the IM service over HTTP.
+    [[nodiscard]] platform::Result<std::string> clientEnvironment() const;
 
     platform::testing::FixtureServer& server() { return server_; }
     // The folder other processes reach the IM service at ("http://127.0.0.1:<port>/im/").
@@ -218,7 +232,8 @@ private:
     nlohmann::json fixtureList(const std::string& script, const std::string& mod, const char* key) const;
     // SandboxPayment.cpp: the merchant's partner id, seller account and a throwaway signing
     // key made for this sandbox, so that every purchase reaches the payment app.
-    void configurePayment();
+    // The payment merchant's settings, its key made on first use (none when it cannot be made).
+    std::vector<ClientSetting> merchantSettings() const;
     void configurePaymentService();
 
     // --- who is who (SandboxNameCards.cpp); callers hold mutex_ ---
@@ -326,6 +341,9 @@ private:
     nlohmann::json feedPage(const Request& r, const std::function<bool(const nlohmann::json&)>& keep);
     void addWordsLocked(const nlohmann::json& status, const std::string& actor, const std::string& actorName,
                         const char* type, const std::string& message, std::string when = {});
+    void seedStatusesLocked();
+    void enterActsLocked();
+    void dropSeededDuplicatesLocked();
     // SandboxMall.cpp: "mall.php" goods, exchanges and wishes; "fruit.php" applications; the
     // merchants of "mall.php"
     Answer mallGetIndex(const Request& r);

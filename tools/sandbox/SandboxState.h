@@ -163,10 +163,12 @@ struct WishBottle {
 };
 
 // The feed: statuses and about-me entries as the replies give them (documents of texts), and
-// the counters of the ids it hands out.
+// the counters of the ids it hands out. `oneEntryEach`: every like and comment has its one
+// about-me entry. An earlier sandbox gave the demo statuses' likes and comments theirs at the
+// list's first opening (`wordsSeeded`), and those made on the sandbox before then a second one.
 struct Feed {
     long long nextStatus = 1000, nextComment = 1, nextWords = 1, nextPicture = 1;
-    bool seeded = false, wordsSeeded = false;
+    bool seeded = false, wordsSeeded = false, oneEntryEach = false;
     std::vector<nlohmann::json> statuses, words;
 };
 

@@ -19,6 +19,7 @@ protected:
     }
     ~SettingsTest() override {
         ::unsetenv("TESSARO_API_BASEURL");
+        ::unsetenv("TESSARO_SETTINGS_FILE");
         if (previousResources_) ::setenv("TESSARO_RESOURCES", previousResources_->c_str(), 1);
         else ::unsetenv("TESSARO_RESOURCES");
     }
@@ -40,6 +41,13 @@ TEST_F(SettingsTest, EachSourceOverridesTheOnesBelowIt) {
     write(home() / "settings.json", R"({"api.baseUrl": "http://installation/api/"})");
     EXPECT_EQ(settings::string("api.baseUrl"), "http://installation/api/");
     EXPECT_EQ(settings::string("api.timeout"), "60");
+
+    // The file the environment names (a stand-alone server's settings for its clients).
+    write(home() / "named.json", R"({"api": {"baseUrl": "http://named/api/"}, "pay.enabled": false})");
+    ::setenv("TESSARO_SETTINGS_FILE", (home() / "named.json").c_str(), 1);
+    EXPECT_EQ(settings::string("api.baseUrl"), "http://named/api/");
+    EXPECT_EQ(settings::string("pay.enabled"), "false");
+    EXPECT_EQ(settings::string("im.defaultPassword"), "p");
 
     ::setenv("TESSARO_API_BASEURL", "http://env/api/", 1);
     EXPECT_EQ(settings::string("api.baseUrl"), "http://env/api/");
