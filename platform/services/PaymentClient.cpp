@@ -156,11 +156,26 @@ void PaymentClient::answer(const char* status) {
     Order order = std::move(*pending_);
     pending_.reset();
     bool paid = std::string(status) == kStatusPaid;
-    if (paid && onPaidNotification) onPaidNotification(order.signedOrder);
     nlohmann::json result = {{"resultStatus", status},
                              {"result", paid ? order.unsignedOrder + "&success=\"true\"" : std::string()},
                              {"memo", paid ? "" : (std::string(status) == kStatusCancelled ? "cancelled" : "failed")}};
-    deliver(std::move(order), std::move(result));
+    if (paid && onPaidNotification) onPaidNotification(order.signedOrder);
+    std::string service = onPaidNotification ? std::string() : settings::string("payment.serviceNotifyUrl", "");
+    if (!paid || service.empty()) {
+        deliver(std::move(order), std::move(result));
+        return;
+    }
+    // The payment service is told over the network: the result goes back to the application
+    // once it has heard (or could not be reached), as it would after the service's own answer.
+    auto http = net::HttpClient::create();
+    http->setTimeout(kServiceNotifyTimeout);
+    auto shared = std::make_shared<std::pair<Order, nlohmann::json>>(std::move(order), std::move(result));
+    auto done = [shared](bool heard) {
+        if (!heard) logLine("payment", "the payment service could not be told of a paid order");
+        PaymentClient::shared().deliver(std::move(shared->first), std::move(shared->second));
+    };
+    http->postFormRaw(service, {{"order", shared->first.signedOrder}},
+                      [done](const net::HttpResponse&) { done(true); }, [done](const Error&) { done(false); });
 }
 
 void PaymentClient::deliver(Order order, nlohmann::json result) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/ProcessState.h"
 
 #include <nlohmann/json.hpp>
@@ -63,6 +64,10 @@ public:
     // the order's notification address, with the whole signed order. Whoever stands in for that
     // server here (the sandbox) hears it; nobody does otherwise. Runs on the main thread when the
     // order is paid, before the result goes back to the application.
+    // With no such hook, the setting "payment.serviceNotifyUrl" (a sandbox in another process
+    // gives it) names where the payment service hears of a paid order over HTTP (a form POST
+    // with the signed order in "order"); the result then goes back to the application once
+    // that request has ended, whatever its outcome, and at most 10 s after.
     std::function<void(const std::string& signedOrder)> onPaidNotification;
     std::optional<PendingOrder> pendingOrder() const;
     // The confirmation step's answers.
@@ -71,6 +76,7 @@ public:
     void failPending();
 
 private:
+    static constexpr Duration kServiceNotifyTimeout = std::chrono::seconds(10);
     static ProcessInstance<PaymentClient>& instance();
     struct Order {
         PendingOrder shown;

@@ -4,6 +4,8 @@
 
 #include "core/TSRStringTools.h"
 #include "core/TSRSystemInfoTool.h"
+#include "wallet/FruitPurchase.h"
+#include "wallet/PaymentOrder.h"
 #include "wallet/PaymentPurchase.h"
 
 #include "platform/services/ImChatManager.h"
@@ -430,6 +432,32 @@ TEST_F(SandboxServerTest, AClientInAnotherProcessIsConfiguredFromThePrintedSetti
     ASSERT_TRUE(recorded);
     EXPECT_EQ(recorded->partner, platform::settings::string("payment.partner"));
     EXPECT_TRUE(waitFor([] { return platform::services::PaymentClient::shared().pendingOrder().has_value(); }));
+    auto& payment = platform::services::PaymentClient::shared();
+    payment.cancelPending();
+
+    // Its payment app has no way in to this process: it tells the sandbox over HTTP, and fruit
+    // bought on the recharge screen is booked before the application hears it was paid.
+    payment.onPaidNotification = nullptr;
+    const std::string me = sandbox::SandboxServer::kDemoUserId;
+    const long long usable = sandbox_->member(me)->fruit.usable;
+    const auto quantity = wallet::checkedFruitQuantity("1.0", "10");
+    ASSERT_TRUE(quantity);
+    const std::string trade = wallet::generateTradeNO();
+    std::optional<std::string> returned;
+    long long usableAtReturn = 0;
+    payment.setOpenApplicationUrl([&](const std::string& url) {
+        returned = url;
+        usableAtReturn = sandbox_->member(me)->fruit.usable;
+    });
+    ASSERT_EQ(wallet::startPurchase(wallet::fruitOrder(*quantity, wallet::rechargeNotifyUrl(me, *quantity, trade), trade),
+                                    [](const wallet::PaymentOrder&) {}, nullptr),
+              wallet::PurchaseStart::HandedOver);
+    ASSERT_TRUE(waitFor([&] { return payment.pendingOrder().has_value(); }));
+    payment.confirmPending();
+    ASSERT_TRUE(waitFor([&] { return returned.has_value(); }));
+    EXPECT_NE(returned->find("resultStatus=9000"), std::string::npos) << *returned;
+    EXPECT_EQ(usableAtReturn, usable + 10);
+    payment.setOpenApplicationUrl(nullptr);
 
     EXPECT_TRUE(loadPicture(platform::settings::string("site.noAvatarUrl")));
     unsetenv(variable.c_str());

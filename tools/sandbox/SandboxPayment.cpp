@@ -50,7 +50,8 @@ std::vector<SandboxServer::ClientSetting> SandboxServer::merchantSettings() cons
     return {{"payment.partner", kPartner},
             {"payment.sellerId", kSeller},
             {"payment.privateKeyFile", keyFile.string()},
-            {"payment.showUrl", url("/pay/")}};
+            {"payment.showUrl", url("/pay/")},
+            {"payment.serviceNotifyUrl", url(kPaymentNotifyPath)}};
 }
 
 }  // namespace sandbox

@@ -235,6 +235,9 @@ private:
     // The payment merchant's settings, its key made on first use (none when it cannot be made).
     std::vector<ClientSetting> merchantSettings() const;
     void configurePaymentService();
+    // Where a payment app in another process tells this sandbox of a paid order.
+    static constexpr const char* kPaymentNotifyPath = "/pay/notify";
+    void addPaymentServiceRoute();
 
     // --- who is who (SandboxNameCards.cpp); callers hold mutex_ ---
     // The profile reply of a member: the profile's texts with the member's own figures.

@@ -212,6 +212,18 @@ void SandboxServer::configurePaymentService() {
     };
 }
 
+// A client in another process has no way in to the hook above: its payment app tells the
+// sandbox here, with the whole signed order in the field "order". The order is checked as a
+// notification is, so nothing but a paid order of this sandbox's merchant books anything.
+void SandboxServer::addPaymentServiceRoute() {
+    handlers_.addRoute(kPaymentNotifyPath, [this](const FixtureRequest& r) -> std::optional<FixtureReply> {
+        if (r.method != "POST") return FixtureReply::withStatus(405);
+        std::lock_guard l(mutex_);
+        bookNotifiedOrderLocked(r.field("order"));
+        return FixtureReply::text("success");
+    });
+}
+
 void SandboxServer::bookNotifiedOrderLocked(const std::string& signedOrder) {
     const auto at = signedOrder.find("&sign=\"");
     const auto all = orderFields(signedOrder);
@@ -255,6 +267,7 @@ void SandboxServer::addWalletHandlers() {
         {"fruit", "buyvip", &SandboxServer::fruitBuyVip},
         {"member", "conversation", &SandboxServer::memberConversation},
     });
+    addPaymentServiceRoute();
 }
 
 SandboxServer::Answer SandboxServer::fruitWallet(const Request& r) {
