@@ -1590,8 +1590,13 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              std::error_code ec;
              if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
              platform::render::ScreenRenderer renderer;
-             auto written = renderer.writePng(file);
-             if (!written) return d = "  " + written.error().message, false;
+             auto png = platform::media::encodePng(renderer.render().bitmap(), platform::media::PngEncoding::Fast);
+             if (!png) return d = "  " + png.error().message, false;
+             // The runner's own file, on the machine's disk, not one of the device's: written past
+             // the device's accounts of a full disk, so that a snapshot ends no spell of one.
+             std::ofstream out(file, std::ios::binary | std::ios::trunc);
+             out << *png;
+             if (!out.flush()) return d = "  cannot write " + file.string(), false;
              d = "  wrote " + file.string();
              return true;
          }},
