@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <sys/resource.h>
 
 namespace {
@@ -48,6 +49,12 @@ bool hasLeftovers(const std::filesystem::path& folder) {
         if (e.path().filename().string().find(".tmp-") != std::string::npos) return true;
     }
     return false;
+}
+
+// A small picture to send.
+std::shared_ptr<platform::im::ImMessageBody> pictureBody() {
+    platform::media::Bitmap picture{64, 48, std::vector<std::uint8_t>(64 * 48 * 4, 0x80)};
+    return platform::im::ImMessageBody::image(std::move(picture), "image.jpg");
 }
 
 // Counts the times the person is told that the disk is full.
@@ -268,12 +275,7 @@ TEST_F(FullDiskTest, ASentMessageThatCannotBeStoredIsNotSentAndShowsAsFailed) {
     };
     const Case cases[] = {
         {"text", [] { return platform::im::ImMessageBody::text("满了吗"); }, platform::im::kImErrorDatabase},
-        {"picture",
-         [] {
-             platform::media::Bitmap picture{64, 48, std::vector<std::uint8_t>(64 * 48 * 4, 0x80)};
-             return platform::im::ImMessageBody::image(std::move(picture), "image.jpg");
-         },
-         platform::im::kImErrorAttachmentUpload},
+        {"picture", pictureBody, platform::im::kImErrorAttachmentUpload},
         {"voice", [&] { return platform::im::ImMessageBody::voice(voiceFile, 2); }, platform::im::kImErrorAttachmentUpload},
     };
     for (const auto& c : cases) {
@@ -328,21 +330,13 @@ TEST_F(FullDiskTest, ASentMessageThatCannotBeStoredIsNotSentAndShowsAsFailed) {
 TEST_F(FullDiskTest, EachSpellOfAFullDiskIsToldOnceWhateverItRefused) {
     const auto voiceFile = home() / "voice.amr";
     ASSERT_TRUE(platform::files::writeAtomically(voiceFile, std::string(32 * 1024, 'v')));
-    struct Case {
-        const char* name;
-        std::function<std::shared_ptr<platform::im::ImMessageBody>()> body;
-    };
-    const Case cases[] = {
-        {"picture",
-         [] {
-             platform::media::Bitmap picture{64, 48, std::vector<std::uint8_t>(64 * 48 * 4, 0x80)};
-             return platform::im::ImMessageBody::image(std::move(picture), "image.jpg");
-         }},
+    const std::pair<const char*, std::function<std::shared_ptr<platform::im::ImMessageBody>()>> cases[] = {
+        {"picture", pictureBody},
         {"voice", [&] { return platform::im::ImMessageBody::voice(voiceFile, 2); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        platform::testing::ImTestBed bed(home() / "spells" / c.name);
+    for (const auto& [name, body] : cases) {
+        SCOPED_TRACE(name);
+        platform::testing::ImTestBed bed(home() / "spells" / name);
         ASSERT_TRUE(bed.login("phoneA", "alice"));
         ASSERT_TRUE(bed.login("phoneB", "bob"));
         auto& alice = bed.device("phoneA");
@@ -356,7 +350,7 @@ TEST_F(FullDiskTest, EachSpellOfAFullDiskIsToldOnceWhateverItRefused) {
         {
             FileSizeLimit full(0);
             ASSERT_TRUE(full.ok());
-            EXPECT_EQ(send(c.body()), platform::im::ImDeliveryState::Failed);
+            EXPECT_EQ(send(body()), platform::im::ImDeliveryState::Failed);
             EXPECT_EQ(toldFull(), toldBefore + 1);
         }
         {
