@@ -6,8 +6,8 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <mutex>
-#include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/statvfs.h>
 
 namespace platform::disk {
@@ -16,22 +16,25 @@ namespace {
 
 struct Full {
     std::mutex m;
-    std::set<std::string> failed;   // files whose last write found no room
     bool told = false;
 };
 
 Full& full() {
     static Full& kept = ProcessState::keep("foundation.diskFull", new Full, [](Full& f) {
         std::lock_guard l(f.m);
-        f.failed.clear();
         f.told = false;
     });
     return kept;
 }
 
-// Room for more than a few small writes on the disk of `file`.
+// Room for more than a few small writes on the disk of `file`, for this process: the disk's free
+// space and the size the process may make a file (RLIMIT_FSIZE, which fails writes as a full disk
+// does).
 bool hasRoom(const std::filesystem::path& file) {
     constexpr unsigned long long kRoom = 1024 * 1024;
+    if (rlimit limit{}; ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+                        limit.rlim_cur < kRoom)
+        return false;
     struct statvfs st {};
     if (::statvfs(file.parent_path().c_str(), &st) != 0) return true;
     return static_cast<unsigned long long>(st.f_bavail) * st.f_frsize >= kRoom;
@@ -44,7 +47,6 @@ bool writeFailed(const std::filesystem::path& file, const Error& error) {
     auto& f = full();
     {
         std::lock_guard l(f.m);
-        f.failed.insert(file.lexically_normal().string());
         if (f.told) return true;
         f.told = true;
     }
@@ -58,9 +60,9 @@ bool writeFailed(const std::filesystem::path& file, const Error& error) {
 void written(const std::filesystem::path& file) {
     auto& f = full();
     std::lock_guard l(f.m);
-    f.failed.erase(file.lexically_normal().string());
-    // A small write can still fit on a full disk: only one with room again ends what was told.
-    if (f.told && f.failed.empty() && hasRoom(file)) f.told = false;
+    // A small write can still fit on a full disk: only one with room again ends the spell, whether
+    // or not what failed is ever written again (a picture that was refused may never be).
+    if (f.told && hasRoom(file)) f.told = false;
 }
 
 bool isFull() {

@@ -9,10 +9,12 @@ namespace platform {
 // A disk that has no room left for what is written. Every writer of the platform reports here
 // (atomic file writes, copies, the message store): a write that fails for want of room
 // (ErrorCode::NoSpace) tells the person once, by kDiskFullNotification, posted on the main loop
-// (the application answers it with the system's alert), and logs one line; further failures
-// stay quiet until every file that failed so has been written again on a disk with room again
-// (a small write may still fit on a full one), after which a full disk is told anew. Failures
-// of other kinds are the writer's own business. Any thread.
+// (the application answers it with the system's alert), and logs one line: once a spell.
+// Further failures stay quiet until some file is written on a disk with room again (a small write
+// may still fit on a full one: room is more than a few small writes, on the disk and within the
+// size the process may make a file), which ends the spell whatever failed in it, written again or
+// not; the next failure for want of room is told anew. Failures of other kinds are the writer's
+// own business. Any thread.
 namespace disk {
 
 inline constexpr const char* kDiskFullNotification = "TSRDiskFullNotification";

@@ -1,8 +1,13 @@
 #include "platform/foundation/KeptFile.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessState.h"
+#include "platform/foundation/RunLoop.h"
 
+#include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace platform {
@@ -18,29 +23,92 @@ std::string damageSummary(const std::vector<std::string>& damage) {
     return out;
 }
 
+// The files whose last read failed: each spell of a file that cannot be read is said once.
+struct Unread {
+    std::mutex m;
+    std::set<std::string> files;
+};
+
+Unread& unreadFiles() {
+    static Unread& kept = ProcessState::keep("foundation.unreadFiles", new Unread, [](Unread& u) {
+        std::lock_guard l(u.m);
+        u.files.clear();
+    });
+    return kept;
+}
+
+// A read of `file` failed: answers whether that begins a spell (false: one goes on).
+bool beginsUnreadSpell(const std::filesystem::path& file) {
+    auto& u = unreadFiles();
+    std::lock_guard l(u.m);
+    return u.files.insert(file.lexically_normal().string()).second;
+}
+
+// A read found the file, or found it gone.
+void endUnreadSpell(const std::filesystem::path& file) {
+    auto& u = unreadFiles();
+    std::lock_guard l(u.m);
+    u.files.erase(file.lexically_normal().string());
+}
+
+// The file as the person knows it: within the data folder, by its place there.
+std::string shownName(const std::filesystem::path& file) {
+    const auto inHome = file.lexically_normal().lexically_relative(paths::home().lexically_normal());
+    if (!inHome.empty() && *inHome.begin() != "..") return inHome.string();
+    return file.string();
+}
+
+// Why it could not be read, in words ("cannot read /a/b: Too many open files": the system's are
+// after the last colon).
+std::string shownReason(const Error& error) {
+    if (error.code == ErrorCode::PermissionDenied) return "没有读取它的权限";
+    const auto colon = error.message.rfind(": ");
+    return "读取时出错：" + (colon == std::string::npos ? error.message : error.message.substr(colon + 2));
+}
+
+void tellPerson(const std::filesystem::path& file, const Error& error) {
+    auto* loop = RunLoop::mainIfAny();
+    if (!loop) return;
+    const std::string message = "无法读取 " + shownName(file) + "（" + shownReason(error) +
+                                "）。文件保持原样，不会被覆盖；能读取它之前，新的改动不会存进去。";
+    loop->post([message] {
+        NotificationCenter::defaultCenter().post(kUnreadFileNotification, nullptr, nlohmann::json{{"message", message}});
+    });
+}
+
 }  // namespace
 
-KeptFile::KeptFile(std::filesystem::path file, std::string category)
-    : file_(std::move(file)), category_(std::move(category)) {}
+KeptFile::KeptFile(std::filesystem::path file, std::string category, Audience audience)
+    : file_(std::move(file)), category_(std::move(category)), audience_(audience) {}
 
 KeptFile::Found KeptFile::read(const Reader& reader, std::string_view afterwards) {
     setAside_.clear();
     unread_ = false;
     bool isDirectory = false;
-    if (!files::exists(file_, &isDirectory)) return Found::Nothing;
+    if (!files::exists(file_, &isDirectory)) {
+        endUnreadSpell(file_);
+        return Found::Nothing;
+    }
     std::optional<std::string> text;
     if (!isDirectory) {
         auto read = files::read(file_);
-        if (!read && read.error().code == ErrorCode::NotFound) return Found::Nothing;
+        if (!read && read.error().code == ErrorCode::NotFound) {
+            endUnreadSpell(file_);
+            return Found::Nothing;
+        }
         if (!read) {
             // Nothing is known of what it holds: it is not damaged, and not to be written over.
             unread_ = true;
-            logLine(category_, file_.string() + " could not be read (" + read.error().message +
-                                   "); it is left as it is and not written over");
+            if (beginsUnreadSpell(file_)) {
+                logLine(category_, file_.string() + " could not be read (" + read.error().message +
+                                       "); it is left as it is and not written over");
+                if (audience_ == Audience::Person) tellPerson(file_, read.error());
+            }
             return Found::Unread;
         }
         text = std::move(*read);
     }
+    endUnreadSpell(file_);
     std::vector<std::string> damage;
     if (!text) {
         damage.push_back("a folder stands in its place");

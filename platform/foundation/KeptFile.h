@@ -12,6 +12,12 @@
 
 namespace platform {
 
+inline constexpr const char* kUnreadFileNotification = "TSRUnreadFileNotification";
+// The words the alert for a file of the person's that cannot be read shows (its message names the
+// file and why: userInfo "message").
+inline constexpr const char* kUnreadFileTitle = "无法读取文件";
+inline constexpr const char* kUnreadFileButton = "好";
+
 // A JSON object a program keeps its own state in (the defaults, the secrets file, a server's
 // members and accounts): read whole, or set aside and said so.
 //
@@ -23,14 +29,22 @@ namespace platform {
 // line under the owner's category names the file, what was wrong and the copy. What the reader
 // took stays the owner's: a damaged entry never takes readable ones with it.
 //
-// A file that could not be read at all (too many open files, an I/O error) is not damaged: it is
-// left where it is, the log line says the read failed, and write() refuses until a later read()
-// reads it, so what it holds is never written over (the fault may well pass). A damaged
+// A file that could not be read at all (too many open files, an I/O error, a mode that lets this
+// user not read it) is not damaged: it is left where it is, the log line says the read failed, and
+// write() refuses until a later read() reads it, so what it holds is never written over (the fault
+// may well pass; an owner that wants to write reads it again first). The log line comes once a
+// spell: further reads of the file that fail stay quiet until one reads it (or finds it gone). A
+// file of the person's own (Audience::Person: the defaults, the secrets) tells them too, once a
+// spell, by kUnreadFileNotification posted on the main loop (the application answers it with an
+// alert naming the file and why, userInfo "message"). A damaged
 // file that could not be set aside is held the same way: write() tries to set it aside again and,
 // while it cannot, refuses, so the only copy of what could not be read is never written over.
 // Not thread-safe: one owner, who serialises its calls.
 class KeptFile {
 public:
+    // Who hears of a file that cannot be read: the console only (a server's own state), or the
+    // person too.
+    enum class Audience { Console, Person };
     enum class Found {
         Nothing,   // no file (a first start)
         Whole,     // read whole
@@ -42,7 +56,7 @@ public:
     using Reader = std::function<void(const Json& document, std::vector<std::string>& damage)>;
 
     // `category` is the owner's log category ("sandbox", "im", "defaults").
-    KeptFile(std::filesystem::path file, std::string category);
+    KeptFile(std::filesystem::path file, std::string category, Audience audience = Audience::Console);
 
     // `afterwards` ends the log line of a damaged file: what the owner does now ("starting
     // afresh"). The reader is not called for a file that is not a JSON object.
@@ -53,12 +67,15 @@ public:
     [[nodiscard]] Result<void> write(std::string_view data, files::Access access = files::Access::Shared);
 
     const std::filesystem::path& path() const { return file_; }
+    // Whether the last read() could not read the file (write() refuses until one does).
+    bool unread() const { return unread_; }
     // Where the last read() set the damaged file aside; empty when it did not.
     const std::filesystem::path& setAside() const { return setAside_; }
 
 private:
     std::filesystem::path file_;
     std::string category_;
+    Audience audience_;
     std::filesystem::path setAside_;
     bool held_ = false;     // a damaged file that could not be set aside
     bool unread_ = false;   // a file the last read() could not read

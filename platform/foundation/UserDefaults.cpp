@@ -37,12 +37,33 @@ void UserDefaults::resetStandard() {
     gStandard.reset();
 }
 
-UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)), kept_(file_, "defaults") { load(); }
+UserDefaults::UserDefaults(std::filesystem::path file)
+    : file_(std::move(file)), kept_(file_, "defaults", KeptFile::Audience::Person) {
+    load();
+}
 
 UserDefaults::~UserDefaults() = default;
 
 void UserDefaults::load() {
     (void)kept_.read([this](const Json& document, std::vector<std::string>&) { values_ = document; }, "starting empty");
+    if (kept_.unread()) unreadChanges_ = Json::object();
+}
+
+// The file that could not be read, read again: false while it still cannot be. A file read now
+// (or found damaged and set aside, or gone) gives the values it holds with this run's changes
+// laid over them.
+bool UserDefaults::readAgain() {
+    Json kept = Json::object();
+    (void)kept_.read([&kept](const Json& document, std::vector<std::string>&) { kept = document; },
+                     "keeping this run's values");
+    if (kept_.unread()) return false;
+    for (const auto& [key, value] : unreadChanges_->items()) {
+        if (value.is_null()) kept.erase(key);
+        else kept[key] = value;
+    }
+    values_ = std::move(kept);
+    unreadChanges_.reset();
+    return true;
 }
 
 bool UserDefaults::has(const std::string& key) const {
@@ -92,13 +113,16 @@ void UserDefaults::set(const std::string& key, Json value) {
     }
     if (value.is_number_float() && !std::isfinite(value.get<double>())) value = 0.0;   // JSON has no NaN
     std::lock_guard l(m_);
+    if (unreadChanges_) (*unreadChanges_)[key] = value;
     values_[key] = std::move(value);
     scheduleWrite();
 }
 
 void UserDefaults::remove(const std::string& key) {
     std::lock_guard l(m_);
-    if (values_.erase(key) == 0) return;
+    // Unread, the file may hold the key: its removal is a change to lay over it.
+    if (unreadChanges_) (*unreadChanges_)[key] = nullptr;
+    if (values_.erase(key) == 0 && !unreadChanges_) return;
     scheduleWrite();
 }
 
@@ -151,6 +175,9 @@ Result<void> UserDefaults::synchronize() {
 }
 
 Result<void> UserDefaults::writeLocked() {
+    // Told once already (the read that failed): the change waits, unsaved, for a read that works.
+    if (unreadChanges_ && !readAgain())
+        return Error(ErrorCode::IoError, file_.filename().string() + " could not be read, and is not written over");
     auto made = files::createDirectories(file_.parent_path());
     Result<void> written = made ? kept_.write(json::pretty(values_) + "\n") : made;
     if (!written) {

@@ -21,6 +21,11 @@ namespace platform {
 // the next run-loop turn however many there were (at once when no main loop runs), or at once
 // by synchronize(); the file is replaced atomically. A damaged file is set aside (a KeptFile:
 // renamed to "<name>.damaged-<n>") with a log line and the store starts empty, never a crash.
+// A file that cannot be read at all (a mode that lets this user not read it, an I/O error) is
+// left as it is, the person is told once (KeptFile, Audience::Person), and the store starts
+// empty; every write reads it again first: while it still cannot be read nothing is written over
+// it, and once it can, the store takes what it holds and lays this run's changes (values set and
+// removed) over it, so nothing of either is lost.
 // Meant for the main thread; reads and writes from other threads are locked and safe, except
 // object(), whose pointer is only good on the main thread until the next change.
 class UserDefaults {
@@ -61,6 +66,7 @@ public:
 
 private:
     void load();
+    bool readAgain();
     void scheduleWrite();
     void writeDropped();
     Result<void> writeLocked();
@@ -69,6 +75,8 @@ private:
     KeptFile kept_;
     mutable std::recursive_mutex m_;
     nlohmann::json values_ = nlohmann::json::object();
+    // While the file could not be read: this run's changes (a value set, null for one removed).
+    std::optional<nlohmann::json> unreadChanges_;
     bool dirty_ = false;
     bool writeScheduled_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);   // posted writes check it first

@@ -152,8 +152,16 @@ void ImLocalService::saveState() {
                           {"routed", envelopes(a.routed)}};
     }
     // Hashes only, but what a person was sent is theirs alone.
-    if (auto r = stateFile_->write(nlohmann::json{{"accounts", std::move(accounts)}}.dump(), files::Access::OwnerOnly); !r)
-        logLine("im", "the IM service's state is not kept: " + r.error().message);
+    const auto written = stateFile_->write(nlohmann::json{{"accounts", std::move(accounts)}}.dump(), files::Access::OwnerOnly);
+    if (!written) {
+        // Said once while the state goes unkept for one reason (every account made at start, each
+        // message routed, would say it again), and again when the reason changes.
+        if (written.error().message != unkeptBecause_)
+            logLine("im", "the IM service's state is not kept: " + written.error().message);
+        unkeptBecause_ = written.error().message;
+        return;
+    }
+    unkeptBecause_.clear();
 }
 
 void ImLocalService::removeAccount(const std::string& username) {

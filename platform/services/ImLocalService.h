@@ -195,6 +195,7 @@ private:
 
     std::filesystem::path folder_;
     std::optional<KeptFile> stateFile_;
+    std::string unkeptBecause_;   // why the last save could not write the state; empty when it could
     std::string fileBaseUrl_;
     std::map<std::string, Account> accounts_;
     std::unordered_map<std::string, Session> sessions_;

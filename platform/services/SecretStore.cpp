@@ -130,7 +130,7 @@ Result<void> SecretStore::set(const std::string& name, const std::string& secret
     // Only its owner may look into the folder, whatever made it.
     if (::chmod(path.parent_path().c_str(), 0700) != 0)
         return Error(ErrorCode::PermissionDenied, "cannot make " + path.parent_path().string() + " private");
-    KeptFile kept(path, "secrets");
+    KeptFile kept(path, "secrets", KeptFile::Audience::Person);
     auto secrets = readFile(kept);
     if (!secrets) return secrets.error();
     (*secrets)[name] = secret;
@@ -152,7 +152,7 @@ Result<std::optional<std::string>> SecretStore::get(const std::string& name) con
         secret_password_free(found);
         return std::optional<std::string>(std::move(secret));
     }
-    KeptFile kept(file(), "secrets");
+    KeptFile kept(file(), "secrets", KeptFile::Audience::Person);
     auto secrets = readFile(kept);
     if (!secrets) return secrets.error();
     return json::text(*secrets, name);
@@ -166,7 +166,7 @@ Result<void> SecretStore::remove(const std::string& name) {
         if (error) return Error(ErrorCode::IoError, "the Secret Service did not forget " + name + ": " + takeMessage(error));
         return {};
     }
-    KeptFile kept(file(), "secrets");
+    KeptFile kept(file(), "secrets", KeptFile::Audience::Person);
     auto secrets = readFile(kept);
     if (!secrets) return secrets.error();
     if (secrets->erase(name) == 0) return {};

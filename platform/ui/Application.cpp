@@ -1,6 +1,8 @@
 #include "platform/ui/Application.h"
 
 #include "platform/foundation/DiskSpace.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/KeptFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"
@@ -90,6 +92,11 @@ Application::Application() {
     gApp = this;
     diskFullObserver_ = NotificationCenter::defaultCenter().addObserver(disk::kDiskFullNotification, [](const Notification&) {
         AlertView::create(disk::kFullTitle, disk::kFullMessage, nullptr, std::string(disk::kFullButton))->show();
+    });
+    unreadFileObserver_ = NotificationCenter::defaultCenter().addObserver(kUnreadFileNotification, [](const Notification& n) {
+        AlertView::create(kUnreadFileTitle, json::text(n.userInfo, "message").value_or(""), nullptr,
+                          std::string(kUnreadFileButton))
+            ->show();
     });
 }
 

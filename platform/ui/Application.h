@@ -96,7 +96,8 @@ struct KeyboardNotificationInfo {
 // keyboard, touch delivery (hit testing, gesture recognisers, the responder chain), the
 // coalesced layout pass, application state and its life-cycle notifications, the icon badge,
 // URL opening, remote and local notifications, status bar flags, process exit and the system's
-// alert for a full disk (disk::kDiskFullNotification, shown over whatever is on screen). Tests and
+// alerts for a full disk (disk::kDiskFullNotification) and for a file of the person's that cannot
+// be read (kUnreadFileNotification), shown over whatever is on screen. Tests and
 // the host drive the life cycle and touches through it. Main thread.
 class Application : public Responder {
 public:
@@ -278,6 +279,7 @@ private:
     std::vector<LocalNotification> scheduledLocal_;
     std::function<void(int)> exitHandler_;
     ObserverToken diskFullObserver_;   // the system's alert for a full disk
+    ObserverToken unreadFileObserver_;   // and for a file that cannot be read
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

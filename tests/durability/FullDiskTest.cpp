@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <sys/resource.h>
 
 namespace {
@@ -48,6 +49,12 @@ bool hasLeftovers(const std::filesystem::path& folder) {
         if (e.path().filename().string().find(".tmp-") != std::string::npos) return true;
     }
     return false;
+}
+
+// A small picture to send.
+std::shared_ptr<platform::im::ImMessageBody> pictureBody() {
+    platform::media::Bitmap picture{64, 48, std::vector<std::uint8_t>(64 * 48 * 4, 0x80)};
+    return platform::im::ImMessageBody::image(std::move(picture), "image.jpg");
 }
 
 // Counts the times the person is told that the disk is full.
@@ -158,7 +165,7 @@ TEST_F(FullDiskTest, TheMessageStoreReportsAFailedBatchAndKeepsTheEarlierOnes) {
 
 // A copy (the seed database of a new data folder) and a file written whole are in place whole or
 // not at all; the person hears of the full disk once however many writes fail, and anew once
-// the files that failed have been written.
+// something has been written with room again.
 TEST_F(FullDiskTest, CopiesAndFilesAreWholeOrAbsentAndTheFullDiskIsToldOnce) {
     const auto seed = home() / "seed.sqlite";
     ASSERT_TRUE(platform::files::writeAtomically(seed, std::string(128 * 1024, 's')));
@@ -180,10 +187,11 @@ TEST_F(FullDiskTest, CopiesAndFilesAreWholeOrAbsentAndTheFullDiskIsToldOnce) {
     EXPECT_FALSE(hasLeftovers(docs));
     EXPECT_EQ(toldFull(), 1);
 
-    // Room again: the files that failed are written, and the next full disk is told again.
+    // Room again: the first file written ends the spell (kept.json not yet written again), and the
+    // next full disk is told again.
     ASSERT_TRUE(platform::files::copy(seed, docs / "tessaro_db4.sqlite"));
     EXPECT_EQ(sizeOf(docs / "tessaro_db4.sqlite"), 128u * 1024);
-    EXPECT_TRUE(platform::disk::isFull());
+    EXPECT_FALSE(platform::disk::isFull());
     ASSERT_TRUE(platform::files::writeAtomically(docs / "kept.json", "after"));
     EXPECT_FALSE(platform::disk::isFull());
     {
@@ -267,12 +275,7 @@ TEST_F(FullDiskTest, ASentMessageThatCannotBeStoredIsNotSentAndShowsAsFailed) {
     };
     const Case cases[] = {
         {"text", [] { return platform::im::ImMessageBody::text("满了吗"); }, platform::im::kImErrorDatabase},
-        {"picture",
-         [] {
-             platform::media::Bitmap picture{64, 48, std::vector<std::uint8_t>(64 * 48 * 4, 0x80)};
-             return platform::im::ImMessageBody::image(std::move(picture), "image.jpg");
-         },
-         platform::im::kImErrorAttachmentUpload},
+        {"picture", pictureBody, platform::im::kImErrorAttachmentUpload},
         {"voice", [&] { return platform::im::ImMessageBody::voice(voiceFile, 2); }, platform::im::kImErrorAttachmentUpload},
     };
     for (const auto& c : cases) {
@@ -320,6 +323,54 @@ TEST_F(FullDiskTest, ASentMessageThatCannotBeStoredIsNotSentAndShowsAsFailed) {
     }
 }
 
+
+// A picture or a voice refused on a full disk is never written again when the person lets it be:
+// the spell ends all the same with the first write that has room again, and the next full disk is
+// told anew. Small writes that still fit while the disk is full do not end it.
+TEST_F(FullDiskTest, EachSpellOfAFullDiskIsToldOnceWhateverItRefused) {
+    const auto voiceFile = home() / "voice.amr";
+    ASSERT_TRUE(platform::files::writeAtomically(voiceFile, std::string(32 * 1024, 'v')));
+    const std::pair<const char*, std::function<std::shared_ptr<platform::im::ImMessageBody>()>> cases[] = {
+        {"picture", pictureBody},
+        {"voice", [&] { return platform::im::ImMessageBody::voice(voiceFile, 2); }},
+    };
+    for (const auto& [name, body] : cases) {
+        SCOPED_TRACE(name);
+        platform::testing::ImTestBed bed(home() / "spells" / name);
+        ASSERT_TRUE(bed.login("phoneA", "alice"));
+        ASSERT_TRUE(bed.login("phoneB", "bob"));
+        auto& alice = bed.device("phoneA");
+        auto send = [&](std::shared_ptr<platform::im::ImMessageBody> body) {
+            auto message = platform::im::ImMessage::create("bob", {std::move(body)});
+            alice.chat().asyncSendMessage(message);
+            bed.settle();
+            return message->deliveryState();
+        };
+        const int toldBefore = toldFull();
+        {
+            FileSizeLimit full(0);
+            ASSERT_TRUE(full.ok());
+            EXPECT_EQ(send(body()), platform::im::ImDeliveryState::Failed);
+            EXPECT_EQ(toldFull(), toldBefore + 1);
+        }
+        {
+            // Still short of room: a small file fits, and the spell goes on.
+            FileSizeLimit nearlyFull(4 * 1024);
+            ASSERT_TRUE(nearlyFull.ok());
+            ASSERT_TRUE(platform::files::writeAtomically(home() / "small.json", "{}"));
+            EXPECT_FALSE(platform::files::writeAtomically(home() / "large.json", std::string(8 * 1024, 'x')));
+            EXPECT_EQ(toldFull(), toldBefore + 1) << "one spell";
+        }
+        // Room again: a text is sent and kept; the refused attachment is never sent again.
+        EXPECT_EQ(send(platform::im::ImMessageBody::text("有空间了")), platform::im::ImDeliveryState::Delivered);
+        {
+            FileSizeLimit full(0);
+            ASSERT_TRUE(full.ok());
+            EXPECT_EQ(send(platform::im::ImMessageBody::text("又满了")), platform::im::ImDeliveryState::Failed);
+            EXPECT_EQ(toldFull(), toldBefore + 2) << "a new spell is told";
+        }
+    }
+}
 
 platform::im::ImEnvelope textFromAlice(const std::string& id, const std::string& text, std::int64_t timestamp) {
     platform::im::ImEnvelope e;

@@ -373,6 +373,7 @@ bool ScenarioRunner::setAnotherClient(bool on, std::string& detail) {
 
 ScenarioRunner::~ScenarioRunner() {
     setDiskFull(false);
+    unreadable_.reset();
     std::string ignored;
     (void)setAnotherClient(false, ignored);
     host_.shutDown();
@@ -956,6 +957,29 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if (a["full|room"] != "full" && a["full|room"] != "room") return d = "  disk full|room", false;
              r.setDiskFull(a["full|room"] == "full");
              r.settle();
+             return true;
+         }},
+        {"file", "unreadable|readable PATH", Kind::Stage,
+         "with `unreadable`, the client cannot read the file (PATH in the data folder: "
+         "`Library/Preferences/tessaro.json`), as one a run as another user left: its mode lets no one read it, and the "
+         "client reads as an ordinary user does; it meets that at its next read of the file (before `launch`, the "
+         "defaults store is read anew at launch); `readable` gives the file its mode back (one file at a time)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const std::string& how = a["unreadable|readable"];
+             if (how != "unreadable" && how != "readable") return d = "  file unreadable|readable PATH", false;
+             if (how == "readable") {
+                 if (a["PATH"] != r.unreadablePath_) return d = "  " + a["PATH"] + " is not made unreadable", false;
+                 r.unreadable_.reset();
+                 r.unreadablePath_.clear();
+                 return true;
+             }
+             if (r.unreadable_) return d = "  " + r.unreadablePath_ + " is unreadable already (one file at a time)", false;
+             // What the stage set is saved, and the launch reads the store anew.
+             if (!r.launched_) platform::UserDefaults::resetStandard();
+             auto file = std::make_unique<platform::testing::UnreadableFile>(r.home_ / a["PATH"]);
+             if (!file->ok()) return d = "  cannot make " + a["PATH"] + " unreadable (is it there?)", false;
+             r.unreadable_ = std::move(file);
+             r.unreadablePath_ = a["PATH"];
              return true;
          }},
         {"another-client", "on|off", Kind::Stage,
@@ -1566,8 +1590,13 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              std::error_code ec;
              if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
              platform::render::ScreenRenderer renderer;
-             auto written = renderer.writePng(file);
-             if (!written) return d = "  " + written.error().message, false;
+             auto png = platform::media::encodePng(renderer.render().bitmap(), platform::media::PngEncoding::Fast);
+             if (!png) return d = "  " + png.error().message, false;
+             // The runner's own file, on the machine's disk, not one of the device's: written past
+             // the device's accounts of a full disk, so that a snapshot ends no spell of one.
+             std::ofstream out(file, std::ios::binary | std::ios::trunc);
+             out << *png;
+             if (!out.flush()) return d = "  cannot write " + file.string(), false;
              d = "  wrote " + file.string();
              return true;
          }},

@@ -5,6 +5,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/testing/FixtureServer.h"
+#include "platform/testing/ResourceLimit.h"
 #include "platform/testing/UiDriver.h"
 
 #include <filesystem>
@@ -187,6 +188,10 @@ private:
     std::optional<rlimit> diskRoom_;
     // "another-client on": this runner's own lock on the data folder, as another client's.
     int otherClientLock_ = -1;
+    // "file unreadable": the file the client cannot read (its path in the data folder) until
+    // "file readable".
+    std::string unreadablePath_;
+    std::unique_ptr<platform::testing::UnreadableFile> unreadable_;
     // The console's lines since the runner began ("category: message"), for "expect-no-log";
     // they still go to the console. Written from any thread.
     struct ConsoleLines;

@@ -1,6 +1,7 @@
 #include "platform/foundation/KeptFile.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/testing/MainLoopTest.h"
 #include "platform/testing/ResourceLimit.h"
@@ -172,3 +173,68 @@ TEST_F(KeptFileTest, AFileThatCannotBeReadIsLeftWhereItIsAndNeverWrittenOver) {
     ASSERT_TRUE(kept.write(R"({"a": 2})"));
     EXPECT_EQ(files::read(file).value_or(""), R"({"a": 2})");
 }
+
+namespace {
+
+using ReadFault = platform::testing::FileReadFault;
+
+// What keeps a file from being read, and the reason the person reads.
+struct ReadFaultCase {
+    const char* name;
+    ReadFault::Kind kind;
+    const char* why;
+};
+
+const ReadFaultCase kReadFaults[] = {
+    {"a mode that lets this user not read it", ReadFault::Kind::Mode, "没有读取它的权限"},
+    {"no descriptor left", ReadFault::Kind::NoDescriptor, "读取时出错：Too many open files"},
+};
+
+// Each spell of a file that cannot be read is said once, however often it is read meanwhile: in
+// one log line, and, for a file of the person's own, in words naming the file (by its place in
+// the data folder) and why. A read that works ends the spell; the next failure is said anew.
+TEST_F(KeptFileTest, EachSpellOfAFileThatCannotBeReadIsSaidOnce) {
+    for (const auto audience : {KeptFile::Audience::Console, KeptFile::Audience::Person}) {
+        for (const auto& fault : kReadFaults) {
+            const bool person = audience == KeptFile::Audience::Person;
+            SCOPED_TRACE(std::string(fault.name) + (person ? ", the person's file" : ", a server's file"));
+            const fs::path file = home() / "Library" / "kept.json";
+            ASSERT_TRUE(files::createDirectories(file.parent_path()));
+            ASSERT_TRUE(files::writeAtomically(file, R"({"a": 1})"));
+            std::vector<std::string> told;
+            auto observer = NotificationCenter::defaultCenter().addObserver(
+                kUnreadFileNotification,
+                [&](const Notification& n) { told.push_back(json::text(n.userInfo, "message").value_or("")); });
+            LogCapture log;
+            KeptFile kept(file, "owner", audience);
+            auto readThrice = [&] {
+                ReadFault guard(fault.kind, file);
+                ASSERT_TRUE(guard.ok());
+                for (int i = 0; i < 3; ++i) EXPECT_EQ(kept.read([](const Json&, std::vector<std::string>&) {}, {}), Found::Unread);
+                EXPECT_TRUE(kept.unread());
+                EXPECT_FALSE(kept.write(R"({"a": 2})"));
+            };
+            readThrice();
+            runUntilIdle();
+            EXPECT_EQ(log.lines().size(), 1u) << ::testing::PrintToString(log.lines());
+            ASSERT_EQ(told.size(), person ? 1u : 0u);
+            if (person) {
+                EXPECT_NE(told[0].find("Library/kept.json"), std::string::npos) << told[0];
+                EXPECT_EQ(told[0].find(home().string()), std::string::npos) << told[0];
+                EXPECT_NE(told[0].find(fault.why), std::string::npos) << told[0];
+            }
+            EXPECT_EQ(files::read(file).value_or(""), R"({"a": 1})");
+
+            EXPECT_EQ(kept.read([](const Json&, std::vector<std::string>&) {}, {}), Found::Whole);
+            EXPECT_FALSE(kept.unread());
+            readThrice();
+            runUntilIdle();
+            EXPECT_EQ(log.lines().size(), 2u) << "a new spell";
+            EXPECT_EQ(told.size(), person ? 2u : 0u);
+            EXPECT_EQ(files::read(file).value_or(""), R"({"a": 1})");
+            EXPECT_EQ(kept.read([](const Json&, std::vector<std::string>&) {}, {}), Found::Whole) << "the spell ends";
+        }
+    }
+}
+
+}  // namespace

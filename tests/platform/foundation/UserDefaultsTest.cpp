@@ -1,9 +1,14 @@
 #include "platform/foundation/Json.h"
+#include "platform/foundation/KeptFile.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/testing/MainLoopTest.h"
+#include "platform/testing/ResourceLimit.h"
 
 #include <fstream>
+#include <memory>
+#include <utility>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -116,6 +121,62 @@ TEST_F(UserDefaultsTest, AFailedWriteIsLoggedAndKeptForLater) {
     EXPECT_TRUE(d.hasUnsavedChanges());
     EXPECT_FALSE(d.synchronize());
     EXPECT_EQ(d.string("k"), std::optional<std::string>("v"));
+}
+
+// A file that cannot be read at start (a mode left by a run as another user, no descriptor left)
+// is left as it is and the person is told, once; the store starts empty. Every write reads it
+// again first: while it still cannot be, nothing is written over it; once it can, the store takes
+// what it holds and lays this run's changes over it (values set and removed), nothing lost.
+TEST_F(UserDefaultsTest, AFileThatCannotBeReadIsReadAgainBeforeEachWriteAndLosesNothing) {
+    using ReadFault = platform::testing::FileReadFault;
+    const std::pair<const char*, ReadFault::Kind> faults[] = {
+        {"a mode that lets this user not read it", ReadFault::Kind::Mode},
+        {"no descriptor left", ReadFault::Kind::NoDescriptor},
+    };
+    const std::string before =
+        R"({"client_version_before_upgrade": "1.0.0", "login_userId": "100001", "kept": 1, "gone": 2})";
+    for (const auto& [name, kind] : faults) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(files::createDirectories(storeFile().parent_path()));
+        ASSERT_TRUE(files::writeAtomically(storeFile(), before));
+        int told = 0;
+        auto observer = NotificationCenter::defaultCenter().addObserver(kUnreadFileNotification,
+                                                                        [&](const Notification&) { ++told; });
+        std::unique_ptr<UserDefaults> d;
+        {
+            ReadFault guard(kind, storeFile());
+            ASSERT_TRUE(guard.ok());
+            d = reopened();
+            EXPECT_FALSE(d->has("client_version_before_upgrade")) << "nothing known of the file";
+            d->setString("login_userId", "100200");
+            d->setBool("new", true);
+            d->remove("gone");
+            runUntilIdle();
+            d->setInteger("later", 3);
+            EXPECT_FALSE(d->synchronize());
+            runUntilIdle();
+        }
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(files::read(storeFile()).value_or(""), before) << "never written over";
+        EXPECT_TRUE(d->hasUnsavedChanges());
+        EXPECT_EQ(d->string("login_userId"), std::optional<std::string>("100200"));
+
+        // Readable again: the next write takes the file's values and lays this run's over them.
+        d->setString("after", "yes");
+        runUntilIdle();
+        EXPECT_FALSE(d->hasUnsavedChanges());
+        const Json expected = {{"client_version_before_upgrade", "1.0.0"}, {"login_userId", "100200"}, {"kept", 1},
+                               {"new", true}, {"later", 3}, {"after", "yes"}};
+        auto again = reopened();
+        for (const auto* store : {d.get(), again.get()}) {
+            for (const auto& [key, value] : expected.items()) {
+                const Json* stored = store->object(key);
+                EXPECT_EQ(stored ? *stored : Json(), value) << key;
+            }
+            EXPECT_FALSE(store->has("gone"));
+        }
+        EXPECT_EQ(told, 1);
+    }
 }
 
 TEST_F(UserDefaultsTest, WriteLostWithItsLoopIsScheduledAgain) {

@@ -4,11 +4,13 @@
 #include "platform/services/ImLocalService.h"
 #include "platform/testing/ImTestBed.h"
 #include "platform/testing/MainLoopTest.h"
+#include "platform/testing/ResourceLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 
@@ -189,6 +191,59 @@ TEST_F(ImLocalServiceTest, AKeptStateThatCannotBeSetAsideIsNotWrittenOver) {
     EXPECT_EQ(files::read(file).value_or(""), damaged);
     EXPECT_TRUE(log.contains("could not be set aside")) << ::testing::PrintToString(log.lines());
     EXPECT_TRUE(log.contains("the IM service's state is not kept: the damaged")) << ::testing::PrintToString(log.lines());
+}
+
+// A state that cannot be kept is said once on the console while the reason stays, however many
+// saves meet it (a sandbox started on a file it cannot read makes an account for each of its
+// members, each a save): an unreadable file, or a full disk; once a save works, the next failure
+// is said anew.
+TEST_F(ImLocalServiceTest, AStateThatCannotBeKeptIsSaidOnceWhileTheReasonStays) {
+    // The file made unreadable by its mode, or the disk made full (every write fails as on one).
+    struct Fault {
+        std::optional<platform::testing::UnreadableFile> mode;
+        std::optional<platform::testing::ResourceLimit> fullDisk;
+    };
+    struct Case {
+        const char* name;
+        bool unreadable;   // else a full disk; an unread file is not written over after either
+    };
+    const Case cases[] = {{"an unreadable file", true}, {"a full disk", false}};
+    auto faultFor = [](const Case& c, const std::filesystem::path& file) {
+        auto fault = std::make_unique<Fault>();
+        if (c.unreadable) fault->mode.emplace(file);
+        else fault->fullDisk.emplace(RLIMIT_FSIZE, 0);
+        return fault;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = home() / c.name / "service.json";
+        ASSERT_TRUE(files::createDirectories(file.parent_path()));
+        ASSERT_TRUE(files::writeAtomically(file, R"({"accounts": {}})", files::Access::OwnerOnly));
+        LogCapture log;
+        auto notKept = [&] {
+            std::size_t n = 0;
+            for (const auto& line : log.lines()) n += line.find("the IM service's state is not kept") != std::string::npos;
+            return n;
+        };
+        auto service = ImLocalService::create(home() / c.name / "files");
+        {
+            auto fault = faultFor(c, file);
+            service->keepStateIn(file);
+            // The sandbox makes its members' accounts with no password: logins are given one.
+            for (int i = 1; i < 40; ++i) ASSERT_TRUE(service->createAccount("member" + std::to_string(i), {}));
+            ASSERT_TRUE(service->createAccount("member0", "pw"));
+            EXPECT_TRUE(logsIn(*service, loop_, "member0", "pw"));
+        }
+        EXPECT_EQ(notKept(), 1u) << ::testing::PrintToString(log.lines());
+        ASSERT_TRUE(service->createAccount("after", {}));
+        EXPECT_EQ(notKept(), 1u) << "the same reason";
+        if (c.unreadable) continue;
+        {
+            auto fault = faultFor(c, file);
+            ASSERT_TRUE(service->createAccount("again", {}));
+        }
+        EXPECT_EQ(notKept(), 2u) << "a new spell";
+    }
 }
 
 // Where the service says so, a log-off ends the password: a copy of it is refused afterwards,

@@ -1,6 +1,8 @@
 #include "platform/services/SecretStore.h"
 
+#include "platform/foundation/KeptFile.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/testing/MainLoopTest.h"
 #include "platform/testing/ResourceLimit.h"
@@ -79,25 +81,39 @@ TEST_F(SecretStoreTest, WithoutASecretServiceSecretsAreKeptInAnOwnerOnlyFile) {
     EXPECT_TRUE(platform::files::exists(store.file().string() + ".damaged-1"));
 }
 
-// A passing fault that keeps the file from being read (no descriptor left, an I/O error) is not
-// damage: the read reports that it failed, the file stays where it is with every secret in it,
-// nothing is written over it, and once the fault has passed the secrets are all there.
+// A passing fault that keeps the file from being read (no descriptor left, a mode left by a run
+// as another user, an I/O error) is not damage: the read reports that it failed, the file stays
+// where it is with every secret in it, nothing is written over it, the person is told once, and
+// once the fault has passed the secrets are all there.
 TEST_F(SecretStoreTest, ASecretsFileThatCannotBeReadIsLeftAsItIsAndNeverWrittenOver) {
     auto& store = SecretStore::standard();
     ASSERT_TRUE(store.set("login_vexmo_pwd", "e-secret"));
     ASSERT_TRUE(store.set("im.token", "t-secret"));
     const auto before = platform::files::read(store.file());
     ASSERT_TRUE(before);
+    int told = 0;
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        platform::kUnreadFileNotification, [&](const platform::Notification&) { ++told; });
     platform::LogCapture log;
+    {
+        // The file's mode lets this user not read it, and descriptors are there: a set and a
+        // remove are refused for that alone, though other files are read and written as ever.
+        platform::testing::UnreadableFile unreadable(store.file());
+        ASSERT_TRUE(unreadable.ok());
+        ASSERT_TRUE(platform::files::writeAtomically(home() / "other.json", "{}"));
+        ASSERT_EQ(platform::files::read(home() / "other.json").value_or(""), "{}");
+        EXPECT_FALSE(store.get("im.token")) << "a read that failed is not an empty store";
+        EXPECT_FALSE(store.set("im.token", "t-other"));
+        EXPECT_FALSE(store.remove("login_vexmo_pwd"));
+    }
     {
         using platform::testing::ResourceLimit;
         ResourceLimit noDescriptors(RLIMIT_NOFILE, ResourceLimit::lowestFreeDescriptor());
         ASSERT_TRUE(noDescriptors.ok());
-        auto read = store.get("im.token");
-        EXPECT_FALSE(read) << "a read that failed is not an empty store";
-        EXPECT_FALSE(store.set("im.token", "t-other"));
-        EXPECT_FALSE(store.remove("login_vexmo_pwd"));
+        EXPECT_FALSE(store.get("im.token")) << "a read that failed is not an empty store";
     }
+    runUntilIdle();
+    EXPECT_EQ(told, 1) << "one spell, told once";
     EXPECT_EQ(platform::files::read(store.file()).value_or(""), *before);
     auto folder = platform::files::list(store.file().parent_path());
     ASSERT_TRUE(folder);
