@@ -511,8 +511,13 @@ void Application::releaseHeldTouch(TouchTrack& t) {
 void Application::takeHeldTouch(TouchTrack& t) {
     auto scroll = t.heldFor.lock();
     t.heldFor.reset();
-    if (!scroll) return;
-    // The scroll view hears the touch from where it began; the control never hears of it.
+    // The control never hears of it.
+    if (scroll) handTouchTo(t, std::move(scroll));
+}
+
+void Application::handTouchTo(TouchTrack& t, std::shared_ptr<ScrollView> scroll) {
+    // The scroll view hears the touch from where it began, and the rest of it.
+    t.heldFor.reset();
     t.view = scroll;
     t.delayed = false;
     t.delivered = true;
@@ -534,14 +539,7 @@ void Application::takeInputTouch(TouchTrack& t) {
         input->touchesCancelled({&cancelled}, t.event);
         if (touch_.get() != &t) return;
     }
-    t.heldFor.reset();
-    t.view = scroll;
-    t.delayed = false;
-    t.delivered = true;
-    Touch began = t.touch;
-    began.phase = Touch::Phase::Began;
-    began.windowLocation = began.previousWindowLocation = t.start;
-    scroll->touchesBegan({&began}, t.event);
+    handTouchTo(t, std::move(scroll));
 }
 
 void Application::touchMoved(Point p) {

@@ -18,6 +18,7 @@ namespace platform::ui {
 class Application;
 class GestureRecognizer;
 class KeyboardWindow;
+class ScrollView;
 class View;
 class ViewController;
 class Window;
@@ -256,6 +257,7 @@ private:
     // A touch on a text input that moved past the slop: the scroll view around the input takes
     // it from its start, the input hearing it cancelled.
     void takeInputTouch(TouchTrack& track);
+    void handTouchTo(TouchTrack& track, std::shared_ptr<ScrollView> scroll);
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     ApplicationState state_ = ApplicationState::Inactive;
