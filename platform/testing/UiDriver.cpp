@@ -273,7 +273,7 @@ bool UiDriver::tapId(const std::string& id) {
     return tap(firstReachable(matching));
 }
 
-bool UiDriver::touchSequence(View* target, const std::vector<Point>& points, double seconds) {
+bool UiDriver::touchSequence(View* target, const std::vector<Point>& points, double seconds, double rest) {
     if (!target || points.empty()) return false;
     const auto keep = keepAlive(target);
     settle();
@@ -281,6 +281,7 @@ bool UiDriver::touchSequence(View* target, const std::vector<Point>& points, dou
     bool ok = landedOn(hitAt(points.front()), target);
     auto& app = Application::shared();
     app.touchBegan(points.front());
+    if (rest > 0) loop_.advance(rest);
     double step = points.size() > 1 ? seconds / (points.size() - 1) : seconds;
     for (std::size_t i = 1; i < points.size(); ++i) {
         if (step > 0) loop_.advance(step);
@@ -364,7 +365,7 @@ std::optional<Point> UiDriver::dragStart(ScrollView* view, Direction d) const {
     return std::nullopt;
 }
 
-bool UiDriver::stroke(ScrollView* view, Direction d, double distance) {
+bool UiDriver::stroke(ScrollView* view, Direction d, double distance, double rest) {
     const auto start = dragStart(view, d);
     if (!start) return false;
     const Point finger = unitOf(d);
@@ -372,6 +373,7 @@ bool UiDriver::stroke(ScrollView* view, Direction d, double distance) {
     const int steps = std::max(1, static_cast<int>(std::ceil(distance / 20)));
     auto& app = Application::shared();
     app.touchBegan(*start);
+    if (rest > 0) loop_.advance(rest);
     Point at = *start;
     for (int i = 1; i <= steps; ++i) {
         loop_.advance(1.0 / 60);
@@ -387,7 +389,7 @@ bool UiDriver::stroke(ScrollView* view, Direction d, double distance) {
     return true;
 }
 
-bool UiDriver::pull(ScrollView* view, Direction d, double beyond) {
+bool UiDriver::pull(ScrollView* view, Direction d, double beyond, double rest) {
     if (!view || !isVisible(view)) return false;
     const auto keep = keepAlive(view);
     settle();
@@ -402,18 +404,19 @@ bool UiDriver::pull(ScrollView* view, Direction d, double beyond) {
     case Direction::Right: toEdge = offset.x - least.x; break;
     }
     // Past the edge the content follows the finger at half its speed.
-    return stroke(view, d, std::max(0.0, toEdge) + 2 * beyond);
+    return stroke(view, d, std::max(0.0, toEdge) + 2 * beyond, rest);
 }
 
-bool UiDriver::swipe(View* view, Direction d, double distance) {
+bool UiDriver::swipe(View* view, Direction d, double distance, double rest) {
     if (!view || !isVisible(view)) return false;
     Point c = centerOf(view);
     const Point unit = unitOf(d);
     const Point delta{unit.x * distance, unit.y * distance};
-    Point start{c.x - delta.x / 2, c.y - delta.y / 2};
+    // Across the view's centre; a finger that rests first rests on the centre itself.
+    Point start = rest > 0 ? c : Point{c.x - delta.x / 2, c.y - delta.y / 2};
     std::vector<Point> pts;
     for (int i = 0; i <= 6; ++i) pts.push_back({start.x + delta.x * i / 6, start.y + delta.y * i / 6});
-    return touchSequence(view, pts, 0.12);
+    return touchSequence(view, pts, 0.12, rest);
 }
 
 bool UiDriver::drag(View* view, Point translation, double seconds) {

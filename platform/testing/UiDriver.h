@@ -99,9 +99,11 @@ public:
     // far the edge, the finger leaving the list (and the screen, as a held mouse leaves the
     // window) while the list keeps following it. The delegate hears every scroll, the end of the
     // drag past the edge (so the content bounces back) and the bounce. The finger lands on the
-    // scroll view or a row, never on a control.
-    bool pull(ui::ScrollView* view, Direction direction, double beyond = kPullDistance);
-    bool swipe(ui::View* view, Direction direction, double distance = 120);
+    // scroll view or a row, never on a control. With `rest`, the finger stays still that long
+    // (seconds) before it moves, as a mouse pressed and then dragged (the swipe too, from the
+    // view's centre, where it rests, rather than across it).
+    bool pull(ui::ScrollView* view, Direction direction, double beyond = kPullDistance, double rest = 0);
+    bool swipe(ui::View* view, Direction direction, double distance = 120, double rest = 0);
     // A finger drag across the view over `seconds` (ten steps).
     bool drag(ui::View* view, ui::Point translation, double seconds = 0.3);
     // Finger down on the view, moved off it by 150 points, and released there.
@@ -174,8 +176,10 @@ private:
     // where such a spot is found.
     std::optional<ui::Point> dragStart(ui::ScrollView* view, Direction direction) const;
     // One stroke of `distance` points from a spot on the scroll view, let go at rest.
-    bool stroke(ui::ScrollView* view, Direction direction, double distance);
-    bool touchSequence(ui::View* target, const std::vector<ui::Point>& points, double seconds);
+    bool stroke(ui::ScrollView* view, Direction direction, double distance, double rest);
+    // The finger down at the first point, still for `rest` seconds, then on through the others
+    // over `seconds`, and lifted.
+    bool touchSequence(ui::View* target, const std::vector<ui::Point>& points, double seconds, double rest = 0);
 
     RunLoop& loop_;
 };

@@ -84,6 +84,9 @@ struct Application::TouchTrack {
     // A control inside a scroll view hears the touch only once it has rested a moment: a finger
     // that moves on before then drags the scroll view instead, and the control never hears.
     std::weak_ptr<ScrollView> heldFor;
+    // A text field or text view the touch began in gives it up to this scroll view around it
+    // once the finger moves past the slop, even after it heard the touch began.
+    std::weak_ptr<ScrollView> scrollsInput;
     Point start;                  // window location where the touch began
     std::uint64_t serial = 0;
 };
@@ -448,6 +451,18 @@ void Application::touchBegan(Point p) {
             s->canScroll())
             track->heldFor = track->scrollViews.back();
     }
+    // A finger that moves on a text field or text view scrolls the scroll view that holds it: the
+    // innermost around it that scrolls (a text view that scrolls its own text keeps the drag).
+    View* input = hit;
+    while (input && !dynamic_cast<TextInput*>(input)) input = input->superview();
+    if (input) {
+        for (const auto& weak : track->scrollViews) {
+            auto s = weak.lock();
+            if (!s->isScrollEnabled() || !s->canScroll()) continue;
+            if (s.get() != input && s->canCancelContentTouches()) track->scrollsInput = s;
+            break;
+        }
+    }
 
     // Controls and the text inputs a tap starts editing keep their taps from recognizers
     // attached above them.
@@ -503,8 +518,13 @@ void Application::releaseHeldTouch(TouchTrack& t) {
 void Application::takeHeldTouch(TouchTrack& t) {
     auto scroll = t.heldFor.lock();
     t.heldFor.reset();
-    if (!scroll) return;
-    // The scroll view hears the touch from where it began; the control never hears of it.
+    // The control never hears of it.
+    if (scroll) handTouchTo(t, std::move(scroll));
+}
+
+void Application::handTouchTo(TouchTrack& t, std::shared_ptr<ScrollView> scroll) {
+    // The scroll view hears the touch from where it began, and the rest of it.
+    t.heldFor.reset();
     t.view = scroll;
     t.delayed = false;
     t.delivered = true;
@@ -512,6 +532,21 @@ void Application::takeHeldTouch(TouchTrack& t) {
     began.phase = Touch::Phase::Began;
     began.windowLocation = began.previousWindowLocation = t.start;
     scroll->touchesBegan({&began}, t.event);
+}
+
+void Application::takeInputTouch(TouchTrack& t) {
+    auto scroll = t.scrollsInput.lock();
+    t.scrollsInput.reset();
+    if (!scroll || t.cancelled || scroll->isTracking()) return;
+    if (t.delivered) {
+        // The input hears its touch is over: it neither takes the keyboard nor moves its caret.
+        auto input = t.view;
+        Touch cancelled = t.touch;
+        cancelled.phase = Touch::Phase::Cancelled;
+        input->touchesCancelled({&cancelled}, t.event);
+        if (touch_.get() != &t) return;
+    }
+    handTouchTo(t, std::move(scroll));
 }
 
 void Application::touchMoved(Point p) {
@@ -528,9 +563,10 @@ void Application::touchMoved(Point p) {
             (!t.winner || t.winner == r.get()))
             r->touchMoved(t.touch);
     if (touch_.get() != keep) return;
-    if (!t.heldFor.expired() && !t.winner &&
-        std::hypot(wp.x - t.start.x, wp.y - t.start.y) > kContentTouchSlop)
-        takeHeldTouch(t);
+    const bool pastSlop = std::hypot(wp.x - t.start.x, wp.y - t.start.y) > kContentTouchSlop;
+    if (!t.heldFor.expired() && !t.winner && pastSlop) takeHeldTouch(t);
+    if (!t.scrollsInput.expired() && !t.winner && pastSlop) takeInputTouch(t);
+    if (touch_.get() != keep) return;
     if (t.delivered && !t.cancelled) deliver(t, &Responder::touchesMoved);
 }
 

@@ -18,6 +18,7 @@ namespace platform::ui {
 class Application;
 class GestureRecognizer;
 class KeyboardWindow;
+class ScrollView;
 class View;
 class ViewController;
 class Window;
@@ -162,7 +163,10 @@ public:
     void touchCancelled();
     bool isTouching() const;
     // A control inside a scroll view hears a touch once it has rested this long (seconds); a
-    // finger that travels further than the slop (points) before then drags the scroll view.
+    // finger that travels further than the slop (points) before then drags the scroll view. On
+    // a text field or text view it drags the scroll view past the slop whenever it goes there,
+    // the input hearing its touch cancelled (a tap still gives it the keyboard; a press held
+    // still is its own).
     static constexpr double kContentTouchDelay = 0.15;
     static constexpr double kContentTouchSlop = 10;
 
@@ -251,6 +255,10 @@ private:
     // it began; or it moved on, so the scroll view takes it from its start.
     void releaseHeldTouch(TouchTrack& track);
     void takeHeldTouch(TouchTrack& track);
+    // A touch on a text input that moved past the slop: the scroll view around the input takes
+    // it from its start, the input hearing it cancelled.
+    void takeInputTouch(TouchTrack& track);
+    void handTouchTo(TouchTrack& track, std::shared_ptr<ScrollView> scroll);
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     ApplicationState state_ = ApplicationState::Inactive;

@@ -262,6 +262,12 @@ void CollectionView::deleteItemsAtIndexPaths(const std::vector<IndexPath>&) {
     layoutIfNeeded();
 }
 
+void CollectionView::setBounds(const Rect& bounds) {
+    ScrollView::setBounds(bounds);
+    // The content offset is the bounds' origin: the background keeps to the part shown.
+    if (backgroundView_) backgroundView_->setFrame(this->bounds());
+}
+
 void CollectionView::layoutSubviews() {
     ensureLayout();
     if (backgroundView_) backgroundView_->setFrame(bounds());

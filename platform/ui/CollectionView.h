@@ -131,8 +131,10 @@ public:
     void tapItem(const IndexPath& ip);
 
     const std::shared_ptr<View>& backgroundView() const { return backgroundView_; }
+    // Behind the items, covering the part of the content shown, whatever scrolls the view.
     void setBackgroundView(std::shared_ptr<View> v);
 
+    void setBounds(const Rect& bounds) override;
     void layoutSubviews() override;
     void touchesBegan(const Touches& touches, const Event& event) override;
     void touchesMoved(const Touches& touches, const Event& event) override;

@@ -433,6 +433,12 @@ void TableView::refreshCellLooks() {
 
 bool TableView::isSelected(const IndexPath& ip) const { return selected_.count(ip) > 0; }
 
+void TableView::setBounds(const Rect& bounds) {
+    ScrollView::setBounds(bounds);
+    // The content offset is the bounds' origin: the background keeps to the part shown.
+    if (backgroundView_) backgroundView_->setFrame(this->bounds());
+}
+
 void TableView::layoutSubviews() {
     ensureGeometry();
     Rect b = bounds();

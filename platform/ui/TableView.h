@@ -138,6 +138,8 @@ public:
     const std::shared_ptr<View>& tableFooterView() const { return tableFooterView_; }
     void setTableFooterView(std::shared_ptr<View> v);
     const std::shared_ptr<View>& backgroundView() const { return backgroundView_; }
+    // Behind the rows, covering the part of the content shown: it stays there whatever scrolls
+    // the table (a finger, the wheel, an offset set from code, rows measured above it).
     void setBackgroundView(std::shared_ptr<View> v);
     TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
     void setSeparatorStyle(TableViewCellSeparatorStyle s) { separatorStyle_ = s; refreshCellLooks(); }
@@ -219,6 +221,7 @@ public:
     bool beginSwipeToDelete(const IndexPath& indexPath);
     void endSwipeToDelete();
 
+    void setBounds(const Rect& bounds) override;
     void layoutSubviews() override;
     void touchesBegan(const Touches& touches, const Event& event) override;
     void touchesMoved(const Touches& touches, const Event& event) override;

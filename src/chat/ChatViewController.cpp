@@ -130,7 +130,9 @@ void ChatViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     if (isScrollToBottom_) scrollViewToBottom(true);
     else isScrollToBottom_ = true;
-    tableView_->setBackgroundView(std::make_shared<platform::ui::ImageView>(TSRSystemInfoTool::getChatBackgroundImage()));
+    auto background = std::make_shared<platform::ui::ImageView>(TSRSystemInfoTool::getChatBackgroundImage());
+    background->setAccessibilityIdentifier("chatBackgroundView");
+    tableView_->setBackgroundView(background);
     const auto note = TSRSaroletDao::getUserNoteWithTargetUserId(targetUser_->userId);
     TSRUIKitExtensionTools::setNavigationTitle(*navigationBarTitleLabel_, note && !note->empty() ? *note : targetUser_->userNickName.value_or(""));
     keyBoardHidden();

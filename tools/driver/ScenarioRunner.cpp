@@ -1126,11 +1126,15 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if (!ok) d = "  no field with that id or placeholder";
              return ok;
          }},
-        {"swipe", "ID left|right|up|down", Kind::Action,
+        {"swipe", "ID left|right|up|down [SECONDS]", Kind::Action,
          "swipes across the view; `up` and `down` on a list drag it in one stroke to its end or top and 120 points past "
-         "the edge before lifting, so its paging footer or pull-down refresh view triggers",
+         "the edge before lifting, so its paging footer or pull-down refresh view triggers; with SECONDS, the finger "
+         "rests that long where it lands (on a view that is not a list, its centre) before it moves, as a mouse pressed "
+         "and then dragged",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              using D = platform::testing::UiDriver::Direction;
+             const auto rest = a["SECONDS"].empty() ? std::optional<double>(0) : parseNonNegative(a["SECONDS"]);
+             if (!rest) return d = "  swipe ID left|right|up|down [SECONDS]", false;
              const std::string& direction = a["left|right|up|down"];
              const D way = direction == "right" ? D::Right : direction == "up" ? D::Up : direction == "down" ? D::Down : D::Left;
              auto* target = r.findTarget(a["ID"]);
@@ -1140,7 +1144,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              const bool vertical = way == D::Up || way == D::Down;
              const bool pulls = list && vertical &&
                                 (list->alwaysBounceVertical() || list->maximumContentOffset().y > list->minimumContentOffset().y);
-             const bool ok = pulls ? r.ui_.pull(list, way) : r.ui_.swipe(target, way);
+             const bool ok = pulls ? r.ui_.pull(list, way, platform::testing::UiDriver::kPullDistance, *rest)
+                                   : r.ui_.swipe(target, way, 120, *rest);
              if (!ok) d = target ? "  the finger cannot land on it" : "  no visible view with that id or class";
              return ok;
          }},

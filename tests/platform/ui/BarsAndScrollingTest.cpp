@@ -5,7 +5,9 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -217,6 +219,110 @@ TEST_F(BarsAndScrollingTest, TheWheelScrollsToTheEndWithoutTouchingAnything) {
     EXPECT_EQ(form->contentOffset().y, 40);
     EXPECT_EQ(strip->contentOffset().x, 320);
     EXPECT_FALSE(field->isFirstResponder());
+}
+
+// A form of fields in a scroll view, as a finger (or a mouse, pressed a moment before it moves)
+// drags it: from a text field, empty, filled or being edited, and from a text view whose text
+// fits, the form scrolls and the field is not focused; a text view that scrolls its own text
+// keeps the drag; a button keeps a touch it was given. A tap still gives a field the keyboard.
+TEST_F(BarsAndScrollingTest, AFingerThatMovesOnATextInputScrollsTheFormThatHoldsIt) {
+    struct Case {
+        const char* name;
+        const char* start;    // the view the finger lands on
+        double rest;          // how long it rests before it moves (seconds)
+        bool editing;         // the field has the keyboard already
+        double formMoves;     // how far the form scrolls
+        bool inputScrolls;    // the text view scrolls its own text instead
+    };
+    const double rested = Application::kContentTouchDelay + 0.05;
+    const Case cases[] = {
+        {"an empty field, at once", "empty", 0, false, 100, false},
+        {"an empty field, after a rest", "empty", rested, false, 100, false},
+        {"a filled field, after a rest", "filled", rested, false, 100, false},
+        {"the field being edited, at once", "filled", 0, true, 100, false},
+        {"the field being edited, after a rest", "filled", rested, true, 100, false},
+        {"a text view whose text fits, at once", "note", 0, false, 100, false},
+        {"a text view whose text fits, after a rest", "note", rested, false, 100, false},
+        {"a text view that scrolls its text, after a rest", "letter", rested, false, 0, true},
+        {"a field in a row of a list, after a rest", "rowField", rested, false, 0, false},
+        {"a button, after a rest", "button", rested, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = std::make_shared<ScrollView>(Rect{0, 0, 320, 480});
+        form->setContentSize({320, 700});
+        std::map<std::string, View*> views;
+        auto add = [&](const std::string& name, std::shared_ptr<View> v) {
+            views[name] = v.get();
+            form->addSubview(std::move(v));
+        };
+        add("empty", std::make_shared<TextField>(Rect{15, 20, 290, 40}));
+        auto filled = std::make_shared<TextField>(Rect{15, 80, 290, 40});
+        filled->setText("萨罗");
+        add("filled", filled);
+        auto note = std::make_shared<TextView>(Rect{15, 140, 290, 80});
+        note->setText("短");
+        add("note", note);
+        auto letter = std::make_shared<TextView>(Rect{15, 240, 290, 60});
+        std::string lines;
+        for (int i = 0; i < 30; ++i) lines += "第" + std::to_string(i) + "行\n";
+        letter->setText(lines);
+        add("letter", letter);
+        auto button = std::make_shared<Button>(Rect{15, 320, 290, 40});
+        int taps = 0;
+        button->addAction([&taps](Control&) { ++taps; }, ControlEvent::TouchUpInside);
+        add("button", button);
+        // A scrolling list of its own inside the form, holding a field.
+        auto list = std::make_shared<ScrollView>(Rect{0, 380, 320, 100});
+        list->setContentSize({320, 400});
+        auto rowField = std::make_shared<TextField>(Rect{15, 10, 290, 40});
+        list->addSubview(rowField);
+        views["rowField"] = rowField.get();
+        form->addSubview(list);
+        showView(form);
+        ASSERT_TRUE(letter->canScroll());
+        ASSERT_FALSE(note->canScroll());
+        if (c.editing) {
+            ASSERT_TRUE(driver_.tap(filled.get()));
+            ASSERT_TRUE(filled->isFirstResponder());
+        }
+
+        // Up 100 points in steps of 20 a sixtieth of a second apart, then still before it lifts.
+        View* start = views[c.start];
+        auto& app = Application::shared();
+        Point finger = start->convertPointToView(start->bounds().center(), nullptr);
+        app.touchBegan(finger);
+        advance(c.rest);
+        for (int i = 0; i < 5; ++i) {
+            advance(1.0 / 60);
+            finger.y -= 20;
+            app.touchMoved(finger);
+        }
+        advance(0.2);
+        app.touchMoved(finger);
+        app.touchEnded(finger);
+        driver_.settle();
+        EXPECT_EQ(form->contentOffset().y, c.formMoves);
+        EXPECT_EQ(letter->contentOffset().y > 0, c.inputScrolls);
+        EXPECT_EQ(list->contentOffset().y, std::string(c.start) == "rowField" ? 100 : 0);
+        EXPECT_EQ(taps, 0);
+        // Only the field that was being edited has the keyboard.
+        for (const char* name : {"empty", "filled", "note", "letter", "rowField"})
+            EXPECT_EQ(views[name]->isFirstResponder(), c.editing && std::string(name) == "filled") << name;
+        EXPECT_EQ(app.keyboard().visible, c.editing);
+
+        // A tap on what it started on still gives a field or text view the keyboard, and taps
+        // the button.
+        form->setContentOffset({0, 0});
+        list->setContentOffset({0, 0});
+        driver_.settle();
+        ASSERT_TRUE(driver_.tap(start));
+        if (start == button.get()) EXPECT_EQ(taps, 1);
+        else EXPECT_TRUE(start->isFirstResponder());
+        EXPECT_EQ(form->contentOffset().y, 0);
+        form->endEditing(true);
+        form->removeFromSuperview();
+    }
 }
 
 class BarTarget : public ViewController {

@@ -130,4 +130,25 @@ TEST_F(CollectionViewTest, SingleSelectionMovesAndFooterShows) {
     EXPECT_TRUE(sawFooter);
 }
 
+// The background view stays behind the items shown whether the wheel, a finger or the code
+// scrolls the grid.
+TEST_F(CollectionViewTest, TheBackgroundViewStaysBehindTheItemsShown) {
+    grid_->items = 200;
+    auto background = std::make_shared<View>();
+    collection_->setBackgroundView(background);
+    load();
+    auto& app = Application::shared();
+    EXPECT_TRUE(app.scrollWheel({160, 200}, {0, -40}));
+    EXPECT_EQ(collection_->contentOffset().y, 40);
+    EXPECT_EQ(background->frame(), collection_->bounds());
+    collection_->setContentOffset({0, 300});
+    EXPECT_EQ(background->frame(), collection_->bounds());
+    collection_->simulateDrag({0, -100}, {0, 0});
+    EXPECT_EQ(collection_->contentOffset().y, 400);
+    EXPECT_EQ(background->frame(), collection_->bounds());
+    driver_.settle();
+    EXPECT_EQ(background->frame(), collection_->bounds());
+    EXPECT_EQ(collection_->subviews().front().get(), background.get());
+}
+
 }  // namespace

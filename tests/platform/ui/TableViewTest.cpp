@@ -30,6 +30,7 @@ public:
     int cellRequests = 0;
     std::vector<std::string> events;
     std::vector<std::string> drags;   // the ends of drags and of the motion after them
+    std::function<void()> onScroll;   // each scroll step
 
     bool respondsTo(TableViewDataSource::Method m) const override {
         return editable && m == TableViewDataSource::Method::CommitEditingStyle;
@@ -65,6 +66,9 @@ public:
     void tableViewDidSelectRowAtIndexPath(TableView& t, const IndexPath& ip) override {
         events.push_back("did " + ip.toString());
         t.deselectRowAtIndexPath(ip, true);
+    }
+    void scrollViewDidScroll(ScrollView&) override {
+        if (onScroll) onScroll();
     }
     void scrollViewDidEndDragging(ScrollView&, bool decelerate) override {
         drags.push_back(decelerate ? "lifted, moving on" : "lifted, at rest");
@@ -576,6 +580,106 @@ TEST_F(TableViewTest, AnEstimatingTableKeepsItsPlaceOverReloadsAndAtItsEnd) {
     EXPECT_EQ(table_->contentOffset().y, table_->maximumContentOffset().y);
     EXPECT_EQ(shownAt(999), 568 - 100);
     EXPECT_EQ(shownAt(998), 568 - 200);
+}
+
+// The background view stays behind the rows shown, at every step of whatever scrolls the list,
+// and the wheel stops at either end.
+TEST_F(TableViewTest, TheBackgroundViewStaysBehindTheRowsShownWhateverScrollsTheList) {
+    struct Case {
+        const char* name;
+        bool estimating;     // rows of varying heights at a low estimate, measured as they show
+        double from;         // the offset it starts at
+        std::function<void()> scroll;
+        double to;           // the offset it comes to rest at (NaN: anywhere but `from`)
+    };
+    auto& app = Application::shared();
+    const Point middle{160, 284};
+    // The background's frame is the table's bounds, but for the rounding of a frame set through
+    // its centre.
+    auto behindRowsShown = [this](const View& background) {
+        const Rect f = background.frame(), b = table_->bounds();
+        return std::abs(f.x() - b.x()) < 1e-9 && std::abs(f.y() - b.y()) < 1e-9 &&
+               std::abs(f.width() - b.width()) < 1e-9 && std::abs(f.height() - b.height()) < 1e-9;
+    };
+    auto wheel = [&app, middle](double points, int notches) {
+        return [&app, middle, points, notches] {
+            for (int i = 0; i < notches; ++i) app.scrollWheel(middle, {0, points});
+        };
+    };
+    // A finger from the middle, 20 points a sixtieth of a second, let go moving or at rest.
+    auto finger = [this, &app, middle](double by, bool flick) {
+        return [this, &app, middle, by, flick] {
+            Point at = middle;
+            app.touchBegan(at);
+            for (double moved = 0; std::abs(moved) < std::abs(by); moved += by > 0 ? 20 : -20) {
+                advance(1.0 / 60);
+                at.y += by > 0 ? 20 : -20;
+                app.touchMoved(at);
+            }
+            if (!flick) {
+                advance(0.2);
+                app.touchMoved(at);
+            }
+            app.touchEnded(at);
+            advance(ScrollView::kLongestDeceleration);
+        };
+    };
+    const double nan = std::nan("");
+    const double end = 100 * 44 - 568;
+    const Case cases[] = {
+        {"the wheel, down", false, 0, wheel(-40, 3), 120},
+        {"the wheel, up", false, 400, wheel(40, 3), 280},
+        {"the wheel, turned past the end", false, end - 50, wheel(-40, 5), end},
+        {"the wheel, turned past the top", false, 50, wheel(40, 5), 0},
+        {"a finger, let go at rest", false, 400, finger(-200, false), 600},
+        {"a finger, flicked", false, 400, finger(-200, true), nan},
+        {"a finger, past the top", false, 40, finger(200, false), 0},
+        {"a finger, past the end", false, end - 40, finger(-200, false), end},
+        {"an offset from code", false, 0, [this] { table_->setContentOffset({0, 300}); }, 300},
+        {"an offset from code, animated", false, 0,
+         [this] {
+             table_->setContentOffset({0, 300}, true);
+             advance(ScrollView::kScrollAnimationDuration);
+         },
+         300},
+        {"a row scrolled to", false, 0,
+         [this] { table_->scrollToRowAtIndexPath({0, 99}, TableViewScrollPosition::Bottom, false); },
+         end},
+        {"rows measured above as a finger drags down", true, nan, finger(300, false), nan},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        auto background = std::make_shared<View>();
+        table_->setBackgroundView(background);
+        if (c.estimating) {
+            loadVaryingRows(1000, 20);
+            table_->scrollToRowAtIndexPath({0, 500}, TableViewScrollPosition::Top, false);
+        } else {
+            model_->sections = {rows("row ", 100)};
+            load();
+            table_->setContentOffset({0, c.from});
+        }
+        driver_.settle();
+        const double from = table_->contentOffset().y;
+        ASSERT_TRUE(behindRowsShown(*background));
+        int steps = 0;
+        model_->onScroll = [&] {
+            ++steps;
+            ASSERT_TRUE(behindRowsShown(*background))
+                << "step " << steps << ": " << toString(background->frame()) << " over " << toString(table_->bounds());
+        };
+        c.scroll();
+        driver_.settle();
+        model_->onScroll = nullptr;
+        EXPECT_GT(steps, 0);
+        if (std::isnan(c.to)) EXPECT_NE(table_->contentOffset().y, from);
+        else EXPECT_EQ(table_->contentOffset().y, c.to);
+        EXPECT_TRUE(behindRowsShown(*background));
+        // Behind the rows: the first subview, under every cell.
+        EXPECT_EQ(table_->subviews().front().get(), background.get());
+        model_->removeFromSuperview();
+    }
 }
 
 }  // namespace
