@@ -32,6 +32,8 @@
 
 namespace sandbox {
 
+using platform::testing::FixtureReply;
+
 namespace {
 
 constexpr long long kWithdrawalUnit = 600;
@@ -216,7 +218,7 @@ void SandboxServer::configurePaymentService() {
 // sandbox here, with the whole signed order in the field "order". The order is checked as a
 // notification is, so nothing but a paid order of this sandbox's merchant books anything.
 void SandboxServer::addPaymentServiceRoute() {
-    handlers_.addRoute(kPaymentNotifyPath, [this](const FixtureRequest& r) -> std::optional<FixtureReply> {
+    handlers_.addRoute(kPaymentNotifyPath, [this](const Request& r) -> std::optional<FixtureReply> {
         if (r.method != "POST") return FixtureReply::withStatus(405);
         std::lock_guard l(mutex_);
         bookNotifiedOrderLocked(r.field("order"));
