@@ -812,7 +812,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          }},
         {"reply-hold", "SCRIPT MOD", Kind::Stage,
          "the next request of that operation gets its usual answer (the sandbox's state changes as it comes), held on "
-         "its way until `reply-release`: a reply that comes late, after what the person does meanwhile",
+         "its way until `reply-release`: a reply that comes late, after what the person does meanwhile (`reply-hold im "
+         "submit`: the IM service takes the message, and its answer comes after the client's time-out or never)",
          [](ScenarioRunner& r, const Args& a, std::string&) {
              r.host_.sandbox()->holdNext(a["SCRIPT"], a["MOD"]);
              return true;
@@ -979,6 +980,16 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              if (a["CODE"].find_first_not_of("0123456789") != std::string::npos) return d = "  im fail-logoff CODE [TEXT]", false;
              r.host_.sandbox()->imService()->failNextLogoff(std::atoi(a["CODE"].c_str()), a["TEXT"]);
+             return true;
+         }},
+        {"im copy-session", "", Kind::Stage,
+         "a copy of what the client keeps now to log in to the IM service (its account, its session's token and the IM "
+         "password), as a copy of its data folder taken now holds",
+         [](ScenarioRunner& r, const Args&, std::string& d) {
+             auto& chat = platform::im::ImClient::shared().chatManager();
+             const auto* password = platform::UserDefaults::standard().object("login_vexmo_pwd");
+             if (!chat.isLoggedIn() || !password || !password->is_string()) return d = "  the client is not logged in", false;
+             r.imSessionCopy_ = {chat.username(), chat.sessionToken(), password->get<std::string>()};
              return true;
          }},
         {"audio input", "FILE", Kind::Stage,
@@ -1531,6 +1542,22 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImMessage(a, true, d); }},
         {"im expect-no", "TO KIND [TEXT]", Kind::Check, "it has routed no such message",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImMessage(a, false, d); }},
+        {"im expect-copy-refused", "", Kind::Check,
+         "the IM service logs the account in neither by the token nor by the password of the copy `im copy-session` took",
+         [](ScenarioRunner& r, const Args&, std::string& d) {
+             if (!r.imSessionCopy_) return d = "  no copy: `im copy-session` first", false;
+             auto& service = *r.host_.sandbox()->imService();
+             const auto& copy = *r.imSessionCopy_;
+             for (const bool isToken : {true, false}) {
+                 std::optional<bool> took;
+                 service.login(copy.username, isToken ? copy.token : copy.password, isToken, {},
+                               [&took](platform::Result<platform::im::ImLoginGrant> grant) { took = grant.has_value(); });
+                 if (!r.loop_.runUntil([&took] { return took.has_value(); }, kReplyWaitLimit))
+                     return d = "  the IM service did not answer", false;
+                 if (*took) return d = std::string("  the copy's ") + (isToken ? "token" : "password") + " logs in", false;
+             }
+             return true;
+         }},
         {"audio expect-output", "speaker|earpiece", Kind::Check,
          "voices play through the loudspeaker / the earpiece now (the chat sets the route when it opens, by the "
          "settings' switch)",
