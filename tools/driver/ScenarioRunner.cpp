@@ -812,8 +812,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          }},
         {"reply-hold", "SCRIPT MOD", Kind::Stage,
          "the next request of that operation gets its usual answer (the sandbox's state changes as it comes), held on "
-         "its way until `reply-release`: a reply that comes late, after what the person does meanwhile (`reply-hold im "
-         "submit`: the IM service takes the message, and its answer comes after the client's time-out or never)",
+         "its way until `reply-release`: a reply that comes late, after what the person does meanwhile",
          [](ScenarioRunner& r, const Args& a, std::string&) {
              r.host_.sandbox()->holdNext(a["SCRIPT"], a["MOD"]);
              return true;
@@ -980,6 +979,15 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              if (a["CODE"].find_first_not_of("0123456789") != std::string::npos) return d = "  im fail-logoff CODE [TEXT]", false;
              r.host_.sandbox()->imService()->failNextLogoff(std::atoi(a["CODE"].c_str()), a["TEXT"]);
+             return true;
+         }},
+        {"im lose-answer", "submit|logoff", Kind::Stage,
+         "the IM service acts on the next send (or log-off) and its answer never comes: 60 s of clock time later the "
+         "client hears the time-out of a request whose answer was lost on its way (1004)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const std::string& operation = a["submit|logoff"];
+             if (operation != "submit" && operation != "logoff") return d = "  im lose-answer submit|logoff", false;
+             r.host_.sandbox()->imService()->loseNextAnswer(operation);
              return true;
          }},
         {"im copy-session", "", Kind::Stage,

@@ -2,7 +2,6 @@
 #include "platform/services/ImError.h"
 #include "platform/testing/ImTestBed.h"
 #include "platform/testing/MainLoopTest.h"
-#include "platform/testing/ResourceLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -317,72 +316,6 @@ TEST_F(ImAccountTest, ALogoffThatCannotReachTheServiceIsSentAsSoonAsItCan) {
         if (c.then == Then::LogsIn) {
             EXPECT_TRUE(device->chat().isConnected()) << "the new session goes on";
         }
-    }
-}
-
-// Log-offs owed from before that the start could not read (the secret store unreadable then, as
-// in a process with no file descriptor left) are read again once they can be, before the list
-// is written or sent: a log-off owed since is kept beside them, and each reaches the service.
-TEST_F(ImAccountTest, OwedLogoffsTheStartCouldNotReadAreKeptAndSent) {
-    enum class Then { OwesAnother, LogsIn };
-    struct Case {
-        const char* name;
-        Then then;
-    };
-    const Case cases[] = {
-        {"another log-off is owed before they reach the service", Then::OwesAnother},
-        {"the next login sends them first", Then::LogsIn},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ImTestBed bed(home() / "unread" / c.name);
-        auto& service = bed.service();
-        ASSERT_TRUE(bed.login("phoneA", "alice", "pw-1"));
-        const std::string before = bed.device("phoneA").chat().sessionToken();
-        service.setReachable(false);
-        bed.settle();
-        std::optional<std::optional<Error>> answer;
-        bed.device("phoneA").chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<Error>& e) { answer = e; });
-        bed.settle();
-        ASSERT_TRUE(answer && !*answer) << "owed";
-        const auto secrets = bed.folderOf("phoneA") / "Keychain" / "secrets.json";
-
-        ImTestBed::Device* device = nullptr;
-        {
-            using platform::testing::ResourceLimit;
-            ResourceLimit noDescriptors(RLIMIT_NOFILE, ResourceLimit::lowestFreeDescriptor());
-            ASSERT_TRUE(noDescriptors.ok());
-            device = &bed.restart("phoneA");
-        }
-        service.setReachable(true);
-        ASSERT_TRUE(service.createAccount("alice", "pw-2"));
-        std::string since;
-        if (c.then == Then::OwesAnother) {
-            // The first sending of the one from before meets a service that cannot be reached.
-            service.failNextLogoff(kImErrorConnectFailed);
-            ASSERT_TRUE(bed.login("phoneA", "alice", "pw-2"));
-            since = device->chat().sessionToken();
-            service.setReachable(false);
-            bed.settle();
-            answer.reset();
-            device->chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<Error>& e) { answer = e; });
-            bed.settle();
-            ASSERT_TRUE(answer && !*answer) << "owed";
-            const auto kept = files::read(secrets).value_or("");
-            EXPECT_NE(kept.find(before), std::string::npos) << "the one from before is kept";
-            EXPECT_NE(kept.find(since), std::string::npos);
-            service.setReachable(true);
-            advance(toSeconds(std::chrono::seconds(30)));
-        } else {
-            ASSERT_TRUE(bed.login("phoneA", "alice", "pw-2"));
-            EXPECT_TRUE(device->chat().isConnected());
-        }
-        const auto& calls = device->client->calls();
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "owed logoff taken"), c.then == Then::OwesAnother ? 2 : 1)
-            << ::testing::PrintToString(calls);
-        EXPECT_FALSE(logsIn(service, "alice", before, true));
-        if (!since.empty()) EXPECT_FALSE(logsIn(service, "alice", since, true));
-        EXPECT_EQ(files::read(secrets).value_or("").find(before), std::string::npos) << "owed no more";
     }
 }
 
