@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <utility>
 
 using platform::testing::ImTestRecorder;
 using platform::testing::textOf;
@@ -97,6 +99,18 @@ protected:
         auto again = sandbox::SandboxServer::start({home() / "sandbox", {}, false, false});
         ASSERT_TRUE(again) << again.error().message;
         sandbox_ = std::move(*again);
+    }
+    // One case of a table afresh: a sandbox without the connections of the case before, and a
+    // sender and a receiver of the case's own ("alice<n>", "bob<n>"), both logged in.
+    std::pair<std::string, std::string> freshSenderAndReceiver(int n) {
+        devices_.clear();
+        restartSandbox();
+        const std::string sender = "alice" + std::to_string(n), receiver = "bob" + std::to_string(n);
+        for (const auto& account : {sender, receiver}) {
+            EXPECT_TRUE(sandbox_->imService()->createAccount(account, "pw"));
+            EXPECT_FALSE(login(account, account));
+        }
+        return {sender, receiver};
     }
     // The device's one message with `chatter`, once the client has read it from its store.
     std::shared_ptr<im::ImMessage> onlyMessageWith(Device& d, const std::string& chatter) {
@@ -402,14 +416,7 @@ TEST_F(ImGatewayTest, AnAskAboutALostOutcomeThatGetsNoAnswerIsMadeAgain) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // A sandbox without the connections of the case before.
-        devices_.clear();
-        restartSandbox();
-        // A sender and a receiver of their own for each case.
-        const std::string sender = "alice" + std::to_string(++n), receiver = "bob" + std::to_string(n);
-        for (const auto& account : {sender, receiver}) ASSERT_TRUE(sandbox_->imService()->createAccount(account, "pw"));
-        EXPECT_FALSE(login(sender, sender));
-        EXPECT_FALSE(login(receiver, receiver));
+        const auto [sender, receiver] = freshSenderAndReceiver(++n);
         device(sender).chat().setIsAutoLoginEnabled(true);
         const std::string id = sendAndKillBeforeTheAnswer(sender, receiver, receiver);
         for (Fault f : c.faults) sandbox_->faultNext("im", "findSent", f);
@@ -465,12 +472,7 @@ TEST_F(ImGatewayTest, ASendWithoutAnAnswerIsAskedAboutAndARefusedOneFailsAtOnce)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        devices_.clear();
-        restartSandbox();
-        const std::string sender = "alice" + std::to_string(++n), receiver = "bob" + std::to_string(n);
-        for (const auto& account : {sender, receiver}) ASSERT_TRUE(sandbox_->imService()->createAccount(account, "pw"));
-        EXPECT_FALSE(login(sender, sender));
-        EXPECT_FALSE(login(receiver, receiver));
+        const auto [sender, receiver] = freshSenderAndReceiver(++n);
         if (c.fault) sandbox_->faultNext("im", "submit", *c.fault);
         else sandbox_->holdNext("im", "submit");
 

@@ -333,7 +333,7 @@ TEST_F(ImAccountTest, OwedLogoffsTheStartCouldNotReadAreKeptAndSent) {
         Then then;
     };
     const Case cases[] = {
-        {"another log-off is owed before they reach the service", Then::OwesAnother},
+        {"another log-off comes before they reach the service", Then::OwesAnother},
         {"the next login sends them first", Then::LogsIn},
     };
     for (const auto& c : cases) {
