@@ -11,7 +11,8 @@ namespace platform {
 // What callers branch on. Messages are for logs; screens decide what users see.
 enum class ErrorCode {
     Unknown,
-    Unreachable,     // connection refused, no route, DNS failure
+    Unreachable,     // connection refused, no route, DNS failure: the request never went out
+    NoReply,         // the connection ended after the request went out, before a reply
     TimedOut,
     Cancelled,
     HttpStatus,      // a status outside 200-299; `status` holds it

@@ -105,12 +105,14 @@ Error errorForCurlCode(int code, const std::string& message) {
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_GOT_NOTHING:       // the server closed the connection without a reply
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
         return Error(ErrorCode::Unreachable, message);
+    // The request, or some of it, went out: the server may have acted on it.
+    case CURLE_GOT_NOTHING:       // the server closed the connection without a reply
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        return Error(ErrorCode::NoReply, message);
     case CURLE_OPERATION_TIMEDOUT:
         return Error(ErrorCode::TimedOut, message);
     case CURLE_PARTIAL_FILE:       // the reply stopped before its announced length

@@ -44,8 +44,10 @@ using RequestId = std::uint64_t;
 // Handlers keep what they capture alive until one of them has run. Time-outs (60 s by
 // default) are main-loop timers, so a virtual clock drives them. Main thread only.
 //
-// Failures, by ErrorCode: Unreachable (refused, no route, name not found, connection closed
-// without a reply), TimedOut (the client's time-out passed), Cancelled (cancel/cancelAll),
+// Failures, by ErrorCode: Unreachable (refused, no route, name not found: the request never
+// went out), NoReply (the connection ended, closed or reset, once the request or some of it
+// had gone out: the server may have acted on it), TimedOut (the client's time-out passed; the
+// request may have gone out), Cancelled (cancel/cancelAll),
 // HttpStatus (status outside 200-299, kept in Error::status), BadReply (wrong content type,
 // empty, not a JSON object or array, reply cut short), IoError (a download that cannot be
 // written), InvalidArgument (a URL that cannot be used). Nothing is retried.

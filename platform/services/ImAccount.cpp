@@ -222,6 +222,12 @@ std::shared_ptr<ImMessage> ImAccount::adopt(const ImStoredMessage& r) {
     return m;
 }
 
+void ImAccount::markUnsure(const std::shared_ptr<ImMessage>& message) {
+    message->setDeliveryState(ImDeliveryState::Delivering);
+    saveState(*message);
+    if (unsure_.insert(message->messageId()).second && onUnsure) onUnsure();
+}
+
 void ImAccount::settle(const std::shared_ptr<ImMessage>& message, ImDeliveryState state) {
     unsure_.erase(message->messageId());
     message->setDeliveryState(state);

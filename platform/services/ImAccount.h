@@ -53,6 +53,9 @@ public:
     void settle(const std::shared_ptr<ImMessage>& message, ImDeliveryState state);
     // The message is on its way again: no longer unsure.
     void forgetUnsure(const std::string& messageId) { unsure_.erase(messageId); }
+    // A message of the account sent in this process whose answer never came (the service may
+    // have taken it): unsure as one read back is, stored as being delivered. onUnsure is called.
+    void markUnsure(const std::shared_ptr<ImMessage>& message);
 
     std::shared_ptr<ImConversation> conversationFor(const std::string& chatter, bool isGroup);
     std::shared_ptr<ImConversation> findConversation(const std::string& chatter) const;

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 
 namespace platform::im {
 
@@ -129,15 +130,8 @@ nlohmann::json ImChatManager::loginInfo() const {
 
 void ImChatManager::loadState() {
     secrets_ = services::SecretStore::open(client_.folder());
-    if (auto owed = secrets_->get(kOwedLogoffsSecret); !owed) {
-        logLine("im", "the log-offs owed to the service cannot be read now: " + owed.error().message);
-    } else if (*owed) {
-        const Json list = json::parse(**owed).value_or(Json::array());
-        for (const auto& entry : list.is_array() ? list : Json::array()) {
-            auto token = json::text(entry, "token");
-            if (token && isImName(*token)) owedLogoffs_.push_back({*token, json::boolean(entry, "unbind").value_or(false)});
-        }
-    }
+    owedLogoffsUnread_ = true;
+    (void)readOwedLogoffs();
     auto text = files::read(client_.folder() / "client.json");
     if (!text) return;
     auto j = nlohmann::json::parse(*text, nullptr, false);
@@ -379,6 +373,7 @@ void ImChatManager::afterConnect() {
 
 void ImChatManager::closeAccount() {
     failWaiting(imError(kImErrorNotLoggedIn));
+    dropUnsureSends(imError(kImErrorNotLoggedIn));
     if (reconnectTimer_) RunLoop::main().cancel(reconnectTimer_);
     reconnectTimer_ = 0;
     reconnecting_ = false;
@@ -423,11 +418,25 @@ void ImChatManager::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, ImL
         });
         return;
     }
+    // A service that takes the connection and does not answer is waited for as a send waits for
+    // the connection; then the log-off is owed, as to a service that cannot be reached (one that
+    // took it answers the owed one that it knows the session no more).
+    auto settled = std::make_shared<bool>(false);
+    const TimerId wait = RunLoop::main().schedule(
+        kSendWaitForConnection, [weak = weak_from_this(), settled, token, unbindDeviceToken, info, completion] {
+            auto self = weak.lock();
+            if (!self || *settled) return;
+            *settled = true;
+            self->client_.record("logoff unanswered");
+            self->oweLogoff(token, unbindDeviceToken, info, completion);
+        });
     service->logoff(token, unbindDeviceToken,
-                    [weak = weak_from_this(), token, unbindDeviceToken, info,
+                    [weak = weak_from_this(), settled, wait, token, unbindDeviceToken, info,
                      completion = std::move(completion)](Result<void> answer) {
                         auto self = weak.lock();
-                        if (!self) return;
+                        if (!self || *settled) return;
+                        *settled = true;
+                        RunLoop::main().cancel(wait);
                         if (!answer && unreached(answer.error()))
                             return self->oweLogoff(token, unbindDeviceToken, info, completion);
                         // A session the service no longer knows is left all the same.
@@ -460,7 +469,34 @@ void ImChatManager::oweLogoff(const std::string& token, bool unbind, const nlohm
     scheduleOwedLogoffs();
 }
 
+Result<void> ImChatManager::readOwedLogoffs() {
+    if (!owedLogoffsUnread_) return {};
+    auto owed = secrets_->get(kOwedLogoffsSecret);
+    if (!owed) {
+        logLine("im", "the log-offs owed to the service cannot be read now: " + owed.error().message);
+        return owed.error();
+    }
+    owedLogoffsUnread_ = false;
+    std::vector<OwedLogoff> kept;
+    if (*owed) {
+        const Json list = json::parse(**owed).value_or(Json::array());
+        for (const auto& entry : list.is_array() ? list : Json::array()) {
+            auto token = json::text(entry, "token");
+            if (token && isImName(*token)) kept.push_back({*token, json::boolean(entry, "unbind").value_or(false)});
+        }
+    }
+    // Those owed since come after those owed before.
+    for (auto& owedSince : owedLogoffs_) {
+        if (std::none_of(kept.begin(), kept.end(), [&](const OwedLogoff& o) { return o.token == owedSince.token; }))
+            kept.push_back(std::move(owedSince));
+    }
+    owedLogoffs_ = std::move(kept);
+    return {};
+}
+
 Result<void> ImChatManager::keepOwedLogoffs() {
+    // Written whole: never over a list not read, whose entries it would lose.
+    TSR_TRY(readOwedLogoffs());
     if (owedLogoffs_.empty()) return secrets_->remove(kOwedLogoffsSecret);
     Json list = Json::array();
     for (const auto& owed : owedLogoffs_) list.push_back({{"token", owed.token}, {"unbind", owed.unbind}});
@@ -471,6 +507,8 @@ void ImChatManager::sendOwedLogoffs(std::function<void()> then) {
     if (then) afterOwedLogoffs_.push_back(std::move(then));
     if (sendingOwedLogoff_) return;
     auto service = client_.service();
+    // Those the start could not read go too, once they can be read.
+    if (service) (void)readOwedLogoffs();
     if (owedLogoffs_.empty() || !service) return runAfterOwedLogoffs();
     if (owedLogoffTimer_) RunLoop::main().cancel(owedLogoffTimer_);
     owedLogoffTimer_ = 0;

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,7 +57,8 @@ public:
     // Logs off (unbinding the device's push token from the account when asked) and switches the
     // automatic login off once the service has answered. Error 1002 when no account is logged in;
     // a log-off the service refuses with another code answers that error, and the account stays
-    // logged in. A device that cannot reach the service (1003, 1004, 1007) logs off all the same
+    // logged in. A device that cannot reach the service (1003, 1004, 1007), or has no answer
+    // within kSendWaitForConnection, logs off all the same
     // and owes the service the log-off: it is kept in the secret store (the session's token is a
     // secret) and sent before anything else reaches the service, at the next start, before a
     // login, and every 2 to 16 seconds meanwhile, until the service has taken it. A log-off that
@@ -108,7 +110,10 @@ public:
     // attachment's 1020, or 1002). A resend of a stored message reuses its row. While the
     // connection is down the message waits for it (a reconnection is tried at once) and fails
     // with 1007 when it is not back within kSendWaitForConnection; without a session (ended
-    // elsewhere) it is stored and fails with 1002.
+    // elsewhere) it is stored and fails with 1002. A send the service refuses fails with its
+    // code; one whose request went out and got no answer (1004: a time-out, the connection lost
+    // after the request) may have been taken, and is asked about as below, the completion and
+    // didSendMessage following the answer.
     //
     // A message of the account read back from the store as still being delivered, which
     // nothing in this process sends (ImAccount::unsure), has lost its outcome; once connected
@@ -180,6 +185,9 @@ private:
     // when it cannot be kept, refused.
     void oweLogoff(const std::string& token, bool unbind, const nlohmann::json& info, const ImLoginCompletion& completion);
     [[nodiscard]] Result<void> keepOwedLogoffs();
+    // Reads the owed log-offs the secret store keeps when they are not read yet (the read at
+    // start failed), ahead of those owed since; an error while they cannot be read.
+    [[nodiscard]] Result<void> readOwedLogoffs();
     // Sends the owed log-offs, one after the other, then runs `then` (at once when none is owed);
     // one the service cannot be reached for is tried again later, and `then` runs all the same.
     void sendOwedLogoffs(std::function<void()> then = {});
@@ -213,6 +221,11 @@ private:
     void uploadNext(const std::shared_ptr<Outgoing>& out, std::size_t slot);
     void submit(const std::shared_ptr<Outgoing>& out);
     void finishSend(const std::shared_ptr<Outgoing>& out, std::optional<Error> error);
+    // A send whose request went out and got no answer (1004): unsure, its outcome asked for.
+    void awaitOutcome(const std::shared_ptr<Outgoing>& out, const Error& error);
+    // The account closes: the callers of sends still asked about hear `error`; their messages
+    // stay stored as being delivered, asked about at the account's next login.
+    void dropUnsureSends(const Error& error);
     void failSendLater(const std::shared_ptr<Outgoing>& out, Error error);
     [[nodiscard]] Result<void> keepAttachments(ImMessage& message);
     void fetch(const std::shared_ptr<ImMessage>& message, bool thumbnail, ImMessageCompletion completion);
@@ -253,6 +266,7 @@ private:
     bool reconnecting_ = false;
     Duration reconnectDelay_{};
     std::vector<std::shared_ptr<Outgoing>> waiting_;   // sends waiting for the connection
+    std::map<std::string, std::shared_ptr<Outgoing>> unsureSends_;   // unanswered sends, by message id
     bool unreadPosted_ = false;
     bool conversationsPosted_ = false;
     bool heldBack_ = false;            // the service holds messages the store could not take
@@ -267,6 +281,7 @@ private:
         bool unbind = false;
     };
     std::vector<OwedLogoff> owedLogoffs_;
+    bool owedLogoffsUnread_ = false;   // the secret store's list could not be read yet
     bool sendingOwedLogoff_ = false;
     std::vector<std::function<void()>> afterOwedLogoffs_;
     TimerId owedLogoffTimer_ = 0;

@@ -179,6 +179,14 @@ std::shared_ptr<ImMessage> ImChatManager::asyncResendMessage(std::shared_ptr<ImM
     if (!message) return nullptr;
     if (!account_ || !message->isAttachedTo(account_.get())) return asyncSendMessage(std::move(message), std::move(completion));
     account_->forgetUnsure(message->messageId());
+    // A send still asked about: its caller hears this one's outcome.
+    if (auto asked = unsureSends_.extract(message->messageId()); asked && asked.mapped()->completion) {
+        completion = [before = std::move(asked.mapped()->completion), then = std::move(completion)](
+                         const std::shared_ptr<ImMessage>& m, const std::optional<Error>& e) {
+            before(m, e);
+            if (then) then(m, e);
+        };
+    }
     message->setDeliveryState(ImDeliveryState::Delivering);
     account_->saveState(*message);
     auto out = outgoing(message, std::move(completion));
@@ -303,8 +311,40 @@ void ImChatManager::submit(const std::shared_ptr<Outgoing>& out) {
     envelope.bodies = out->wireBodies;
     envelope.ext = out->ext;
     service->submit(token_, std::move(envelope), [weak = weak_from_this(), out](Result<void> r) {
-        if (auto self = weak.lock()) self->finishSend(out, r ? std::nullopt : std::optional<Error>(r.error()));
+        auto self = weak.lock();
+        if (!self) return;
+        // The request went out and no answer came: the service may have taken the message.
+        if (!r && r.error().status == kImErrorConnectTimedOut) return self->awaitOutcome(out, r.error());
+        self->finishSend(out, r ? std::nullopt : std::optional<Error>(r.error()));
     });
+}
+
+// The message stays being delivered, and the service is asked whether it took it, as for one
+// whose outcome was lost (findUnsure); the completion and the delegates hear the answer.
+void ImChatManager::awaitOutcome(const std::shared_ptr<Outgoing>& out, const Error& error) {
+    const auto& message = out->message;
+    client_.record(fmt::format("send unanswered {} {}", message->messageId(), error.status));
+    auto account = message->account();
+    if (!account || account != account_) {
+        // Logged off meanwhile: the store reads it as being delivered, asked about at the
+        // account's next login.
+        if (auto completion = std::move(out->completion)) completion(message, error);
+        return;
+    }
+    unsureSends_[message->messageId()] = out;
+    account->markUnsure(message);
+}
+
+void ImChatManager::dropUnsureSends(const Error& error) {
+    auto sends = std::move(unsureSends_);
+    unsureSends_.clear();
+    for (auto& [id, out] : sends) {
+        if (!out->completion) continue;
+        post([out, error] {
+            auto completion = std::move(out->completion);
+            completion(out->message, error);
+        });
+    }
 }
 
 void ImChatManager::finishSend(const std::shared_ptr<Outgoing>& out, std::optional<Error> error) {
@@ -533,6 +573,11 @@ void ImChatManager::settleUnsure(const std::shared_ptr<ImAccount>& account, cons
         if (!accepted || !accepted->count(id)) failed = error;
         account->settle(message, failed ? ImDeliveryState::Failed : ImDeliveryState::Delivered);
         if (failed) client_.record(fmt::format("send failed {} {}", id, failed->status));
+        if (auto sent = unsureSends_.extract(id); sent && sent.mapped()->completion) {
+            auto completion = std::move(sent.mapped()->completion);
+            completion(message, failed);
+            if (account_ != account) return;
+        }
         notify([&](ImChatManagerDelegate& d) { d.didSendMessage(message, failed); });
         notify([&](ImChatManagerDelegate& d) {
             d.didReceiveMessageId(message->messageId(), message->conversationChatter(), failed);

@@ -12,7 +12,7 @@ namespace platform::im {
 enum ImErrorCode : int {
     kImErrorNotLoggedIn = 1002,           // an operation that needs a logged-in account
     kImErrorConnectFailed = 1003,         // the service could not be reached
-    kImErrorConnectTimedOut = 1004,       // the service did not answer in time
+    kImErrorConnectTimedOut = 1004,       // the service did not answer: the request may have reached it
     kImErrorAuthenticationFailed = 1005,  // wrong user name or password, or a stale token
     kImErrorAlreadyLoggedIn = 1006,       // a login while another account is logged in
     kImErrorNotConnected = 1007,          // logged in, but the connection is down

@@ -436,7 +436,18 @@ void ImLocalService::login(const std::string& username, const std::string& secre
     deliverHeld(username);
 }
 
+ImService::Reply<void> ImLocalService::answerOrLose(const std::string& operation, Reply<void> done) {
+    auto lost = lostAnswers_.find(operation);
+    if (lost == lostAnswers_.end()) return done;
+    if (--lost->second == 0) lostAnswers_.erase(lost);
+    note(operation + ": its answer will be lost");
+    return [done = std::move(done)](Result<void>) {
+        (void)RunLoop::main().schedule(kAnswerTimeout, [done] { done(imError(kImErrorConnectTimedOut)); });
+    };
+}
+
 void ImLocalService::logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) {
+    done = answerOrLose("logoff", std::move(done));
     if (!reachable_) {
         note("logoff failed: unreachable");
         post([done = std::move(done)] { done(imError(kImErrorConnectFailed)); });
@@ -583,6 +594,7 @@ void ImLocalService::findSent(const std::string& token, std::vector<std::string>
 }
 
 void ImLocalService::submit(const std::string& token, ImEnvelope envelope, Reply<void> done) {
+    done = answerOrLose("submit", std::move(done));
     auto reply = [&](std::optional<Error> e) {
         if (e) post([done = std::move(done), e = std::move(*e)] { done(e); });
         else post([done = std::move(done)] { done(Result<void>()); });

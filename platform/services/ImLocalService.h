@@ -82,6 +82,11 @@ public:
     void failNextCall(int code);
     // The next log-off is refused with that code; the session stays.
     void failNextLogoff(int code, std::string description = {});
+    // The next send ("submit") or log-off ("logoff") is acted on and its answer is lost on its
+    // way: the caller hears, kAnswerTimeout later on the clock, the time-out a remote client
+    // reports for a request that went out and got no answer (1004).
+    void loseNextAnswer(const std::string& operation) { ++lostAnswers_[operation]; }
+    static constexpr Duration kAnswerTimeout = std::chrono::seconds(60);
     // The next `count` asks which sent messages the service took (findSent) fail with that code
     // (by default as an answer that never came).
     void failNextFindSent(int count, int code = 1004);
@@ -208,6 +213,10 @@ private:
     int sendFailureCode_ = 1011;
     std::optional<int> callFailure_;
     std::deque<Error> logoffFailures_;
+    std::map<std::string, int> lostAnswers_;   // by operation
+    // `done`, or, when the operation's answer is to be lost (loseNextAnswer), a reply that
+    // answers the time-out instead.
+    Reply<void> answerOrLose(const std::string& operation, Reply<void> done);
     int findSentFailures_ = 0;
     int findSentFailureCode_ = 1004;
     bool failDownloads_ = false;

@@ -17,9 +17,14 @@ namespace {
 // Longer than the gateway holds a poll (20 s), so that a quiet session is not taken for a lost one.
 constexpr auto kPollTimeout = std::chrono::seconds(45);
 
-// A call that could not reach the service, as the IM client reports it.
+// A call without the service's answer, as the IM client reports it: 1004 when the request
+// went out, or may have, and no answer of the service's own came back (a time-out, the
+// connection lost after the request, a reply cut short or not the service's), so that the
+// service may have acted on it; else it never reached the service (1003 for a login, 1007).
 Error transportError(const Error& e, bool login) {
     if (e.code == ErrorCode::TimedOut) return imError(kImErrorConnectTimedOut);
+    if (!login && (e.code == ErrorCode::NoReply || e.code == ErrorCode::BadReply))
+        return imError(kImErrorConnectTimedOut, e.message);
     return imError(login ? kImErrorConnectFailed : kImErrorNotConnected, e.message);
 }
 

@@ -18,10 +18,13 @@
 #include "platform/testing/ImTestRecorder.h"
 #include "platform/testing/MainLoopTest.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <utility>
 
 using platform::testing::ImTestRecorder;
 using platform::testing::textOf;
@@ -96,6 +99,18 @@ protected:
         auto again = sandbox::SandboxServer::start({home() / "sandbox", {}, false, false});
         ASSERT_TRUE(again) << again.error().message;
         sandbox_ = std::move(*again);
+    }
+    // One case of a table afresh: a sandbox without the connections of the case before, and a
+    // sender and a receiver of the case's own ("alice<n>", "bob<n>"), both logged in.
+    std::pair<std::string, std::string> freshSenderAndReceiver(int n) {
+        devices_.clear();
+        restartSandbox();
+        const std::string sender = "alice" + std::to_string(n), receiver = "bob" + std::to_string(n);
+        for (const auto& account : {sender, receiver}) {
+            EXPECT_TRUE(sandbox_->imService()->createAccount(account, "pw"));
+            EXPECT_FALSE(login(account, account));
+        }
+        return {sender, receiver};
     }
     // The device's one message with `chatter`, once the client has read it from its store.
     std::shared_ptr<im::ImMessage> onlyMessageWith(Device& d, const std::string& chatter) {
@@ -401,14 +416,7 @@ TEST_F(ImGatewayTest, AnAskAboutALostOutcomeThatGetsNoAnswerIsMadeAgain) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // A sandbox without the connections of the case before.
-        devices_.clear();
-        restartSandbox();
-        // A sender and a receiver of their own for each case.
-        const std::string sender = "alice" + std::to_string(++n), receiver = "bob" + std::to_string(n);
-        for (const auto& account : {sender, receiver}) ASSERT_TRUE(sandbox_->imService()->createAccount(account, "pw"));
-        EXPECT_FALSE(login(sender, sender));
-        EXPECT_FALSE(login(receiver, receiver));
+        const auto [sender, receiver] = freshSenderAndReceiver(++n);
         device(sender).chat().setIsAutoLoginEnabled(true);
         const std::string id = sendAndKillBeforeTheAnswer(sender, receiver, receiver);
         for (Fault f : c.faults) sandbox_->faultNext("im", "findSent", f);
@@ -437,6 +445,69 @@ TEST_F(ImGatewayTest, AnAskAboutALostOutcomeThatGetsNoAnswerIsMadeAgain) {
         EXPECT_EQ(message->messageId(), id);
         EXPECT_EQ(sandbox_->imService()->messagesFor(receiver).size(), 1u);
         EXPECT_EQ(device(receiver).events->received.size(), 1u);
+    }
+}
+
+// A send whose request went out and got no answer of the service's own (the client's time-out
+// passed, the connection was lost after the request, the answer was cut short): the service may
+// have taken it. The message stays being delivered, the client asks the service, and the message
+// shows what the service says, its sender's completion told then. A send the service's server
+// refuses fails at once, unasked.
+TEST_F(ImGatewayTest, ASendWithoutAnAnswerIsAskedAboutAndARefusedOneFailsAtOnce) {
+    using Fault = sandbox::SandboxServer::Fault;
+    struct Case {
+        const char* name;
+        std::optional<Fault> fault;   // none: the service takes it and its answer is held
+        bool held;                    // the request waits for the client's time-out
+        bool taken;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"taken, its answer held past the time-out", std::nullopt, true, true, true},
+        {"taken, its answer cut short", Fault::CutShort, false, true, true},
+        {"never answered", Fault::TimeOut, true, false, true},
+        {"the connection dropped once the request was read", Fault::Dropped, false, false, true},
+        {"refused by the server (HTTP 500)", Fault::ServerError, false, false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [sender, receiver] = freshSenderAndReceiver(++n);
+        if (c.fault) sandbox_->faultNext("im", "submit", *c.fault);
+        else sandbox_->holdNext("im", "submit");
+
+        auto& alice = device(sender);
+        std::vector<std::string> told;
+        auto message = alice.chat().asyncSendMessage(
+            im::ImMessage::create(receiver, {im::ImMessageBody::text("到了吗")}),
+            [&](const std::shared_ptr<im::ImMessage>& m, const std::optional<platform::Error>& e) {
+                told.push_back(fmt::format("{} {}", int(m->deliveryState()), e ? e->status : 0));
+            });
+        const auto& calls = alice.client->calls();
+        auto unanswered = [&] {
+            return std::any_of(calls.begin(), calls.end(), [](const std::string& call) { return call.starts_with("send unanswered"); });
+        };
+        if (c.held) {
+            ASSERT_TRUE(waitFor([&] { return sandbox_->server().heldCount() == 1; }));
+            EXPECT_EQ(message->deliveryState(), im::ImDeliveryState::Delivering);
+            advance(60);   // the client's time-out
+        }
+        if (!c.asked) {
+            ASSERT_TRUE(waitFor([&] { return message->deliveryState() == im::ImDeliveryState::Failed; }));
+            EXPECT_EQ(told, std::vector<std::string>{fmt::format("3 {}", im::kImErrorNotConnected)});
+            EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call.starts_with("findSent"); }), 0);
+            EXPECT_FALSE(unanswered());
+            continue;
+        }
+        ASSERT_TRUE(waitFor(unanswered)) << ::testing::PrintToString(calls);
+        EXPECT_TRUE(told.empty()) << "told once the service has said";
+        ASSERT_TRUE(waitFor([&] { return message->deliveryState() != im::ImDeliveryState::Delivering; }))
+            << ::testing::PrintToString(calls);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "findSent 1"), 1) << ::testing::PrintToString(calls);
+        EXPECT_EQ(message->deliveryState(), c.taken ? im::ImDeliveryState::Delivered : im::ImDeliveryState::Failed);
+        EXPECT_EQ(told, std::vector<std::string>{c.taken ? "2 0" : fmt::format("3 {}", im::kImErrorSendFailed)});
+        EXPECT_EQ(sandbox_->imService()->messagesFor(receiver).size(), c.taken ? 1u : 0u);
+        sandbox_->server().releaseHeld();
     }
 }
 

@@ -1005,6 +1005,25 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.host_.sandbox()->imService()->failNextLogoff(std::atoi(a["CODE"].c_str()), a["TEXT"]);
              return true;
          }},
+        {"im lose-answer", "submit|logoff", Kind::Stage,
+         "the IM service acts on the next send (or log-off) and its answer never comes: 60 s of clock time later the "
+         "client hears the time-out of a request whose answer was lost on its way (1004)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const std::string& operation = a["submit|logoff"];
+             if (operation != "submit" && operation != "logoff") return d = "  im lose-answer submit|logoff", false;
+             r.host_.sandbox()->imService()->loseNextAnswer(operation);
+             return true;
+         }},
+        {"im copy-session", "", Kind::Stage,
+         "a copy of what the client keeps now to log in to the IM service (its account, its session's token and the IM "
+         "password), as a copy of its data folder taken now holds",
+         [](ScenarioRunner& r, const Args&, std::string& d) {
+             auto& chat = platform::im::ImClient::shared().chatManager();
+             const auto* password = platform::UserDefaults::standard().object("login_vexmo_pwd");
+             if (!chat.isLoggedIn() || !password || !password->is_string()) return d = "  the client is not logged in", false;
+             r.imSessionCopy_ = {chat.username(), chat.sessionToken(), password->get<std::string>()};
+             return true;
+         }},
         {"audio input", "FILE", Kind::Stage,
          "the WAV file (relative to the scenario's folder) the microphone hears; each recording hears it from its start",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
@@ -1560,6 +1579,22 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImMessage(a, true, d); }},
         {"im expect-no", "TO KIND [TEXT]", Kind::Check, "it has routed no such message",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImMessage(a, false, d); }},
+        {"im expect-copy-refused", "", Kind::Check,
+         "the IM service logs the account in neither by the token nor by the password of the copy `im copy-session` took",
+         [](ScenarioRunner& r, const Args&, std::string& d) {
+             if (!r.imSessionCopy_) return d = "  no copy: `im copy-session` first", false;
+             auto& service = *r.host_.sandbox()->imService();
+             const auto& copy = *r.imSessionCopy_;
+             for (const bool isToken : {true, false}) {
+                 std::optional<bool> took;
+                 service.login(copy.username, isToken ? copy.token : copy.password, isToken, {},
+                               [&took](platform::Result<platform::im::ImLoginGrant> grant) { took = grant.has_value(); });
+                 if (!r.loop_.runUntil([&took] { return took.has_value(); }, kReplyWaitLimit))
+                     return d = "  the IM service did not answer", false;
+                 if (*took) return d = std::string("  the copy's ") + (isToken ? "token" : "password") + " logs in", false;
+             }
+             return true;
+         }},
         {"audio expect-output", "speaker|earpiece", Kind::Check,
          "voices play through the loudspeaker / the earpiece now (the chat sets the route when it opens, by the "
          "settings' switch)",

@@ -184,6 +184,13 @@ private:
     // passwords of accounts the scenario made.
     std::map<std::string, std::shared_ptr<platform::im::ImClient>> imDevices_;
     std::map<std::string, std::string> imPasswords_;
+    // "im copy-session": what the client kept then to log in to the IM service.
+    struct ImSessionCopy {
+        std::string username;
+        std::string token;
+        std::string password;
+    };
+    std::optional<ImSessionCopy> imSessionCopy_;
     // "disk full": the file size limit before it (put back by "disk room" and at the end).
     std::optional<rlimit> diskRoom_;
     // "another-client on": this runner's own lock on the data folder, as another client's.

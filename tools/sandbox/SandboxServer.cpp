@@ -332,18 +332,16 @@ void SandboxServer::addServiceRoutes() {
 }
 
 // An API operation, or an operation of the IM gateway, meets the fault waiting for it
-// (faultNext), else gets its usual answer, an API operation's held on its way when a hold waits
-// for it (holdNext).
+// (faultNext), else gets its usual answer, held on its way when a hold waits for it (holdNext).
 std::optional<FixtureReply> SandboxServer::handle(const FixtureRequest& request) {
-    const std::string script = between(request.path, "/api/", ".php");
+    std::string script = between(request.path, "/api/", ".php");
+    std::string mod = request.mod();
+    if (script.empty() && request.path.starts_with("/im/")) script = "im", mod = request.path.substr(4);
     if (!script.empty()) {
-        if (auto fault = takeFault(script, request.mod())) return faultyReply(*fault, request);
-    } else if (request.path.starts_with("/im/")) {
-        if (auto fault = takeFault("im", request.path.substr(4))) return faultyReply(*fault, request);
+        if (auto fault = takeFault(script, mod)) return faultyReply(*fault, request);
     }
     auto reply = answer(request);
-    if (reply && !script.empty() && takeHold(script, request.mod()))
-        return FixtureReply::heldUntilReleased(std::move(*reply));
+    if (reply && !script.empty() && takeHold(script, mod)) return FixtureReply::heldUntilReleased(std::move(*reply));
     return reply;
 }
 

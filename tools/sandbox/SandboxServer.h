@@ -148,7 +148,8 @@ public:
     // Faults not yet met by a request.
     std::size_t faultsWaiting();
     // The next request of that operation gets its usual answer (the state changes as it comes),
-    // held on its way until server().releaseHeld(): a reply that comes late. Thread-safe.
+    // held on its way until server().releaseHeld(): a reply that comes late, or, for an
+    // operation of the IM gateway ("im", "submit"), one the client gives up on. Thread-safe.
     void holdNext(const std::string& script, const std::string& mod);
     // The reply of another member than `userId` that the fault OtherUser answers for.
     static std::string otherUserThan(const std::string& userId);

@@ -204,7 +204,7 @@ TEST_F(HttpClientTest, EachFaultyReplyReachesTheFailureHandlerOnce) {
         {"empty", FixtureReply::json(""), ErrorCode::BadReply, 0},
         {"truncated json", FixtureReply::json(R"({"standardCode":"0","resu)"), ErrorCode::BadReply, 0},
         {"cut short", FixtureReply::cutShort(R"({"standardCode":)", 200), ErrorCode::BadReply, 0},
-        {"dropped connection", FixtureReply::dropConnection(), ErrorCode::Unreachable, 0},
+        {"dropped connection", FixtureReply::dropConnection(), ErrorCode::NoReply, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name));
@@ -390,7 +390,7 @@ TEST_F(HttpClientTest, FailedDownloadLeavesNeitherPartialFileNorChange) {
     const Case cases[] = {
         {"404", FixtureReply::withStatus(404, "<h1>not found</h1>"), ErrorCode::HttpStatus},
         {"cut short", FixtureReply::cutShort(binaryBytes(50'000), 100'000, "image/jpeg"), ErrorCode::BadReply},
-        {"dropped", FixtureReply::dropConnection(), ErrorCode::Unreachable},
+        {"dropped", FixtureReply::dropConnection(), ErrorCode::NoReply},
     };
     const auto dir = home() / "Documents";
     std::filesystem::create_directories(dir);

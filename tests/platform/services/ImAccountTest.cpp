@@ -2,6 +2,7 @@
 #include "platform/services/ImError.h"
 #include "platform/testing/ImTestBed.h"
 #include "platform/testing/MainLoopTest.h"
+#include "platform/testing/ResourceLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +317,86 @@ TEST_F(ImAccountTest, ALogoffThatCannotReachTheServiceIsSentAsSoonAsItCan) {
         if (c.then == Then::LogsIn) {
             EXPECT_TRUE(device->chat().isConnected()) << "the new session goes on";
         }
+    }
+}
+
+// Log-offs owed from before that the start could not read (the secret store's file unreadable
+// then: a mode left by a run as another user) are read again once they can be, before the list is
+// written or sent, and each reaches the service. While the file stays unreadable a log-off that
+// cannot reach the service is not kept over it: it is refused, the member stays logged in and is
+// told, and the file is left as it was; once it reads, that log-off is owed beside the ones from
+// before.
+TEST_F(ImAccountTest, OwedLogoffsTheStartCouldNotReadAreKeptAndSent) {
+    enum class Then { OwesAnother, LogsIn };
+    struct Case {
+        const char* name;
+        Then then;
+    };
+    const Case cases[] = {
+        {"another log-off comes before they reach the service", Then::OwesAnother},
+        {"the next login sends them first", Then::LogsIn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImTestBed bed(home() / "unread" / c.name);
+        auto& service = bed.service();
+        ASSERT_TRUE(bed.login("phoneA", "alice", "pw-1"));
+        const std::string before = bed.device("phoneA").chat().sessionToken();
+        service.setReachable(false);
+        bed.settle();
+        std::optional<std::optional<Error>> answer;
+        bed.device("phoneA").chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<Error>& e) { answer = e; });
+        bed.settle();
+        ASSERT_TRUE(answer && !*answer) << "owed";
+        const auto secrets = bed.folderOf("phoneA") / "Keychain" / "secrets.json";
+        const auto kept = files::read(secrets);
+        ASSERT_TRUE(kept);
+
+        std::optional<platform::testing::UnreadableFile> unreadable(std::in_place, secrets);
+        ASSERT_TRUE(unreadable->ok());
+        auto* device = &bed.restart("phoneA");
+        service.setReachable(true);
+        ASSERT_TRUE(service.createAccount("alice", "pw-2"));
+        std::string since;
+        if (c.then == Then::OwesAnother) {
+            ASSERT_TRUE(bed.login("phoneA", "alice", "pw-2"));
+            since = device->chat().sessionToken();
+            service.setReachable(false);
+            bed.settle();
+            answer.reset();
+            device->chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<Error>& e) { answer = e; });
+            bed.settle();
+            ASSERT_TRUE(answer);
+            ASSERT_TRUE(*answer) << "not kept over a list not read";
+            EXPECT_EQ((*answer)->status, kImErrorConnectFailed);
+            EXPECT_EQ(device->events->count("didLogoffWithError " + std::to_string(kImErrorConnectFailed)), 1u);
+            EXPECT_TRUE(device->chat().isLoggedIn());
+            unreadable.reset();
+            EXPECT_EQ(files::read(secrets).value_or(""), *kept) << "left as it was";
+
+            // It reads now: the log-off is owed beside the one from before.
+            answer.reset();
+            device->chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<Error>& e) { answer = e; });
+            bed.settle();
+            ASSERT_TRUE(answer && !*answer) << "owed";
+            const auto owed = files::read(secrets).value_or("");
+            EXPECT_NE(owed.find(before), std::string::npos) << "the one from before is kept";
+            EXPECT_NE(owed.find(since), std::string::npos);
+            service.setReachable(true);
+            advance(toSeconds(std::chrono::seconds(30)));
+        } else {
+            unreadable.reset();
+            ASSERT_TRUE(bed.login("phoneA", "alice", "pw-2"));
+            EXPECT_TRUE(device->chat().isConnected());
+        }
+        const auto& calls = device->client->calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "owed logoff taken"), c.then == Then::OwesAnother ? 2 : 1)
+            << ::testing::PrintToString(calls);
+        EXPECT_FALSE(logsIn(service, "alice", before, true));
+        if (!since.empty()) {
+            EXPECT_FALSE(logsIn(service, "alice", since, true));
+        }
+        EXPECT_EQ(files::read(secrets).value_or("").find(before), std::string::npos) << "owed no more";
     }
 }
 
