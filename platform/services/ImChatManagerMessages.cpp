@@ -340,7 +340,7 @@ void ImChatManager::dropUnsureSends(const Error& error) {
     unsureSends_.clear();
     for (auto& [id, out] : sends) {
         if (!out->completion) continue;
-        post([out, error] {
+        post([out = out, error] {
             auto completion = std::move(out->completion);
             completion(out->message, error);
         });
