@@ -6,6 +6,7 @@
 #include <unicode/uscript.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
+#include <unicode/utf.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -263,6 +264,23 @@ std::u16string toUtf16(std::string_view s) {
     status = U_ZERO_ERROR;
     u_strFromUTF8WithSub(out.data(), length, &length, s.data(), int32_t(s.size()), 0xFFFD, nullptr, &status);
     return U_SUCCESS(status) ? out : std::u16string();
+}
+
+char32_t nextCodePoint(std::string_view s, std::size_t& pos) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    auto i = static_cast<int32_t>(pos);
+    UChar32 c;
+    U8_NEXT(p, i, static_cast<int32_t>(s.size()), c);
+    pos = static_cast<std::size_t>(i);
+    return c < 0 ? char32_t{0xFFFD} : static_cast<char32_t>(c);
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    const UChar32 c = cp > 0x10FFFF || U_IS_SURROGATE(cp) ? 0xFFFD : static_cast<UChar32>(cp);
+    uint8_t bytes[U8_MAX_LENGTH];
+    int32_t n = 0;
+    U8_APPEND_UNSAFE(bytes, n, c);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
 }
 
 std::string toUtf8(std::u16string_view s) {

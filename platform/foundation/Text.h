@@ -35,8 +35,16 @@ enum class Compare : unsigned {
 constexpr Compare operator|(Compare a, Compare b) { return Compare(unsigned(a) | unsigned(b)); }
 constexpr bool has(Compare set, Compare flag) { return (unsigned(set) & unsigned(flag)) != 0; }
 
+// The one UTF-8 reading of the client: an ill-formed sequence (an encoded surrogate such as
+// ED A0 80, an overlong form, a cut sequence, a value past U+10FFFF, a stray byte) reads as one
+// U+FFFD per maximal subpart (ED A0 80 gives three, a cut E4 B8 one), never as a surrogate.
 std::u16string toUtf16(std::string_view utf8);
+// A lone surrogate becomes U+FFFD: what comes out is always well-formed UTF-8.
 std::string toUtf8(std::u16string_view utf16);
+// Reads the code point at byte `pos` (below the size) as toUtf16 reads it and moves past it.
+char32_t nextCodePoint(std::string_view utf8, std::size_t& pos);
+// Appends `cp` as UTF-8; a surrogate or a value past U+10FFFF as U+FFFD.
+void appendUtf8(std::string& out, char32_t cp);
 
 // Length in UTF-16 code units.
 std::size_t length(std::string_view s);

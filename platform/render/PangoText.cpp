@@ -1,5 +1,6 @@
 #include "platform/render/PangoText.h"
 
+#include "platform/foundation/Text.h"
 #include "platform/render/FontResolver.h"
 
 #include <pango/pangocairo.h>
@@ -94,15 +95,7 @@ std::pair<int, double> lineAndX(PangoLayout* layout, int index) {
 std::size_t utf8OffsetOfUtf16(std::string_view text, std::size_t utf16) {
     std::size_t units = 0;
     std::size_t i = 0;
-    while (i < text.size() && units < utf16) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t len = 1;
-        if (c >= 0xf0) len = 4;
-        else if (c >= 0xe0) len = 3;
-        else if (c >= 0xc0) len = 2;
-        units += len == 4 ? 2 : 1;
-        i = std::min(text.size(), i + len);
-    }
+    while (i < text.size() && units < utf16) units += ::platform::text::nextCodePoint(text, i) >= 0x10000 ? 2 : 1;
     return i;
 }
 

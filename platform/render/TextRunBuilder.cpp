@@ -1,5 +1,6 @@
 #include "platform/render/TextRunBuilder.h"
 
+#include "platform/foundation/Text.h"
 #include "platform/ui/Image.h"
 
 namespace platform::render {
@@ -17,7 +18,12 @@ TextRgba TextBlockBuilder::rgba(const ui::Color& color) {
 TextBlockBuilder::TextBlockBuilder(const ui::AttributedString& text, const ui::Font& font, ui::Size bounds,
                                  ui::LineBreakMode lineBreak, int numberOfLines, double lineSpacing,
                                  ui::TextAlignment alignment) {
-    block_.text = text.string();
+    // Pango is handed well-formed text, malformed bytes already read as the rest of the client
+    // reads them (U+FFFD, one per maximal subpart), so that what it draws and where the runs
+    // fall match the text's UTF-16 units.
+    if (!::platform::text::isValidUtf8(text.string()))
+        wellFormed_ = ::platform::text::toUtf8(::platform::text::toUtf16(text.string()));
+    block_.text = wellFormed_ ? std::string_view(*wellFormed_) : std::string_view(text.string());
     block_.fontName = font.name();
     block_.pointSize = font.pointSize();
     block_.width = bounded(bounds.width) ? bounds.width : 0;

@@ -6,6 +6,8 @@
 #include "platform/ui/TextMeasurer.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace platform::render {
@@ -28,6 +30,7 @@ public:
 
 private:
     TextBlock block_;
+    std::optional<std::string> wellFormed_;   // the text, when it holds malformed bytes
     std::vector<TextRun> runs_;
     std::vector<std::shared_ptr<ui::TextAttachment>> attachments_;
 };

@@ -2,13 +2,12 @@
 
 #include "chat/EmojiEmoticons.h"
 
+#include "platform/foundation/Text.h"
+
 std::string Emoji::emojiWithCode(std::uint32_t code) {
     if (code < 0x10000 || code > 0x10FFFF) return {};
-    std::string out(4, '\0');
-    out[0] = static_cast<char>(0xF0 | (code >> 18));
-    out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (code & 0x3F));
+    std::string out;
+    platform::text::appendUtf8(out, code);
     return out;
 }
 

@@ -2,6 +2,8 @@
 #include "core/DataBase64Additions.h"
 #include "core/StringValid.h"
 
+#include "platform/foundation/Text.h"
+
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -15,33 +17,13 @@ int sextet(unsigned char c) {
     return -1;
 }
 
-// Next code point of UTF-8 text; -1 for a malformed sequence.
-long nextCodePoint(std::string_view s, std::size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int extra = 0;
-    long cp = 0;
-    if (b < 0x80) { ++i; return b; }
-    if ((b & 0xE0) == 0xC0) { extra = 1; cp = b & 0x1F; }
-    else if ((b & 0xF0) == 0xE0) { extra = 2; cp = b & 0x0F; }
-    else if ((b & 0xF8) == 0xF0) { extra = 3; cp = b & 0x07; }
-    else return -1;
-    if (i + extra >= s.size()) return -1;
-    for (int k = 1; k <= extra; ++k) {
-        const auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) return -1;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    i += extra + 1;
-    return cp;
-}
-
 }  // namespace
 
 bool StringValid::isChinese(std::string_view text) {
     if (text.empty()) return false;
     std::size_t i = 0;
     while (i < text.size()) {
-        const long cp = nextCodePoint(text, i);
+        const char32_t cp = platform::text::nextCodePoint(text, i);
         if (cp < 0x4E00 || cp > 0x9FA5) return false;
     }
     return true;

@@ -34,25 +34,6 @@ std::optional<std::string> presentText(const nlohmann::json& body, const char* k
     return v;
 }
 
-bool isUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t extra = 0;
-        if (c < 0x80) extra = 0;
-        else if ((c & 0xE0) == 0xC0 && c >= 0xC2) extra = 1;
-        else if ((c & 0xF0) == 0xE0) extra = 2;
-        else if ((c & 0xF8) == 0xF0 && c <= 0xF4) extra = 3;
-        else return false;
-        if (extra > 0 && i + extra >= s.size()) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += extra + 1;
-    }
-    return true;
-}
-
 // One random digit 1-9; bytes at or above 252 are drawn again so every digit is equally likely.
 char randomDigit() {
     for (;;) {
@@ -326,7 +307,7 @@ std::string TSRMeHttpRequest::verificationText(const std::string& code) {
 
 TSRMeHttpRequest::GatewayReply TSRMeHttpRequest::parseGatewayReply(std::string_view bytes) {
     GatewayReply reply;
-    if (bytes.empty() || !isUtf8(bytes)) return reply;
+    if (bytes.empty() || !platform::text::isValidUtf8(bytes)) return reply;
     // No network access and no entity expansion: the reply is data, nothing more.
     xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "sms.xml", "UTF-8",
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);

@@ -12,6 +12,7 @@
 #include "platform/media/AudioSession.h"
 #include "platform/media/Movie.h"
 #include "platform/services/ImError.h"
+#include "platform/testing/IllFormedUtf8.h"
 #include "platform/ui/MoviePlayerViewController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/NotificationNames.h"
@@ -237,6 +238,32 @@ TEST_F(ChatViewControllerTest, AnOwnTextShowsDeliveringAtOnceAndDeliveredWhenThe
     ASSERT_TRUE(got);
     EXPECT_EQ(got->firstBody()->text(), "你好[em:1:]");
     EXPECT_EQ(got->ext().value("othersUserNickName", ""), "小桃");
+}
+
+// Ill-formed UTF-8 typed or pasted into the input (an encoded surrogate, as some programs write
+// U+D800; overlong forms, cut sequences, values past U+10FFFF) is sent, shown and stored with
+// one U+FFFD per bad sequence and nothing after it lost, on both sides.
+TEST_F(ChatViewControllerTest, IllFormedBytesTypedOrPastedAreSentAndStoredWholeWithReplacements) {
+    open();
+    auto* input = chat_->chatToolBar()->inputTextView();
+    std::vector<std::string> sent;
+    for (const auto& c : platform::testing::illFormedUtf8Cases()) {
+        for (const bool pasted : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (pasted ? ", pasted" : ", typed"));
+            const std::string bytes(c.bytes);
+            ASSERT_TRUE(pasted ? driver_.paste(input, bytes) : driver_.typeText(input, bytes));
+            driver_.pressReturn();
+            driver_.settle();
+            EXPECT_EQ(lastModel()->content, c.read);
+            auto got = peer().chat().conversationForChatter(kOwn, false)->latestMessage();
+            ASSERT_TRUE(got);
+            EXPECT_EQ(got->firstBody()->text(), c.read);
+            sent.emplace_back(c.read);
+        }
+    }
+    std::vector<std::string> stored;
+    for (const auto& m : withPeer()->loadNumbersOfMessages(100, INT64_MAX)) stored.push_back(m->firstBody()->text());
+    EXPECT_EQ(stored, sent);
 }
 
 TEST_F(ChatViewControllerTest, AFailedDeliveryShowsTheResendButtonAndAResendDelivers) {
