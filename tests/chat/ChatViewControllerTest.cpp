@@ -245,7 +245,7 @@ TEST_F(ChatViewControllerTest, AnOwnTextShowsDeliveringAtOnceAndDeliveredWhenThe
 // one U+FFFD per bad sequence and nothing after it lost, on both sides.
 TEST_F(ChatViewControllerTest, IllFormedBytesTypedOrPastedAreSentAndStoredWholeWithReplacements) {
     open();
-    auto* input = chat_->chatToolBar()->inputTextView();
+    auto* input = chat_->chatToolBar()->inputTextView().get();
     std::vector<std::string> sent;
     for (const auto& c : platform::testing::illFormedUtf8Cases()) {
         for (const bool pasted : {false, true}) {
