@@ -1,6 +1,10 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/FontResolver.h"
 #include "platform/render/PangoText.h"
+#include "platform/render/TextRunBuilder.h"
+#include "platform/testing/IllFormedUtf8.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Font.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,20 @@ TEST(PangoText, Utf16RangesMapToUtf8Offsets) {
     EXPECT_EQ(utf8OffsetOfUtf16(text, 4), 8u);
     EXPECT_EQ(utf8OffsetOfUtf16(text, 5), 9u);
     EXPECT_EQ(utf8OffsetOfUtf16(text, 99), text.size());
+}
+
+// Ill-formed bytes are drawn as the rest of the client reads them: Pango is handed the text
+// with one U+FFFD per bad sequence, and a UTF-16 index lands on the byte that reading gives.
+TEST(PangoText, IllFormedTextIsDrawnAsTheClientReadsIt) {
+    for (const auto& c : platform::testing::illFormedUtf8Cases()) {
+        SCOPED_TRACE(c.name);
+        const ui::AttributedString text(std::string(c.bytes));
+        const TextBlockBuilder builder(text, ui::Font::systemFont(17), {100, 0}, ui::LineBreakMode::WordWrap, 0, 0);
+        EXPECT_EQ(builder.block().text, c.read);
+    }
+    // "W:", three U+FFFD for ED A0 80, then " A": index 5 is the blank, at byte 5.
+    EXPECT_EQ(utf8OffsetOfUtf16("W:\xED\xA0\x80 A", 5), 5u);
+    EXPECT_EQ(utf8OffsetOfUtf16("x\xE4\xB8y", 2), 3u);
 }
 
 class PangoTextTest : public ::testing::Test {
