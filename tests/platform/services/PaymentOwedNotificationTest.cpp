@@ -66,9 +66,10 @@ protected:
         ASSERT_TRUE(waitFor([&] { return back && net::HttpClient::requestsInFlight() == 0; }));
     }
 
-    // The server is down for the next notification: its connection closes without a reply.
+    // The next notifications are not taken: the server answers with an error page (as a proxy in
+    // front of a sandbox that is down does).
     void downForNext(int times = 1) {
-        for (int i = 0; i < times; ++i) server_.replyOnce("/pay/notify", FixtureReply::dropConnection());
+        for (int i = 0; i < times; ++i) server_.replyOnce("/pay/notify", FixtureReply::withStatus(503, "down"));
     }
 
     // How many times the server heard of each order.
@@ -95,18 +96,20 @@ protected:
 TEST_F(PaymentOwedNotificationTest, AnUnansweredOrderIsKeptAndToldAgainAtEachMoment) {
     struct Case {
         const char* name;
-        std::function<void(PaymentOwedNotificationTest&)> moment;
+        std::function<void()> moment;
     };
     const Case cases[] = {
-        {"the next paid order", [](PaymentOwedNotificationTest& t) { t.payAndConfirm(kSecond); }},
+        {"the next paid order", [this] { payAndConfirm(kSecond); }},
         {"a start",
-         [](PaymentOwedNotificationTest& t) {
+         [this] {
              PaymentClient::resetShared();
-             t.watch();
-             EXPECT_TRUE(t.client().owedNotifications().empty());
-             t.client().resumeOwedNotifications();
+             watch();
+             EXPECT_TRUE(client().owedNotifications().empty());
+             client().resumeOwedNotifications();
          }},
-        {"the timer", [](PaymentOwedNotificationTest& t) { t.advance(30); }},
+        // 30 s after the order was kept (the clock stops there: the notification's reply comes
+        // in real time, and its time-out runs on the clock).
+        {"the timer", [this] { advance(1); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +130,7 @@ TEST_F(PaymentOwedNotificationTest, AnUnansweredOrderIsKeptAndToldAgainAtEachMom
         runUntilIdle();
         EXPECT_EQ(heard(kFirst), 1);
 
-        c.moment(*this);
+        c.moment();
         ASSERT_TRUE(waitFor([&] { return client().owedNotifications().empty(); }));
         EXPECT_EQ(heard(kFirst), 2);
         EXPECT_EQ(keptOrders(), std::vector<std::string>{});
