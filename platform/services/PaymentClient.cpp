@@ -246,7 +246,8 @@ void PaymentClient::retryOwed() {
             });
             logLine("payment", std::to_string(answered->size()) + " owed notification(s) answered, " +
                                    std::to_string(client.owed_.size()) + " still owed");
-            // Not written: the answered orders are told again at the next start, and booked once.
+            // When this cannot be written, the answered orders stay in the file: told again at the
+            // next start, they are booked once all the same.
             if (auto written = client.writeOwed(); !written) {
                 logLine("payment", "the owed notifications could not be written: " + written.error().message);
             }
