@@ -118,6 +118,7 @@ TEST_F(PaymentOwedNotificationTest, AnUnansweredOrderIsKeptAndToldAgainAtEachMom
         (void)files::remove(owedFile().parent_path());
         server_.clearRequests();
         told_.clear();
+        LogCapture log;
 
         downForNext();
         payAndConfirm(kFirst);
@@ -139,6 +140,11 @@ TEST_F(PaymentOwedNotificationTest, AnUnansweredOrderIsKeptAndToldAgainAtEachMom
         advance(120);
         runUntilIdle();
         EXPECT_EQ(heard(kFirst), 2);
+        // Neither the order nor its signature reaches the log.
+        for (const auto& line : log.lines()) {
+            EXPECT_EQ(line.find("AAAAAAAAAAAAAA1"), std::string::npos) << line;
+            EXPECT_EQ(line.find("c2lnbmF0dXJl"), std::string::npos) << line;
+        }
     }
 }
 
