@@ -2,12 +2,15 @@
 
 #include "platform/foundation/Text.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/HttpClient.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <vector>
@@ -159,23 +162,142 @@ void PaymentClient::answer(const char* status) {
     nlohmann::json result = {{"resultStatus", status},
                              {"result", paid ? order.unsignedOrder + "&success=\"true\"" : std::string()},
                              {"memo", paid ? "" : (std::string(status) == kStatusCancelled ? "cancelled" : "failed")}};
-    if (paid && onPaidNotification) onPaidNotification(order.signedOrder);
-    std::string service = onPaidNotification ? std::string() : settings::string("payment.serviceNotifyUrl", "");
-    if (!paid || service.empty()) {
+    if (!paid) {
         deliver(std::move(order), std::move(result));
         return;
     }
-    // The payment service is told over the network: the result goes back to the application
-    // once it has heard (or could not be reached), as it would after the service's own answer.
+    // The payment service tells the merchant's server of the paid order; the result goes back to
+    // the application once the server has heard (or could not be reached), as it would after
+    // the service's own answer. Orders owed from before are told again first.
+    retryOwed();
+    auto shared = std::make_shared<std::pair<Order, nlohmann::json>>(std::move(order), std::move(result));
+    const std::string signedOrder = shared->first.signedOrder;
+    const bool told = notifyService(signedOrder, [shared](bool answered) {
+        auto& client = PaymentClient::shared();
+        if (!answered) client.owe(shared->first);
+        client.deliver(std::move(shared->first), std::move(shared->second));
+    });
+    if (!told) deliver(std::move(shared->first), std::move(shared->second));
+}
+
+bool PaymentClient::notifyService(const std::string& signedOrder, std::function<void(bool answered)> done) {
+    if (onPaidNotification) {
+        done(onPaidNotification(signedOrder));
+        return true;
+    }
+    const std::string service = settings::string("payment.serviceNotifyUrl", "");
+    if (service.empty()) return false;
     auto http = net::HttpClient::create();
     http->setTimeout(kServiceNotifyTimeout);
-    auto shared = std::make_shared<std::pair<Order, nlohmann::json>>(std::move(order), std::move(result));
-    auto done = [shared](bool heard) {
-        if (!heard) logLine("payment", "the payment service could not be told of a paid order");
-        PaymentClient::shared().deliver(std::move(shared->first), std::move(shared->second));
-    };
-    http->postFormRaw(service, {{"order", shared->first.signedOrder}},
-                      [done](const net::HttpResponse&) { done(true); }, [done](const Error&) { done(false); });
+    http->postFormRaw(
+        service, {{"order", signedOrder}},
+        [done](const net::HttpResponse& response) {
+            // The merchant has taken the order when it says so; any other answer is none.
+            const bool answered = text::trim(response.body) == "success";
+            if (!answered) logLine("payment", "the merchant's server did not take a paid order's notification");
+            done(answered);
+        },
+        [done](const Error&) {
+            logLine("payment", "the payment service could not be told of a paid order");
+            done(false);
+        });
+    return true;
+}
+
+PaymentClient::~PaymentClient() {
+    if (retryTimer_) retryTimer_->invalidate();
+}
+
+void PaymentClient::owe(const Order& order) {
+    readOwed();
+    const bool known = std::find(owed_.begin(), owed_.end(), order.signedOrder) != owed_.end();
+    if (!known) owed_.push_back(order.signedOrder);
+    auto written = writeOwed();
+    if (!written) {
+        // Told again while this run lasts; the person knows it goes no further.
+        logLine("payment", "a paid order owed its notification could not be kept: " + written.error().message);
+    } else {
+        logLine("payment", "a paid order owed its notification is kept to be told again");
+    }
+    if (onNotificationOwed) onNotificationOwed(order.shown, bool(written));
+    scheduleRetries();
+}
+
+void PaymentClient::resumeOwedNotifications() {
+    readOwed();
+    retryOwed();
+}
+
+void PaymentClient::retryOwed() {
+    readOwed();
+    if (owed_.empty() || owedRoundsOut_ > 0) return;
+    // A round tells each owed order once; those answered go from the file when all have ended.
+    auto answered = std::make_shared<std::vector<std::string>>();
+    const std::vector<std::string> round = owed_;
+    for (const auto& signedOrder : round) {
+        ++owedRoundsOut_;
+        const bool told = notifyService(signedOrder, [answered, signedOrder](bool ok) {
+            auto& client = PaymentClient::shared();
+            if (ok) answered->push_back(signedOrder);
+            if (--client.owedRoundsOut_ > 0) return;
+            if (answered->empty()) return;
+            std::erase_if(client.owed_, [&](const std::string& o) {
+                return std::find(answered->begin(), answered->end(), o) != answered->end();
+            });
+            logLine("payment", std::to_string(answered->size()) + " owed notification(s) answered, " +
+                                   std::to_string(client.owed_.size()) + " still owed");
+            // When this cannot be written, the answered orders stay in the file: told again at the
+            // next start, they are booked once all the same.
+            if (auto written = client.writeOwed(); !written) {
+                logLine("payment", "the owed notifications could not be written: " + written.error().message);
+            }
+            client.scheduleRetries();
+        });
+        if (!told) --owedRoundsOut_;
+    }
+    scheduleRetries();
+}
+
+void PaymentClient::scheduleRetries() {
+    if (owed_.empty()) {
+        if (retryTimer_) retryTimer_->invalidate();
+        retryTimer_.reset();
+        return;
+    }
+    if (retryTimer_ && retryTimer_->isValid()) return;
+    retryTimer_ = Timer::scheduled(kOwedRetryInterval, true, [](Timer&) { PaymentClient::shared().retryOwed(); });
+}
+
+void PaymentClient::readOwed() {
+    // Read once a run; a file that could not be read is tried again, as it may read by now.
+    if (owedFile_ && !owedFile_->unread()) return;
+    if (!owedFile_) {
+        owedFile_.emplace(paths::library() / "payment" / "notifications.json", "payment", KeptFile::Audience::Person);
+    }
+    owedFile_->read(
+        [this](const Json& document, std::vector<std::string>& damage) {
+            const auto orders = document.find("orders");
+            if (orders == document.end() || !orders->is_array()) {
+                damage.push_back(orders == document.end() ? "orders is missing" : "orders is not a list");
+                return;
+            }
+            for (std::size_t i = 0; i < orders->size(); ++i) {
+                const auto& order = (*orders)[i];
+                if (!order.is_string() || order.get<std::string>().empty()) {
+                    damage.push_back("orders." + std::to_string(i) + " is not an order");
+                } else if (std::find(owed_.begin(), owed_.end(), order.get<std::string>()) == owed_.end()) {
+                    owed_.push_back(order.get<std::string>());
+                }
+            }
+        },
+        "the orders it could be read for are told again");
+}
+
+Result<void> PaymentClient::writeOwed() {
+    readOwed();
+    TSR_TRY(files::createDirectories(owedFile_->path().parent_path()));
+    // The signed orders are no secret, but they are the person's purchases: this user's alone.
+    return owedFile_->write(Json{{"orders", owed_}}.dump(), files::Access::OwnerOnly);
 }
 
 void PaymentClient::deliver(Order order, nlohmann::json result) {

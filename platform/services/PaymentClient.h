@@ -1,7 +1,10 @@
 #pragma once
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/KeptFile.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/Result.h"
+#include "platform/foundation/Timer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +12,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::services {
 
@@ -61,19 +66,47 @@ public:
     // The window's UI shows the confirmation through this hook.
     std::function<void(const PendingOrder&)> onConfirmation;
     // What the payment service does besides for a paid order: it tells the merchant's server, at
-    // the order's notification address, with the whole signed order. Whoever stands in for that
-    // server here (the sandbox) hears it; nobody does otherwise. Runs on the main thread when the
-    // order is paid, before the result goes back to the application.
+    // the order's notification address, with the whole signed order, and answers "true" when the
+    // server has taken it. Whoever stands in for that server here (the sandbox) hears it; nobody
+    // does otherwise. Runs on the main thread when the order is paid, before the result goes
+    // back to the application.
     // With no such hook, the setting "payment.serviceNotifyUrl" (a sandbox in another process
     // gives it) names where the payment service hears of a paid order over HTTP (a form POST
-    // with the signed order in "order"); the result then goes back to the application once
-    // that request has ended, whatever its outcome, and at most 10 s after.
-    std::function<void(const std::string& signedOrder)> onPaidNotification;
+    // with the signed order in "order"; the server has taken it when it answers "success"); the
+    // result then goes back to the application once that request has ended, whatever its
+    // outcome, and at most 10 s after.
+    std::function<bool(const std::string& signedOrder)> onPaidNotification;
+
+    // A paid order whose notification the merchant's server has not answered is owed: the
+    // payment service tells it again until the server answers. The owed orders are kept whole
+    // in Library/payment/notifications.json (a KeptFile of the person's: unreadable, told once
+    // and never written over; damaged, set aside and named on the console), and told again at
+    // the next paid order, at each start (resumeOwedNotifications()) and every
+    // kOwedRetryInterval while any is owed. The server books an order once by its trade
+    // number, so an order told twice is booked once.
+    static constexpr Duration kOwedRetryInterval = std::chrono::seconds(30);
+    // Reads the owed orders and tells them again (the application's start).
+    void resumeOwedNotifications();
+    // The signed orders owed now, oldest first.
+    const std::vector<std::string>& owedNotifications() const { return owed_; }
+    // The person hears of a paid order whose notification went unanswered: `kept` says whether it
+    // was kept to be told again after this run too (false: the file could not be written).
+    std::function<void(const PendingOrder& order, bool kept)> onNotificationOwed;
+    // What the window says of such an order (after its subject and amount).
+    static constexpr const char* kOwedWords = "支付成功。商户暂未收到支付通知，支付宝会继续通知，商户收到后即为您到账。";
+    static constexpr const char* kOwedNotKeptWords =
+        "支付成功。商户暂未收到支付通知，支付宝会继续通知；但这笔订单无法存到设备上，关闭特萨罗后将不再通知。"
+        "如未到账，请凭交易号联系客服：";
+
     std::optional<PendingOrder> pendingOrder() const;
     // The confirmation step's answers.
     void confirmPending();
     void cancelPending();
     void failPending();
+
+    ~PaymentClient();
+    PaymentClient(const PaymentClient&) = delete;
+    PaymentClient& operator=(const PaymentClient&) = delete;
 
 private:
     static constexpr Duration kServiceNotifyTimeout = std::chrono::seconds(10);
@@ -90,11 +123,26 @@ private:
     void accept(std::string orderString, std::string appScheme, ResultCallback completion);
     void answer(const char* status);
     void deliver(Order order, nlohmann::json result);
+    // Tells the merchant's server of one paid order (the hook, else HTTP); `done` hears whether
+    // it answered, on the main thread (at once with the hook). False when there is nobody to
+    // tell.
+    bool notifyService(const std::string& signedOrder, std::function<void(bool answered)> done);
+    // The first notification of a newly paid order went unanswered.
+    void owe(const Order& order);
+    // Tells every owed order again; those answered are no longer owed.
+    void retryOwed();
+    void readOwed();
+    [[nodiscard]] Result<void> writeOwed();
+    void scheduleRetries();
 
     std::function<void(const std::string&)> openUrl_;
     std::uint64_t nextId_ = 1;
     std::optional<Order> pending_;
     std::map<std::uint64_t, bool> awaitingReturn_;   // orders whose result went out by URL
+    std::vector<std::string> owed_;                  // signed orders, oldest first
+    std::optional<KeptFile> owedFile_;               // made by readOwed()
+    int owedRoundsOut_ = 0;                          // retries told and not yet answered
+    std::shared_ptr<Timer> retryTimer_;
 };
 
 }  // namespace platform::services

@@ -224,6 +224,17 @@ void connectPayment() {
         });
         alert->show();
     };
+    // A paid order its merchant has not heard of yet: the payment app says so, and tells the
+    // merchant again (now those owed from an earlier run).
+    payment.onNotificationOwed = [](const platform::services::PaymentClient::PendingOrder& order, bool kept) {
+        using platform::services::PaymentClient;
+        const std::string words = kept ? std::string(PaymentClient::kOwedWords)
+                                       : std::string(PaymentClient::kOwedNotKeptWords) + order.tradeNo;
+        platform::ui::AlertView::create("支付宝", order.subject + "\n¥" + order.totalFee + "\n" + words, nullptr,
+                                        std::string("确定"))
+            ->show();
+    };
+    payment.resumeOwedNotifications();
 }
 
 // The own nickname, once the profile requests know it, is the instant-messaging push nickname.

@@ -5,11 +5,18 @@
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "friends/TSRSaroletHttpRequest.h"
+#include "wallet/FruitPurchase.h"
+#include "wallet/PaymentOrder.h"
+#include "wallet/PaymentPurchase.h"
+
+#include "platform/net/HttpClient.h"
+#include "platform/services/PaymentClient.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -170,6 +177,47 @@ TEST_F(SandboxWalletTest, APaidLevelIsBookedOnceForItsPriceAndAGiftNeverGoesBelo
     }
     EXPECT_EQ(vipStateOf("100004"), "1");
     EXPECT_EQ(fruit(), fruitBefore - 880);
+}
+
+// Fruit bought while the sandbox is down is booked when it is up again, once, however often the
+// payment service tells it of the order: here over HTTP, as a client in another process tells
+// it, and once more by hand.
+TEST_F(SandboxWalletTest, ARechargePaidWhileTheSandboxIsDownIsBookedOnceWhenItIsUp) {
+    auto& payment = platform::services::PaymentClient::shared();
+    payment.onPaidNotification = nullptr;
+    const long long before = fruit();
+    const auto quantity = wallet::checkedFruitQuantity("1.0", "10");
+    ASSERT_TRUE(quantity);
+    const std::string trade = wallet::generateTradeNO();
+    std::optional<platform::services::PaymentClient::PendingOrder> owed;
+    payment.onNotificationOwed = [&](const platform::services::PaymentClient::PendingOrder& o, bool) { owed = o; };
+
+    sandbox_->setDown(true);
+    ASSERT_EQ(wallet::startPurchase(wallet::fruitOrder(*quantity, wallet::rechargeNotifyUrl(me_, *quantity, trade), trade),
+                                    [](const wallet::PaymentOrder&) {}, nullptr),
+              wallet::PurchaseStart::HandedOver);
+    ASSERT_TRUE(waitFor([&] { return payment.pendingOrder().has_value(); }));
+    payment.confirmPending();
+    ASSERT_TRUE(waitFor([&] { return owed.has_value() && platform::net::HttpClient::requestsInFlight() == 0; }));
+    EXPECT_EQ(owed->tradeNo, trade);
+    ASSERT_EQ(payment.owedNotifications().size(), 1u);
+    const std::string order = payment.owedNotifications()[0];
+
+    sandbox_->setDown(false);
+    EXPECT_EQ(fruit(), before);
+    advance(platform::toSeconds(platform::services::PaymentClient::kOwedRetryInterval));
+    ASSERT_TRUE(waitFor([&] { return payment.owedNotifications().empty(); }));
+    EXPECT_EQ(fruit(), before + 10);
+
+    // Told again (a notification whose answer was lost): answered, and nothing booked twice.
+    std::string answer;
+    auto http = platform::net::HttpClient::create();
+    http->postFormRaw(sandbox_->url("/pay/notify"), {{"order", order}},
+                      [&](const platform::net::HttpResponse& r) { answer = r.body; },
+                      [&](const platform::Error& e) { answer = "failed: " + e.message; });
+    ASSERT_TRUE(waitFor([&] { return !answer.empty(); }));
+    EXPECT_EQ(answer, "success");
+    EXPECT_EQ(fruit(), before + 10);
 }
 
 TEST_F(SandboxWalletTest, AUserFoundByIdShowsOnlyAMaskedNumber) {

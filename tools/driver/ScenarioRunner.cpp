@@ -959,6 +959,16 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.settle();
              return true;
          }},
+        {"sandbox", "down|up", Kind::Stage,
+         "with `down`, the sandbox answers nothing, as one killed: every request to it fails as on a closed port, and "
+         "the payment service's notification of a paid order goes unanswered (the IM service goes on); `up` brings it "
+         "back as it was",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             if (a["down|up"] != "down" && a["down|up"] != "up") return d = "  sandbox down|up", false;
+             r.host_.sandbox()->setDown(a["down|up"] == "down");
+             r.settle();
+             return true;
+         }},
         {"file", "unreadable|readable PATH", Kind::Stage,
          "with `unreadable`, the client cannot read the file (PATH in the data folder: "
          "`Library/Preferences/tessaro.json`), as one a run as another user left: its mode lets no one read it, and the "

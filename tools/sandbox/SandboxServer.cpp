@@ -334,6 +334,7 @@ void SandboxServer::addServiceRoutes() {
 // An API operation, or an operation of the IM gateway, meets the fault waiting for it
 // (faultNext), else gets its usual answer, held on its way when a hold waits for it (holdNext).
 std::optional<FixtureReply> SandboxServer::handle(const FixtureRequest& request) {
+    if (down_) return FixtureReply::dropConnection();
     std::string script = between(request.path, "/api/", ".php");
     std::string mod = request.mod();
     if (script.empty() && request.path.starts_with("/im/")) script = "im", mod = request.path.substr(4);

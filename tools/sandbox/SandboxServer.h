@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -151,6 +152,12 @@ public:
     // held on its way until server().releaseHeld(): a reply that comes late, or, for an
     // operation of the IM gateway ("im", "submit"), one the client gives up on. Thread-safe.
     void holdNext(const std::string& script, const std::string& mod);
+    // While down, the sandbox answers nothing, as one killed: every request to it ends as on a
+    // closed port (its connection closes without a byte), and the payment service's notification
+    // of a paid order goes unanswered. Its state stays as it was for when it is up again.
+    // Thread-safe.
+    void setDown(bool down) { down_ = down; }
+    bool isDown() const { return down_; }
     // The reply of another member than `userId` that the fault OtherUser answers for.
     static std::string otherUserThan(const std::string& userId);
 
@@ -437,6 +444,7 @@ private:
     std::shared_ptr<platform::im::ImLocalService> im_;
     std::unique_ptr<ImGateway> gateway_;
     mutable std::mutex mutex_;
+    std::atomic<bool> down_{false};
     SandboxState state_;
     nlohmann::json people_;   // <fixtures>/people.json, read at the start
     std::vector<SentText> texts_;

@@ -209,8 +209,10 @@ void SandboxServer::grantVipLocked(const std::string& userId, int level) {
 void SandboxServer::configurePaymentService() {
     // The payment service's notifications reach this sandbox's "alipayrecharge" directly.
     platform::services::PaymentClient::shared().onPaidNotification = [this](const std::string& signedOrder) {
+        if (down_) return false;
         std::lock_guard l(mutex_);
         bookNotifiedOrderLocked(signedOrder);
+        return true;
     };
 }
 
