@@ -217,9 +217,9 @@ TEST_F(UserDefaultsTest, AValueSetUnlessHeldKeepsOnlyToKeysTheFileTurnsOutNotToH
                 EXPECT_EQ(stored ? *stored : Json(), unread && std::string(c.key) != "setHere" ? c.readMeanwhile : c.kept)
                     << c.key;
             }
-            if (unread) {
-                EXPECT_EQ(files::read(storeFile()).value_or(""), before) << "never written over";
-            }
+        }
+        if (unread) {
+            EXPECT_EQ(files::read(storeFile()).value_or(""), before) << "never written over";
         }
         ASSERT_TRUE(d->synchronize());
         EXPECT_FALSE(d->unread());
