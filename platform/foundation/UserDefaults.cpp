@@ -57,6 +57,10 @@ bool UserDefaults::readAgain() {
     (void)kept_.read([&kept](const Json& document, std::vector<std::string>&) { kept = document; },
                      "keeping this run's values");
     if (kept_.unread()) return false;
+    for (const auto& [key, value] : unreadFallbacks_.items()) {
+        if (!kept.contains(key)) kept[key] = value;
+    }
+    unreadFallbacks_ = Json::object();
     for (const auto& [key, value] : unreadChanges_->items()) {
         if (value.is_null()) kept.erase(key);
         else kept[key] = value;
@@ -124,6 +128,24 @@ void UserDefaults::remove(const std::string& key) {
     if (unreadChanges_) (*unreadChanges_)[key] = nullptr;
     if (values_.erase(key) == 0 && !unreadChanges_) return;
     scheduleWrite();
+}
+
+void UserDefaults::setIfAbsent(const std::string& key, Json value) {
+    std::lock_guard l(m_);
+    if (!unreadChanges_) {
+        if (!values_.contains(key)) set(key, std::move(value));
+        return;
+    }
+    // Unread, the file may hold the key: what it holds, or what this run sets, comes first.
+    if (unreadChanges_->contains(key) || value.is_null()) return;
+    values_[key] = value;
+    unreadFallbacks_[key] = std::move(value);
+    scheduleWrite();
+}
+
+bool UserDefaults::unread() const {
+    std::lock_guard l(m_);
+    return unreadChanges_.has_value();
 }
 
 bool UserDefaults::hasUnsavedChanges() const {

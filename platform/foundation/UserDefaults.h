@@ -57,12 +57,18 @@ public:
     void setBool(const std::string& key, bool v) { set(key, v); }
     void setInteger(const std::string& key, long long v) { set(key, v); }
     void remove(const std::string& key);
+    // Sets `value` unless the store holds the key. While the file cannot be read the value is
+    // read this run, and once it reads, it is kept only if the file turns out not to hold the key
+    // (a value set this run is laid over either).
+    void setIfAbsent(const std::string& key, nlohmann::json value);
 
     void setReal(const std::string& key, double v) { set(key, v); }
 
     [[nodiscard]] Result<void> synchronize();
     const std::filesystem::path& file() const { return file_; }
     bool hasUnsavedChanges() const;
+    // Whether the file is there and has not yet been read: nothing it holds is known.
+    bool unread() const;
 
 private:
     void load();
@@ -77,6 +83,8 @@ private:
     nlohmann::json values_ = nlohmann::json::object();
     // While the file could not be read: this run's changes (a value set, null for one removed).
     std::optional<nlohmann::json> unreadChanges_;
+    // While the file could not be read: values set unless it holds them (setIfAbsent).
+    nlohmann::json unreadFallbacks_ = nlohmann::json::object();
     bool dirty_ = false;
     bool writeScheduled_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);   // posted writes check it first

@@ -77,7 +77,9 @@ private:
 };
 
 ImChatManager::ImChatManager(ImClient& client)
-    : client_(client), reconnectDelay_(kFirstReconnectDelay), owedLogoffDelay_(kFirstReconnectDelay) {
+    : client_(client),
+      clientFile_(client.folder() / "client.json", "im", KeptFile::Audience::Person),
+      reconnectDelay_(kFirstReconnectDelay), owedLogoffDelay_(kFirstReconnectDelay) {
     loadState();
 }
 
@@ -132,25 +134,45 @@ void ImChatManager::loadState() {
     secrets_ = services::SecretStore::open(client_.folder());
     owedLogoffsUnread_ = true;
     (void)readOwedLogoffs();
-    auto text = files::read(client_.folder() / "client.json");
-    if (!text) return;
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (!j.is_object()) return;
-    auto flag = j.find("autoLogin");
-    autoLogin_ = flag != j.end() && flag->is_boolean() && flag->get<bool>();
-    savedUsername_ = json::text(j, "username").value_or("");
+    std::optional<std::string> clearToken;
+    const auto found = clientFile_.read(
+        [this, &clearToken](const Json& j, std::vector<std::string>& damage) {
+            if (const auto* flag = json::find(j, "autoLogin")) {
+                if (flag->is_boolean()) autoLogin_ = flag->get<bool>();
+                else damage.push_back("autoLogin is not true or false");
+            }
+            if (const auto* name = json::find(j, "username")) {
+                if (name->is_string() && (name->get<std::string>().empty() || isImName(name->get<std::string>())))
+                    savedUsername_ = name->get<std::string>();
+                else damage.push_back("username is not an account name");
+            }
+            clearToken = json::text(j, "token");
+        },
+        "no automatic login");
+    if (found == KeptFile::Found::Nothing || found == KeptFile::Found::Unread) return;
     if (auto kept = secrets_->get(kTokenSecret)) {
         keptToken_ = savedToken_ = kept->value_or("");
     } else {
-        // Not known, so written at the next change; no automatic login this time.
+        // Read again when the session is to resume: meanwhile an automatic login opens the
+        // account's stored data as when the service cannot be reached.
+        tokenUnread_ = true;
         logLine("im", "the session token cannot be read now: " + kept.error().message);
     }
-    if (!isImName(savedUsername_)) savedUsername_.clear(), savedToken_.clear();
     // An earlier version kept the token in the file itself: it moves to the secret store.
-    if (auto clear = json::text(j, "token")) {
-        if (savedToken_.empty() && !savedUsername_.empty()) savedToken_ = *clear;
+    if (clearToken) {
+        if (savedToken_.empty() && !savedUsername_.empty()) savedToken_ = *clearToken;
         saveState();
     }
+}
+
+bool ImChatManager::readTokenAgain() {
+    if (!tokenUnread_) return true;
+    auto kept = secrets_->get(kTokenSecret);
+    if (!kept) return false;
+    tokenUnread_ = false;
+    keptToken_ = savedToken_ = kept->value_or("");
+    if (account_ && token_.empty()) token_ = savedToken_;
+    return true;
 }
 
 void ImChatManager::saveState() {
@@ -171,7 +193,11 @@ void ImChatManager::saveState() {
         logLine("im", "cannot write the client state: " + made.error().message);
         return;
     }
-    if (auto written = files::writeAtomically(client_.folder() / "client.json", j.dump()); !written)
+    // A file the start could not read is read again first, and never written over while it
+    // cannot be; once it can, this run's state takes its place.
+    if (clientFile_.unread())
+        (void)clientFile_.read([](const Json&, std::vector<std::string>&) {}, "writing this run's state");
+    if (auto written = clientFile_.write(j.dump()); !written)
         logLine("im", "cannot write the client state: " + written.error().message);
 }
 
@@ -232,6 +258,7 @@ void ImChatManager::adoptGrant(const ImLoginGrant& grant, const std::shared_ptr<
     if (!pendingNickname_.empty()) pushOptions_.nickname = pendingNickname_;
     savedUsername_ = grant.username;
     savedToken_ = grant.token;
+    tokenUnread_ = false;   // the session's token is this one
     saveState();
 }
 
@@ -290,7 +317,11 @@ void ImChatManager::finishLogin(Result<ImLoginGrant> grant, const std::shared_pt
 void ImChatManager::startAutoLogin() {
     // What the service is owed from before goes first, whether or not an account logs in now.
     sendOwedLogoffs();
-    if (!autoLogin_ || savedUsername_.empty() || savedToken_.empty() || account_ || loginInFlight_) return;
+    if (!autoLogin_ || savedUsername_.empty() || account_ || loginInFlight_) return;
+    // A token that cannot be read now leaves the session to resume once it can: the account's
+    // stored data opens meanwhile, as when the service cannot be reached.
+    const bool tokenKnown = readTokenAgain();
+    if (tokenKnown && savedToken_.empty()) return;
     client_.record("autoLogin " + savedUsername_);
     nlohmann::json info = {{"username", savedUsername_}};
     // The account's local data is usable at once; the service confirms the session after.
@@ -308,7 +339,7 @@ void ImChatManager::startAutoLogin() {
     }
     token_ = savedToken_;
     auto service = client_.service();
-    if (!service) {
+    if (!service || !tokenKnown) {
         post([weak = weak_from_this()] { weak.lock()->finishAutoLogin(imError(kImErrorConnectFailed), nullptr); });
         return;
     }
@@ -402,6 +433,16 @@ void ImChatManager::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, ImL
         return;
     }
     auto info = loginInfo();
+    if (!sessionEnded_ && !readTokenAgain()) {
+        // The session's token cannot be read: the service can neither be told nor owed the
+        // log-off, and the session would go on there. The account stays logged in.
+        client_.record("logoff refused");
+        post([weak = weak_from_this(), info, completion = std::move(completion)] {
+            if (auto self = weak.lock())
+                self->finishLogoff(info, imError(kImErrorConnectFailed, "the session token cannot be read"), completion);
+        });
+        return;
+    }
     std::string token = token_;
     if (sessionEnded_ || token.empty()) {
         // The service has ended the session already: there is nothing to tell it.
@@ -658,8 +699,13 @@ void ImChatManager::reconnect() {
         self->scheduleReconnect();
     };
     auto service = client_.service();
-    if (!service) {
+    if (!service || !readTokenAgain()) {
         post([finish] { finish(imError(kImErrorConnectFailed), nullptr); });
+        return;
+    }
+    if (token_.empty()) {
+        // The token could be read at last, and no session was kept: there is none to resume.
+        post([finish] { finish(imError(kImErrorNotLoggedIn), nullptr); });
         return;
     }
     auto listener = std::make_shared<Listener>(weak_from_this());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/KeptFile.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/ImChatManagerDelegate.h"
@@ -171,6 +172,9 @@ private:
     // Account and connection (ImChatManager.cpp).
     void loadState();
     void saveState();
+    // The token a start could not read, read again: false while it still cannot be. Once read,
+    // it is the session resumed (an empty one: none kept).
+    bool readTokenAgain();
     void finishLogin(Result<ImLoginGrant> grant, const std::shared_ptr<Listener>& listener,
                      ImLoginCompletion completion);
     void finishAutoLogin(Result<ImLoginGrant> grant, const std::shared_ptr<Listener>& listener);
@@ -246,6 +250,8 @@ private:
     void stopUnsureWait();
 
     ImClient& client_;
+    // "client.json": whether to log in automatically, and as whom (the token is a secret).
+    KeptFile clientFile_;
     ImDelegateList<ImChatManagerDelegate> delegates_;
     std::shared_ptr<ImAccount> account_;
     std::shared_ptr<Listener> listener_;
@@ -257,6 +263,7 @@ private:
     std::string savedUsername_;
     std::string savedToken_;
     std::optional<std::string> keptToken_;   // what the secret store holds; nullopt: not known
+    bool tokenUnread_ = false;               // the start could not read the token: read again before use
     std::shared_ptr<services::SecretStore> secrets_;
     std::vector<ImGroup> groups_;
     std::vector<std::string> ignoredGroupIds_;

@@ -104,7 +104,16 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::ui::Applica
     TSRSystemInfoTool::moveUserEPwdToSecretStore();
     const auto before = defaults.string("client_version_before_upgrade");
     const std::string current = TSRSystemInfoTool::getClientVersion();
-    if (isUpgradeLaunchingWithVersionBeforeUpgrade(before, current)) {
+    if (defaults.unread()) {
+        // A defaults file that is there but cannot be read is neither a first installation nor
+        // an upgrade: Documents stays as it is, and with the session unknown the login screen
+        // comes (the person is told of the file). The switches a first start sets are read this
+        // run and kept only for keys the file turns out not to hold.
+        defaults.setIfAbsent("system_message_prompt_flag", true);
+        defaults.setIfAbsent("sarolet_voice_playBack_mode", true);
+        defaults.setIfAbsent("system_vibrate_flag", true);
+        showLoginScreen();
+    } else if (isUpgradeLaunchingWithVersionBeforeUpgrade(before, current)) {
         analysisCopyProcessing();
         mainController_.reset();
         window_->setRootViewController(std::make_shared<IWNewfeatureViewController>());

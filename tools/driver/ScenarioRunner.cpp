@@ -1564,6 +1564,15 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if (actual == expected) return true;
              return d = "  stored: " + actual.dump(), false;
          }},
+        {"expect-file", "PATH present|absent", Kind::Check,
+         "a file (or folder) is at PATH in the data folder (`Documents/myFolder/100200/100200.jpg`), or none is",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const std::string& want = a["present|absent"];
+             if (want != "present" && want != "absent") return d = "  expect-file PATH present|absent", false;
+             const bool there = platform::files::exists(r.home_ / a["PATH"]);
+             if (there == (want == "present")) return true;
+             return d = std::string("  ") + (there ? "there is one" : "there is none"), false;
+         }},
         {"expect-request", "SCRIPT MOD [FIELD=VALUE...]", Kind::Check,
          "some request of that operation carried those fields",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectRequest(a, true, d); }},

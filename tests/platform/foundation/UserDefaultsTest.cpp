@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <utility>
 
 using namespace platform;
@@ -176,6 +177,59 @@ TEST_F(UserDefaultsTest, AFileThatCannotBeReadIsReadAgainBeforeEachWriteAndLoses
             EXPECT_FALSE(store->has("gone"));
         }
         EXPECT_EQ(told, 1);
+    }
+}
+
+// A value set unless the store holds the key (a first start's switch): a store that read its file
+// keeps what it holds; one whose file could not be read reads the value this run, and once the file
+// reads, keeps it only for a key the file turns out not to hold, a value set this run coming first.
+TEST_F(UserDefaultsTest, AValueSetUnlessHeldKeepsOnlyToKeysTheFileTurnsOutNotToHold) {
+    const std::string before = R"({"held": false, "setHere": false})";
+    struct Case {
+        const char* key;
+        Json readMeanwhile;   // while the file cannot be read
+        Json kept;            // once it reads
+    };
+    const Case cases[] = {
+        {"held", true, false},
+        {"notHeld", true, true},
+        {"setHere", true, "mine"},
+    };
+    for (const bool unread : {false, true}) {
+        SCOPED_TRACE(unread ? "the file cannot be read" : "the file reads");
+        ASSERT_TRUE(files::createDirectories(storeFile().parent_path()));
+        ASSERT_TRUE(files::writeAtomically(storeFile(), before));
+        std::unique_ptr<UserDefaults> d;
+        {
+            std::optional<platform::testing::UnreadableFile> guard;
+            if (unread) {
+                guard.emplace(storeFile());
+                ASSERT_TRUE(guard->ok());
+            }
+            d = reopened();
+            EXPECT_EQ(d->unread(), unread);
+            if (unread) d->setString("setHere", "mine");
+            for (const auto& c : cases) d->setIfAbsent(c.key, true);
+            if (!unread) d->setString("setHere", "mine");
+            runUntilIdle();
+            for (const auto& c : cases) {
+                const Json* stored = d->object(c.key);
+                EXPECT_EQ(stored ? *stored : Json(), unread && std::string(c.key) != "setHere" ? c.readMeanwhile : c.kept)
+                    << c.key;
+            }
+        }
+        if (unread) {
+            EXPECT_EQ(files::read(storeFile()).value_or(""), before) << "never written over";
+        }
+        ASSERT_TRUE(d->synchronize());
+        EXPECT_FALSE(d->unread());
+        auto again = reopened();
+        for (const auto* store : {d.get(), again.get()}) {
+            for (const auto& c : cases) {
+                const Json* stored = store->object(c.key);
+                EXPECT_EQ(stored ? *stored : Json(), c.kept) << c.key;
+            }
+        }
     }
 }
 

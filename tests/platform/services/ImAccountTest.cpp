@@ -1,3 +1,6 @@
+#include "platform/foundation/KeptFile.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/ImError.h"
 #include "platform/testing/ImTestBed.h"
@@ -588,3 +591,121 @@ TEST_F(ImAccountTest, DelegatesAreWeakAndRegisteredOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The kept client state and its unreadable and damaged forms, as a start finds them.
+struct ClientFileCase {
+    const char* name;
+    std::optional<std::string> content;   // written over the file; none: the file made unreadable
+};
+
+}  // namespace
+
+// "client.json" is the person's: one that cannot be read is told once (the window and the
+// console) and never written over, its mode and content left as they were; one read whole that
+// is damaged is set aside, numbered, and the console names the copy. Either way the start logs in
+// automatically no more, and the next login keeps its state again once the file allows it.
+TEST_F(ImAccountTest, AClientFileThatCannotBeReadIsNeverWrittenOverAndADamagedOneIsKeptAside) {
+    const ClientFileCase cases[] = {
+        {"a mode that lets this user not read it", std::nullopt},
+        {"cut short", std::string(R"({"autoLogin": tr)")},
+        {"empty", std::string()},
+        {"binary", std::string("\x00\xff\xfe\x01\x80", 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImTestBed bed(home() / "client" / c.name);
+        ASSERT_TRUE(bed.login("phoneA", "alice"));
+        bed.device("phoneA").chat().setIsAutoLoginEnabled(true);
+        const auto file = bed.folderOf("phoneA") / "client.json";
+        if (c.content) std::ofstream(file, std::ios::trunc | std::ios::binary) << *c.content;
+        const std::string before = files::read(file).value_or("?");
+        int told = 0;
+        auto observer = NotificationCenter::defaultCenter().addObserver(kUnreadFileNotification,
+                                                                        [&](const Notification&) { ++told; });
+        std::optional<platform::testing::UnreadableFile> unreadable;
+        if (!c.content) {
+            unreadable.emplace(file);
+            ASSERT_TRUE(unreadable->ok());
+        }
+        platform::LogCapture log;
+        auto& d = bed.restart("phoneA");
+        d.client->applicationDidFinishLaunchingWithOptions(nullptr);
+        bed.settle();
+        EXPECT_FALSE(d.chat().isLoggedIn()) << "no automatic login from a file not read whole";
+        ASSERT_TRUE(bed.login("phoneA", "alice"));
+        d.chat().setIsAutoLoginEnabled(false);
+        d.chat().setIsAutoLoginEnabled(true);
+        bed.settle();
+        const auto aside = file.parent_path() / "client.json.damaged-1";
+        if (!c.content) {
+            struct stat st {};
+            ASSERT_EQ(::stat(file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0u) << "its mode left as it was";
+            unreadable.reset();
+            EXPECT_EQ(files::read(file).value_or(""), before) << "never written over";
+            EXPECT_EQ(told, 1);
+            const auto lines = log.lines();
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [](const std::string& l) { return l.find("client.json could not be read (") != std::string::npos; }),
+                      1)
+                << ::testing::PrintToString(lines);
+            EXPECT_FALSE(files::exists(aside));
+            // Readable again: the next change is kept.
+            d.chat().setIsAutoLoginEnabled(false);
+            EXPECT_NE(files::read(file).value_or(""), before);
+        } else {
+            EXPECT_EQ(told, 0);
+            EXPECT_TRUE(log.contains("client.json is damaged")) << ::testing::PrintToString(log.lines());
+            EXPECT_TRUE(log.contains("client.json.damaged-1")) << ::testing::PrintToString(log.lines());
+            EXPECT_EQ(files::read(aside).value_or("?"), before) << "kept aside as it was";
+            EXPECT_NE(files::read(file).value_or(""), before) << "the login's state written anew";
+        }
+        auto& again = bed.restart("phoneA");
+        again.client->applicationDidFinishLaunchingWithOptions(nullptr);
+        bed.settle();
+        EXPECT_EQ(again.chat().isLoggedIn(), bool(c.content)) << "the state the file holds now";
+    }
+}
+
+// The secrets file that holds the session's token cannot be read at start: the account is named
+// outside it, so the automatic login opens the account's stored conversations as when the
+// service cannot be reached, and resumes the session once the token can be read. A log-off
+// meanwhile is refused (the service could neither be told nor owed it).
+TEST_F(ImAccountTest, AutomaticLoginWithTheSecretsUnreadableOpensTheStoreAndResumesOnceTheyRead) {
+    ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    bed_.sendText("phoneA", "bob", "在吗");
+    bed_.settle();
+    a().chat().setIsAutoLoginEnabled(true);
+    const std::string token = a().chat().sessionToken();
+    const auto secrets = bed_.folderOf("phoneA") / "Keychain" / "secrets.json";
+    std::optional<platform::testing::UnreadableFile> unreadable(std::in_place, secrets);
+    ASSERT_TRUE(unreadable->ok());
+    auto& d = bed_.restart("phoneA");
+    d.client->applicationDidFinishLaunchingWithOptions(nullptr);
+    bed_.settle();
+    EXPECT_TRUE(d.chat().isLoggedIn());
+    EXPECT_FALSE(d.chat().isConnected());
+    EXPECT_EQ(d.events->count("didAutoLoginWithInfo " + std::to_string(kImErrorConnectFailed)), 1u)
+        << ::testing::PrintToString(d.events->events());
+    ASSERT_EQ(d.chat().conversations().size(), 1u);
+    EXPECT_EQ(textOf(*d.chat().conversations()[0]->latestMessage()), "在吗");
+    advance(toSeconds(std::chrono::seconds(40)));
+    bed_.settle();
+    EXPECT_FALSE(d.chat().isConnected()) << "tried again, the token still unread";
+
+    std::optional<std::optional<Error>> answer = logoff(d);
+    ASSERT_TRUE(answer && *answer) << "refused";
+    EXPECT_EQ((*answer)->status, kImErrorConnectFailed);
+    EXPECT_TRUE(d.chat().isLoggedIn());
+
+    unreadable.reset();
+    advance(toSeconds(std::chrono::seconds(20)));
+    bed_.settle();
+    EXPECT_TRUE(d.chat().isConnected()) << "resumed once the token reads";
+    EXPECT_EQ(d.chat().sessionToken(), token);
+    bed_.sendText("phoneA", "bob", "回来了");
+    bed_.settle();
+    EXPECT_EQ(textOf(*d.chat().conversations()[0]->latestMessage()), "回来了");
+}
