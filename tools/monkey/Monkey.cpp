@@ -470,7 +470,9 @@ bool Monkey::logInAgain() {
 
 void Monkey::countLogin(bool loggedIn) {
     ++logins_;
-    if (!loggedIn) ++failedLogins_;
+    if (loggedIn) return;
+    ++failedLogins_;
+    note("(the login did not end logged in)");
 }
 
 }  // namespace monkey
