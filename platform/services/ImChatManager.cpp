@@ -249,6 +249,8 @@ Result<void> ImChatManager::openAccount(const std::string& username) {
 
 void ImChatManager::adoptGrant(const ImLoginGrant& grant, const std::shared_ptr<Listener>& listener) {
     listener_ = listener;
+    // A session the service still knows has not been logged off.
+    logoffMaybeTaken_.clear();
     token_ = grant.token;
     connected_ = true;
     sessionEnded_ = false;
@@ -418,6 +420,7 @@ void ImChatManager::closeAccount() {
     account_.reset();
     listener_.reset();
     token_.clear();
+    logoffMaybeTaken_.clear();
     connected_ = false;
     sessionEnded_ = false;
     groups_.clear();
@@ -455,7 +458,7 @@ void ImChatManager::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, ImL
     auto service = client_.service();
     if (!service) {
         post([weak = weak_from_this(), token, unbindDeviceToken, info, completion = std::move(completion)] {
-            if (auto self = weak.lock()) self->oweLogoff(token, unbindDeviceToken, info, completion);
+            if (auto self = weak.lock()) self->oweLogoff(token, unbindDeviceToken, false, info, completion);
         });
         return;
     }
@@ -469,17 +472,26 @@ void ImChatManager::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, ImL
             if (!self || *settled) return;
             *settled = true;
             self->client_.record("logoff unanswered");
-            self->oweLogoff(token, unbindDeviceToken, info, completion);
+            self->oweLogoff(token, unbindDeviceToken, true, info, completion);
         });
     service->logoff(token, unbindDeviceToken,
                     [weak = weak_from_this(), settled, wait, token, unbindDeviceToken, info,
                      completion = std::move(completion)](Result<void> answer) {
                         auto self = weak.lock();
-                        if (!self || *settled) return;
+                        if (!self) return;
+                        if (*settled) {
+                            // Answered after the wait: a log-off refused here meanwhile that the
+                            // service says it took is carried out now.
+                            const bool ended = answer || answer.error().status == kImErrorNotLoggedIn;
+                            if (ended && self->logoffMaybeTaken(token)) self->finishTakenLogoff();
+                            return;
+                        }
                         *settled = true;
                         RunLoop::main().cancel(wait);
-                        if (!answer && unreached(answer.error()))
-                            return self->oweLogoff(token, unbindDeviceToken, info, completion);
+                        if (!answer && unreached(answer.error())) {
+                            const bool sent = answer.error().status == kImErrorConnectTimedOut;
+                            return self->oweLogoff(token, unbindDeviceToken, sent, info, completion);
+                        }
                         // A session the service no longer knows is left all the same.
                         if (!answer && answer.error().status != kImErrorNotLoggedIn) {
                             self->client_.record("logoff refused");
@@ -491,16 +503,21 @@ void ImChatManager::asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, ImL
                     });
 }
 
-void ImChatManager::oweLogoff(const std::string& token, bool unbind, const nlohmann::json& info,
+void ImChatManager::oweLogoff(const std::string& token, bool unbind, bool sent, const nlohmann::json& info,
                               const ImLoginCompletion& completion) {
     owedLogoffs_.push_back({token, unbind});
     if (auto kept = keepOwedLogoffs(); !kept) {
         // Forgotten, it would never reach the service, and the session would go on there: the
-        // account stays logged in, to be logged off once the service can be reached.
+        // account stays logged in, to be logged off once the service can be reached. One that
+        // went out may have been taken all the same: the service's word that the session has
+        // ended then finishes it.
         owedLogoffs_.pop_back();
         client_.record("logoff not kept");
         logLine("im", "the log-off cannot be kept until the service can be reached: " + kept.error().message);
-        if (token_ == token) connectionLost();
+        if (token_ == token) {
+            if (sent) logoffMaybeTaken_ = token;
+            connectionLost();
+        }
         finishLogoff(info, imError(kImErrorConnectFailed), completion);
         return;
     }
@@ -613,6 +630,13 @@ void ImChatManager::leaveAccount() {
     saveState();
 }
 
+void ImChatManager::finishTakenLogoff() {
+    client_.record("logoff taken");
+    auto info = loginInfo();
+    leaveAccount();
+    finishLogoff(info, std::nullopt, {});
+}
+
 void ImChatManager::finishLogoff(const nlohmann::json& info, const std::optional<Error>& error,
                                  const ImLoginCompletion& completion) {
     if (completion) completion(error ? nlohmann::json() : info, error);
@@ -687,16 +711,20 @@ void ImChatManager::reconnect() {
             return;
         }
         Error e = r.error();
-        self->notify([&](ImChatManagerDelegate& d) { d.didAutoReconnectFinishedWithError(e); });
-        if (isAuthenticationError(e)) {
-            // Ended elsewhere while this device was away; leaving the account is up to the app.
-            self->sessionEnded_ = true;
-            self->savedToken_.clear();
-            self->saveState();
-            self->failWaiting(imError(kImErrorNotLoggedIn));
+        if (!isAuthenticationError(e)) {
+            self->notify([&](ImChatManagerDelegate& d) { d.didAutoReconnectFinishedWithError(e); });
+            self->scheduleReconnect();
             return;
         }
-        self->scheduleReconnect();
+        // The service knows the session no more: it took this device's log-off after all, which
+        // is finished now; or it was ended elsewhere while this device was away, and leaving the
+        // account is up to the app.
+        if (self->logoffMaybeTaken(self->token_)) return self->finishTakenLogoff();
+        self->sessionEnded_ = true;
+        self->savedToken_.clear();
+        self->saveState();
+        self->failWaiting(imError(kImErrorNotLoggedIn));
+        self->notify([&](ImChatManagerDelegate& d) { d.didAutoReconnectFinishedWithError(e); });
     };
     auto service = client_.service();
     if (!service || !readTokenAgain()) {

@@ -64,9 +64,20 @@ public:
     // secret) and sent before anything else reaches the service, at the next start, before a
     // login, and every 2 to 16 seconds meanwhile, until the service has taken it. A log-off that
     // can neither reach the service nor be kept (a full disk) answers 1003, and the account stays
-    // logged in.
+    // logged in, its connection dropped and tried again. When that log-off went out (the service
+    // took the connection and did not answer) and the service then says that the session has
+    // ended (the answer comes late, or the reconnection is refused), it had taken the log-off: the
+    // account is left then, and delegates hear didLogoffWithError without an error.
+    //
+    // A reconnection (or automatic login) the service refuses because it knows the session no
+    // more (1005, 1002) otherwise ends the session: isSessionEnded() is true by the time delegates
+    // hear didAutoReconnectFinishedWithError (didLoginWithInfo), and the account can only be
+    // logged off.
     void asyncLogoffWithUnbindDeviceToken(bool unbindDeviceToken, ImLoginCompletion completion);
     bool isLoggedIn() const;
+    // An account is open whose session the service has ended (pushed out, removed, or refused
+    // as unknown at a reconnection or automatic login).
+    bool isSessionEnded() const { return account_ && sessionEnded_; }
     bool isConnected() const { return connected_; }
     // {"username": the own account name}, or null when logged out.
     nlohmann::json loginInfo() const;
@@ -187,7 +198,17 @@ private:
     void finishLogoff(const nlohmann::json& info, const std::optional<Error>& error, const ImLoginCompletion& completion);
     // A log-off the service could not be told of: kept to be sent, and the account left; or,
     // when it cannot be kept, refused.
-    void oweLogoff(const std::string& token, bool unbind, const nlohmann::json& info, const ImLoginCompletion& completion);
+    // `sent`: the log-off went out and may have been taken (its answer never came).
+    void oweLogoff(const std::string& token, bool unbind, bool sent, const nlohmann::json& info,
+                   const ImLoginCompletion& completion);
+    // Whether the log-off of session `token` went out, was refused here for want of a place to
+    // keep it, and may have been taken by the service.
+    bool logoffMaybeTaken(const std::string& token) const {
+        return !token.empty() && logoffMaybeTaken_ == token;
+    }
+    // The service has ended the session whose log-off was refused here: the account is left, and
+    // delegates hear didLogoffWithError without an error, as after a log-off that went through.
+    void finishTakenLogoff();
     [[nodiscard]] Result<void> keepOwedLogoffs();
     // Reads the owed log-offs the secret store keeps when they are not read yet (the read at
     // start failed), ahead of those owed since; an error while they cannot be read.
@@ -256,6 +277,7 @@ private:
     std::shared_ptr<ImAccount> account_;
     std::shared_ptr<Listener> listener_;
     std::string token_;
+    std::string logoffMaybeTaken_;   // see logoffMaybeTaken()
     bool connected_ = false;
     bool sessionEnded_ = false;
     bool loginInFlight_ = false;

@@ -130,4 +130,10 @@ void loginToInstantMessaging() {
         });
 }
 
+void finishLogout() {
+    platform::im::ImClient::shared().chatManager().setIsAutoLoginEnabled(false);
+    TSRSystemInfoTool::endLoginSession();
+    platform::NotificationCenter::defaultCenter().postValue("loginStateChange", false);
+}
+
 }  // namespace AccountUi

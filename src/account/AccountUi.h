@@ -53,6 +53,10 @@ std::optional<std::pair<const char*, platform::ui::MessageBarStyle>> editpwdMess
 // login has just stored. On success automatic login goes on, "loginStateChange" is posted with
 // YES and the client's local data is imported; otherwise an untitled alert says why.
 void loginToInstantMessaging();
+// The end of a logout the member asked for, once the instant-messaging client has logged off:
+// nothing may log this device in again by itself, the secrets of the session do not outlive it,
+// and "loginStateChange" is posted with NO (the login screen).
+void finishLogout();
 // The text shown when the instant-messaging login fails with `code`.
 std::string imLoginErrorText(int code, const std::string& description);
 

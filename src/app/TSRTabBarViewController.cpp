@@ -1,5 +1,6 @@
 #include "app/TSRTabBarViewController.h"
 
+#include "account/AccountUi.h"
 #include "chat/ViewControllerHUD.h"
 #include "core/AppStrings.h"
 #include "core/ImageQv.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/View.h"
 
 #include <fmt/format.h>
 
@@ -229,6 +231,8 @@ void TSRTabBarViewController::didReceiveCmdMessage(const std::shared_ptr<platfor
 
 void TSRTabBarViewController::didLoginWithInfo(const nlohmann::json&, const std::optional<platform::Error>& error) {
     if (!error) return;
+    // Refused because the service knows the session no more: waiting would not bring it back.
+    if (ImClient::shared().chatManager().isSessionEnded()) return forcedLogoff("loginSessionEnded");
     auto alert = platform::ui::AlertView::create(text("prompt"), text("reconnection.retry"), nullptr,
                                                  text("reconnection.wait"), {text("logout")});
     // The second button does what it says: it logs the member out.
@@ -271,6 +275,16 @@ void TSRTabBarViewController::didReceiveAcceptApplyToJoinGroup(const std::string
     ViewControllerHUD::showHint(*this, text("group.agreedToJoin", {groupName}));
 }
 
+void TSRTabBarViewController::didLogoffWithError(const std::optional<platform::Error>& error) {
+    // The client left the account without being asked just now: it carried out the member's
+    // log-off that it had refused, which the service had taken after all. The logout that the
+    // member asked for ends here. (A log-off asked for elsewhere has switched to the login screen
+    // by the time this is heard, and this tab bar is out of the window.)
+    if (error || leaving_ || !isViewLoaded() || !view()->window()) return;
+    leaving_ = true;
+    AccountUi::finishLogout();
+}
+
 void TSRTabBarViewController::didLoginFromOtherDevice() { forcedLogoff("loginAtOtherDevice"); }
 
 void TSRTabBarViewController::didRemovedFromServer() { forcedLogoff("loginUserRemoveFromServer"); }
@@ -298,6 +312,9 @@ void TSRTabBarViewController::willAutoReconnect() {
 
 void TSRTabBarViewController::didAutoReconnectFinishedWithError(const std::optional<platform::Error>& error) {
     ViewControllerHUD::hideHud(*this);
+    // Refused because the service ended the session while this device was away: no network
+    // hint, the member logs in again.
+    if (error && ImClient::shared().chatManager().isSessionEnded()) return forcedLogoff("loginSessionEnded");
     ViewControllerHUD::showHint(*this, text(error ? "reconnection.fail" : "reconnection.success"));
 }
 

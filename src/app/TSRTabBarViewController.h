@@ -79,6 +79,7 @@ public:
     void didReceiveGroupRejectFrom(const std::string& groupId, const std::string& invitee,
                                    const std::string& reason) override;
     void didReceiveAcceptApplyToJoinGroup(const std::string& groupId, const std::string& groupName) override;
+    void didLogoffWithError(const std::optional<platform::Error>& error) override;
     void didLoginFromOtherDevice() override;
     void didRemovedFromServer() override;
     void willAutoReconnect() override;

@@ -1,5 +1,6 @@
 #include "me/TSRSetTableViewController.h"
 
+#include "account/AccountUi.h"
 #include "account/TSRBindPhoneNumViewController.h"
 #include "account/TSRIntroduceViewController.h"
 #include "account/TSRPwdChangeViewController.h"
@@ -7,10 +8,8 @@
 #include "core/AppStrings.h"
 #include "core/Prompts.h"
 #include "core/TSRShareTools.h"
-#include "core/TSRSystemInfoTool.h"
 #include "me/TSRCacheCleaner.h"
 
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
@@ -190,11 +189,7 @@ void TSRSetTableViewController::quitAction() {
                 if (self) ViewControllerHUD::showHint(*self, error->message);
                 return;
             }
-            // Logged out: nothing may log this device in again by itself, and the secrets of the
-            // session do not outlive it.
-            platform::im::ImClient::shared().chatManager().setIsAutoLoginEnabled(false);
-            TSRSystemInfoTool::endLoginSession();
-            platform::NotificationCenter::defaultCenter().postValue("loginStateChange", false);
+            AccountUi::finishLogout();
         });
 }
 

@@ -50,7 +50,9 @@ TEST_F(LogoutTest, ALogoffThatSucceedsOrFindsNoAccountEndsTheSessionAndShowsTheL
         auto settings = launchToSettings();
         ASSERT_TRUE(settings);
         if (alreadyOff) {
-            // The service lost the account; automatic login is still on.
+            // The service lost the account without a word to the tab bar (told, it would show
+            // the login screen at once); automatic login is still on.
+            chat().removeDelegate(app_->mainController().get());
             chat().asyncLogoffWithUnbindDeviceToken(false, nullptr);
             driver_.settle();
             chat().setIsAutoLoginEnabled(true);

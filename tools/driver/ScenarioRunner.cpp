@@ -380,7 +380,7 @@ ScenarioRunner::~ScenarioRunner() {
     platform::Log::resetSink();
     // Countdowns keep their screens until they run out (a minute at most): let them.
     loop_.advance(120.0);
-    extraClients_.clear();
+    otherDevices_.clear();
     imDevices_.clear();
     // The client goes first, then the loop runs what dropping it posted, and whatever that made
     // goes too.
@@ -843,9 +843,10 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          }},
         {"im login-elsewhere", "ID", Kind::Stage, "another device logs in to the account, pushing this one out",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             auto other = r.loginDevice(a["ID"], "other-device");
-             if (!other) return d = "  no such member, or its login failed", false;
-             r.extraClients_.push_back(other);
+             auto& other = r.otherDevices_[a["ID"]];
+             other.reset();
+             other = r.loginDevice(a["ID"], "other-device");
+             if (!other) return r.otherDevices_.erase(a["ID"]), d = "  no such member, or its login failed", false;
              r.settle();
              return true;
          }},

@@ -179,7 +179,9 @@ private:
     std::map<std::string, std::set<std::string>> sweptByMode_;
     // How many requests the sandbox had received when the last action began.
     std::size_t requestMark_ = 0;
-    std::vector<std::shared_ptr<void>> extraClients_;
+    // The other device of "im login-elsewhere", by account: one phone, whose app starts anew on its
+    // own data folder at each login there (the app before it gone, its message store closed).
+    std::map<std::string, std::shared_ptr<platform::im::ImClient>> otherDevices_;
     // Other accounts' devices, logged in to the sandbox's IM service for "im send", and the
     // passwords of accounts the scenario made.
     std::map<std::string, std::shared_ptr<platform::im::ImClient>> imDevices_;

@@ -6,6 +6,8 @@
 #include "platform/foundation/Paths.h"
 #include "platform/media/AudioWav.h"
 #include "platform/net/HttpClient.h"
+#include "platform/services/ImChatManager.h"
+#include "platform/services/ImClient.h"
 #include "platform/testing/ApiSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
@@ -422,9 +424,12 @@ bool Monkey::injectFault() {
     // Now and then the instant-messaging service fails instead: the next message sent, or the
     // session (another device logs in as the member, and the client is pushed out).
     if (chance(0.25)) {
-        const std::string command = chance(0.8) ? "im fail-send" : std::string("im login-elsewhere ") + kMember;
+        const bool elsewhere = !chance(0.8);
+        const std::string command = elsewhere ? std::string("im login-elsewhere ") + kMember : "im fail-send";
         note(command);
-        if (!runner_->run(command)) note("(refused: " + transcript_.str().substr(0, 200) + ")");
+        const bool ran = runner_->run(command);
+        if (!ran) note("(refused: " + transcript_.str().substr(0, 200) + ")");
+        if (elsewhere) countLogin(ran);
         transcript_.str({});
         return true;
     }
@@ -458,7 +463,16 @@ bool Monkey::logInAgain() {
                                     sandbox::SandboxServer::kDemoPassword + "\ntap 登录\nadvance 1");
     if (!typed) note("(not logged in: " + transcript_.str().substr(0, 200) + ")");
     transcript_.str({});
+    // One the runner could not make (an alert over the button) is no login.
+    if (typed) countLogin(platform::im::ImClient::shared().chatManager().isLoggedIn());
     return true;
+}
+
+void Monkey::countLogin(bool loggedIn) {
+    ++logins_;
+    if (loggedIn) return;
+    ++failedLogins_;
+    note("(the login did not end logged in)");
 }
 
 }  // namespace monkey

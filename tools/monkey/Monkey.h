@@ -43,6 +43,10 @@ public:
     void run(long events);
 
     long eventsRun() const { return events_; }
+    // The instant-messaging logins the monkey made: the member's at the login screen, and the other
+    // device's that pushes the member out; and those of them that did not end logged in.
+    long logins() const { return logins_; }
+    long failedLogins() const { return failedLogins_; }
     // Every step is also printed as it is taken.
     void setTrace(bool trace) { trace_ = trace; }
     // Every step described, for the report; the last kKeptSteps are kept.
@@ -89,6 +93,7 @@ private:
     bool receiveMessage();
     bool injectFault();
     bool logInAgain();
+    void countLogin(bool loggedIn);
 
     std::uint64_t seed_;
     std::ostream& out_;
@@ -97,6 +102,8 @@ private:
     std::unique_ptr<driver::ScenarioRunner> runner_;
     std::deque<std::string> steps_;
     long events_ = 0;
+    long logins_ = 0;
+    long failedLogins_ = 0;
     bool trace_ = false;
     std::filesystem::path media_;   // the voice the monkey made
     std::filesystem::path voice_;

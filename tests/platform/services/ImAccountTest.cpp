@@ -403,6 +403,64 @@ TEST_F(ImAccountTest, OwedLogoffsTheStartCouldNotReadAreKeptAndSent) {
     }
 }
 
+// A log-off refused because it could not be kept (a full disk) while the service took it and its
+// answer was lost: once the service says that the session has ended, the log-off is carried out
+// (the account left, heard as a log-off without an error). A session refused as ended when no
+// log-off of it went out is ended, for the app to leave, and the account stays open meanwhile.
+TEST_F(ImAccountTest, ASessionEndedAfterALogoffRefusedHereIsLoggedOffOnlyWhenTheLogoffWentOut) {
+    struct Case {
+        const char* name;
+        bool sent;         // the log-off went out (and its answer was lost), or the service was not reached
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"taken, its answer lost", true, true},
+        {"never sent, the session refused for another reason", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImTestBed bed(home() / "taken" / c.name);
+        auto& service = bed.service();
+        ASSERT_TRUE(bed.login("phoneA", "alice"));
+        auto& device = bed.device("phoneA");
+        device.chat().setIsAutoLoginEnabled(true);
+        device.events->clear();
+        if (c.sent) service.loseNextAnswer("logoff");
+        else service.setReachable(false);
+        bed.settle();
+        std::optional<std::optional<Error>> answer;
+        {
+            platform::testing::ResourceLimit fullDisk(RLIMIT_FSIZE, 0);
+            ASSERT_TRUE(fullDisk.ok());
+            device.chat().asyncLogoffWithUnbindDeviceToken(true, [&](auto&, const std::optional<Error>& e) { answer = e; });
+            bed.settle();
+            advance(toSeconds(ImChatManager::kSendWaitForConnection));
+            bed.settle();
+        }
+        ASSERT_TRUE(answer && *answer) << "refused: it could not be kept";
+        EXPECT_EQ((*answer)->status, kImErrorConnectFailed);
+        EXPECT_TRUE(device.chat().isLoggedIn());
+        device.events->clear();
+
+        // The service refuses the session now: it took the log-off, or it ended it otherwise.
+        if (!c.sent) {
+            service.setReachable(true);
+            service.failNextLogin(kImErrorAuthenticationFailed);
+        }
+        advance(16);
+        bed.settle();
+        EXPECT_FALSE(device.chat().isLoggedIn());
+        EXPECT_EQ(device.chat().isSessionEnded(), !c.leaves);
+        EXPECT_EQ(device.chat().loginInfo().is_null(), c.leaves);
+        EXPECT_EQ(device.events->count("didLogoffWithError ok"), c.leaves ? 1u : 0u)
+            << ::testing::PrintToString(device.events->events());
+        EXPECT_EQ(device.events->count("didAutoReconnectFinishedWithError 1005"), c.leaves ? 0u : 1u);
+        if (c.leaves) {
+            EXPECT_FALSE(device.chat().isAutoLoginEnabled());
+        }
+    }
+}
+
 TEST_F(ImAccountTest, SecondDevicePushesTheFirstOut) {
     ASSERT_TRUE(bed_.login("phoneA", "alice"));
     ASSERT_TRUE(bed_.login("phoneB", "alice"));
