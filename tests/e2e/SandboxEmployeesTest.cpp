@@ -67,13 +67,7 @@ protected:
     }
     // The alerts showing, in order, each closed with "确定".
     std::vector<std::string> closeAlerts() {
-        std::vector<std::string> seen;
-        while (auto a = driver_.alert()) {
-            seen.push_back(a->title + "|" + a->message);
-            if (!driver_.tapAlertButton("确定")) break;
-            driver_.advance(0.5);
-        }
-        return seen;
+        return closeAlertsInTurn(driver_);
     }
 
     // One step of a row: "hold MOD" (the next request of that operation is served at once and

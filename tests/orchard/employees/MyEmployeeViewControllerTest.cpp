@@ -66,13 +66,7 @@ protected:
     }
     // The alerts in the order they show, each closed with "确定".
     std::vector<std::string> closeAlerts() {
-        std::vector<std::string> seen;
-        while (auto a = driver_.alert()) {
-            seen.push_back(a->title + "|" + a->message);
-            if (!driver_.tapAlertButton("确定")) break;
-            driver_.advance(0.5);
-        }
-        return seen;
+        return closeAlertsInTurn(driver_);
     }
 
     std::shared_ptr<MyEmployeeViewController> screen_;
