@@ -218,6 +218,10 @@ struct FixtureServer::State {
     bool stopping = false;
     std::uint64_t releases = 0;   // bumped by releaseHeld()
     std::size_t held = 0;
+    // The holds under way by number, oldest first, and those releaseOneHeld() let go.
+    std::uint64_t holds = 0;
+    std::deque<std::uint64_t> holding;
+    std::vector<std::uint64_t> letGo;
     std::map<Key, std::deque<FixtureReply>> once;
     std::map<Key, FixtureReply> standing;
     Handler fallback;
@@ -297,11 +301,17 @@ struct FixtureServer::State {
     HoldEnd hold(std::optional<Duration> limit) {
         std::unique_lock l(m);
         const std::uint64_t generation = releases;
+        const std::uint64_t number = holds++;
+        holding.push_back(number);
         ++held;
-        auto released = [&] { return stopping || releases != generation; };
+        auto released = [&] {
+            return stopping || releases != generation || std::find(letGo.begin(), letGo.end(), number) != letGo.end();
+        };
         bool cut = true;
         if (limit) cut = wake.wait_for(l, *limit, released);
         else wake.wait(l, released);
+        std::erase(holding, number);
+        std::erase(letGo, number);
         --held;
         if (!cut) return HoldEnd::TimeUp;
         return stopping ? HoldEnd::Stopped : HoldEnd::Released;
@@ -515,6 +525,20 @@ void FixtureServer::clearRequests() {
 std::size_t FixtureServer::heldCount() const {
     std::lock_guard l(state_->m);
     return state_->held;
+}
+
+bool FixtureServer::releaseOneHeld(std::size_t index) {
+    {
+        std::lock_guard l(state_->m);
+        std::vector<std::uint64_t> waiting;
+        for (const std::uint64_t n : state_->holding) {
+            if (std::find(state_->letGo.begin(), state_->letGo.end(), n) == state_->letGo.end()) waiting.push_back(n);
+        }
+        if (index >= waiting.size()) return false;
+        state_->letGo.push_back(waiting[index]);
+    }
+    state_->wake.notify_all();
+    return true;
 }
 
 void FixtureServer::releaseHeld() {

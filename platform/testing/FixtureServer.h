@@ -127,6 +127,10 @@ public:
     // Lets every held request go: one held until released is answered as scripted, any other
     // ends by dropping its connection.
     void releaseHeld();
+    // Lets one held request go, as releaseHeld() does, and no other: the one held longest
+    // (`index` 0), the next (1)...; held replies then arrive in the order a test chooses. False
+    // when there is no such request.
+    bool releaseOneHeld(std::size_t index = 0);
 
 private:
     struct State;

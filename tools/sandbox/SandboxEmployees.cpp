@@ -97,6 +97,11 @@ long long SandboxServer::worthLocked(const std::string& userId) {
     return listed ? platform::text::integerValue(*listed) : kPersonWorth;
 }
 
+long long SandboxServer::worthOf(const std::string& userId) {
+    std::lock_guard l(mutex_);
+    return worthLocked(userId);
+}
+
 void SandboxServer::raiseWorthLocked(const std::string& userId, long long by) {
     if (Member* m = findMember(userId)) m->worth += by;
     else neighbourLocked(userId).worth = worthLocked(userId) + by;

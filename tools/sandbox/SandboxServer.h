@@ -167,6 +167,9 @@ public:
                                                           const std::string& userId = {});
     // A copy of what the sandbox keeps of a member.
     std::optional<Member> member(const std::string& userId) const;
+    // The worth the employee market holds for a user now: a member's, or a person's of the
+    // fixtures.
+    long long worthOf(const std::string& userId);
     // A new instant-messaging password of a member (what the login reply calls "ePwd"), as a
     // login issues one: the one before stops logging in. nullopt for no member.
     std::optional<std::string> newImPassword(const std::string& userId);

@@ -42,8 +42,8 @@ std::string decimal(int n) { return std::to_string(n); }
 
 class MyEmployeeViewController::Order final : public TSRSquareHttpRequestDelegate {
 public:
-    Order(std::weak_ptr<MyEmployeeViewController> screen, std::shared_ptr<TSREmployeeElement> employee, int loadsAsked)
-        : employee(std::move(employee)), loadsAsked(loadsAsked), screen_(std::move(screen)) {}
+    Order(std::weak_ptr<MyEmployeeViewController> screen, std::shared_ptr<TSREmployeeElement> employee, int loadHeld)
+        : employee(std::move(employee)), loadHeld(loadHeld), screen_(std::move(screen)) {}
 
     bool respondsTo(Method method) const override {
         switch (method) {
@@ -52,7 +52,9 @@ public:
         case Method::AppeaseWithResultBody:
         case Method::AppeaseFailed:
         case Method::FawnOnBossWithResultBody:
-        case Method::FawnOnBossFailed: return true;
+        case Method::FawnOnBossFailed:
+        case Method::BuyFreedomWithResultBody:
+        case Method::BuyFreedomFailed: return true;
         default: return false;
         }
     }
@@ -65,20 +67,27 @@ public:
     void fawnOnBossWithResultBody(const nlohmann::json& body, const std::string& actionType) override {
         answered(&MyEmployeeViewController::fawnAnswered, body, actionType);
     }
+    void buyFreedomWithResultBody(const nlohmann::json& body) override {
+        answered(&MyEmployeeViewController::freedomAnswered, body, {});
+    }
     void distributeWorkFailed() override { failed(); }
     void appeaseFailed() override { failed(); }
     void fawnOnBossFailed() override { failed(); }
+    void buyFreedomFailed() override { failed(); }
 
-    const std::shared_ptr<TSREmployeeElement> employee;   // null for a fawn
-    const int loadsAsked;
+    const std::shared_ptr<TSREmployeeElement> employee;   // null for a fawn or a freedom
+    // The market load the shared record held when the order went out.
+    const int loadHeld;
+    // Figures the server sent after the order went out may hold its change already: a market
+    // load taken since (see settle) or a bought freedom's worth. Its answer adds nothing to them.
+    bool overtaken = false;
+    // Another order was answered while this one was out: the server may have served the two
+    // the other way round, so the usable fruit held may be the later one's.
+    bool crossed = false;
 
 private:
-    using Answer = void (MyEmployeeViewController::*)(const Order&, const nlohmann::json&, const std::string&);
-    void answered(Answer answer, const nlohmann::json& body, const std::string& actionType) {
-        auto screen = screen_.lock();
-        if (!screen) return;
-        const auto kept = screen->takeOrder(*this);
-        ((*screen).*answer)(*this, body, actionType);
+    void answered(OrderAnswer answer, const nlohmann::json& body, const std::string& actionType) {
+        if (auto screen = screen_.lock()) screen->settle(*this, answer, body, actionType);
     }
     void failed() {
         auto screen = screen_.lock();
@@ -120,10 +129,10 @@ void MyEmployeeViewController::viewWillAppear(bool animated) {
 void MyEmployeeViewController::viewWillDisappear(bool animated) {
     TSRBaseViewController2::viewWillDisappear(animated);
     visible_ = false;
-    // The loads, fire, guard and freedom answers that come while covered reach nobody here (the
-    // request object still keeps the shared market up to date); those that come after the
-    // return are heard again. The work, gift and fawn orders are settled whenever answered,
-    // their alerts shown only while the screen is visible (Order).
+    // The loads, fire and guard answers that come while covered reach nobody here (the request
+    // object still keeps the shared market up to date); those that come after the return are
+    // heard again. The work, gift, fawn and freedom orders are settled whenever answered, their
+    // alerts shown only while the screen is visible (Order).
     httpManager_->setDelegate(nullptr);
     platform::services::AnalyticsClient::shared().endPage(kPageName);
 }
@@ -233,9 +242,7 @@ bool MyEmployeeViewController::respondsTo(TSRSquareHttpRequestDelegate::Method m
     case Method::ToTakeCareOfOrchardWithResultBody:
     case Method::ToTakeCareOfOrchardFailed:
     case Method::FireWithResultBody:
-    case Method::FireFailed:
-    case Method::BuyFreedomWithResultBody:
-    case Method::BuyFreedomFailed: return true;
+    case Method::FireFailed: return true;
     default: return false;
     }
 }
@@ -392,11 +399,17 @@ void MyEmployeeViewController::orderFailed() {
 void MyEmployeeViewController::sendOrder(const std::shared_ptr<TSREmployeeElement>& employee,
                                          const std::function<void(TSRSquareHttpRequest&)>& send) {
     const auto market = TSRSquareDataManager::shareInstance()->employeeMarketInfo();
-    auto order = std::make_shared<Order>(self(), employee, market ? market->loadsAsked : 0);
+    auto order = std::make_shared<Order>(self(), employee, market ? market->loadHeld : 0);
     orders_.push_back(order);
     auto request = std::make_shared<TSRSquareHttpRequest>();
     request->setDelegate(order);
     send(*request);
+}
+
+bool MyEmployeeViewController::addsChanges(const Order& order) { return !order.overtaken; }
+
+void MyEmployeeViewController::overtakeOrdersOut() {
+    for (const auto& order : orders_) order->overtaken = true;
 }
 
 std::shared_ptr<MyEmployeeViewController::Order> MyEmployeeViewController::takeOrder(const Order& order) {
@@ -407,9 +420,21 @@ std::shared_ptr<MyEmployeeViewController::Order> MyEmployeeViewController::takeO
     return taken;
 }
 
-bool MyEmployeeViewController::figuresPredate(const Order& order) {
+// The server may serve this client's requests in any order. Whatever order it chose, once the
+// answers are in the screen shows its figures: an answer whose order the server may have served
+// after figures held now (a load taken since it went out, a freedom's worth), before a load still
+// on its way, or in another order than an answer that came meanwhile, asks for the market again.
+// That load is asked after the answer came, so the server's figures in it hold the order, and
+// only the latest load asked is taken (TSREmployeeMarketInfo).
+void MyEmployeeViewController::settle(Order& order, OrderAnswer answer, const nlohmann::json& body,
+                                      const std::string& actionType) {
+    const auto kept = takeOrder(order);
     const auto market = TSRSquareDataManager::shareInstance()->employeeMarketInfo();
-    return !market || market->loadHeld <= order.loadsAsked;
+    if (market && market->loadHeld != order.loadHeld) order.overtaken = true;
+    const bool askAgain = order.overtaken || order.crossed || (market && market->loadOut());
+    for (const auto& other : orders_) other->crossed = true;
+    (this->*answer)(order, body, actionType);
+    if (askAgain) loadData();
 }
 
 void MyEmployeeViewController::openChoices(
@@ -530,8 +555,8 @@ void MyEmployeeViewController::btnClick(platform::ui::Button& sender) {
     });
 }
 
-// The employee's record and the own worth change only while they hold figures from before the
-// order (figuresPredate); a market load taken since shows the server's, the order's gains in them.
+// The employee's record and the own worth take the order's gains only when nothing the server
+// sent after the order went out has overtaken them (settle).
 void MyEmployeeViewController::workAnswered(const Order& order, const nlohmann::json& body,
                                             const std::string& actionType) {
     const auto& employee = order.employee;
@@ -540,7 +565,7 @@ void MyEmployeeViewController::workAnswered(const Order& order, const nlohmann::
         tell(EmployeeRules::workReplyText(code));
         return;
     }
-    const bool settles = figuresPredate(order);
+    const bool settles = addsChanges(order);
     // The employee is at work from the accepted order on, not only from the next load.
     if (employee && settles) employee->employeeState = "1";
     myWorkerView_->reloadData();
@@ -578,7 +603,7 @@ void MyEmployeeViewController::giftAnswered(const Order& order, const nlohmann::
     }
     const auto* gift = EmployeeRules::gift(platform::text::intValue(actionType));
     if (!gift) return;
-    if (const auto& employee = order.employee; employee && figuresPredate(order))
+    if (const auto& employee = order.employee; employee && addsChanges(order))
         employee->sellingPriceOfSlave =
             decimal(platform::text::intValue(employee->sellingPriceOfSlave.value_or("")) + gift->worthAdded);
     myWorkerView_->reloadData();

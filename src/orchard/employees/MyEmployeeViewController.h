@@ -23,7 +23,10 @@
 // the user's employees (send to work, appease with a gift, send to guard the orchard, fire) and
 // the panel of the user's own boss (buy freedom, fawn), or the note that nobody employs the
 // user. The market is loaded on every appearance; the screen shows the shared market model,
-// in which an employee whose work order the server accepts is at work at once.
+// in which an employee whose work order the server accepts is at work at once. The server may
+// serve the requests in any order: an answer that cannot tell whether the figures held already
+// hold its order asks for the market again, so that once every answer is in the figures are the
+// server's.
 // Every answer is an alert ("提示", "确定"); alerts queue in the order of the answers, and the
 // grid reloads whenever one closes. An answer that comes while another screen covers this one
 // shows nothing; one that comes once the screen is visible again shows its alert. The
@@ -62,8 +65,6 @@ public:
     void toTakeCareOfOrchardFailed() override;
     void fireWithResultBody(const nlohmann::json& body) override;
     void fireFailed() override;
-    void buyFreedomWithResultBody(const nlohmann::json& body) override;
-    void buyFreedomFailed() override;
 
     // The grid.
     int collectionViewNumberOfItemsInSection(platform::ui::CollectionView& view, int section) override;
@@ -100,9 +101,10 @@ public:
     const std::vector<std::shared_ptr<TSREmployeeElement>>& toHireList() const { return toHireList_; }
 
 private:
-    // A work, gift or fawn order, answered with what it was for: the employee it names and the
-    // market loads asked before it went out (MyEmployeeViewController.cpp).
+    // A work, gift, fawn or freedom order, answered with what it was for: the employee it names
+    // and what the server sent while it was out (MyEmployeeViewController.cpp).
     class Order;
+    using OrderAnswer = void (MyEmployeeViewController::*)(const Order&, const nlohmann::json&, const std::string&);
 
     std::shared_ptr<MyEmployeeViewController> self();
     // Sends an order on a request object of its own, so that its answer settles that order
@@ -111,13 +113,19 @@ private:
                    const std::function<void(TSRSquareHttpRequest&)>& send);
     // The order, taken off those out.
     std::shared_ptr<Order> takeOrder(const Order& order);
-    // Whether an answer to the order may still change the figures held: no market load asked
-    // after the order went out has been taken since (such a load holds the server's figures
-    // with the order's changes in them).
-    static bool figuresPredate(const Order& order);
+    // Whether the order's answer adds its changes to the worths and the employee's record held:
+    // nothing the server sent after the order went out has overtaken them (settle).
+    static bool addsChanges(const Order& order);
+    // The server's worth has been taken (a bought freedom's): the orders out may be in it
+    // already, and their answers add nothing to it.
+    void overtakeOrdersOut();
+    // An order's answer: the order taken off those out, `answer` run, and the market asked for
+    // again when the figures held may not be the server's (MyEmployeeViewController.cpp).
+    void settle(Order& order, OrderAnswer answer, const nlohmann::json& body, const std::string& actionType);
     void workAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
     void giftAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
     void fawnAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
+    void freedomAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
     // The employee of the row a button's tag names, or null.
     std::shared_ptr<TSREmployeeElement> employeeAt(int row) const;
     // A choice panel over the screen (the overlay becomes workView) with one button per title,
@@ -151,7 +159,7 @@ private:
     std::shared_ptr<platform::ui::View> bossView_;
     std::shared_ptr<platform::ui::View> workView_;
     std::vector<std::shared_ptr<workBtn>> choiceButtons_;
-    // The work, gift and fawn orders still unanswered.
+    // The work, gift, fawn and freedom orders still unanswered.
     std::vector<std::shared_ptr<Order>> orders_;
     // From viewWillAppear to viewWillDisappear.
     bool visible_ = false;

@@ -33,24 +33,25 @@ void MyEmployeeViewController::redeemBtnClick() {
         const auto bossId = me->employeeMarketInfo_->bossInfo->userId;
         // Nothing is ordered of a boss the market does not name.
         if (!EmployeeRules::hasBoss(bossId)) return;
-        me->httpManager_->buyFreedomWithUserId(*bossId, TSRSystemInfoTool::getUserId(),
-                                               TSRSystemInfoTool::getUserNickName());
+        me->sendOrder(nullptr, [&](TSRSquareHttpRequest& request) {
+            request.buyFreedomWithUserId(*bossId, TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName());
+        });
     });
 }
 
-void MyEmployeeViewController::buyFreedomWithResultBody(const nlohmann::json& body) {
+void MyEmployeeViewController::freedomAnswered(const Order&, const nlohmann::json& body, const std::string&) {
     const int code = replyCodeValue(body);
     platform::logLine(kBossSideLog, std::to_string(code));
+    // The request object has taken the worth the reply brought.
+    if (code == 0) overtakeOrdersOut();
     const auto text = EmployeeRules::freedomReplyText(code);
     if (text.empty()) return;
-    alert(text);
+    tell(text);
     if (code != 0) return;
     if (bossView_) bossView_->removeFromSuperview();
     bossView_.reset();
     showNoBossNote();
 }
-
-void MyEmployeeViewController::buyFreedomFailed() { orderFailed(); }
 
 void MyEmployeeViewController::applyBtnClick() {
     openChoices(platform::ui::Screen::main().bounds().height(),
@@ -84,9 +85,9 @@ void MyEmployeeViewController::fawnAnswered(const Order& order, const nlohmann::
     const int userFruit = EmployeeRules::replyInt(body, "userFruitNumberChange");
     ourcropText_->setText(std::to_string(EmployeeRules::replyInt(body, "userUsableFruitNumber")));
     // The own worth is the model's from here on, as after work: what the header shows is what
-    // the freedom dialog names and the server charges. A load taken since the order holds it.
+    // the freedom dialog names and the server charges, unless figures sent since overtook it.
     const auto market = TSRSquareDataManager::shareInstance()->employeeMarketInfo();
-    if (market && figuresPredate(order))
+    if (market && addsChanges(order))
         market->sellingPriceOfSlave =
             std::to_string(platform::text::intValue(market->sellingPriceOfSlave.value_or("")) + worthChange);
     const std::string worth = market ? market->sellingPriceOfSlave.value_or("") : "";

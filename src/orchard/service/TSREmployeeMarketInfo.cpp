@@ -35,6 +35,12 @@ void TSREmployeeMarketInfo::fillFromMarketReply(const nlohmann::json& body) {
     refill(*famousUserList, body, "famousUserList", &TSREmployeeElement::candidateFromDictionary, EmptyList::Keeps);
 }
 
+void TSREmployeeMarketInfo::takeLoadReply(int load, const nlohmann::json& body) {
+    if (load != loadsAsked) return;
+    fillFromMarketReply(body);
+    loadHeld = load;
+}
+
 void TSREmployeeMarketInfo::reset() {
     userNickName.reset();
     sellingPriceOfSlave.reset();

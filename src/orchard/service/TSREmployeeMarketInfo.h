@@ -21,9 +21,10 @@ struct TSREmployeeMarketInfo {
     std::shared_ptr<TSREmployeeList> randomUserList = std::make_shared<TSREmployeeList>();
     std::shared_ptr<TSREmployeeList> famousUserList = std::make_shared<TSREmployeeList>();
     std::optional<std::string> markUpOnHire;   // no reply fills it; counts as 0
-    // The market loads asked so far, and the number of the latest one whose reply the record
-    // holds (0: none yet): an order that went out before load n was asked is in the server's
-    // figures of load n. Kept by reset().
+    // The market loads asked so far, and the number of the one whose reply the record holds
+    // (0: none yet). Only the reply of the latest load asked is taken: the server may serve a
+    // client's requests in any order, and an older load may have been served before an order
+    // whose answer the record holds already. Kept by reset().
     int loadsAsked = 0;
     int loadHeld = 0;
 
@@ -33,6 +34,11 @@ struct TSREmployeeMarketInfo {
     // leaves the earlier offers on show. A list the reply leaves out is kept. The boss record
     // is overwritten field by field only when the reply has one.
     void fillFromMarketReply(const nlohmann::json& body);
+    // Takes the reply of load number `load` (fillFromMarketReply) when no load has been asked
+    // after it; an older load's reply changes nothing.
+    void takeLoadReply(int load, const nlohmann::json& body);
+    // Whether the latest load asked has not been taken (still on its way, or failed).
+    bool loadOut() const { return loadHeld != loadsAsked; }
 
     // Back to the state of a new record, keeping the list and boss objects.
     void reset();

@@ -48,10 +48,7 @@ void TSRSquareHttpRequest::loadLongtermEmployeeMarketInfoWithUserId(const std::s
          {Method::LoadLongtermEmployeeMarketInfoWithResultBody, &Delegate::loadLongtermEmployeeMarketInfoWithResultBody},
          {Method::LoadLongtermEmployeeMarketInfoFailed, &Delegate::loadLongtermEmployeeMarketInfoFailed},
          [load](const nlohmann::json& body) {
-             if (auto m = market()) {
-                 m->fillFromMarketReply(body);
-                 m->loadHeld = std::max(m->loadHeld, load);
-             }
+             if (auto m = market()) m->takeLoadReply(load, body);
          });
 }
 

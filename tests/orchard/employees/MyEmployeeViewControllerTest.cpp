@@ -66,13 +66,7 @@ protected:
     }
     // The alerts in the order they show, each closed with "确定".
     std::vector<std::string> closeAlerts() {
-        std::vector<std::string> seen;
-        while (auto a = driver_.alert()) {
-            seen.push_back(a->title + "|" + a->message);
-            if (!driver_.tapAlertButton("确定")) break;
-            driver_.advance(0.5);
-        }
-        return seen;
+        return closeAlertsInTurn(driver_);
     }
 
     std::shared_ptr<MyEmployeeViewController> screen_;
@@ -205,7 +199,8 @@ TEST_F(MyEmployeeTest, WorkAnswersShowTheirAlertsInOrderTheOwnGainFirst) {
 // A work order still out when another screen covers the employees never takes a later order's
 // answer, whenever its own comes: the later order's employee is at work and worth what that
 // order's answer says. An answer that comes once the screen is visible again shows its alerts;
-// the figures it would change are those of the market loaded on the return, which holds them.
+// it cannot tell whether the market loaded on the return holds its gains, and the market is
+// asked again: the server then holds both orders' gains.
 TEST_F(MyEmployeeTest, AnOrderOutWhileCoveredLeavesTheNextOrdersAnswerToThatOrder) {
     const std::vector<std::string> nextAlerts = {"提示|您的职员的牺牲奉献让您的身价增长了5个特萨罗哦~",
                                                  "提示|呦~主人真是幸运，您的职员身价增长了3个特萨罗哦~"};
@@ -217,7 +212,10 @@ TEST_F(MyEmployeeTest, AnOrderOutWhileCoveredLeavesTheNextOrdersAnswerToThatOrde
         const char* name;
         bool answeredAfterTheNextOrder;
         std::vector<std::string> alerts;
-    } cases[] = {{"answered while covered", false, nextAlerts}, {"answered after the next order", true, bothAlerts}};
+        const char* ownWorth;
+        const char* theirWorth;
+    } cases[] = {{"answered while covered", false, nextAlerts, "125", "98"},
+                 {"answered after the next order", true, bothAlerts, "129", "105"}};
     const json firstGains = {{"resultCode", "0"}, {"employerSellingPriceChange", "4"}, {"employeeSellingPriceChange", "7"}};
     const json nextGains = {{"resultCode", "0"}, {"employerSellingPriceChange", "5"}, {"employeeSellingPriceChange", "3"}};
     for (const auto& c : cases) {
@@ -241,14 +239,19 @@ TEST_F(MyEmployeeTest, AnOrderOutWhileCoveredLeavesTheNextOrdersAnswerToThatOrde
         ASSERT_TRUE(driver_.tap(cell(2)->isWorkBtn()));
         ASSERT_TRUE(driver_.tap("派去小煤窑挖煤"));
         ASSERT_TRUE(settleBesideHeld());
+        // What the server holds once it has carried out both orders.
+        auto world = market(boss());
+        world["sellingPriceOfSlave"] = "129";
+        world["employeeList"][2] = employee("100021", "胖虎", "1", "105");
+        server_.setReply("/api/employ.php", "getemployee", envelopeReply(world));
         server_.releaseHeld();
         ASSERT_TRUE(settleNetwork());
         driver_.advance(0.5);
         EXPECT_EQ(closeAlerts(), c.alerts);
         EXPECT_EQ(sent("work"), 2u);
-        EXPECT_EQ(cell(2)->priceLabel()->text(), "身价：98");
+        EXPECT_EQ(cell(2)->priceLabel()->text(), std::string("身价：") + c.theirWorth);
         EXPECT_EQ(cell(2)->isWorkBtn()->backgroundImage(0), platform::ui::Image::named("square_iswork_nobg"));
-        EXPECT_EQ(labelText("priceText"), "125");
+        EXPECT_EQ(labelText("priceText"), c.ownWorth);
         nav_->popViewController(false);
         driver_.settle();
         server_.clearRequests();

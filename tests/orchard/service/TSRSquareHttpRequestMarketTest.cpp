@@ -148,6 +148,39 @@ TEST_F(MarketTest, LoadingTheMarketRefillsItAndACodeOtherThanZeroChangesNothing)
     EXPECT_TRUE(market_->employeeList->empty());
 }
 
+// The server may serve a client's loads in any order: once a later load is asked, an earlier
+// one's reply is not taken, whether it comes before the later one's or after it.
+TEST_F(MarketTest, OnlyTheLatestLoadAskedIsTaken) {
+    const auto worth = [](const char* w) { return json{{"resultCode", "0"}, {"sellingPriceOfSlave", w}}; };
+    const struct {
+        const char* name;
+        bool earlierFirst;
+    } cases[] = {{"the earlier answered first", true}, {"the earlier answered last", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        market_->sellingPriceOfSlave = "300";
+        server_.replyOnce("/api/employ.php", "getemployee",
+                          platform::testing::FixtureReply::heldUntilReleased(envelopeReply(worth("320"))));
+        server_.replyOnce("/api/employ.php", "getemployee",
+                          platform::testing::FixtureReply::heldUntilReleased(envelopeReply(worth("325"))));
+        const std::size_t before = probe_->calls.size();
+        request_->loadLongtermEmployeeMarketInfoWithUserId("100");
+        ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+        request_->loadLongtermEmployeeMarketInfoWithUserId("100");
+        ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 2; }));
+        EXPECT_TRUE(market_->loadOut());
+        ASSERT_TRUE(server_.releaseOneHeld(c.earlierFirst ? 0 : 1));
+        ASSERT_TRUE(waitFor([&] { return probe_->calls.size() == before + 1; }));
+        EXPECT_EQ(market_->sellingPriceOfSlave, c.earlierFirst ? "300" : "325");
+        EXPECT_EQ(market_->loadOut(), c.earlierFirst);
+        ASSERT_TRUE(server_.releaseOneHeld());
+        ASSERT_TRUE(waitFor([&] { return probe_->calls.size() == before + 2; }));
+        // Both owners hear; the record holds the later load.
+        EXPECT_EQ(market_->sellingPriceOfSlave, "325");
+        EXPECT_FALSE(market_->loadOut());
+    }
+}
+
 TEST_F(MarketTest, TheHireListIsHandedOverOnlyForCodeZero) {
     reply("employ", "canhire", {{"resultCode", "0"},
                                 {"userListToHire", json::parse(R"([{"userId":"3","userNickName":"桃花岛主","sellingPriceOfSlave":"180","employeeState":"1"},

@@ -1,0 +1,220 @@
+#include "tests/core/CoreTest.h"
+
+#include "tools/sandbox/SandboxServer.h"
+
+#include "orchard/employees/MyEmployeeViewController.h"
+#include "orchard/employees/MyWorkerCollectionViewCell.h"
+
+#include "core/TSRSystemInfoTool.h"
+
+#include "platform/testing/ApiSupport.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kMe = sandbox::SandboxServer::kDemoUserId;
+// The demo member's idle employee, the grid's third.
+constexpr const char* kIdleEmployee = "100021";
+constexpr int kIdleRow = 2;
+
+// The own employees against the sandbox, its replies held on their way and let go one by one:
+// whatever order the answers come in, once all have come the screen shows the sandbox's figures
+// and the freedom dialog names the worth the sandbox then takes.
+class SandboxEmployeesTest : public CoreUiTest {
+protected:
+    SandboxEmployeesTest() {
+        auto s = sandbox::SandboxServer::start({home() / "sandbox", {}, true, false});
+        EXPECT_TRUE(s) << s.error().message;
+        sandbox_ = std::move(*s);
+        sandbox_->configureClient();
+        TSRSystemInfoTool::setCurrentLoginUserId(kMe);
+    }
+    ~SandboxEmployeesTest() override { sandbox_.reset(); }
+
+    platform::testing::FixtureServer& server() { return sandbox_->server(); }
+
+    void open() {
+        nav_ = std::make_shared<platform::ui::NavigationController>(std::make_shared<platform::ui::ViewController>());
+        show(nav_);
+        screen_ = std::make_shared<MyEmployeeViewController>();
+        nav_->pushViewController(screen_, false);
+        ASSERT_TRUE(settle());
+        driver_.advance(1.5);
+    }
+    // Until every reply but those held has come and been handled.
+    bool settle() {
+        return platform::testing::settleNetwork(loop_, server(), [this] { driver_.settle(); }, std::chrono::seconds(5),
+                                                platform::testing::HeldRequests::LeaveToTimeOut);
+    }
+    MyWorkerCollectionViewCell* cell(int row) {
+        screen_->myWorkerView()->scrollToItemAtIndexPath({0, row}, platform::ui::CollectionViewScrollPosition::Top, false);
+        driver_.settle();
+        return dynamic_cast<MyWorkerCollectionViewCell*>(screen_->myWorkerView()->cellForItemAtIndexPath({0, row}));
+    }
+    std::string label(const char* id) const {
+        auto* l = dynamic_cast<platform::ui::Label*>(driver_.findById(id));
+        return l ? l->text() : "<none>";
+    }
+    // The alerts showing, in order, each closed with "确定".
+    std::vector<std::string> closeAlerts() {
+        return closeAlertsInTurn(driver_);
+    }
+
+    // One step of a row: "hold MOD" (the next request of that operation is served at once and
+    // its reply held), "release N" (the held reply N, 0 the oldest, comes), "reappear" (another
+    // screen covers the employees and goes: a market load), "work", "gift film", "gift tip",
+    // "fawn" and "freedom" (the person's orders).
+    void step(const std::string& what) {
+        SCOPED_TRACE(what);
+        std::istringstream words(what);
+        std::string verb, arg;
+        words >> verb >> arg;
+        if (verb == "hold") {
+            sandbox_->holdNext("employ", arg);
+            ++held_;
+            return;
+        }
+        if (verb == "release") {
+            ASSERT_TRUE(server().releaseOneHeld(static_cast<std::size_t>(std::stoi(arg))));
+            --held_;
+        } else {
+            const auto shown = closeAlerts();
+            alerts_.insert(alerts_.end(), shown.begin(), shown.end());
+            order(verb, arg);
+        }
+        ASSERT_TRUE(waitFor([&] { return server().heldCount() == held_; }));
+        ASSERT_TRUE(settle());
+        driver_.advance(0.5);
+    }
+    void order(const std::string& verb, const std::string& arg) {
+        if (verb == "reappear") {
+            nav_->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+            driver_.settle();
+            nav_->popViewController(false);
+        } else if (verb == "work") {
+            ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 0));
+            ASSERT_TRUE(driver_.tap(cell(kIdleRow)->isWorkBtn()));
+            ASSERT_TRUE(driver_.tap("去歌厅卖唱"));
+        } else if (verb == "gift") {
+            ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 0));
+            ASSERT_TRUE(driver_.tap(cell(kIdleRow)->isPriceBtn()));
+            ASSERT_TRUE(driver_.tap(arg == "film" ? "带职员去看电影(消耗3个特萨罗)" : "给职员小费(消耗2个特萨罗)"));
+        } else if (verb == "fawn") {
+            ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 1));
+            ASSERT_TRUE(driver_.tap("讨好"));
+            ASSERT_TRUE(driver_.tap("给老板暖床"));
+            // The panel stays until the answer: a touch beside its choices closes it.
+            ASSERT_TRUE(driver_.tapIn(screen_->workView(), {5, 5}));
+        } else if (verb == "freedom") {
+            ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 1));
+            ASSERT_TRUE(driver_.tap("赎身"));
+            driver_.advance(0.5);
+            ASSERT_TRUE(driver_.tap("确定"));
+        } else {
+            FAIL() << "no such step";
+        }
+    }
+
+    std::unique_ptr<sandbox::SandboxServer> sandbox_;
+    std::shared_ptr<platform::ui::NavigationController> nav_;
+    std::shared_ptr<MyEmployeeViewController> screen_;
+    std::size_t held_ = 0;
+    std::vector<std::string> alerts_;
+};
+
+std::vector<std::string> employeeAlertsThen(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::vector<std::string> kWorkAlerts = {"提示|您的职员的牺牲奉献让您的身价增长了5个特萨罗哦~",
+                                              "提示|呦~主人真是幸运，您的职员身价增长了3个特萨罗哦~"};
+const std::vector<std::string> kFilm = {"提示|看完电影，你的长工充分感觉到了老板的慷慨，充分的休息后，你的长工身价涨了4个特萨罗。"};
+const std::vector<std::string> kTip = {"提示|长工拿着你给的小费，感激涕零，身价涨了2个特萨罗。"};
+const std::vector<std::string> kFawn = {"提示|给主人暖暖床，慷慨的老板一高兴，你得到了8个特萨罗。身价提升4个特萨罗。"};
+const std::vector<std::string> kFreed = {"提示|赎身成功！"};
+
+// One order of arrival: the steps that make it and the alerts the answers show, in order.
+struct Arrival {
+    const char* name;
+    std::vector<std::string> steps;
+    std::vector<std::string> alerts;
+};
+
+class SandboxEmployeesArrivalTest : public SandboxEmployeesTest, public ::testing::WithParamInterface<Arrival> {};
+
+const Arrival kArrivals[] = {
+    {"LoadServedBeforeWorkAnsweredAfterIt", {"hold getemployee", "reappear", "work", "release 0"}, kWorkAlerts},
+    {"LoadServedAfterWorkAnsweredBeforeIt", {"hold work", "work", "reappear", "release 0"}, kWorkAlerts},
+    {"LoadThenWorkBothLateLoadAnsweredFirst",
+     {"hold getemployee", "reappear", "hold work", "work", "release 0", "release 0"}, kWorkAlerts},
+    {"LoadThenWorkBothLateWorkAnsweredFirst",
+     {"hold getemployee", "reappear", "hold work", "work", "release 1", "release 0"}, kWorkAlerts},
+    {"WorkThenLoadBothLateLoadAnsweredFirst",
+     {"hold work", "work", "hold getemployee", "reappear", "release 1", "release 0"}, kWorkAlerts},
+    {"TwoGiftsAnsweredInTheOrderSent",
+     {"hold pacify", "gift film", "hold pacify", "gift tip", "release 0", "release 0"}, employeeAlertsThen(kFilm, kTip)},
+    {"TwoGiftsAnsweredTheOtherWayRound",
+     {"hold pacify", "gift film", "hold pacify", "gift tip", "release 1", "release 0"}, employeeAlertsThen(kTip, kFilm)},
+    {"GiftAnsweredAfterALoadServedBeforeIt", {"hold getemployee", "reappear", "gift film", "release 0"}, kFilm},
+    {"GiftAnsweredAfterALoadServedAfterIt", {"hold pacify", "gift tip", "reappear", "release 0"}, kTip},
+    {"FawnAnsweredAfterALoadServedBeforeIt", {"hold getemployee", "reappear", "fawn", "release 0"}, kFawn},
+    {"FawnAnsweredAfterALoadServedAfterIt", {"hold softsoap", "fawn", "reappear", "release 0"}, kFawn},
+    {"FreedomAnsweredBetweenAWorkOrderAndItsAnswer", {"hold work", "work", "freedom", "release 0"},
+     employeeAlertsThen(kFreed, kWorkAlerts)},
+    {"FreedomAnsweredAfterAWorkOrderAnsweredWhileItWasOut", {"hold redeem", "freedom", "work", "release 0"},
+     employeeAlertsThen(kWorkAlerts, kFreed)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, SandboxEmployeesArrivalTest, ::testing::ValuesIn(kArrivals),
+                         [](const ::testing::TestParamInfo<Arrival>& info) { return std::string(info.param.name); });
+
+// Once all answers have come: the header, the employee and the freedom dialog are the sandbox's,
+// each answer having shown its alerts once.
+TEST_P(SandboxEmployeesArrivalTest, TheScreenEndsWithTheSandboxsFigures) {
+    const auto& row = GetParam();
+    open();
+    for (const auto& s : row.steps) step(s);
+    ASSERT_EQ(server().heldCount(), 0u);
+    ASSERT_TRUE(settle());
+    driver_.advance(0.5);
+    EXPECT_EQ(employeeAlertsThen(alerts_, closeAlerts()), row.alerts);
+
+    const auto me = sandbox_->member(kMe);
+    ASSERT_TRUE(me);
+    const std::string worth = std::to_string(me->worth);
+    EXPECT_EQ(label("priceText"), worth);
+    EXPECT_EQ(label("ourcropText"), std::to_string(me->fruit.usable));
+    ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 0));
+    EXPECT_EQ(cell(kIdleRow)->priceLabel()->text(), "身价：" + std::to_string(sandbox_->worthOf(kIdleEmployee)));
+    ASSERT_EQ(me->staff.at(kIdleRow).userId, kIdleEmployee);
+    const bool working = me->staff.at(kIdleRow).state == "1";
+    EXPECT_EQ(cell(kIdleRow)->isWorkBtn()->backgroundImage(0),
+              platform::ui::Image::named(working ? "square_iswork_nobg" : "square_iswork_yesbg"));
+    ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 1));
+    if (me->boss.empty()) {
+        EXPECT_TRUE(driver_.isShowing("您还未被任何人雇佣。"));
+        return;
+    }
+    // The dialog names the worth the sandbox holds, and that is what buying freedom takes.
+    ASSERT_TRUE(driver_.tap("赎身"));
+    driver_.advance(0.5);
+    EXPECT_TRUE(driver_.isShowing("你现在身价是" + worth));
+    ASSERT_TRUE(driver_.tap("确定"));
+    ASSERT_TRUE(settle());
+    driver_.advance(0.5);
+    EXPECT_EQ(closeAlerts(), kFreed);
+    EXPECT_EQ(sandbox_->member(kMe)->fruit.usable, me->fruit.usable - me->worth);
+}
+
+}  // namespace
