@@ -23,8 +23,7 @@
 namespace {
 
 constexpr const char* kMe = sandbox::SandboxServer::kDemoUserId;
-// The demo member's idle employee, the grid's third.
-constexpr const char* kIdleEmployee = "100021";
+// The row of the demo member's idle employee, the grid's third.
 constexpr int kIdleRow = 2;
 
 // The own employees against the sandbox, its replies held on their way and let go one by one:
@@ -73,7 +72,7 @@ protected:
     // One step of a row: "hold MOD" (the next request of that operation is served at once and
     // its reply held), "release N" (the held reply N, 0 the oldest, comes), "reappear" (another
     // screen covers the employees and goes: a market load), "work", "gift film", "gift tip",
-    // "fawn" and "freedom" (the person's orders).
+    // "guard", "fire", "fawn" and "freedom" (the person's orders).
     void step(const std::string& what) {
         SCOPED_TRACE(what);
         std::istringstream words(what);
@@ -109,6 +108,12 @@ protected:
             ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 0));
             ASSERT_TRUE(driver_.tap(cell(kIdleRow)->isPriceBtn()));
             ASSERT_TRUE(driver_.tap(arg == "film" ? "带职员去看电影(消耗3个特萨罗)" : "给职员小费(消耗2个特萨罗)"));
+        } else if (verb == "guard" || verb == "fire") {
+            ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 0));
+            auto* c = cell(kIdleRow);
+            ASSERT_TRUE(driver_.tap(verb == "guard" ? c->isLookBtn() : c->fireBtn()));
+            driver_.advance(0.5);
+            ASSERT_TRUE(driver_.tap("确定"));
         } else if (verb == "fawn") {
             ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 1));
             ASSERT_TRUE(driver_.tap("讨好"));
@@ -143,6 +148,8 @@ const std::vector<std::string> kFilm = {"提示|看完电影，你的长工充�
 const std::vector<std::string> kTip = {"提示|长工拿着你给的小费，感激涕零，身价涨了2个特萨罗。"};
 const std::vector<std::string> kFawn = {"提示|给主人暖暖床，慷慨的老板一高兴，你得到了8个特萨罗。身价提升4个特萨罗。"};
 const std::vector<std::string> kFreed = {"提示|赎身成功！"};
+const std::vector<std::string> kGuarding = {"提示|已派送该员工看护果园。"};
+const std::vector<std::string> kFired = {"提示|解雇成功"};
 
 // One order of arrival: the steps that make it and the alerts the answers show, in order.
 struct Arrival {
@@ -168,6 +175,8 @@ const Arrival kArrivals[] = {
      {"hold pacify", "gift film", "hold pacify", "gift tip", "release 1", "release 0"}, employeeAlertsThen(kTip, kFilm)},
     {"GiftAnsweredAfterALoadServedBeforeIt", {"hold getemployee", "reappear", "gift film", "release 0"}, kFilm},
     {"GiftAnsweredAfterALoadServedAfterIt", {"hold pacify", "gift tip", "reappear", "release 0"}, kTip},
+    {"GuardAnsweredAfterALoadServedBeforeIt", {"hold getemployee", "reappear", "guard", "release 0"}, kGuarding},
+    {"FireAnsweredAfterALoadServedBeforeIt", {"hold getemployee", "reappear", "fire", "release 0"}, kFired},
     {"FawnAnsweredAfterALoadServedBeforeIt", {"hold getemployee", "reappear", "fawn", "release 0"}, kFawn},
     {"FawnAnsweredAfterALoadServedAfterIt", {"hold softsoap", "fawn", "reappear", "release 0"}, kFawn},
     {"FreedomAnsweredBetweenAWorkOrderAndItsAnswer", {"hold work", "work", "freedom", "release 0"},
@@ -179,7 +188,7 @@ const Arrival kArrivals[] = {
 INSTANTIATE_TEST_SUITE_P(Arrivals, SandboxEmployeesArrivalTest, ::testing::ValuesIn(kArrivals),
                          [](const ::testing::TestParamInfo<Arrival>& info) { return std::string(info.param.name); });
 
-// Once all answers have come: the header, the employee and the freedom dialog are the sandbox's,
+// Once all answers have come: the header, the employees and the freedom dialog are the sandbox's,
 // each answer having shown its alerts once.
 TEST_P(SandboxEmployeesArrivalTest, TheScreenEndsWithTheSandboxsFigures) {
     const auto& row = GetParam();
@@ -196,11 +205,20 @@ TEST_P(SandboxEmployeesArrivalTest, TheScreenEndsWithTheSandboxsFigures) {
     EXPECT_EQ(label("priceText"), worth);
     EXPECT_EQ(label("ourcropText"), std::to_string(me->fruit.usable));
     ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 0));
-    EXPECT_EQ(cell(kIdleRow)->priceLabel()->text(), "身价：" + std::to_string(sandbox_->worthOf(kIdleEmployee)));
-    ASSERT_EQ(me->staff.at(kIdleRow).userId, kIdleEmployee);
-    const bool working = me->staff.at(kIdleRow).state == "1";
-    EXPECT_EQ(cell(kIdleRow)->isWorkBtn()->backgroundImage(0),
-              platform::ui::Image::named(working ? "square_iswork_nobg" : "square_iswork_yesbg"));
+    // The grid lists the sandbox's staff, each with its worth and state.
+    ASSERT_EQ(screen_->collectionViewNumberOfItemsInSection(*screen_->myWorkerView(), 0),
+              static_cast<int>(me->staff.size()));
+    for (std::size_t row = 0; row < me->staff.size(); ++row) {
+        const auto& employee = me->staff[row];
+        SCOPED_TRACE(employee.userId);
+        auto* c = cell(static_cast<int>(row));
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->priceLabel()->text(), "身价：" + std::to_string(sandbox_->worthOf(employee.userId)));
+        EXPECT_EQ(c->isWorkBtn()->backgroundImage(0),
+                  platform::ui::Image::named(employee.state == "1" ? "square_iswork_nobg" : "square_iswork_yesbg"));
+        EXPECT_EQ(c->isLookBtn()->backgroundImage(0),
+                  platform::ui::Image::named(employee.state == "2" ? "square_islook_nobg" : "square_islook_yesbg"));
+    }
     ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 1));
     if (me->boss.empty()) {
         EXPECT_TRUE(driver_.isShowing("您还未被任何人雇佣。"));

@@ -54,7 +54,11 @@ public:
         case Method::FawnOnBossWithResultBody:
         case Method::FawnOnBossFailed:
         case Method::BuyFreedomWithResultBody:
-        case Method::BuyFreedomFailed: return true;
+        case Method::BuyFreedomFailed:
+        case Method::FireWithResultBody:
+        case Method::FireFailed:
+        case Method::ToTakeCareOfOrchardWithResultBody:
+        case Method::ToTakeCareOfOrchardFailed: return true;
         default: return false;
         }
     }
@@ -70,12 +74,20 @@ public:
     void buyFreedomWithResultBody(const nlohmann::json& body) override {
         answered(&MyEmployeeViewController::freedomAnswered, body, {});
     }
+    void fireWithResultBody(const nlohmann::json& body) override {
+        answered(&MyEmployeeViewController::fireAnswered, body, {});
+    }
+    void toTakeCareOfOrchardWithResultBody(const nlohmann::json& body) override {
+        answered(&MyEmployeeViewController::guardAnswered, body, {});
+    }
     void distributeWorkFailed() override { failed(); }
     void appeaseFailed() override { failed(); }
     void fawnOnBossFailed() override { failed(); }
     void buyFreedomFailed() override { failed(); }
+    void fireFailed() override { failed(&MyEmployeeViewController::fireOrderFailed); }
+    void toTakeCareOfOrchardFailed() override { failed(); }
 
-    const std::shared_ptr<TSREmployeeElement> employee;   // null for a fawn or a freedom
+    const std::shared_ptr<TSREmployeeElement> employee;   // null for a fawn, a freedom, a fire or a guard
     // The market load the shared record held when the order went out.
     const int loadHeld;
     // Figures the server sent after the order went out may hold its change already: a market
@@ -89,11 +101,11 @@ private:
     void answered(OrderAnswer answer, const nlohmann::json& body, const std::string& actionType) {
         if (auto screen = screen_.lock()) screen->settle(*this, answer, body, actionType);
     }
-    void failed() {
+    void failed(void (MyEmployeeViewController::*told)() = &MyEmployeeViewController::orderFailed) {
         auto screen = screen_.lock();
         if (!screen) return;
         const auto kept = screen->takeOrder(*this);
-        screen->orderFailed();
+        ((*screen).*told)();
     }
 
     std::weak_ptr<MyEmployeeViewController> screen_;
@@ -129,10 +141,10 @@ void MyEmployeeViewController::viewWillAppear(bool animated) {
 void MyEmployeeViewController::viewWillDisappear(bool animated) {
     TSRBaseViewController2::viewWillDisappear(animated);
     visible_ = false;
-    // The loads, fire and guard answers that come while covered reach nobody here (the request
-    // object still keeps the shared market up to date); those that come after the return are
-    // heard again. The work, gift, fawn and freedom orders are settled whenever answered, their
-    // alerts shown only while the screen is visible (Order).
+    // The loads that come while covered reach nobody here (the request object still keeps the
+    // shared market up to date); those that come after the return are heard again. The orders
+    // (work, gift, fawn, freedom, fire, guard) are settled whenever answered, their alerts shown
+    // only while the screen is visible (Order).
     httpManager_->setDelegate(nullptr);
     platform::services::AnalyticsClient::shared().endPage(kPageName);
 }
@@ -238,11 +250,7 @@ bool MyEmployeeViewController::respondsTo(TSRSquareHttpRequestDelegate::Method m
     case Method::LoadLongtermEmployeeMarketInfoWithResultBody:
     case Method::LoadLongtermEmployeeMarketInfoFailed:
     case Method::LoadUserListToHireWithEmployeeList:
-    case Method::LoadUserListToHireFailed:
-    case Method::ToTakeCareOfOrchardWithResultBody:
-    case Method::ToTakeCareOfOrchardFailed:
-    case Method::FireWithResultBody:
-    case Method::FireFailed: return true;
+    case Method::LoadUserListToHireFailed: return true;
     default: return false;
     }
 }
@@ -531,9 +539,10 @@ void MyEmployeeViewController::isLookBtnClickWithElement(const std::shared_ptr<T
     dialog->setRightBlock([weak, employee] {
         auto me = weak.lock();
         if (!me) return;
-        me->httpManager_->toTakeCareOfOrchardWithUserId(TSRSystemInfoTool::getUserId(),
-                                                        TSRSystemInfoTool::getUserNickName(),
-                                                        employee->userId.value_or(""));
+        me->sendOrder(employee, [&](TSRSquareHttpRequest& request) {
+            request.toTakeCareOfOrchardWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(),
+                                                  employee->userId.value_or(""));
+        });
         me->myWorkerView_->reloadData();
     });
 }
@@ -550,8 +559,11 @@ void MyEmployeeViewController::btnClick(platform::ui::Button& sender) {
         auto me = weak.lock();
         if (!me || !me->employeeElement_) return;
         reportEvent("tsr_longtermEmployeeMarketInfo_fire");
-        me->httpManager_->fireWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(),
-                                         me->employeeElement_->userId.value_or(""));
+        const auto employee = me->employeeElement_;
+        me->sendOrder(employee, [&](TSRSquareHttpRequest& request) {
+            request.fireWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(),
+                                   employee->userId.value_or(""));
+        });
     });
 }
 
@@ -610,22 +622,21 @@ void MyEmployeeViewController::giftAnswered(const Order& order, const nlohmann::
     tell(gift->successText);
 }
 
-void MyEmployeeViewController::toTakeCareOfOrchardWithResultBody(const nlohmann::json& body) {
+// The request object has sent the guard to the orchard, or taken the fired employee off the
+// shared list; a load served before the order and answered after it is not taken (settle).
+void MyEmployeeViewController::guardAnswered(const Order&, const nlohmann::json& body, const std::string&) {
     myWorkerView_->reloadData();
     const int code = replyCodeValue(body);
     const auto text = EmployeeRules::guardReplyText(code);
     if (text.empty()) return;
-    alert(text);
+    tell(text);
     if (code == 0) myWorkerView_->reloadData();
 }
 
-void MyEmployeeViewController::toTakeCareOfOrchardFailed() { orderFailed(); }
-
-void MyEmployeeViewController::fireWithResultBody(const nlohmann::json& body) {
+void MyEmployeeViewController::fireAnswered(const Order&, const nlohmann::json& body, const std::string&) {
     myWorkerView_->reloadData();
     showHeaderCounts();
-    const auto text = EmployeeRules::fireReplyText(replyCodeValue(body));
-    if (!text.empty()) alert(text);
+    tell(EmployeeRules::fireReplyText(replyCodeValue(body)));
 }
 
-void MyEmployeeViewController::fireFailed() { alert(EmployeeRules::kServerFault); }
+void MyEmployeeViewController::fireOrderFailed() { tell(EmployeeRules::kServerFault); }

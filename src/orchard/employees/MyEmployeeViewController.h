@@ -61,10 +61,6 @@ public:
     void loadLongtermEmployeeMarketInfoFailed() override;
     void loadUserListToHireWithEmployeeList(const TSREmployeeList& employeeList) override;
     void loadUserListToHireFailed() override;
-    void toTakeCareOfOrchardWithResultBody(const nlohmann::json& body) override;
-    void toTakeCareOfOrchardFailed() override;
-    void fireWithResultBody(const nlohmann::json& body) override;
-    void fireFailed() override;
 
     // The grid.
     int collectionViewNumberOfItemsInSection(platform::ui::CollectionView& view, int section) override;
@@ -101,7 +97,7 @@ public:
     const std::vector<std::shared_ptr<TSREmployeeElement>>& toHireList() const { return toHireList_; }
 
 private:
-    // A work, gift, fawn or freedom order, answered with what it was for: the employee it names
+    // A work, gift, fawn, freedom, fire or guard order, answered with what it was for: the employee it names
     // and what the server sent while it was out (MyEmployeeViewController.cpp).
     class Order;
     using OrderAnswer = void (MyEmployeeViewController::*)(const Order&, const nlohmann::json&, const std::string&);
@@ -126,6 +122,9 @@ private:
     void giftAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
     void fawnAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
     void freedomAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
+    void guardAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
+    void fireAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
+    void fireOrderFailed();
     // The employee of the row a button's tag names, or null.
     std::shared_ptr<TSREmployeeElement> employeeAt(int row) const;
     // A choice panel over the screen (the overlay becomes workView) with one button per title,
@@ -159,7 +158,7 @@ private:
     std::shared_ptr<platform::ui::View> bossView_;
     std::shared_ptr<platform::ui::View> workView_;
     std::vector<std::shared_ptr<workBtn>> choiceButtons_;
-    // The work, gift, fawn and freedom orders still unanswered.
+    // The orders still unanswered.
     std::vector<std::shared_ptr<Order>> orders_;
     // From viewWillAppear to viewWillDisappear.
     bool visible_ = false;
