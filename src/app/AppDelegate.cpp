@@ -27,6 +27,10 @@
 
 namespace {
 
+// The switches a first start (or an upgrade) turns on.
+constexpr const char* kFirstStartSwitches[] = {"system_message_prompt_flag", "sarolet_voice_playBack_mode",
+                                               "system_vibrate_flag"};
+
 using Triple = std::array<int, 3>;
 
 Triple versionTriple(const std::optional<std::string>& version) {
@@ -109,9 +113,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::ui::Applica
         // an upgrade: Documents stays as it is, and with the session unknown the login screen
         // comes (the person is told of the file). The switches a first start sets are read this
         // run and kept only for keys the file turns out not to hold.
-        defaults.setIfAbsent("system_message_prompt_flag", true);
-        defaults.setIfAbsent("sarolet_voice_playBack_mode", true);
-        defaults.setIfAbsent("system_vibrate_flag", true);
+        for (const char* key : kFirstStartSwitches) defaults.setIfAbsent(key, true);
         showLoginScreen();
     } else if (isUpgradeLaunchingWithVersionBeforeUpgrade(before, current)) {
         analysisCopyProcessing();
@@ -119,9 +121,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::ui::Applica
         window_->setRootViewController(std::make_shared<IWNewfeatureViewController>());
         defaults.setString("client_version_before_upgrade", current);
         (void)defaults.synchronize();
-        defaults.setBool("system_message_prompt_flag", true);
-        defaults.setBool("sarolet_voice_playBack_mode", true);
-        defaults.setBool("system_vibrate_flag", true);
+        for (const char* key : kFirstStartSwitches) defaults.setBool(key, true);
     } else {
         const auto status = defaults.string("login_status");
         if (defaults.has("login_userId") && status && !status->empty() && *status != "0" &&
