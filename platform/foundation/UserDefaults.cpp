@@ -45,7 +45,9 @@ UserDefaults::UserDefaults(std::filesystem::path file)
 UserDefaults::~UserDefaults() = default;
 
 void UserDefaults::load() {
-    (void)kept_.read([this](const Json& document, std::vector<std::string>&) { values_ = document; }, "starting empty");
+    const auto found =
+        kept_.read([this](const Json& document, std::vector<std::string>&) { values_ = document; }, "starting empty");
+    damagedAtStart_ = found == KeptFile::Found::Damaged;
     if (kept_.unread()) unreadChanges_ = Json::object();
 }
 
@@ -146,6 +148,11 @@ void UserDefaults::setIfAbsent(const std::string& key, Json value) {
 bool UserDefaults::unread() const {
     std::lock_guard l(m_);
     return unreadChanges_.has_value();
+}
+
+bool UserDefaults::damagedAtStart() const {
+    std::lock_guard l(m_);
+    return damagedAtStart_;
 }
 
 bool UserDefaults::hasUnsavedChanges() const {

@@ -69,6 +69,9 @@ public:
     bool hasUnsavedChanges() const;
     // Whether the file is there and has not yet been read: nothing it holds is known.
     bool unread() const;
+    // Whether the file found when the store opened was damaged (set aside, or held in place when
+    // that failed): what it held is lost to this run, though it shows an earlier one.
+    bool damagedAtStart() const;
 
 private:
     void load();
@@ -85,6 +88,7 @@ private:
     std::optional<nlohmann::json> unreadChanges_;
     // While the file could not be read: values set unless it holds them (setIfAbsent).
     nlohmann::json unreadFallbacks_ = nlohmann::json::object();
+    bool damagedAtStart_ = false;
     bool dirty_ = false;
     bool writeScheduled_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);   // posted writes check it first

@@ -70,17 +70,31 @@ std::string folderKey(const std::filesystem::path& folder) {
     return (ec ? folder : canonical).lexically_normal().string();
 }
 
-// The owner-only file's secrets; a damaged file is set aside (its secrets are lost, as a reset
-// keyring loses them) and none are left. One that could not be read (a passing fault, such as too
-// many open files), or could not be set aside, is an error: nothing is written over it.
+// The owner-only file's secrets. A damaged file (not a JSON object, or holding a secret that is
+// not text) is set aside and one log line names the copy; the secrets it held as text are kept
+// and written back in its place, so that a damaged one never takes them with it (when that write
+// fails they stay in the copy alone, and the log says so). One that could not be read (a passing
+// fault, such as too many open files), or could not be set aside, is an error: nothing is
+// written over it.
 Result<nlohmann::json> readFile(KeptFile& kept) {
     nlohmann::json secrets = nlohmann::json::object();
-    const auto found = kept.read([&](const Json& document, std::vector<std::string>&) { secrets = document; },
-                                 "the secrets it held are gone");
+    const auto found = kept.read(
+        [&](const Json& document, std::vector<std::string>& damage) {
+            for (const auto& [name, value] : document.items()) {
+                if (value.is_string()) secrets[name] = value;
+                else damage.push_back(name + " is not text");
+            }
+        },
+        "what could not be read of it is gone");
     if (found == KeptFile::Found::Unread)
         return Error(ErrorCode::IoError, kept.path().string() + " could not be read");
     if (found == KeptFile::Found::Damaged && kept.setAside().empty())
         return Error(ErrorCode::IoError, "the damaged " + kept.path().string() + " could not be set aside");
+    if (found == KeptFile::Found::Damaged && !secrets.empty()) {
+        if (auto written = kept.write(secrets.dump(), files::Access::OwnerOnly); !written)
+            logLine("secrets", "the secrets of " + kept.path().string() + " that could be read are kept in " +
+                                   kept.setAside().filename().string() + " alone: " + written.error().message);
+    }
     return secrets;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
+#include "platform/services/ImError.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -108,17 +109,12 @@ std::optional<std::pair<const char*, platform::ui::MessageBarStyle>> editpwdMess
     }
 }
 
-void loginToInstantMessaging() {
-    // Only the password the member login stored: never a built-in one.
-    auto password = TSRSystemInfoTool::storedUserEPwd();
-    if (!password || password->empty()) {
-        Prompts::showUntitledAlert(AppStrings::text("login.fail"));
-        return;
-    }
+namespace {
+
+void logInAs(const std::string& member, const std::string& password) {
     auto& chat = platform::im::ImClient::shared().chatManager();
     chat.asyncLoginWithUsername(
-        TSRSystemInfoTool::getUserId(), *password,
-        [](const nlohmann::json& info, const std::optional<platform::Error>& error) {
+        member, password, [](const nlohmann::json& info, const std::optional<platform::Error>& error) {
             if (!error && !info.is_null()) {
                 auto& chat = platform::im::ImClient::shared().chatManager();
                 chat.setIsAutoLoginEnabled(true);
@@ -127,6 +123,35 @@ void loginToInstantMessaging() {
                 return;
             }
             Prompts::showUntitledAlert(imLoginErrorText(error ? error->status : 0, error ? error->message : std::string()));
+        });
+}
+
+}  // namespace
+
+void loginToInstantMessaging() {
+    // Only the password the member login stored: never a built-in one.
+    auto password = TSRSystemInfoTool::storedUserEPwd();
+    if (!password || password->empty()) {
+        Prompts::showUntitledAlert(AppStrings::text("login.fail"));
+        return;
+    }
+    auto& chat = platform::im::ImClient::shared().chatManager();
+    const std::string member = TSRSystemInfoTool::getUserId();
+    if (chat.username().empty() || (chat.username() == member && !chat.isSessionEnded())) {
+        logInAs(member, *password);
+        return;
+    }
+    // The IM client holds another account's session (an automatic login the defaults did not
+    // name) or one the service has ended: it is logged off first (the device's push token with
+    // it), so that the login is this member's whole. A log-off refused leaves that session as it
+    // was, and this member not logged in.
+    chat.asyncLogoffWithUnbindDeviceToken(
+        true, [member, password = *password](const nlohmann::json&, const std::optional<platform::Error>& error) {
+            if (error && error->status != platform::im::kImErrorNotLoggedIn) {
+                Prompts::showUntitledAlert(imLoginErrorText(error->status, error->message));
+                return;
+            }
+            logInAs(member, password);
         });
 }
 

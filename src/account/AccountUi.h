@@ -50,8 +50,9 @@ std::shared_ptr<TSRUITextField> passwordField(double y, const char* placeholder,
 std::optional<std::pair<const char*, platform::ui::MessageBarStyle>> editpwdMessage(const nlohmann::json& body);
 
 // The second stage of a login: the instant-messaging login with the session that the member
-// login has just stored. On success automatic login goes on, "loginStateChange" is posted with
-// YES and the client's local data is imported; otherwise an untitled alert says why.
+// login has just stored. A session the IM client holds for another account (or one the service
+// has ended) is logged off first. On success automatic login goes on, "loginStateChange" is
+// posted with YES and the client's local data is imported; otherwise an untitled alert says why.
 void loginToInstantMessaging();
 // The end of a logout the member asked for, once the instant-messaging client has logged off:
 // nothing may log this device in again by itself, the secrets of the session do not outlive it,

@@ -24,6 +24,8 @@
 
 #include <any>
 #include <array>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -38,6 +40,16 @@ Triple versionTriple(const std::optional<std::string>& version) {
     const auto parts = platform::text::split(*version, ".");
     if (parts.size() != 3) return {0, 0, 0};
     return {platform::text::intValue(parts[0]), platform::text::intValue(parts[1]), platform::text::intValue(parts[2])};
+}
+
+// The member the defaults name as logged in: the stored user id, with a login status neither
+// empty nor "0".
+std::optional<std::string> loggedInMember() {
+    auto& defaults = platform::UserDefaults::standard();
+    const auto status = defaults.string("login_status");
+    const auto userId = defaults.string("login_userId");
+    if (!userId || userId->empty() || !status || status->empty() || *status == "0") return std::nullopt;
+    return userId;
 }
 
 bool boolOf(const std::any& value) {
@@ -108,12 +120,15 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::ui::Applica
     TSRSystemInfoTool::moveUserEPwdToSecretStore();
     const auto before = defaults.string("client_version_before_upgrade");
     const std::string current = TSRSystemInfoTool::getClientVersion();
-    if (defaults.unread()) {
-        // A defaults file that is there but cannot be read is neither a first installation nor
-        // an upgrade: Documents stays as it is, and with the session unknown the login screen
-        // comes (the person is told of the file). The switches a first start sets are read this
-        // run and kept only for keys the file turns out not to hold.
+    if (defaults.unread() || defaults.damagedAtStart()) {
+        // A defaults file that is there but cannot be read, or that was found damaged and kept
+        // aside, is neither a first installation nor an upgrade: the file (or its copy) and the
+        // data folder show an earlier one. Documents stays as it is, and with the session unknown
+        // the login screen comes (the person is told of a file that cannot be read). The switches
+        // a first start sets, and the version running, are kept only for keys the file turns out
+        // not to hold (a damaged file holds none: what it held is lost to this run).
         for (const char* key : kFirstStartSwitches) defaults.setIfAbsent(key, true);
+        defaults.setIfAbsent("client_version_before_upgrade", current);
         showLoginScreen();
     } else if (isUpgradeLaunchingWithVersionBeforeUpgrade(before, current)) {
         analysisCopyProcessing();
@@ -161,10 +176,17 @@ void AppDelegate::showLoginScreen() {
 }
 
 void AppDelegate::loginStateChange(const platform::Notification* notification) {
-    const bool autoLogin = platform::im::ImClient::shared().chatManager().isAutoLoginEnabled();
+    auto& chat = platform::im::ImClient::shared().chatManager();
+    const bool autoLogin = chat.isAutoLoginEnabled();
     const bool loggedIn = notification && boolOf(notification->value);
     if (!window_) return;
-    if (autoLogin || loggedIn) {
+    // The tabs are the person's: they open, and stay, only while the IM session's account is the
+    // member the defaults name as logged in. An automatic login of another account (one the
+    // defaults do not name, or defaults that name nobody) brings the login screen, and nothing is
+    // shown or stored as anyone.
+    const auto member = loggedInMember();
+    const bool sessionIsTheMembers = member && chat.username() == *member;
+    if ((autoLogin || loggedIn) && sessionIsTheMembers) {
         if (!mainController_) {
             mainController_ = TSRTabBarViewController::create();
             mainController_->networkChanged(connectionState_);

@@ -7,6 +7,11 @@
 
 #include "platform/foundation/NotificationCenter.h"
 
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
 using platform::testing::FixtureReply;
 
 namespace {
@@ -159,6 +164,48 @@ TEST_F(LoginScreensTest, InstantMessagingFailuresShowWhyAndKeepTheMemberOut) {
     EXPECT_TRUE(switches_.empty());
     EXPECT_FALSE(platform::im::ImClient::shared().chatManager().isAutoLoginEnabled());
     EXPECT_EQ(defaults().string("login_status"), "1");   // the member stage stays stored
+}
+
+// The IM client holds an earlier member's session (an automatic login the defaults did not name):
+// a login as another member logs it off first and goes through whole as that member, or, when the
+// log-off is refused, fails and leaves the earlier session as it was.
+TEST_F(LoginScreensTest, ALoginAsAnotherMemberEndsTheEarlierSessionFirstOrLeavesItAsItWas) {
+    ASSERT_TRUE(bed_.login("friend", "friend"));
+    ASSERT_TRUE(bed_.service().createAccount("100200", "earlier"));
+    ASSERT_TRUE(bed_.service().createAccount("100201", "impw"));
+    auto& chat = platform::im::ImClient::shared().chatManager();
+    bool done = false;
+    chat.asyncLoginWithUsername("100200", "earlier", [&](const nlohmann::json&, const auto&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    chat.setIsAutoLoginEnabled(true);
+    showAccount();
+
+    bed_.service().failNextLogoff(1010, "不让退出");
+    reply("member", "login", {{"resultCode", "0"}, {"userId", "100201"}, {"ePwd", "impw"}});
+    accountLogin("100201", "secret");
+    ASSERT_TRUE(waitFor([&] { return driver_.alert().has_value(); }));
+    EXPECT_EQ(driver_.alert()->message, AppStrings::text("login.fail"));
+    driver_.tapAlertButton("OK");
+    EXPECT_TRUE(switches_.empty());
+    EXPECT_EQ(chat.username(), "100200");
+    EXPECT_TRUE(chat.isLoggedIn());
+    EXPECT_TRUE(chat.isAutoLoginEnabled());
+
+    reply("member", "login", {{"resultCode", "0"}, {"userId", "100201"}, {"ePwd", "impw"}});
+    accountLogin("100201", "secret");
+    ASSERT_TRUE(waitFor([&] { return !switches_.empty(); }));
+    EXPECT_EQ(switches_, std::vector<bool>{true});
+    EXPECT_EQ(chat.username(), "100201");
+    EXPECT_TRUE(chat.isAutoLoginEnabled());
+    // The earlier member's messages no longer reach this device.
+    bed_.sendText("friend", "100200", "给一百二百的");
+    bed_.sendText("friend", "100201", "给一百二百零一的");
+    bed_.settle();
+    driver_.settle();
+    std::vector<std::string> received;
+    for (const auto& m : chat.conversationForChatter("friend", false)->loadNumbersOfMessages(10, std::numeric_limits<std::int64_t>::max()))
+        received.push_back(m->messageBodies().front()->text());
+    EXPECT_EQ(received, std::vector<std::string>{"给一百二百零一的"});
 }
 
 TEST_F(LoginScreensTest, TheAddressBookGoesUpOnlyForAStoredMemberUntilTheFlagIsSet) {

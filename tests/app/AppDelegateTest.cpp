@@ -11,14 +11,30 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/testing/MainLoopTest.h"
+#include "platform/testing/ResourceLimit.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace {
 
-class AppDelegateTest : public AppUiTest {};
+class AppDelegateTest : public AppUiTest {
+protected:
+    // The shared IM client logged in as `account`, automatic login on, as a member's login
+    // leaves it.
+    void openImSession(const std::string& account) {
+        (void)bed_.service().createAccount(account, "pw");
+        bool done = false;
+        auto& chat = platform::im::ImClient::shared().chatManager();
+        chat.asyncLoginWithUsername(account, "pw", [&](const nlohmann::json&, const auto&) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        ASSERT_EQ(chat.username(), account);
+        chat.setIsAutoLoginEnabled(true);
+    }
+};
 
 struct VersionCase {
     std::optional<std::string> stored;
@@ -85,6 +101,7 @@ TEST_F(AppDelegateTest, TheRootFollowsTheStoredSessionAndAutomaticLogin) {
         {"no status", std::nullopt, true, true, false},
         {"no IM password", "1", false, true, false},
     };
+    openImSession("500");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         defaults().set("login_userId", "500");
@@ -109,6 +126,9 @@ TEST_F(AppDelegateTest, TheRootFollowsTheStoredSessionAndAutomaticLogin) {
 
 TEST_F(AppDelegateTest, LoginStateChangeSwitchesTheRootAndKeepsOneTabBar) {
     notFirstLaunch();
+    storeSession("500", "pw");
+    openImSession("500");
+    platform::im::ImClient::shared().chatManager().setIsAutoLoginEnabled(false);
     launch();
     ASSERT_TRUE(topAs<userLoginViewController>());
     auto post = [](bool value) { platform::NotificationCenter::defaultCenter().postValue("loginStateChange", value); };
@@ -139,6 +159,102 @@ TEST_F(AppDelegateTest, LoginStateChangeSwitchesTheRootAndKeepsOneTabBar) {
     auto* second = rootAs<TSRTabBarViewController>();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->connectionState(), 1u);   // a new tab bar starts from the stored state
+}
+
+namespace {
+
+// The root choice of a start, by what the defaults file holds and whose session the IM client's
+// automatic login opens.
+enum class DefaultsFile { Read, Absent, Unreadable, Damaged };
+enum class ImSession { None, TheMember, AnotherMember };
+
+struct RootCase {
+    const char* name;
+    DefaultsFile file;
+    ImSession session;
+    bool tabs;               // the root once the start has settled (the introduction pages passed)
+    bool documentsEmptied;   // the member's files in Documents are gone
+    std::optional<std::string> storedMember;   // "login_userId" afterwards
+};
+
+const RootCase kRootCases[] = {
+    {"ReadNoSession", DefaultsFile::Read, ImSession::None, false, false, "500"},
+    {"ReadTheMembersSession", DefaultsFile::Read, ImSession::TheMember, true, false, "500"},
+    {"ReadAnotherMembersSession", DefaultsFile::Read, ImSession::AnotherMember, false, false, "500"},
+    {"AbsentNoSession", DefaultsFile::Absent, ImSession::None, false, true, std::nullopt},
+    {"AbsentWithASession", DefaultsFile::Absent, ImSession::TheMember, false, true, std::nullopt},
+    {"AbsentWithAnotherSession", DefaultsFile::Absent, ImSession::AnotherMember, false, true, std::nullopt},
+    {"UnreadableNoSession", DefaultsFile::Unreadable, ImSession::None, false, false, std::nullopt},
+    {"UnreadableTheMembersSession", DefaultsFile::Unreadable, ImSession::TheMember, false, false, std::nullopt},
+    {"UnreadableAnotherMembersSession", DefaultsFile::Unreadable, ImSession::AnotherMember, false, false, std::nullopt},
+    {"DamagedNoSession", DefaultsFile::Damaged, ImSession::None, false, false, std::nullopt},
+    {"DamagedTheMembersSession", DefaultsFile::Damaged, ImSession::TheMember, false, false, std::nullopt},
+    {"DamagedAnotherMembersSession", DefaultsFile::Damaged, ImSession::AnotherMember, false, false, std::nullopt},
+};
+
+class RootChoiceTest : public AppDelegateTest, public ::testing::WithParamInterface<RootCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Starts, RootChoiceTest, ::testing::ValuesIn(kRootCases),
+                         [](const ::testing::TestParamInfo<RootCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// The tabs open only while the IM session's account is the member the defaults name as logged
+// in; only a first installation (no defaults file) empties Documents; and no start stores anyone
+// as the person.
+TEST_P(RootChoiceTest, TheTabsAreOnlyTheLoggedInMembersAndOnlyAFirstInstallationEmptiesDocuments) {
+    const auto& row = GetParam();
+    const auto documents = platform::paths::documents();
+    const auto avatar = documents / "myFolder" / "500" / "500.jpg";
+    const auto background = documents / "myFolder" / "500" / "chat_bg.jpg";
+    for (const auto& file : {avatar, background}) {
+        ASSERT_TRUE(platform::files::createDirectories(file.parent_path()));
+        ASSERT_TRUE(platform::files::writeAtomically(file, "picture"));
+    }
+    if (row.session != ImSession::None) openImSession(row.session == ImSession::TheMember ? "500" : "600");
+    // The process ends: what the IM client keeps (its account, automatic login, the session's
+    // token) is what the next start finds.
+    platform::im::ImClient::resetShared();
+    platform::im::ImClient::shared().setService(bed_.servicePtr());
+
+    if (row.file != DefaultsFile::Absent) {
+        notFirstLaunch();
+        storeSession("500", "pw");
+    }
+    platform::UserDefaults::resetStandard();
+    const auto file = platform::paths::home() / "Library" / "Preferences" / "tessaro.json";
+    if (row.file == DefaultsFile::Absent) {
+        ASSERT_TRUE(platform::files::remove(file) || !platform::files::exists(file));
+    }
+    if (row.file == DefaultsFile::Damaged) {
+        auto text = platform::files::read(file);
+        ASSERT_TRUE(text);
+        ASSERT_TRUE(platform::files::writeAtomically(file, text->substr(0, text->size() / 2)));
+    }
+    std::optional<platform::testing::UnreadableFile> unreadable;
+    if (row.file == DefaultsFile::Unreadable) {
+        unreadable.emplace(file);
+        ASSERT_TRUE(unreadable->ok());
+    }
+
+    launch();
+    if (auto* pages = rootAs<IWNewfeatureViewController>()) {
+        pages->start();
+        driver_.settle();
+    }
+    driver_.advance(5);
+    EXPECT_EQ(rootAs<TSRTabBarViewController>() != nullptr, row.tabs);
+    EXPECT_EQ(topAs<userLoginViewController>() != nullptr, !row.tabs);
+    EXPECT_FALSE(rootAs<IWNewfeatureViewController>()) << "the introduction pages are a first installation's";
+    for (const auto& kept : {avatar, background}) EXPECT_EQ(platform::files::exists(kept), !row.documentsEmptied) << kept;
+    EXPECT_EQ(defaults().string("login_userId"), row.storedMember);
+    EXPECT_FALSE(defaults().has("login_userNickName"));
+    EXPECT_FALSE(defaults().has("login_userAvatar"));
+    // Never a first installation again: the version running is stored (over a damaged file too).
+    if (row.file != DefaultsFile::Unreadable) {
+        EXPECT_EQ(defaults().string("client_version_before_upgrade"), "1.0.0");
+    }
+    unreadable.reset();
 }
 
 TEST_F(AppDelegateTest, LaunchBringsTheOutsideClientsUpWithTheirSettings) {

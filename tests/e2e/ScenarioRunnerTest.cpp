@@ -258,6 +258,22 @@ TEST(ScenarioRunner, ArgumentsAreReadByTheShapeOfTheirCommand) {
     });
 }
 
+// `file damage` cuts a file of the data folder to half its length, as a write cut short leaves it,
+// and no other file: a path that leads out of the data folder is refused before anything is cut.
+TEST(ScenarioRunner, FileDamageCutsOnlyAFileOfTheDataFolder) {
+    expectOutcomes("", {
+        {"the defaults, read anew at launch",
+         "defaults set client_version_before_upgrade \"1.0.0\"\ndefaults set k \"a value long enough to lose\"\n"
+         "file damage Library/Preferences/tessaro.json\nlaunch\nexpect-defaults k null\n",
+         true, "ok   5"},
+        {"above the data folder", "file damage ../outside.json\n", false, "is not a file of the data folder"},
+        {"out and back in", "file damage Documents/../../outside.json\n", false, "is not a file of the data folder"},
+        {"an absolute path", "file damage /etc/hostname\n", false, "is not a file of the data folder"},
+        {"the data folder itself", "file damage .\n", false, "is not a file of the data folder"},
+        {"a file that is not there", "file damage Documents/none.json\n", false, "cannot read Documents/none.json"},
+    });
+}
+
 // The runner's table of commands is its reference: the README (or a page under docs/) shows it as
 // the runner prints it.
 TEST(ScenarioRunner, TheReadmeShowsTheCommandsAsTheRunnerKnowsThem) {

@@ -993,6 +993,26 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.unreadablePath_ = a["PATH"];
              return true;
          }},
+        {"file damage", "PATH", Kind::Stage,
+         "cuts the file (PATH in the data folder: `Library/Preferences/tessaro.json`) to half its length, as a write cut "
+         "short would leave it; the client meets it at its next read of the file (before `launch`, the defaults store is "
+         "read anew at launch); a PATH that leads out of the data folder is refused",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             namespace fs = std::filesystem;
+             std::error_code ec;
+             const fs::path home = fs::weakly_canonical(r.home_, ec);
+             const fs::path file = ec ? fs::path() : fs::weakly_canonical(r.home_ / a["PATH"], ec);
+             const fs::path inHome = file.lexically_relative(home);
+             if (ec || fs::path(a["PATH"]).is_absolute() || inHome.empty() || inHome == "." || *inHome.begin() == "..")
+                 return d = "  " + a["PATH"] + " is not a file of the data folder", false;
+             // What the stage set is saved, and the launch reads the store anew.
+             if (!r.launched_) platform::UserDefaults::resetStandard();
+             auto text = platform::files::read(file);
+             if (!text) return d = "  cannot read " + a["PATH"] + ": " + text.error().message, false;
+             fs::resize_file(file, text->size() / 2, ec);
+             if (ec) return d = "  cannot cut " + a["PATH"] + ": " + ec.message(), false;
+             return true;
+         }},
         {"another-client", "on|off", Kind::Stage,
          "with `on`, another client holds the data folder, as a second tessaro started on it finds it (before `launch`); "
          "`off` lets go",

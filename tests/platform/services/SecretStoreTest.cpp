@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using platform::services::SecretStore;
@@ -122,6 +127,45 @@ TEST_F(SecretStoreTest, ASecretsFileThatCannotBeReadIsLeftAsItIsAndNeverWrittenO
     EXPECT_FALSE(log.contains("damaged")) << ::testing::PrintToString(log.lines());
     EXPECT_EQ(secret(store, "login_vexmo_pwd"), "e-secret");
     EXPECT_EQ(secret(store, "im.token"), "t-secret");
+}
+
+// A secrets file of the wrong shape (a secret that is not text) is damaged as one cut short is: it
+// is kept aside under a number of its own and the console names the copy, the secret of the wrong
+// shape is not read, and those held as text stay in its place. When they cannot be written back
+// (a full disk) they are in the copy, and the console says so. The next login's token is written
+// beside the copy, never over it.
+TEST_F(SecretStoreTest, ASecretThatIsNotTextIsKeptAsideWithItsFileAndTheReadableOnesStay) {
+    auto& store = SecretStore::standard();
+    ASSERT_TRUE(store.set("im.token", "t-secret"));
+    const std::string held = R"({"im.logoffsOwed":"[]","im.token":5})";
+    const bool room[] = {true, false};
+    for (std::size_t i = 0; i < std::size(room); ++i) {
+        SCOPED_TRACE(room[i] ? "room to write" : "a full disk");
+        ASSERT_TRUE(platform::files::writeAtomically(store.file(), held, platform::files::Access::OwnerOnly));
+        const std::filesystem::path aside = store.file().string() + ".damaged-" + std::to_string(i + 1);
+        platform::LogCapture log;
+        {
+            std::optional<platform::testing::ResourceLimit> full;
+            if (!room[i]) {
+                full.emplace(RLIMIT_FSIZE, 0);
+                ASSERT_TRUE(full->ok());
+            }
+            EXPECT_FALSE(secret(store, "im.token")) << "5 is no token";
+        }
+        EXPECT_EQ(platform::files::read(aside).value_or(""), held);
+        EXPECT_TRUE(log.contains("im.token is not text")) << ::testing::PrintToString(log.lines());
+        EXPECT_TRUE(log.contains(aside.filename().string())) << ::testing::PrintToString(log.lines());
+        if (room[i]) {
+            EXPECT_EQ(secret(store, "im.logoffsOwed"), "[]");
+        } else {
+            EXPECT_TRUE(log.contains("kept in " + aside.filename().string() + " alone"))
+                << ::testing::PrintToString(log.lines());
+            EXPECT_FALSE(secret(store, "im.logoffsOwed"));
+        }
+        ASSERT_TRUE(store.set("im.token", "t-next"));
+        EXPECT_EQ(secret(store, "im.token"), "t-next");
+        EXPECT_EQ(platform::files::read(aside).value_or(""), held) << "the copy is never written over";
+    }
 }
 
 }  // namespace
