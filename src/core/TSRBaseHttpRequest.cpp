@@ -28,6 +28,12 @@ const std::string* textValue(const nlohmann::json& object, const char* key) {
     return it->get_ptr<const std::string*>();
 }
 
+// Whether the server may have carried out a request that failed so: all but one that never went
+// out (no connection, an address that cannot be used) may have reached it.
+bool mayHaveBeenCarriedOut(const platform::Error& error) {
+    return error.code != platform::ErrorCode::Unreachable && error.code != platform::ErrorCode::InvalidArgument;
+}
+
 }  // namespace
 
 TSRBaseHttpRequest::TSRBaseHttpRequest()
@@ -163,10 +169,14 @@ void TSRBaseHttpRequest::postOperation(const std::string& script, const platform
     manager_->postForm(
         script, form,
         [self, onBody = std::move(onBody), fail](const platform::net::HttpResponse&, const nlohmann::json& reply) {
+            self->lastFailureLeftOutcomeUnknown_ = false;
             if (auto body = self->parseResponseBody(reply)) onBody(*body);
             else (*fail)();
         },
-        [self, fail](const platform::Error&) { (*fail)(); });
+        [self, fail](const platform::Error& error) {
+            self->lastFailureLeftOutcomeUnknown_ = mayHaveBeenCarriedOut(error);
+            (*fail)();
+        });
 }
 
 void TSRBaseHttpRequest::postMultipartOperation(const std::string& script, const platform::net::Form& form,
@@ -177,10 +187,14 @@ void TSRBaseHttpRequest::postMultipartOperation(const std::string& script, const
     manager_->postMultipart(
         script, form, files,
         [self, onBody = std::move(onBody), fail](const platform::net::HttpResponse&, const nlohmann::json& reply) {
+            self->lastFailureLeftOutcomeUnknown_ = false;
             if (auto body = self->parseResponseBody(reply)) onBody(*body);
             else (*fail)();
         },
-        [self, fail](const platform::Error&) { (*fail)(); });
+        [self, fail](const platform::Error& error) {
+            self->lastFailureLeftOutcomeUnknown_ = mayHaveBeenCarriedOut(error);
+            (*fail)();
+        });
 }
 
 void TSRBaseHttpRequest::later(std::function<void()> task) { platform::RunLoop::main().post(std::move(task)); }

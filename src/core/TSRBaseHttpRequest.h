@@ -40,6 +40,12 @@ public:
     void animationFinished(const std::string& animationId, bool finished, void* context);
 
     const std::shared_ptr<platform::net::HttpClient>& manager() const { return manager_; }
+    // Whether the operation of this object that failed last may have been carried out all the
+    // same: its request may have reached the server and no answer came back whole (a time-out,
+    // a connection ended, an error status, a reply cut short or unreadable). False before any
+    // failure, for a request that never went out, and for an answer the server sent whole
+    // without a body. For the failure callback of an operation on an object of its own.
+    bool lastFailureLeftOutcomeUnknown() const { return lastFailureLeftOutcomeUnknown_; }
     const std::optional<std::string>& newVersionUrl() const { return newVersionUrl_; }
 
     // Whether the upgrade prompt has been shown in this run (the application delegate's
@@ -86,4 +92,5 @@ protected:
 private:
     std::shared_ptr<platform::net::HttpClient> manager_;
     std::optional<std::string> newVersionUrl_;
+    bool lastFailureLeftOutcomeUnknown_ = false;
 };

@@ -2,7 +2,10 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
+#include "platform/foundation/Settings.h"
 #include "platform/ui/ViewController.h"
+
+#include <optional>
 
 using platform::testing::FixtureReply;
 
@@ -65,6 +68,42 @@ TEST_F(BaseHttpRequestTest, ARequestThatNeverAnswersTimesOutOnTheClock) {
     advance(1.5);
     ASSERT_TRUE(waitFor([&] { return probe->done(); }));
     EXPECT_EQ(probe->names(), std::vector<std::string>{"likeFailed"});
+}
+
+// A failure tells whether the server may have carried the operation out all the same: it may
+// when the request went out and no answer came back whole, not when the request never went out
+// or the server answered whole without a body.
+TEST_F(BaseHttpRequestTest, AFailureTellsWhetherTheServerMayHaveCarriedTheOperationOut) {
+    const struct {
+        const char* name;
+        std::optional<FixtureReply> reply;   // none: nothing listens where the request goes
+        bool outcomeUnknown;
+    } cases[] = {
+        {"no body", FixtureReply::json(R"({"standardCode":"0"})"), false},
+        {"system error", FixtureReply::json(R"({"standardCode":"00","standardMsg":"bad","resultBody":{}})"), false},
+        {"http 500", FixtureReply::withStatus(500, R"({"standardCode":"0","resultBody":{}})", "application/json"), true},
+        {"not json", FixtureReply::text("<html>", "text/html"), true},
+        {"truncated", FixtureReply::cutShort(R"({"standardCode":"0","res)", 200), true},
+        {"dropped", FixtureReply::dropConnection(), true},
+        {"timed out", FixtureReply::neverAnswer(), true},
+        {"refused", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reply) server_.replyOnce("/api/member.php", "praise", *c.reply);
+        else platform::settings::set("api.baseUrl", "http://127.0.0.1:1/api/");
+        auto probe = std::make_shared<ProbeDelegate>();
+        auto request = makeRequest(probe);
+        request->likeWithUserId("1", "2");
+        if (c.reply && c.reply->action == FixtureReply::Action::NeverAnswer) {
+            ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+            advance(61);
+        }
+        ASSERT_TRUE(waitFor([&] { return probe->done(); }));
+        EXPECT_EQ(probe->names(), std::vector<std::string>{"likeFailed"});
+        EXPECT_EQ(request->lastFailureLeftOutcomeUnknown(), c.outcomeUnknown);
+        server_.releaseHeld();
+    }
 }
 
 TEST_F(BaseHttpRequestTest, FormsCarryModFieldsClientTypeAndVersion) {

@@ -7,6 +7,7 @@
 
 #include "core/TSRSystemInfoTool.h"
 
+#include "platform/net/HttpClient.h"
 #include "platform/testing/ApiSupport.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -72,7 +73,9 @@ protected:
     // One step of a row: "hold MOD" (the next request of that operation is served at once and
     // its reply held), "release N" (the held reply N, 0 the oldest, comes), "reappear" (another
     // screen covers the employees and goes: a market load), "work", "gift film", "gift tip",
-    // "guard", "fire", "fawn" and "freedom" (the person's orders).
+    // "guard", "fire", "fawn" and "freedom" (the person's orders), "time-out" (the client gives
+    // up the answers still out) and "elsewhere work" (the member's other phone sends the idle
+    // employee to work; this screen hears nothing of it).
     void step(const std::string& what) {
         SCOPED_TRACE(what);
         std::istringstream words(what);
@@ -120,6 +123,14 @@ protected:
             ASSERT_TRUE(driver_.tap("给老板暖床"));
             // The panel stays until the answer: a touch beside its choices closes it.
             ASSERT_TRUE(driver_.tapIn(screen_->workView(), {5, 5}));
+        } else if (verb == "time-out") {
+            driver_.advance(61);
+        } else if (verb == "elsewhere" && arg == "work") {
+            orderElsewhere({{"mod", "work"},
+                            {"userId", kMe},
+                            {"userNickName", "另一部手机"},
+                            {"employeeUserId", sandbox_->member(kMe)->staff.at(kIdleRow).userId},
+                            {"actionType", "3"}});
         } else if (verb == "freedom") {
             ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 1));
             ASSERT_TRUE(driver_.tap("赎身"));
@@ -128,6 +139,18 @@ protected:
         } else {
             FAIL() << "no such step";
         }
+    }
+
+    // An order of another client of the member, carried out by the sandbox.
+    void orderElsewhere(const platform::net::Form& form) {
+        auto client = platform::net::HttpClient::create(sandbox_->url("/api/"));
+        std::string code;
+        client->postForm(
+            "employ.php", form,
+            [&](const auto&, const nlohmann::json& reply) { code = reply["resultBody"].value("resultCode", "none"); },
+            [&](const platform::Error&) { code = "failed"; });
+        ASSERT_TRUE(waitFor([&] { return !code.empty(); }));
+        ASSERT_EQ(code, "0");
     }
 
     std::unique_ptr<sandbox::SandboxServer> sandbox_;
@@ -150,6 +173,8 @@ const std::vector<std::string> kFawn = {"提示|给主人暖暖床，慷慨的�
 const std::vector<std::string> kFreed = {"提示|赎身成功！"};
 const std::vector<std::string> kGuarding = {"提示|已派送该员工看护果园。"};
 const std::vector<std::string> kFired = {"提示|解雇成功"};
+// An order whose answer never came: not a failure, its outcome is being checked.
+const std::vector<std::string> kBeingChecked = {"提示|网络不给力，正在为您确认这次操作的结果，请稍候，不要重复操作哦~"};
 
 // One order of arrival: the steps that make it and the alerts the answers show, in order.
 struct Arrival {
@@ -183,6 +208,13 @@ const Arrival kArrivals[] = {
      employeeAlertsThen(kFreed, kWorkAlerts)},
     {"FreedomAnsweredAfterAWorkOrderAnsweredWhileItWasOut", {"hold redeem", "freedom", "work", "release 0"},
      employeeAlertsThen(kWorkAlerts, kFreed)},
+    // The sandbox carries the order out; its answer is lost to the client's time-out.
+    {"WorkAnswerLostToTheTimeOut", {"hold work", "work", "time-out", "release 0"}, kBeingChecked},
+    {"GiftAnswerLostToTheTimeOut", {"hold pacify", "gift tip", "time-out", "release 0"}, kBeingChecked},
+    {"WorkAnswerLostThenSentAgain", {"hold work", "work", "time-out", "release 0", "work"},
+     employeeAlertsThen(kBeingChecked, {"提示|上次打工还没结束"})},
+    // The refusal says the screen's state is not the sandbox's.
+    {"WorkRefusedAsTheEmployeeWasSentElsewhere", {"elsewhere work", "work"}, {"提示|上次打工还没结束"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, SandboxEmployeesArrivalTest, ::testing::ValuesIn(kArrivals),

@@ -18,6 +18,9 @@ std::string hireResultTitle(const nlohmann::json& body);
 inline constexpr const char* kServerFault = "服务器处理异常";
 // What the employee screens say when an order got no usable answer.
 inline constexpr const char* kNetworkFault = "网络异常";
+// What the own employees say when an order's answer never came though the server may have
+// carried it out: its outcome is being checked, and ordering again may do it twice.
+inline constexpr const char* kOutcomeBeingChecked = "网络不给力，正在为您确认这次操作的结果，请稍候，不要重复操作哦~";
 // The boss area's note when nobody employs the user.
 inline constexpr const char* kNoBoss = "您还未被任何人雇佣。";
 

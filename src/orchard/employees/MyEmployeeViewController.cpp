@@ -88,6 +88,9 @@ public:
     void toTakeCareOfOrchardFailed() override { failed(); }
 
     const std::shared_ptr<TSREmployeeElement> employee;   // null for a fawn, a freedom, a fire or a guard
+    // The request object of its own the order went out on: it tells whether a failure leaves the
+    // order's outcome unknown.
+    std::weak_ptr<TSRSquareHttpRequest> request;
     // The market load the shared record held when the order went out.
     const int loadHeld;
     // Figures the server sent after the order went out may hold its change already: a market
@@ -101,9 +104,15 @@ private:
     void answered(OrderAnswer answer, const nlohmann::json& body, const std::string& actionType) {
         if (auto screen = screen_.lock()) screen->settle(*this, answer, body, actionType);
     }
+    // An order whose request may have reached the server is settled as answered with nothing:
+    // the server may have carried it out. One the server cannot have carried out has failed.
     void failed(void (MyEmployeeViewController::*told)() = &MyEmployeeViewController::orderFailed) {
         auto screen = screen_.lock();
         if (!screen) return;
+        if (const auto sent = request.lock(); sent && sent->lastFailureLeftOutcomeUnknown()) {
+            screen->settle(*this, &MyEmployeeViewController::answerLost, nlohmann::json(), {});
+            return;
+        }
         const auto kept = screen->takeOrder(*this);
         ((*screen).*told)();
     }
@@ -404,12 +413,20 @@ void MyEmployeeViewController::orderFailed() {
     tell(EmployeeRules::kNetworkFault);
 }
 
+// Not a failure: the market asked again (settle) shows what the server made of the order.
+bool MyEmployeeViewController::answerLost(const Order&, const nlohmann::json&, const std::string&) {
+    platform::logLine(kEmployeesLog, "no answer");
+    tell(EmployeeRules::kOutcomeBeingChecked);
+    return true;
+}
+
 void MyEmployeeViewController::sendOrder(const std::shared_ptr<TSREmployeeElement>& employee,
                                          const std::function<void(TSRSquareHttpRequest&)>& send) {
     const auto market = TSRSquareDataManager::shareInstance()->employeeMarketInfo();
     auto order = std::make_shared<Order>(self(), employee, market ? market->loadHeld : 0);
     orders_.push_back(order);
     auto request = std::make_shared<TSRSquareHttpRequest>();
+    order->request = request;
     request->setDelegate(order);
     send(*request);
 }
@@ -432,8 +449,11 @@ std::shared_ptr<MyEmployeeViewController::Order> MyEmployeeViewController::takeO
 // answers are in the screen shows its figures: an answer whose order the server may have served
 // after figures held now (a load taken since it went out, a freedom's worth), before a load still
 // on its way, or in another order than an answer that came meanwhile, asks for the market again.
-// That load is asked after the answer came, so the server's figures in it hold the order, and
-// only the latest load asked is taken (TSREmployeeMarketInfo).
+// So does an answer that says the server's state is not the one the screen offered the order
+// on (a refusal such as "上次打工还没结束": the answer returns true), and an order whose answer
+// never came though the server may have carried it out (a time-out, a connection cut:
+// answerLost). That load is asked after the answer came, or was given up, so the server's
+// figures in it hold the order, and only the latest load asked is taken (TSREmployeeMarketInfo).
 void MyEmployeeViewController::settle(Order& order, OrderAnswer answer, const nlohmann::json& body,
                                       const std::string& actionType) {
     const auto kept = takeOrder(order);
@@ -441,8 +461,8 @@ void MyEmployeeViewController::settle(Order& order, OrderAnswer answer, const nl
     if (market && market->loadHeld != order.loadHeld) order.overtaken = true;
     const bool askAgain = order.overtaken || order.crossed || (market && market->loadOut());
     for (const auto& other : orders_) other->crossed = true;
-    (this->*answer)(order, body, actionType);
-    if (askAgain) loadData();
+    const bool otherState = (this->*answer)(order, body, actionType);
+    if (askAgain || otherState) loadData();
 }
 
 void MyEmployeeViewController::openChoices(
@@ -568,21 +588,23 @@ void MyEmployeeViewController::btnClick(platform::ui::Button& sender) {
 }
 
 // The employee's record and the own worth take the order's gains only when nothing the server
-// sent after the order went out has overtaken them (settle).
-void MyEmployeeViewController::workAnswered(const Order& order, const nlohmann::json& body,
+// sent after the order went out has overtaken them (settle). Each answer returns whether it says
+// the server's state is not the screen's: a refusal for an employee who is not the user's, who
+// works or guards, or for fruit the user does not have.
+bool MyEmployeeViewController::workAnswered(const Order& order, const nlohmann::json& body,
                                             const std::string& actionType) {
     const auto& employee = order.employee;
     const int code = replyCodeValue(body);
     if (code != 0) {
         tell(EmployeeRules::workReplyText(code));
-        return;
+        return code == 1 || code == 2;
     }
     const bool settles = addsChanges(order);
     // The employee is at work from the accepted order on, not only from the next load.
     if (employee && settles) employee->employeeState = "1";
     myWorkerView_->reloadData();
     const int job = platform::text::intValue(actionType);
-    if (job < 1 || job > 3) return;
+    if (job < 1 || job > 3) return false;
     ourcropText_->setText(decimal(EmployeeRules::replyInt(body, "userUsableFruitNumber")));
     myWorkerView_->reloadData();
     const int own = EmployeeRules::replyInt(body, "employerSellingPriceChange");
@@ -601,9 +623,11 @@ void MyEmployeeViewController::workAnswered(const Order& order, const nlohmann::
         myWorkerView_->reloadData();
         tell("呦~主人真是幸运，您的职员身价增长了" + decimal(theirs) + "个特萨罗哦~");
     }
+    return false;
 }
 
-void MyEmployeeViewController::giftAnswered(const Order& order, const nlohmann::json& body,
+// A short balance comes with the server's balance, which the label shows.
+bool MyEmployeeViewController::giftAnswered(const Order& order, const nlohmann::json& body,
                                             const std::string& actionType) {
     // A refusal without the balance leaves the label as it was.
     if (body.contains("userUsableFruitNumber"))
@@ -611,32 +635,36 @@ void MyEmployeeViewController::giftAnswered(const Order& order, const nlohmann::
     const int code = replyCodeValue(body);
     if (code != 0) {
         tell(EmployeeRules::giftReplyText(code));
-        return;
+        return code == 2;
     }
     const auto* gift = EmployeeRules::gift(platform::text::intValue(actionType));
-    if (!gift) return;
+    if (!gift) return false;
     if (const auto& employee = order.employee; employee && addsChanges(order))
         employee->sellingPriceOfSlave =
             decimal(platform::text::intValue(employee->sellingPriceOfSlave.value_or("")) + gift->worthAdded);
     myWorkerView_->reloadData();
     tell(gift->successText);
+    return false;
 }
 
 // The request object has sent the guard to the orchard, or taken the fired employee off the
 // shared list; a load served before the order and answered after it is not taken (settle).
-void MyEmployeeViewController::guardAnswered(const Order&, const nlohmann::json& body, const std::string&) {
+bool MyEmployeeViewController::guardAnswered(const Order&, const nlohmann::json& body, const std::string&) {
     myWorkerView_->reloadData();
     const int code = replyCodeValue(body);
     const auto text = EmployeeRules::guardReplyText(code);
-    if (text.empty()) return;
+    if (text.empty()) return false;
     tell(text);
     if (code == 0) myWorkerView_->reloadData();
+    return code != 0;
 }
 
-void MyEmployeeViewController::fireAnswered(const Order&, const nlohmann::json& body, const std::string&) {
+bool MyEmployeeViewController::fireAnswered(const Order&, const nlohmann::json& body, const std::string&) {
     myWorkerView_->reloadData();
     showHeaderCounts();
-    tell(EmployeeRules::fireReplyText(replyCodeValue(body)));
+    const int code = replyCodeValue(body);
+    tell(EmployeeRules::fireReplyText(code));
+    return code >= 1 && code <= 3;
 }
 
 void MyEmployeeViewController::fireOrderFailed() { tell(EmployeeRules::kServerFault); }

@@ -25,8 +25,9 @@
 // user. The market is loaded on every appearance; the screen shows the shared market model,
 // in which an employee whose work order the server accepts is at work at once. The server may
 // serve the requests in any order: an answer that cannot tell whether the figures held already
-// hold its order asks for the market again, so that once every answer is in the figures are the
-// server's.
+// hold its order asks for the market again, and so do a refusal and an order whose answer never
+// came (a time-out, a connection cut), which the server may have carried out: once every answer
+// is in, or given up, the figures are the server's.
 // Every answer is an alert ("提示", "确定"); alerts queue in the order of the answers, and the
 // grid reloads whenever one closes. An answer that comes while another screen covers this one
 // shows nothing; one that comes once the screen is visible again shows its alert. The
@@ -100,7 +101,7 @@ private:
     // A work, gift, fawn, freedom, fire or guard order, answered with what it was for: the employee it names
     // and what the server sent while it was out (MyEmployeeViewController.cpp).
     class Order;
-    using OrderAnswer = void (MyEmployeeViewController::*)(const Order&, const nlohmann::json&, const std::string&);
+    using OrderAnswer = bool (MyEmployeeViewController::*)(const Order&, const nlohmann::json&, const std::string&);
 
     std::shared_ptr<MyEmployeeViewController> self();
     // Sends an order on a request object of its own, so that its answer settles that order
@@ -116,14 +117,17 @@ private:
     // already, and their answers add nothing to it.
     void overtakeOrdersOut();
     // An order's answer: the order taken off those out, `answer` run, and the market asked for
-    // again when the figures held may not be the server's (MyEmployeeViewController.cpp).
+    // again when the figures held may not be the server's: among others when `answer` says the
+    // server's state is not the screen's (it returns true: a refusal such as "上次打工还没结束",
+    // or answerLost, with an empty body, for an answer that never came though the server may
+    // have carried the order out) (MyEmployeeViewController.cpp).
     void settle(Order& order, OrderAnswer answer, const nlohmann::json& body, const std::string& actionType);
-    void workAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
-    void giftAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
-    void fawnAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
-    void freedomAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
-    void guardAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
-    void fireAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
+    bool workAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
+    bool giftAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
+    bool fawnAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
+    bool freedomAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
+    bool guardAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
+    bool fireAnswered(const Order& order, const nlohmann::json& body, const std::string& actionType);
     void fireOrderFailed();
     // The employee of the row a button's tag names, or null.
     std::shared_ptr<TSREmployeeElement> employeeAt(int row) const;
@@ -142,8 +146,12 @@ private:
     void alert(const std::string& message);
     // An answer's alert: only while the screen is visible.
     void tell(const std::string& message);
-    // A failure of an order whose answer never came: said (while visible), not only logged.
+    // A failure of an order the server cannot have carried out (never sent, or answered whole
+    // without a body): said (while visible), not only logged.
     void orderFailed();
+    // An order whose answer never came though the server may have carried it out (a time-out, a
+    // connection cut): said to be checked (while visible), not to have failed.
+    bool answerLost(const Order& order, const nlohmann::json& body, const std::string& actionType);
 
     std::shared_ptr<TSREmployeeMarketInfo> employeeMarketInfo_;
     std::shared_ptr<TSREmployeeElement> employeeElement_;   // whose firing is being confirmed

@@ -39,18 +39,20 @@ void MyEmployeeViewController::redeemBtnClick() {
     });
 }
 
-void MyEmployeeViewController::freedomAnswered(const Order&, const nlohmann::json& body, const std::string&) {
+bool MyEmployeeViewController::freedomAnswered(const Order&, const nlohmann::json& body, const std::string&) {
     const int code = replyCodeValue(body);
     platform::logLine(kBossSideLog, std::to_string(code));
     // The request object has taken the worth the reply brought.
     if (code == 0) overtakeOrdersOut();
     const auto text = EmployeeRules::freedomReplyText(code);
-    if (text.empty()) return;
+    if (text.empty()) return false;
     tell(text);
-    if (code != 0) return;
+    // Short of fruit, or at work: not as the screen shows the user.
+    if (code != 0) return true;
     if (bossView_) bossView_->removeFromSuperview();
     bossView_.reset();
     showNoBossNote();
+    return false;
 }
 
 void MyEmployeeViewController::applyBtnClick() {
@@ -70,15 +72,16 @@ void MyEmployeeViewController::chooseFawn(int way, const std::shared_ptr<TSREmpl
     });
 }
 
-void MyEmployeeViewController::fawnAnswered(const Order& order, const nlohmann::json& body,
+bool MyEmployeeViewController::fawnAnswered(const Order& order, const nlohmann::json& body,
                                             const std::string& actionType) {
     const int code = replyCodeValue(body);
     if (code != 0) {
         const auto title = EmployeeRules::fawnRefusalTitle(code);
-        if (title.empty()) return;
+        if (title.empty()) return false;
         if (visible_) platform::ui::AlertView::create(title, "", this, std::string("确定"))->show();
         closeChoices();
-        return;
+        // Not the user's boss any more.
+        return code == 1;
     }
     const int employeeFruit = EmployeeRules::replyInt(body, "employeeFruitNumberChange");
     const int worthChange = EmployeeRules::replyInt(body, "employeeSellingPriceChange");
@@ -95,4 +98,5 @@ void MyEmployeeViewController::fawnAnswered(const Order& order, const nlohmann::
     priceText_->setText(worth);
     closeChoices();
     tell(EmployeeRules::fawnMessage(platform::text::intValue(actionType), userFruit, employeeFruit, worthChange));
+    return false;
 }
