@@ -81,6 +81,7 @@ protected:
 
     std::vector<std::string> keptOrders() const {
         auto text = files::read(owedFile());
+        if (!text && text.error().code == ErrorCode::NotFound) return {};   // nothing kept yet
         if (!text) return {{"(unread) " + text.error().message}};
         auto document = json::parse(*text);
         if (!document) return {{"(not JSON)"}};
