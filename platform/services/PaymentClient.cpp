@@ -162,64 +162,92 @@ void PaymentClient::answer(const char* status) {
     nlohmann::json result = {{"resultStatus", status},
                              {"result", paid ? order.unsignedOrder + "&success=\"true\"" : std::string()},
                              {"memo", paid ? "" : (std::string(status) == kStatusCancelled ? "cancelled" : "failed")}};
-    if (!paid) {
+    if (!paid || !canNotifyService()) {
         deliver(std::move(order), std::move(result));
         return;
     }
     // The payment service tells the merchant's server of the paid order; the result goes back to
     // the application once the server has heard (or could not be reached), as it would after
-    // the service's own answer. Orders owed from before are told again first.
+    // the service's own answer. Orders owed from before are told again first, and the new one is
+    // kept before it is told, so that a client killed while it is told loses nothing.
     retryOwed();
+    const bool kept = keep(order);
     auto shared = std::make_shared<std::pair<Order, nlohmann::json>>(std::move(order), std::move(result));
     const std::string signedOrder = shared->first.signedOrder;
-    const bool told = notifyService(signedOrder, [shared](bool answered) {
-        auto& client = PaymentClient::shared();
-        if (!answered) client.owe(shared->first);
+    firstOut_.push_back(signedOrder);
+    notifyService(signedOrder, [shared, kept](PaymentClient& client, bool answered) {
+        client.firstToldEnded(shared->first, kept, answered);
         client.deliver(std::move(shared->first), std::move(shared->second));
     });
-    if (!told) deliver(std::move(shared->first), std::move(shared->second));
 }
 
-bool PaymentClient::notifyService(const std::string& signedOrder, std::function<void(bool answered)> done) {
+bool PaymentClient::canNotifyService() const {
+    return onPaidNotification || !settings::string("payment.serviceNotifyUrl", "").empty();
+}
+
+void PaymentClient::notifyService(const std::string& signedOrder, std::function<void(PaymentClient&, bool answered)> done) {
     if (onPaidNotification) {
-        done(onPaidNotification(signedOrder));
-        return true;
+        done(*this, onPaidNotification(signedOrder));
+        return;
     }
-    const std::string service = settings::string("payment.serviceNotifyUrl", "");
-    if (service.empty()) return false;
+    // A client gone meanwhile (a new start) hears nothing: the new one has read what was owed.
+    std::weak_ptr<PaymentClient> weak = weak_from_this();
     auto http = net::HttpClient::create();
     http->setTimeout(kServiceNotifyTimeout);
     http->postFormRaw(
-        service, {{"order", signedOrder}},
-        [done](const net::HttpResponse& response) {
+        settings::string("payment.serviceNotifyUrl", ""), {{"order", signedOrder}},
+        [weak, done](const net::HttpResponse& response) {
             // The merchant has taken the order when it says so; any other answer is none.
             const bool answered = text::trim(response.body) == "success";
             if (!answered) logLine("payment", "the merchant's server did not take a paid order's notification");
-            done(answered);
+            if (auto client = weak.lock()) done(*client, answered);
         },
-        [done](const Error&) {
+        [weak, done](const Error&) {
             logLine("payment", "the payment service could not be told of a paid order");
-            done(false);
+            if (auto client = weak.lock()) done(*client, false);
         });
-    return true;
 }
 
 PaymentClient::~PaymentClient() {
     if (retryTimer_) retryTimer_->invalidate();
 }
 
-void PaymentClient::owe(const Order& order) {
+bool PaymentClient::keep(const Order& order) {
     readOwed();
-    const bool known = std::find(owed_.begin(), owed_.end(), order.signedOrder) != owed_.end();
-    if (!known) owed_.push_back(order.signedOrder);
+    if (std::find(owed_.begin(), owed_.end(), order.signedOrder) == owed_.end()) owed_.push_back(order.signedOrder);
     auto written = writeOwed();
-    if (!written) {
-        // Told again while this run lasts; the person knows it goes no further.
-        logLine("payment", "a paid order owed its notification could not be kept: " + written.error().message);
-    } else {
-        logLine("payment", "a paid order owed its notification is kept to be told again");
+    if (written) return true;
+    // Told all the same, while this run lasts; the person knows it goes no further.
+    logLine("payment", "a paid order could not be kept before it is told: " + written.error().message);
+    if (onNotificationOwed) onNotificationOwed(order.shown, false);
+    scheduleRetries();
+    return false;
+}
+
+void PaymentClient::firstToldEnded(const Order& order, bool kept, bool answered) {
+    if (auto out = std::find(firstOut_.begin(), firstOut_.end(), order.signedOrder); out != firstOut_.end()) {
+        firstOut_.erase(out);
     }
-    if (onNotificationOwed) onNotificationOwed(order.shown, bool(written));
+    if (answered) {
+        std::erase(owed_, order.signedOrder);
+        // When this cannot be written, the answered order stays in the file until a tick writes
+        // it: told again at a start before that, it is booked once all the same.
+        if (auto written = writeOwed(); !written) {
+            logLine("payment", "the owed notifications could not be written: " + written.error().message);
+        }
+        scheduleRetries();
+        return;
+    }
+    if (!kept) {
+        // The person heard it was not kept; only a write that keeps it now is news to them.
+        if (auto written = writeOwed(); !written) {
+            logLine("payment", "a paid order owed its notification is still not kept: " + written.error().message);
+            scheduleRetries();
+            return;
+        }
+    }
+    logLine("payment", "a paid order owed its notification is kept to be told again");
+    if (onNotificationOwed) onNotificationOwed(order.shown, true);
     scheduleRetries();
 }
 
@@ -230,36 +258,45 @@ void PaymentClient::resumeOwedNotifications() {
 
 void PaymentClient::retryOwed() {
     readOwed();
-    if (owed_.empty() || owedRoundsOut_ > 0) return;
-    // A round tells each owed order once; those answered go from the file when all have ended.
-    auto answered = std::make_shared<std::vector<std::string>>();
-    const std::vector<std::string> round = owed_;
-    for (const auto& signedOrder : round) {
-        ++owedRoundsOut_;
-        const bool told = notifyService(signedOrder, [answered, signedOrder](bool ok) {
-            auto& client = PaymentClient::shared();
-            if (ok) answered->push_back(signedOrder);
-            if (--client.owedRoundsOut_ > 0) return;
-            if (answered->empty()) return;
-            std::erase_if(client.owed_, [&](const std::string& o) {
-                return std::find(answered->begin(), answered->end(), o) != answered->end();
+    if (owedUnsaved_ && !owedFile_->unread()) {
+        if (auto written = writeOwed(); !written) {
+            logLine("payment", "the owed notifications could not be written: " + written.error().message);
+        }
+    }
+    std::vector<std::string> round;
+    for (const auto& signedOrder : owed_) {
+        if (std::find(firstOut_.begin(), firstOut_.end(), signedOrder) == firstOut_.end()) round.push_back(signedOrder);
+    }
+    if (!round.empty() && owedRoundsOut_ == 0 && canNotifyService()) {
+        // A round tells each owed order once; those answered go from the file when all have ended.
+        auto answered = std::make_shared<std::vector<std::string>>();
+        owedRoundsOut_ = int(round.size());
+        for (const auto& signedOrder : round) {
+            notifyService(signedOrder, [answered, signedOrder](PaymentClient& client, bool ok) {
+                if (ok) answered->push_back(signedOrder);
+                if (--client.owedRoundsOut_ > 0) return;
+                if (answered->empty()) return;
+                std::erase_if(client.owed_, [&](const std::string& o) {
+                    return std::find(answered->begin(), answered->end(), o) != answered->end();
+                });
+                logLine("payment", std::to_string(answered->size()) + " owed notification(s) answered, " +
+                                       std::to_string(client.owed_.size()) + " still owed");
+                // When this cannot be written, the answered orders stay in the file until a tick
+                // writes it: told again at a start before that, they are booked once all the same.
+                if (auto written = client.writeOwed(); !written) {
+                    logLine("payment", "the owed notifications could not be written: " + written.error().message);
+                }
+                client.scheduleRetries();
             });
-            logLine("payment", std::to_string(answered->size()) + " owed notification(s) answered, " +
-                                   std::to_string(client.owed_.size()) + " still owed");
-            // When this cannot be written, the answered orders stay in the file: told again at the
-            // next start, they are booked once all the same.
-            if (auto written = client.writeOwed(); !written) {
-                logLine("payment", "the owed notifications could not be written: " + written.error().message);
-            }
-            client.scheduleRetries();
-        });
-        if (!told) --owedRoundsOut_;
+        }
     }
     scheduleRetries();
 }
 
 void PaymentClient::scheduleRetries() {
-    if (owed_.empty()) {
+    // Ticks while an order is owed, and while the file is behind this run (unread, or a write
+    // failed), so that it is read and written as soon as it can be.
+    if (owed_.empty() && !owedUnsaved_ && !(owedFile_ && owedFile_->unread())) {
         if (retryTimer_) retryTimer_->invalidate();
         retryTimer_.reset();
         return;
@@ -271,11 +308,13 @@ void PaymentClient::scheduleRetries() {
 void PaymentClient::readOwed() {
     // Read once a run; a file that could not be read is tried again, as it may read by now.
     if (owedFile_ && !owedFile_->unread()) return;
+    const bool again = owedFile_.has_value();
     if (!owedFile_) {
         owedFile_.emplace(paths::library() / "payment" / "notifications.json", "payment", KeptFile::Audience::Person);
     }
-    owedFile_->read(
-        [this](const Json& document, std::vector<std::string>& damage) {
+    std::vector<std::string> held;
+    const auto found = owedFile_->read(
+        [&held](const Json& document, std::vector<std::string>& damage) {
             const auto orders = document.find("orders");
             if (orders == document.end() || !orders->is_array()) {
                 damage.push_back(orders == document.end() ? "orders is missing" : "orders is not a list");
@@ -285,19 +324,42 @@ void PaymentClient::readOwed() {
                 const auto& order = (*orders)[i];
                 if (!order.is_string() || order.get<std::string>().empty()) {
                     damage.push_back("orders." + std::to_string(i) + " is not an order");
-                } else if (std::find(owed_.begin(), owed_.end(), order.get<std::string>()) == owed_.end()) {
-                    owed_.push_back(order.get<std::string>());
+                } else if (std::find(held.begin(), held.end(), order.get<std::string>()) == held.end()) {
+                    held.push_back(order.get<std::string>());
                 }
             }
         },
         "the orders it could be read for are told again");
+    if (found == KeptFile::Found::Unread) {
+        // What this run owes waits for the file; the ticks read it again.
+        owedUnsaved_ = owedUnsaved_ || !owed_.empty();
+        return;
+    }
+    // The file's orders are the older ones; those this run paid while it could not be read come
+    // after them, and the file is written with both at the next write (this tick's).
+    const bool behind = std::any_of(owed_.begin(), owed_.end(), [&](const std::string& o) {
+        return std::find(held.begin(), held.end(), o) == held.end();
+    });
+    for (auto& o : owed_) {
+        if (std::find(held.begin(), held.end(), o) == held.end()) held.push_back(std::move(o));
+    }
+    owed_ = std::move(held);
+    // A damaged file is set aside: the orders read from it are written into a new one.
+    if (behind || (found == KeptFile::Found::Damaged && !owed_.empty())) owedUnsaved_ = true;
+    if (again) {
+        logLine("payment", owedFile_->path().string() + " can be read again: " + std::to_string(owed_.size()) +
+                               " owed order(s), this run's included, are kept and told");
+    }
 }
 
 Result<void> PaymentClient::writeOwed() {
     readOwed();
+    owedUnsaved_ = true;
     TSR_TRY(files::createDirectories(owedFile_->path().parent_path()));
     // The signed orders are no secret, but they are the person's purchases: this user's alone.
-    return owedFile_->write(Json{{"orders", owed_}}.dump(), files::Access::OwnerOnly);
+    TSR_TRY(owedFile_->write(Json{{"orders", owed_}}.dump(), files::Access::OwnerOnly));
+    owedUnsaved_ = false;
+    return {};
 }
 
 void PaymentClient::deliver(Order order, nlohmann::json result) {

@@ -35,7 +35,7 @@ namespace platform::services {
 //
 // pay() may be called from any thread; everything else, and every callback, runs on the main
 // thread.
-class PaymentClient {
+class PaymentClient : public std::enable_shared_from_this<PaymentClient> {
 public:
     // Made on first use; resetShared() drops it now (tests that start the client again),
     // ProcessState::resetAll() with the rest of the process's state.
@@ -77,20 +77,25 @@ public:
     // outcome, and at most 10 s after.
     std::function<bool(const std::string& signedOrder)> onPaidNotification;
 
-    // A paid order whose notification the merchant's server has not answered is owed: the
-    // payment service tells it again until the server answers. The owed orders are kept whole
-    // in Library/payment/notifications.json (a KeptFile of the person's: unreadable, told once
-    // and never written over; damaged, set aside and named on the console), and told again at
-    // the next paid order, at each start (resumeOwedNotifications()) and every
-    // kOwedRetryInterval while any is owed. The server books an order once by its trade
-    // number, so an order told twice is booked once.
+    // A paid order is owed its notification until the merchant's server has answered it: the
+    // payment service keeps it whole in Library/payment/notifications.json before it tells the
+    // server the first time, and takes it out once the server has answered, so a client killed at
+    // any moment loses none and an order answered is not told again. The file is a KeptFile of
+    // the person's (unreadable: told once and never written over; damaged: set aside and named on
+    // the console). The owed orders are told again at the next paid order, at each start
+    // (resumeOwedNotifications()) and every kOwedRetryInterval while any is owed. While the file
+    // cannot be read, or a write of it failed, each tick reads it again and writes it: once it
+    // can, the orders it holds and those this run holds are kept together, and told. The server
+    // books an order once by its trade number, so an order told twice is booked once.
     static constexpr Duration kOwedRetryInterval = std::chrono::seconds(30);
     // Reads the owed orders and tells them again (the application's start).
     void resumeOwedNotifications();
     // The signed orders owed now, oldest first.
     const std::vector<std::string>& owedNotifications() const { return owed_; }
-    // The person hears of a paid order whose notification went unanswered: `kept` says whether it
-    // was kept to be told again after this run too (false: the file could not be written).
+    // The person hears of a paid order the merchant's server has not heard of: at once when it
+    // cannot be kept before it is told (`kept` false: the file could not be written; it is told
+    // all the same, while this run lasts), and when its first notification goes unanswered,
+    // unless they heard it was not kept and it still is not (`kept` true: a later run tells it too).
     std::function<void(const PendingOrder& order, bool kept)> onNotificationOwed;
     // What the window says of such an order (after its subject and amount).
     static constexpr const char* kOwedWords = "支付成功。商户暂未收到支付通知，支付宝会继续通知，商户收到后即为您到账。";
@@ -123,15 +128,21 @@ private:
     void accept(std::string orderString, std::string appScheme, ResultCallback completion);
     void answer(const char* status);
     void deliver(Order order, nlohmann::json result);
+    // Whether anybody hears of a paid order (the hook, or the service's address).
+    bool canNotifyService() const;
     // Tells the merchant's server of one paid order (the hook, else HTTP); `done` hears whether
-    // it answered, on the main thread (at once with the hook). False when there is nobody to
-    // tell.
-    bool notifyService(const std::string& signedOrder, std::function<void(bool answered)> done);
-    // The first notification of a newly paid order went unanswered.
-    void owe(const Order& order);
-    // Tells every owed order again; those answered are no longer owed.
+    // it answered, on the main thread (at once with the hook), unless this client is gone by then.
+    void notifyService(const std::string& signedOrder, std::function<void(PaymentClient&, bool answered)> done);
+    // Keeps a newly paid order before it is told: false when it could not be written.
+    bool keep(const Order& order);
+    // The first notification of a newly paid order has ended.
+    void firstToldEnded(const Order& order, bool kept, bool answered);
+    // Tells every owed order again (those whose first notification is out wait for it); those
+    // answered are no longer owed.
     void retryOwed();
+    // Reads the file once a run, and again while it could not be read.
     void readOwed();
+    // Writes the owed orders; a failure leaves the file to be written again at the next tick.
     [[nodiscard]] Result<void> writeOwed();
     void scheduleRetries();
 
@@ -140,7 +151,9 @@ private:
     std::optional<Order> pending_;
     std::map<std::uint64_t, bool> awaitingReturn_;   // orders whose result went out by URL
     std::vector<std::string> owed_;                  // signed orders, oldest first
+    std::vector<std::string> firstOut_;              // orders whose first notification is out
     std::optional<KeptFile> owedFile_;               // made by readOwed()
+    bool owedUnsaved_ = false;                       // the file lacks what owed_ says: written at each tick
     int owedRoundsOut_ = 0;                          // retries told and not yet answered
     std::shared_ptr<Timer> retryTimer_;
 };

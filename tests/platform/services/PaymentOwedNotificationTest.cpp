@@ -81,6 +81,7 @@ protected:
 
     std::vector<std::string> keptOrders() const {
         auto text = files::read(owedFile());
+        if (!text && text.error().code == ErrorCode::NotFound) return {};   // nothing kept yet
         if (!text) return {{"(unread) " + text.error().message}};
         auto document = json::parse(*text);
         if (!document) return {{"(not JSON)"}};
@@ -238,6 +239,162 @@ TEST_F(PaymentOwedNotificationTest, TheOwedFileFollowsThePersonsFileRules) {
     downForNext();
     payAndConfirm(kSecond);
     EXPECT_EQ(keptOrders(), (std::vector<std::string>{kSecond}));
+}
+
+// A client killed at any moment after a payment (dropped, and a new one started on the same
+// folder) loses no paid order: the order is kept before the server first hears of it, and a new
+// start tells it again. One the server has answered is no longer kept, and not told again.
+TEST_F(PaymentOwedNotificationTest, AKillAtAnyMomentLosesNoPaidOrder) {
+    struct Case {
+        const char* name;
+        std::function<void()> payAndKillWhen;   // pays kFirst; returns at the moment of the kill
+        std::vector<std::string> keptAtKill;
+        int heardInAll;
+    };
+    const auto payOnly = [this] {
+        client().pay(kFirst, "com.example.tessaro", nullptr);
+        runUntilIdle();
+        ASSERT_TRUE(client().pendingOrder());
+        client().confirmPending();
+    };
+    const Case cases[] = {
+        {"as it is paid, before the server has heard of it",
+         [&] {
+             server_.replyOnce("/pay/notify", FixtureReply::neverAnswer());
+             payOnly();
+         },
+         {kFirst}, 2},
+        {"while its first notification is out",
+         [&] {
+             server_.replyOnce("/pay/notify", FixtureReply::neverAnswer());
+             payOnly();
+             ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+         },
+         {kFirst}, 2},
+        {"after its first notification failed",
+         [&] {
+             downForNext();
+             payAndConfirm(kFirst);
+         },
+         {kFirst}, 2},
+        {"after its first notification was answered", [&] { payAndConfirm(kFirst); }, {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaymentClient::resetShared();
+        watch();
+        (void)files::remove(owedFile().parent_path());
+        server_.clearRequests();
+
+        c.payAndKillWhen();
+        EXPECT_EQ(keptOrders(), c.keptAtKill);
+        PaymentClient::resetShared();
+        watch();
+        // The killed client's notification, if it went out, ends unheard by anyone.
+        ASSERT_TRUE(waitFor([&] { return heard(kFirst) == 1; }));
+        client().resumeOwedNotifications();
+        ASSERT_TRUE(waitFor([&] { return client().owedNotifications().empty() && server_.unusedReplyCount() == 0; }));
+        server_.releaseHeld();
+        advance(60);
+        ASSERT_TRUE(waitFor([&] { return net::HttpClient::requestsInFlight() == 0; }));
+        advance(60);
+        runUntilIdle();
+        EXPECT_EQ(heard(kFirst), c.heardInAll);
+        EXPECT_EQ(keptOrders(), std::vector<std::string>{});
+        EXPECT_TRUE(client().owedNotifications().empty());
+    }
+}
+
+// A write that fails as a paid order is kept before it is told: the person hears at once that it
+// goes no further than this run, the notification goes out all the same, and what the file held
+// is not lost. Once the disk has room, the next tick writes the file as the run has it.
+TEST_F(PaymentOwedNotificationTest, AKeepThatFailsIsToldAndTheOrderIsStillTold) {
+    downForNext();
+    payAndConfirm(kFirst);
+    ASSERT_EQ(keptOrders(), (std::vector<std::string>{kFirst}));
+    told_.clear();
+    server_.setReply("/pay/notify", FixtureReply::heldUntilReleased(FixtureReply::text("success")));
+    {
+        testing::ResourceLimit full(RLIMIT_FSIZE, 0);
+        ASSERT_TRUE(full.ok());
+        bool back = false;
+        client().pay(kSecond, "com.example.tessaro", [&back](const nlohmann::json&) { back = true; });
+        runUntilIdle();
+        ASSERT_TRUE(client().pendingOrder());
+        client().confirmPending();
+        // Both are out (the owed one told again first), neither answered: the person already knows.
+        ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 2; }));
+        EXPECT_EQ(heard(kSecond), 1);
+        EXPECT_EQ(told_, (std::vector<std::string>{"BBBBBBBBBBBBBB2 not kept"}));
+        EXPECT_EQ(keptOrders(), (std::vector<std::string>{kFirst}));
+        server_.releaseHeld();
+        ASSERT_TRUE(waitFor([&] { return back && client().owedNotifications().empty(); }));
+        EXPECT_EQ(keptOrders(), (std::vector<std::string>{kFirst}));
+    }
+    EXPECT_EQ(told_, (std::vector<std::string>{"BBBBBBBBBBBBBB2 not kept"}));
+    advance(30);
+    ASSERT_TRUE(waitFor([&] { return keptOrders().empty(); }));
+    advance(60);
+    runUntilIdle();
+    EXPECT_EQ(heard(kFirst), 2);
+    EXPECT_EQ(heard(kSecond), 1);
+}
+
+// A file that cannot be read at the start and reads again in the run: at the next tick the
+// orders it holds and those paid meanwhile are written into it together and told, so that a kill
+// after that loses none of them.
+TEST_F(PaymentOwedNotificationTest, AFileThatReadsAgainInTheRunKeepsAndTellsItsOrdersAndTheRuns) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> fileHolds;
+        bool paidMeanwhile;
+    };
+    const Case cases[] = {
+        {"an order owed from an earlier run", {kFirst}, false},
+        {"an order paid while it could not be read", {}, true},
+        {"both", {kFirst}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaymentClient::resetShared();
+        (void)files::remove(owedFile().parent_path());
+        server_.clearRequests();
+        told_.clear();
+        ASSERT_TRUE(files::createDirectories(owedFile().parent_path()));
+        ASSERT_TRUE(files::writeAtomically(owedFile(), Json{{"orders", c.fileHolds}}.dump()));
+        std::vector<std::string> owed = c.fileHolds;
+        if (c.paidMeanwhile) owed.push_back(kSecond);
+        LogCapture log;
+        {
+            testing::UnreadableFile unreadable(owedFile());
+            ASSERT_TRUE(unreadable.ok());
+            watch();
+            client().resumeOwedNotifications();
+            if (c.paidMeanwhile) {
+                downForNext();
+                payAndConfirm(kSecond);
+                EXPECT_EQ(told_, (std::vector<std::string>{"BBBBBBBBBBBBBB2 not kept"}));
+            }
+            EXPECT_EQ(heard(kFirst), 0);
+        }
+        // The next tick reads it, writes what is owed into it, and tells it (still unanswered).
+        downForNext(int(owed.size()));
+        advance(30);
+        ASSERT_TRUE(waitFor([&] {
+            return heard(kFirst) == (c.fileHolds.empty() ? 0 : 1) && heard(kSecond) == (c.paidMeanwhile ? 2 : 0) &&
+                   server_.unusedReplyCount() == 0 && net::HttpClient::requestsInFlight() == 0;
+        }));
+        EXPECT_EQ(keptOrders(), owed);
+        EXPECT_EQ(client().owedNotifications(), owed);
+        EXPECT_TRUE(log.contains("can be read again"));
+
+        PaymentClient::resetShared();
+        watch();
+        client().resumeOwedNotifications();
+        ASSERT_TRUE(waitFor([&] { return client().owedNotifications().empty() && keptOrders().empty(); }));
+        EXPECT_EQ(heard(kFirst), c.fileHolds.empty() ? 0 : 2);
+        EXPECT_EQ(heard(kSecond), c.paidMeanwhile ? 3 : 0);
+    }
 }
 
 }  // namespace
