@@ -22,7 +22,7 @@ namespace platform::testing {
 //
 // Waiting for replies never sleeps: waitFor() runs the main loop until a condition holds,
 // settleNetwork() until every request of every HTTP client has been answered and handled.
-// Both fail rather than hang, after 5 s of real time. With a UI fixture each wait ends by
+// Both fail rather than hang, after kWaitLimit of real time. With a UI fixture each wait ends by
 // settling the screen through its driver (layout and what it posted).
 template <class Base>
 class ApiServerTest : public Base {
@@ -78,8 +78,6 @@ protected:
     FixtureServer server_;
 
 private:
-    static constexpr auto kWaitLimit = std::chrono::seconds(5);
-
     void settleScreen() {
         if constexpr (requires { this->driver_.settle(); }) this->driver_.settle();
     }

@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/testing/FixtureServer.h"
+#include "platform/testing/WaitLimit.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,7 +49,7 @@ inline bool networkIsIdle(const FixtureServer& server, HeldRequests held = HeldR
 // false when it did not hold within `limit` of real time. With LeaveToTimeOut, a request the
 // server holds whose client has given it up is let go, so that its transfer ends.
 inline bool settleNetwork(RunLoop& loop, FixtureServer& server, const std::function<void()>& settleScreen,
-                          Duration limit = std::chrono::seconds(5), HeldRequests held = HeldRequests::Wait) {
+                          Duration limit = kWaitLimit, HeldRequests held = HeldRequests::Wait) {
     auto idle = [&] {
         // One transfer at a time, the one under way is the one held.
         if (held == HeldRequests::LeaveToTimeOut && server.heldCount() > 0 &&

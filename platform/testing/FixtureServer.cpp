@@ -1,4 +1,5 @@
 #include "platform/testing/FixtureServer.h"
+#include "platform/testing/WaitLimit.h"
 
 #include <httplib.h>
 
@@ -418,7 +419,7 @@ Result<void> FixtureServer::start(int preferredPort) {
     s.port = port;
     s.listener = std::thread([&server] { server.listen_after_bind(); });
     // stop() only takes effect once the accept loop runs.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
     while (!server.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     if (!server.is_running()) {
         stop();

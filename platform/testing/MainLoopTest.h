@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/testing/WaitLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,8 @@ protected:
     void runUntilIdle() { loop_.runUntilIdle(); }
     // Runs the loop until `done` holds, waiting for what other threads post (replies from the
     // loopback server, the audio device); false when it did not hold within `limit` of real
-    // time. The virtual clock does not move.
-    bool waitFor(const std::function<bool()>& done, Duration limit = std::chrono::seconds(5)) {
+    // time (a bound on a fault, see kWaitLimit). The virtual clock does not move.
+    bool waitFor(const std::function<bool()>& done, Duration limit = kWaitLimit) {
         return loop_.runUntil(done, limit);
     }
     const std::filesystem::path& home() const { return home_.path(); }

@@ -222,7 +222,7 @@ TEST_F(ConnectionsViewControllerTest, TheAddressBookIsReadWithoutHoldingTheMainT
     auto release = released.get_future().share();
     std::atomic<bool> answered = false;
     AddressBook::setPermissionAnswerer([release, &answered] {
-        release.wait_for(std::chrono::seconds(5));
+        release.wait();   // the test lets it go (or, failing first, drops the promise)
         answered = true;
         return true;
     });

@@ -227,7 +227,7 @@ TEST_F(KillTest, ADownloadReplacesItsFileWholeOrNotAtAll) {
             bool done = false;
             http->download("voice.amr", destination, [&](const std::filesystem::path&) { done = true; },
                            [](const platform::Error&) { ::_exit(4); });
-            if (!loop_.runUntil([&] { return done; }, std::chrono::seconds(5))) ::_exit(4);
+            if (!loop_.runUntil([&] { return done; }, platform::testing::kWaitLimit)) ::_exit(4);
         },
         [&](bool written) {
             if (!std::filesystem::exists(destination)) {

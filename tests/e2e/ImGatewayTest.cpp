@@ -475,6 +475,8 @@ TEST_F(ImGatewayTest, ASendWithoutAnAnswerIsAskedAboutAndARefusedOneFailsAtOnce)
         const auto [sender, receiver] = freshSenderAndReceiver(++n);
         if (c.fault) sandbox_->faultNext("im", "submit", *c.fault);
         else sandbox_->holdNext("im", "submit");
+        // The service's answer to the ask is held until the test has seen the sender not told.
+        if (c.asked) sandbox_->holdNext("im", "findSent");
 
         auto& alice = device(sender);
         std::vector<std::string> told;
@@ -500,7 +502,12 @@ TEST_F(ImGatewayTest, ASendWithoutAnAnswerIsAskedAboutAndARefusedOneFailsAtOnce)
             continue;
         }
         ASSERT_TRUE(waitFor(unanswered)) << ::testing::PrintToString(calls);
+        const std::size_t heldSend = c.held ? 1 : 0;
+        ASSERT_TRUE(waitFor([&] { return sandbox_->server().heldCount() == heldSend + 1; }))
+            << ::testing::PrintToString(calls);
+        EXPECT_EQ(message->deliveryState(), im::ImDeliveryState::Delivering);
         EXPECT_TRUE(told.empty()) << "told once the service has said";
+        ASSERT_TRUE(sandbox_->server().releaseOneHeld(heldSend));
         ASSERT_TRUE(waitFor([&] { return message->deliveryState() != im::ImDeliveryState::Delivering; }))
             << ::testing::PrintToString(calls);
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "findSent 1"), 1) << ::testing::PrintToString(calls);

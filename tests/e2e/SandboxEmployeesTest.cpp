@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ protected:
     }
     // Until every reply but those held has come and been handled.
     bool settle() {
-        return platform::testing::settleNetwork(loop_, server(), [this] { driver_.settle(); }, std::chrono::seconds(5),
+        return platform::testing::settleNetwork(loop_, server(), [this] { driver_.settle(); }, platform::testing::kWaitLimit,
                                                 platform::testing::HeldRequests::LeaveToTimeOut);
     }
     MyWorkerCollectionViewCell* cell(int row) {
@@ -83,6 +84,7 @@ protected:
         words >> verb >> arg;
         if (verb == "hold") {
             sandbox_->holdNext("employ", arg);
+            holds_.insert(arg);
             ++held_;
             return;
         }
@@ -120,9 +122,17 @@ protected:
         } else if (verb == "fawn") {
             ASSERT_TRUE(driver_.tapSegment(screen_->segmentedControl(), 1));
             ASSERT_TRUE(driver_.tap("讨好"));
+            // The panel stays until the answer: a touch beside its choices closes it, the answer
+            // held until then (and longer when the row holds it).
+            const auto heldByRow = holds_.find("softsoap");
+            const bool ownHold = heldByRow == holds_.end();
+            if (ownHold) sandbox_->holdNext("employ", "softsoap");
+            else holds_.erase(heldByRow);
+            const std::size_t before = server().heldCount();
             ASSERT_TRUE(driver_.tap("给老板暖床"));
-            // The panel stays until the answer: a touch beside its choices closes it.
+            ASSERT_TRUE(waitFor([&] { return server().heldCount() == before + 1; }));
             ASSERT_TRUE(driver_.tapIn(screen_->workView(), {5, 5}));
+            if (ownHold) ASSERT_TRUE(server().releaseOneHeld(before));
         } else if (verb == "time-out") {
             driver_.advance(61);
         } else if (verb == "elsewhere" && arg == "work") {
@@ -157,6 +167,7 @@ protected:
     std::shared_ptr<platform::ui::NavigationController> nav_;
     std::shared_ptr<MyEmployeeViewController> screen_;
     std::size_t held_ = 0;
+    std::multiset<std::string> holds_;   // the operations of the "hold" steps (a fawn takes its own)
     std::vector<std::string> alerts_;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/services/ImClient.h"
 #include "platform/services/ImError.h"
 #include "platform/services/ImLocalService.h"
+#include "platform/testing/WaitLimit.h"
 #include "tools/sandbox/SandboxServer.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ expect-text 账户登录
         std::optional<std::optional<platform::Error>> answer;
         device->chatManager().asyncLoginWithUsername(
             "100200", copy, [&](const nlohmann::json&, const std::optional<platform::Error>& e) { answer = e; });
-        ASSERT_TRUE(runner.loop().runUntil([&] { return answer.has_value(); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(runner.loop().runUntil([&] { return answer.has_value(); }, platform::testing::kWaitLimit));
         if (logOut) {
             ASSERT_TRUE(*answer);
             EXPECT_EQ((*answer)->status, platform::im::kImErrorAuthenticationFailed);

@@ -96,7 +96,7 @@ std::optional<std::string> rowViewText(platform::ui::PickerView& picker, int row
 // a HUD's fade to end.
 constexpr double kActionSeconds = 0.4;
 // How long settle() waits, in real time, for a reply that does not come.
-constexpr auto kReplyWaitLimit = std::chrono::seconds(60);
+constexpr auto kReplyWaitLimit = platform::testing::kWaitLimit;
 
 // The connection lists "open" knows, as the me tab (the block list: the orchard) opens them.
 constexpr const char* kConnectionsLists[] = {"address-book", "level1",   "level10", "friends", "fans",
@@ -592,7 +592,7 @@ std::shared_ptr<platform::im::ImClient> ScenarioRunner::loginDevice(const std::s
                                                      done = true;
                                                      ok = !error;
                                                  });
-    loop_.runUntil([&] { return done; }, std::chrono::seconds(5));
+    loop_.runUntil([&] { return done; }, kReplyWaitLimit);
     return ok ? device : nullptr;
 }
 

@@ -61,7 +61,7 @@ protected:
     }
     // Every request answered but those held.
     bool settleBesideHeld() {
-        return platform::testing::settleNetwork(loop_, server_, [this] { driver_.settle(); }, std::chrono::seconds(5),
+        return platform::testing::settleNetwork(loop_, server_, [this] { driver_.settle(); }, platform::testing::kWaitLimit,
                                                 platform::testing::HeldRequests::LeaveToTimeOut);
     }
     // The alerts in the order they show, each closed with "确定".

@@ -40,7 +40,7 @@ TEST_F(AudioSdlTest, RecordsFromTheInputDeviceIntoAVoiceFile) {
     auto recorder = AudioRecorder::create(dir_.path() / "voice.wav");
     ASSERT_TRUE(recorder);
     if (!(*recorder)->record()) GTEST_SKIP() << "no SDL capture here: " << (*recorder)->lastError()->message;
-    ASSERT_TRUE(loop_.runUntil([&] { return (*recorder)->currentTime() >= 0.2; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(loop_.runUntil([&] { return (*recorder)->currentTime() >= 0.2; }, testing::kWaitLimit));
     EXPECT_GE((*recorder)->peekLevel(), 0.0);
     auto result = (*recorder)->finish(0.1);
     ASSERT_TRUE(result);
@@ -58,7 +58,7 @@ TEST_F(AudioSdlTest, PlaybackEndsOnceWhenTheDeviceHasPlayedIt) {
     ASSERT_TRUE(player);
     std::vector<PlaybackEnd> ends;
     if (!(*player)->play([&](PlaybackEnd e) { ends.push_back(e); })) GTEST_SKIP() << "no SDL output here";
-    ASSERT_TRUE(loop_.runUntil([&] { return !ends.empty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(loop_.runUntil([&] { return !ends.empty(); }, testing::kWaitLimit));
     EXPECT_EQ(ends, std::vector<PlaybackEnd>{PlaybackEnd::Finished});
     EXPECT_FALSE((*player)->isPlaying());
 }

@@ -1,4 +1,5 @@
 #include "platform/testing/FixtureServer.h"
+#include "platform/testing/WaitLimit.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,6 +12,7 @@ using platform::testing::FixtureFields;
 using platform::testing::FixtureFilePart;
 using platform::testing::FixtureReply;
 using platform::testing::FixtureRequest;
+using platform::testing::kWaitLimit;
 using platform::testing::FixtureServer;
 
 namespace {
@@ -108,7 +110,7 @@ TEST_F(FixtureServerTest, StopsPromptlyWithIdleAndHeldConnectionsAndCanStartAgai
         heldResult = c.Get("/held");
     });
     // The held request is recorded before it is held; stop() must release it whatever the timing.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto limit = std::chrono::steady_clock::now() + kWaitLimit;
     while (server_.requestCount() < 2 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
     ASSERT_EQ(server_.requestCount(), 2u);
 
@@ -130,7 +132,7 @@ TEST_F(FixtureServerTest, AReplyHeldUntilReleasedIsSentOnlyThenAndStopDropsIt) {
     server_.replyOnce("/api/a.php", FixtureReply::heldUntilReleased(FixtureReply::json("late")));
     server_.replyOnce("/api/a.php", FixtureReply::heldUntilReleased(FixtureReply::json("never")));
     auto heldFor = [&](std::size_t count) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto limit = std::chrono::steady_clock::now() + kWaitLimit;
         while (server_.heldCount() != count && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
         return server_.heldCount() == count;
     };
