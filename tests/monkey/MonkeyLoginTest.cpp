@@ -39,8 +39,9 @@ TEST(MonkeyLogins, ALoginIsWaitedForWhileItsReplyWaitsBehindOneAFaultHolds) {
     ASSERT_GT(sandbox->server().heldCount(), 0u);
     ASSERT_TRUE(m.monkey.logInAgain()) << m.out.str();
     EXPECT_TRUE(platform::im::ImClient::shared().chatManager().isLoggedIn()) << m.out.str();
-    // The first login, the other device's, and this one: all ended logged in.
-    EXPECT_EQ(m.monkey.logins(), 3);
+    // The first login and this one (the other device's was staged, not the monkey's): both ended
+    // logged in.
+    EXPECT_EQ(m.monkey.logins(), 2);
     EXPECT_EQ(m.monkey.failedLogins(), 0) << m.out.str();
 }
 
