@@ -46,8 +46,9 @@ int main(int argc, char** argv) {
     const auto began = std::chrono::steady_clock::now();
     m.run(events);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    std::printf("tessaro-monkey: seed %llu, %ld events in %.1f s (%.0f events/s), %ld logins, %ld failed\n",
+    std::printf("tessaro-monkey: seed %llu, %ld events in %.1f s (%.0f events/s), %ld logins, %ld failed, %ld with no "
+                "fault queued\n",
                 static_cast<unsigned long long>(seed), m.eventsRun(), seconds, m.eventsRun() / seconds, m.logins(),
-                m.failedLogins());
+                m.failedLogins(), m.failedLoginsWithNoFault());
     return 0;
 }

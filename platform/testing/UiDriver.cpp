@@ -205,6 +205,8 @@ View* hitAt(Point screen) {
 }
 }  // namespace
 
+View* UiDriver::viewAt(Point screenPoint) const { return hitAt(screenPoint); }
+
 bool UiDriver::tapAt(Point p) {
     settle();
     auto& app = Application::shared();

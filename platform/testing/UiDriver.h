@@ -116,6 +116,9 @@ public:
     // The screen point at the centre of the part of the view inside its window, where a finger
     // touches it (of the whole view when none of it is inside).
     ui::Point centerOf(const ui::View* view) const;
+    // The view a finger at that screen point lands on, as a tap finds it (the topmost window that
+    // takes touches there, then hit testing): null when nothing takes the touch.
+    ui::View* viewAt(ui::Point screenPoint) const;
 
     // Text. typeText() focuses the input by tapping it when it is not first responder (one the
     // keyboard covers is made first responder, as the keyboard's next key would), and fails

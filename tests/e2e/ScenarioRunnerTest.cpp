@@ -685,6 +685,22 @@ TEST(ScenarioRunner, OnlyWhatLiesInsideTheWindowUnhiddenAndNotTransparentIsSeen)
 // expect-image for an image view showing a picture (by its name or address), expect-no-colour for
 // a colour in it, expect-text-in for a text in a view or inside it, expect-overlap and
 // expect-no-overlap for views that overlap or keep apart.
+TEST(ScenarioRunner, ATapOnACoveredTextSaysItIsShownAndWhatTheFingerLandsOn) {
+    Session session;
+    session.launch();
+    // The login's reply held: its HUD covers the screen, 登录 shows through it.
+    ASSERT_TRUE(session.run("tap 切换账号\ntype userField 100200\ntype pwdField 123456\nreply-hold member login\ntap 登录\n"))
+        << session.transcript();
+    ASSERT_TRUE(session.run("expect-text 登录\n")) << session.transcript();
+    EXPECT_FALSE(session.run("tap 登录\n"));
+    EXPECT_NE(session.transcript().find("it is shown, but covered: a finger on it lands on ProgressHud"), std::string::npos)
+        << session.transcript();
+    EXPECT_FALSE(session.run("tap 无此文字\n"));
+    EXPECT_NE(session.transcript().rfind("nothing to tap shows that text"), std::string::npos) << session.transcript();
+    // Once the reply comes, the login goes on.
+    EXPECT_TRUE(session.run("reply-release\nexpect-text 萨罗信\n")) << session.transcript();
+}
+
 TEST(ScenarioRunner, TapTakesTheIconButtonNamedByTheTextAndExpectViewLooksForIdentifiers) {
     Session session;
     auto screen = session.launchOnEmptyScreen();

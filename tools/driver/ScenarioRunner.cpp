@@ -206,6 +206,14 @@ std::optional<platform::im::ImBodyType> messageKind(const std::string& name) {
     return std::nullopt;
 }
 
+// A view as a failure names it: its class, identifier and what it shows.
+std::string describeView(const platform::ui::View& view) {
+    std::string d = view.className();
+    if (!view.accessibilityIdentifier().empty()) d += "#" + view.accessibilityIdentifier();
+    for (const auto& text : view.visibleTexts()) d += " [" + text + "]";
+    return d;
+}
+
 // "text 你好", "image", "voice", "location 北京": a body as the transcript shows it.
 std::string describeBody(const platform::im::ImMessageBody& body) {
     using platform::im::ImBodyType;
@@ -1129,12 +1137,20 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          }},
         {"tap", "TEXT", Kind::Action,
          "taps what shows the text (first a control whose accessibility label is TEXT: icon buttons such as the face "
-         "panel's `[em:5:]` or the more panel's `图片`)",
+         "panel's `[em:5:]` or the more panel's `图片`); a text shown under something that takes the finger (a HUD, an "
+         "alert) fails, naming what the finger lands on",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              auto* labelled = r.labelledControl(a["TEXT"]);
              const bool ok = labelled ? r.ui_.tap(labelled) : r.ui_.tap(a["TEXT"]);
-             if (!ok) d = "  nothing to tap shows that text\n" + r.visibleTextsDetail();
-             return ok;
+             if (ok) return true;
+             // Seen is not reachable: a view over it (a HUD, a dimmed backdrop) takes the finger.
+             if (auto* shown = labelled ? labelled : r.ui_.find(a["TEXT"]); shown && r.ui_.isVisible(shown)) {
+                 auto* hit = r.ui_.viewAt(r.ui_.centerOf(shown));
+                 d = "  it is shown, but covered: a finger on it lands on " + (hit ? describeView(*hit) : "nothing");
+             } else {
+                 d = "  nothing to tap shows that text\n" + r.visibleTextsDetail();
+             }
+             return false;
          }},
         {"tap-id", "ID", Kind::Action,
          "taps the view with that id or class (of several with the id, the first a finger can reach)",

@@ -39,6 +39,8 @@ namespace {
 using Fault = sandbox::SandboxServer::Fault;
 
 constexpr const char* kMember = sandbox::SandboxServer::kDemoUserId;
+// How long a login is waited for at most: the client's time-out of a request, and a little.
+constexpr int kLoginWaitSeconds = 65;
 // Accounts of other people whose messages reach the member.
 constexpr const char* kPeers[] = {"700001", "700002"};
 
@@ -429,7 +431,7 @@ bool Monkey::injectFault() {
         note(command);
         const bool ran = runner_->run(command);
         if (!ran) note("(refused: " + transcript_.str().substr(0, 200) + ")");
-        if (elsewhere) countLogin(ran);
+        if (elsewhere) countLogin(ran, false);
         transcript_.str({});
         return true;
     }
@@ -458,21 +460,45 @@ bool Monkey::logInAgain() {
     }
     if (!ui.findById("userField") || !ui.findById("pwdField") || !ui.find("登录")) return false;
     note("log in again");
+    const std::size_t faultsBefore = faultsMet();
+    bool held = faultHoldsARequest();
     // As a person does: each field emptied and typed again.
     const bool typed = runner_->run(std::string("type userField ") + kMember + "\ntype pwdField " +
                                     sandbox::SandboxServer::kDemoPassword + "\ntap 登录\nadvance 1");
     if (!typed) note("(not logged in: " + transcript_.str().substr(0, 200) + ")");
     transcript_.str({});
     // One the runner could not make (an alert over the button) is no login.
-    if (typed) countLogin(platform::im::ImClient::shared().chatManager().isLoggedIn());
+    if (!typed) return true;
+    // Then waits while the login's HUD says it goes on: one request at a time, its reply may wait
+    // behind a request a fault holds, until the client gives that one up.
+    const auto& chat = platform::im::ImClient::shared().chatManager();
+    for (int waited = 0; waited < kLoginWaitSeconds && !chat.isLoggedIn() && !ui.hudTexts().empty(); ++waited) {
+        held = held || faultHoldsARequest();
+        pass(1);
+    }
+    held = held || faultHoldsARequest();
+    countLogin(chat.isLoggedIn(), held || faultsMet() != faultsBefore);
     return true;
 }
 
-void Monkey::countLogin(bool loggedIn) {
+std::size_t Monkey::faultsMet() const {
+    auto* sandbox = runner_->host().sandbox();
+    return sandbox ? sandbox->faultsMet() : 0;
+}
+
+bool Monkey::faultHoldsARequest() const {
+    // The monkey holds requests by no other means than its time-out faults.
+    auto* sandbox = runner_->host().sandbox();
+    return sandbox && sandbox->server().heldCount() > 0;
+}
+
+void Monkey::countLogin(bool loggedIn, bool metAFault) {
     ++logins_;
     if (loggedIn) return;
     ++failedLogins_;
-    note("(the login did not end logged in)");
+    if (metAFault) return note("(the login did not end logged in)");
+    ++failedLoginsWithNoFault_;
+    note("(the login did not end logged in, and met no fault)");
 }
 
 }  // namespace monkey

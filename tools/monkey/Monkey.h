@@ -47,11 +47,22 @@ public:
     // device's that pushes the member out; and those of them that did not end logged in.
     long logins() const { return logins_; }
     long failedLogins() const { return failedLogins_; }
+    // Of those, the ones that met none of the monkey's faults while they went on: no request met a
+    // fault, and none that a fault holds (a time-out) kept them waiting. Each is a fault of the
+    // client's.
+    long failedLoginsWithNoFault() const { return failedLoginsWithNoFault_; }
     // Every step is also printed as it is taken.
     void setTrace(bool trace) { trace_ = trace; }
     // Every step described, for the report; the last kKeptSteps are kept.
     const std::deque<std::string>& lastSteps() const { return steps_; }
     static constexpr std::size_t kKeptSteps = 40;
+
+    // At the login screen (switching to the account login first), logs the member in again as a
+    // person does, and waits while the login says it goes on; true when there was a login to
+    // make. Counted in logins().
+    bool logInAgain();
+    // The runner it drives, for tests that stage what the monkey then meets.
+    driver::ScenarioRunner& runner() { return *runner_; }
 
     // Prints the seed and the last steps of the monkey alive when the process dies of a signal,
     // a sanitizer report or a failed check.
@@ -92,8 +103,10 @@ private:
     bool passTime();
     bool receiveMessage();
     bool injectFault();
-    bool logInAgain();
-    void countLogin(bool loggedIn);
+    // Faults of the monkey's met so far, and whether one holds a request now.
+    std::size_t faultsMet() const;
+    bool faultHoldsARequest() const;
+    void countLogin(bool loggedIn, bool metAFault);
 
     std::uint64_t seed_;
     std::ostream& out_;
@@ -104,6 +117,7 @@ private:
     long events_ = 0;
     long logins_ = 0;
     long failedLogins_ = 0;
+    long failedLoginsWithNoFault_ = 0;
     bool trace_ = false;
     std::filesystem::path media_;   // the voice the monkey made
     std::filesystem::path voice_;

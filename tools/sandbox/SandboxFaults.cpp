@@ -112,6 +112,11 @@ std::size_t SandboxServer::faultsWaiting() {
     return n;
 }
 
+std::size_t SandboxServer::faultsMet() {
+    std::lock_guard l(faultsMutex_);
+    return faultsMet_;
+}
+
 void SandboxServer::holdNext(const std::string& script, const std::string& mod) {
     std::lock_guard l(faultsMutex_);
     ++holds_[{script, mod}];
@@ -133,6 +138,7 @@ std::optional<SandboxServer::Fault> SandboxServer::takeFault(const std::string& 
         const Fault fault = it->second.front();
         it->second.erase(it->second.begin());
         if (it->second.empty()) faults_.erase(it);
+        ++faultsMet_;
         return fault;
     }
     return std::nullopt;

@@ -148,6 +148,8 @@ public:
     void faultNext(const std::string& script, const std::string& mod, Fault fault);
     // Faults not yet met by a request.
     std::size_t faultsWaiting();
+    // Faults met by a request so far.
+    std::size_t faultsMet();
     // The next request of that operation gets its usual answer (the state changes as it comes),
     // held on its way until server().releaseHeld(): a reply that comes late, or, for an
     // operation of the IM gateway ("im", "submit"), one the client gives up on. Thread-safe.
@@ -456,6 +458,7 @@ private:
     bool configuredClient_ = false;
     std::mutex faultsMutex_;
     std::map<std::pair<std::string, std::string>, std::vector<Fault>> faults_;   // by script and mod ("": any)
+    std::size_t faultsMet_ = 0;
     std::map<std::pair<std::string, std::string>, int> holds_;                    // by script and mod
 };
 
