@@ -132,7 +132,9 @@ protected:
             ASSERT_TRUE(driver_.tap("给老板暖床"));
             ASSERT_TRUE(waitFor([&] { return server().heldCount() == before + 1; }));
             ASSERT_TRUE(driver_.tapIn(screen_->workView(), {5, 5}));
-            if (ownHold) ASSERT_TRUE(server().releaseOneHeld(before));
+            if (ownHold) {
+                ASSERT_TRUE(server().releaseOneHeld(before));
+            }
         } else if (verb == "time-out") {
             driver_.advance(61);
         } else if (verb == "elsewhere" && arg == "work") {
