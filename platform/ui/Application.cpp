@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationNames.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
@@ -612,8 +613,14 @@ bool Application::scrollWheel(Point p, Point movement) {
     if (!w) return false;
     const Point wp = w->layer()->toSuperlayer().inverted().apply(p);
     View* hit = w->hitTest(wp, nullptr);
-    // Innermost first; one at its end in that direction leaves the wheel to the one around it.
+    // Innermost first, a scroll view or a wheel picker's wheel (a row a notch, as a drag turns
+    // it); one at its end in that direction leaves the wheel to the one around it.
     for (View* v = hit; v; v = v->superview()) {
+        if (auto* picker = dynamic_cast<PickerView*>(v)) {
+            auto keep = picker->sharedView();
+            if (picker->turnWithWheel(picker->convertPointFromView(wp, nullptr), movement)) return true;
+            continue;
+        }
         auto* scroll = dynamic_cast<ScrollView*>(v);
         if (!scroll) continue;
         auto keep = scroll->sharedView();

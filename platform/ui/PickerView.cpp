@@ -1,5 +1,6 @@
 #include "platform/ui/PickerView.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasurer.h"
 
@@ -218,6 +219,19 @@ void PickerView::pickRow(int row, int c) {
     selectRow(row, c, true);
     auto keep = weak_from_this().lock();
     if (auto d = delegate_.lock()) d->pickerViewDidSelectRowInComponent(*this, row, c);
+}
+
+bool PickerView::turnWithWheel(Point point, Point movement) {
+    ensureWheels();
+    const int c = componentAt(point);
+    const double along = convertMovementFromWindow(movement).y;
+    if (c < 0 || along == 0) return false;
+    const Wheel& w = wheels_[static_cast<std::size_t>(c)];
+    const double notches = std::max(1.0, std::round(std::abs(along) / Application::kPointsPerWheelNotch));
+    const int row = std::clamp(w.selected + static_cast<int>(along < 0 ? notches : -notches), 0, std::max(0, w.rows - 1));
+    if (row == w.selected) return false;
+    turnComponent(c, row - w.selected);
+    return true;
 }
 
 void PickerView::touchesBegan(const Touches& touches, const Event&) {

@@ -41,8 +41,8 @@ public:
 // A component takes the width its delegate gives; the others share what is left of the picker's
 // width as it is at layout (the wheels are named "wheel0", "wheel1", ... for the tests). Rows
 // come from the delegate as titles or views, built while they are on the wheel. A finger
-// turning a wheel (or a tap on a row off the middle) selects a row and tells the delegate;
-// selectRow() from code tells nobody. 216 points high. Main thread.
+// turning a wheel (or a tap on a row off the middle, or the mouse wheel over it) selects a row and
+// tells the delegate; selectRow() from code tells nobody. 216 points high. Main thread.
 class PickerView : public View {
 public:
     static constexpr double kDefaultRowHeight = 32;
@@ -70,6 +70,12 @@ public:
     void turnComponent(int component, int rows);
     // The user picks `row` (the wheel turns there and the delegate hears of it).
     void pickRow(int row, int component);
+    // The mouse wheel over the picker at `point` (its own coordinates), by `movement` (window
+    // points, the way a finger would carry the rows: upwards brings later ones): the wheel there
+    // turns a row a notch (Application::kPointsPerWheelNotch; less than a notch, as a touchpad
+    // gives, counts as one), as a drag of as many rows does, and the delegate hears of it. False
+    // when nothing turned: no wheel there, no upright movement, or the wheel at its end that way.
+    bool turnWithWheel(Point point, Point movement);
 
     void layoutSubviews() override;
     void drawRect(GraphicsContext& context, const Rect& rect) override;

@@ -1172,3 +1172,65 @@ TEST_F(SandboxServerTest, EveryLikeAndCommentHasOneAboutMeEntry) {
                   static_cast<std::ptrdiff_t>(c.expected.size()));
     }
 }
+
+// One like, one about-me entry: a like withdrawn takes its entry with it, and a like made again
+// has one entry again; the friend's comment and the other likes stay; the list keeps that across
+// a restart. A state an earlier sandbox wrote, with a withdrawn like's entry and two of a like
+// made again, shows the like once, at the time it was made again.
+TEST_F(SandboxServerTest, AWithdrawnLikeTakesItsAboutMeEntryWithIt) {
+    using nlohmann::json;
+    const std::string me = sandbox::SandboxServer::kDemoUserId;
+    const auto mine = bodyOf("friend", "getafriendmessage", {{"userId", me}})["messageList"];
+    ASSERT_FALSE(mine.empty());
+    const std::string doid = mine.back().value("doid", "");
+    auto act = [&](const char* mod, const char* text = "") {
+        return bodyOf("friend", mod, {{"userId", "100015"}, {"userNickName", "小美"}, {"messageId", doid}, {"textContent", text}})
+            .value("resultCode", "");
+    };
+    auto entriesOf = [&](const std::string& who) {
+        std::vector<std::string> shown;
+        const auto words = bodyOf("friend", "getafriendwords", {{"userId", me}})["wordsList"];
+        for (const auto& w : words) {
+            if (w.value("operationUserId", "") == who) shown.push_back(w.value("operationType", "") + w.value("message", ""));
+        }
+        return shown;
+    };
+    const auto others = bodyOf("friend", "getafriendwords", {{"userId", me}})["wordsList"].size();
+    EXPECT_EQ(act("comment", "真好"), "0");
+    struct Step {
+        const char* mod;
+        std::vector<std::string> entries;   // 小美's, newest first
+    };
+    for (const auto& [mod, entries] : {Step{"praise", {"0", "1真好"}}, Step{"delpraise", {"1真好"}},
+                                       Step{"praise", {"0", "1真好"}}, Step{"delpraise", {"1真好"}},
+                                       Step{"praise", {"0", "1真好"}}}) {
+        SCOPED_TRACE(mod);
+        EXPECT_EQ(act(mod), "0");
+        EXPECT_EQ(entriesOf("100015"), entries);
+    }
+    EXPECT_EQ(bodyOf("friend", "getafriendwords", {{"userId", me}})["wordsList"].size(), others + 2);
+    open();
+    EXPECT_EQ(entriesOf("100015"), (std::vector<std::string>{"0", "1真好"}));
+
+    // An earlier sandbox's state: 100015's like withdrawn and made again, 100009's withdrawn.
+    const std::string folder = "earlier-likes";
+    const json status = {{"doid", "1000"}, {"uid", me}, {"username", "特萨体验号"}, {"dateline", "1745950000"},
+                         {"message", "你好"}, {"commentList", json::array()},
+                         {"likeUserList", json::array({json{{"uid", "100015"}, {"username", "小美"}}})}};
+    json words = json::array();
+    for (const auto& [who, when] : {std::pair{"100015", "1745960000"}, std::pair{"100009", "1745960100"},
+                                    std::pair{"100015", "1745960200"}}) {
+        words.push_back({{"id", std::to_string(words.size() + 1)}, {"owner", me}, {"doid", "1000"}, {"message", ""},
+                         {"operationType", "0"}, {"operationTime", when}, {"operationUserId", who}});
+    }
+    const json state = {{"members", json::object()},
+                        {"feed", {{"nextStatus", 1001}, {"nextWords", 4}, {"seeded", true}, {"wordsSeeded", true},
+                                  {"oneEntryEach", true}, {"statuses", json::array({status})}, {"words", words}}}};
+    ASSERT_TRUE(platform::files::createDirectories(home() / folder));
+    ASSERT_TRUE(platform::files::writeAtomically(home() / folder / "state.json", state.dump()));
+    open(false, folder.c_str());
+    const auto list = bodyOf("friend", "getafriendwords", {{"userId", me}})["wordsList"];
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].value("operationUserId", ""), "100015");
+    EXPECT_EQ(list[0].value("operationTime", ""), "1745960200");
+}

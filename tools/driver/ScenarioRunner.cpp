@@ -13,6 +13,7 @@
 #include "unreached/TSRUnreachedScreens.h"
 
 #include "platform/foundation/Dates.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessState.h"
@@ -22,6 +23,7 @@
 #include "platform/media/AudioSession.h"
 #include "platform/media/AudioWav.h"
 #include "platform/media/Movie.h"
+#include "platform/net/HttpClient.h"
 #include "platform/services/ShareClient.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/render/RenderSupport.h"
@@ -836,6 +838,30 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.settle();
              return true;
          }},
+        {"peer-request", "SCRIPT MOD FIELD=VALUE...", Kind::Stage,
+         "another person's phone sends the sandbox that request, which acts on it as on the client's (`peer-request "
+         "friend praise userId=100015 userNickName=小美 messageId=1000`: a friend likes the demo member's status); "
+         "the step holds when the answer's result code is 0",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             std::string bad;
+             const auto fields = parseFieldWords(a.words(), bad);
+             if (!fields) return d = "  FIELD=VALUE expected: " + bad, false;
+             platform::net::Form form{{"mod", a["MOD"]}};
+             form.insert(form.end(), fields->begin(), fields->end());
+             // The answer's result code, or why there was none; shared, as a reply may outlive the step.
+             auto answer = std::make_shared<std::optional<std::string>>();
+             platform::net::HttpClient::create(r.host_.sandbox()->url("/api/"))
+                 ->postForm(
+                     a["SCRIPT"] + ".php", form,
+                     [answer](const auto&, const nlohmann::json& reply) {
+                         const auto code = platform::json::text(platform::json::object(reply, "resultBody"), "resultCode");
+                         *answer = "result code " + code.value_or("(none)");
+                     },
+                     [answer](const platform::Error& e) { *answer = "failed: " + e.message; });
+             r.settle();
+             if (*answer == "result code 0") return true;
+             return d = "  " + answer->value_or("no answer"), false;
+         }},
         {"im account", "ID PASSWORD", Kind::Stage, "an account on the instant-messaging service",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              auto made = r.host_.sandbox()->imService()->createAccount(a["ID"], a["PASSWORD"]);
@@ -1235,7 +1261,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          }},
         {"wheel", "ID up|down|left|right NOTCHES", Kind::Action,
          "turns the mouse wheel NOTCHES notches over the view's centre, as in the window (40 points a notch; `down` "
-         "brings the end into view): the scroll view under the pointer scrolls, and nothing is touched",
+         "brings the end into view): the scroll view under the pointer scrolls, or the wheel picker's wheel there turns "
+         "a row a notch, and nothing is touched",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              auto* target = r.findTarget(a["ID"]);
              const auto notches = parseNonNegative(a["NOTCHES"]);
@@ -1325,6 +1352,17 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              if (!r.visibleContains(a["TEXT"])) return true;
              return d = r.visibleTextsDetail(), false;
+         }},
+        {"expect-text-count", "TEXT N", Kind::Screen,
+         "exactly N visible texts contain TEXT (`expect-text-count 小美 1`: one row of a name in a list)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto wanted = parseNonNegative(a["N"]);
+             if (!wanted) return d = "  expect-text-count TEXT N", false;
+             const auto shown = r.ui_.visibleTexts();
+             const auto count = std::count_if(shown.begin(), shown.end(),
+                                              [&](const std::string& t) { return t.find(a["TEXT"]) != std::string::npos; });
+             if (static_cast<double>(count) == *wanted) return true;
+             return d = "  " + std::to_string(count) + " of them\n" + r.visibleTextsDetail(), false;
          }},
         {"expect-text-in", "ID TEXT", Kind::Screen,
          "a visible view with that id or class, or one inside it, shows TEXT whole (a figure beside others: "

@@ -96,13 +96,17 @@ void renumberComments(json& status, long long& next) {
 Feed& SandboxServer::feedLocked() {
     Feed& f = state_.feed;
     const bool seed = options_.demoMember && !f.seeded;
-    if (!seed && f.oneEntryEach) return f;
-    const bool duplicated = f.wordsSeeded && !f.oneEntryEach;
-    f.seeded = f.seeded || seed;
-    f.wordsSeeded = f.oneEntryEach = true;
-    if (seed) seedStatusesLocked();
-    if (duplicated) dropSeededDuplicatesLocked();
-    else enterActsLocked();
+    if (!seed && f.oneEntryEach && f.likesMatched) return f;
+    if (seed || !f.oneEntryEach) {
+        const bool duplicated = f.wordsSeeded && !f.oneEntryEach;
+        f.seeded = f.seeded || seed;
+        f.wordsSeeded = f.oneEntryEach = true;
+        if (seed) seedStatusesLocked();
+        if (duplicated) dropSeededDuplicatesLocked();
+        else enterActsLocked();
+    }
+    if (!f.likesMatched) dropWithdrawnLikesLocked();
+    f.likesMatched = true;
     saveLocked();
     return f;
 }
@@ -137,6 +141,12 @@ std::string actKey(const json& entry) {
     return json::array({entry.value("owner", ""), entry.value("doid", ""), entry.value("operationUserId", ""),
                         entry.value("operationType", ""), entry.value("message", "")})
         .dump();
+}
+
+// The key of the like `liker` gives `status`.
+std::string likeKey(const json& status, const std::string& liker) {
+    return actKey({{"owner", status.value("uid", "")}, {"doid", status.value("doid", "")}, {"operationUserId", liker},
+                   {"operationType", "0"}, {"message", ""}});
 }
 
 }  // namespace
@@ -189,6 +199,28 @@ void SandboxServer::dropSeededDuplicatesLocked() {
         kept.push_back(std::move(w));
     }
     f.words = std::move(kept);
+}
+
+// An earlier sandbox kept the entry of a withdrawn like and gave a like made again one more: of
+// the like entries of a status, those of likes it no longer has go, and of one like's several the
+// latest stays.
+void SandboxServer::dropWithdrawnLikesLocked() {
+    Feed& f = state_.feed;
+    std::set<std::string> statuses, likes;
+    for (const auto& s : f.statuses) {
+        statuses.insert(s.value("doid", ""));
+        for (const auto& u : platform::json::array(s, "likeUserList")) likes.insert(likeKey(s, u.value("uid", "")));
+    }
+    std::set<std::string> kept;
+    std::vector<json> words;
+    for (auto it = f.words.rbegin(); it != f.words.rend(); ++it) {
+        if (it->value("operationType", "") == "0" && statuses.count(it->value("doid", ""))) {
+            const std::string key = actKey(*it);
+            if (!likes.count(key) || !kept.insert(key).second) continue;
+        }
+        words.push_back(std::move(*it));
+    }
+    f.words.assign(std::make_move_iterator(words.rbegin()), std::make_move_iterator(words.rend()));
 }
 
 std::string SandboxServer::takeFeedId(long long Feed::*counter) { return std::to_string((feedLocked().*counter)++); }
@@ -394,6 +426,9 @@ SandboxServer::Answer SandboxServer::friendDeletePraise(const Request& r) {
         std::find_if(likers.begin(), likers.end(), [&](const json& l) { return l.value("uid", "") == r.field("userId"); });
     if (it == likers.end()) return resultCode("2");
     likers.erase(it);
+    // The like's about-me entry goes with it.
+    const std::string key = likeKey(*s, r.field("userId"));
+    std::erase_if(feedLocked().words, [&](const json& w) { return actKey(w) == key; });
     saveLocked();
     return resultCode("0");
 }

@@ -360,6 +360,7 @@ private:
     void seedStatusesLocked();
     void enterActsLocked();
     void dropSeededDuplicatesLocked();
+    void dropWithdrawnLikesLocked();
     // SandboxMall.cpp: "mall.php" goods, exchanges and wishes; "fruit.php" applications; the
     // merchants of "mall.php"
     Answer mallGetIndex(const Request& r);

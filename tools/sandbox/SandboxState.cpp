@@ -331,7 +331,8 @@ json SandboxState::toJson() const {
     if (stores) out["stores"] = *stores;
     out["feed"] = {{"nextStatus", feed.nextStatus}, {"nextComment", feed.nextComment}, {"nextWords", feed.nextWords},
                    {"nextPicture", feed.nextPicture}, {"seeded", feed.seeded}, {"wordsSeeded", feed.wordsSeeded},
-                   {"oneEntryEach", feed.oneEntryEach}, {"statuses", feed.statuses}, {"words", feed.words}};
+                   {"oneEntryEach", feed.oneEntryEach}, {"likesMatched", feed.likesMatched}, {"statuses", feed.statuses},
+                   {"words", feed.words}};
     return out;
 }
 
@@ -387,6 +388,7 @@ platform::Result<SandboxState> SandboxState::fromJson(const json& file) {
         f.flag("seeded", s.feed.seeded);
         f.flag("wordsSeeded", s.feed.wordsSeeded);
         f.flag("oneEntryEach", s.feed.oneEntryEach);
+        f.flag("likesMatched", s.feed.likesMatched);
         f.documents("statuses", s.feed.statuses);
         f.documents("words", s.feed.words);
     });

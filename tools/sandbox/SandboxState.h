@@ -166,9 +166,11 @@ struct WishBottle {
 // the counters of the ids it hands out. `oneEntryEach`: every like and comment has its one
 // about-me entry. An earlier sandbox gave the demo statuses' likes and comments theirs at the
 // list's first opening (`wordsSeeded`), and those made on the sandbox before then a second one.
+// `likesMatched`: every like entry stands for a like its status has; an earlier sandbox kept a
+// withdrawn like's entry, and a like made again had a second one.
 struct Feed {
     long long nextStatus = 1000, nextComment = 1, nextWords = 1, nextPicture = 1;
-    bool seeded = false, wordsSeeded = false, oneEntryEach = false;
+    bool seeded = false, wordsSeeded = false, oneEntryEach = false, likesMatched = false;
     std::vector<nlohmann::json> statuses, words;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
@@ -17,7 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace platform::ui;
@@ -155,6 +158,88 @@ TEST_F(ControlsTest, PickerShowsRowsAroundTheSelectionAndReportsUserPicks) {
     // A drag of two rows upwards turns the wheel two rows on.
     driver_.drag(picker->viewForRowForComponent(12, 0), {0, -60});
     EXPECT_EQ(model->selected.back(), "0:14");
+}
+
+// The mouse wheel over a picker turns the wheel under the pointer a row a notch (a part of a
+// notch, as a touchpad gives, counting one), later rows downwards, as a drag of as many rows does:
+// the delegate hears the same (and puts the cities back to their first, as it does for a drag).
+// At its end that way a wheel turns nothing and tells nobody, and the mouse wheel goes to what is
+// around the picker: the form it stands in scrolls. A sideways turn is no wheel's.
+TEST_F(ControlsTest, TheMouseWheelTurnsTheWheelUnderThePointerARowANotchAsADragDoes) {
+    auto model = add(std::make_shared<Provinces>(Rect{0, 0, 320, 568}));
+    auto picker = std::make_shared<PickerView>(Rect{0, 352, 320, 216});
+    picker->setDataSource(model.get());
+    picker->setDelegate(model.get());
+    model->addSubview(picker);
+    driver_.settle();
+    auto& app = Application::shared();
+    const auto over = [&](PickerView& p, int component) { return driver_.toScreen(&p, {80.0 + 160 * component, 108}); };
+    struct Case {
+        const char* name;
+        int component, from;
+        double notches;   // downwards
+        std::vector<std::string> told;
+        int to;
+    };
+    const Case cases[] = {
+        {"a notch down over the provinces", 0, 12, 1, {"0:13"}, 13},
+        {"a notch up over the provinces", 0, 12, -1, {"0:11"}, 11},
+        {"a notch down over the cities", 1, 2, 1, {"1:3"}, 3},
+        {"a notch up over the cities", 1, 2, -1, {"1:1"}, 1},
+        {"two notches at once", 0, 12, 2, {"0:14"}, 14},
+        {"a part of a notch", 0, 12, 0.1, {"0:13"}, 13},
+        {"three notches down, two rows from the end", 0, 27, 3, {"0:29"}, 29},
+        {"up at the first row", 0, 0, -1, {}, 0},
+        {"down at the last row", 1, 4, 1, {}, 4},
+    };
+    // What the wheel of the case is left showing: the rows of both wheels and what the delegate heard.
+    const auto turned = [&](const Case& c, const std::function<bool()>& turn) {
+        picker->selectRow(5, 0, false);
+        picker->selectRow(3, 1, false);
+        picker->selectRow(c.from, c.component, false);
+        model->selected.clear();
+        const bool moved = turn();
+        EXPECT_EQ(moved, !c.told.empty());
+        return std::tuple{model->selected, picker->selectedRowInComponent(0), picker->selectedRowInComponent(1)};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto byWheel =
+            turned(c, [&] { return app.scrollWheel(over(*picker, c.component), {0, -c.notches * Application::kPointsPerWheelNotch}); });
+        EXPECT_EQ(std::get<0>(byWheel), c.told);
+        EXPECT_EQ(picker->selectedRowInComponent(c.component), c.to);
+        if (c.component == 1) {
+            EXPECT_EQ(std::get<1>(byWheel), 5);
+        }
+        if (c.told.empty()) continue;
+        const auto byDrag = turned(c, [&] {
+            return driver_.drag(picker->viewForRowForComponent(c.from, c.component), {0, -30.0 * (c.to - c.from)});
+        });
+        EXPECT_EQ(byWheel, byDrag);
+    }
+    picker->selectRow(12, 0, false);
+    model->selected.clear();
+    EXPECT_FALSE(app.scrollWheel(over(*picker, 0), {-Application::kPointsPerWheelNotch, 0}));
+    EXPECT_EQ(picker->selectedRowInComponent(0), 12);
+    EXPECT_TRUE(model->selected.empty());
+
+    // In a form that scrolls: the wheel at its end leaves the notch to the form.
+    auto form = add(std::make_shared<ScrollView>(Rect{0, 0, 320, 568}));
+    form->setContentSize({320, 1200});
+    auto inForm = std::make_shared<PickerView>(Rect{0, 200, 320, 216});
+    inForm->setDataSource(model.get());
+    inForm->setDelegate(model.get());
+    form->addSubview(inForm);
+    driver_.settle();
+    inForm->selectRow(29, 0, false);
+    EXPECT_TRUE(app.scrollWheel(over(*inForm, 0), {0, -Application::kPointsPerWheelNotch}));
+    EXPECT_EQ(form->contentOffset().y, Application::kPointsPerWheelNotch);
+    EXPECT_EQ(inForm->selectedRowInComponent(0), 29);
+    EXPECT_TRUE(model->selected.empty());
+    EXPECT_TRUE(app.scrollWheel(over(*inForm, 0), {0, Application::kPointsPerWheelNotch}));
+    EXPECT_EQ(inForm->selectedRowInComponent(0), 28);
+    EXPECT_EQ(form->contentOffset().y, Application::kPointsPerWheelNotch);
+    EXPECT_EQ(model->selected, std::vector<std::string>{"0:28"});
 }
 
 // A sheet loads its picker's wheels when it makes it and gives it its frame later, at layout: the
