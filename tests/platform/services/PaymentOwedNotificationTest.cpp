@@ -294,9 +294,12 @@ TEST_F(PaymentOwedNotificationTest, AKillAtAnyMomentLosesNoPaidOrder) {
         ASSERT_TRUE(waitFor([&] { return heard(kFirst) == 1; }));
         client().resumeOwedNotifications();
         ASSERT_TRUE(waitFor([&] { return client().owedNotifications().empty() && server_.unusedReplyCount() == 0; }));
-        server_.releaseHeld();
+        // The killed client gives up on its notification before the server lets the request go:
+        // a connection dropped under a request that has had no answer is one libcurl may open
+        // afresh and send the request on again, so that the server would hear of it once more.
         advance(60);
         ASSERT_TRUE(waitFor([&] { return net::HttpClient::requestsInFlight() == 0; }));
+        server_.releaseHeld();
         advance(60);
         runUntilIdle();
         EXPECT_EQ(heard(kFirst), c.heardInAll);
