@@ -2,6 +2,7 @@
 
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
+#include "orchard/service/UsableFruit.h"
 #include "wallet/PendingPayment.h"
 #include "wallet/WalletRules.h"
 
@@ -79,6 +80,11 @@ void tellRechargeReply(const nlohmann::json& body) {
     else if (code == "1") Prompts::alert("充值卡不存在");
     else if (code == "2") Prompts::alert("充值卡失效");
     platform::services::AnalyticsClient::shared().event("tsr_me_buyTessaro");
+}
+
+void tellClientBookingReply(const nlohmann::json& body) {
+    tellRechargeReply(body);
+    if (replySucceeded(body)) UsableFruit::refresh();
 }
 
 void tellRechargeFailed() {
