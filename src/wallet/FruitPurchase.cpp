@@ -2,7 +2,7 @@
 
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
-#include "orchard/service/UsableFruit.h"
+#include "wallet/PaymentBooking.h"
 #include "wallet/PendingPayment.h"
 #include "wallet/WalletRules.h"
 
@@ -84,7 +84,12 @@ void tellRechargeReply(const nlohmann::json& body) {
 
 void tellClientBookingReply(const nlohmann::json& body) {
     tellRechargeReply(body);
-    if (replySucceeded(body)) UsableFruit::refresh();
+    // The basket's reply tells the count itself; an ask that gets no answer is sent again, and
+    // one that never gets one leaves the copies as they were, with nothing more said.
+    if (replySucceeded(body)) {
+        PaymentBooking::start(PaymentBooking::usableFruit(TSRSystemInfoTool::getUserId()),
+                              [](const nlohmann::json&) {}, [] {});
+    }
 }
 
 void tellRechargeFailed() {
