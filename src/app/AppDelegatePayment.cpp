@@ -109,7 +109,7 @@ void AppDelegate::paymentResult(const nlohmann::json& result) {
         // Fruit whose order the server is not notified of is booked by the client.
         PaymentBooking::start(
             PaymentBooking::fruit(userId, v(p.tessaroNumber), v(p.orderId), v(p.moneyAmount), v(p.status)),
-            wallet::tellRechargeReply, wallet::tellRechargeFailed);
+            wallet::tellClientBookingReply, wallet::tellRechargeFailed);
     }
     // Any other fruit purchase is booked by the server itself.
 }

@@ -8,6 +8,7 @@
 #include "core/TSRUserProfileDao.h"
 #include "mall/TSRBuyViewController.h"
 #include "mall/TSRShoppingMallTableViewCell.h"
+#include "orchard/service/UsableFruit.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/services/AnalyticsClient.h"
@@ -48,6 +49,14 @@ void MarketTableViewController::viewDidLoad() {
     userProfileHttpRequest_->loadUserProfileWithUserId(userId, userId, "1");
     // What the cache holds now is not shown: the list fills with the first page delivered.
     squareDataManager_->requestHomePageAdsAndGoodsWithLoadType("1");
+    // A count the server tells after the page (an exchange, fruit bought and booked) replaces the
+    // page's, also while a goods detail covers the list.
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    usableFruitObserver_ = UsableFruit::observe([weak](const std::string& count) {
+        if (auto self = std::static_pointer_cast<MarketTableViewController>(weak.lock())) {
+            self->userUsableFruitNumber_ = count;
+        }
+    });
 
     const Rect screen = platform::ui::Screen::main().bounds();
     shopMallTableView_ = std::make_shared<platform::ui::TableView>(Rect(0, 0, screen.width(), screen.height() - 64));

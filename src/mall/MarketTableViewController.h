@@ -8,6 +8,7 @@
 #include "orchard/service/TSRSquareDataManager.h"
 #include "orchard/service/TSRSquareDataManagerDelegate.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PageControl.h"
@@ -24,7 +25,8 @@
 // turning every 4.5 s while the screen is on a navigation stack), the heading "最新推荐" and the
 // goods of the local mall cache, newest first, with older goods fetched page by page as the list
 // is pulled up (TSRSquareDataManager, whose delegate the screen is while it shows). An advert or
-// a row opens the goods detail with the usable fruit of the last page; three floating buttons
+// a row opens the goods detail with the usable fruit of the last page, or the count the server
+// told since (UsableFruit: after an exchange, or fruit bought and booked); three floating buttons
 // go back to the top, to the user's wish list and to the fruit basket (for the session user
 // until the own profile has come). Made with std::make_shared and pushed; main thread.
 class MarketTableViewController final : public TSRBaseViewController2,
@@ -105,5 +107,6 @@ private:
     std::shared_ptr<platform::ui::TableView> shopMallTableView_;
     std::shared_ptr<platform::ui::RefreshFooter> footer_;
     std::shared_ptr<platform::Timer> carouselTimer_;
+    platform::ObserverToken usableFruitObserver_;
     bool isCreateAd_ = false;
 };

@@ -8,6 +8,7 @@
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
 #include "mall/TSRShopLoginViewController.h"
+#include "orchard/service/UsableFruit.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
@@ -73,6 +74,14 @@ void TSRBuyViewController::viewDidLoad() {
     shopRequest_ = std::make_shared<TSRSquareHttpRequest>();
     shopRequest_->setDelegate(static_cast<TSRSquareHttpRequestDelegate*>(this));
     shopRequest_->loadGoodsDetailWithGoodsId(targetGoodsElement_->goodsId.value_or(""));
+    // The member's fruit as the server counts it after a change made while the page lives (the
+    // fruit bought from its dialog, once booked).
+    std::weak_ptr<platform::ui::Responder> weakSelf = weak_from_this();
+    usableFruitObserver_ = UsableFruit::observe([weakSelf](const std::string& count) {
+        if (auto self = std::static_pointer_cast<TSRBuyViewController>(weakSelf.lock())) {
+            self->targetUserUsableFruitNumber_ = count;
+        }
+    });
 
     const Rect screen = platform::ui::Screen::main().bounds();
     goodsDetailsTableView_ = std::make_shared<platform::ui::TableView>(Rect(0, 0, screen.width(), screen.height() - 114));

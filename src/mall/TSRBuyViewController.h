@@ -7,6 +7,7 @@
 #include "orchard/service/TSRGoodsElement.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -22,9 +23,11 @@
 // time the screen shows; the open flag lives on the shared instance), and two buttons:
 // "特萨罗兑换" opens the exchange registration when the usable fruit covers the price times the
 // quantity, else offers to buy the missing fruit (the shared fruit purchase, TSRNavigation);
-// "加入愿望清单" adds one piece to the wish list. The detail pictures are fetched anew on every
-// opening; a picture row is as high as its picture at the screen's width, 0 until it is known.
-// Made with std::make_shared, given the goods and the usable fruit, and pushed; main thread.
+// "加入愿望清单" adds one piece to the wish list. The usable fruit is the opener's until the server
+// tells another count (UsableFruit: the fruit bought from the dialog once booked, an exchange),
+// which the check then uses. The detail pictures are fetched anew on every opening; a picture
+// row is as high as its picture at the screen's width, 0 until it is known. Made with
+// std::make_shared, given the goods and the usable fruit, and pushed; main thread.
 class TSRBuyViewController final : public TSRBaseViewController2,
                                    public platform::ui::TableViewDataSource,
                                    public platform::ui::TableViewDelegate,
@@ -120,4 +123,5 @@ private:
     std::shared_ptr<HeadView> headView_;
     int detailsPicturescount_ = 0;
     std::shared_ptr<XDAlertView> alert_;
+    platform::ObserverToken usableFruitObserver_;
 };

@@ -7,6 +7,7 @@
 #include "core/TSRUserProfileDao.h"
 #include "mall/MarketTableViewController.h"
 #include "mall/TSRShopChangeCell.h"
+#include "orchard/service/UsableFruit.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Settings.h"
@@ -32,6 +33,9 @@ const Color kExchangeLineGrey = Color::rgb255(232, 232.9, 232);
 const Color kExchangeOrange = Color::rgb255(255, 102.9, 0);
 
 std::string totalText(std::int32_t total) { return "合计: " + std::to_string(total) + "个特萨罗"; }
+
+// The code of a "buy" the server refuses for want of fruit.
+constexpr const char* kNotEnoughFruit = "2";
 
 }  // namespace
 
@@ -317,12 +321,20 @@ bool TSRShopLoginViewController::respondsTo(TSRSquareHttpRequestDelegate::Method
 void TSRShopLoginViewController::buyGoodsWithResultBody(const nlohmann::json& body) {
     buying_ = false;
     if (exchangeButton_) exchangeButton_->setEnabled(true);
-    // A refusal leaves the form as it is, without a word.
-    if (!replySucceeded(body)) return;
+    // A refusal leaves the form as it is, and says why.
+    if (!replySucceeded(body)) {
+        Prompts::bar(buyRefusalText(body));
+        if (replyCode(body) == kNotEnoughFruit) UsableFruit::refresh();
+        return;
+    }
     Prompts::bar("兑换成功", platform::ui::MessageBarStyle::Success);
     meRequest_->sendSmsToMobileNumber(mobileNum_->text(), "恭喜您兑换成功，请联系特萨公司客服，提醒发货，电话" +
                                                               platform::settings::string("mall.serviceTelephone") + "。");
     popToMallList();
+}
+
+std::string TSRShopLoginViewController::buyRefusalText(const nlohmann::json& body) {
+    return replyCode(body) == kNotEnoughFruit ? "特萨罗不足,兑换失败" : "兑换失败";
 }
 
 void TSRShopLoginViewController::buyGoodsFailed() {

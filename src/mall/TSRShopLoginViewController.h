@@ -24,7 +24,9 @@
 // it can be asked again), and gives the zip code, address and a note; "兑换" checks the code,
 // the zip code (six ASCII digits) and the receiver in that order, showing what is wrong, and
 // sends "buy". An accepted exchange is confirmed by a text and returns to the first mall list
-// in the stack. One exchange is out at a time: the button is off while it is. The code is made
+// in the stack; one the server refuses says so and leaves the form as it is (refused for want of
+// fruit, the member's count is asked for anew, so that the goods detail finds it short). One
+// exchange is out at a time: the button is off while it is. The code is made
 // by TSRMeHttpRequest from a CSPRNG and never logged. Made with std::make_shared, given the goods
 // and the quantity, and pushed; main thread.
 class TSRShopLoginViewController final : public TSRBaseViewController2,
@@ -70,6 +72,9 @@ public:
     // without a word; nullopt when the exchange may go.
     static std::optional<std::string> exchangeRefusal(const std::string& code, const std::optional<std::string>& sent,
                                                       const std::string& zip, const std::string& receiver);
+    // What a "buy" reply the server refused shows: "2" not enough fruit, any other code (or none)
+    // that the exchange failed.
+    static std::string buyRefusalText(const nlohmann::json& body);
 
     std::int32_t total() const { return total_; }
     const std::shared_ptr<TSRUserElement>& userElement() const { return userElement_; }

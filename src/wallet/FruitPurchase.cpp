@@ -2,6 +2,7 @@
 
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
+#include "wallet/PaymentBooking.h"
 #include "wallet/PendingPayment.h"
 #include "wallet/WalletRules.h"
 
@@ -79,6 +80,16 @@ void tellRechargeReply(const nlohmann::json& body) {
     else if (code == "1") Prompts::alert("充值卡不存在");
     else if (code == "2") Prompts::alert("充值卡失效");
     platform::services::AnalyticsClient::shared().event("tsr_me_buyTessaro");
+}
+
+void tellClientBookingReply(const nlohmann::json& body) {
+    tellRechargeReply(body);
+    // The basket's reply tells the count itself; an ask that gets no answer is sent again, and
+    // one that never gets one leaves the copies as they were, with nothing more said.
+    if (replySucceeded(body)) {
+        PaymentBooking::start(PaymentBooking::usableFruit(TSRSystemInfoTool::getUserId()),
+                              [](const nlohmann::json&) {}, [] {});
+    }
 }
 
 void tellRechargeFailed() {

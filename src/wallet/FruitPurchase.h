@@ -52,5 +52,10 @@ void recordFruitPurchase(const PaymentOrder& order, const FruitQuantity& quantit
 // "tsr_me_buyTessaro". And what a recharge that got no reply shows: the message bar "购买失败".
 void tellRechargeReply(const nlohmann::json& body);
 void tellRechargeFailed();
+// What the booking of a fruit purchase the client books itself (the mall's) shows, as
+// tellRechargeReply; once the server has booked it ("0"), the member's usable fruit is asked for
+// anew, so that the copies screens keep of it count the fruit bought (UsableFruit). A purchase
+// paid and not booked changes no copy.
+void tellClientBookingReply(const nlohmann::json& body);
 
 }  // namespace wallet

@@ -32,7 +32,8 @@ public:
     }
     bool respondsTo(TSRSquareHttpRequestDelegate::Method m) const override {
         using M = TSRSquareHttpRequestDelegate::Method;
-        return m == M::BuySupperManureWithResultBody || m == M::BuySupperManureFailed;
+        return m == M::BuySupperManureWithResultBody || m == M::BuySupperManureFailed ||
+               m == M::LoadFruitBasketInfoWithResultBody || m == M::LoadFruitBasketInfoFailed;
     }
     void buyVIPServiceWithResultBody(const nlohmann::json& body) override { answer(body); }
     void buyVIPServiceFailed() override { fail(); }
@@ -40,6 +41,8 @@ public:
     void rechargeFailed() override { fail(); }
     void buySupperManureWithResultBody(const nlohmann::json& body) override { answer(body); }
     void buySupperManureFailed() override { fail(); }
+    void loadFruitBasketInfoWithResultBody(const nlohmann::json& body) override { answer(body); }
+    void loadFruitBasketInfoFailed() override { fail(); }
 
 private:
     void answer(const nlohmann::json& body) {
@@ -124,6 +127,11 @@ PaymentBooking::Attempt PaymentBooking::superManure(const std::string& userId, c
     return attemptThrough<TSRSquareHttpRequest>([=](TSRSquareHttpRequest& r) {
         r.buySupperManureWithUserId(userId, manureNumber, paymentMode, buyer, moneyAmount, status);
     });
+}
+
+PaymentBooking::Attempt PaymentBooking::usableFruit(const std::string& userId) {
+    return attemptThrough<TSRSquareHttpRequest>(
+        [=](TSRSquareHttpRequest& r) { r.loadFruitBasketInfoWithUserId(userId); });
 }
 
 }  // namespace wallet

@@ -40,6 +40,11 @@ public:
     static Attempt superManure(const std::string& userId, const std::string& manureNumber,
                                const std::string& paymentMode, const std::string& buyer,
                                const std::string& moneyAmount, const std::string& status);
+    // The ask that follows a booked fruit purchase: the member's fruit basket ("fruitplate"),
+    // whose reply tells the usable fruit it carries to the screens that keep a copy
+    // (UsableFruit), kept at as a booking is, so that a copy counts the fruit bought even when
+    // the first ask gets no answer.
+    static Attempt usableFruit(const std::string& userId);
 
     // The alert a member sees when a paid purchase could not be booked.
     static void tellNotBooked();

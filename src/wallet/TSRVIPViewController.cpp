@@ -38,7 +38,7 @@ void TSRVIPViewController::loginAlipay(const std::string& amount, const std::str
                                               platform::json::text(result, "resultStatus").value_or("")),
                 [weak](const nlohmann::json& body) {
                     if (auto me = weak.lock()) me->rechargeWithResultBody(body);
-                    else wallet::tellRechargeReply(body);
+                    else wallet::tellClientBookingReply(body);
                 },
                 [weak] {
                     if (auto me = weak.lock()) me->rechargeFailed();
@@ -47,6 +47,6 @@ void TSRVIPViewController::loginAlipay(const std::string& amount, const std::str
         });
 }
 
-void TSRVIPViewController::rechargeWithResultBody(const nlohmann::json& body) { wallet::tellRechargeReply(body); }
+void TSRVIPViewController::rechargeWithResultBody(const nlohmann::json& body) { wallet::tellClientBookingReply(body); }
 
 void TSRVIPViewController::rechargeFailed() { wallet::tellRechargeFailed(); }

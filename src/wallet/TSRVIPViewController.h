@@ -10,7 +10,8 @@
 // exchange: one instance for the process, never shown, which buys the fruit in the payment app
 // and books the paid order itself ("recharge" of type "2", kept at until the server answers;
 // the order's notification address is the bare site, so nobody else books it). The booking's
-// reply is told as the recharge screen tells a card's. Main thread.
+// reply is told as the recharge screen tells a card's, and once booked the member's usable fruit
+// is asked for anew (wallet::tellClientBookingReply). Main thread.
 class TSRVIPViewController final : public TSRBaseViewController2, public TSRMeHttpRequestDelegate {
 public:
     // The process's instance, made on first use; ProcessState::resetAll() drops it.

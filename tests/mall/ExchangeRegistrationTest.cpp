@@ -141,8 +141,20 @@ TEST_F(ExchangeRegistrationTest, OneExchangeGoesAtATimeAndSuccessTextsAndReturns
     screen_->changeClicked();   // a second press while the first is out
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requests("mall", "buy").size(), 1u);
-    EXPECT_TRUE(bars().empty());   // a refusal says nothing
+    // A refusal says so, and the form stays as it was.
+    EXPECT_EQ(bars(), std::vector<std::string>{"提示/兑换失败"});
     EXPECT_TRUE(screen_->exchangeButton()->isEnabled());
+    EXPECT_EQ(screen_->nameTF()->text(), "王小明");
+    EXPECT_TRUE(requests("fruit", "fruitplate").empty());
+    // Refused for want of fruit: said, and the member's fruit is asked for anew.
+    reply("mall", "buy", {{"resultCode", "2"}});
+    reply("fruit", "fruitplate", {{"resultCode", "0"}, {"userUsableFruitNumber", "120"}});
+    ASSERT_TRUE(driver_.tap(screen_->exchangeButton().get()));
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(lastBar(), "提示/特萨罗不足,兑换失败");
+    ASSERT_EQ(requests("fruit", "fruitplate").size(), 1u);
+    EXPECT_EQ(requests("fruit", "fruitplate")[0].field("userId"), "100");
+    EXPECT_EQ(nav_->topViewController(), screen_.get());
 
     replyOrFail("mall", "buy", std::nullopt);
     ASSERT_TRUE(driver_.tap(screen_->exchangeButton().get()));

@@ -2,6 +2,8 @@
 
 #include "mall/MarketTableViewController.h"
 #include "mall/TSRBuyViewController.h"
+#include "mall/TSRShopLoginViewController.h"
+#include "orchard/service/UsableFruit.h"
 
 #include "platform/ui/NavigationBar.h"
 
@@ -112,6 +114,36 @@ TEST_F(MallListTest, AdvertsAndRowsOpenTheDetailWithTheUsableFruitOfTheLastPage)
     stale.setTag(3);
     list_->enterDetailView(stale);
     EXPECT_EQ(nav_->topViewController(), list_.get());
+}
+
+TEST_F(MallListTest, ACountTheServerTellsLaterReplacesTheListsAndTheOpenDetailsFruit) {
+    openWith(page({}, {goods("5", "900")}, "800"), profile("100"));
+    driver_.advance(1.2);
+    ASSERT_TRUE(driver_.selectRow(list_->shopMallTableView().get(), IndexPath::forRow(0, 0)));
+    auto detail = std::dynamic_pointer_cast<TSRBuyViewController>(nav_->viewControllers().back());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(driver_.tap("特萨罗兑换"));
+    EXPECT_EQ(nav_->topViewController(), detail.get());   // 800 does not cover 900
+    driver_.advance(1);
+    ASSERT_TRUE(driver_.tap(detail->alert()->leftBtn().get()));
+    driver_.advance(2);
+
+    // The member's fruit changes under the open detail (fruit bought from its dialog, booked).
+    UsableFruit::tell("1300");
+    EXPECT_EQ(detail->targetUserUsableFruitNumber(), "1300");
+    EXPECT_EQ(list_->userUsableFruitNumber(), "1300");
+    ASSERT_TRUE(driver_.tap("特萨罗兑换"));
+    EXPECT_NE(dynamic_cast<TSRShopLoginViewController*>(nav_->topViewController()), nullptr);
+
+    // Back on the list, the next detail gets the count told, not the page's.
+    nav_->popToViewController(list_.get(), false);
+    driver_.settle();
+    UsableFruit::tell("400");
+    ASSERT_TRUE(driver_.selectRow(list_->shopMallTableView().get(), IndexPath::forRow(0, 0)));
+    detail = std::dynamic_pointer_cast<TSRBuyViewController>(nav_->viewControllers().back());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->targetUserUsableFruitNumber(), "400");
+    EXPECT_EQ(requests("mall", "getindex").size(), 1u);   // no page was asked for
 }
 
 TEST_F(MallListTest, TheWishListAndTheBasketGetTheOwnProfileOrElseTheSessionUser) {

@@ -2,8 +2,10 @@
 
 #include "orchard/service/TSRGardenMatureElement.h"
 #include "orchard/service/TSRSquareDataManager.h"
+#include "orchard/service/UsableFruit.h"
 
 #include "core/TSRBaseHttpRequest.h"
+#include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
 
@@ -14,6 +16,11 @@ namespace {
 std::shared_ptr<TSRUserOrchardInfo> ownOrchard() { return TSRSquareDataManager::shareInstance()->myOrchardInfo(); }
 
 }  // namespace
+
+void TSRSquareHttpRequest::tellOwnUsableFruit(const std::string& userId, const nlohmann::json& body) {
+    if (userId != TSRSystemInfoTool::getUserId()) return;
+    if (auto count = platform::json::text(body, "userUsableFruitNumber")) UsableFruit::tell(*count);
+}
 
 void TSRSquareHttpRequest::sendOrFail(const std::string& script, const std::string& mod, platform::net::Form fields,
                                       Reply reply, Failure failed) {
@@ -116,7 +123,8 @@ void TSRSquareHttpRequest::buySupperManureWithUserId(const std::string& userId, 
 void TSRSquareHttpRequest::loadFruitBasketInfoWithUserId(const std::string& userId) {
     send(kFruit, "fruitplate", {{"userId", userId}},
          {Method::LoadFruitBasketInfoWithResultBody, &Delegate::loadFruitBasketInfoWithResultBody},
-         {Method::LoadFruitBasketInfoFailed, &Delegate::loadFruitBasketInfoFailed});
+         {Method::LoadFruitBasketInfoFailed, &Delegate::loadFruitBasketInfoFailed},
+         [userId](const nlohmann::json& body) { tellOwnUsableFruit(userId, body); });
 }
 
 // Gardens by ripeness.

@@ -18,7 +18,8 @@
 // "fruit.php", "mall.php" or "employ.php". Each call returns at once; its outcome reaches the
 // delegate (held weakly) through the operation's optional callbacks on the main thread. Before
 // the owner hears of a successful orchard or market operation, the reply is written into the
-// shared records of TSRSquareDataManager, also when no owner listens any more. A wish-bottle
+// shared records of TSRSquareDataManager, also when no owner listens any more; one that carries
+// the member's usable fruit (a fruit basket, an exchange) tells it (UsableFruit). A wish-bottle
 // reply also keeps the local wish-bottle table and the bottle's voice file. An operation in
 // flight keeps its request object alive; several may be in flight on one object, and none can
 // be cancelled. Make with std::make_shared. Main thread only.
@@ -119,6 +120,9 @@ private:
     // body through the failure callback.
     void sendOrFail(const std::string& script, const std::string& mod, platform::net::Form fields, Reply reply,
                     Failure failed);
+    // A successful reply of `userId`'s fruit basket or exchange tells the logged-in member's
+    // usable fruit it carries (UsableFruit).
+    static void tellOwnUsableFruit(const std::string& userId, const nlohmann::json& body);
 
     // Wish-bottle reply handling (TSRSquareHttpRequestWishes.cpp).
     void hangReplied(const nlohmann::json& body, const std::string& userId, const std::string& targetUserId,

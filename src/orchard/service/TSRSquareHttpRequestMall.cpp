@@ -66,7 +66,8 @@ void TSRSquareHttpRequest::buyGoodsWithUserId(const std::string& userId, const s
                                   {"zip", postCode}};
     if (!remarkMessage.empty()) fields.emplace_back("message", remarkMessage);
     send(kMall, "buy", std::move(fields), {Method::BuyGoodsWithResultBody, &Delegate::buyGoodsWithResultBody},
-         {Method::BuyGoodsFailed, &Delegate::buyGoodsFailed});
+         {Method::BuyGoodsFailed, &Delegate::buyGoodsFailed},
+         [userId](const nlohmann::json& body) { tellOwnUsableFruit(userId, body); });
 }
 
 void TSRSquareHttpRequest::makeAWishToGoodsWithUserId(const std::string& userId, const std::string& goodsId) {

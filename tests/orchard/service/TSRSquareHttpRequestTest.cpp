@@ -1,5 +1,7 @@
 #include "SquareTest.h"
 
+#include "orchard/service/UsableFruit.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -276,6 +278,55 @@ TEST_F(TSRSquareHttpRequestTest, RepliesAreAppliedOnlyForResultCodeZero) {
         ASSERT_TRUE(waitFor([&] { return probe->done(); }));
         EXPECT_EQ(own->userSupperManureNumber, c.expected);
     }
+}
+
+TEST_F(TSRSquareHttpRequestTest, TheMembersUsableFruitIsToldByAnAcceptedExchangeAndTheOwnBasketOnly) {
+    std::vector<std::string> told;
+    auto observer = UsableFruit::observe([&](const std::string& count) { told.push_back(count); });
+    const auto buy = [](const char* user) {
+        return [user](Request& r) { r.buyGoodsWithUserId(user, "王", "9", "1", "1", "880", "王", "杭州", "310000", ""); };
+    };
+    const auto basket = [](const char* user) { return [user](Request& r) { r.loadFruitBasketInfoWithUserId(user); }; };
+    struct Case {
+        const char* name;
+        std::function<void(Request&)> call;
+        const char* mod;
+        FixtureReply reply;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"an exchange accepted", buy("100"), "buy", envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", "400"}}),
+         {"400"}},
+        {"an exchange refused", buy("100"), "buy", envelopeReply({{"resultCode", "2"}, {"userUsableFruitNumber", "400"}}),
+         {}},
+        {"an exchange without the count", buy("100"), "buy", envelopeReply({{"resultCode", "0"}}), {}},
+        {"the own basket", basket("100"), "fruitplate",
+         envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", "1780"}}), {"1780"}},
+        {"another member's basket", basket("200"), "fruitplate",
+         envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", "66"}}), {}},
+        {"a basket the server did not give", basket("100"), "fruitplate", standardCode("2"), {}},
+        {"a basket that did not come", basket("100"), "fruitplate", FixtureReply::withStatus(500), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        server_.replyOnce(std::string("/api/") + (std::string(c.mod) == "buy" ? "mall.php" : "fruit.php"), c.mod, c.reply);
+        auto probe = std::make_shared<SquareProbe>();
+        auto request = makeRequest(probe);
+        c.call(*request);
+        ASSERT_TRUE(waitFor([&] { return probe->done(); }));
+        EXPECT_EQ(told, c.told);
+    }
+
+    // Asked for anew with nobody holding the request: the basket's reply still tells the count.
+    told.clear();
+    server_.clearRequests();
+    reply("fruit", "fruitplate", {{"resultCode", "0"}, {"userUsableFruitNumber", "1305"}});
+    UsableFruit::refresh();
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
+    EXPECT_EQ(told, std::vector<std::string>{"1305"});
+    ASSERT_TRUE(server_.lastRequest());
+    EXPECT_EQ(server_.lastRequest()->field("userId"), "100");
 }
 
 TEST_F(TSRSquareHttpRequestTest, LoadingAnOrchardFillsTheOwnOrTheVisitedRecord) {

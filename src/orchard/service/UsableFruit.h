@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <functional>
+#include <string>
+
+// The logged-in member's usable fruit as the server has just given it, told to the screens that
+// keep a copy of it for a check of their own (the mall's list and goods pages), so that a change
+// made elsewhere (an exchange, a fruit purchase booked) reaches them without a request of theirs.
+// It is told by the replies that carry the member's count: an accepted exchange ("buy") and the
+// fruit basket's figures ("fruitplate"), through TSRSquareHttpRequest. Main thread.
+namespace UsableFruit {
+
+// The notification on the default centre; its value is the count as decimal text.
+inline constexpr const char* kChangedNotification = "userUsableFruitNumberChanged";
+
+// Tells every observer the count.
+void tell(const std::string& count);
+// `heard` runs with each count told from now on, until the token goes.
+[[nodiscard]] platform::ObserverToken observe(std::function<void(const std::string& count)> heard);
+// Asks the server for the member's fruit basket, whose reply tells the count; a request that
+// fails tells nothing.
+void refresh();
+
+}  // namespace UsableFruit
