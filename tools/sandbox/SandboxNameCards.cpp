@@ -148,6 +148,8 @@ std::optional<nlohmann::json> SandboxServer::cardProfileLocked(const std::string
         }
         body["userAvatar"] = avatarUrlOf(target);
         body["userVIPState"] = std::to_string(vipLevelLocked(target));
+        // The end of a term given here.
+        if (const long long until = vipTermLocked(target).until; until > 0) body["userVIPExpireDate"] = std::to_string(until);
     }
     if (const Member* v = findMember(viewer)) {
         if (auto it = v->notes.find(target); it != v->notes.end()) body["bkname"] = it->second;

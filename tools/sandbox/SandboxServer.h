@@ -297,9 +297,19 @@ private:
     Neighbour& neighbourLocked(const std::string& userId);
     bool isVipLocked(const std::string& userId);
     // Whether a trade number is booked for the first time (it is booked from now on); the VIP
-    // level a user holds and its grant.
+    // level a user holds.
     bool firstBookingLocked(const std::string& tradeNo);
     int vipLevelLocked(const std::string& userId);
+    // The VIP term a user holds now: its level and its end in Unix seconds (0: no end the
+    // sandbox knows, a level the fixtures give a person). A term that has ended holds no level.
+    struct VipTerm {
+        int level = 0;
+        long long until = 0;
+    };
+    VipTerm vipTermLocked(const std::string& userId);
+    // A purchase or gift of `level` (never below the level held: the callers refuse that): the
+    // user holds `level`, and its months are added to the term held, or to now when none is held
+    // or it has ended, in calendar months of the sandbox's day (China Standard Time).
     void grantVipLocked(const std::string& userId, int level);
     // A user as a search finds them, from their profile `card`: the level held now, the real
     // name and mobile number masked.
