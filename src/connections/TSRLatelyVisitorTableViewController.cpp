@@ -149,6 +149,7 @@ std::shared_ptr<platform::ui::TableViewCell> TSRLatelyVisitorTableViewController
     cell->setSelectionStyle(platform::ui::TableViewCellSelectionStyle::None);
     const auto& visitor = *recentlyArr_.at(static_cast<std::size_t>(indexPath.row));
     RemoteImageShowing::showInImageView(*cell->headImg(), visitor.userAvatar, TSRSystemInfoTool::getUserAvatarImage());
+    cell->headImg()->setAccessibilityIdentifier("visitorAvatar" + std::to_string(indexPath.row));
     cell->userNickNameLabel()->setText(visitor.userNickName.value_or(""));
     const auto vip = TSRConnectionsTools::vipCoverIconName(visitor.userVIPState);
     cell->vipFlagImage()->setImage(vip ? platform::ui::Image::named(*vip) : nullptr);

@@ -139,6 +139,7 @@ void TSRPayDetailViewController::cancelTheReimbursementInterfaceWithResultBody(c
     payStatusLabel_->setText(cancelled.text);
     payStatusLabel_->setTextColor(cancelled.colour);
     cancelApplyBtn_->setHidden(true);
+    if (auto d = delegate_.lock()) d->payDetailCancelledApplication(*currentPayElement_);
 }
 
 void TSRPayDetailViewController::cancelTheReimbursementInterfaceFaild() {

@@ -2,7 +2,10 @@
 
 #include "core/TSRBaseViewController2.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
+#include "reimbursement/TSRPayDetailViewControllerDelegate.h"
 #include "reimbursement/TSRPayElement.h"
+
+#include "platform/foundation/WeakRef.h"
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -19,9 +22,10 @@
 // "撤销" button that cancels it after a confirmation; below, the place, goods and industry, the
 // photos (a tap opens them full screen) and the amounts: the price, the fruit the application
 // cost and the refund with its share of the price. The record is the list's own and is never
-// changed; after a cancel only this screen's header shows "已撤销". One cancel is out at a
-// time: presses while it is out send nothing. Made with std::make_shared, given the record and
-// pushed; main thread.
+// changed; after a cancel the header shows "已撤销" and the delegate (the list that opened the
+// detail) is told, so that the list no longer offers the application as under review. One
+// cancel is out at a time: presses while it is out send nothing. Made with std::make_shared,
+// given the record and its delegate, and pushed; main thread.
 class TSRPayDetailViewController final : public TSRBaseViewController2,
                                          public platform::ui::TableViewDataSource,
                                          public platform::ui::TableViewDelegate,
@@ -32,6 +36,7 @@ public:
 
     const std::shared_ptr<TSRPayElement>& currentPayElement() const { return currentPayElement_; }
     void setCurrentPayElement(std::shared_ptr<TSRPayElement> element) { currentPayElement_ = std::move(element); }
+    void setDelegate(platform::WeakRef<TSRPayDetailViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
 
     void viewDidLoad() override;
     void initPayInfoTableView();
@@ -75,6 +80,7 @@ private:
     void fillAmountRow(platform::ui::View& content);
 
     std::shared_ptr<TSRPayElement> currentPayElement_;
+    platform::WeakRef<TSRPayDetailViewControllerDelegate> delegate_;
     std::shared_ptr<TSRSquareHttpRequest> squareHttpRequest_;
     std::shared_ptr<platform::ui::TableView> payInfoTableView_;
     std::shared_ptr<platform::ui::Label> payStatusLabel_;

@@ -372,21 +372,20 @@ void TSRPayMyconsumptionYouPayViewController::tableViewDidSelectRowAtIndexPath(p
         push(std::move(detail));
         return;
     }
-    auto element = recordAt(indexPath.row);
-    if (!element) return;
+    if (auto element = recordAt(indexPath.row)) pushDetail(std::move(element));
+}
+
+void TSRPayMyconsumptionYouPayViewController::pushDetail(std::shared_ptr<TSRPayElement> element) {
     auto detail = std::make_shared<TSRPayDetailViewController>();
     detail->setCurrentPayElement(std::move(element));
+    detail->setDelegate(static_cast<TSRPayDetailViewControllerDelegate*>(this));
     push(std::move(detail));
 }
 
 // Row actions ------------------------------------------------------------------------------------
 
 void TSRPayMyconsumptionYouPayViewController::checkOrderClick(platform::ui::Button& sender) {
-    auto element = recordAt(sender.tag());
-    if (!element) return;
-    auto detail = std::make_shared<TSRPayDetailViewController>();
-    detail->setCurrentPayElement(std::move(element));
-    push(std::move(detail));
+    if (auto element = recordAt(sender.tag())) pushDetail(std::move(element));
 }
 
 void TSRPayMyconsumptionYouPayViewController::undoOrderClick(platform::ui::Button& sender) {
@@ -417,12 +416,21 @@ void TSRPayMyconsumptionYouPayViewController::cancelTheReimbursementInterfaceWit
         return;
     }
     Prompts::bar("撤销成功", platform::ui::MessageBarStyle::Success);
-    if (tempPayCancelElement_) {
-        const auto id = tempPayCancelElement_->payId;
-        auto it = std::find_if(payOrderArray_.begin(), payOrderArray_.end(),
-                               [&](const std::shared_ptr<TSRPayElement>& e) { return e->payId == id; });
-        if (it != payOrderArray_.end()) payOrderArray_.erase(it);
-    }
+    if (tempPayCancelElement_) dropCancelledApplication(tempPayCancelElement_->payId);
+    else myconsumptionYouPayTableView_->reloadData();
+}
+
+// Cancelled from its detail: the list drops it as after a cancel from its row, so that coming
+// back the person is not offered, under review, an application the server has cancelled.
+void TSRPayMyconsumptionYouPayViewController::payDetailCancelledApplication(const TSRPayElement& element) {
+    dropCancelledApplication(element.payId);
+}
+
+// The first record of that id leaves the list.
+void TSRPayMyconsumptionYouPayViewController::dropCancelledApplication(const std::optional<std::string>& payId) {
+    auto it = std::find_if(payOrderArray_.begin(), payOrderArray_.end(),
+                           [&](const std::shared_ptr<TSRPayElement>& e) { return e->payId == payId; });
+    if (it != payOrderArray_.end()) payOrderArray_.erase(it);
     myconsumptionYouPayTableView_->reloadData();
 }
 

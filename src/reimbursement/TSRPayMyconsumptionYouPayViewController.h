@@ -3,6 +3,7 @@
 #include "core/PageCursor.h"
 #include "orchard/service/TSRShopsElement.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
+#include "reimbursement/TSRPayDetailViewControllerDelegate.h"
 #include "reimbursement/TSRPayElement.h"
 #include "reimbursement/TSRPayMyconsumptionYouPayCell.h"
 #include "reimbursement/TSRShopDetailViewControllerDelegate.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,15 +33,16 @@
 // appearance after an accepted upload. Until the user opens one of its screens, every
 // appearance restarts the list at "全网". A list reply is applied only when it answers the
 // filter shown (a newer choice drops the replies still out for an older one); a cancelled
-// application leaves the list only when the server cancelled it. Made with std::make_shared by
-// the main tab bar; main thread.
+// application leaves the list only when the server cancelled it, from a row or from the
+// application's detail. Made with std::make_shared by the main tab bar; main thread.
 class TSRPayMyconsumptionYouPayViewController final : public platform::ui::ViewController,
                                                       public platform::ui::TableViewDataSource,
                                                       public platform::ui::TableViewDelegate,
                                                       public platform::ui::AlertViewDelegate,
                                                       public TSRSquareHttpRequestDelegate,
                                                       public TSRUpLoadMallViewControllerDelegate,
-                                                      public TSRShopDetailViewControllerDelegate {
+                                                      public TSRShopDetailViewControllerDelegate,
+                                                      public TSRPayDetailViewControllerDelegate {
 public:
     static constexpr double kPayRowHeight = 160;
     static constexpr double kShopRowHeight = 125;
@@ -63,6 +66,7 @@ public:
     void shareOrderClick(platform::ui::Button& sender);
     void segmentSelectedEvent(platform::ui::SegmentedControl& control);
     void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
+    void payDetailCancelledApplication(const TSRPayElement& element) override;
 
     // Merchants side (TSRPayMyconsumptionYouPayViewControllerShops.cpp).
     void surroundingShopsLoadData();
@@ -130,6 +134,8 @@ private:
     void requestShopsPage(int page);
     void showEmptyState(bool show, const std::string& title, const std::string& detail);
     void push(std::shared_ptr<platform::ui::ViewController> screen);
+    void pushDetail(std::shared_ptr<TSRPayElement> element);
+    void dropCancelledApplication(const std::optional<std::string>& payId);
     std::shared_ptr<TSRPayElement> recordAt(int index) const;
     bool showingShops() const;
 

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +58,33 @@ protected:
     std::unique_ptr<sandbox::SandboxServer> sandbox_;
     const std::string me_ = sandbox::SandboxServer::kDemoUserId;
 };
+
+// The running page tells a person trying the sandbox what tree every member has, a member who
+// has just registered included: the level its badge shows, its growth out of what the next level
+// needs, and the ripe fruit on it, as the orchard tab shows them.
+TEST_F(SandboxOrchardTest, TheRunningPageSaysWhatTreeEveryMemberHas) {
+    const char* checkout = std::getenv("TSR_SOURCE_DIR");
+    ASSERT_NE(checkout, nullptr) << "TSR_SOURCE_DIR names the checkout";
+    const auto page = platform::files::read(std::filesystem::path(checkout) / "docs/running.md");
+    ASSERT_TRUE(page);
+    // The page's lines are wrapped: it is read as one line.
+    std::string text = *page;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    const auto newcomer = sandbox_->addMember("13912345000", "secret1", "新来的");
+    ASSERT_TRUE(newcomer) << newcomer.error().message;
+    for (const std::string& member : {me_, *newcomer}) {
+        SCOPED_TRACE(member);
+        const json tree = call([&](auto& r) { r.loadOrchardInfoWithUserId(member, member); })->lastBody();
+        const std::string level = tree.value("treeGrowthType", "?"), growth = tree.value("userTotalGrowthValue", "?"),
+                          next = tree.value("nextLevel", "?");
+        for (const std::string& said :
+             {"a tree of level " + level + " (its badge \"Lv." + level + "\", " + growth + "/" + next + ": " + growth +
+                  " growth of the " + next + " its next level needs;",
+              ") with " + tree.value("totalMatureFruitNumber", "?") + " ripe fruit (tap the tree"}) {
+            EXPECT_NE(text.find(said), std::string::npos) << "docs/running.md says of every member's orchard: " << said;
+        }
+    }
+}
 
 TEST_F(SandboxOrchardTest, WateringGrowsFruitThatRipensAMinuteLaterAndIsPickedOnce) {
     auto load = call([&](auto& r) { r.loadOrchardInfoWithUserId(me_, me_); });

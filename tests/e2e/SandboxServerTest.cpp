@@ -838,6 +838,76 @@ TEST_F(SandboxServerTest, EveryListNamesAPersonAsTheirNameCardDoes) {
     EXPECT_FALSE(cards["100032"].value("userAvatar", "").empty());
 }
 
+// Every user a list carries has a picture the sandbox serves, and only the viewer wears the
+// viewer's: each person of the fixtures (visitors, the network, the agents, ...) their drawn one,
+// a member who has given none the site's picture for none, though their own profile names none
+// (so that their profile form asks for one).
+TEST_F(SandboxServerTest, EveryUserAListCarriesHasAPictureOfTheirOwnThatTheSandboxServes) {
+    const std::string me = sandbox::SandboxServer::kDemoUserId;
+    const std::string mobile = "13912340000";
+    const auto newcomer = sandbox_->addMember(mobile, "secret1", "新来的");
+    ASSERT_TRUE(newcomer) << newcomer.error().message;
+    ASSERT_EQ(bodyOf("member", "attention", {{"userId", *newcomer}, {"targetUserId", me}}).value("resultCode", ""), "0");
+    const nlohmann::json book = {{{"contactName", "新来的"}, {"mobileNumber", mobile}},
+                                 {{"contactName", "海风"}, {"mobileNumber", "13900000031"}}};
+    ASSERT_EQ(bodyOf("member", "contactupload", {{"userId", me}, {"contacts", book.dump()}}).value("resultCode", ""), "0");
+    const auto comment = bodyOf("friend", "comment",
+                                {{"userId", *newcomer}, {"userNickName", "新来的"}, {"messageId", "1000"}, {"textContent", "好"}});
+    ASSERT_EQ(comment.value("resultCode", ""), "0");
+    const auto firstVisitors = bodyOf("member", "getvisits", {{"userId", me}});
+    ASSERT_FALSE(firstVisitors["recentVisitorList"].empty());
+    const std::vector<nlohmann::json> replies = {
+        bodyOf("member", "getfriend", {{"userId", me}}),
+        bodyOf("member", "searchall", {{"userId", me}, {"keyword", "新来的"}}),
+        bodyOf("member", "meet", {{"userId", me}, {"page", "1"}}),
+        bodyOf("member", "meet", {{"userId", me}, {"page", "2"}}),
+        bodyOf("member", "invitefriends", {{"userId", me}, {"level", "one"}, {"page", "1"}}),
+        bodyOf("member", "invitefriends", {{"userId", me}, {"level", "many"}, {"page", "1"}}),
+        firstVisitors,
+        bodyOf("member", "getvisits",
+               {{"userId", me}, {"oldestTime", firstVisitors["recentVisitorList"].back().value("visitTime", "")}}),
+        bodyOf("member", "agencylist", {{"userId", me}, {"page", "1"}}),
+        bodyOf("member", "agencylist", {{"userId", me}, {"page", "2"}}),
+        bodyOf("member", "getcontact", {{"userId", me}}),
+        bodyOf("employ", "getemployee", {{"userId", me}}),
+        bodyOf("employ", "canhire", {{"userId", me}}),
+        comment,
+    };
+    const std::string own = sandbox_->avatarUrlOf(me);
+    ASSERT_FALSE(own.empty());
+    std::map<std::string, bool> served;
+    std::set<std::string> users;
+    std::size_t entries = 0, newcomerEntries = 0;
+    std::function<void(const nlohmann::json&)> check = [&](const nlohmann::json& value) {
+        if (value.is_structured())
+            for (const auto& inner : value) check(inner);
+        if (!value.is_object() || !value.contains("userAvatar")) return;
+        const std::string id = value.contains("userId") ? value.value("userId", "") : value.value("uid", "");
+        if (id == "0") return;   // nobody: an employee's boss when there is none
+        SCOPED_TRACE(id);
+        ++entries;
+        users.insert(id);
+        const std::string avatar = value.value("userAvatar", "");
+        if (id == *newcomer) {
+            ++newcomerEntries;
+            EXPECT_EQ(avatar, sandbox_->noAvatarUrl());
+        } else if (id != me) {
+            EXPECT_NE(avatar, own);
+            EXPECT_EQ(avatar, sandbox_->avatarUrlOf(id)) << "a person of the fixtures has their drawn picture";
+        }
+        if (!served.count(avatar)) served[avatar] = !avatar.empty() && static_cast<bool>(loadPicture(avatar));
+        EXPECT_TRUE(served[avatar]) << avatar;
+    };
+    for (const auto& reply : replies) check(reply);
+    EXPECT_GE(users.size(), 35u);
+    EXPECT_GE(newcomerEntries, 5u) << "the fans, the search, the recommended, the address book, the comment";
+    EXPECT_GE(entries, 60u);
+    // Seen by others with the site's picture, the newcomer's own profile names none.
+    EXPECT_EQ(bodyOf("member", "getinfo", {{"userId", *newcomer}, {"targetUserId", *newcomer}}).value("userAvatar", "?"), "");
+    EXPECT_EQ(bodyOf("member", "getinfo", {{"userId", me}, {"targetUserId", *newcomer}}).value("userAvatar", ""),
+              sandbox_->noAvatarUrl());
+}
+
 // A folder of the earlier sandbox, whose members kept the avatar's flag among their profile's
 // texts and whose feed kept its counters apart, is read on: its members log in with their
 // avatars, and new statuses take ids after the stored ones.

@@ -4,11 +4,13 @@
 
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
+#include "core/TSRUserProfileHttpRequest.h"
 #include "friends/TSRSaroletHttpRequest.h"
 #include "wallet/FruitPurchase.h"
 #include "wallet/PaymentOrder.h"
 #include "wallet/PaymentPurchase.h"
 
+#include "platform/foundation/Dates.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/PaymentClient.h"
 
@@ -18,16 +20,22 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 using nlohmann::json;
 
 // Hears every wallet operation's reply: the last body, or "failed".
-class WalletProbe : public TSRMeHttpRequestDelegate, public TSRSaroletHttpRequestDelegate {
+class WalletProbe : public TSRMeHttpRequestDelegate,
+                    public TSRSaroletHttpRequestDelegate,
+                    public TSRUserProfileHttpRequestDelegate {
 public:
     bool respondsTo(TSRMeHttpRequestDelegate::Method) const override { return true; }
     bool respondsTo(TSRSaroletHttpRequestDelegate::Method) const override { return true; }
+    bool respondsTo(TSRUserProfileHttpRequestDelegate::Method) const override { return true; }
+    void loadUserProfileWithResultBody(const json& b) override { hear(b); }
+    void loadUserProfileFailed() override { fail(); }
     void buyVIPServiceWithResultBody(const json& b) override { hear(b); }
     void buyVIPServiceFailed() override { fail(); }
     void rechargeWithResultBody(const json& b) override { hear(b); }
@@ -104,6 +112,15 @@ protected:
                        const std::string& trade, const std::string& amount) {
         return code([&](auto& r) { r.buyVIPServiceWithUserId(me_, target, level, mode, trade, amount, "9000"); });
     }
+    // A user's name card as the demo member sees it.
+    json card(const std::string& userId) {
+        auto probe = std::make_shared<WalletProbe>();
+        auto request = std::make_shared<TSRUserProfileHttpRequest>();
+        request->setDelegate(probe);
+        request->loadUserProfileWithUserId(me_, userId, "0");
+        EXPECT_TRUE(waitFor([&] { return probe->done; }));
+        return probe->body;
+    }
 
     std::unique_ptr<sandbox::SandboxServer> sandbox_;
     const std::string me_ = sandbox::SandboxServer::kDemoUserId;
@@ -177,6 +194,116 @@ TEST_F(SandboxWalletTest, APaidLevelIsBookedOnceForItsPriceAndAGiftNeverGoesBelo
     }
     EXPECT_EQ(vipStateOf("100004"), "1");
     EXPECT_EQ(fruit(), fruitBefore - 880);
+}
+
+// A purchase or a gift of VIP adds its months to the term held, or to the day it is made when
+// none is held or it has ended, whatever the level; the level becomes the one bought, and one
+// below the level held is refused. Months are calendar months of the sandbox's day (China
+// Standard Time), a month from the 31st ending on the last day of a shorter month.
+TEST_F(SandboxWalletTest, TheMonthsOfAPurchaseOrAGiftAddToTheTermHeldInCalendarMonths) {
+    enum class Via { Bought, Given };
+    struct Step {
+        const char* at;      // Beijing time
+        Via via;
+        int level;
+        const char* code = "0";
+    };
+    struct Case {
+        const char* name;
+        const char* person;   // a person of the fixtures; else a member registered for the case
+        std::vector<Step> steps;
+        const char* level;
+        const char* until;    // Beijing time
+    };
+    const Case cases[] = {
+        {"a year, no VIP held", nullptr, {{"2026-12-16 10:00", Via::Bought, 4}}, "4", "2027-12-16 10:00"},
+        {"ten years, no VIP held", nullptr, {{"2026-12-16 10:00", Via::Bought, 5}}, "5", "2036-12-16 10:00"},
+        {"the same level held",
+         nullptr,
+         {{"2026-01-10 09:00", Via::Bought, 4}, {"2026-12-16 10:00", Via::Bought, 4}},
+         "4",
+         "2028-01-10 09:00"},
+        {"a higher level than held",
+         nullptr,
+         {{"2026-01-10 09:00", Via::Bought, 2}, {"2026-03-01 08:00", Via::Bought, 4}},
+         "4",
+         "2027-04-10 09:00"},
+        {"a lower level than held",
+         nullptr,
+         {{"2026-01-10 09:00", Via::Bought, 4}, {"2026-03-01 08:00", Via::Bought, 1, "2"}},
+         "4",
+         "2027-01-10 09:00"},
+        {"a term that has ended",
+         nullptr,
+         {{"2024-01-10 09:00", Via::Bought, 4}, {"2026-03-01 08:00", Via::Bought, 1}},
+         "1",
+         "2026-04-01 08:00"},
+        {"a month bought on the 31st", nullptr, {{"2025-01-31 20:00", Via::Bought, 1}}, "1", "2025-02-28 20:00"},
+        {"a month on the 31st of a leap year, then another",
+         nullptr,
+         {{"2024-01-31 20:00", Via::Bought, 1}, {"2024-02-10 12:00", Via::Bought, 1}},
+         "1",
+         "2024-03-29 20:00"},
+        {"a gift, no VIP held", nullptr, {{"2026-12-16 10:00", Via::Given, 3}}, "3", "2027-06-16 10:00"},
+        {"a gift of a month on the 31st", nullptr, {{"2025-03-31 12:00", Via::Given, 1}}, "1", "2025-04-30 12:00"},
+        {"a gift of the level held",
+         nullptr,
+         {{"2026-01-10 09:00", Via::Bought, 4}, {"2026-06-01 10:00", Via::Given, 4}},
+         "4",
+         "2028-01-10 09:00"},
+        {"a gift of a higher level",
+         nullptr,
+         {{"2026-01-10 09:00", Via::Bought, 1}, {"2026-01-20 10:00", Via::Given, 2}},
+         "2",
+         "2026-05-10 09:00"},
+        {"a gift below the level held",
+         nullptr,
+         {{"2026-01-10 09:00", Via::Bought, 4}, {"2026-06-01 10:00", Via::Given, 1, "2"}},
+         "4",
+         "2027-01-10 09:00"},
+        {"a gift after the term ended",
+         nullptr,
+         {{"2024-01-10 09:00", Via::Bought, 4}, {"2026-06-01 10:00", Via::Given, 2}},
+         "2",
+         "2026-09-01 10:00"},
+        {"two gifts to a person of the fixtures",
+         "100004",
+         {{"2026-01-31 10:00", Via::Given, 1}, {"2026-02-10 10:00", Via::Given, 1}},
+         "1",
+         "2026-03-28 10:00"},
+    };
+    const char* const prices[] = {"88", "188", "338", "588", "5880"};
+    const platform::DateFormatter beijing("yyyy-MM-dd HH:mm", "", "Asia/Shanghai");
+    // The gifts are paid in the demo member's fruit.
+    ASSERT_EQ(code([&](auto& r) { r.rechargeWithUserId(me_, "2", "", "100000", "GIFTS", "10000.0", "9000"); }), "0");
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string user = c.person ? c.person : "";
+        if (user.empty()) {
+            const auto id = sandbox_->addMember("1391000" + std::to_string(1000 + made), "secret1", "买家");
+            ASSERT_TRUE(id) << id.error().message;
+            user = *id;
+        }
+        for (const auto& step : c.steps) {
+            SCOPED_TRACE(step.at);
+            const auto at = beijing.parse(step.at);
+            ASSERT_TRUE(at);
+            clock_.setWallNow(*at);
+            const std::string level = std::to_string(step.level), trade = "VIP-" + std::to_string(++made);
+            const std::string price = prices[step.level - 1];
+            EXPECT_EQ(code([&](auto& r) {
+                          if (step.via == Via::Bought) r.buyVIPServiceWithUserId(user, "", level, "2", trade, price, "9000");
+                          else r.buyVIPServiceWithUserId(me_, user, level, "1", trade, price + "0", "");
+                      }),
+                      step.code);
+        }
+        const json shown = card(user);
+        EXPECT_EQ(shown.value("userVIPState", ""), c.level);
+        const std::string until = shown.value("userVIPExpireDate", "");
+        ASSERT_FALSE(until.empty());
+        EXPECT_EQ(beijing.format(platform::fromUnixSeconds(std::stod(until))), c.until);
+    }
 }
 
 // Fruit bought while the sandbox is down is booked when it is up again, once, however often the

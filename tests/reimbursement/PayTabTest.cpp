@@ -215,6 +215,32 @@ TEST_F(PayTabTest, AnApplicationLeavesTheListOnlyOnceTheServerCancelledIt) {
     EXPECT_EQ(requests("fruit", "cancelapply").size(), 3u);
 }
 
+// The detail's cancel is the row's: back on the list, an application the server cancelled is
+// gone, one it did not cancel is still offered for cancelling.
+TEST_F(PayTabTest, AnApplicationCancelledInItsDetailHasLeftTheListOnTheWayBack) {
+    openWith(page({application("7", "0"), application("8", "0")}));
+    const std::optional<json> outcomes[] = {json{{"resultCode", "1"}}, std::nullopt, json{{"resultCode", "0"}}};
+    const std::vector<std::string> left[] = {{"7", "8"}, {"7", "8"}, {"7"}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        waitOutBars();
+        ASSERT_TRUE(tapRow(*tab_->myconsumptionYouPayTableView(), 1));
+        auto* detail = dynamic_cast<TSRPayDetailViewController*>(nav_->topViewController());
+        ASSERT_NE(detail, nullptr);
+        replyOrFail("fruit", "cancelapply", outcomes[i]);
+        ASSERT_TRUE(driver_.tap(detail->cancelApplyBtn().get()));
+        ASSERT_TRUE(driver_.tapAlertButton("确认"));
+        ASSERT_TRUE(settleNetwork());
+        EXPECT_EQ(lastRequest("fruit", "cancelapply")->field("applyId"), "8");
+        nav_->popViewController(false);
+        driver_.settle();
+        EXPECT_EQ(listed(), left[i]);
+        EXPECT_EQ(tab_->myconsumptionYouPayTableView()->numberOfRowsInSection(0), static_cast<int>(left[i].size()));
+    }
+    EXPECT_EQ(row(0)->submitExpenseAccountRemainLabel()->text(), "审核中");
+    EXPECT_EQ(requests("fruit", "applylist").size(), 1u);
+}
+
 TEST_F(PayTabTest, AnApprovedApplicationOfTheUsersOwnIsShared) {
     openWith(page({}));
     choose(Filter::Approved, page({application("5", "1")}, "1", "1"));

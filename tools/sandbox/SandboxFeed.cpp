@@ -515,7 +515,7 @@ SandboxServer::Answer SandboxServer::memberMeet(const Request& r) {
     for (const auto& [id, m] : state_.members) {
         if (id == me) continue;
         const json p = profileOf(m);
-        everyone.push_back({{"userId", id}, {"userAvatar", p.value("userAvatar", "")},
+        everyone.push_back({{"userId", id}, {"userAvatar", identityLocked(id).value_or(Identity{}).avatar},
                             {"userNickName", p.value("userNickName", "")}, {"vipState", p.value("userVIPState", "0")},
                             {"userIndustry", p.value("userIndustry", "")}, {"userCompany", p.value("userCompany", "")},
                             {"userJob", p.value("userJob", "")}});

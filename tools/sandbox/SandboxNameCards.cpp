@@ -104,8 +104,10 @@ std::optional<SandboxServer::Identity> SandboxServer::identityLocked(const std::
     const nlohmann::json card = m ? profileOf(*m) : platform::json::object(people_, userId);
     if (card.empty()) return std::nullopt;
     const auto field = [&card](const char* key) { return platform::json::text(card, key).value_or(""); };
-    return Identity{field("userNickName"), m ? field("userAvatar") : avatarUrlOf(userId), std::to_string(vipLevelLocked(userId)),
-                    field("userIndustry"),  field("userCompany"),                            field("userJob")};
+    std::string avatar = m ? field("userAvatar") : avatarUrlOf(userId);
+    if (avatar.empty()) avatar = noAvatarUrl();
+    return Identity{field("userNickName"), std::move(avatar),   std::to_string(vipLevelLocked(userId)),
+                    field("userIndustry"), field("userCompany"), field("userJob")};
 }
 
 void SandboxServer::showIdentitiesLocked(nlohmann::json& value) {
@@ -148,7 +150,10 @@ std::optional<nlohmann::json> SandboxServer::cardProfileLocked(const std::string
         }
         body["userAvatar"] = avatarUrlOf(target);
         body["userVIPState"] = std::to_string(vipLevelLocked(target));
+        // The end of a term given here.
+        if (const long long until = vipTermLocked(target).until; until > 0) body["userVIPExpireDate"] = std::to_string(until);
     }
+    if (viewer != target && platform::json::text(body, "userAvatar").value_or("").empty()) body["userAvatar"] = noAvatarUrl();
     if (const Member* v = findMember(viewer)) {
         if (auto it = v->notes.find(target); it != v->notes.end()) body["bkname"] = it->second;
     }

@@ -19,8 +19,8 @@
 // garden steal and help to water, the gardens by ripeness) and of "/api/mall.php" (hang a wish
 // bottle, shake one down), with the voices of hung bottles served at "/wishvoices/". Every
 // member has an orchard from the start, and a person of the fixtures one from their first
-// visitor on: a tree of the third level with some ripe fruit, a few of every coloured bottle and
-// two packs of super fertiliser. Watering makes fruit grow, which ripens a minute later; the
+// visitor on: a tree of level 2 (the orange tree, 36 growth of the 60 its next level needs) with
+// some ripe fruit, a few of every coloured bottle and two packs of super fertiliser. Watering makes fruit grow, which ripens a minute later; the
 // white bottle and the common fertiliser cool down between uses; a bought pack is booked once
 // per trade number. The fruit a harvest or a steal brings is the member's one fruit account.
 

@@ -22,6 +22,7 @@ namespace {
 constexpr std::string_view kFixtureSite = "https://api.tessaro.example/";
 constexpr std::string_view kAttachmentFolder = "/data/attachment/";
 constexpr const char* kAvatarScript = "/uc_server/avatar.php";
+constexpr const char* kNoAvatarPicture = "/uc_server/images/noavatar_client.gif";
 constexpr double kJpegQuality = 0.9;
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
@@ -54,6 +55,8 @@ std::string SandboxServer::avatarUrlOf(const std::string& userId) const {
     return url(std::string(kAvatarScript) + "?uid=" + userId + "&size=middle");
 }
 
+std::string SandboxServer::noAvatarUrl() const { return url(kNoAvatarPicture); }
+
 void SandboxServer::addPictureRoutes() {
     // Avatars members uploaded with their profile.
     handlers_.addRoute("/avatars/", [this](const FixtureRequest& r) -> std::optional<FixtureReply> {
@@ -61,7 +64,7 @@ void SandboxServer::addPictureRoutes() {
         if (id.empty()) return std::nullopt;
         return pictureFile(options_.folder / "avatars" / (id + ".jpg"), "image/jpeg");
     });
-    handlers_.addRoute("/uc_server/images/noavatar_client.gif", [](const FixtureRequest&) { return noAvatar(); });
+    handlers_.addRoute(kNoAvatarPicture, [](const FixtureRequest&) { return noAvatar(); });
     // A member's drawn avatar, any size; one without a picture gets the "no avatar" picture.
     handlers_.addRoute(kAvatarScript, [this](const FixtureRequest& r) -> std::optional<FixtureReply> {
         const std::string uid = r.field("uid");

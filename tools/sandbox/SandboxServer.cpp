@@ -95,7 +95,7 @@ std::vector<SandboxServer::ClientSetting> SandboxServer::clientSettings() const 
     std::vector<ClientSetting> settings = {
         {"api.baseUrl", url("/api/")},
         {"site.baseUrl", url("/")},
-        {"site.noAvatarUrl", url("/uc_server/images/noavatar_client.gif")},
+        {"site.noAvatarUrl", noAvatarUrl()},
         {"shortener.baseUrl", url("/short/")},
         {"sms.baseUrl", url("/sms/")},
         {"sms.account", "sandbox"},

@@ -178,6 +178,8 @@ public:
     // The address of the avatar drawn for a user of the sandbox (a member, or a person its
     // replies name), or "" when there is none.
     std::string avatarUrlOf(const std::string& userId) const;
+    // The site's picture of a member who has none of their own.
+    std::string noAvatarUrl() const;
     // A text the sandbox sent: a verification code of the server's "checkuid", or what a client
     // asked the SMS gateway to send.
     struct SentText {
@@ -256,10 +258,14 @@ private:
     // The profile reply of a member: the profile's texts with the member's own figures.
     nlohmann::json profileOf(const Member& member) const;
     // A user's profile as `viewer` sees it (relation, note, counts of relations), from the members
-    // or the people of the fixtures; nullopt for an unknown user.
+    // or the people of the fixtures; nullopt for an unknown user. Others see a member without an
+    // avatar of their own with the site's picture for none; the member's own profile names none,
+    // so that their profile form asks for one.
     std::optional<nlohmann::json> cardProfileLocked(const std::string& viewer, const std::string& target);
-    // The one nickname, avatar, level and work of a user: a member's own, else the fixtures'
-    // person's (<fixtures>/people.json); nullopt for nobody the sandbox knows.
+    // The one nickname, avatar, level and work of a user as others see them: a member's own, else
+    // the fixtures' person's (<fixtures>/people.json); every user listed has a picture the
+    // sandbox serves (the site's picture for none, for a member who has not given one). nullopt
+    // for nobody the sandbox knows.
     struct Identity {
         std::string nickName, avatar, vipState, industry = {}, company = {}, job = {};
     };
@@ -297,9 +303,19 @@ private:
     Neighbour& neighbourLocked(const std::string& userId);
     bool isVipLocked(const std::string& userId);
     // Whether a trade number is booked for the first time (it is booked from now on); the VIP
-    // level a user holds and its grant.
+    // level a user holds.
     bool firstBookingLocked(const std::string& tradeNo);
     int vipLevelLocked(const std::string& userId);
+    // The VIP term a user holds now: its level and its end in Unix seconds (0: no end the
+    // sandbox knows, a level the fixtures give a person). A term that has ended holds no level.
+    struct VipTerm {
+        int level = 0;
+        long long until = 0;
+    };
+    VipTerm vipTermLocked(const std::string& userId);
+    // A purchase or gift of `level` (never below the level held: the callers refuse that): the
+    // user holds `level`, and its months are added to the term held, or to now when none is held
+    // or it has ended, in calendar months of the sandbox's day (China Standard Time).
     void grantVipLocked(const std::string& userId, int level);
     // A user as a search finds them, from their profile `card`: the level held now, the real
     // name and mobile number masked.

@@ -316,8 +316,9 @@ json SandboxState::toJson() const {
     for (const auto& [id, m] : members) out["members"][id] = memberJson(m);
     out["neighbours"] = json::object();
     for (const auto& [id, n] : neighbours) {
-        out["neighbours"][id] = {
-            {"orchard", orchardJson(n.orchard)}, {"fruit", fruitJson(n.fruit)}, {"vipLevel", n.vipLevel}, {"worth", n.worth}};
+        out["neighbours"][id] = {{"orchard", orchardJson(n.orchard)}, {"fruit", fruitJson(n.fruit)},
+                                 {"vipLevel", n.vipLevel},           {"vipUntil", n.vipUntil},
+                                 {"worth", n.worth}};
     }
     out["bottles"] = json::array();
     for (const auto& b : bottles) out["bottles"].push_back(bottleJson(b));
@@ -349,6 +350,7 @@ platform::Result<SandboxState> SandboxState::fromJson(const json& file) {
         n.object("orchard", [&](StateReader& o) { readOrchard(o, neighbour.orchard); });
         n.object("fruit", [&](StateReader& f) { readFruit(f, neighbour.fruit); });
         n.number("vipLevel", neighbour.vipLevel);
+        n.number("vipUntil", neighbour.vipUntil);
         n.number("worth", neighbour.worth);
     });
     r.number("steals", s.steals);

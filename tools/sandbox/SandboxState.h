@@ -153,6 +153,7 @@ struct Neighbour {
     Orchard orchard;
     FruitAccount fruit;
     int vipLevel = -1;   // -1: as the fixtures say
+    long long vipUntil = 0;   // the end of a term given here (Unix seconds); 0: none
     long long worth = -1;   // in the employee market; -1: as the fixtures say
 };
 

@@ -3,6 +3,7 @@
 #include "tools/sandbox/SandboxSupport.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dates.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -16,19 +17,21 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 // The wallet of every sandbox member, kept in the state under "wallets": the commission (usable
 // and frozen, whole yuan), the gold coins of an agency, the mine tickets, and the exchange and
 // withdrawal records, newest first; the fruit is the orchard's usable fruit, one count for
 // both. The operations of "/api/fruit.php" change it: buying VIP (for oneself after a paid
-// order, or as a gift paid in fruit or an agency's gold coins), recharging (a card, or fruit
-// bought in the payment app), exchanging fruit for tickets, withdrawing commission, and the
-// wallet and its two record lists; "/api/member.php" "setalipay" binds the payout account,
-// which the profile then shows. What the client sends is checked as a server would: prices come
-// from the level and the pay type, never from the client; a paid order is booked once, by its
-// trade number; a fruit purchase of the recharge screen is booked only when the payment service
-// notifies the sandbox with an order signed by the merchant's key whose figures agree.
+// order, or as a gift paid in fruit or an agency's gold coins; the months bought add to the
+// term held), recharging (a card, or fruit bought in the payment app), exchanging fruit for
+// tickets, withdrawing commission, and the wallet and its two record lists; "/api/member.php"
+// "setalipay" binds the payout account, which the profile then shows. What the client sends is
+// checked as a server would: prices come from the level and the pay type, never from the
+// client; a paid order is booked once, by its trade number; a fruit purchase of the recharge
+// screen is booked only when the payment service notifies the sandbox with an order signed by
+// the merchant's key whose figures agree.
 
 namespace sandbox {
 
@@ -40,7 +43,9 @@ constexpr long long kWithdrawalUnit = 600;
 constexpr std::size_t kWalletPreview = 5;
 constexpr std::size_t kRecordPage = 10;
 constexpr long long kVipPrices[] = {88, 188, 338, 588, 5880};   // yuan; a gift costs ten times in fruit
-constexpr long long kVipMonths[] = {1, 3, 6, 12, 120};
+constexpr int kVipMonths[] = {1, 3, 6, 12, 120};
+// The zone of the sandbox's day, whose calendar counts a VIP term's months.
+constexpr const char* kServerZone = "Asia/Shanghai";
 // The most fruit one gift may carry.
 constexpr long long kGiftLimit = 500;
 // The recharge cards the sandbox knows, with the fruit each adds.
@@ -66,6 +71,15 @@ int vipLevelOf(const std::string& code) {
 // The refusal code of a gift or purchase below the level held: a yearly (or ten-year) member
 // "2", half a year "3", a quarter "4".
 const char* lowerLevelCode(int held) { return held >= 4 ? "2" : held == 3 ? "3" : "4"; }
+
+// `from` (Unix seconds) moved on by `months` calendar months of the sandbox's day: the same day
+// of the month at the same time, or the last day of a month too short for it (a month from
+// January 31 ends on the last day of February).
+long long afterCalendarMonths(long long from, int months) {
+    const auto moved = platform::dates::adding(platform::fromUnixSeconds(static_cast<double>(from)),
+                                               platform::dates::Unit::Month, months, kServerZone);
+    return std::llround(platform::unixSeconds(moved));
+}
 
 std::string tenths(long long count) { return std::to_string(count / 10) + "." + std::to_string(count % 10); }
 
@@ -196,13 +210,27 @@ nlohmann::json SandboxServer::searchEntryLocked(const std::string& userId, const
     return entry;
 }
 
+SandboxServer::VipTerm SandboxServer::vipTermLocked(const std::string& userId) {
+    VipTerm term{vipLevelLocked(userId), 0};
+    if (const Member* m = findMember(userId)) {
+        const auto expiry = m->profile.find("userVIPExpireDate");
+        if (expiry != m->profile.end()) term.until = platform::text::integerValue(expiry->second);
+    } else if (auto it = state_.neighbours.find(userId); it != state_.neighbours.end()) {
+        term.until = it->second.vipUntil;
+    }
+    if (term.until > 0 && term.until <= sandboxNow()) term.level = 0;
+    return term;
+}
+
 void SandboxServer::grantVipLocked(const std::string& userId, int level) {
-    const long long until = sandboxNow() + kVipMonths[level - 1] * 30 * 86400;
+    const long long until = afterCalendarMonths(std::max(vipTermLocked(userId).until, sandboxNow()), kVipMonths[level - 1]);
     if (Member* m = findMember(userId)) {
         m->profile["userVIPState"] = std::to_string(level);
         m->profile["userVIPExpireDate"] = std::to_string(until);
     } else {
-        neighbourLocked(userId).vipLevel = level;
+        Neighbour& n = neighbourLocked(userId);
+        n.vipLevel = level;
+        n.vipUntil = until;
     }
 }
 
@@ -382,7 +410,7 @@ SandboxServer::Answer SandboxServer::fruitBuyVip(const Request& r) {
             return resultCode("6");
         }
         if (!firstBookingLocked(trade)) return resultCode("0");
-        if (level < vipLevelLocked(user)) return resultCode(lowerLevelCode(vipLevelLocked(user)));
+        if (const int held = vipTermLocked(user).level; level < held) return resultCode(lowerLevelCode(held));
         grantVipLocked(user, level);
         saveLocked();
         return resultCode("0");
@@ -393,7 +421,7 @@ SandboxServer::Answer SandboxServer::fruitBuyVip(const Request& r) {
     if (target == user) return resultCode("5");
     Wallet& w = m->wallet;
     if (level == 5 && !w.agency) return resultCode("10");
-    const int held = vipLevelLocked(target);
+    const int held = vipTermLocked(target).level;
     if (level < held) return resultCode(lowerLevelCode(held));
     const long long fruitPrice = kVipPrices[level - 1] * 10;
     if (mode == "3") {

@@ -7,7 +7,8 @@ gir1.2-rsvg-2.0, which draws the goods):
 - avatars/<user id>.png, 160 x 160 pixels: a member's avatar, the first character of the
   member's nickname in white on a colour of its own, shading a little darker towards the foot.
   The sandbox serves it at "/uc_server/avatar.php?uid=<user id>" for the members of its replies
-  and for the demo member.
+  (every person of people.json has one: the visitors, the network, the agents and the rest) and
+  for the demo member.
 - attachment/mall/goods_<id>_<n>.png, 400 x 400: a mall goods picture, the goods drawn on a
   light tint with its shadow, and no words (the mall sets the goods' title and price beside it);
   goods_1008_detail_<n>: the apples' detail pictures (the orchard, an apple cut open, the box).
@@ -61,6 +62,26 @@ AVATARS = [
     ("100033", "甜", (240, 110, 150)),  # 甜甜圈
     ("100034", "陈", (100, 110, 130)),  # 老陈
     ("100040", "L", (120, 90, 200)),    # Lucky
+    ("100041", "赵", (200, 80, 110)),   # 赵灵
+    ("100042", "钱", (210, 150, 30)),   # 钱多多
+    ("100043", "孙", (170, 100, 60)),   # 孙悟
+    ("100044", "李", (70, 140, 160)),   # 李白衣
+    ("100045", "吴", (110, 150, 70)),   # 吴小桥
+    ("100046", "郑", (60, 90, 170)),    # 郑和
+    ("100047", "冯", (180, 90, 170)),   # 冯晓
+    ("100048", "何", (130, 130, 60)),   # 何田
+    ("100900", "北", (190, 50, 50)),    # 北京服务中心
+    ("100901", "上", (40, 110, 190)),   # 上海服务中心
+    ("100902", "广", (30, 150, 120)),   # 广州服务中心
+    ("100903", "深", (90, 70, 180)),    # 深圳服务中心
+    ("100904", "杭", (60, 160, 110)),   # 杭州服务中心
+    ("100905", "成", (220, 110, 50)),   # 成都服务中心
+    ("100906", "武", (150, 60, 90)),    # 武汉服务中心
+    ("100907", "西", (170, 120, 40)),   # 西安服务中心
+    ("100908", "南", (50, 130, 150)),   # 南京服务中心
+    ("100909", "重", (200, 60, 80)),    # 重庆服务中心
+    ("100910", "长", (100, 100, 190)),  # 长沙服务中心
+    ("100911", "厦", (20, 140, 170)),   # 厦门服务中心
     ("100200", "特", (255, 106, 0)),    # 特萨体验号, the demo member
 ]
 
