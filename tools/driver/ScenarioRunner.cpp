@@ -72,6 +72,17 @@ namespace driver {
 
 namespace {
 
+// Whether the caret of a text input with the keyboard shows inside what the input shows (its
+// line may touch the edge); else why not, in `detail`.
+bool caretShows(const platform::ui::TextInput& input, std::string& detail) {
+    const platform::ui::Rect caret = input.caretRect(), shown = input.visibleTextRect();
+    if (caret.minX() >= shown.minX() && caret.minX() <= shown.maxX() && caret.midY() >= shown.minY() &&
+        caret.midY() <= shown.maxY())
+        return true;
+    detail = "  the caret " + platform::ui::toString(caret) + " lies outside what shows " + platform::ui::toString(shown);
+    return false;
+}
+
 // The picture a view shows: an image view's, a button's image or else its background picture.
 std::shared_ptr<const platform::ui::Image> shownPicture(const platform::ui::View* view) {
     if (auto* imageView = dynamic_cast<const platform::ui::ImageView*>(view)) return imageView->displayedImage();
@@ -1407,7 +1418,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
         {"input-method keys", "TEXT", Kind::Action,
          "the keys of TEXT pressed with the input method on (letters, digits, ASCII punctuation; a capital or a "
          "shifted sign with Shift): where the platform has the input method off for the input with the keyboard (a "
-         "secure one), the keys are typed as pressed, as SDL's key events bring them; where it is on, they go to the "
+         "secure one), they are typed as pressed, as the window types a key event; where it is on, they go to the "
          "input method, whose composition grows by them",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              auto& app = platform::ui::Application::shared();
@@ -1422,20 +1433,9 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              }
              if (!dynamic_cast<platform::ui::TextInput*>(app.firstResponder()))
                  return d = "  no text field or text view has the keyboard", false;
-             // Each key as the layout names it, with Shift where the character needs it (a US layout).
-             constexpr std::string_view plain = "`1234567890-=[]\\;',./";
-             constexpr std::string_view shifted = "~!@#$%^&*()_+{}|:\"<>?";
+             // One key at a time, each typing its character.
              for (char c : keys) {
-                 char32_t key = static_cast<unsigned char>(c);
-                 bool shift = false;
-                 if (c >= 'A' && c <= 'Z') {
-                     key = static_cast<char32_t>(c - 'A' + 'a');
-                     shift = true;
-                 } else if (const auto at = shifted.find(c); at != std::string_view::npos) {
-                     key = static_cast<unsigned char>(plain[at]);
-                     shift = true;
-                 }
-                 app.insertText(platform::ui::keyText(key, shift, false));
+                 app.insertText(std::string(1, c));
                  r.settle();
              }
              return true;
@@ -1458,12 +1458,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if (!view->isFirstResponder()) return d = "  it does not have the keyboard", false;
              if (input->markedText().text != a["TEXT"])
                  return d = "  its composition is [" + input->markedText().text + "]", false;
-             const platform::ui::Rect caret = input->caretRect(), shown = input->visibleTextRect();
-             if (caret.minX() >= shown.minX() && caret.minX() <= shown.maxX() && caret.midY() >= shown.minY() &&
-                 caret.midY() <= shown.maxY())
-                 return true;
-             d = "  the caret " + platform::ui::toString(caret) + " lies outside what shows " + platform::ui::toString(shown);
-             return false;
+             return caretShows(*input, d);
          }},
         {"expect-no-composition", "", Kind::Screen,
          "nothing composed is pending: no visible text field or text view shows a composition, and the input method "
@@ -1584,13 +1579,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              auto* input = dynamic_cast<platform::ui::TextInput*>(view);
              if (!input) return d = "  no visible text field or text view with that id or class", false;
              if (!view->isFirstResponder()) return d = "  it does not have the keyboard", false;
-             const platform::ui::Rect caret = input->caretRect(), shown = input->visibleTextRect();
-             // The caret's line lies inside what shows; its width may touch the edge.
-             if (caret.minX() >= shown.minX() && caret.minX() <= shown.maxX() && caret.midY() >= shown.minY() &&
-                 caret.midY() <= shown.maxY())
-                 return true;
-             d = "  the caret " + platform::ui::toString(caret) + " lies outside what shows " + platform::ui::toString(shown);
-             return false;
+             return caretShows(*input, d);
          }},
         {"expect-field-shows", "ID TEXT", Kind::Screen,
          "the text field with that id or class shows TEXT in its line as drawn: at rest, a text too long for the field "
