@@ -174,6 +174,7 @@ std::string PangoText::keyOf(const TextBlock& block) {
         appendRaw(key, run.attachmentWidth);
         appendRaw(key, run.attachmentHeight);
         appendRaw(key, run.attachmentDescent);
+        appendRaw(key, run.underline);
         appendRaw(key, run.fontName.size());
         key.append(run.fontName);
     }
@@ -349,6 +350,7 @@ PangoText::Prepared PangoText::build(const TextBlock& block, bool atSpacesOnly) 
                 pango_font_description_free(runFont);
                 add(pango_attr_line_height_new_absolute(pangoUnits(lineHeightOf(size))));
             }
+            if (run.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
             if (run.attachmentWidth > 0 && run.attachmentHeight > 0) {
                 // On the baseline, or reaching below it by the box's descent.
                 PangoRectangle ink{0, -pangoUnits(run.attachmentHeight - run.attachmentDescent),

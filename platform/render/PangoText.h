@@ -41,6 +41,7 @@ struct TextRun {
     double attachmentHeight = 0;
     // How far the picture's box reaches below the baseline (0: it stands on the baseline).
     double attachmentDescent = 0;
+    bool underline = false;
 };
 
 // What to lay out. Sizes are in points; the same layout draws at any scale.

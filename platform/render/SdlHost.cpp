@@ -5,15 +5,20 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 #include "platform/modules/SdlLibrary.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -66,7 +71,73 @@ private:
     const modules::SdlLibrary& sdl_;
 };
 
+// The UTF-16 units of the first `codePoints` characters of `text` (SDL counts a composition's
+// caret in characters).
+std::size_t utf16Units(const char* text, std::int32_t codePoints) {
+    std::size_t units = 0;
+    std::size_t i = 0;
+    const std::string_view s = text ? std::string_view(text) : std::string_view();
+    for (std::int32_t n = 0; n < codePoints && i < s.size(); ++n) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        units += bytes == 4 ? 2 : 1;
+        i += bytes;
+    }
+    return units;
+}
+
+// The character a key of the number pad types with Num Lock on (its operators whatever the lock).
+char32_t keypadCharacter(SDL_Keycode key, bool numLock) {
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return numLock ? U'1' + static_cast<char32_t>(key - SDLK_KP_1) : 0;
+    switch (key) {
+    case SDLK_KP_0: return numLock ? U'0' : 0;
+    case SDLK_KP_PERIOD: return numLock ? U'.' : 0;
+    case SDLK_KP_DIVIDE: return U'/';
+    case SDLK_KP_MULTIPLY: return U'*';
+    case SDLK_KP_MINUS: return U'-';
+    case SDLK_KP_PLUS: return U'+';
+    case SDLK_KP_EQUALS: return U'=';
+    default: return 0;
+    }
+}
+
 }  // namespace
+
+// SDL's text input as the application's input method (see the class comment of SdlHost).
+class SdlHost::SdlInputMethod final : public ui::InputMethod {
+public:
+    explicit SdlInputMethod(const modules::SdlLibrary& sdl) : sdl_(sdl) {}
+
+    void setActive(bool active) override {
+        active_ = active;
+        placed_.reset();
+        // Stopping also resets the input method, which drops what it was composing.
+        if (!active) sdl_.SDL_StopTextInput();
+        else if (!sdl_.SDL_IsTextInputActive()) sdl_.SDL_StartTextInput();
+    }
+    void reset() override {
+        // SDL has no call that resets the input method on its own (SDL_ClearComposition does
+        // nothing under X11): stopping text input resets it, and drops the editing events of the
+        // composition still on their way.
+        if (!active_) return;
+        sdl_.SDL_StopTextInput();
+        sdl_.SDL_StartTextInput();
+    }
+    bool active() const { return active_; }
+    // The input method shows its candidates under `rect` (window coordinates): told only when it
+    // moved.
+    void place(const SDL_Rect& rect) {
+        if (placed_ && placed_->x == rect.x && placed_->y == rect.y && placed_->w == rect.w && placed_->h == rect.h)
+            return;
+        placed_ = rect;
+        sdl_.SDL_SetTextInputRect(&rect);
+    }
+
+private:
+    const modules::SdlLibrary& sdl_;
+    bool active_ = false;
+    std::optional<SDL_Rect> placed_;
+};
 
 SdlHost::SdlHost() : SdlHost(Options{}) {}
 
@@ -77,6 +148,7 @@ SdlHost::SdlHost(Options options) : options_(std::move(options)) {
 SdlHost::~SdlHost() {
     if (!sdl_) return;
     if (clipboard_) ui::Pasteboard::general().setStore(nullptr);
+    if (auto* app = ui::Application::sharedIfAny(); app && inputMethod_) app->setInputMethod(nullptr);
     if (sdl_->SDL_IsTextInputActive()) sdl_->SDL_StopTextInput();
     if (texture_) sdl_->SDL_DestroyTexture(texture_);
     if (sdlRenderer_) sdl_->SDL_DestroyRenderer(sdlRenderer_);
@@ -92,8 +164,10 @@ Result<void> SdlHost::open() {
     auto library = modules::sdlLibrary();
     if (!library) return library.error();
     sdl_ = *library;
-    // Candidate text from an input method is shown by the input method's own window.
+    // An input method's candidates show in its own window (the composition shows in the input,
+    // from SDL's editing events), and a long composition comes whole rather than cut in pieces.
     sdl_->SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    sdl_->SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     // Without a display server SDL falls back to drivers that show nothing to anybody (the
     // console's frame buffer, an off-screen surface): refuse unless one was asked for by name.
     const auto isSet = [](const char* name) {
@@ -117,7 +191,10 @@ Result<void> SdlHost::open() {
     if (!sdlRenderer_) sdlRenderer_ = sdl_->SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer_) return Error(ErrorCode::Unsupported, std::string("no renderer: ") + sdl_->SDL_GetError());
     sdl_->SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    sdl_->SDL_StartTextInput();
+    // SDL starts text input with the window; it runs only while an input that composes has the
+    // keyboard, as the application says from now on.
+    inputMethod_ = std::make_shared<SdlInputMethod>(*sdl_);
+    ui::Application::shared().setInputMethod(inputMethod_);
     clipboard_ = true;
     ui::Pasteboard::general().setStore(std::make_shared<ClipboardStore>(*sdl_));
     return {};
@@ -165,17 +242,40 @@ void SdlHost::present() {
 }
 
 void SdlHost::placeInputMethod() {
-    // An input method shows its candidates next to the field being typed into.
-    const ui::KeyboardState& keyboard = ui::Application::shared().keyboard();
+    // The input method shows its candidates under the caret of the input being typed into (its
+    // composition's caret while it composes), and follows it as it moves.
+    ui::Application& app = ui::Application::shared();
+    auto* input = dynamic_cast<ui::View*>(app.firstResponder());
+    auto* textInput = dynamic_cast<ui::TextInput*>(input);
+    if (!inputMethod_ || !inputMethod_->active() || !textInput || !input->window()) return;
     int w = 0, h = 0;
     sdl_->SDL_GetWindowSize(window_, &w, &h);
     const ui::Rect bounds = ui::Screen::main().bounds();
-    if (!keyboard.visible || !keyboard.input || w <= 0 || bounds.width() <= 0) return;
-    const ui::Rect r = keyboard.input->convertRectToView(keyboard.input->bounds(), nullptr);
+    if (w <= 0 || bounds.width() <= 0) return;
+    ui::Rect caret = input->convertRectToView(textInput->caretRect(), nullptr);
+    caret.origin.x += input->window()->frame().x();
+    caret.origin.y += input->window()->frame().y();
     const double k = w / bounds.width();
-    SDL_Rect rect{static_cast<int>(r.x() * k), static_cast<int>(r.y() * k), static_cast<int>(r.width() * k),
-                  static_cast<int>(r.height() * k)};
-    sdl_->SDL_SetTextInputRect(&rect);
+    inputMethod_->place({static_cast<int>(std::lround(caret.x() * k)), static_cast<int>(std::lround(caret.y() * k)),
+                         std::max(1, static_cast<int>(std::lround(caret.width() * k))),
+                         static_cast<int>(std::lround(caret.height() * k))});
+}
+
+void SdlHost::typeKey(const SDL_Event& event) {
+    // Only while the input method is off for the input that has the keyboard (a secure one):
+    // otherwise what keys type comes through the input method's text events.
+    ui::Application& app = ui::Application::shared();
+    if (!inputMethod_ || inputMethod_->active() || sdl_->SDL_IsTextInputActive() ||
+        !dynamic_cast<ui::TextInput*>(app.firstResponder()))
+        return;
+    const SDL_Keysym& key = event.key.keysym;
+    // A shortcut types nothing, nor does a key's third level (AltGr): its character is not known.
+    if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE)) return;
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    char32_t character = keypadCharacter(key.sym, (key.mod & KMOD_NUM) != 0);
+    if (!character && !(key.sym & SDLK_SCANCODE_MASK)) character = static_cast<char32_t>(key.sym);
+    const std::string text = character ? ui::keyText(character, shift, (key.mod & KMOD_CAPS) != 0) : std::string();
+    if (!text.empty()) app.insertText(text);
 }
 
 bool SdlHost::toScreen(int x, int y, double& px, double& py) const {
@@ -239,6 +339,16 @@ void SdlHost::handle(const SDL_Event& event) {
             // Committed text: typed characters or what an input method composed (Chinese).
             app.insertText(event.text.text);
             break;
+        case SDL_TEXTEDITING:
+            // The input method's composition as it stands (empty: none), the caret counted in
+            // characters.
+            app.setMarkedText(event.edit.text, utf16Units(event.edit.text, event.edit.start));
+            break;
+        case SDL_TEXTEDITING_EXT:
+            // A composition too long for the event: SDL hands it over, to be freed here.
+            app.setMarkedText(event.editExt.text ? event.editExt.text : "", utf16Units(event.editExt.text, event.editExt.start));
+            sdl_->SDL_free(event.editExt.text);
+            break;
         case SDL_KEYDOWN: {
             const SDL_Keycode key = event.key.keysym.sym;
             const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
@@ -250,6 +360,8 @@ void SdlHost::handle(const SDL_Event& event) {
                 app.paste();
             } else if (key == SDLK_ESCAPE) {
                 app.sendResignFirstResponder();
+            } else {
+                typeKey(event);
             }
             break;
         }

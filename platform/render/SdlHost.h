@@ -4,6 +4,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/render/ScreenRenderer.h"
 
+#include <memory>
 #include <string>
 
 struct SDL_Window;
@@ -25,6 +26,15 @@ namespace platform::render {
 // window is open the desktop's clipboard is the application's pasteboard. Runs on the main
 // thread, turning the main run loop between event polls and redrawing at most once per turn
 // when something visible changed.
+//
+// SDL's text input is the application's input method (ui::InputMethod): started while a text
+// input that composes has the keyboard, so that the desktop's input method (ibus, fcitx) sees
+// the keys, shows its composition in the input through SDL's editing events and commits through
+// its text events; its candidates are placed at the input's caret. It is stopped while no input
+// has the keyboard and while a secure one has: a password's keys never reach the input method,
+// and are typed as pressed from the key events (the layout's key, Shift and Caps Lock; a
+// punctuation key's shifted character as a US layout has it). Stopped and started again, it
+// drops a composition the application has committed itself.
 class SdlHost {
 public:
     struct Options {
@@ -51,7 +61,11 @@ public:
     int framesPresented() const { return frames_; }
 
 private:
+    class SdlInputMethod;
+
     void handle(const SDL_Event& event);
+    // The characters a key event types into a secure input (none for other keys).
+    void typeKey(const SDL_Event& event);
     void present();
     void placeInputMethod();
     // Screen points of a window position.
@@ -63,6 +77,7 @@ private:
     ScreenRenderer renderer_;
     // SDL's functions, loaded by open().
     const modules::SdlLibrary* sdl_ = nullptr;
+    std::shared_ptr<SdlInputMethod> inputMethod_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

@@ -47,12 +47,14 @@ TextBlockBuilder::TextBlockBuilder(const ui::AttributedString& text, const ui::F
     }
     for (const auto& run : text.runs()) {
         const ui::TextAttributes& a = run.attributes;
-        if (!a.foreground && !a.background && !a.font && !a.attachment && !a.lineSpacing) continue;
+        if (!a.foreground && !a.background && !a.font && !a.attachment && !a.lineSpacing && !a.underline.value_or(false))
+            continue;
         TextRun r;
         r.location = run.range.location;
         r.length = run.range.length;
         if (a.foreground) r.color = rgba(*a.foreground);
         if (a.background) r.background = rgba(*a.background);
+        r.underline = a.underline.value_or(false);
         if (a.font) {
             r.fontName = a.font->name();
             r.pointSize = a.font->pointSize();

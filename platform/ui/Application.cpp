@@ -20,6 +20,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/Utf16.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -269,9 +270,16 @@ KeyboardNotificationInfo KeyboardNotificationInfo::from(const nlohmann::json& us
 bool Application::makeFirstResponder(Responder* r) {
     if (firstResponder_ == r) return true;
     Responder* old = firstResponderToken_.expired() ? nullptr : firstResponder_;
-    bool oldWasInput = dynamic_cast<TextInput*>(old) != nullptr;
     if (old) {
         if (!old->canResignFirstResponder()) return false;
+        // What is composed goes into the input it was typed in, before that input resigns (the
+        // input's delegate hears of it, and may move the first responder itself).
+        commitComposition();
+        if (firstResponder_ == r) return true;
+        old = firstResponderToken_.expired() ? nullptr : firstResponder_;
+    }
+    bool oldWasInput = dynamic_cast<TextInput*>(old) != nullptr;
+    if (old) {
         firstResponder_ = nullptr;
         old->didResignFirstResponder();
     }
@@ -281,16 +289,20 @@ bool Application::makeFirstResponder(Responder* r) {
     if (firstResponder_ != r) return false;
     if (auto* v = dynamic_cast<View*>(r); v && dynamic_cast<TextInput*>(r)) showKeyboardFor(v);
     else if (oldWasInput) hideKeyboard();
+    updateInputMethod();
     return true;
 }
 
 void Application::forceResign(Responder* r) {
     if (!r || firstResponder_ != r) return;
+    commitComposition();
+    if (firstResponder_ != r) return;
     firstResponder_ = nullptr;
     firstResponderToken_.reset();
     bool input = dynamic_cast<TextInput*>(r) != nullptr;
     r->didResignFirstResponder();
     if (input && !dynamic_cast<TextInput*>(firstResponder_)) hideKeyboard();
+    updateInputMethod();
 }
 
 void Application::responderDestroyed(Responder* r) {
@@ -300,6 +312,12 @@ void Application::responderDestroyed(Responder* r) {
         firstResponder_ = nullptr;
         firstResponderToken_.reset();
         hideKeyboard();
+        // Its composition went with it: the input method starts afresh.
+        if (composing_) {
+            composing_ = false;
+            if (auto im = inputMethod_.lock()) im->reset();
+        }
+        updateInputMethod();
     }
 }
 
@@ -315,13 +333,17 @@ bool Application::sendResignFirstResponder() {
 }
 
 void Application::insertText(const std::string& text) {
+    // Text the input method commits ends its composition: the input method knows.
+    composing_ = false;
     auto* ti = dynamic_cast<TextInput*>(firstResponder_);
     if (!ti) return;
     const std::string typed = typableText(ti->keyboardType(), text);
     if (!typed.empty()) ti->insertText(typed);
+    else if (ti->hasMarkedText()) ti->setMarkedText({});
 }
 
 bool Application::paste() {
+    commitComposition();
     auto* ti = dynamic_cast<TextInput*>(firstResponder_);
     const auto text = Pasteboard::general().string();
     if (!ti || !text || text->empty()) return false;
@@ -330,11 +352,60 @@ bool Application::paste() {
 }
 
 void Application::deleteBackward() {
+    commitComposition();
     if (auto* ti = dynamic_cast<TextInput*>(firstResponder_)) ti->deleteBackward();
 }
 
 void Application::pressReturn() {
+    commitComposition();
     if (auto* ti = dynamic_cast<TextInput*>(firstResponder_)) ti->returnKeyPressed();
+}
+
+// The input method -------------------------------------------------------------------------
+
+void Application::setInputMethod(WeakRef<InputMethod> inputMethod) {
+    inputMethod_ = std::move(inputMethod);
+    composing_ = false;
+    inputMethodActive_ = false;
+    auto im = inputMethod_.lock();
+    if (!im) return;
+    im->setActive(false);
+    updateInputMethod();
+}
+
+void Application::updateInputMethod() {
+    auto* ti = firstResponderToken_.expired() ? nullptr : dynamic_cast<TextInput*>(firstResponder_);
+    const bool active = ti && !ti->isSecureTextEntry();
+    if (active == inputMethodActive_) return;
+    inputMethodActive_ = active;
+    // Turned off, it drops what it was composing.
+    if (!active) composing_ = false;
+    if (auto im = inputMethod_.lock()) im->setActive(active);
+}
+
+void Application::setMarkedText(const std::string& text, std::size_t caret) {
+    auto* ti = firstResponderToken_.expired() ? nullptr : dynamic_cast<TextInput*>(firstResponder_);
+    if (!ti || ti->isSecureTextEntry()) {
+        // Nothing is there to show it (an answer to keys pressed before the input went): the
+        // input method must not keep it for the next input.
+        if (!text.empty())
+            if (auto im = inputMethod_.lock()) im->reset();
+        composing_ = false;
+        return;
+    }
+    composing_ = !text.empty();
+    MarkedText marked{typableText(ti->keyboardType(), text), caret};
+    // A pad shows only its keys of the composition; the caret stays at its end.
+    if (marked.text.size() != text.size()) marked.caret = utf16Length(marked.text);
+    ti->setMarkedText(std::move(marked));
+}
+
+void Application::commitComposition() {
+    auto* ti = firstResponderToken_.expired() ? nullptr : dynamic_cast<TextInput*>(firstResponder_);
+    if (!composing_ && !(ti && ti->hasMarkedText())) return;
+    composing_ = false;
+    if (ti) ti->unmarkText();
+    if (auto im = inputMethod_.lock()) im->reset();
 }
 
 void Application::showKeyboardFor(View* input) {
@@ -414,6 +485,9 @@ struct Application::LastTap {
 };
 
 void Application::touchBegan(Point p) {
+    // A finger anywhere ends the composition in progress: a button it lands on acts on the text
+    // as committed, and the input method composes nothing more for an input that may be going.
+    commitComposition();
     if (touch_) touchCancelled();
     Window* w = windowAt(p);
     if (!w) return;

@@ -2,8 +2,10 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Result.h"
+#include "platform/foundation/WeakRef.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/TextInput.h"
 
 #include <nlohmann/json.hpp>
 
@@ -145,14 +147,35 @@ public:
     const KeyboardState& keyboard() const { return keyboard_; }
     // The platform's sendAction(resignFirstResponder) to nil: the first responder resigns.
     bool sendResignFirstResponder();
-    // Text from the host's keyboard, to the first responder when it is a text input, as far as
-    // its keyboard can type it (a number pad types no letters).
+    // Text from the host's keyboard (or what its input method commits), to the first responder
+    // when it is a text input, as far as its keyboard can type it (a number pad types no
+    // letters), in place of the input method's composition if one shows.
     void insertText(const std::string& text);
     // The edit menu's "粘贴" and the desktop's paste key: the pasteboard's text into the first
     // responder when it is a text input. False when there is no text or no input to take it.
+    // These two and pressReturn() commit a composition first (commitComposition()).
     bool paste();
     void deleteBackward();
     void pressReturn();
+
+    // The desktop's input method, installed by the window's host (or the scenario runner): it is
+    // told at once, and again whenever that changes, whether keys go to it (they do while a text
+    // input that is not secure is first responder), and told to start afresh whenever the
+    // application ends its composition. One at a time; held weakly.
+    void setInputMethod(WeakRef<InputMethod> inputMethod);
+    // Whether keys go to the input method now.
+    bool isInputMethodActive() const { return inputMethodActive_; }
+    // The input method's composition in progress (the host's editing events), the caret at `caret`
+    // UTF-16 units into it: shown in the first responder when it is a text input, as far as its
+    // keyboard types it (never in a secure one); an empty text ends it. Its commit comes through
+    // insertText().
+    void setMarkedText(const std::string& text, std::size_t caret);
+    // Ends the input method's composition in progress: what the input shows of it is committed
+    // into it as typed text, and the input method starts afresh. Done as any touch begins (on a
+    // button about to act on the text, a back button, another input), before a text input resigns
+    // (a screen that goes takes its inputs with it), and before any other edit: nothing composed
+    // is lost, and nothing composed for one input is typed into another.
+    void commitComposition();
 
     // Touches in screen coordinates. The driver and the host use these; a touch goes to
     // the top window at that point that takes touches. A scroll view that took a touch hears
@@ -239,6 +262,9 @@ public:
     void gestureRecognized(GestureRecognizer* recognizer);
     // A text input that is first responder changed its keyboard needs (accessory view).
     void keyboardInputChanged(View* input);
+    // The first responder, or whether it is a secure input, changed: the input method hears
+    // whether keys now go to it.
+    void updateInputMethod();
 
 private:
     struct TouchTrack;
@@ -288,6 +314,9 @@ private:
     std::function<void(int)> exitHandler_;
     ObserverToken diskFullObserver_;   // the system's alert for a full disk
     ObserverToken unreadFileObserver_;   // and for a file that cannot be read
+    WeakRef<InputMethod> inputMethod_;
+    bool inputMethodActive_ = false;   // what the input method was last told
+    bool composing_ = false;           // the input method has a composition in progress
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

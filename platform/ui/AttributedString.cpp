@@ -17,6 +17,7 @@ void TextAttributes::merge(const TextAttributes& o) {
     if (o.font) font = o.font;
     if (o.lineSpacing) lineSpacing = o.lineSpacing;
     if (o.attachment) attachment = o.attachment;
+    if (o.underline) underline = o.underline;
 }
 
 AttributedString::AttributedString(std::string text, TextAttributes attributes)

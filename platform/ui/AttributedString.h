@@ -40,6 +40,8 @@ struct TextAttributes {
     std::optional<Font> font;
     std::optional<double> lineSpacing;
     std::shared_ptr<TextAttachment> attachment;
+    // A line under the run (an input method's composition in a text input).
+    std::optional<bool> underline;
 
     friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
     // Fields set in `over` replace those here.

@@ -27,10 +27,22 @@ TextField::TextField(const Rect& frame) : Control(frame) {
 }
 
 void TextField::setText(std::string text) {
+    const bool composing = !marked_.text.empty();
+    marked_ = {};
+    composed_.assign({});
     text_.assign(std::move(text));
     selection_ = {text_.length(), 0};
     setNeedsLayout();
     setNeedsDisplay();
+    // Text set from code drops a composition: the input method starts afresh.
+    if (composing && isFirstResponder()) Application::shared().commitComposition();
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+    secure_ = secure;
+    if (secure_) setMarkedText({});
+    setNeedsDisplay();
+    if (isFirstResponder()) Application::shared().updateInputMethod();
 }
 
 void TextField::setLeftView(std::shared_ptr<View> v) {
@@ -57,7 +69,36 @@ void TextField::setSelectedRange(Range r) {
     r.location = std::min(r.location, len);
     r.length = std::min(r.length, len - r.location);
     selection_ = r;
+    recompose();
     setNeedsDisplay();
+}
+
+void TextField::setMarkedText(MarkedText marked) {
+    if (secure_ || !editing_) marked = {};
+    if (marked == marked_) return;
+    marked.caret = std::min(marked.caret, utf16Length(marked.text));
+    marked_ = std::move(marked);
+    recompose();
+    setNeedsDisplay();
+}
+
+void TextField::unmarkText() {
+    if (marked_.text.empty()) return;
+    const std::string text = std::move(marked_.text);
+    marked_ = {};
+    composed_.assign({});
+    setNeedsDisplay();
+    replaceRange(selection_, text);
+}
+
+void TextField::recompose() {
+    if (marked_.text.empty()) {
+        composed_.assign({});
+        return;
+    }
+    const std::size_t end = selection_.end();
+    composed_.assign(text_.substring({0, selection_.location}) + marked_.text +
+                     text_.substring({end, text_.length() - end}));
 }
 
 bool TextField::modeShows(TextFieldViewMode m) const {
@@ -110,6 +151,9 @@ void TextField::didBecomeFirstResponder() {
 void TextField::didResignFirstResponder() {
     auto keep = shared_from_this();
     editing_ = false;
+    // The application commits a composition before the field resigns: none is left.
+    marked_ = {};
+    composed_.assign({});
     setNeedsLayout();
     setNeedsDisplay();
     if (auto d = delegate_.lock()) d->textFieldDidEndEditing(*this);
@@ -136,6 +180,11 @@ bool TextField::replaceRange(Range range, const std::string& replacement) {
 }
 
 void TextField::insertText(const std::string& text) {
+    if (!marked_.text.empty()) {
+        marked_ = {};
+        composed_.assign({});
+        setNeedsDisplay();
+    }
     if (text == "\n") {
         returnKeyPressed();
         return;
@@ -144,6 +193,7 @@ void TextField::insertText(const std::string& text) {
 }
 
 void TextField::paste(const std::string& text) {
+    unmarkText();
     std::string line = text;
     for (char& c : line)
         if (c == '\n' || c == '\r') c = ' ';
@@ -151,6 +201,7 @@ void TextField::paste(const std::string& text) {
 }
 
 void TextField::deleteBackward() {
+    unmarkText();
     if (selection_.length > 0) {
         replaceRange(selection_, "");
         return;
@@ -243,29 +294,29 @@ constexpr std::size_t kBulletBytes = 3;
 }  // namespace
 
 std::string TextField::displayText() const {
-    return secure_ ? displaySlice({}, displayEnd()) : text_.string();
+    return secure_ ? displaySlice({}, displayEnd()) : shown().string();
 }
 
 // A secure field shows a bullet for each UTF-16 unit of its text: places in its display text
 // count bullets.
 TextField::Place TextField::displayCaret() const {
-    if (!secure_) return text_.placeOf(selection_.location, true);
+    if (!secure_) return shown().placeOf(shownCaret(), true);
     const std::size_t at = std::min(selection_.location, text_.length());
     return {at, at * kBulletBytes};
 }
 
 TextField::Place TextField::displayEnd() const {
-    return secure_ ? Place{text_.length(), text_.length() * kBulletBytes} : text_.end();
+    return secure_ ? Place{text_.length(), text_.length() * kBulletBytes} : shown().end();
 }
 
 TextField::Place TextField::displayStep(Place from, std::size_t count, bool forward) const {
-    if (!secure_) return forward ? text_.after(from, count) : text_.before(from, count);
+    if (!secure_) return forward ? shown().after(from, count) : shown().before(from, count);
     const std::size_t at = forward ? std::min(from.index + count, text_.length()) : from.index - std::min(from.index, count);
     return {at, at * kBulletBytes};
 }
 
 std::string TextField::displaySlice(Place from, Place to) const {
-    if (!secure_) return text_.string().substr(from.byte, to.byte - from.byte);
+    if (!secure_) return shown().string().substr(from.byte, to.byte - from.byte);
     std::string bullets;
     bullets.reserve(to.byte - from.byte);
     for (std::size_t i = from.index; i < to.index; ++i) bullets += kBullet;
@@ -295,6 +346,7 @@ TextField::LinePlacement TextField::placeLine(const Rect& r) const {
     const double room = from == start ? std::max(r.width() - beforeWidth, kCaretWidth) : kCaretWidth;
     const auto [to, afterWidth] = reach(caret, room, true);
     LinePlacement line;
+    line.from = from;
     if (from == start && to == end) {
         line.shown = displaySlice(start, end);
         line.width = measureText(line.shown, font_).width;
@@ -351,7 +403,7 @@ void TextField::drawRect(GraphicsContext& ctx, const Rect&) {
     }
     double lh = font_.lineHeight();
     std::optional<LinePlacement> line;
-    if (!text_.empty()) {
+    if (!shown().empty()) {
         const Rect r = visibleTextRect();
         line = placeLine(r);
         ctx.save();
@@ -360,8 +412,17 @@ void TextField::drawRect(GraphicsContext& ctx, const Rect&) {
             ctx.drawText(line->shown, {r.x(), r.midY() - lh / 2, r.width(), lh}, font_, textColor_, alignment_,
                          LineBreakMode::TruncateTail);
         } else {
-            ctx.drawText(line->shown, {line->x, r.midY() - lh / 2, std::max(r.maxX() - line->x, line->width), lh},
-                         font_, textColor_, TextAlignment::Left, LineBreakMode::Clip);
+            const Rect lineRect{line->x, r.midY() - lh / 2, std::max(r.maxX() - line->x, line->width), lh};
+            if (marked_.text.empty()) {
+                ctx.drawText(line->shown, lineRect, font_, textColor_, TextAlignment::Left, LineBreakMode::Clip);
+            } else {
+                TextDrawing d;
+                d.text = markedLine(*line);
+                d.font = font_;
+                d.color = textColor_;
+                d.lineBreak = LineBreakMode::Clip;
+                ctx.drawText(d, lineRect);
+            }
         }
         ctx.restore();
     } else if (!placeholder_.empty()) {
@@ -370,12 +431,23 @@ void TextField::drawRect(GraphicsContext& ctx, const Rect&) {
         ctx.drawText(placeholder_, placeholderLine, font_, placeholderColor_.value_or(defaultPlaceholderColor()),
                      alignment_, LineBreakMode::TruncateTail);
     }
-    if (editing_ && selection_.length == 0) {
+    if (editing_ && (selection_.length == 0 || !marked_.text.empty())) {
         // A caret after a text that just fills the field is drawn over its last character.
         Rect caret = caretRect();
         caret.origin.x = std::min(caret.x(), visibleTextRect().maxX() - kCaretWidth);
         ctx.fillRect(caret, tintColor());
     }
+}
+
+AttributedString TextField::markedLine(const LinePlacement& line) const {
+    AttributedString out(line.shown);
+    // The composition's place in the display text, as the part the line draws counts it.
+    const std::size_t start = selection_.location, end = start + utf16Length(marked_.text);
+    const std::size_t from = std::max(start, line.from.index), to = std::min(end, line.from.index + out.length());
+    TextAttributes underlined;
+    underlined.underline = true;
+    if (to > from) out.addAttributes({from - line.from.index, to - from}, underlined);
+    return out;
 }
 
 Rect TextField::visibleTextRect() const {
@@ -389,7 +461,7 @@ Rect TextField::caretRect() const {
 }
 
 std::string TextField::shownText() const {
-    if (text_.empty()) return {};
+    if (shown().empty()) return {};
     const Rect r = visibleTextRect();
     const LinePlacement line = placeLine(r);
     if (!line.cut) return editing_ ? displayText() : line.shown;
@@ -403,7 +475,7 @@ std::string TextField::shownText() const {
 }
 
 std::vector<std::string> TextField::visibleTexts() const {
-    if (!text_.empty()) return {displayText()};
+    if (!shown().empty()) return {displayText()};
     if (!placeholder_.empty()) return {placeholder_};
     return {};
 }
@@ -412,7 +484,8 @@ std::string TextField::debugDetails() const {
     std::string s = Control::debugDetails();
     if (editing_) s += " editing";
     if (secure_) s += " secure";
-    if (text_.empty() && !placeholder_.empty()) s += " (placeholder)";
+    if (!marked_.text.empty()) s += " composing";
+    if (shown().empty() && !placeholder_.empty()) s += " (placeholder)";
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/WeakRef.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TextFieldStorage.h"
@@ -88,8 +89,9 @@ public:
     KeyboardType keyboardType() const override { return keyboard_; }
     ReturnKeyType returnKeyType() const override { return returnKey_; }
     void setReturnKeyType(ReturnKeyType r) { returnKey_ = r; }
-    bool isSecureTextEntry() const { return secure_; }
-    void setSecureTextEntry(bool s) { secure_ = s; setNeedsDisplay(); }
+    bool isSecureTextEntry() const override { return secure_; }
+    // Secure, the field shows bullets, and while it has the keyboard the input method is off.
+    void setSecureTextEntry(bool s);
     bool clearsOnBeginEditing() const { return clearsOnBegin_; }
     void setClearsOnBeginEditing(bool c) { clearsOnBegin_ = c; }
     bool enablesReturnKeyAutomatically() const { return autoReturn_; }
@@ -114,7 +116,8 @@ public:
     void setSelectedRange(Range r);
     Button* clearButton() const { return clearButton_.get(); }
 
-    // Typing (TextInput): edits go through the delegate.
+    // Typing (TextInput): edits go through the delegate. Typed text takes the place of the
+    // input method's composition, if one is shown.
     void insertText(const std::string& text) override;
     // One line: a pasted line break becomes a blank.
     void paste(const std::string& text) override;
@@ -124,6 +127,11 @@ public:
     Rect caretRect() const override;
     // The editing rectangle while edited, else the text rectangle.
     Rect visibleTextRect() const override;
+    // The composition shows only while the field is edited (and never in a secure field); text
+    // set from code drops it.
+    void setMarkedText(MarkedText marked) override;
+    const MarkedText& markedText() const override { return marked_; }
+    void unmarkText() override;
     // A user edit of `range` (as typing or pasting would make it); false when refused.
     bool replaceRange(Range range, const std::string& text);
     // The clear button's action.
@@ -147,7 +155,8 @@ public:
     void drawRect(GraphicsContext& context, const Rect& rect) override;
     std::vector<std::string> visibleTexts() const override;
     std::string debugDetails() const override;
-    // What the field shows for its text (bullets when secure).
+    // What the field shows for its text (bullets when secure), with the input method's
+    // composition in it.
     std::string displayText() const;
     // What its line shows of that: at rest, the start of a text too long for the field cut with
     // "…"; while edited, all of it (the line slides under the caret).
@@ -165,16 +174,24 @@ private:
     // What the line draws in the text rectangle: the part of the display text that shows (all
     // of a short text), where it starts, where the caret stands, and whether the part is a long
     // text's start, to be cut with "…" at the rectangle's end.
+    using Place = TextFieldStorage::Place;
     struct LinePlacement {
         std::string shown;
+        Place from;          // where `shown` starts in the display text
         double x = 0;
         double width = 0;
         double caretX = 0;
         bool cut = false;
     };
-    using Place = TextFieldStorage::Place;
     bool modeShows(TextFieldViewMode mode) const;
     LinePlacement placeLine(const Rect& rect) const;
+    // The text the line shows: the text, or while the input method composes, the text with the
+    // composition in place of the selection (`composed_`); and where the caret stands in it.
+    const TextFieldStorage& shown() const { return marked_.text.empty() ? text_ : composed_; }
+    std::size_t shownCaret() const { return selection_.location + (marked_.text.empty() ? 0 : marked_.caret); }
+    void recompose();
+    // The composition underlined in the part of the display text the line draws.
+    AttributedString markedLine(const LinePlacement& line) const;
     // The display text (bullets when secure) by places: the caret's, the end, characters
     // after or before a place, and the part between two places.
     Place displayCaret() const;
@@ -213,6 +230,8 @@ private:
     WeakRef<TextFieldDelegate> delegate_;
     bool editing_ = false;
     Range selection_;
+    MarkedText marked_;
+    TextFieldStorage composed_;
     std::shared_ptr<Button> clearButton_;
 };
 

@@ -4,7 +4,10 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/Utf16.h"
 #include "platform/ui/View.h"
+
+#include "platform/foundation/Text.h"
 
 #include <string_view>
 
@@ -24,6 +27,29 @@ std::string typableText(KeyboardType type, const std::string& text) {
     for (char c : text)
         if (keys.find(c) != std::string_view::npos) out += c;
     return out;
+}
+
+std::string keyText(char32_t key, bool shift, bool capsLock) {
+    if (key < 0x20 || key == 0x7F || key > 0x10FFFF || (key >= 0xD800 && key <= 0xDFFF)) return {};
+    std::string out;
+    if (key < 0x80) {
+        const char c = static_cast<char>(key);
+        if (c >= 'a' && c <= 'z') {
+            out += shift != capsLock ? static_cast<char>(c - 'a' + 'A') : c;
+            return out;
+        }
+        // The shifted characters of a US layout's digit and punctuation keys.
+        constexpr std::string_view plain = "`1234567890-=[]\\;',./";
+        constexpr std::string_view shifted = "~!@#$%^&*()_+{}|:\"<>?";
+        const auto at = plain.find(c);
+        out += shift && at != std::string_view::npos ? shifted[at] : c;
+        return out;
+    }
+    appendUtf8(out, key);
+    if (shift == capsLock) return out;
+    // A letter of another script that has one capital (not "ß", whose capital is two letters).
+    const std::string upper = ::platform::text::uppercase(out);
+    return ::platform::text::length(upper) == 1 ? upper : out;
 }
 
 namespace {

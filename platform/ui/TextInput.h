@@ -2,6 +2,7 @@
 
 #include "platform/ui/Geometry.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,39 @@ enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send,
 // What a keyboard of that type can type of `text`: a number pad only the digits, a decimal pad
 // the digits and the point, a phone pad the digits and "+*#"; the other keyboards everything.
 std::string typableText(KeyboardType type, const std::string& text);
+
+// What a key types where no input method stands between the keyboard and the input (a secure
+// field): `key` is the character the keyboard's layout puts on the key unshifted (what the
+// desktop names the key: 'a', '1', ';'), `shift` and `capsLock` the modifiers held. A letter is
+// upper case with Shift or Caps Lock (not both); Shift gives a digit or a punctuation key its
+// shifted character as a US layout has it ('1' -> '!'). Empty for a key that types nothing (a
+// control character).
+std::string keyText(char32_t key, bool shift, bool capsLock);
+
+// An input method's composition in progress in a text input (the phone's marked text): what an
+// engine such as a pinyin one shows while it composes, before it commits a word.
+struct MarkedText {
+    std::string text;          // empty: none
+    std::size_t caret = 0;     // where the caret stands in it, UTF-16 units
+    bool operator==(const MarkedText&) const = default;
+};
+
+// The desktop's input method (an engine composing Chinese from pinyin, say) as the application
+// steers it: on while a text input that composes has the keyboard, off otherwise, and told to
+// start afresh when the application ends a composition itself. The window's host installs one
+// over SDL's text input, the scenario runner one of its own (Application::setInputMethod). Main
+// thread.
+class InputMethod {
+public:
+    virtual ~InputMethod() = default;
+    // Whether keys go to the input method: true while a text input that is not secure has the
+    // keyboard; false while none has, or while a secure one has (its keys are typed as pressed).
+    // Turned off, it drops what it was composing.
+    virtual void setActive(bool active) = 0;
+    // The application committed the composition into its input, or dropped it: the input
+    // method forgets what it was composing and starts afresh.
+    virtual void reset() = 0;
+};
 
 // What the keyboard talks to: text fields and text views while they are first responder.
 // The host's keyboard, the UI driver and Application::insertText() edit through it, so every
@@ -40,6 +74,21 @@ public:
     // while it is edited.
     virtual Rect caretRect() const = 0;
     virtual Rect visibleTextRect() const = 0;
+
+    // A secure input (a password's) shows no character of its text; while it has the keyboard
+    // the input method is off and keys are typed as pressed.
+    virtual bool isSecureTextEntry() const { return false; }
+    // The input method's composition: shown at the caret (in place of the selection), underlined,
+    // the caret inside it where the input method puts it; but it is not part of the text: no
+    // delegate hears of it and the text does not hold it until it is committed. An empty text
+    // ends it; a secure input never shows one. Application::setMarkedText() brings the first
+    // responder the composition of the host's input method.
+    virtual void setMarkedText(MarkedText marked) = 0;
+    virtual const MarkedText& markedText() const = 0;
+    bool hasMarkedText() const { return !markedText().text.empty(); }
+    // Commits the composition into the text as typed text (asking the delegate, in place of the
+    // selection) and ends it. insertText() ends it too, the text typed taking its place.
+    virtual void unmarkText() = 0;
 };
 
 // Gives a text field or text view the phone's press and hold: a finger held on it (0.5 s) gives

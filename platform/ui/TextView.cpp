@@ -24,6 +24,7 @@ TextAttributes TextView::typingAttributes() const {
 }
 
 void TextView::setText(std::string text) {
+    dropMarkedText();
     storage_ = AttributedString(std::move(text), typingAttributes());
     selection_ = {storage_.length(), 0};
     updateContentSize();
@@ -31,6 +32,7 @@ void TextView::setText(std::string text) {
 }
 
 void TextView::setAttributedText(AttributedString text) {
+    dropMarkedText();
     storage_ = std::move(text);
     selection_ = {storage_.length(), 0};
     updateContentSize();
@@ -40,6 +42,7 @@ void TextView::setAttributedText(AttributedString text) {
 void TextView::setFont(const Font& f) {
     font_ = f;
     storage_.setFont({0, storage_.length()}, f);
+    recompose();
     updateContentSize();
     setNeedsDisplay();
 }
@@ -47,6 +50,7 @@ void TextView::setFont(const Font& f) {
 void TextView::setTextColor(const Color& c) {
     textColor_ = c;
     storage_.setForeground({0, storage_.length()}, c);
+    recompose();
     setNeedsDisplay();
 }
 
@@ -60,8 +64,49 @@ void TextView::setSelectedRange(Range r) {
     r.location = std::min(r.location, len);
     r.length = std::min(r.length, len - r.location);
     selection_ = r;
+    recompose();
     if (auto d = textDelegate_.lock()) d->textViewDidChangeSelection(*this);
     setNeedsDisplay();
+}
+
+void TextView::setMarkedText(MarkedText marked) {
+    if (!editing_ || !editable_) marked = {};
+    if (marked == marked_) return;
+    marked.caret = std::min(marked.caret, utf16Length(marked.text));
+    marked_ = std::move(marked);
+    recompose();
+    updateContentSize();
+    setNeedsDisplay();
+    if (editing_) scrollRectToVisible(caretRect(), false);
+}
+
+void TextView::unmarkText() {
+    if (marked_.text.empty()) return;
+    const std::string text = std::move(marked_.text);
+    marked_ = {};
+    recompose();
+    setNeedsDisplay();
+    replaceRange(selection_, text);
+}
+
+void TextView::dropMarkedText() {
+    if (marked_.text.empty()) return;
+    marked_ = {};
+    recompose();
+    setNeedsDisplay();
+    // The input method starts afresh.
+    if (isFirstResponder()) Application::shared().commitComposition();
+}
+
+void TextView::recompose() {
+    if (marked_.text.empty()) {
+        composed_ = {};
+        return;
+    }
+    TextAttributes attributes = typingAttributes();
+    attributes.underline = true;
+    composed_ = storage_;
+    composed_.replace(selection_, AttributedString(marked_.text, attributes));
 }
 
 void TextView::setInputAccessoryView(std::shared_ptr<View> v) {
@@ -98,6 +143,9 @@ void TextView::didBecomeFirstResponder() {
 void TextView::didResignFirstResponder() {
     auto keep = shared_from_this();
     editing_ = false;
+    // The application commits a composition before the view resigns: none is left.
+    marked_ = {};
+    recompose();
     setNeedsDisplay();
     if (auto d = textDelegate_.lock()) d->textViewDidEndEditing(*this);
     NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification,
@@ -133,11 +181,16 @@ void TextView::changed() {
 
 void TextView::insertText(const std::string& text) {
     if (!editable_) return;
+    if (!marked_.text.empty()) {
+        marked_ = {};
+        recompose();
+    }
     replaceRange(selection_, text);
 }
 
 void TextView::deleteBackward() {
     if (!editable_) return;
+    unmarkText();
     if (selection_.length > 0) {
         replaceRange(selection_, std::string());
         return;
@@ -152,8 +205,8 @@ Size TextView::sizeThatFits(Size size) const {
     TextLayoutOptions o;
     o.lineBreak = LineBreakMode::WordWrap;
     o.lineSpacing = lineSpacing_;
-    Size s = storage_.empty() ? Size{0, font_.lineHeight()}
-                              : TextMeasurer::current().measure(storage_, font_, {inner, 0}, o);
+    const AttributedString& text = shownText();
+    Size s = text.empty() ? Size{0, font_.lineHeight()} : TextMeasurer::current().measure(text, font_, {inner, 0}, o);
     return {width, std::ceil(s.height + containerInset_.top + containerInset_.bottom)};
 }
 
@@ -173,12 +226,13 @@ Rect TextView::textContainerRect() const {
 Rect TextView::caretRect() const {
     const Rect content = textContainerRect();
     const double lh = font_.lineHeight();
-    const std::size_t caret = std::min(selection_.location, storage_.length());
+    const AttributedString& text = shownText();
+    const std::size_t caret = std::min(shownCaret(), text.length());
     TextLayoutOptions o;
     o.lineSpacing = lineSpacing_;
     const TextMeasurer& measurer = TextMeasurer::current();
     // The text before the caret, laid out in the container: its height gives the caret's line.
-    const AttributedString prefix = storage_.substring({0, caret});
+    const AttributedString prefix = text.substring({0, caret});
     const double height = caret == 0 ? lh : measurer.measure(prefix, font_, {content.width(), 0}, o).height;
     const double y = content.y() + std::max(0.0, height - lh);
     // After a line break the caret starts the next line (the text before it ends in an empty line).
@@ -193,21 +247,21 @@ Rect TextView::caretRect() const {
         const std::size_t at = last.empty() ? before.size() : before.rfind(last);
         if (at != std::string::npos) first = utf16Length(std::string_view(before).substr(0, at));
     }
-    const double width = first >= caret ? 0 : measurer.measure(storage_.substring({first, caret - first}), font_, {}, o).width;
+    const double width = first >= caret ? 0 : measurer.measure(text.substring({first, caret - first}), font_, {}, o).width;
     return {content.x() + std::min(width, content.width()), y, 2, lh};
 }
 
 void TextView::drawRect(GraphicsContext& ctx, const Rect& rect) {
-    if (!storage_.empty()) {
+    if (!shownText().empty()) {
         TextDrawing d;
-        d.text = storage_;
+        d.text = shownText();
         d.font = font_;
         d.color = textColor_;
         d.alignment = alignment_;
         d.lineSpacing = lineSpacing_;
         ctx.drawText(d, textContainerRect());
     }
-    if (editing_ && selection_.length == 0) ctx.fillRect(caretRect(), tintColor());
+    if (editing_ && (selection_.length == 0 || !marked_.text.empty())) ctx.fillRect(caretRect(), tintColor());
     ScrollView::drawRect(ctx, rect);
 }
 
@@ -218,8 +272,8 @@ void TextView::touchesEnded(const Touches& touches, const Event& event) {
 }
 
 std::vector<std::string> TextView::visibleTexts() const {
-    if (storage_.empty()) return {};
-    return {storage_.string()};
+    if (shownText().empty()) return {};
+    return {shownText().string()};
 }
 
 }  // namespace platform::ui

@@ -75,6 +75,7 @@ public:
     TextViewDelegate* textDelegate() const { return textDelegate_.get(); }
     bool isEditing() const { return editing_; }
 
+    // Typed text takes the place of the input method's composition, if one is shown.
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     // The return key types a line break; a disabled return key (see isReturnKeyEnabled) does
@@ -87,6 +88,10 @@ public:
     // text is typed).
     Rect caretRect() const override;
     Rect visibleTextRect() const override { return bounds(); }
+    // The composition shows only while the view is edited; text set from code drops it.
+    void setMarkedText(MarkedText marked) override;
+    const MarkedText& markedText() const override { return marked_; }
+    void unmarkText() override;
     // A user edit of `range` with `text` (or an attributed piece such as an attachment).
     bool replaceRange(Range range, const std::string& text);
     bool replaceRange(Range range, const AttributedString& text);
@@ -99,6 +104,7 @@ public:
     void layoutSubviews() override;
     void drawRect(GraphicsContext& context, const Rect& rect) override;
     void touchesEnded(const Touches& touches, const Event& event) override;
+    // The text, with the input method's composition in it.
     std::vector<std::string> visibleTexts() const override;
 
 protected:
@@ -111,6 +117,14 @@ private:
     void updateContentSize();
     void changed();
     TextAttributes typingAttributes() const;
+    // The text shown: the text, or while the input method composes, the text with the
+    // composition underlined in place of the selection (`composed_`); and where the caret stands
+    // in it.
+    const AttributedString& shownText() const { return marked_.text.empty() ? storage_ : composed_; }
+    std::size_t shownCaret() const { return selection_.location + (marked_.text.empty() ? 0 : marked_.caret); }
+    void recompose();
+    // Ends a composition without committing it (text set from code, the view resigned).
+    void dropMarkedText();
 
     AttributedString storage_;
     Font font_ = Font::systemFont(12);
@@ -119,6 +133,8 @@ private:
     bool editable_ = true;
     bool selectable_ = true;
     Range selection_;
+    MarkedText marked_;
+    AttributedString composed_;
     EdgeInsets containerInset_{8, 0, 8, 0};
     double lineSpacing_ = 0;
     ReturnKeyType returnKey_ = ReturnKeyType::Default;

@@ -76,13 +76,14 @@ int RvMessageTextView::numberOfLinesForMessage(const std::string& text) {
 
 void RvMessageTextView::drawRect(platform::ui::GraphicsContext& context, const Rect& rect) {
     TextView::drawRect(context, rect);
-    if (!attributedText().empty() || placeHolder_.empty()) return;
+    // An input method's composition fills the view as typed text does.
+    if (!attributedText().empty() || hasMarkedText() || placeHolder_.empty()) return;
     context.drawText(placeHolder_, Rect(kPlaceHolderX, kPlaceHolderY, rect.width(), rect.height()), font(),
                      placeHolderTextColor_, textAlignment(), platform::ui::LineBreakMode::TruncateTail);
 }
 
 std::vector<std::string> RvMessageTextView::visibleTexts() const {
-    if (!attributedText().empty()) return TextView::visibleTexts();
+    if (!attributedText().empty() || hasMarkedText()) return TextView::visibleTexts();
     if (placeHolder_.empty()) return {};
     return {placeHolder_};
 }

@@ -12,7 +12,8 @@ class Image;
 }
 
 // The multi-line input of the chat's input bar and of the other input bars: a text view in
-// the system font 16 that shows a grey placeholder while it is empty, takes the 30 custom
+// the system font 16 that shows a grey placeholder while it is empty (and no input method
+// composes in it), takes the 30 custom
 // emoji as inline pictures at the caret, and gives its text back with each picture as its
 // tag ("[em:1:]"). The emoji lists are read once, when the view is made. Main thread.
 class RvMessageTextView : public platform::ui::TextView {
@@ -52,7 +53,7 @@ public:
     static int numberOfLinesForMessage(const std::string& text);
 
     void drawRect(platform::ui::GraphicsContext& context, const platform::ui::Rect& rect) override;
-    // The text, or the placeholder while the view is empty.
+    // The text (and composition), or the placeholder while the view is empty.
     std::vector<std::string> visibleTexts() const override;
 
 private:

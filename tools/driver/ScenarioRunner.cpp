@@ -50,6 +50,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Utf16.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
@@ -70,6 +71,17 @@
 namespace driver {
 
 namespace {
+
+// Whether the caret of a text input with the keyboard shows inside what the input shows (its
+// line may touch the edge); else why not, in `detail`.
+bool caretShows(const platform::ui::TextInput& input, std::string& detail) {
+    const platform::ui::Rect caret = input.caretRect(), shown = input.visibleTextRect();
+    if (caret.minX() >= shown.minX() && caret.minX() <= shown.maxX() && caret.midY() >= shown.minY() &&
+        caret.midY() <= shown.maxY())
+        return true;
+    detail = "  the caret " + platform::ui::toString(caret) + " lies outside what shows " + platform::ui::toString(shown);
+    return false;
+}
 
 // The picture a view shows: an image view's, a button's image or else its background picture.
 std::shared_ptr<const platform::ui::Image> shownPicture(const platform::ui::View* view) {
@@ -260,6 +272,29 @@ struct ScenarioRunner::ConsoleLines {
     std::vector<std::string> lines;
 };
 
+// The desktop's input method as a scenario plays it: an engine (a pinyin one) whose composition
+// the scenario names. It hears keys while the platform has it on; turned off, or told to start
+// afresh, it drops what it was composing, as SDL's text input makes the real one do.
+class ScenarioRunner::ScenarioInputMethod final : public platform::ui::InputMethod {
+public:
+    void setActive(bool active) override {
+        active_ = active;
+        if (!active) composing_.clear();
+    }
+    void reset() override { composing_.clear(); }
+
+    bool active_ = false;
+    std::string composing_;
+};
+
+bool ScenarioRunner::inputMethodHearsKeys(std::string& detail) const {
+    if (inputMethod_->active_) return true;
+    auto* input = dynamic_cast<platform::ui::TextInput*>(platform::ui::Application::shared().firstResponder());
+    detail = input ? "  the input method is off: the input with the keyboard is secure (its keys are typed as pressed)"
+                   : "  the input method is off: no text field or text view has the keyboard";
+    return false;
+}
+
 ScenarioRunner::ScenarioRunner(std::ostream& transcript, std::filesystem::path baseDir, bool echoLog)
     : out_(transcript), baseDir_(std::move(baseDir)), console_(std::make_shared<ConsoleLines>()) {
     // What the client writes to the console is kept for "expect-no-log" (and still printed).
@@ -340,6 +375,8 @@ void ScenarioRunner::showSystemScreens() {
 
 void ScenarioRunner::launchClient() {
     platform::ui::Application::shared().setExitHandler([this](int status) { out_ << "  (exits " << status << ")\n"; });
+    if (!inputMethod_) inputMethod_ = std::make_shared<ScenarioInputMethod>();
+    platform::ui::Application::shared().setInputMethod(inputMethod_);
     host_.launch({[this](const std::string& url) { out_ << "  (opens " << url << ")\n"; }});
 }
 
@@ -1342,6 +1379,100 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              return ok;
          }},
 
+        // The desktop's input method (a pinyin engine): what it composes and commits reaches the
+        // client through the platform's path of SDL's editing and text events.
+        {"input-method compose", "TEXT", Kind::Action,
+         "the desktop's input method composes TEXT (what a pinyin engine shows for the keys typed: `你` for `ni`): the "
+         "input with the keyboard shows it at its caret, underlined, not yet part of its text; fails where the platform "
+         "has the input method off (no input has the keyboard, or a secure one has)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             if (!r.inputMethodHearsKeys(d)) return false;
+             r.inputMethod_->composing_ = a["TEXT"];
+             platform::ui::Application::shared().setMarkedText(a["TEXT"], platform::ui::utf16Length(a["TEXT"]));
+             return true;
+         }},
+        {"input-method commit", "[TEXT]", Kind::Action,
+         "the input method commits TEXT (a word picked among its candidates) or, without TEXT, what it composes (the "
+         "space bar on its first candidate; composing nothing, it lets the space through, typed): the composition "
+         "ends and the text is typed in its place; fails where the platform has the input method off",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             if (!r.inputMethodHearsKeys(d)) return false;
+             std::string text = a.has("TEXT") ? a["TEXT"] : r.inputMethod_->composing_;
+             if (text.empty()) text = " ";
+             r.inputMethod_->composing_.clear();
+             // As SDL brings them: the text, then the empty composition.
+             auto& app = platform::ui::Application::shared();
+             app.insertText(text);
+             app.setMarkedText("", 0);
+             return true;
+         }},
+        {"input-method cancel", "", Kind::Action,
+         "the input method withdraws its composition (its Escape key): nothing is typed; fails where the platform has "
+         "the input method off",
+         [](ScenarioRunner& r, const Args&, std::string& d) {
+             if (!r.inputMethodHearsKeys(d)) return false;
+             r.inputMethod_->composing_.clear();
+             platform::ui::Application::shared().setMarkedText("", 0);
+             return true;
+         }},
+        {"input-method keys", "TEXT", Kind::Action,
+         "the keys of TEXT pressed with the input method on (letters, digits, ASCII punctuation; a capital or a "
+         "shifted sign with Shift): where the platform has the input method off for the input with the keyboard (a "
+         "secure one), they are typed as pressed, as the window types a key event; where it is on, they go to the "
+         "input method, whose composition grows by them",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto& app = platform::ui::Application::shared();
+             const std::string& keys = a["TEXT"];
+             for (char c : keys) {
+                 if (c < 0x20 || c > 0x7E) return d = "  keys presses ASCII letters, digits and punctuation only", false;
+             }
+             if (r.inputMethod_->active_) {
+                 r.inputMethod_->composing_ += keys;
+                 app.setMarkedText(r.inputMethod_->composing_, platform::ui::utf16Length(r.inputMethod_->composing_));
+                 return true;
+             }
+             if (!dynamic_cast<platform::ui::TextInput*>(app.firstResponder()))
+                 return d = "  no text field or text view has the keyboard", false;
+             // One key at a time, each typing its character.
+             for (char c : keys) {
+                 app.insertText(std::string(1, c));
+                 r.settle();
+             }
+             return true;
+         }},
+        {"expect-input-method", "on|off", Kind::Screen,
+         "the platform has the desktop's input method on (keys go to it: a text field or text view that is not secure "
+         "has the keyboard) / off (none has, or a secure one has: its keys are typed as pressed)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const bool on = platform::ui::Application::shared().isInputMethodActive();
+             if (on == (a["on|off"] == "on") && r.inputMethod_->active_ == on) return true;
+             return d = on ? "  it is on" : "  it is off", false;
+         }},
+        {"expect-composition", "ID TEXT", Kind::Screen,
+         "the text field or text view with that id or class has the keyboard and shows TEXT as the input method's "
+         "composition, its caret inside what shows",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* view = r.findTarget(a["ID"]);
+             auto* input = dynamic_cast<platform::ui::TextInput*>(view);
+             if (!input) return d = "  no visible text field or text view with that id or class", false;
+             if (!view->isFirstResponder()) return d = "  it does not have the keyboard", false;
+             if (input->markedText().text != a["TEXT"])
+                 return d = "  its composition is [" + input->markedText().text + "]", false;
+             return caretShows(*input, d);
+         }},
+        {"expect-no-composition", "", Kind::Screen,
+         "nothing composed is pending: no visible text field or text view shows a composition, and the input method "
+         "composes nothing",
+         [](ScenarioRunner& r, const Args&, std::string& d) {
+             for (auto* view : r.ui_.all<platform::ui::View>()) {
+                 auto* input = dynamic_cast<platform::ui::TextInput*>(view);
+                 if (input && input->hasMarkedText())
+                     return d = "  " + describeView(*view) + " shows [" + input->markedText().text + "]", false;
+             }
+             if (r.inputMethod_->composing_.empty()) return true;
+             return d = "  the input method composes [" + r.inputMethod_->composing_ + "]", false;
+         }},
+
         // What the scenario checks.
         {"expect-text", "TEXT", Kind::Screen, "some visible text contains TEXT",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
@@ -1448,13 +1579,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              auto* input = dynamic_cast<platform::ui::TextInput*>(view);
              if (!input) return d = "  no visible text field or text view with that id or class", false;
              if (!view->isFirstResponder()) return d = "  it does not have the keyboard", false;
-             const platform::ui::Rect caret = input->caretRect(), shown = input->visibleTextRect();
-             // The caret's line lies inside what shows; its width may touch the edge.
-             if (caret.minX() >= shown.minX() && caret.minX() <= shown.maxX() && caret.midY() >= shown.minY() &&
-                 caret.midY() <= shown.maxY())
-                 return true;
-             d = "  the caret " + platform::ui::toString(caret) + " lies outside what shows " + platform::ui::toString(shown);
-             return false;
+             return caretShows(*input, d);
          }},
         {"expect-field-shows", "ID TEXT", Kind::Screen,
          "the text field with that id or class shows TEXT in its line as drawn: at rest, a text too long for the field "

@@ -205,6 +205,14 @@ private:
     // they still go to the console. Written from any thread.
     struct ConsoleLines;
     std::shared_ptr<ConsoleLines> console_;
+
+    // The desktop's input method as the "input-method" commands play it, installed in the
+    // application at each launch.
+    class ScenarioInputMethod;
+    std::shared_ptr<ScenarioInputMethod> inputMethod_;
+    // False (with the reason in `detail`) where the input method hears no key: the platform has
+    // it off.
+    bool inputMethodHearsKeys(std::string& detail) const;
 };
 
 }  // namespace driver

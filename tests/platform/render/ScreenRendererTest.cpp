@@ -169,6 +169,61 @@ TEST_F(ScreenRendererTest, AnInlinePictureStandsOnTheBaseline) {
     EXPECT_NEAR(redBottom - redTop + 1, 40, 1);
 }
 
+// An input method's composition is drawn as the text it will become, underlined: the pictures of
+// "中" + composition "文" and of "中文" typed differ in a line under "文" and nowhere else.
+TEST_F(ScreenRendererTest, ACompositionIsDrawnUnderlinedAndOnlyItIs) {
+    auto window = showWindow(Color::white());
+    auto field = std::make_shared<ui::TextField>(Rect(20, 100, 280, 30));
+    field->setFont(ui::Font::systemFont(17));
+    auto view = std::make_shared<ui::TextView>(Rect(20, 200, 280, 80));
+    view->setFont(ui::Font::systemFont(17));
+    window->rootViewController()->view()->addSubview(field);
+    window->rootViewController()->view()->addSubview(view);
+    auto& app = ui::Application::shared();
+    for (ui::View* input : std::vector<ui::View*>{field.get(), view.get()}) {
+        SCOPED_TRACE(input->className());
+        ASSERT_TRUE(input->becomeFirstResponder());
+        app.insertText("中");
+        app.setMarkedText("文", 1);
+        runUntilIdle();
+        ScreenRenderer renderer;
+        const auto composing = renderer.render().bitmap();
+        app.insertText("文");
+        runUntilIdle();
+        const auto typed = renderer.render().bitmap();
+        // Where the text's ink lies (device pixels), and where the two pictures differ.
+        const ui::Rect box = input->convertRectToView(input->bounds(), nullptr);
+        int inkLeft = 640, inkRight = -1, inkBottom = -1;
+        int diffLeft = 640, diffRight = -1, diffTop = 1136, diffBottom = -1;
+        for (int y = static_cast<int>(box.minY() * 2); y < static_cast<int>(box.maxY() * 2); ++y) {
+            for (int x = static_cast<int>(box.minX() * 2); x < static_cast<int>(box.maxX() * 2); ++x) {
+                const auto* a = pixel(composing, x, y);
+                const auto* b = pixel(typed, x, y);
+                if (b[0] < 128 && b[1] < 128 && b[2] < 128) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                    inkBottom = std::max(inkBottom, y);
+                }
+                if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60) {
+                    diffLeft = std::min(diffLeft, x);
+                    diffRight = std::max(diffRight, x);
+                    diffTop = std::min(diffTop, y);
+                    diffBottom = std::max(diffBottom, y);
+                }
+            }
+        }
+        ASSERT_GE(inkRight, 0);
+        ASSERT_GE(diffRight, 0) << "the composition is drawn as plain text";
+        // A thin line at the foot of the text, under the second character only.
+        EXPECT_LE(diffBottom - diffTop, 3);
+        EXPECT_GE(diffTop, inkBottom - 8);
+        const int middle = (inkLeft + inkRight) / 2;
+        EXPECT_GE(diffLeft, middle - 4);
+        EXPECT_GE(diffRight, inkRight - 4);
+        ASSERT_TRUE(input->resignFirstResponder());
+    }
+}
+
 // Compares shapes, a gradient and text drawn through the Cairo context with a stored picture.
 // RENDER_GOLDEN_UPDATE=1 rewrites the picture (on purpose only: look at it first).
 TEST(RenderGolden, PrimitivesAndTextMatchTheStoredPicture) {

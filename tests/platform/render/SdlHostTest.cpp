@@ -52,11 +52,26 @@ protected:
         std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
         SDL_PushEvent(&e);
     }
-    static void key(SDL_Keycode code) {
+    static void key(SDL_Keycode code, Uint16 modifiers = KMOD_NONE) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = code;
+        e.key.keysym.mod = modifiers;
         SDL_PushEvent(&e);
+    }
+    // The input method's composition as it stands, the caret after `caret` characters.
+    static void editing(const char* utf8, int caret) {
+        SDL_Event e{};
+        e.type = SDL_TEXTEDITING;
+        std::strncpy(e.edit.text, utf8, sizeof e.edit.text - 1);
+        e.edit.start = caret;
+        e.edit.length = -1;
+        SDL_PushEvent(&e);
+    }
+    void tapAt(double xPt, double yPt, SdlHost& host) {
+        mouse(SDL_MOUSEBUTTONDOWN, xPt, yPt);
+        mouse(SDL_MOUSEBUTTONUP, xPt, yPt);
+        host.turn(Duration::zero());
     }
 
     std::shared_ptr<ui::Window> window_;
@@ -95,6 +110,54 @@ TEST_F(SdlHostTest, MouseTapsAndTypedChineseReachTheScreen) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(host.turn(Duration::zero()));
+}
+
+// SDL's text input runs while a field that composes has the keyboard: the input method's
+// composition shows in the field and is committed there when a button is tapped; a password
+// field stops it and takes its keys as typed, Shift and the number pad included.
+TEST_F(SdlHostTest, TextInputFollowsTheFocusedFieldAndAPasswordTakesKeysAsTyped) {
+    auto password = std::make_shared<ui::TextField>(Rect(20, 300, 200, 30));
+    password->setSecureTextEntry(true);
+    window_->rootViewController()->view()->addSubview(password);
+    runUntilIdle();
+    SdlHost host;
+    if (auto opened = host.open(); !opened) GTEST_SKIP() << opened.error().message;
+    host.turn(Duration::zero());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+
+    tapAt(60, 215, host);
+    ASSERT_TRUE(field_->isFirstResponder());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    editing("ni", 2);
+    editing("你", 1);
+    host.turn(Duration::zero());
+    EXPECT_EQ(field_->markedText().text, "你");
+    EXPECT_EQ(field_->markedText().caret, 1u);
+    EXPECT_TRUE(field_->text().empty());
+    tapAt(70, 120, host);
+    EXPECT_EQ(taps_, 1);
+    EXPECT_EQ(field_->text(), "你");
+    EXPECT_FALSE(field_->hasMarkedText());
+
+    tapAt(60, 315, host);
+    ASSERT_TRUE(password->isFirstResponder());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    key(SDLK_a);
+    key(SDLK_b, KMOD_LSHIFT);
+    key(SDLK_1, KMOD_LSHIFT);
+    key(SDLK_c, KMOD_CAPS);
+    key(SDLK_KP_7, KMOD_NUM);
+    key(SDLK_x, KMOD_LCTRL);
+    key(SDLK_BACKSPACE);
+    key(SDLK_9);
+    host.turn(Duration::zero());
+    EXPECT_EQ(password->text(), "aB!C9");
+    EXPECT_FALSE(password->hasMarkedText());
+
+    key(SDLK_ESCAPE);
+    host.turn(Duration::zero());
+    EXPECT_FALSE(password->isFirstResponder());
+    EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 // The wheel scrolls the list under the pointer and does nothing else: the field it passes over
