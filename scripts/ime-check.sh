@@ -287,17 +287,17 @@ typeInto() {
 
 # The screens, each told by a few points (in points) and their colours.
 orange=FF6600
-feed=(10,42,$orange 160,536,EA6707)                   # the tab bar, 特芽堂 chosen
+feed=(10,42,$orange 260,35,$orange 160,536,EA6707)    # the tab bar, 特芽堂 chosen; no 提交 left over it
 penMenu=(10,42,4C1E00 160,452,50B46E)                  # the pen's menu over the dimmed feed: 相册 green
 compose=(10,42,$orange 260,35,FFFFFF 160,212,F4F4F4)   # 发动态: the white 提交, the strip under the field
 keyboard=(20,540,999FA7)                              # the on-screen keyboard is up: its "123" key
 # (A field of the login and password screens that has the keyboard is underlined in orange, FF6700,
 # else in grey.)
-accountLogin=(10,42,$orange 160,274,$orange 160,294,FFFFFF)
+accountLogin=(10,42,$orange 18,274,$orange 160,274,$orange 160,294,FFFFFF)   # 登录, to its left end
 me=(10,42,$orange 288,532,EA6707)                     # the tab bar, 我 chosen
 meEnd=("${me[@]}" 14,495,FF6700 20,488,FF6700)        # ... scrolled to its end: the gear of 设置
-settingsScreen=(10,42,$orange 160,445,FF6700 160,130,FFFFFF 160,536,FFFFFF)
-pwdChange=(10,42,$orange 160,274,$orange 160,294,$orange 160,130,FFFFFF)
+settingsScreen=(10,42,$orange 12,445,FF6700 160,445,FF6700 160,130,FFFFFF 160,536,FFFFFF)   # 退出
+pwdChange=(10,42,$orange 18,294,$orange 160,274,$orange 160,294,$orange 160,130,FFFFFF)   # 确定
 # The compose field's first line, and the three password fields' texts (clear buttons left out).
 line=(2 68 298 26)
 pwdText=(45 117 230 24)
@@ -325,6 +325,8 @@ screen "the feed" "${feed[@]}"
 
 passed=0
 failed=0
+check() { say "check ($((SECONDS - checksStart)) s in): $1"; }
+checksStart=$SECONDS
 pass() { say "PASS $1: $2"; passed=$((passed + 1)); }
 fail() { say "FAIL $1: $2"; failed=$((failed + 1)); }
 
@@ -355,7 +357,7 @@ send() {
 }
 backToFeed() { screen "the feed" "${feed[@]}"; }
 
-say "check: pinyin typed in the compose screen arrives as Chinese"
+check "pinyin typed in the compose screen arrives as Chinese"
 freshComposition
 openCompose
 keys niha
@@ -382,7 +384,7 @@ else
   exit 1
 fi
 
-say "check: a composition is committed before 提交 acts"
+check "a composition is committed before 提交 acts"
 freshComposition
 openCompose
 keys jintian
@@ -406,7 +408,7 @@ else
   exit 1
 fi
 
-say "check: a composition left on a screen lands in no other field"
+check "a composition left on a screen lands in no other field"
 freshComposition
 openCompose
 keys n
@@ -436,7 +438,7 @@ else
   exit 1
 fi
 
-say "check: a password field takes the keys as typed"
+check "a password field takes the keys as typed"
 freshComposition
 password="nihao123"
 hashOf() { jq -r --arg id 100200 '.members[$id].passwordHash' "$state" 2>/dev/null; }
@@ -459,7 +461,14 @@ tap 160 229
 screen "the confirming field" "${pwdChange[@]}" 160,243,FF6700
 typeInto "${pwdText[0]}" 217 "${pwdText[2]}" "${pwdText[3]}" "$password" || true
 tap 160 294   # 确定
-hashChanged() { local h; h="$(hashOf)" && [[ -n "$h" && "$h" != "$hashBefore" ]]; }
+# While it waits, a screenshot every 2 s shows what the window said (its message bar).
+nextShot=$SECONDS
+hashChanged() {
+  local h
+  h="$(hashOf)" && [[ -n "$h" && "$h" != "$hashBefore" ]] && return 0
+  if ((SECONDS >= nextShot)); then shot; nextShot=$((SECONDS + 2)); fi
+  return 1
+}
 if waitFor 60 "the sandbox to store a new password" hashChanged; then
   digest="$(printf '%s' "$password" | md5sum | cut -d' ' -f1)"
   answer="$(curl -s --max-time 60 --data-urlencode mod=login --data-urlencode userAccount=100200 \
@@ -470,10 +479,10 @@ if waitFor 60 "the sandbox to store a new password" hashChanged; then
     fail "password as typed" "the sandbox does not log in with the password typed: the input method changed it"
   fi
 else
-  shot
-  fail "password as typed" "the password was not changed (the window then: $lastShot)"
+  fail "password as typed" "no new password reached the sandbox (the window meanwhile: the screenshots up to $lastShot)"
 fi
 
+say "the checks took $((SECONDS - checksStart)) s, the whole run $SECONDS s"
 say "$passed passed, $failed failed"
 ((failed == 0)) && status=0 || status=1
 exit "$status"
