@@ -109,6 +109,8 @@ waitFor() {
     sleep 0.2
   done
 }
+# need LIMIT WHAT COMMAND...: as waitFor, and the run ends (status 2) when it does not come.
+need() { waitFor "$@" || exit 2; }
 fileHasText() { [[ -s "$1" ]]; }
 logSays() { grep -q "$2" "$1" 2>/dev/null; }
 
@@ -122,12 +124,12 @@ unset DBUS_SESSION_BUS_ADDRESS IBUS_ADDRESS SESSION_MANAGER GTK_IM_MODULE QT_IM_
 say "starting a virtual display, a D-Bus session and the input method"
 Xvfb -displayfd 3 -screen 0 720x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 started+=($!)
-waitFor 60 "the virtual display" fileHasText "$work/display"
+need 60 "the virtual display" fileHasText "$work/display"
 export DISPLAY=":$(head -n1 "$work/display")"
 
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
 started+=($!)
-waitFor 60 "the D-Bus session" fileHasText "$work/bus"
+need 60 "the D-Bus session" fileHasText "$work/bus"
 export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
 
 # No panel: the candidates are not looked at, only what is committed; the first candidate is
@@ -135,7 +137,7 @@ export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
 ibus-daemon --panel=disable --emoji-extension=disable >"$work/ibus.log" 2>&1 &
 started+=($!)
 ibusUp() { [[ "$(ibus address 2>/dev/null)" == unix:* ]]; }
-waitFor 60 "the input method's daemon" ibusUp
+need 60 "the input method's daemon" ibusUp
 # (The client finds the daemon by the file the daemon writes for the display: SDL reads
 # IBUS_ADDRESS, when set, as the name of that file, so it stays unset.)
 # engine NAME: makes NAME the engine and waits until the daemon says it is.
@@ -145,7 +147,7 @@ engine() {
   until engineIs "$1"; do
     ibus engine "$1" >/dev/null 2>&1 || true
     engineIs "$1" && break
-    ((SECONDS < end)) || { say "the input method did not take the engine $1"; return 1; }
+    ((SECONDS < end)) || { say "the input method did not take the engine $1"; exit 2; }
     sleep 0.2
   done
 }
@@ -157,7 +159,7 @@ freshComposition() { engine xkb:us::eng && engine libpinyin; }
 say "starting the sandbox"
 "$sandbox" --folder "$work/sandbox" >"$work/sandbox.log" 2>&1 &
 started+=($!)
-waitFor 60 "the sandbox's client settings" logSays "$work/sandbox.log" "client settings: "
+need 60 "the sandbox's client settings" logSays "$work/sandbox.log" "client settings: "
 settings="$(sed -n 's/^tessaro-sandbox: client settings: //p' "$work/sandbox.log" | head -n1)"
 api="$(sed -n 's|^tessaro-sandbox: API at \(http://[^ ,]*/api/\).*|\1|p' "$work/sandbox.log" | head -n1)"
 state="$work/sandbox/state.json"
@@ -174,7 +176,7 @@ clientPid=$!
 started+=("$clientPid")
 window=""
 windowShown() { window="$(xdotool search --onlyvisible --pid "$clientPid" 2>/dev/null | head -n1)"; [[ -n "$window" ]]; }
-waitFor 60 "the client's window" windowShown
+need 60 "the client's window" windowShown
 read -r width height < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 # The screen is 320x568 points; the window shows it at a whole number of pixels a point.
 scale=$((width / 320))
@@ -184,7 +186,7 @@ if ((scale < 1 || width != 320 * scale || height != 568 * scale)); then
 fi
 focused() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$window" ]]; }
 xdotool windowfocus "$window" || true
-waitFor 30 "the window to take the keyboard" focused
+need 30 "the window to take the keyboard" focused
 
 # --- Looking at the window and using it ------------------------------------------------------
 
@@ -317,7 +319,7 @@ tap 160 218
 screen "the password field with the keyboard" "${accountLogin[@]}" 160,233,FF6700
 typeInto 45 206 230 24 123456 || true
 tap 160 274   # 登录
-waitFor 60 "the login to be stored" loggedIn
+need 60 "the login to be stored" loggedIn
 tap 160 552   # 特芽堂
 screen "the feed" "${feed[@]}"
 
@@ -326,6 +328,14 @@ screen "the feed" "${feed[@]}"
 passed=0
 failed=0
 check() { say "check ($((SECONDS - checksStart)) s in): $1"; }
+# finish: the tally, and the end of the run (0 when every check held). A check whose status never
+# reached the sandbox leaves the window where the next check cannot start: the run ends there.
+finish() {
+  say "the checks took $((SECONDS - checksStart)) s, the whole run $SECONDS s"
+  say "$passed passed, $failed failed"
+  ((failed == 0)) && status=0 || status=1
+  exit "$status"
+}
 checksStart=$SECONDS
 pass() { say "PASS $1: $2"; passed=$((passed + 1)); }
 fail() { say "FAIL $1: $2"; failed=$((failed + 1)); }
@@ -381,7 +391,7 @@ if text="$(posted)"; then
   backToFeed
 else
   fail "pinyin commits" "no status reached the sandbox"
-  exit 1
+  finish
 fi
 
 check "a composition is committed before 提交 acts"
@@ -405,7 +415,7 @@ if text="$(posted)"; then
   backToFeed
 else
   fail "提交 commits" "no status reached the sandbox"
-  exit 1
+  finish
 fi
 
 check "a composition left on a screen lands in no other field"
@@ -435,7 +445,7 @@ if text="$(posted)"; then
   backToFeed
 else
   fail "leaving commits" "no status reached the sandbox"
-  exit 1
+  finish
 fi
 
 check "a password field takes the keys as typed"
@@ -482,7 +492,4 @@ else
   fail "password as typed" "no new password reached the sandbox (the window meanwhile: the screenshots up to $lastShot)"
 fi
 
-say "the checks took $((SECONDS - checksStart)) s, the whole run $SECONDS s"
-say "$passed passed, $failed failed"
-((failed == 0)) && status=0 || status=1
-exit "$status"
+finish
