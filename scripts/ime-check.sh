@@ -245,13 +245,15 @@ screen() {
   say "the window never showed $name: its last screenshot is $lastShot"
   exit 2
 }
-# mask X Y W H: a digest of the dark pixels (text, password dots) in that area of a new screenshot;
-# the caret (blue) and placeholders (grey) are not dark.
+# mask X Y W H: takes a screenshot and sets $masked to a digest of the dark pixels (text, password
+# dots) in that area of it; the caret (blue) and placeholders (grey) are not dark.
+masked=""
 mask() {
   shot
-  convert "$lastShot" -crop "$(($3 * scale))x$(($4 * scale))+$(($1 * scale))+$(($2 * scale))" +repage \
-    -fx 'max(r,max(g,b)) < 0.375' -depth 1 gray:- 2>/dev/null | md5sum | cut -d' ' -f1
+  masked="$(convert "$lastShot" -crop "$(($3 * scale))x$(($4 * scale))+$(($1 * scale))+$(($2 * scale))" +repage \
+    -fx 'max(r,max(g,b)) < 0.375' -depth 1 gray:- 2>/dev/null | md5sum | cut -d' ' -f1)"
 }
+# darkPixels X Y W H: how many dark pixels that area of the last screenshot has.
 darkPixels() {
   convert "$lastShot" -crop "$(($3 * scale))x$(($4 * scale))+$(($1 * scale))+$(($2 * scale))" +repage \
     -fx 'max(r,max(g,b)) < 0.375' -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
@@ -259,13 +261,13 @@ darkPixels() {
 # changes LIMIT BEFORE X Y W H: waits until the area's dark pixels differ from BEFORE (a mask) on
 # two screenshots in a row; false when they do not within LIMIT seconds.
 changes() {
-  local limit="$1" before="$2" end now previous=""
+  local limit="$1" before="$2" end previous=""
   shift 2
   end=$((SECONDS + limit))
   while ((SECONDS < end)); do
-    now="$(mask "$@")"
-    if [[ "$now" != "$before" && "$now" == "$previous" ]]; then return 0; fi
-    previous="$now"
+    mask "$@"
+    if [[ "$masked" != "$before" && "$masked" == "$previous" ]]; then return 0; fi
+    previous="$masked"
     sleep 0.3
   done
   return 1
@@ -277,14 +279,30 @@ keys() {
   focused || { say "the window lost the keyboard"; exit 2; }
   xdotool type --delay 80 "$1"
 }
-# typeInto X Y W H TEXT: types TEXT, its last key once the rest is in, and waits (30 s at most)
-# until the area (the field) shows the last key's effect: the next tap comes after it.
+# settled X Y W H: sets $masked to the area's mask once three screenshots in a row agree (15 s at
+# most): what the keys sent so far made of the field has been drawn.
+settled() {
+  local end=$((SECONDS + 15)) previous="" same=0
+  while :; do
+    mask "$@"
+    if [[ "$masked" == "$previous" ]]; then same=$((same + 1)); else same=0; fi
+    ((same >= 2 || SECONDS >= end)) && break
+    previous="$masked"
+    sleep 0.3
+  done
+}
+# typeInto LIMIT X Y W H TEXT: types TEXT into the field in that area: all but its last key, then,
+# once the field has settled, the last key, and waits (LIMIT seconds at most) until the field
+# shows that key's effect, so that what comes next (a tap) comes after it. False when the field
+# shows nothing new: the key went where it does not show (a composition the field does not show).
 typeInto() {
-  local text="$5" before
-  keys "${text%?}"
-  before="$(mask "$1" "$2" "$3" "$4")"
+  local limit="$1" text="$6" before
+  shift
+  if ((${#text} > 1)); then keys "${text%?}"; fi
+  settled "$1" "$2" "$3" "$4"
+  before="$masked"
   keys "${text: -1}"
-  changes 30 "$before" "$1" "$2" "$3" "$4"
+  changes "$limit" "$before" "$1" "$2" "$3" "$4"
 }
 
 # The screens, each told by a few points (in points) and their colours.
@@ -314,10 +332,10 @@ tap 275 42   # 切换账号
 screen "the account login" "${accountLogin[@]}"
 tap 160 168
 screen "the account field with the keyboard" "${accountLogin[@]}" "${keyboard[@]}" 160,183,FF6700
-typeInto 45 156 230 24 100200 || true
+typeInto 30 45 156 230 24 100200 || true
 tap 160 218
 screen "the password field with the keyboard" "${accountLogin[@]}" 160,233,FF6700
-typeInto 45 206 230 24 123456 || true
+typeInto 30 45 206 230 24 123456 || true
 tap 160 274   # 登录
 need 60 "the login to be stored" loggedIn
 tap 160 552   # 特芽堂
@@ -370,17 +388,12 @@ backToFeed() { screen "the feed" "${feed[@]}"; }
 check "pinyin typed in the compose screen arrives as Chinese"
 freshComposition
 openCompose
-keys niha
-before="$(mask "${line[@]}")"
-keys o
-if changes 15 "$before" "${line[@]}" && (($(darkPixels "${line[@]}") > 20)); then
+if typeInto 15 "${line[@]}" nihao && (($(darkPixels "${line[@]}") > 20)); then
   pass "composition shown" "the pinyin being composed shows in the field"
 else
   fail "composition shown" "while \"nihao\" is composed the field shows nothing of it (screenshot $lastShot)"
 fi
-before="$(mask "${line[@]}")"
-keys " "
-changes 15 "$before" "${line[@]}" || true
+typeInto 15 "${line[@]}" " " || true
 send
 if text="$(posted)"; then
   if [[ "$text" == "你好" ]]; then
@@ -397,14 +410,9 @@ fi
 check "a composition is committed before 提交 acts"
 freshComposition
 openCompose
-keys jintian
-before="$(mask "${line[@]}")"
-keys " "
-changes 15 "$before" "${line[@]}" || true
-keys mingtianjia
-before="$(mask "${line[@]}")"
-keys n
-changes 15 "$before" "${line[@]}" || true
+typeInto 15 "${line[@]}" jintian || true
+typeInto 15 "${line[@]}" " " || true
+typeInto 15 "${line[@]}" mingtianjian || true
 send
 if text="$(posted)"; then
   if [[ "$text" == "今天明天见" ]]; then
@@ -421,20 +429,12 @@ fi
 check "a composition left on a screen lands in no other field"
 freshComposition
 openCompose
-keys n
-before="$(mask "${line[@]}")"
-keys i
-changes 15 "$before" "${line[@]}" || true
+typeInto 15 "${line[@]}" ni || true
 tap 20 42   # back
 backToFeed
 openCompose
-keys ha
-before="$(mask "${line[@]}")"
-keys o
-changes 15 "$before" "${line[@]}" || true
-before="$(mask "${line[@]}")"
-keys " "
-changes 15 "$before" "${line[@]}" || true
+typeInto 15 "${line[@]}" hao || true
+typeInto 15 "${line[@]}" " " || true
 send
 if text="$(posted)"; then
   if [[ -n "$text" && "$text" != *你* && "$text" != *[a-zA-Z]* ]]; then
@@ -463,13 +463,13 @@ tap 80 130    # 修改密码
 screen "修改密码" "${pwdChange[@]}"
 tap 160 129
 screen "the old password field with the keyboard" "${pwdChange[@]}" "${keyboard[@]}" 160,143,FF6700
-typeInto "${pwdText[0]}" 117 "${pwdText[2]}" "${pwdText[3]}" 123456 || true
+typeInto 30 "${pwdText[0]}" 117 "${pwdText[2]}" "${pwdText[3]}" 123456 || true
 tap 160 179
 screen "the new password field" "${pwdChange[@]}" 160,193,FF6700
-typeInto "${pwdText[0]}" 167 "${pwdText[2]}" "${pwdText[3]}" "$password" || true
+typeInto 30 "${pwdText[0]}" 167 "${pwdText[2]}" "${pwdText[3]}" "$password" || true
 tap 160 229
 screen "the confirming field" "${pwdChange[@]}" 160,243,FF6700
-typeInto "${pwdText[0]}" 217 "${pwdText[2]}" "${pwdText[3]}" "$password" || true
+typeInto 30 "${pwdText[0]}" 217 "${pwdText[2]}" "${pwdText[3]}" "$password" || true
 tap 160 294   # 确定
 # While it waits, a screenshot every 2 s shows what the window said (its message bar).
 nextShot=$SECONDS
