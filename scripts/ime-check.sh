@@ -250,14 +250,16 @@ screen() {
 masked=""
 mask() {
   shot
-  masked="$(convert "$lastShot" -crop "$(($3 * scale))x$(($4 * scale))+$(($1 * scale))+$(($2 * scale))" +repage \
-    -fx 'max(r,max(g,b)) < 0.375' -depth 1 gray:- 2>/dev/null | md5sum | cut -d' ' -f1)"
+  masked="$(dark "$@" -depth 1 gray:- | md5sum | cut -d' ' -f1)"
+}
+# dark X Y W H ARGUMENTS...: that area of the last screenshot, its dark pixels black (no channel
+# above 37.5 %) and the rest white, written as ARGUMENTS say.
+dark() {
+  convert "$lastShot" -crop "$(($3 * scale))x$(($4 * scale))+$(($1 * scale))+$(($2 * scale))" +repage \
+    -separate -evaluate-sequence Max -threshold 37.5% "${@:5}" 2>/dev/null
 }
 # darkPixels X Y W H: how many dark pixels that area of the last screenshot has.
-darkPixels() {
-  convert "$lastShot" -crop "$(($3 * scale))x$(($4 * scale))+$(($1 * scale))+$(($2 * scale))" +repage \
-    -fx 'max(r,max(g,b)) < 0.375' -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
-}
+darkPixels() { dark "$@" -format '%[fx:round((1 - mean) * w * h)]' info:; }
 # changes LIMIT BEFORE X Y W H: waits until the area's dark pixels differ from BEFORE (a mask) on
 # two screenshots in a row; false when they do not within LIMIT seconds.
 changes() {
