@@ -6,14 +6,14 @@
 #
 # Each check starts with the engine's composition empty and reads its outcome where the system
 # keeps it (the statuses and the members the sandbox stores, a login the sandbox answers):
-#   composition shown  the pinyin being composed shows in the compose screen's field
+#   composition shown  the word being composed ("nihao": 你好) shows in the compose screen's field
 #   pinyin commits     "nihao" + space in the compose screen, then 提交: the status posted is 你好
 #   提交 commits        "jintian" + space, then "mingtianjian" still composing, then 提交: the
 #                      status holds 今天明天见 (the composition is committed before the button acts)
 #   leaving commits    "ni" composing in the compose screen, back, the compose screen again,
 #                      "hao" + space, 提交: the status is the word for hao, without 你
 #   password as typed  修改密码 with the engine on: new password "nihao123" typed into the secure
-#                      fields; the sandbox then logs the member in with exactly those letters
+#                      fields; the sandbox then logs the member in with exactly those keys
 # It installs what it needs from Debian when missing, builds the client and the sandbox of the
 # release preset, works in a temporary folder of its own (the client's data folder, the sandbox's,
 # the input method's settings) and stops every process it started, whatever happens. It exits 0
@@ -391,7 +391,7 @@ check "pinyin typed in the compose screen arrives as Chinese"
 freshComposition
 openCompose
 if typeInto 15 "${line[@]}" nihao && (($(darkPixels "${line[@]}") > 20)); then
-  pass "composition shown" "the pinyin being composed shows in the field"
+  pass "composition shown" "the word being composed shows in the field"
 else
   fail "composition shown" "while \"nihao\" is composed the field shows nothing of it (screenshot $lastShot)"
 fi
