@@ -40,6 +40,7 @@ declare -A notRun=(
   ["scripts/bench.sh"]="builds an older tree beside this one and times every list: many minutes; CI runs scripts/bench.sh --ci"
   ["STARTS=50 scripts/bench.sh"]="as scripts/bench.sh"
   ["scripts/bench.sh --ci"]="CI's step of its own, before this one"
+  ["scripts/ime-check.sh"]="CI's step of its own, before this one"
 )
 
 # Every command of the pages, one a line: the page, a tab, the command (blanks squeezed).

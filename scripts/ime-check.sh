@@ -1,0 +1,497 @@
+#!/usr/bin/env bash
+# Types Chinese into the client's window through a real input method, as a person here does, and
+# checks what reaches the server: a virtual display (Xvfb) with a D-Bus session, the input method
+# framework with its pinyin engine (ibus and ibus-libpinyin, SDL_IM_MODULE=ibus), the release
+# client in its window on a stand-alone sandbox, and real key events and clicks (xdotool).
+#
+# Each check starts with the engine's composition empty and reads its outcome where the system
+# keeps it (the statuses and the members the sandbox stores, a login the sandbox answers):
+#   composition shown  the word being composed ("nihao": 你好) shows in the compose screen's field
+#   pinyin commits     "nihao" + space in the compose screen, then 提交: the status posted is 你好
+#   提交 commits        "jintian" + space, then "mingtianjian" still composing, then 提交: the
+#                      status holds 今天明天见 (the composition is committed before the button acts)
+#   leaving commits    "ni" composing in the compose screen, back, the compose screen again,
+#                      "hao" + space, 提交: the status is the word for hao, without 你
+#   password as typed  修改密码 with the engine on: new password "nihao123" typed into the secure
+#                      fields; the sandbox then logs the member in with exactly those keys
+# It installs what it needs from Debian when missing, builds the client and the sandbox of the
+# release preset, works in a temporary folder of its own (the client's data folder, the sandbox's,
+# the input method's settings) and stops every process it started, whatever happens. It exits 0
+# when every check holds, 1 when one does not, 2 when it could not drive the window (its
+# screenshots are kept then, and named). Every wait is on a condition, with a generous limit.
+#   scripts/ime-check.sh [--keep]
+# --keep   keeps the temporary folder (logs, screenshots) after a run that passed too
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+source scripts/steps.sh
+
+keep=0
+for a in "$@"; do
+  case "$a" in
+    --keep) keep=1 ;;
+    -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    *) echo "ime-check: unknown argument $a (see --help)" >&2; exit 2 ;;
+  esac
+done
+
+say() { printf 'ime-check: %s\n' "$*"; }
+
+# --- What it needs ---------------------------------------------------------------------------
+
+# The input method framework, its pinyin engine, a D-Bus session bus, the virtual display, the
+# key events and screenshots, and the HTTP client that asks the sandbox for a login.
+packages=(ibus ibus-libpinyin dbus-daemon xvfb xdotool imagemagick curl jq)
+installIme() {
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  ((${#missing[@]} == 0)) && return 0
+  say "installing ${missing[*]}"
+  local sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+step "ime-check: setup" scripts/setup.sh
+step "ime-check: the input method's packages" installIme
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+step "ime-check: configure" cmake --preset release >/dev/null
+step "ime-check: the client and the sandbox" cmake --build --preset release --target tessaro tessaro-sandbox
+client="$root/build/release/apps/tessaro/tessaro"
+sandbox="$root/build/release/tools/sandbox/tessaro-sandbox"
+
+# --- The processes it starts, and their end -------------------------------------------------
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/ime-check.XXXXXX")"
+shots="$work/screenshots"
+mkdir -p "$shots"
+# Every process started here carries this in its environment, those the D-Bus session or the
+# input method start on their own too: the clean-up finds them by it, and by nothing broader.
+export IME_CHECK_RUN="ime-check-$$-$RANDOM$RANDOM"
+started=()
+status=2
+cleanup() {
+  local pid stray=() environ
+  for ((i = ${#started[@]} - 1; i >= 0; i--)); do kill "${started[i]}" 2>/dev/null || true; done
+  for pid in "${started[@]}"; do
+    for ((n = 0; n < 100; n++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+  done
+  for environ in /proc/[0-9]*/environ; do
+    pid="${environ#/proc/}"
+    pid="${pid%/environ}"
+    [[ "$pid" == "$$" ]] && continue
+    if { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qx "IME_CHECK_RUN=$IME_CHECK_RUN"; then stray+=("$pid"); fi
+  done
+  ((${#stray[@]} == 0)) || kill -KILL "${stray[@]}" 2>/dev/null || true
+  wait 2>/dev/null || true
+  if ((status == 0 && keep == 0)); then
+    rm -rf "$work"
+  else
+    say "logs and screenshots kept in $work"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# waitFor LIMIT WHAT COMMAND...: runs COMMAND every 0.2 s until it succeeds, at most LIMIT seconds.
+waitFor() {
+  local limit="$1" what="$2" end
+  shift 2
+  end=$((SECONDS + limit))
+  until "$@"; do
+    if ((SECONDS >= end)); then
+      say "gave up after ${limit} s waiting for $what"
+      return 1
+    fi
+    sleep 0.2
+  done
+}
+# need LIMIT WHAT COMMAND...: as waitFor, and the run ends (status 2) when it does not come.
+need() { waitFor "$@" || exit 2; }
+fileHasText() { [[ -s "$1" ]]; }
+logSays() { grep -q "$2" "$1" 2>/dev/null; }
+
+# A fresh home for the input method: its settings and the words it learns start empty.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
+export XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime" NO_AT_BRIDGE=1
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset DBUS_SESSION_BUS_ADDRESS IBUS_ADDRESS SESSION_MANAGER GTK_IM_MODULE QT_IM_MODULE
+
+say "starting a virtual display, a D-Bus session and the input method"
+Xvfb -displayfd 3 -screen 0 720x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+started+=($!)
+need 60 "the virtual display" fileHasText "$work/display"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
+started+=($!)
+need 60 "the D-Bus session" fileHasText "$work/bus"
+export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
+
+# No panel: the candidates are not looked at, only what is committed; the first candidate is
+# what space commits.
+ibus-daemon --panel=disable --emoji-extension=disable >"$work/ibus.log" 2>&1 &
+started+=($!)
+ibusUp() { [[ "$(ibus address 2>/dev/null)" == unix:* ]]; }
+need 60 "the input method's daemon" ibusUp
+# (The client finds the daemon by the file the daemon writes for the display: SDL reads
+# IBUS_ADDRESS, when set, as the name of that file, so it stays unset.)
+# engine NAME: makes NAME the engine and waits until the daemon says it is.
+engineIs() { [[ "$(ibus engine 2>/dev/null)" == "$1" ]]; }
+engine() {
+  local end=$((SECONDS + 60))
+  until engineIs "$1"; do
+    ibus engine "$1" >/dev/null 2>&1 || true
+    engineIs "$1" && break
+    ((SECONDS < end)) || { say "the input method did not take the engine $1"; exit 2; }
+    sleep 0.2
+  done
+}
+engine libpinyin
+# Drops whatever the engine is composing (switching engines ends a composition uncommitted), so
+# that a check starts as a person's first key would.
+freshComposition() { engine xkb:us::eng && engine libpinyin; }
+
+say "starting the sandbox"
+"$sandbox" --folder "$work/sandbox" >"$work/sandbox.log" 2>&1 &
+started+=($!)
+need 60 "the sandbox's client settings" logSays "$work/sandbox.log" "client settings: "
+settings="$(sed -n 's/^tessaro-sandbox: client settings: //p' "$work/sandbox.log" | head -n1)"
+api="$(sed -n 's|^tessaro-sandbox: API at \(http://[^ ,]*/api/\).*|\1|p' "$work/sandbox.log" | head -n1)"
+state="$work/sandbox/state.json"
+[[ "$settings" == TESSARO_SETTINGS_FILE=* && -n "$api" ]] || { say "the sandbox printed no settings"; exit 2; }
+
+say "starting the client in a window"
+# The version stored says the client ran here before: it opens on the login screen, without the
+# introduction pages of a first installation.
+mkdir -p "$work/client/Library/Preferences"
+printf '{"client_version_before_upgrade": "1.0.0"}\n' >"$work/client/Library/Preferences/tessaro.json"
+env "$settings" TESSARO_HOME="$work/client" TESSARO_AUDIO_BACKEND=file SDL_IM_MODULE=ibus XMODIFIERS=@im=ibus \
+  "$client" --home "$work/client" --screen 640x1136 --zoom 1 >"$work/client.log" 2>&1 &
+clientPid=$!
+started+=("$clientPid")
+window=""
+windowShown() { window="$(xdotool search --onlyvisible --pid "$clientPid" 2>/dev/null | head -n1)"; [[ -n "$window" ]]; }
+need 60 "the client's window" windowShown
+read -r width height < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+# The screen is 320x568 points; the window shows it at a whole number of pixels a point.
+scale=$((width / 320))
+if ((scale < 1 || width != 320 * scale || height != 568 * scale)); then
+  say "the window is ${width}x${height} pixels, not 320x568 points at a whole scale"
+  exit 2
+fi
+focused() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$window" ]]; }
+xdotool windowfocus "$window" || true
+need 30 "the window to take the keyboard" focused
+
+# --- Looking at the window and using it ------------------------------------------------------
+
+shotCount=0
+lastShot=""
+# shot: a screenshot of the window (kept in $shots, numbered), named in $lastShot.
+shot() {
+  shotCount=$((shotCount + 1))
+  lastShot="$shots/$(printf '%04d' "$shotCount").png"
+  import -window "$window" "$lastShot" 2>/dev/null || {
+    say "no screenshot of the window could be taken: has the client stopped? (its log: $work/client.log)"
+    exit 2
+  }
+}
+# colours X,Y...: the colours (RRGGBB) at those points of the last screenshot, one a line.
+colours() {
+  local format="" p
+  for p in "$@"; do format+="%[hex:p{$((${p%,*} * scale)),$((${p#*,} * scale))}]\n"; done
+  convert "$lastShot" -format "$format" info: 2>/dev/null
+}
+# near RRGGBB RRGGBB: each channel within 24.
+near() {
+  local a="$1" b="$2" i
+  for i in 0 2 4; do
+    local d=$((16#${a:i:2} - 16#${b:i:2}))
+    ((d > 24 || d < -24)) && return 1
+  done
+  return 0
+}
+# matches X,Y,RRGGBB...: the last screenshot shows those colours at those points.
+matches() {
+  local points=() wants=() got p i
+  for p in "$@"; do
+    points+=("${p%,*}")
+    wants+=("${p##*,}")
+  done
+  mapfile -t got < <(colours "${points[@]}")
+  ((${#got[@]} == ${#wants[@]})) || return 1
+  for i in "${!wants[@]}"; do near "${got[i]}" "${wants[i]}" || return 1; done
+}
+# screen NAME X,Y,RRGGBB...: waits (60 s at most) until the window shows the screen these points
+# tell, on two screenshots in a row (a screen sliding in has settled); ends the run when it never does.
+screen() {
+  local name="$1" end=$((SECONDS + 60)) seen=0
+  shift
+  while ((SECONDS < end)); do
+    shot
+    if matches "$@"; then
+      ((seen == 1)) && return 0
+      seen=1
+    else
+      seen=0
+    fi
+    sleep 0.3
+  done
+  say "the window never showed $name: its last screenshot is $lastShot"
+  exit 2
+}
+# mask X Y W H: takes a screenshot and sets $masked to a digest of the dark pixels (text, password
+# dots) in that area of it; the caret (blue) and placeholders (grey) are not dark.
+masked=""
+mask() {
+  shot
+  masked="$(dark "$@" -depth 1 gray:- | md5sum | cut -d' ' -f1)"
+}
+# dark X Y W H ARGUMENTS...: that area of the last screenshot, its dark pixels black (no channel
+# above 37.5 %) and the rest white, written as ARGUMENTS say.
+dark() {
+  convert "$lastShot" -crop "$(($3 * scale))x$(($4 * scale))+$(($1 * scale))+$(($2 * scale))" +repage \
+    -separate -evaluate-sequence Max -threshold 37.5% "${@:5}" 2>/dev/null
+}
+# darkPixels X Y W H: how many dark pixels that area of the last screenshot has.
+darkPixels() { dark "$@" -format '%[fx:round((1 - mean) * w * h)]' info:; }
+# changes LIMIT BEFORE X Y W H: waits until the area's dark pixels differ from BEFORE (a mask) on
+# two screenshots in a row; false when they do not within LIMIT seconds.
+changes() {
+  local limit="$1" before="$2" end previous=""
+  shift 2
+  end=$((SECONDS + limit))
+  while ((SECONDS < end)); do
+    mask "$@"
+    if [[ "$masked" != "$before" && "$masked" == "$previous" ]]; then return 0; fi
+    previous="$masked"
+    sleep 0.3
+  done
+  return 1
+}
+# tap X Y: a click at that point (in points) of the window, as a finger's tap.
+tap() { xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)) click 1; }
+# keys TEXT: typed as key events, to the window that has the keyboard.
+keys() {
+  focused || { say "the window lost the keyboard"; exit 2; }
+  xdotool type --delay 80 "$1"
+}
+# settled X Y W H: sets $masked to the area's mask once three screenshots in a row agree (15 s at
+# most): what the keys sent so far made of the field has been drawn.
+settled() {
+  local end=$((SECONDS + 15)) previous="" same=0
+  while :; do
+    mask "$@"
+    if [[ "$masked" == "$previous" ]]; then same=$((same + 1)); else same=0; fi
+    ((same >= 2 || SECONDS >= end)) && break
+    previous="$masked"
+    sleep 0.3
+  done
+}
+# typeInto LIMIT X Y W H TEXT: types TEXT into the field in that area: all but its last key, then,
+# once the field has settled, the last key, and waits (LIMIT seconds at most) until the field
+# shows that key's effect, so that what comes next (a tap) comes after it. False when the field
+# shows nothing new: the key went where it does not show (a composition the field does not show).
+typeInto() {
+  local limit="$1" text="$6" before
+  shift
+  if ((${#text} > 1)); then keys "${text%?}"; fi
+  settled "$1" "$2" "$3" "$4"
+  before="$masked"
+  keys "${text: -1}"
+  changes "$limit" "$before" "$1" "$2" "$3" "$4"
+}
+
+# The screens, each told by a few points (in points) and their colours.
+orange=FF6600
+feed=(10,42,$orange 260,35,$orange 160,536,EA6707)    # the tab bar, 特芽堂 chosen; no 提交 left over it
+penMenu=(10,42,4C1E00 160,452,50B46E)                  # the pen's menu over the dimmed feed: 相册 green
+compose=(10,42,$orange 260,35,FFFFFF 160,212,F4F4F4)   # 发动态: the white 提交, the strip under the field
+keyboard=(20,540,999FA7)                              # the on-screen keyboard is up: its "123" key
+# (A field of the login and password screens that has the keyboard is underlined in orange, FF6700,
+# else in grey.)
+accountLogin=(10,42,$orange 18,274,$orange 160,274,$orange 160,294,FFFFFF)   # 登录, to its left end
+me=(10,42,$orange 288,532,EA6707)                     # the tab bar, 我 chosen
+meEnd=("${me[@]}" 14,495,FF6700 20,488,FF6700)        # ... scrolled to its end: the gear of 设置
+settingsScreen=(10,42,$orange 12,445,FF6700 160,445,FF6700 160,130,FFFFFF 160,536,FFFFFF)   # 退出
+pwdChange=(10,42,$orange 18,294,$orange 160,274,$orange 160,294,$orange 160,130,FFFFFF)   # 确定
+# The compose field's first line, and the three password fields' texts (clear buttons left out).
+line=(2 68 298 26)
+pwdText=(45 117 230 24)
+
+# --- The member logs in ------------------------------------------------------------------------
+
+defaultsFile="$work/client/Library/Preferences/tessaro.json"
+loggedIn() { [[ "$(jq -r '"\(.login_userId) \(.login_status)"' "$defaultsFile" 2>/dev/null)" == "100200 1" ]]; }
+say "logging in as 100200"
+screen "the login screen" 10,42,$orange 130,130,FFA05A   # its avatar
+tap 275 42   # 切换账号
+screen "the account login" "${accountLogin[@]}"
+tap 160 168
+screen "the account field with the keyboard" "${accountLogin[@]}" "${keyboard[@]}" 160,183,FF6700
+typeInto 30 45 156 230 24 100200 || true
+tap 160 218
+screen "the password field with the keyboard" "${accountLogin[@]}" 160,233,FF6700
+typeInto 30 45 206 230 24 123456 || true
+tap 160 274   # 登录
+need 60 "the login to be stored" loggedIn
+tap 160 552   # 特芽堂
+screen "the feed" "${feed[@]}"
+
+# --- The checks ----------------------------------------------------------------------------------
+
+passed=0
+failed=0
+check() { say "check ($((SECONDS - checksStart)) s in): $1"; }
+# finish: the tally, and the end of the run (0 when every check held). A check whose status never
+# reached the sandbox leaves the window where the next check cannot start: the run ends there.
+finish() {
+  say "the checks took $((SECONDS - checksStart)) s, the whole run $SECONDS s"
+  say "$passed passed, $failed failed"
+  ((failed == 0)) && status=0 || status=1
+  exit "$status"
+}
+checksStart=$SECONDS
+pass() { say "PASS $1: $2"; passed=$((passed + 1)); }
+fail() { say "FAIL $1: $2"; failed=$((failed + 1)); }
+
+ownStatuses() { jq -r '[.feed.statuses[] | select(.uid == "100200")] | length' "$state" 2>/dev/null; }
+newestStatus() {
+  jq -r '[.feed.statuses[] | select(.uid == "100200")] | max_by(.doid | tonumber) | .message' "$state"
+}
+statusesBefore=0
+morePosted() { local n; n="$(ownStatuses)" && ((n > statusesBefore)); }
+# posted: waits (60 s at most) for the status 提交 sent to be stored, and prints its text.
+posted() {
+  if ! waitFor 60 "the status to reach the sandbox" morePosted; then
+    shot
+    say "(the window then: $lastShot)"
+    return 1
+  fi
+  newestStatus
+}
+openCompose() {
+  statusesBefore="$(ownStatuses)"
+  tap 294 42   # the pen
+  screen "the pen's menu" "${penMenu[@]}"
+  tap 60 452   # 文字
+  screen "the compose screen with the keyboard" "${compose[@]}" "${keyboard[@]}"
+}
+send() {
+  tap 279 42   # 提交
+}
+backToFeed() { screen "the feed" "${feed[@]}"; }
+
+check "pinyin typed in the compose screen arrives as Chinese"
+freshComposition
+openCompose
+if typeInto 15 "${line[@]}" nihao && (($(darkPixels "${line[@]}") > 20)); then
+  pass "composition shown" "the word being composed shows in the field"
+else
+  fail "composition shown" "while \"nihao\" is composed the field shows nothing of it (screenshot $lastShot)"
+fi
+typeInto 15 "${line[@]}" " " || true
+send
+if text="$(posted)"; then
+  if [[ "$text" == "你好" ]]; then
+    pass "pinyin commits" "\"nihao\" + space posted $text"
+  else
+    fail "pinyin commits" "\"nihao\" + space posted \"$text\", not 你好"
+  fi
+  backToFeed
+else
+  fail "pinyin commits" "no status reached the sandbox"
+  finish
+fi
+
+check "a composition is committed before 提交 acts"
+freshComposition
+openCompose
+typeInto 15 "${line[@]}" jintian || true
+typeInto 15 "${line[@]}" " " || true
+typeInto 15 "${line[@]}" mingtianjian || true
+send
+if text="$(posted)"; then
+  if [[ "$text" == "今天明天见" ]]; then
+    pass "提交 commits" "posted $text"
+  else
+    fail "提交 commits" "\"jintian\" + space, then \"mingtianjian\" still composing, and 提交 posted \"$text\", not 今天明天见"
+  fi
+  backToFeed
+else
+  fail "提交 commits" "no status reached the sandbox"
+  finish
+fi
+
+check "a composition left on a screen lands in no other field"
+freshComposition
+openCompose
+typeInto 15 "${line[@]}" ni || true
+tap 20 42   # back
+backToFeed
+openCompose
+typeInto 15 "${line[@]}" hao || true
+typeInto 15 "${line[@]}" " " || true
+send
+if text="$(posted)"; then
+  if [[ -n "$text" && "$text" != *你* && "$text" != *[a-zA-Z]* ]]; then
+    pass "leaving commits" "\"ni\" left composing on the screen left, then \"hao\" + space in the next one posted $text"
+  else
+    fail "leaving commits" "\"ni\" left composing on the screen left, then \"hao\" + space in the next one posted \"$text\""
+  fi
+  backToFeed
+else
+  fail "leaving commits" "no status reached the sandbox"
+  finish
+fi
+
+check "a password field takes the keys as typed"
+freshComposition
+password="nihao123"
+hashOf() { jq -r --arg id 100200 '.members[$id].passwordHash' "$state" 2>/dev/null; }
+hashBefore="$(hashOf)"
+tap 288 552   # 我
+screen "the me tab" "${me[@]}"
+xdotool mousemove --window "$window" $((160 * scale)) $((300 * scale)) click --repeat 20 --delay 50 5
+screen "the me tab's end" "${meEnd[@]}"
+tap 80 495    # 设置
+screen "the settings" "${settingsScreen[@]}"
+tap 80 130    # 修改密码
+screen "修改密码" "${pwdChange[@]}"
+tap 160 129
+screen "the old password field with the keyboard" "${pwdChange[@]}" "${keyboard[@]}" 160,143,FF6700
+typeInto 30 "${pwdText[0]}" 117 "${pwdText[2]}" "${pwdText[3]}" 123456 || true
+tap 160 179
+screen "the new password field" "${pwdChange[@]}" 160,193,FF6700
+typeInto 30 "${pwdText[0]}" 167 "${pwdText[2]}" "${pwdText[3]}" "$password" || true
+tap 160 229
+screen "the confirming field" "${pwdChange[@]}" 160,243,FF6700
+typeInto 30 "${pwdText[0]}" 217 "${pwdText[2]}" "${pwdText[3]}" "$password" || true
+tap 160 294   # 确定
+# While it waits, a screenshot every 2 s shows what the window said (its message bar).
+nextShot=$SECONDS
+hashChanged() {
+  local h
+  h="$(hashOf)" && [[ -n "$h" && "$h" != "$hashBefore" ]] && return 0
+  if ((SECONDS >= nextShot)); then shot; nextShot=$((SECONDS + 2)); fi
+  return 1
+}
+if waitFor 60 "the sandbox to store a new password" hashChanged; then
+  digest="$(printf '%s' "$password" | md5sum | cut -d' ' -f1)"
+  answer="$(curl -s --max-time 60 --data-urlencode mod=login --data-urlencode userAccount=100200 \
+    --data-urlencode "password=$digest" "${api}member.php" || true)"
+  if [[ "$(jq -r '.resultBody.resultCode' <<<"$answer" 2>/dev/null)" == "0" ]]; then
+    pass "password as typed" "the password set is the letters and digits typed: the sandbox logs in with them"
+  else
+    fail "password as typed" "the sandbox does not log in with the password typed: the input method changed it"
+  fi
+else
+  fail "password as typed" "no new password reached the sandbox (the window meanwhile: the screenshots up to $lastShot)"
+fi
+
+finish
