@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -28,6 +30,13 @@ protected:
         auto res = client.Post(path.c_str(), "mod=" + mod + "&x=1", "application/x-www-form-urlencoded");
         if (!res) return "no reply";
         return std::to_string(res->status) + " " + res->body;
+    }
+
+    // Until the server holds `count` requests (false at the wait's limit).
+    bool heldFor(std::size_t count) {
+        const auto limit = std::chrono::steady_clock::now() + kWaitLimit;
+        while (server_.heldCount() != count && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+        return server_.heldCount() == count;
     }
 
     FixtureServer server_;
@@ -131,11 +140,6 @@ TEST_F(FixtureServerTest, StopsPromptlyWithIdleAndHeldConnectionsAndCanStartAgai
 TEST_F(FixtureServerTest, AReplyHeldUntilReleasedIsSentOnlyThenAndStopDropsIt) {
     server_.replyOnce("/api/a.php", FixtureReply::heldUntilReleased(FixtureReply::json("late")));
     server_.replyOnce("/api/a.php", FixtureReply::heldUntilReleased(FixtureReply::json("never")));
-    auto heldFor = [&](std::size_t count) {
-        const auto limit = std::chrono::steady_clock::now() + kWaitLimit;
-        while (server_.heldCount() != count && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
-        return server_.heldCount() == count;
-    };
 
     std::string answered = "not yet";
     std::thread first([&] { answered = postMod("/api/a.php", "x"); });
@@ -151,6 +155,32 @@ TEST_F(FixtureServerTest, AReplyHeldUntilReleasedIsSentOnlyThenAndStopDropsIt) {
     server_.stop();
     second.join();
     EXPECT_EQ(stopped, "no reply");
+}
+
+TEST_F(FixtureServerTest, ARequestHeldBeforeItsReplyIsMadeIsActedOnOnlyOnceLetGoAndStopDropsIt) {
+    std::atomic<int> made{0};
+    auto make = [&made]() -> std::optional<FixtureReply> {
+        ++made;
+        return FixtureReply::json("acted on " + std::to_string(made.load()));
+    };
+    server_.replyOnce("/api/a.php", FixtureReply::madeWhenReleased(make));
+    server_.replyOnce("/api/a.php", FixtureReply::madeWhenReleased(make));
+
+    std::string answered = "not yet";
+    std::thread first([&] { answered = postMod("/api/a.php", "x"); });
+    EXPECT_TRUE(heldFor(1));
+    EXPECT_EQ(made, 0);
+    server_.releaseHeld();
+    first.join();
+    EXPECT_EQ(answered, "200 acted on 1");
+
+    std::string stopped = "not yet";
+    std::thread second([&] { stopped = postMod("/api/a.php", "x"); });
+    EXPECT_TRUE(heldFor(1));
+    server_.stop();
+    second.join();
+    EXPECT_EQ(stopped, "no reply");
+    EXPECT_EQ(made, 1);
 }
 
 TEST(FixtureForms, DecodesFieldsAsBrowsersEncodeThem) {
