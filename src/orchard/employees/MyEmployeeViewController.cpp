@@ -300,10 +300,10 @@ void MyEmployeeViewController::loadLongtermEmployeeMarketInfoWithResultBody(cons
     myWorkerView_->reloadData();
     boss_ = employeeMarketInfo_->bossInfo;
     showBossArea();
-    // An open choice panel stays over the boss area: the fawn panel stays open when a fawn's
-    // answer never came, and its choices are what the person touches.
-    if (workView_ && workView_->superview() == view().get()) view()->insertSubviewBelow(myBossView_, workView_.get());
-    else view()->addSubview(myBossView_);
+    // Over the grid, in the grid's place, but under what lies over the screen: an open choice
+    // panel (the fawn panel stays open when a fawn's answer never came, and its choices are what
+    // the person touches) and the loading message.
+    view()->insertSubviewAbove(myBossView_, myWorkerView_.get());
     if (replySucceeded(body)) checkAnswered();
     else checkFailed();
 }
