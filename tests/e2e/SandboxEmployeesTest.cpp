@@ -4,6 +4,7 @@
 
 #include "orchard/employees/MyEmployeeViewController.h"
 #include "orchard/employees/MyWorkerCollectionViewCell.h"
+#include "orchard/service/TSRSquareDataManager.h"
 
 #include "core/TSRSystemInfoTool.h"
 
@@ -74,11 +75,11 @@ protected:
     // One step of a row: "hold MOD" (the next request of that operation is served at once and
     // its reply held), "hold-request MOD" (the next request of that operation is held before the
     // sandbox acts on it), "release N" (the held reply N, 0 the oldest, comes, or the held
-    // request N is acted on and answered), "reappear" (another
-    // screen covers the employees and goes: a market load), "work", "gift film", "gift tip",
-    // "guard", "fire", "fawn" and "freedom" (the person's orders), "time-out" (the client gives
-    // up the answers still out) and "elsewhere work" (the member's other phone sends the idle
-    // employee to work; this screen hears nothing of it).
+    // request N is acted on and answered), "reappear" (another screen covers the employees and
+    // goes: a market load), "work", "gift film", "gift tip", "guard", "fire", "fawn" and
+    // "freedom" (the person's orders), "time-out" (the client gives up the answers still out),
+    // "checked" (the market load asked last has been answered) and "elsewhere work" (the
+    // member's other phone sends the idle employee to work; this screen hears nothing of it).
     void step(const std::string& what) {
         SCOPED_TRACE(what);
         std::istringstream words(what);
@@ -144,6 +145,11 @@ protected:
             }
         } else if (verb == "time-out") {
             driver_.advance(61);
+        } else if (verb == "checked") {
+            // The market load asked last has been answered and taken, whatever the sandbox
+            // holds meanwhile.
+            const auto market = TSRSquareDataManager::shareInstance()->employeeMarketInfo();
+            ASSERT_TRUE(waitFor([&] { return !market->loadOut(); }));
         } else if (verb == "elsewhere" && arg == "work") {
             orderElsewhere({{"mod", "work"},
                             {"userId", kMe},
@@ -250,9 +256,10 @@ const Arrival kArrivals[] = {
      employeeAlertsThen(kBeingChecked, {"提示|上次打工还没结束"})},
     // The check asked as the client gives the order up is answered before the sandbox acts on
     // the order, as a server that was out of reach with both waiting may serve them.
-    {"GuardActedOnAfterTheCheckItsTimeOutAsked", {"hold-request guard", "guard", "time-out", "release 0"},
+    {"GuardActedOnAfterTheCheckItsTimeOutAsked", {"hold-request guard", "guard", "time-out", "checked", "release 0"},
      kBeingChecked},
-    {"WorkActedOnAfterTheCheckItsTimeOutAsked", {"hold-request work", "work", "time-out", "release 0"}, kBeingChecked},
+    {"WorkActedOnAfterTheCheckItsTimeOutAsked", {"hold-request work", "work", "time-out", "checked", "release 0"},
+     kBeingChecked},
     // The check gets no answer either.
     {"WorkAnswerAndItsCheckLostToTheTimeOut",
      {"hold work", "work", "hold getemployee", "time-out", "time-out", "release 0", "release 0"}, kBeingChecked},
@@ -321,11 +328,14 @@ TEST_F(SandboxEmployeesTest, AnUnknownOutcomeIsCheckedAgainUntilTheSandboxAnswer
     sandbox_->setDown(true);
     std::size_t seen = marketLoads();
     passSeconds(60);
-    ASSERT_GT(marketLoads(), seen) << "the check asked as the client gives the order up";
+    // The check asked as the client gives the order up (the held answer keeps the network from
+    // counting as settled while it goes).
+    ASSERT_TRUE(waitFor([&] { return marketLoads() > seen; }));
     // The answer given up goes nowhere; from here on each check's failure is heard within its
     // second.
     server().releaseHeld();
     held_ = 0;
+    ASSERT_TRUE(waitFor([&] { return server().heldCount() == 0; }));
     ASSERT_TRUE(settle());
     std::vector<int> askedAt = {0};   // the seconds since then of each check
     seen = marketLoads();
