@@ -353,21 +353,22 @@ void MyEmployeeViewController::checkFailed() {
     if (check_ == Check::None) return;
     // A confirmation that got no answer: the next answer needs a confirmation of its own.
     check_ = Check::Asking;
-    askCheckLater(retrySeconds_);
-    retrySeconds_ = std::min(retrySeconds_ * 2, kLongestCheckRetrySeconds);
+    // Several failures heard at once (loads asked one after another) wait one step.
+    if (askCheckLater(retrySeconds_)) retrySeconds_ = std::min(retrySeconds_ * 2, kLongestCheckRetrySeconds);
     if (!freedomWaits_) return;
     // Buying freedom names no worth the check has not answered.
     freedomWaits_ = false;
     tell(EmployeeRules::kOutcomeBeingChecked);
 }
 
-void MyEmployeeViewController::askCheckLater(double seconds) {
-    if (checkTimed_) return;
+bool MyEmployeeViewController::askCheckLater(double seconds) {
+    if (checkTimed_) return false;
     checkTimed_ = true;
     std::weak_ptr<MyEmployeeViewController> weak = self();
     checkTimer_ = platform::performAfterDelay(seconds, [weak] {
         if (auto me = weak.lock()) me->askCheck();
     });
+    return true;
 }
 
 void MyEmployeeViewController::askCheck() {

@@ -155,8 +155,8 @@ private:
     // A market answer while the screen shows, or a load that failed (or was refused).
     void checkAnswered();
     void checkFailed();
-    // The next check after `seconds` (the clock's), unless one is waiting already.
-    void askCheckLater(double seconds);
+    // The next check after `seconds` (the clock's), unless one is waiting already (false).
+    bool askCheckLater(double seconds);
     void askCheck();
     void stopChecking();
     // While checking, "赎身" waits for the check (its loading message shows): true. The dialog
