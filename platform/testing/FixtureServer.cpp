@@ -147,6 +147,13 @@ FixtureReply FixtureReply::heldUntilReleased(FixtureReply reply) {
     return reply;
 }
 
+FixtureReply FixtureReply::madeWhenReleased(std::function<std::optional<FixtureReply>()> make) {
+    FixtureReply r;
+    r.untilReleased = true;
+    r.madeOnRelease = std::move(make);
+    return r;
+}
+
 FixtureReply FixtureReply::dropConnection() {
     FixtureReply r;
     r.action = Action::DropConnection;
@@ -336,8 +343,20 @@ struct FixtureServer::State {
             res.set_content("no fixture reply for " + request.path + " mod \"" + request.mod() + "\"", "text/plain");
             return;
         }
-        FixtureReply& reply = *chosen;
-        if (reply.untilReleased && hold(std::nullopt) == HoldEnd::Stopped) return drop(req, res);
+        FixtureReply reply = std::move(*chosen);
+        // A reply made once its request is let go may be held again on its way.
+        while (reply.untilReleased) {
+            if (hold(std::nullopt) == HoldEnd::Stopped) return drop(req, res);
+            reply.untilReleased = false;
+            if (!reply.madeOnRelease) break;
+            std::optional<FixtureReply> made = reply.madeOnRelease();
+            if (!made) {
+                res.status = 404;
+                res.set_content("no reply made for " + request.path + " mod \"" + request.mod() + "\"", "text/plain");
+                return;
+            }
+            reply = std::move(*made);
+        }
         if (reply.delay > Duration::zero() && hold(reply.delay) != HoldEnd::TimeUp) return drop(req, res);
 
         switch (reply.action) {

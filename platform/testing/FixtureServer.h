@@ -36,6 +36,9 @@ struct FixtureReply {
     // Held until releaseHeld(), then acted on as given (stop() drops it instead): lets a test
     // look at the client while its request is out, whatever the machine's speed.
     bool untilReleased = false;
+    // With untilReleased: what is done with the request is decided only once it is let go, by
+    // calling this (on the server's thread); nullopt then answers 404.
+    std::function<std::optional<FixtureReply>()> madeOnRelease;
 
     static FixtureReply json(std::string body, int status = 200);
     static FixtureReply text(std::string body, std::string contentType = "text/plain", int status = 200);
@@ -43,6 +46,10 @@ struct FixtureReply {
     static FixtureReply neverAnswer();
     // `reply`, sent only once releaseHeld() lets it go.
     static FixtureReply heldUntilReleased(FixtureReply reply);
+    // The request held before anything is done with it: once releaseHeld() lets it go, `make`
+    // says how it is answered (a server that acts on a request late, after later ones). stop()
+    // drops it without calling `make`.
+    static FixtureReply madeWhenReleased(std::function<std::optional<FixtureReply>()> make);
     static FixtureReply dropConnection();
     static FixtureReply cutShort(std::string bodyStart, std::size_t declaredLength,
                                  std::string contentType = "application/json");

@@ -4,6 +4,7 @@
 
 #include "orchard/employees/MyEmployeeViewController.h"
 #include "orchard/employees/MyWorkerCollectionViewCell.h"
+#include "orchard/service/TSRSquareDataManager.h"
 
 #include "core/TSRSystemInfoTool.h"
 
@@ -72,11 +73,13 @@ protected:
     }
 
     // One step of a row: "hold MOD" (the next request of that operation is served at once and
-    // its reply held), "release N" (the held reply N, 0 the oldest, comes), "reappear" (another
-    // screen covers the employees and goes: a market load), "work", "gift film", "gift tip",
-    // "guard", "fire", "fawn" and "freedom" (the person's orders), "time-out" (the client gives
-    // up the answers still out) and "elsewhere work" (the member's other phone sends the idle
-    // employee to work; this screen hears nothing of it).
+    // its reply held), "hold-request MOD" (the next request of that operation is held before the
+    // sandbox acts on it), "release N" (the held reply N, 0 the oldest, comes, or the held
+    // request N is acted on and answered), "reappear" (another screen covers the employees and
+    // goes: a market load), "work", "gift film", "gift tip", "guard", "fire", "fawn" and
+    // "freedom" (the person's orders), "time-out" (the client gives up the answers still out),
+    // "checked" (the market load asked last has been answered) and "elsewhere work" (the
+    // member's other phone sends the idle employee to work; this screen hears nothing of it).
     void step(const std::string& what) {
         SCOPED_TRACE(what);
         std::istringstream words(what);
@@ -85,6 +88,11 @@ protected:
         if (verb == "hold") {
             sandbox_->holdNext("employ", arg);
             holds_.insert(arg);
+            ++held_;
+            return;
+        }
+        if (verb == "hold-request") {
+            sandbox_->holdRequestNext("employ", arg);
             ++held_;
             return;
         }
@@ -137,6 +145,11 @@ protected:
             }
         } else if (verb == "time-out") {
             driver_.advance(61);
+        } else if (verb == "checked") {
+            // The market load asked last has been answered and taken, whatever the sandbox
+            // holds meanwhile.
+            const auto market = TSRSquareDataManager::shareInstance()->employeeMarketInfo();
+            ASSERT_TRUE(waitFor([&] { return !market->loadOut(); }));
         } else if (verb == "elsewhere" && arg == "work") {
             orderElsewhere({{"mod", "work"},
                             {"userId", kMe},
@@ -151,6 +164,21 @@ protected:
         } else {
             FAIL() << "no such step";
         }
+    }
+
+    // The seconds on the clock, one at a time, each request's answer or failure heard within its
+    // second.
+    void passSeconds(int seconds) {
+        for (int s = 0; s < seconds; ++s) {
+            driver_.advance(1);
+            ASSERT_TRUE(settle());
+        }
+    }
+    // The market loads the sandbox has heard of (also while it is down).
+    std::size_t marketLoads() const {
+        std::size_t n = 0;
+        for (const auto& r : sandbox_->server().requestsTo("/api/employ.php")) n += r.mod() == "getemployee";
+        return n;
     }
 
     // An order of another client of the member, carried out by the sandbox.
@@ -226,6 +254,15 @@ const Arrival kArrivals[] = {
     {"GiftAnswerLostToTheTimeOut", {"hold pacify", "gift tip", "time-out", "release 0"}, kBeingChecked},
     {"WorkAnswerLostThenSentAgain", {"hold work", "work", "time-out", "release 0", "work"},
      employeeAlertsThen(kBeingChecked, {"提示|上次打工还没结束"})},
+    // The check asked as the client gives the order up is answered before the sandbox acts on
+    // the order, as a server that was out of reach with both waiting may serve them.
+    {"GuardActedOnAfterTheCheckItsTimeOutAsked", {"hold-request guard", "guard", "time-out", "checked", "release 0"},
+     kBeingChecked},
+    {"WorkActedOnAfterTheCheckItsTimeOutAsked", {"hold-request work", "work", "time-out", "checked", "release 0"},
+     kBeingChecked},
+    // The check gets no answer either.
+    {"WorkAnswerAndItsCheckLostToTheTimeOut",
+     {"hold work", "work", "hold getemployee", "time-out", "time-out", "release 0", "release 0"}, kBeingChecked},
     // The refusal says the screen's state is not the sandbox's.
     {"WorkRefusedAsTheEmployeeWasSentElsewhere", {"elsewhere work", "work"}, {"提示|上次打工还没结束"}},
 };
@@ -233,15 +270,15 @@ const Arrival kArrivals[] = {
 INSTANTIATE_TEST_SUITE_P(Arrivals, SandboxEmployeesArrivalTest, ::testing::ValuesIn(kArrivals),
                          [](const ::testing::TestParamInfo<Arrival>& info) { return std::string(info.param.name); });
 
-// Once all answers have come: the header, the employees and the freedom dialog are the sandbox's,
-// each answer having shown its alerts once.
+// Within 10 s of the last answer: the header, the employees and the freedom dialog are the
+// sandbox's, each answer having shown its alerts once.
 TEST_P(SandboxEmployeesArrivalTest, TheScreenEndsWithTheSandboxsFigures) {
     const auto& row = GetParam();
     open();
     for (const auto& s : row.steps) step(s);
     ASSERT_EQ(server().heldCount(), 0u);
     ASSERT_TRUE(settle());
-    driver_.advance(0.5);
+    passSeconds(10);
     EXPECT_EQ(employeeAlertsThen(alerts_, closeAlerts()), row.alerts);
 
     const auto me = sandbox_->member(kMe);
@@ -278,6 +315,92 @@ TEST_P(SandboxEmployeesArrivalTest, TheScreenEndsWithTheSandboxsFigures) {
     driver_.advance(0.5);
     EXPECT_EQ(closeAlerts(), kFreed);
     EXPECT_EQ(sandbox_->member(kMe)->fruit.usable, me->fruit.usable - me->worth);
+}
+
+// While an order's outcome is unknown and the sandbox answers nothing (it went down once it had
+// carried the order out), the screen asks for the market again, each time a little later but
+// never more than 30 s on; within 10 s of the sandbox answering it shows the sandbox's figures,
+// and then it asks no more.
+TEST_F(SandboxEmployeesTest, AnUnknownOutcomeIsCheckedAgainUntilTheSandboxAnswersAndNoLonger) {
+    open();
+    step("hold work");
+    step("work");
+    sandbox_->setDown(true);
+    std::size_t seen = marketLoads();
+    passSeconds(60);
+    // The check asked as the client gives the order up (the held answer keeps the network from
+    // counting as settled while it goes).
+    ASSERT_TRUE(waitFor([&] { return marketLoads() > seen; }));
+    // The answer given up goes nowhere; from here on each check's failure is heard within its
+    // second.
+    server().releaseHeld();
+    held_ = 0;
+    ASSERT_TRUE(waitFor([&] { return server().heldCount() == 0; }));
+    ASSERT_TRUE(settle());
+    std::vector<int> askedAt = {0};   // the seconds since then of each check
+    seen = marketLoads();
+    for (int second = 1; second <= 180; ++second) {
+        passSeconds(1);
+        // A connection the sandbox drops may be tried again at once: one check.
+        if (marketLoads() > seen && askedAt.back() != second) askedAt.push_back(second);
+        seen = marketLoads();
+    }
+    ASSERT_GE(askedAt.size(), 6u);
+    EXPECT_LE(askedAt[1] - askedAt[0], 5);
+    // A second either way: a failure is heard within the second it comes in.
+    for (std::size_t i = 2; i < askedAt.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(askedAt[i] - askedAt[i - 1] + 1, askedAt[i - 1] - askedAt[i - 2]);
+        EXPECT_LE(askedAt[i] - askedAt[i - 1], 31);
+    }
+    EXPECT_EQ(label("priceText"), "320");
+
+    sandbox_->setDown(false);
+    int answered = 0, shown = 0;
+    for (int second = 1; second <= 60 && !shown; ++second) {
+        const auto before = marketLoads();
+        passSeconds(1);
+        if (!answered && marketLoads() > before) answered = second;
+        if (answered && label("priceText") == "325") shown = second;
+    }
+    ASSERT_GT(answered, 0) << "asked again within 30 s";
+    ASSERT_GT(shown, 0);
+    EXPECT_LE(shown - answered, 10);
+    EXPECT_EQ(cell(kIdleRow)->isWorkBtn()->backgroundImage(0), platform::ui::Image::named("square_iswork_nobg"));
+    passSeconds(10);
+    seen = marketLoads();
+    passSeconds(120);
+    EXPECT_EQ(marketLoads(), seen) << "checked: asked no more";
+}
+
+// A check asks only while the screen shows: covered, it waits for the screen's return, which
+// asks; once the screen is gone, nothing more is asked.
+TEST_F(SandboxEmployeesTest, ACheckIsAskedOnlyWhileTheScreenShowsAndNeverOnceItIsGone) {
+    open();
+    sandbox_->setDown(true);
+    step("work");
+    passSeconds(5);
+    nav_->pushViewController(std::make_shared<platform::ui::ViewController>(), false);
+    driver_.settle();
+    std::size_t loads = marketLoads();
+    passSeconds(120);
+    EXPECT_EQ(marketLoads(), loads) << "asked while covered";
+    nav_->popViewController(false);
+    driver_.settle();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(marketLoads(), loads + 1) << "asked at the return";
+    passSeconds(30);
+    EXPECT_GT(marketLoads(), loads + 1) << "asked again while it shows";
+
+    nav_->popViewController(false);
+    driver_.settle();
+    std::weak_ptr<MyEmployeeViewController> gone = screen_;
+    screen_.reset();
+    closeAlerts();
+    loads = marketLoads();
+    passSeconds(120);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(marketLoads(), loads) << "asked once the screen was gone";
 }
 
 }  // namespace

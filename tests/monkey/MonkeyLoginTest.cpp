@@ -1,5 +1,6 @@
 #include "tools/monkey/Monkey.h"
 
+#include "platform/net/HttpClient.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/ImLocalService.h"
@@ -59,6 +60,18 @@ TEST(MonkeyLogins, AFailedLoginCountsAsMeetingNoFaultOnlyWhenNoneWasMet) {
         // The service refuses the chat login of its own: no fault of the monkey's.
         {"the chat login is refused",
          [](sandbox::SandboxServer& s) { s.imService()->failNextLogin(1005, "refused"); }, 1},
+        // Nor is a fault another request meets while the login goes on, though the login waits
+        // behind it, one request at a time.
+        {"the chat login is refused beside another request's fault",
+         [](sandbox::SandboxServer& s) {
+             s.imService()->failNextLogin(1005, "refused");
+             s.faultNext("employ", "getemployee", Fault::TimeOut);
+             platform::net::HttpClient::create(s.url("/api/"))
+                 ->postForm(
+                     "employ.php", {{"mod", "getemployee"}, {"userId", sandbox::SandboxServer::kDemoUserId}},
+                     [](const auto&, const nlohmann::json&) {}, [](const platform::Error&) {});
+         },
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -865,11 +865,21 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.host_.sandbox()->holdNext(a["SCRIPT"], a["MOD"]);
              return true;
          }},
-        {"reply-release", "", Kind::Stage, "the replies held by `reply-hold` arrive now",
+        {"request-hold", "SCRIPT MOD", Kind::Stage,
+         "the next request of that operation is held before the sandbox acts on it, until `reply-release`: then the "
+         "sandbox acts on it and answers (its answer reaches a client that has not given it up): an order the server "
+         "carries out late, after requests sent after it",
+         [](ScenarioRunner& r, const Args& a, std::string&) {
+             r.host_.sandbox()->holdRequestNext(a["SCRIPT"], a["MOD"]);
+             return true;
+         }},
+        {"reply-release", "", Kind::Stage,
+         "the replies held by `reply-hold` arrive now, and the requests held by `request-hold` are acted on",
          [](ScenarioRunner& r, const Args&, std::string& d) {
              auto& server = r.host_.sandbox()->server();
              server.releaseHeld();
-             // Each held reply goes on its way before the client is awaited.
+             // Each held reply goes on its way, and each held request is acted on, before the
+             // client is awaited.
              if (!r.loop_.runUntil([&server] { return server.heldCount() == 0; }, kReplyWaitLimit))
                  return d = "  a held reply did not go", false;
              r.settle();

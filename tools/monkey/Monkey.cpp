@@ -461,7 +461,7 @@ bool Monkey::logInAgain() {
     if (!ui.findById("userField") || !ui.findById("pwdField") || !ui.find("登录")) return false;
     note("log in again");
     const std::size_t faultsBefore = faultsMet();
-    bool held = faultHoldsARequest();
+    bool held = faultHoldsALoginRequest();
     // As a person does: each field emptied and typed again.
     const bool typed = runner_->run(std::string("type userField ") + kMember + "\ntype pwdField " +
                                     sandbox::SandboxServer::kDemoPassword + "\ntap 登录\nadvance 1");
@@ -473,11 +473,11 @@ bool Monkey::logInAgain() {
     // behind a request a fault holds, until the client gives that one up.
     const auto& chat = platform::im::ImClient::shared().chatManager();
     for (int waited = 0; waited < kLoginWaitSeconds && !chat.isLoggedIn() && !ui.hudTexts().empty(); ++waited) {
-        held = held || faultHoldsARequest();
+        held = held || faultHoldsALoginRequest();
         pass(1);
     }
-    held = held || faultHoldsARequest();
-    countLogin(chat.isLoggedIn(), held || faultsMet() != faultsBefore);
+    held = held || faultHoldsALoginRequest();
+    countLogin(chat.isLoggedIn(), held || loginFaultsMetSince(faultsBefore));
     return true;
 }
 
@@ -486,10 +486,27 @@ std::size_t Monkey::faultsMet() const {
     return sandbox ? sandbox->faultsMet() : 0;
 }
 
-bool Monkey::faultHoldsARequest() const {
-    // The monkey holds requests by no other means than its time-out faults.
+bool Monkey::isLoginRequest(const std::string& script, const std::string& mod) {
+    // The member login, the chat login (through the IM gateway, for a client elsewhere) and the
+    // login screen's upload of the address book, which one request at a time keeps it behind.
+    return (script == "member" && (mod == "login" || mod == "contactupload")) || (script == "im" && mod == "login");
+}
+
+bool Monkey::loginFaultsMetSince(std::size_t first) const {
     auto* sandbox = runner_->host().sandbox();
-    return sandbox && sandbox->server().heldCount() > 0;
+    if (!sandbox) return false;
+    const auto met = sandbox->faultsMetSince(first);
+    return std::any_of(met.begin(), met.end(), [](const auto& f) { return isLoginRequest(f.script, f.mod); });
+}
+
+bool Monkey::faultHoldsALoginRequest() const {
+    // The monkey holds requests by no other means than its time-out faults, and one transfer at a
+    // time the request held is that of the last time-out met.
+    auto* sandbox = runner_->host().sandbox();
+    if (!sandbox || sandbox->server().heldCount() == 0) return false;
+    const auto met = sandbox->faultsMetSince(0);
+    const auto last = std::find_if(met.rbegin(), met.rend(), [](const auto& f) { return f.fault == Fault::TimeOut; });
+    return last != met.rend() && isLoginRequest(last->script, last->mod);
 }
 
 void Monkey::countLogin(bool loggedIn, bool metAFault) {

@@ -47,9 +47,9 @@ public:
     // device's that pushes the member out; and those of them that did not end logged in.
     long logins() const { return logins_; }
     long failedLogins() const { return failedLogins_; }
-    // Of those, the ones that met none of the monkey's faults while they went on: no request met a
-    // fault, and none that a fault holds (a time-out) kept them waiting. Each is a fault of the
-    // client's.
+    // Of those, the ones that met none of the monkey's faults: none of the login's own requests (the
+    // member login, the chat login, the address-book upload it waits behind) met a fault while it
+    // went on or was held by one (a time-out). Each is a fault of the client's.
     long failedLoginsWithNoFault() const { return failedLoginsWithNoFault_; }
     // Every step is also printed as it is taken.
     void setTrace(bool trace) { trace_ = trace; }
@@ -103,9 +103,12 @@ private:
     bool passTime();
     bool receiveMessage();
     bool injectFault();
-    // Faults of the monkey's met so far, and whether one holds a request now.
+    // Faults of the monkey's met so far; whether one of those met from the `first`th on was met
+    // by a request of a login's own (isLoginRequest), and whether one holds such a request now.
     std::size_t faultsMet() const;
-    bool faultHoldsARequest() const;
+    static bool isLoginRequest(const std::string& script, const std::string& mod);
+    bool loginFaultsMetSince(std::size_t first) const;
+    bool faultHoldsALoginRequest() const;
     void countLogin(bool loggedIn, bool metAFault);
 
     std::uint64_t seed_;

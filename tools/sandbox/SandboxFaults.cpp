@@ -114,7 +114,13 @@ std::size_t SandboxServer::faultsWaiting() {
 
 std::size_t SandboxServer::faultsMet() {
     std::lock_guard l(faultsMutex_);
-    return faultsMet_;
+    return faultsMet_.size();
+}
+
+std::vector<SandboxServer::MetFault> SandboxServer::faultsMetSince(std::size_t first) {
+    std::lock_guard l(faultsMutex_);
+    if (first >= faultsMet_.size()) return {};
+    return {faultsMet_.begin() + static_cast<std::ptrdiff_t>(first), faultsMet_.end()};
 }
 
 void SandboxServer::holdNext(const std::string& script, const std::string& mod) {
@@ -122,11 +128,16 @@ void SandboxServer::holdNext(const std::string& script, const std::string& mod) 
     ++holds_[{script, mod}];
 }
 
-bool SandboxServer::takeHold(const std::string& script, const std::string& mod) {
+void SandboxServer::holdRequestNext(const std::string& script, const std::string& mod) {
     std::lock_guard l(faultsMutex_);
-    auto it = holds_.find({script, mod});
-    if (it == holds_.end()) return false;
-    if (--it->second == 0) holds_.erase(it);
+    ++requestHolds_[{script, mod}];
+}
+
+bool SandboxServer::takeHold(Holds& holds, const std::string& script, const std::string& mod) {
+    std::lock_guard l(faultsMutex_);
+    auto it = holds.find({script, mod});
+    if (it == holds.end()) return false;
+    if (--it->second == 0) holds.erase(it);
     return true;
 }
 
@@ -138,7 +149,7 @@ std::optional<SandboxServer::Fault> SandboxServer::takeFault(const std::string& 
         const Fault fault = it->second.front();
         it->second.erase(it->second.begin());
         if (it->second.empty()) faults_.erase(it);
-        ++faultsMet_;
+        faultsMet_.push_back({script, mod, fault});
         return fault;
     }
     return std::nullopt;

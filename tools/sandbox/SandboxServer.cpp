@@ -331,18 +331,31 @@ void SandboxServer::addServiceRoutes() {
     });
 }
 
-// An API operation, or an operation of the IM gateway, meets the fault waiting for it
+// An API operation, or an operation of the IM gateway, is held before anything is done with it
+// when a request hold waits for it (holdRequestNext); then it meets the fault waiting for it
 // (faultNext), else gets its usual answer, held on its way when a hold waits for it (holdNext).
 std::optional<FixtureReply> SandboxServer::handle(const FixtureRequest& request) {
     if (down_) return FixtureReply::dropConnection();
     std::string script = between(request.path, "/api/", ".php");
     std::string mod = request.mod();
     if (script.empty() && request.path.starts_with("/im/")) script = "im", mod = request.path.substr(4);
+    if (!script.empty() && takeHold(requestHolds_, script, mod)) {
+        // Let go on a server thread while the sandbox runs: stop() drops it unmade.
+        return FixtureReply::madeWhenReleased([this, request, script, mod] { return act(request, script, mod); });
+    }
+    return act(request, script, mod);
+}
+
+std::optional<FixtureReply> SandboxServer::act(const FixtureRequest& request, const std::string& script,
+                                               const std::string& mod) {
+    // A request held while the sandbox went down is not acted on.
+    if (down_) return FixtureReply::dropConnection();
     if (!script.empty()) {
         if (auto fault = takeFault(script, mod)) return faultyReply(*fault, request);
     }
     auto reply = answer(request);
-    if (reply && !script.empty() && takeHold(script, mod)) return FixtureReply::heldUntilReleased(std::move(*reply));
+    if (reply && !script.empty() && takeHold(holds_, script, mod))
+        return FixtureReply::heldUntilReleased(std::move(*reply));
     return reply;
 }
 

@@ -150,10 +150,25 @@ public:
     std::size_t faultsWaiting();
     // Faults met by a request so far.
     std::size_t faultsMet();
+    // A fault a request met: the request's operation (its own mod, also for a fault queued for
+    // any operation of the script) and the fault.
+    struct MetFault {
+        std::string script;
+        std::string mod;
+        Fault fault;
+    };
+    // The faults met from the `first`th on, in the order the requests met them.
+    std::vector<MetFault> faultsMetSince(std::size_t first);
     // The next request of that operation gets its usual answer (the state changes as it comes),
     // held on its way until server().releaseHeld(): a reply that comes late, or, for an
     // operation of the IM gateway ("im", "submit"), one the client gives up on. Thread-safe.
     void holdNext(const std::string& script, const std::string& mod);
+    // The next request of that operation is held before the sandbox acts on it, until
+    // server().releaseHeld() lets it go: then it is acted on and answered as usual (faults,
+    // holdNext and all). An order the server carries out late, after requests the client sent
+    // after it. A request whose client has given it up is still acted on when let go, as a
+    // server that was frozen with it does. Thread-safe.
+    void holdRequestNext(const std::string& script, const std::string& mod);
     // While down, the sandbox answers nothing, as one killed: every request to it ends as on a
     // closed port (its connection closes without a byte), and the payment service's notification
     // of a paid order goes unanswered. Its state stays as it was for when it is up again.
@@ -215,8 +230,14 @@ private:
     std::optional<platform::testing::FixtureReply> answer(const Request& request);
     // SandboxFaults.cpp: the fault waiting for this operation, taken; and the reply it makes.
     std::optional<Fault> takeFault(const std::string& script, const std::string& mod);
-    // Whether the reply to this operation is to be held (holdNext), the hold taken.
-    bool takeHold(const std::string& script, const std::string& mod);
+    // Whether the reply to this operation is to be held (holdNext), or the request itself
+    // (holdRequestNext), the hold taken.
+    using Holds = std::map<std::pair<std::string, std::string>, int>;
+    bool takeHold(Holds& holds, const std::string& script, const std::string& mod);
+    // What handle() does once the request may be acted on: a fault, else the usual answer, held
+    // on its way when holdNext asked so.
+    std::optional<platform::testing::FixtureReply> act(const Request& request, const std::string& script,
+                                                       const std::string& mod);
     std::optional<platform::testing::FixtureReply> faultyReply(Fault fault, const Request& request);
     std::optional<platform::testing::FixtureReply> fixtureReply(const std::string& script, const std::string& mod) const;
     platform::testing::FixtureReply gatewayReply(const Request& request);
@@ -475,8 +496,9 @@ private:
     bool configuredClient_ = false;
     std::mutex faultsMutex_;
     std::map<std::pair<std::string, std::string>, std::vector<Fault>> faults_;   // by script and mod ("": any)
-    std::size_t faultsMet_ = 0;
-    std::map<std::pair<std::string, std::string>, int> holds_;                    // by script and mod
+    std::vector<MetFault> faultsMet_;
+    Holds holds_;          // replies, by script and mod
+    Holds requestHolds_;   // requests, by script and mod
 };
 
 }  // namespace sandbox

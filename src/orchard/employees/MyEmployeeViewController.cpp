@@ -38,6 +38,21 @@ void reportEvent(const char* id) { platform::services::AnalyticsClient::shared()
 
 std::string decimal(int n) { return std::to_string(n); }
 
+constexpr const char* kEmployeesLoading = "正在加载...";
+// Checking an unknown outcome: the first retry of a check that got no answer (each next one
+// twice as long), the longest, and how long after an answer the load that confirms it goes: by
+// then a server that has just come back has acted on the requests it held, an order that
+// reached it before the check included.
+constexpr double kFirstCheckRetrySeconds = 3;
+constexpr double kLongestCheckRetrySeconds = 30;
+constexpr double kCheckConfirmSeconds = 3;
+
+// The market loads asked so far (the number of the latest).
+int marketLoadsAsked() {
+    const auto market = TSRSquareDataManager::shareInstance()->employeeMarketInfo();
+    return market ? market->loadsAsked : 0;
+}
+
 }  // namespace
 
 class MyEmployeeViewController::Order final : public TSRSquareHttpRequestDelegate {
@@ -130,7 +145,7 @@ platform::ui::Size MyEmployeeViewController::itemSize() {
 
 void MyEmployeeViewController::viewDidLoad() {
     TSRBaseViewController2::viewDidLoad();
-    showLoadingHUDInView(*view(), "正在加载...");
+    showLoadingHUDInView(*view(), kEmployeesLoading);
     view()->setBackgroundColor(Color::white());
     setupTopView();
     httpManager_ = std::make_shared<TSRSquareHttpRequest>();
@@ -141,6 +156,9 @@ void MyEmployeeViewController::viewDidLoad() {
 void MyEmployeeViewController::viewWillAppear(bool animated) {
     visible_ = true;
     loadData();
+    // A check that came due while the screen was covered is this load.
+    if (checkDue_ && check_ == Check::Confirming) confirmingLoad_ = marketLoadsAsked();
+    checkDue_ = false;
     showHeaderCounts();
     TSRBaseViewController2::viewWillAppear(animated);
     httpManager_->setDelegate(this);
@@ -156,6 +174,11 @@ void MyEmployeeViewController::viewWillDisappear(bool animated) {
     // only while the screen is visible (Order).
     httpManager_->setDelegate(nullptr);
     platform::services::AnalyticsClient::shared().endPage(kPageName);
+    // The freedom dialog is not opened on a screen the person has left.
+    if (freedomWaits_) {
+        freedomWaits_ = false;
+        removeHUD();
+    }
 }
 
 void MyEmployeeViewController::loadData() {
@@ -264,10 +287,11 @@ bool MyEmployeeViewController::respondsTo(TSRSquareHttpRequestDelegate::Method m
     }
 }
 
-void MyEmployeeViewController::loadLongtermEmployeeMarketInfoWithResultBody(const nlohmann::json&) {
+void MyEmployeeViewController::loadLongtermEmployeeMarketInfoWithResultBody(const nlohmann::json& body) {
     std::weak_ptr<MyEmployeeViewController> weak = self();
     platform::performAfterDelay(1.5, [weak] {
-        if (auto me = weak.lock()) me->removeHUD();
+        // The loading message of a freedom waiting for a check stays until the check is done.
+        if (auto me = weak.lock(); me && !me->freedomWaits_) me->removeHUD();
     });
     employeeMarketInfo_ = TSRSquareDataManager::shareInstance()->employeeMarketInfo();
     nameText_->setText(employeeMarketInfo_->userNickName.value_or(""));
@@ -276,12 +300,106 @@ void MyEmployeeViewController::loadLongtermEmployeeMarketInfoWithResultBody(cons
     myWorkerView_->reloadData();
     boss_ = employeeMarketInfo_->bossInfo;
     showBossArea();
-    view()->addSubview(myBossView_);
+    // Over the grid, in the grid's place, but under what lies over the screen: an open choice
+    // panel (the fawn panel stays open when a fawn's answer never came, and its choices are what
+    // the person touches) and the loading message.
+    view()->insertSubviewAbove(myBossView_, myWorkerView_.get());
+    if (replySucceeded(body)) checkAnswered();
+    else checkFailed();
 }
 
 // A market that cannot be loaded says so rather than keeping its loading message for good.
 void MyEmployeeViewController::loadLongtermEmployeeMarketInfoFailed() {
     showOperationResultHUDInView(*view(), EmployeeRules::kNetworkFault, false, 1.5);
+    checkFailed();
+}
+
+// The figures on the screen are the server's only once a market load asked after the order
+// went out has been answered after the server acted on it. A server that was out of reach (a
+// network gone, a server frozen) may have had the order and the check waiting together, and
+// may serve the check first: the answer is confirmed by one more load a few seconds later.
+// Checks go out only while the screen shows, and at each appearance; what is answered while it
+// is covered is heard by nobody here.
+void MyEmployeeViewController::startChecking() {
+    check_ = Check::Asking;
+    // The load settle asks next, and every one after it.
+    checkFrom_ = marketLoadsAsked() + 1;
+    confirmingLoad_ = 0;
+    retrySeconds_ = kFirstCheckRetrySeconds;
+}
+
+void MyEmployeeViewController::checkAnswered() {
+    const auto market = TSRSquareDataManager::shareInstance()->employeeMarketInfo();
+    // An older load's answer: the latest asked is still on its way.
+    if (check_ == Check::None || !market || market->loadOut()) return;
+    if (check_ == Check::Asking && market->loadHeld >= checkFrom_) {
+        check_ = Check::Confirming;
+        confirmingLoad_ = 0;
+        retrySeconds_ = kFirstCheckRetrySeconds;
+        checkTimer_.cancel();
+        checkTimed_ = false;
+        askCheckLater(kCheckConfirmSeconds);
+        return;
+    }
+    if (check_ != Check::Confirming || confirmingLoad_ == 0 || market->loadHeld < confirmingLoad_) return;
+    stopChecking();
+    if (!freedomWaits_) return;
+    freedomWaits_ = false;
+    removeHUD();
+    if (employeeMarketInfo_ && EmployeeRules::hasBoss(employeeMarketInfo_->bossInfo->userId)) openFreedomDialog();
+}
+
+void MyEmployeeViewController::checkFailed() {
+    if (check_ == Check::None) return;
+    // A confirmation that got no answer: the next answer needs a confirmation of its own.
+    check_ = Check::Asking;
+    // Several failures heard at once (loads asked one after another) wait one step.
+    if (askCheckLater(retrySeconds_)) retrySeconds_ = std::min(retrySeconds_ * 2, kLongestCheckRetrySeconds);
+    if (!freedomWaits_) return;
+    // Buying freedom names no worth the check has not answered.
+    freedomWaits_ = false;
+    tell(EmployeeRules::kOutcomeBeingChecked);
+}
+
+bool MyEmployeeViewController::askCheckLater(double seconds) {
+    if (checkTimed_) return false;
+    checkTimed_ = true;
+    std::weak_ptr<MyEmployeeViewController> weak = self();
+    checkTimer_ = platform::performAfterDelay(seconds, [weak] {
+        if (auto me = weak.lock()) me->askCheck();
+    });
+    return true;
+}
+
+void MyEmployeeViewController::askCheck() {
+    checkTimed_ = false;
+    if (check_ == Check::None) return;
+    if (!visible_) {
+        checkDue_ = true;
+        return;
+    }
+    loadData();
+    if (check_ == Check::Confirming) confirmingLoad_ = marketLoadsAsked();
+}
+
+void MyEmployeeViewController::stopChecking() {
+    check_ = Check::None;
+    checkTimer_.cancel();
+    checkTimed_ = false;
+    checkDue_ = false;
+}
+
+bool MyEmployeeViewController::freedomWaitsForCheck() {
+    if (check_ == Check::None) return false;
+    freedomWaits_ = true;
+    showLoadingHUDInView(*view(), kEmployeesLoading);
+    // Asked at once, unless an answer is being confirmed already.
+    if (check_ == Check::Asking) {
+        checkTimer_.cancel();
+        checkTimed_ = false;
+        loadData();
+    }
+    return true;
 }
 
 void MyEmployeeViewController::loadUserListToHireWithEmployeeList(const TSREmployeeList& employeeList) {
@@ -417,6 +535,7 @@ void MyEmployeeViewController::orderFailed() {
 bool MyEmployeeViewController::answerLost(const Order&, const nlohmann::json&, const std::string&) {
     platform::logLine(kEmployeesLog, "no answer");
     tell(EmployeeRules::kOutcomeBeingChecked);
+    startChecking();
     return true;
 }
 

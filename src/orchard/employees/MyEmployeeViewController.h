@@ -13,6 +13,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
 
+#include "platform/foundation/Dispatch.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,7 +29,10 @@
 // serve the requests in any order: an answer that cannot tell whether the figures held already
 // hold its order asks for the market again, and so do a refusal and an order whose answer never
 // came (a time-out, a connection cut), which the server may have carried out: once every answer
-// is in, or given up, the figures are the server's.
+// is in, or given up, the figures are the server's. While such an order's outcome is unknown the
+// screen checks: it asks for the market until an answer comes while it shows (again after a few
+// seconds, then longer, up to 30 s, and at each appearance), then once more a few seconds later,
+// so that the figures it ends with were served after the order; "赎身" waits for the check.
 // Every answer is an alert ("提示", "确定"); alerts queue in the order of the answers, and the
 // grid reloads whenever one closes. An answer that comes while another screen covers this one
 // shows nothing; one that comes once the screen is visible again shows its alert. The
@@ -140,6 +145,25 @@ private:
     void chooseJob(int job, const std::shared_ptr<TSREmployeeElement>& employee);
     void chooseGift(int gift, const std::shared_ptr<TSREmployeeElement>& employee);
     void chooseFawn(int way, const std::shared_ptr<TSREmployeeElement>& employee);
+    // Checking what became of an order whose answer never came (MyEmployeeViewController.cpp).
+    enum class Check {
+        None,
+        Asking,       // no market answer since the outcome became unknown
+        Confirming,   // one came; a later load, asked a few seconds on, confirms it
+    };
+    void startChecking();
+    // A market answer while the screen shows, or a load that failed (or was refused).
+    void checkAnswered();
+    void checkFailed();
+    // The next check after `seconds` (the clock's), unless one is waiting already (false).
+    bool askCheckLater(double seconds);
+    void askCheck();
+    void stopChecking();
+    // While checking, "赎身" waits for the check (its loading message shows): true. The dialog
+    // opens once the check is done, or the check's failure says it goes on.
+    bool freedomWaitsForCheck();
+    // The freedom dialog, naming the worth held.
+    void openFreedomDialog();
     void showBossArea();
     void showNoBossNote();
     void showHeaderCounts();
@@ -168,6 +192,18 @@ private:
     std::vector<std::shared_ptr<workBtn>> choiceButtons_;
     // The orders still unanswered.
     std::vector<std::shared_ptr<Order>> orders_;
+    // The check of an unknown outcome: its step, the first load that counts as asked after the
+    // outcome became unknown, the load that confirms (Confirming; none until it is asked), the
+    // next retry's delay, the timer of the next check and whether it came due while covered.
+    Check check_ = Check::None;
+    int checkFrom_ = 0;
+    int confirmingLoad_ = 0;
+    double retrySeconds_ = 0;
+    platform::PerformToken checkTimer_;
+    bool checkTimed_ = false;
+    bool checkDue_ = false;
+    // "赎身" was pressed while checking: its dialog opens once the check is done.
+    bool freedomWaits_ = false;
     // From viewWillAppear to viewWillDisappear.
     bool visible_ = false;
 };

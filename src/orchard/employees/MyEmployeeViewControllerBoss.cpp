@@ -21,6 +21,12 @@ constexpr const char* kBossSideLog = "MyEmployeeViewController";
 
 void MyEmployeeViewController::redeemBtnClick() {
     platform::services::AnalyticsClient::shared().event("tsr_longtermEmployeeMarketInfo_buyFreedom");
+    // While an order's outcome is unknown the worth held may not be the one the server takes.
+    if (freedomWaitsForCheck()) return;
+    openFreedomDialog();
+}
+
+void MyEmployeeViewController::openFreedomDialog() {
     const std::string worth = employeeMarketInfo_ ? employeeMarketInfo_->sellingPriceOfSlave.value_or("") : "";
     auto dialog = XDAlertView::initWithTitle("", "你现在身价是" + worth, std::string("取消"), "确定", "为自己赎身：",
                                              boss_ ? boss_->userAvatar : std::nullopt);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -28,6 +30,13 @@ protected:
         auto res = client.Post(path.c_str(), "mod=" + mod + "&x=1", "application/x-www-form-urlencoded");
         if (!res) return "no reply";
         return std::to_string(res->status) + " " + res->body;
+    }
+
+    // Until the server holds `count` requests (false at the wait's limit).
+    bool heldFor(std::size_t count) {
+        const auto limit = std::chrono::steady_clock::now() + kWaitLimit;
+        while (server_.heldCount() != count && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+        return server_.heldCount() == count;
     }
 
     FixtureServer server_;
@@ -128,29 +137,48 @@ TEST_F(FixtureServerTest, StopsPromptlyWithIdleAndHeldConnectionsAndCanStartAgai
     EXPECT_EQ(res->status, 200);
 }
 
-TEST_F(FixtureServerTest, AReplyHeldUntilReleasedIsSentOnlyThenAndStopDropsIt) {
-    server_.replyOnce("/api/a.php", FixtureReply::heldUntilReleased(FixtureReply::json("late")));
-    server_.replyOnce("/api/a.php", FixtureReply::heldUntilReleased(FixtureReply::json("never")));
-    auto heldFor = [&](std::size_t count) {
-        const auto limit = std::chrono::steady_clock::now() + kWaitLimit;
-        while (server_.heldCount() != count && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
-        return server_.heldCount() == count;
+// A reply held on its way, and a request held before anything is made of it: each is answered
+// only once let go (others go on meanwhile), and one held when the server stops gets no reply.
+TEST_F(FixtureServerTest, AHeldReplyOrRequestIsAnsweredOnlyOnceLetGoAndStopDropsIt) {
+    std::atomic<int> made{0};
+    auto make = [&made]() -> std::optional<FixtureReply> {
+        ++made;
+        return FixtureReply::json("made " + std::to_string(made.load()));
     };
+    struct Case {
+        const char* name;
+        FixtureReply held;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"a reply held on its way", FixtureReply::heldUntilReleased(FixtureReply::json("late")), "200 late"},
+        {"a request held before its reply is made", FixtureReply::madeWhenReleased(make), "200 made 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server_.start());
+        server_.replyOnce("/api/a.php", c.held);
+        server_.replyOnce("/api/a.php", c.held);
 
-    std::string answered = "not yet";
-    std::thread first([&] { answered = postMod("/api/a.php", "x"); });
-    EXPECT_TRUE(heldFor(1));
-    EXPECT_EQ(postMod("/api/other.php", "y").substr(0, 3), "404");   // others go on meanwhile
-    server_.releaseHeld();
-    first.join();
-    EXPECT_EQ(answered, "200 late");
+        std::string answered = "not yet";
+        std::thread first([&] { answered = postMod("/api/a.php", "x"); });
+        EXPECT_TRUE(heldFor(1));
+        EXPECT_EQ(postMod("/api/other.php", "y").substr(0, 3), "404");
+        EXPECT_EQ(made, 0) << "made before it was let go";
+        server_.releaseHeld();
+        first.join();
+        EXPECT_EQ(answered, c.answer);
+        const int madeWhenLetGo = made;
 
-    std::string stopped = "not yet";
-    std::thread second([&] { stopped = postMod("/api/a.php", "x"); });
-    EXPECT_TRUE(heldFor(1));
-    server_.stop();
-    second.join();
-    EXPECT_EQ(stopped, "no reply");
+        std::string stopped = "not yet";
+        std::thread second([&] { stopped = postMod("/api/a.php", "x"); });
+        EXPECT_TRUE(heldFor(1));
+        server_.stop();
+        second.join();
+        EXPECT_EQ(stopped, "no reply");
+        EXPECT_EQ(made, madeWhenLetGo) << "made once the server stopped";
+        made = 0;
+    }
 }
 
 TEST(FixtureForms, DecodesFieldsAsBrowsersEncodeThem) {
