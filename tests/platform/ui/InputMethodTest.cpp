@@ -183,7 +183,9 @@ TEST_F(InputMethodTest, ACompositionEndsInItsOwnInputWhateverEndsIt) {
         EXPECT_TRUE(secure_->text().empty());
         ASSERT_FALSE(im_->heard.empty());
         EXPECT_EQ(im_->heard.front(), "reset");
-        if (std::string(c.name) == "a tap on a button that acts on the text") EXPECT_EQ(submitted_, "ab你");
+        if (std::string(c.name) == "a tap on a button that acts on the text") {
+            EXPECT_EQ(submitted_, "ab你");
+        }
     }
 }
 
