@@ -382,10 +382,15 @@ openCompose() {
   tap 60 452   # 文字
   screen "the compose screen with the keyboard" "${compose[@]}" "${keyboard[@]}"
 }
-send() {
-  tap 279 42   # 提交
-}
 backToFeed() { screen "the feed" "${feed[@]}"; }
+# 提交, then the status it posted in $text; a check named $1 whose status never reaches the
+# sandbox fails, and the run ends there (every later check posts too).
+post() {
+  tap 279 42   # 提交
+  if text="$(posted)"; then return 0; fi
+  fail "$1" "no status reached the sandbox"
+  finish
+}
 
 check "pinyin typed in the compose screen arrives as Chinese"
 freshComposition
@@ -396,18 +401,13 @@ else
   fail "composition shown" "while \"nihao\" is composed the field shows nothing of it (screenshot $lastShot)"
 fi
 typeInto 15 "${line[@]}" " " || true
-send
-if text="$(posted)"; then
-  if [[ "$text" == "你好" ]]; then
-    pass "pinyin commits" "\"nihao\" + space posted $text"
-  else
-    fail "pinyin commits" "\"nihao\" + space posted \"$text\", not 你好"
-  fi
-  backToFeed
+post "pinyin commits"
+if [[ "$text" == "你好" ]]; then
+  pass "pinyin commits" "\"nihao\" + space posted $text"
 else
-  fail "pinyin commits" "no status reached the sandbox"
-  finish
+  fail "pinyin commits" "\"nihao\" + space posted \"$text\", not 你好"
 fi
+backToFeed
 
 check "a composition is committed before 提交 acts"
 freshComposition
@@ -415,18 +415,13 @@ openCompose
 typeInto 15 "${line[@]}" jintian || true
 typeInto 15 "${line[@]}" " " || true
 typeInto 15 "${line[@]}" mingtianjian || true
-send
-if text="$(posted)"; then
-  if [[ "$text" == "今天明天见" ]]; then
-    pass "提交 commits" "posted $text"
-  else
-    fail "提交 commits" "\"jintian\" + space, then \"mingtianjian\" still composing, and 提交 posted \"$text\", not 今天明天见"
-  fi
-  backToFeed
+post "提交 commits"
+if [[ "$text" == "今天明天见" ]]; then
+  pass "提交 commits" "posted $text"
 else
-  fail "提交 commits" "no status reached the sandbox"
-  finish
+  fail "提交 commits" "\"jintian\" + space, then \"mingtianjian\" still composing, and 提交 posted \"$text\", not 今天明天见"
 fi
+backToFeed
 
 check "a composition left on a screen lands in no other field"
 freshComposition
@@ -437,18 +432,13 @@ backToFeed
 openCompose
 typeInto 15 "${line[@]}" hao || true
 typeInto 15 "${line[@]}" " " || true
-send
-if text="$(posted)"; then
-  if [[ -n "$text" && "$text" != *你* && "$text" != *[a-zA-Z]* ]]; then
-    pass "leaving commits" "\"ni\" left composing on the screen left, then \"hao\" + space in the next one posted $text"
-  else
-    fail "leaving commits" "\"ni\" left composing on the screen left, then \"hao\" + space in the next one posted \"$text\""
-  fi
-  backToFeed
+post "leaving commits"
+if [[ -n "$text" && "$text" != *你* && "$text" != *[a-zA-Z]* ]]; then
+  pass "leaving commits" "\"ni\" left composing on the screen left, then \"hao\" + space in the next one posted $text"
 else
-  fail "leaving commits" "no status reached the sandbox"
-  finish
+  fail "leaving commits" "\"ni\" left composing on the screen left, then \"hao\" + space in the next one posted \"$text\""
 fi
+backToFeed
 
 check "a password field takes the keys as typed"
 freshComposition
