@@ -48,6 +48,14 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// Called once the request has its connection, fresh or kept, just before it goes out.
+int onConnection(void* user, char*, char*, int serverPort, int localPort) {
+    auto* t = static_cast<CurlTransfer*>(user);
+    t->connectionPorts.store(static_cast<std::uint32_t>(serverPort & 0xFFFF) << 16 |
+                             static_cast<std::uint32_t>(localPort & 0xFFFF));
+    return CURL_PREREQFUNC_OK;
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<CurlTransfer*>(user);
     const size_t n = size * count;
@@ -163,6 +171,8 @@ bool CurlEngine::begin(const std::shared_ptr<CurlTransfer>& t) {
     curl_.curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
     curl_.curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
     curl_.curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    curl_.curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &onConnection);
+    curl_.curl_easy_setopt(easy, CURLOPT_PREREQDATA, t.get());
 
     curl_slist* headers = nullptr;
     // Bodies go at once rather than after a "100 Continue" round trip.

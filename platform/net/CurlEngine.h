@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform::modules {
@@ -52,6 +54,15 @@ struct CurlTransfer {
 
     // Set by cancel(); the transfer thread then drops the transfer without calling onDone.
     std::atomic<bool> cancelled{false};
+
+    // The connection the request last went out on, as (local port, server port), set on the
+    // transfer thread as it is about to go; (0, 0) before that. A request sent again on a fresh
+    // connection (a redirect, a kept connection found dead) changes it.
+    std::pair<int, int> connection() const {
+        const std::uint32_t both = connectionPorts.load();
+        return {static_cast<int>(both & 0xFFFF), static_cast<int>(both >> 16)};
+    }
+    std::atomic<std::uint32_t> connectionPorts{0};   // server port << 16 | local port
 
     CurlTransfer() = default;
     CurlTransfer(const CurlTransfer&) = delete;

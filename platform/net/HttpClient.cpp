@@ -23,8 +23,9 @@ namespace platform::net {
 namespace {
 
 std::atomic<RequestId> gNextRequestId{1};
-// Requests of every client started and not yet ended (main thread).
-std::size_t gRequestsInFlight = 0;
+// Requests of every client started and not yet ended, with their transfers (none for a request
+// that could not start). Main thread.
+std::map<RequestId, std::shared_ptr<CurlTransfer>> gInFlight;
 
 constexpr std::string_view kAcceptedJsonTypes[] = {
     "application/json", "text/json", "text/javascript", "text/plain", "text/html",
@@ -223,8 +224,8 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         // Only reached with requests pending when their run loop went away first.
         for (auto& [id, p] : pending) {
             if (p.transfer) stopTransfer(p.transfer);
+            gInFlight.erase(id);
         }
-        gRequestsInFlight -= pending.size();
     }
 
     RequestId start(std::shared_ptr<CurlTransfer> transfer, Duration timeout, Deliver deliver, Failure fail,
@@ -250,7 +251,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         TimerId timer = loop.schedule(delay, [self = shared_from_this(), id, guard] { self->timeOut(id); });
 
         pending.emplace(id, Pending{transfer, &loop, std::move(link), timer, std::move(deliver), std::move(fail)});
-        ++gRequestsInFlight;
+        gInFlight.emplace(id, transfer);
         startTransfer(std::move(transfer));
         return id;
     }
@@ -261,14 +262,10 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         const RequestId id = gNextRequestId++;
         RunLoop& loop = RunLoop::main();
         pending.emplace(id, Pending{nullptr, &loop, nullptr, 0, nullptr, std::move(fail)});
-        ++gRequestsInFlight;
+        gInFlight.emplace(id, nullptr);
         loop.post([self = shared_from_this(), id, error = std::move(error)] {
-            auto it = self->pending.find(id);
-            if (it == self->pending.end()) return;
-            Pending p = std::move(it->second);
-            self->pending.erase(it);
-            --gRequestsInFlight;
-            if (p.fail) p.fail(error);
+            auto p = self->take(id);
+            if (p && p->fail) p->fail(error);
         });
         return id;
     }
@@ -284,7 +281,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         if (it == pending.end()) return std::nullopt;
         Pending p = std::move(it->second);
         pending.erase(it);
-        --gRequestsInFlight;
+        gInFlight.erase(id);
         return p;
     }
 
@@ -497,7 +494,21 @@ void HttpClient::cancelAll() {
 
 std::size_t HttpClient::pendingCount() const { return impl_ ? impl_->pending.size() : 0; }
 
-std::size_t HttpClient::requestsInFlight() { return gRequestsInFlight; }
+std::size_t HttpClient::requestsInFlight() { return gInFlight.size(); }
+
+std::vector<HttpClient::Connection> HttpClient::connectionsInFlight() {
+    std::vector<Connection> out;
+    out.reserve(gInFlight.size());
+    for (const auto& [id, transfer] : gInFlight) {
+        if (!transfer) {
+            out.push_back({});
+            continue;
+        }
+        const auto [local, server] = transfer->connection();
+        out.push_back({local, server});
+    }
+    return out;
+}
 
 void HttpClient::setOneTransferAtATime(bool one) {
     auto& t = turns();

@@ -91,6 +91,13 @@ public:
     std::size_t pendingCount() const;
     // Requests of all clients that have started and not yet ended (main thread).
     static std::size_t requestsInFlight();
+    // The connection each of those went out on, by port (loopback tools tell requests apart by
+    // it); zeros for one that has none yet.
+    struct Connection {
+        int localPort = 0;
+        int serverPort = 0;
+    };
+    static std::vector<Connection> connectionsInFlight();
     // For a tool that replays a run exactly (the monkey): the transfers of requests started from
     // now on run one at a time, in the order started, each begun once the main loop has heard
     // the end of the one before; a transfer under way runs to its end even when its request is

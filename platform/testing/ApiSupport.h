@@ -7,9 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 // What the fixture-driven tests, the scenario runner and the sandbox share about the
 // application server. No GoogleTest here: tools include it too.
@@ -26,6 +28,18 @@ inline std::string apiEnvelope(const nlohmann::json& body) {
 // limit), or leave them to the client's own time-out (the monkey's server faults).
 enum class HeldRequests { Wait, LeaveToTimeOut };
 
+// True when each request of every HTTP client in flight is one `server` holds: it went out on
+// the connection a held request came on. A request still on its way is not held even while the
+// server holds another whose client gave it up.
+inline bool everyRequestInFlightIsHeld(const FixtureServer& server) {
+    const std::vector<int> held = server.heldConnections();
+    for (const auto& c : net::HttpClient::connectionsInFlight()) {
+        if (c.serverPort != server.port() || std::find(held.begin(), held.end(), c.localPort) == held.end())
+            return false;
+    }
+    return true;
+}
+
 // True when no request of any HTTP client is in flight and `server` holds none; with
 // LeaveToTimeOut, when every request in flight is one the server holds, or, one transfer at a
 // time (HttpClient::setOneTransferAtATime), when the one under way is held and its request still
@@ -36,7 +50,7 @@ inline bool networkIsIdle(const FixtureServer& server, HeldRequests held = HeldR
     if (held == HeldRequests::Wait)
         return net::HttpClient::requestsInFlight() == 0 && server.heldCount() == 0 && turn == Turn::None;
     switch (turn) {
-    case Turn::None: return net::HttpClient::requestsInFlight() <= server.heldCount();
+    case Turn::None: return everyRequestInFlightIsHeld(server);
     case Turn::Awaited: return server.heldCount() > 0;
     case Turn::Abandoned: return false;   // it ends first: its server lets it go
     }

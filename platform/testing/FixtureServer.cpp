@@ -226,9 +226,14 @@ struct FixtureServer::State {
     bool stopping = false;
     std::uint64_t releases = 0;   // bumped by releaseHeld()
     std::size_t held = 0;
-    // The holds under way by number, oldest first, and those releaseOneHeld() let go.
+    // The holds under way by number, oldest first, with the client port of each one's
+    // connection, and those releaseOneHeld() let go.
+    struct Hold {
+        std::uint64_t number;
+        int clientPort;
+    };
     std::uint64_t holds = 0;
-    std::deque<std::uint64_t> holding;
+    std::deque<Hold> holding;
     std::vector<std::uint64_t> letGo;
     std::map<Key, std::deque<FixtureReply>> once;
     std::map<Key, FixtureReply> standing;
@@ -306,11 +311,11 @@ struct FixtureServer::State {
     enum class HoldEnd { TimeUp, Released, Stopped };
 
     // Waits (real time) until `limit` passes, the server stops or held requests are released.
-    HoldEnd hold(std::optional<Duration> limit) {
+    HoldEnd hold(const httplib::Request& req, std::optional<Duration> limit) {
         std::unique_lock l(m);
         const std::uint64_t generation = releases;
         const std::uint64_t number = holds++;
-        holding.push_back(number);
+        holding.push_back({number, req.remote_port});
         ++held;
         auto released = [&] {
             return stopping || releases != generation || std::find(letGo.begin(), letGo.end(), number) != letGo.end();
@@ -318,7 +323,7 @@ struct FixtureServer::State {
         bool cut = true;
         if (limit) cut = wake.wait_for(l, *limit, released);
         else wake.wait(l, released);
-        std::erase(holding, number);
+        std::erase_if(holding, [number](const Hold& h) { return h.number == number; });
         std::erase(letGo, number);
         --held;
         if (!cut) return HoldEnd::TimeUp;
@@ -346,7 +351,7 @@ struct FixtureServer::State {
         FixtureReply reply = std::move(*chosen);
         // A reply made once its request is let go may be held again on its way.
         while (reply.untilReleased) {
-            if (hold(std::nullopt) == HoldEnd::Stopped) return drop(req, res);
+            if (hold(req, std::nullopt) == HoldEnd::Stopped) return drop(req, res);
             reply.untilReleased = false;
             if (!reply.madeOnRelease) break;
             std::optional<FixtureReply> made = reply.madeOnRelease();
@@ -357,11 +362,11 @@ struct FixtureServer::State {
             }
             reply = std::move(*made);
         }
-        if (reply.delay > Duration::zero() && hold(reply.delay) != HoldEnd::TimeUp) return drop(req, res);
+        if (reply.delay > Duration::zero() && hold(req, reply.delay) != HoldEnd::TimeUp) return drop(req, res);
 
         switch (reply.action) {
         case FixtureReply::Action::NeverAnswer:
-            hold(std::nullopt);
+            hold(req, std::nullopt);
             return drop(req, res);
         case FixtureReply::Action::DropConnection:
             return drop(req, res);
@@ -547,12 +552,20 @@ std::size_t FixtureServer::heldCount() const {
     return state_->held;
 }
 
+std::vector<int> FixtureServer::heldConnections() const {
+    std::lock_guard l(state_->m);
+    std::vector<int> ports;
+    for (const State::Hold& h : state_->holding) ports.push_back(h.clientPort);
+    return ports;
+}
+
 bool FixtureServer::releaseOneHeld(std::size_t index) {
     {
         std::lock_guard l(state_->m);
         std::vector<std::uint64_t> waiting;
-        for (const std::uint64_t n : state_->holding) {
-            if (std::find(state_->letGo.begin(), state_->letGo.end(), n) == state_->letGo.end()) waiting.push_back(n);
+        for (const State::Hold& h : state_->holding) {
+            if (std::find(state_->letGo.begin(), state_->letGo.end(), h.number) == state_->letGo.end())
+                waiting.push_back(h.number);
         }
         if (index >= waiting.size()) return false;
         state_->letGo.push_back(waiting[index]);

@@ -131,6 +131,9 @@ public:
 
     // Requests held by NeverAnswer, heldUntilReleased or a delay right now.
     std::size_t heldCount() const;
+    // The client ports of the connections those came on (a client that gave its request up
+    // has closed its end; the port stays until the hold ends).
+    std::vector<int> heldConnections() const;
     // Lets every held request go: one held until released is answered as scripted, any other
     // ends by dropping its connection.
     void releaseHeld();

@@ -255,6 +255,35 @@ TEST_F(HttpClientTest, TimesOutOnTheLoopClockWhenTheServerNeverAnswers) {
     EXPECT_EQ(p->okCalls, 0);
 }
 
+// What the scenario runner waits for before it moves the clock: a request on its way keeps the
+// network busy while the server holds another whose client has given it up; once each request
+// in flight is held, the rest is left to the client's time-outs.
+TEST_F(HttpClientTest, TheNetworkIsIdleOnlyWhenEachRequestInFlightIsHeld) {
+    using platform::testing::HeldRequests;
+    using platform::testing::networkIsIdle;
+    server_.setReply("/api/slow.php", FixtureReply::neverAnswer());
+    auto given = post("slow.php", {{"mod", "work"}});
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1 && networkIsIdle(server_, HeldRequests::LeaveToTimeOut); }));
+    EXPECT_FALSE(networkIsIdle(server_, HeldRequests::Wait));
+    advance(60);
+    ASSERT_EQ(given->failCalls, 1);
+    EXPECT_EQ(server_.heldCount(), 1u);
+
+    // Not yet answered, whether or not it has reached the server: the loop has not run.
+    auto check = post("check.php", {{"mod", "check"}});
+    EXPECT_FALSE(networkIsIdle(server_, HeldRequests::LeaveToTimeOut));
+    ASSERT_TRUE(waitFor(check));
+    EXPECT_TRUE(networkIsIdle(server_, HeldRequests::LeaveToTimeOut));
+
+    server_.setReply("/api/check.php", FixtureReply::heldUntilReleased(FixtureReply::json(R"({"ok":1})")));
+    auto held = post("check.php", {{"mod", "check"}});
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 2; }));
+    EXPECT_TRUE(networkIsIdle(server_, HeldRequests::LeaveToTimeOut));
+    server_.releaseHeld();
+    ASSERT_TRUE(waitFor(held));
+    EXPECT_EQ(held->okCalls, 1);
+}
+
 TEST_F(HttpClientTest, ATimeOutSetOnTheClientApplies) {
     server_.setReply("/api/slow.php", FixtureReply::neverAnswer());
     client_->setTimeout(seconds(5));
