@@ -27,7 +27,7 @@ namespace platform {
 // date formatters, text layouts, constant lookup tables); the workers, queues and library
 // set-ups that hold nothing between tasks (dispatch workers and queues, the transfer engine,
 // curl's and SDL's initialisation); the modules loaded (platform/modules/Module.h: code that
-// stays for the process); the count of HTTP requests in flight, which belongs to the
+// stays for the process); the table of HTTP requests in flight, which belongs to the
 // clients that still own them; RunLoop::main(), which MainLoopScope sets for its own lifetime;
 // and the log's sink and strictness, which the program running the client chooses (LogCapture
 // puts back what it replaced).

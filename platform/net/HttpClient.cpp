@@ -24,8 +24,11 @@ namespace {
 
 std::atomic<RequestId> gNextRequestId{1};
 // Requests of every client started and not yet ended, with their transfers (none for a request
-// that could not start). Main thread.
-std::map<RequestId, std::shared_ptr<CurlTransfer>> gInFlight;
+// that could not start). Main thread. Never destroyed: a client dropped at exit still leaves it.
+std::map<RequestId, std::shared_ptr<CurlTransfer>>& inFlight() {
+    static auto* requests = new std::map<RequestId, std::shared_ptr<CurlTransfer>>;
+    return *requests;
+}
 
 constexpr std::string_view kAcceptedJsonTypes[] = {
     "application/json", "text/json", "text/javascript", "text/plain", "text/html",
@@ -224,7 +227,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         // Only reached with requests pending when their run loop went away first.
         for (auto& [id, p] : pending) {
             if (p.transfer) stopTransfer(p.transfer);
-            gInFlight.erase(id);
+            inFlight().erase(id);
         }
     }
 
@@ -251,7 +254,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         TimerId timer = loop.schedule(delay, [self = shared_from_this(), id, guard] { self->timeOut(id); });
 
         pending.emplace(id, Pending{transfer, &loop, std::move(link), timer, std::move(deliver), std::move(fail)});
-        gInFlight.emplace(id, transfer);
+        inFlight().emplace(id, transfer);
         startTransfer(std::move(transfer));
         return id;
     }
@@ -262,7 +265,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         const RequestId id = gNextRequestId++;
         RunLoop& loop = RunLoop::main();
         pending.emplace(id, Pending{nullptr, &loop, nullptr, 0, nullptr, std::move(fail)});
-        gInFlight.emplace(id, nullptr);
+        inFlight().emplace(id, nullptr);
         loop.post([self = shared_from_this(), id, error = std::move(error)] {
             auto p = self->take(id);
             if (p && p->fail) p->fail(error);
@@ -281,7 +284,7 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
         if (it == pending.end()) return std::nullopt;
         Pending p = std::move(it->second);
         pending.erase(it);
-        gInFlight.erase(id);
+        inFlight().erase(id);
         return p;
     }
 
@@ -494,12 +497,12 @@ void HttpClient::cancelAll() {
 
 std::size_t HttpClient::pendingCount() const { return impl_ ? impl_->pending.size() : 0; }
 
-std::size_t HttpClient::requestsInFlight() { return gInFlight.size(); }
+std::size_t HttpClient::requestsInFlight() { return inFlight().size(); }
 
 std::vector<HttpClient::Connection> HttpClient::connectionsInFlight() {
     std::vector<Connection> out;
-    out.reserve(gInFlight.size());
-    for (const auto& [id, transfer] : gInFlight) {
+    out.reserve(inFlight().size());
+    for (const auto& [id, transfer] : inFlight()) {
         if (!transfer) {
             out.push_back({});
             continue;
