@@ -1086,7 +1086,9 @@ TEST_F(SandboxServerTest, TheMeetListRecommendsOnlyThoseTheViewerDoesNotFollow) 
         EXPECT_EQ(bodyOf("member", mod, {{"userId", viewer}, {"targetUserId", target}}).value("resultCode", ""), "0");
         EXPECT_EQ(lists(check(viewer), target), std::string(mod) == "cancelattention");
         // A member followed still has the viewer recommended, unless they follow back.
-        if (target != "100032") EXPECT_EQ(lists(check(target), viewer), !lists(followed(target), viewer));
+        if (target != "100032") {
+            EXPECT_EQ(lists(check(target), viewer), !lists(followed(target), viewer));
+        }
     }
 }
 

@@ -270,11 +270,13 @@ TEST_F(StatusDetailTest, ACommentOrReplyOnAStatusThatIsGoneSaysSoAndOffersNothin
         // An earlier text the server did not take waits in the comment bar...
         server_.replyOnce("/api/friend.php", "comment", envelopeReply({{"resultCode", "500"}}));
         comment("等一下再发");
+        EXPECT_EQ(messages(), std::vector<std::string>{"服务器处理异常"});
+        platform::ui::MessageBarManager::shared().reset();
         // ...until the status is found gone.
         reply("friend", "comment", {{"resultCode", "1"}});
         if (isReply) replyTo(0, "没有了");
         else comment("没有了");
-        EXPECT_EQ(messages(), (std::vector<std::string>{"服务器处理异常", "该朋友圈不存在"}));
+        EXPECT_EQ(messages(), std::vector<std::string>{"该朋友圈不存在"});
         EXPECT_FALSE(detail_->replyView());
         EXPECT_FALSE(detail_->replyOtherView());
         expectStatusGone(*detail_);
