@@ -1033,6 +1033,65 @@ TEST_F(SandboxServerTest, EveryRelationListAndCountComesFromWhoFollowsWhom) {
     EXPECT_EQ(counts(demo), "7/5/3");
 }
 
+// "遇见" recommends the members and people the viewer does not follow: one followed leaves the
+// viewer's list (not the other's), one unfollowed comes back, and none the viewer follows is ever
+// on it.
+TEST_F(SandboxServerTest, TheMeetListRecommendsOnlyThoseTheViewerDoesNotFollow) {
+    const std::string demo = sandbox::SandboxServer::kDemoUserId;
+    const auto added = sandbox_->addMember("15912345678", "secret1", "新朋友");
+    ASSERT_TRUE(added);
+    const std::string newcomer = *added;
+    auto recommended = [&](const std::string& viewer) {
+        std::vector<std::string> ids;
+        for (int page = 1; page < 50; ++page) {
+            const auto members = bodyOf("member", "meet", {{"userId", viewer}, {"page", std::to_string(page)}})["meetMembers"];
+            if (members.empty()) break;
+            for (const auto& id : idsOf(members)) ids.push_back(id);
+        }
+        return ids;
+    };
+    auto followed = [&](const std::string& viewer) {
+        const auto lists = bodyOf("member", "getfriend", {{"userId", viewer}});
+        auto ids = idsOf(lists["mutualConcernList"]);
+        for (const auto& id : idsOf(lists["followList"])) ids.push_back(id);
+        return ids;
+    };
+    auto lists = [](const std::vector<std::string>& ids, const std::string& id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    auto check = [&](const std::string& viewer) {
+        const auto shown = recommended(viewer);
+        EXPECT_FALSE(lists(shown, viewer));
+        for (const auto& id : followed(viewer)) EXPECT_FALSE(lists(shown, id)) << viewer << " follows " << id;
+        return shown;
+    };
+    // The demo member's friends, of the fixtures, are left out from the start.
+    ASSERT_FALSE(followed(demo).empty());
+    EXPECT_TRUE(lists(check(demo), newcomer));
+    EXPECT_TRUE(lists(check(demo), "100032"));
+    EXPECT_TRUE(lists(check(newcomer), demo));
+
+    struct Step {
+        const char* mod;
+        std::string viewer, target;
+    };
+    const Step steps[] = {
+        {"attention", demo, newcomer},
+        {"attention", demo, "100032"},
+        {"attention", newcomer, demo},
+        {"cancelattention", demo, newcomer},
+    };
+    for (const auto& [mod, viewer, target] : steps) {
+        SCOPED_TRACE(std::string(mod) + " " + viewer + " " + target);
+        EXPECT_EQ(bodyOf("member", mod, {{"userId", viewer}, {"targetUserId", target}}).value("resultCode", ""), "0");
+        EXPECT_EQ(lists(check(viewer), target), std::string(mod) == "cancelattention");
+        // A member followed still has the viewer recommended, unless they follow back.
+        if (target != "100032") {
+            EXPECT_EQ(lists(check(target), viewer), !lists(followed(target), viewer));
+        }
+    }
+}
+
 // The employee market is the member's: work and gifts raise worths that the next load shows,
 // what each employee does holds until it ends, the guard shows as the orchard's gardener, the
 // boss is fawned on once a day and freedom costs the worth held; a new member has neither

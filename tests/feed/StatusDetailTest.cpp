@@ -221,7 +221,7 @@ TEST_F(StatusDetailTest, AFailedCommentIsShownAndItsTextWaitsInTheNextBar) {
     };
     const Case cases[] = {
         {FixtureReply::withStatus(500), "网络异常"},
-        {envelopeReply({{"resultCode", "1"}}), "服务器处理异常"},
+        {envelopeReply({{"resultCode", "500"}}), "服务器处理异常"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -244,6 +244,86 @@ TEST_F(StatusDetailTest, AFailedCommentIsShownAndItsTextWaitsInTheNextBar) {
         ASSERT_TRUE(detail_->replyOtherView());
         EXPECT_EQ(detail_->replyOtherView()->text(), "");
         detail_->replyOtherView()->disappear();
+        nav_->popViewController(false);
+        driver_.settle();
+    }
+}
+
+// What the screen shows of a status the server no longer has: the words in the text's place and
+// nothing of it to act on.
+void expectStatusGone(TSRAppointStatusViewController& detail) {
+    EXPECT_EQ(detail.doMsgLabel()->emojiText(), "该朋友圈不存在");
+    EXPECT_EQ(detail.timeLabel()->text(), "");
+    EXPECT_TRUE(detail.photosView()->isHidden());
+    EXPECT_EQ(detail.goodListView()->frame().height(), 0);
+    EXPECT_TRUE(detail.commentBtn()->isHidden());
+    if (detail.deleteBtn()) EXPECT_TRUE(detail.deleteBtn()->isHidden());
+    EXPECT_EQ(detail.tableViewNumberOfRowsInSection(*detail.appointStatusTableView(), 0), 0);
+}
+
+TEST_F(StatusDetailTest, ACommentOrReplyOnAStatusThatIsGoneSaysSoAndOffersNothingAgain) {
+    const bool replies[] = {false, true};
+    for (const bool isReply : replies) {
+        SCOPED_TRACE(isReply ? "reply" : "comment");
+        open(listRecord("9", "100", 2), detailBody("9", "100", 2, {0}, {"7"}));
+        platform::ui::MessageBarManager::shared().reset();
+        // An earlier text the server did not take waits in the comment bar...
+        server_.replyOnce("/api/friend.php", "comment", envelopeReply({{"resultCode", "500"}}));
+        comment("等一下再发");
+        EXPECT_EQ(messages(), std::vector<std::string>{"服务器处理异常"});
+        platform::ui::MessageBarManager::shared().reset();
+        // ...until the status is found gone.
+        reply("friend", "comment", {{"resultCode", "1"}});
+        if (isReply) replyTo(0, "没有了");
+        else comment("没有了");
+        EXPECT_EQ(messages(), std::vector<std::string>{"该朋友圈不存在"});
+        EXPECT_FALSE(detail_->replyView());
+        EXPECT_FALSE(detail_->replyOtherView());
+        expectStatusGone(*detail_);
+        detail_->replyMessage();
+        ASSERT_TRUE(detail_->replyView());
+        EXPECT_EQ(detail_->replyView()->text(), "");
+        detail_->replyView()->disappear();
+        // The record is the opener's, as it was.
+        EXPECT_EQ(record_->messageContent, "hello");
+        EXPECT_EQ(record_->messageContentPics.size(), 2u);
+        EXPECT_FALSE(noticeTo("7"));
+        nav_->popViewController(false);
+        driver_.settle();
+    }
+}
+
+TEST_F(StatusDetailTest, ADetailTheServerNoLongerHasSaysSoAndShowsNoDateTextOrPicture) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<TSRCircleOfFriendMessageElement> record;
+        std::optional<std::string> mode;
+    };
+    auto idOnly = std::make_shared<TSRCircleOfFriendMessageElement>();
+    idOnly->messageId = "9";
+    auto listed = listRecord("9", "100", 3);
+    listed->likeUserList.push_back(std::make_shared<TSRUserElement>());
+    const Case cases[] = {
+        {"an about-me entry", idOnly, std::string("2")},
+        {"a row of a list", listed, std::string("4")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ui::MessageBarManager::shared().reset();
+        server_.replyOnce("/api/friend.php", "getmessage",
+                          FixtureReply::heldUntilReleased(envelopeReply({{"resultCode", "1"}})));
+        record_ = c.record;
+        detail_ = std::make_shared<TSRAppointStatusViewController>();
+        detail_->setMessageElement(record_);
+        detail_->setMessageMode(c.mode);
+        nav_->pushViewController(detail_, false);
+        ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+        // Before the answer, a status known by its id alone has no time to show.
+        if (!c.record->pubTimeValue()) EXPECT_EQ(detail_->timeLabel()->text(), "");
+        server_.releaseHeld();
+        ASSERT_TRUE(settleNetwork());
+        EXPECT_EQ(messages(), std::vector<std::string>{"该朋友圈不存在"});
+        expectStatusGone(*detail_);
         nav_->popViewController(false);
         driver_.settle();
     }

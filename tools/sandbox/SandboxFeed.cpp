@@ -14,13 +14,15 @@
 
 // The feed on the sandbox ("/api/friend.php") and the meet tab's recommended users
 // ("/api/member.php" "meet"). Statuses keep their pictures, comments, replies and likes; each
-// author has the about-me entries of what others did to their statuses; pictures uploaded with
+// author has the about-me entries of what others did to their statuses, kept when the status is
+// deleted (an entry carries its own copy of the status's text and cover); pictures uploaded with
 // a status are kept in the sandbox folder and served at "/feed/pictures/" (the address of the
 // small rendition names "thumbnail", the larger "bmiddle"). With the demo member the feed
 // starts from the statuses of the fixture reply friend/getallmessage.json, re-dated so that
 // the newest is 12 minutes older than the first feed request (one of them the demo member's own,
 // whose likes and comment show in the member's about-me list); the recommended users come from
-// member/meet.json, after the other members. Who follows whom is the name cards' state.
+// member/meet.json, after the other members, less those the viewer follows. Who follows whom is
+// the name cards' state.
 
 namespace sandbox {
 
@@ -507,13 +509,18 @@ SandboxServer::Answer SandboxServer::friendEditBackgroundPicture(const Request& 
 }
 
 // The recommended users: the other members, then those of member/meet.json, a page at a time,
-// each as who they are; the first page also brings the carousel's pictures.
+// each as who they are, but never one the viewer follows; the first page also brings the
+// carousel's pictures.
 SandboxServer::Answer SandboxServer::memberMeet(const Request& r) {
     const std::string me = r.field("userId");
+    const auto followed = followingLocked(me);
+    const auto recommended = [&](const std::string& id) {
+        return id != me && std::find(followed.begin(), followed.end(), id) == followed.end();
+    };
     const json demoMeet = fixtureBody("member", "meet");
     json everyone = json::array();
     for (const auto& [id, m] : state_.members) {
-        if (id == me) continue;
+        if (!recommended(id)) continue;
         const json p = profileOf(m);
         everyone.push_back({{"userId", id}, {"userAvatar", identityLocked(id).value_or(Identity{}).avatar},
                             {"userNickName", p.value("userNickName", "")}, {"vipState", p.value("userVIPState", "0")},
@@ -522,7 +529,9 @@ SandboxServer::Answer SandboxServer::memberMeet(const Request& r) {
     }
     json fixturePeople = platform::json::array(demoMeet, "meetMembers");
     showIdentitiesLocked(fixturePeople);
-    for (const auto& u : fixturePeople) everyone.push_back(u);
+    for (const auto& u : fixturePeople) {
+        if (recommended(u.value("userId", ""))) everyone.push_back(u);
+    }
     const long long pageNumber = std::max(1LL, feedNumber(r.field("page")));
     json members = json::array();
     for (auto i = static_cast<std::size_t>(pageNumber - 1) * kMeetPageSize; i < everyone.size() && members.size() < kMeetPageSize;

@@ -51,6 +51,10 @@ std::string likersLine(const TSRCircleOfFriendMessageElement& s) {
     return line;
 }
 
+// The time the record was published, or nothing for a record that was never given one (a
+// status known only by its id), rather than the start of the epoch.
+std::string publishedText(const TSRCircleOfFriendMessageElement& s) { return s.pubTimeValue() ? s.pubTime() : ""; }
+
 std::string largeVipBadge(const std::optional<std::string>& vipState) {
     static const char* const kBadges[] = {"1_month_vip_icon.png", "3_month_vip_icon.png", "6_month_vip_icon.png",
                                           "12_month_vip_icon.png", "120_month_vip_icon.png"};
@@ -63,11 +67,23 @@ std::string largeVipBadge(const std::optional<std::string>& vipState) {
 const TSRAppointStatusViewController::DetailComments& TSRAppointStatusViewController::comments() const {
     static const DetailComments none;
     const auto* list = messageElement_->detailComments();
-    return list ? *list : none;
+    return list && !statusGone_ ? *list : none;
 }
 
 void TSRAppointStatusViewController::showMessage(const char* text, bool success) const {
     Prompts::bar(text, success ? platform::ui::MessageBarStyle::Success : platform::ui::MessageBarStyle::Error);
+}
+
+void TSRAppointStatusViewController::showStatusGone() {
+    showMessage("该朋友圈不存在");
+    statusGone_ = true;
+    // The record stays as the opener gave it; only what the screen shows of it goes.
+    timeLabel_->setText("");
+    doMsgLabel_->setEmojiText("该朋友圈不存在");
+    if (deleteBtn_) deleteBtn_->setHidden(true);
+    commentBtn_->setHidden(true);
+    layoutHeader();
+    appointStatusTableView_->reloadData();
 }
 
 void TSRAppointStatusViewController::viewDidLoad() {
@@ -128,7 +144,7 @@ void TSRAppointStatusViewController::creatContentUI() {
     timeLabel_ = std::make_shared<platform::ui::Label>();
     timeLabel_->setFont(platform::ui::Font::systemFont(12));
     timeLabel_->setTextColor(platform::ui::Color::lightGray());
-    timeLabel_->setText(s.pubTime());
+    timeLabel_->setText(publishedText(s));
 
     doMsgLabel_ = std::make_shared<NvEmojiLabel>();
     doMsgLabel_->setLineBreakMode(platform::ui::LineBreakMode::CharWrap);
@@ -190,7 +206,7 @@ void TSRAppointStatusViewController::layoutHeader() {
     doMsgLabel_->setFrame(Rect(70, nameF.maxY() + 30, textSize.width > 0 ? w - 80 : 0, std::ceil(textSize.height)));
     double bottom = doMsgLabel_->frame().maxY();
 
-    if (!s.messageContentPics.empty()) {
+    if (!s.messageContentPics.empty() && !statusGone_) {
         const Size grid = s.messageContentPics.size() == 1
                               ? Size{150, 150}
                               : TSRPhotosView::photosViewSizeWithPhotosCount(s.messageContentPics.size());
@@ -202,9 +218,9 @@ void TSRAppointStatusViewController::layoutHeader() {
         photosView_->setHidden(true);
     }
 
-    const std::string likers = likersLine(s);
+    const std::string likers = statusGone_ ? std::string() : likersLine(s);
     goodNickNameLabel_->setText(likers);
-    if (s.likeUserList.empty()) {
+    if (s.likeUserList.empty() || statusGone_) {
         goodImageView_->setFrame(Rect(10, 10, 0, 0));
         goodNickNameLabel_->setFrame(Rect(10 + w / 20 + 6, 10, 0, 0));
         goodListView_->setFrame(Rect(0, bottom + 10, w, 0));
@@ -243,6 +259,10 @@ bool TSRAppointStatusViewController::respondsTo(TSRMeetHttpRequestDelegate::Meth
 
 void TSRAppointStatusViewController::loadCircleOfFriendsMessageDetailWithResultBody(const nlohmann::json& body) {
     using platform::json::text;
+    if (replyCode(body) == "1") {
+        showStatusGone();
+        return;
+    }
     if (!replySucceeded(body)) {
         platform::logLine("ui", "status detail refused: " + replyCode(body).value_or("(none)"));
         return;
@@ -266,7 +286,7 @@ void TSRAppointStatusViewController::loadCircleOfFriendsMessageDetailWithResultB
     // user, whose statuses those are, when the reply does not say.
     if (!s.userId) s.userId = text(body, "uid").value_or(TSRSystemInfoTool::getUserId());
     if (aboutMe()) {
-        timeLabel_->setText(s.pubTime());
+        timeLabel_->setText(publishedText(s));
         doMsgLabel_->setEmojiText(s.messageContent.value_or(""));
     }
     layoutHeader();

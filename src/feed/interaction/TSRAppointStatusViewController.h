@@ -104,6 +104,9 @@ private:
     // Lays the header out from the record: every frame below the name line.
     void layoutHeader();
     void showMessage(const char* text, bool success = false) const;
+    // The server no longer has the status: says so, and the header shows the words where the
+    // status stood, with nothing of it left to comment on, reply to or delete.
+    void showStatusGone();
     // The fields of a comment or reply: the author answered and the comment it answers.
     void sendComment(const std::string& text, const std::string& messageId, const std::string& toUserId,
                      const std::string& upId, const char* grade);
@@ -116,6 +119,7 @@ private:
     std::shared_ptr<TSRCommentElement> commentMessageElementForReplying_;
     std::string commentMode_;
     double cellHeight_ = 0;
+    bool statusGone_ = false;
     // The text of a comment or reply the server did not take, offered again by the next bar of
     // its kind: by the comment answered ("0": the status).
     std::map<std::string, std::string> unsentTexts_;

@@ -83,6 +83,12 @@ void TSRAppointStatusViewController::commentCircleOfFriendsMessageWithResultBody
                                                                                 const std::string& upId) {
     const std::string text = sending_[upId];
     sending_.erase(upId);
+    if (replyCode(body) == "1") {
+        // The status is gone: no text of it can ever be taken, so none is offered again.
+        unsentTexts_.clear();
+        showStatusGone();
+        return;
+    }
     if (!replySucceeded(body)) {
         // Not taken: said, and the text waits in the next bar of its kind.
         unsentTexts_[upId] = text;
