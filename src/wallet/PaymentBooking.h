@@ -48,8 +48,8 @@ struct Booking {
 // away and whether or not the client is closed meanwhile. A booking is kept whole in
 // Library/wallet/bookings.json before its first attempt; an attempt that gets no reply body (the
 // transfer failed, or the envelope carried none) is sent again, with the very same fields, 5, 30
-// and 60 seconds after it failed and then every 60 seconds while the client runs, and from the
-// start at each later start (resumeOwed()), until the server answers. The first reply body
+// and 60 seconds after it failed and then every 60 seconds while the client runs, and again at
+// each later start (resumeOwed()), until the server answers. The first reply body
 // takes the booking out of the file, whatever its "resultCode", and goes to the booking's reply
 // (the one it was started with in this run, else the reply of its kind: bookingReplyOf()).
 //
@@ -64,7 +64,8 @@ struct Booking {
 //
 // The same engine keeps asking, in memory only, for what a booked purchase changed (the member's
 // fruit after fruit was booked): askUntilAnswered(). One instance for the process, kept through
-// platform::ProcessState; stop() ends its timer while the run loop still exists. Main thread.
+// platform::ProcessState and never destroyed; stop(), and its reset, end its timer while the run
+// loop still exists. Main thread.
 class PaymentBooking final {
 public:
     static PaymentBooking& shared();
