@@ -4,21 +4,16 @@
 
 #include "app/AppDelegate.h"
 
-#include "core/Prompts.h"
-#include "core/ReplyCode.h"
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
-#include "core/TSRUserProfileHttpRequest.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 #include "wallet/FruitPurchase.h"
 #include "wallet/PaymentBooking.h"
 #include "wallet/PaymentPurchase.h"
 #include "wallet/PendingPayment.h"
 
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Text.h"
 #include "platform/services/PaymentClient.h"
 #include "platform/services/PushClient.h"
 
@@ -93,60 +88,35 @@ void AppDelegate::paymentResult(const nlohmann::json& result) {
     auto self = sharedAs<AppDelegate>();
     const std::string buyType = v(p.buyType);
     using wallet::PaymentBooking;
+    auto& bookings = PaymentBooking::shared();
     if (buyType == "1") {
-        PaymentBooking::start(
-            PaymentBooking::vip(userId, v(p.targetUserId), v(p.vipType), v(p.paymentMode), v(p.buyer),
-                                v(p.moneyAmount), v(p.status)),
-            [self](const nlohmann::json& body) { self->buyVIPServiceWithResultBody(body); },
-            [self] { self->buyVIPServiceFailed(); });
+        bookings.book(PaymentBooking::vip(userId, v(p.targetUserId), v(p.vipType), v(p.paymentMode), v(p.buyer),
+                                          v(p.moneyAmount), v(p.status)),
+                      [self](const nlohmann::json& body) { self->buyVIPServiceWithResultBody(body); });
     } else if (buyType == "2") {
-        PaymentBooking::start(
-            PaymentBooking::superManure(userId, v(p.manureNumber), v(p.paymentMode), v(p.buyer), v(p.moneyAmount),
-                                        v(p.status)),
-            [self](const nlohmann::json& body) { self->buySupperManureWithResultBody(body); },
-            [self] { self->buySupperManureFailed(); });
+        bookings.book(PaymentBooking::superManure(userId, v(p.manureNumber), v(p.paymentMode), v(p.buyer),
+                                                  v(p.moneyAmount), v(p.status)),
+                      [self](const nlohmann::json& body) { self->buySupperManureWithResultBody(body); });
     } else if (buyType == "0" && v(p.rechargeType) == "2" && !v(p.orderId).empty()) {
         // Fruit whose order the server is not notified of is booked by the client.
-        PaymentBooking::start(
-            PaymentBooking::fruit(userId, v(p.tessaroNumber), v(p.orderId), v(p.moneyAmount), v(p.status)),
-            wallet::tellClientBookingReply, wallet::tellRechargeFailed);
+        bookings.book(PaymentBooking::fruit(userId, v(p.tessaroNumber), v(p.orderId), v(p.moneyAmount), v(p.status)),
+                      wallet::tellClientBookingReply);
     }
     // Any other fruit purchase is booked by the server itself.
 }
 
 void AppDelegate::buyVIPServiceWithResultBody(const nlohmann::json& body) {
-    const int value = replyCodeValue(body);
-    if (value == 0) {
-        const std::string userId = TSRSystemInfoTool::getUserId();
-        std::make_shared<TSRUserProfileHttpRequest>()->loadUserProfileWithUserId(userId, userId, "1");
-        Prompts::alert("支付成功");
-    } else if (value == 1) {
-        Prompts::alert("特萨数不足 请充值");
-    }
+    wallet::PaymentBooking::bookingReplyOf(wallet::Booking::Kind::Vip)(body);
 }
 
-// Every attempt of the booking failed.
-void AppDelegate::buyVIPServiceFailed() {
-    platform::logLine("app", "购买VIP服务失败");
-    wallet::PaymentBooking::tellNotBooked();
-}
+// The booking is kept and sent again until the server answers it (wallet::PaymentBooking).
+void AppDelegate::buyVIPServiceFailed() { platform::logLine("app", "购买VIP服务失败"); }
 
 void AppDelegate::buySupperManureWithResultBody(const nlohmann::json& body) {
-    const auto code = replyCode(body);
-    if (code == "0") {
-        platform::logLine("app", "购买超级肥料回调成功");
-        Prompts::alert("支付成功");
-    } else if (code == "1") {
-        Prompts::alert("特萨数不足 请充值");
-    } else {
-        platform::logLine("app", "服务器处理异常");
-    }
+    wallet::PaymentBooking::bookingReplyOf(wallet::Booking::Kind::SuperManure)(body);
 }
 
-void AppDelegate::buySupperManureFailed() {
-    platform::logLine("app", "购买超级肥料回调失败");
-    wallet::PaymentBooking::tellNotBooked();
-}
+void AppDelegate::buySupperManureFailed() { platform::logLine("app", "购买超级肥料回调失败"); }
 
 void AppDelegate::initPushvaneConfigWithDic(const nlohmann::json& launchOptions) {
     auto& push = platform::services::PushClient::shared();

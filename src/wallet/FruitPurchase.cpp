@@ -84,11 +84,11 @@ void tellRechargeReply(const nlohmann::json& body) {
 
 void tellClientBookingReply(const nlohmann::json& body) {
     tellRechargeReply(body);
-    // The basket's reply tells the count itself; an ask that gets no answer is sent again, and
-    // one that never gets one leaves the copies as they were, with nothing more said.
+    // The basket's reply tells the count itself; an ask that gets no answer is sent again while
+    // the client runs, and until then the copies stay as they were, with nothing more said.
     if (replySucceeded(body)) {
-        PaymentBooking::start(PaymentBooking::usableFruit(TSRSystemInfoTool::getUserId()),
-                              [](const nlohmann::json&) {}, [] {});
+        PaymentBooking::shared().askUntilAnswered(PaymentBooking::usableFruit(TSRSystemInfoTool::getUserId()),
+                                                  [](const nlohmann::json&) {});
     }
 }
 

@@ -1,11 +1,22 @@
 #include "wallet/PaymentBooking.h"
 
 #include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRMeHttpRequest.h"
+#include "core/TSRSystemInfoTool.h"
+#include "core/TSRUserProfileHttpRequest.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
+#include "wallet/FruitPurchase.h"
 
-#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/PaymentClient.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace wallet {
 
@@ -70,68 +81,434 @@ PaymentBooking::Attempt attemptThrough(Post post) {
     };
 }
 
+struct KindName {
+    Booking::Kind kind;
+    const char* mod;
+};
+constexpr KindName kKinds[] = {
+    {Booking::Kind::Vip, "buyvip"}, {Booking::Kind::Fruit, "recharge"}, {Booking::Kind::SuperManure, "buymanure"}};
+
+// The fields a booking is kept with, by the names the server reads them by.
+struct KeptField {
+    const char* name;
+    std::string Booking::*field;
+};
+constexpr KeptField kKeptFields[] = {
+    {"userId", &Booking::userId},
+    {"buyer", &Booking::tradeNo},
+    {"moneyAmount", &Booking::moneyAmount},
+    {"status", &Booking::status},
+    {"targetUserId", &Booking::targetUserId},
+    {"vipType", &Booking::vipType},
+    {"paymentMode", &Booking::paymentMode},
+    {"tessaroNumber", &Booking::tessaroNumber},
+    {"manureNumber", &Booking::manureNumber},
+};
+
+// The application's answer to a booked VIP level: "0" the own profile is asked for again, which
+// refreshes the stored VIP state, and the payment counts; "1" the fruit is short.
+void tellVipBooking(const nlohmann::json& body) {
+    const int value = replyCodeValue(body);
+    if (value == 0) {
+        const std::string userId = TSRSystemInfoTool::getUserId();
+        std::make_shared<TSRUserProfileHttpRequest>()->loadUserProfileWithUserId(userId, userId, "1");
+        Prompts::alert("支付成功");
+    } else if (value == 1) {
+        Prompts::alert("特萨数不足 请充值");
+    }
+}
+
+// The application's answer to booked super fertiliser (the request has stored the packs held).
+void tellSuperManureBooking(const nlohmann::json& body) {
+    const auto code = replyCode(body);
+    if (code == "0") {
+        platform::logLine("app", "购买超级肥料回调成功");
+        Prompts::alert("支付成功");
+    } else if (code == "1") {
+        Prompts::alert("特萨数不足 请充值");
+    } else {
+        platform::logLine("app", "服务器处理异常");
+    }
+}
+
+platform::Duration delayAfter(int failures) {
+    const auto last = PaymentBooking::kRetryDelays.size() - 1;
+    const auto at = std::min(static_cast<std::size_t>(std::max(failures, 1) - 1), last);
+    return platform::seconds(PaymentBooking::kRetryDelays[at]);
+}
+
+platform::TimePoint now() { return platform::RunLoop::main().clock().now(); }
+
 }  // namespace
 
-PaymentBooking::PaymentBooking(Attempt attempt, Reply onReply, Failure onGaveUp)
-    : attempt_(std::move(attempt)), onReply_(std::move(onReply)), onGaveUp_(std::move(onGaveUp)) {}
+// Booking -----------------------------------------------------------------------------------------
 
-void PaymentBooking::start(Attempt attempt, Reply onReply, Failure onGaveUp) {
-    std::shared_ptr<PaymentBooking> booking(
-        new PaymentBooking(std::move(attempt), std::move(onReply), std::move(onGaveUp)));
-    booking->send(0);
+const char* Booking::mod() const {
+    for (const auto& k : kKinds) {
+        if (k.kind == kind) return k.mod;
+    }
+    return "";
 }
 
-void PaymentBooking::send(int attempt) {
-    auto self = shared_from_this();
-    attempt_(
-        [self](const nlohmann::json& body) {
-            if (self->onReply_) self->onReply_(body);
-        },
-        [self, attempt] {
-            if (attempt + 1 < kAttempts) {
-                platform::logLine("wallet", "a booking got no answer; it is sent again later");
-                platform::performAfterDelay(kRetryDelays[static_cast<std::size_t>(attempt)],
-                                            [self, attempt] { self->send(attempt + 1); });
-                return;
-            }
-            platform::logLine("wallet", "a paid purchase could not be booked");
-            if (self->onGaveUp_) self->onGaveUp_();
-            else tellNotBooked();
+nlohmann::json Booking::toJson() const {
+    nlohmann::json kept = {{"mod", mod()}};
+    for (const auto& f : kKeptFields) kept[f.name] = this->*f.field;
+    return kept;
+}
+
+std::optional<Booking> Booking::fromJson(const nlohmann::json& kept) {
+    if (!kept.is_object()) return std::nullopt;
+    const auto mod = platform::json::text(kept, "mod");
+    const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                   [&](const KindName& k) { return mod && *mod == k.mod; });
+    if (kind == std::end(kKinds)) return std::nullopt;
+    Booking b;
+    b.kind = kind->kind;
+    for (const auto& f : kKeptFields) {
+        const auto* value = platform::json::find(kept, f.name);
+        if (!value || !value->is_string()) return std::nullopt;
+        b.*f.field = value->get<std::string>();
+    }
+    if (b.tradeNo.empty()) return std::nullopt;
+    return b;
+}
+
+// The bookings ---------------------------------------------------------------------------------
+
+PaymentBooking& PaymentBooking::shared() {
+    // Kept for the whole process, never destroyed: nothing of it runs after the run loop is gone.
+    static PaymentBooking& kept = platform::ProcessState::keep("wallet.paymentBooking", new PaymentBooking,
+                                                               [](PaymentBooking& b) { b.forget(); });
+    return kept;
+}
+
+Booking PaymentBooking::vip(const std::string& userId, const std::string& targetUserId, const std::string& vipType,
+                            const std::string& paymentMode, const std::string& buyer, const std::string& moneyAmount,
+                            const std::string& status) {
+    Booking b;
+    b.kind = Booking::Kind::Vip;
+    b.userId = userId;
+    b.targetUserId = targetUserId;
+    b.vipType = vipType;
+    b.paymentMode = paymentMode;
+    b.tradeNo = buyer;
+    b.moneyAmount = moneyAmount;
+    b.status = status;
+    return b;
+}
+
+Booking PaymentBooking::fruit(const std::string& userId, const std::string& tessaroNumber, const std::string& orderId,
+                              const std::string& moneyAmount, const std::string& status) {
+    Booking b;
+    b.kind = Booking::Kind::Fruit;
+    b.userId = userId;
+    b.tessaroNumber = tessaroNumber;
+    b.tradeNo = orderId;
+    b.moneyAmount = moneyAmount;
+    b.status = status;
+    return b;
+}
+
+Booking PaymentBooking::superManure(const std::string& userId, const std::string& manureNumber,
+                                    const std::string& paymentMode, const std::string& buyer,
+                                    const std::string& moneyAmount, const std::string& status) {
+    Booking b;
+    b.kind = Booking::Kind::SuperManure;
+    b.userId = userId;
+    b.manureNumber = manureNumber;
+    b.paymentMode = paymentMode;
+    b.tradeNo = buyer;
+    b.moneyAmount = moneyAmount;
+    b.status = status;
+    return b;
+}
+
+PaymentBooking::Attempt PaymentBooking::attemptOf(const Booking& b) {
+    switch (b.kind) {
+    case Booking::Kind::Vip:
+        return attemptThrough<TSRMeHttpRequest>([b](TSRMeHttpRequest& r) {
+            r.buyVIPServiceWithUserId(b.userId, b.targetUserId, b.vipType, b.paymentMode, b.tradeNo, b.moneyAmount,
+                                      b.status);
         });
-}
-
-void PaymentBooking::tellNotBooked() {
-    Prompts::alert("购买结果提交失败，请联系客服");
-}
-
-PaymentBooking::Attempt PaymentBooking::vip(const std::string& userId, const std::string& targetUserId,
-                                            const std::string& vipType, const std::string& paymentMode,
-                                            const std::string& buyer, const std::string& moneyAmount,
-                                            const std::string& status) {
-    return attemptThrough<TSRMeHttpRequest>([=](TSRMeHttpRequest& r) {
-        r.buyVIPServiceWithUserId(userId, targetUserId, vipType, paymentMode, buyer, moneyAmount, status);
-    });
-}
-
-PaymentBooking::Attempt PaymentBooking::fruit(const std::string& userId, const std::string& tessaroNumber,
-                                              const std::string& orderId, const std::string& moneyAmount,
-                                              const std::string& status) {
-    return attemptThrough<TSRMeHttpRequest>([=](TSRMeHttpRequest& r) {
-        r.rechargeWithUserId(userId, "2", "", tessaroNumber, orderId, moneyAmount, status);
-    });
-}
-
-PaymentBooking::Attempt PaymentBooking::superManure(const std::string& userId, const std::string& manureNumber,
-                                                    const std::string& paymentMode, const std::string& buyer,
-                                                    const std::string& moneyAmount, const std::string& status) {
-    return attemptThrough<TSRSquareHttpRequest>([=](TSRSquareHttpRequest& r) {
-        r.buySupperManureWithUserId(userId, manureNumber, paymentMode, buyer, moneyAmount, status);
-    });
+    case Booking::Kind::Fruit:
+        return attemptThrough<TSRMeHttpRequest>([b](TSRMeHttpRequest& r) {
+            r.rechargeWithUserId(b.userId, "2", "", b.tessaroNumber, b.tradeNo, b.moneyAmount, b.status);
+        });
+    case Booking::Kind::SuperManure:
+        return attemptThrough<TSRSquareHttpRequest>([b](TSRSquareHttpRequest& r) {
+            r.buySupperManureWithUserId(b.userId, b.manureNumber, b.paymentMode, b.tradeNo, b.moneyAmount, b.status);
+        });
+    }
+    return {};
 }
 
 PaymentBooking::Attempt PaymentBooking::usableFruit(const std::string& userId) {
     return attemptThrough<TSRSquareHttpRequest>(
         [=](TSRSquareHttpRequest& r) { r.loadFruitBasketInfoWithUserId(userId); });
+}
+
+PaymentBooking::Reply PaymentBooking::bookingReplyOf(Booking::Kind kind) {
+    switch (kind) {
+    case Booking::Kind::Vip: return tellVipBooking;
+    case Booking::Kind::Fruit: return tellClientBookingReply;
+    case Booking::Kind::SuperManure: return tellSuperManureBooking;
+    }
+    return {};
+}
+
+std::filesystem::path PaymentBooking::file() const { return platform::paths::library() / "wallet" / "bookings.json"; }
+
+std::vector<Booking> PaymentBooking::owed() const {
+    std::vector<Booking> out;
+    for (const auto& e : entries_) {
+        if (e.booking) out.push_back(*e.booking);
+    }
+    return out;
+}
+
+void PaymentBooking::book(const Booking& booking, Reply onReply) {
+    readOwed();
+    if (Entry* known = findOrder(booking)) {
+        if (onReply) known->reply = std::move(onReply);
+        known->due = {};
+        sendDue();
+        return;
+    }
+    Entry e;
+    e.booking = booking;
+    e.attempt = attemptOf(booking);
+    e.reply = std::move(onReply);
+    if (auto told = toldByPaymentApp_.find(booking.tradeNo); told != toldByPaymentApp_.end()) {
+        e.heard = told->second ? Heard::Kept : Heard::NotKept;
+    }
+    add(std::move(e));
+    // Kept before it is sent, so that a client closed or killed at any moment loses nothing.
+    if (auto written = writeOwed(); !written) {
+        platform::logLine("wallet", "a paid purchase could not be kept before it is booked: " + written.error().message);
+    }
+    sendDue();
+}
+
+void PaymentBooking::askUntilAnswered(Attempt attempt, Reply onReply) {
+    Entry e;
+    e.attempt = std::move(attempt);
+    e.reply = std::move(onReply);
+    send(add(std::move(e)));
+    schedule();
+}
+
+void PaymentBooking::resumeOwed() {
+    stopped_ = false;
+    catchUp();
+    sendDue();
+}
+
+void PaymentBooking::paymentAppToldOwed(const std::string& tradeNo, bool keptThere) {
+    toldByPaymentApp_[tradeNo] = keptThere;
+    for (auto& e : entries_) {
+        if (e.booking && e.booking->tradeNo == tradeNo && e.heard == Heard::Nothing) {
+            e.heard = keptThere ? Heard::Kept : Heard::NotKept;
+        }
+    }
+}
+
+void PaymentBooking::stop() {
+    stopped_ = true;
+    if (timer_) timer_->invalidate();
+    timer_.reset();
+}
+
+void PaymentBooking::forget() {
+    stop();
+    stopped_ = false;
+    entries_.clear();
+    toldByPaymentApp_.clear();
+    file_.reset();
+    unsaved_ = false;
+}
+
+PaymentBooking::Entry* PaymentBooking::find(std::uint64_t id) {
+    const auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
+    return it == entries_.end() ? nullptr : &*it;
+}
+
+PaymentBooking::Entry* PaymentBooking::findOrder(const Booking& booking) {
+    const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return e.booking && e.booking->kind == booking.kind && e.booking->tradeNo == booking.tradeNo;
+    });
+    return it == entries_.end() ? nullptr : &*it;
+}
+
+std::uint64_t PaymentBooking::add(Entry entry) {
+    entry.id = nextId_++;
+    entries_.push_back(std::move(entry));
+    return entries_.back().id;
+}
+
+void PaymentBooking::send(std::uint64_t id) {
+    Entry* e = find(id);
+    if (!e || e->inFlight || stopped_) return;
+    e->inFlight = true;
+    // The entry may be gone by the time the attempt returns (an answer given at once).
+    const Attempt attempt = e->attempt;
+    // An answer for an entry gone meanwhile (a new start) finds nothing and does nothing.
+    attempt([id](const nlohmann::json& body) { PaymentBooking::shared().answered(id, body); },
+            [id] { PaymentBooking::shared().failed(id); });
+}
+
+void PaymentBooking::sendDue() {
+    const auto at = now();
+    std::vector<std::uint64_t> due;
+    for (const auto& e : entries_) {
+        if (!e.inFlight && e.due <= at) due.push_back(e.id);
+    }
+    for (auto id : due) send(id);
+    schedule();
+}
+
+void PaymentBooking::answered(std::uint64_t id, const nlohmann::json& body) {
+    Entry* e = find(id);
+    if (!e) return;
+    Entry done = std::move(*e);
+    entries_.erase(entries_.begin() + (e - entries_.data()));
+    if (done.booking) {
+        platform::logLine("wallet", std::string("a paid purchase (") + done.booking->mod() + ") was answered");
+        // When this cannot be written, the answered booking stays in the file until a later write:
+        // sent again at a start before that, it is booked once all the same.
+        if (auto written = writeOwed(); !written) {
+            platform::logLine("wallet", "the owed bookings could not be written: " + written.error().message);
+        }
+    }
+    schedule();
+    Reply reply = done.reply ? done.reply : done.booking ? bookingReplyOf(done.booking->kind) : Reply{};
+    if (reply) reply(body);
+}
+
+void PaymentBooking::failed(std::uint64_t id) {
+    Entry* e = find(id);
+    if (!e) return;
+    e->inFlight = false;
+    ++e->failures;
+    e->due = now() + delayAfter(e->failures);
+    if (e->booking) {
+        platform::logLine("wallet", "a booking got no answer; it is sent again later");
+        tellOwed(*e);
+    }
+    schedule();
+}
+
+void PaymentBooking::tellOwed(Entry& e) {
+    using platform::services::PaymentClient;
+    if (e.heard == Heard::NotKept || (e.heard == Heard::Kept && e.kept)) return;
+    // The payment app's words: the person hears one message of an owed order, whoever owes it.
+    Prompts::alert(e.kept ? std::string(PaymentClient::kOwedWords)
+                          : std::string(PaymentClient::kOwedNotKeptWords) + e.booking->tradeNo);
+    e.heard = e.kept ? Heard::Kept : Heard::NotKept;
+    // Kept as heard, so that a later start does not tell it again.
+    if (e.kept) {
+        if (auto written = writeOwed(); !written) {
+            platform::logLine("wallet", "the owed bookings could not be written: " + written.error().message);
+        }
+    }
+}
+
+void PaymentBooking::readOwed() {
+    // Read once a run; a file that could not be read is tried again, as it may read by now.
+    if (file_ && !file_->unread()) return;
+    const bool again = file_.has_value();
+    if (!file_) file_.emplace(file(), "wallet", platform::KeptFile::Audience::Person);
+    std::vector<std::pair<Booking, bool>> held;
+    const auto found = file_->read(
+        [&held](const nlohmann::json& document, std::vector<std::string>& damage) {
+            const auto* list = platform::json::find(document, "bookings");
+            if (!list || !list->is_array()) {
+                damage.push_back(list ? "bookings is not a list" : "bookings is missing");
+                return;
+            }
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                const auto& entry = (*list)[i];
+                if (auto b = Booking::fromJson(entry)) {
+                    const auto* told = platform::json::find(entry, "told");
+                    held.emplace_back(std::move(*b), told && told->is_boolean() && told->get<bool>());
+                } else {
+                    damage.push_back("bookings." + std::to_string(i) + " is not a booking");
+                }
+            }
+        },
+        "the bookings it could be read for are sent again");
+    if (found == platform::KeptFile::Found::Unread) {
+        // What this run owes waits for the file; each attempt reads it again.
+        unsaved_ = unsaved_ || std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.booking; });
+        return;
+    }
+    // The file's bookings are the older ones: they come first, this run's after them, and a
+    // booking this run holds already is not taken twice.
+    std::vector<Entry> fromFile;
+    for (auto& [booking, told] : held) {
+        if (findOrder(booking)) continue;
+        Entry e;
+        e.id = nextId_++;
+        e.attempt = attemptOf(booking);
+        e.booking = std::move(booking);
+        e.kept = true;
+        e.heard = told ? Heard::Kept : Heard::Nothing;
+        fromFile.push_back(std::move(e));
+    }
+    const bool behind = std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.booking; });
+    entries_.insert(entries_.begin(), std::make_move_iterator(fromFile.begin()), std::make_move_iterator(fromFile.end()));
+    // A damaged file is set aside: the bookings read from it go into a new one.
+    if (behind || (found == platform::KeptFile::Found::Damaged && !fromFile.empty())) unsaved_ = true;
+    if (again) {
+        platform::logLine("wallet", file_->path().string() + " can be read again: " + std::to_string(owed().size()) +
+                                        " owed booking(s), this run's included, are kept and sent");
+    }
+}
+
+platform::Result<void> PaymentBooking::writeOwed() {
+    readOwed();
+    unsaved_ = true;
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& e : entries_) {
+        if (!e.booking) continue;
+        auto kept = e.booking->toJson();
+        kept["told"] = e.heard != Heard::Nothing;
+        list.push_back(std::move(kept));
+    }
+    TSR_TRY(platform::files::createDirectories(file_->path().parent_path()));
+    // The person's purchases: this user's alone.
+    TSR_TRY(file_->write(nlohmann::json{{"bookings", list}}.dump(), platform::files::Access::OwnerOnly));
+    unsaved_ = false;
+    for (auto& e : entries_) e.kept = e.booking.has_value();
+    return {};
+}
+
+void PaymentBooking::catchUp() {
+    readOwed();
+    if (!unsaved_ || file_->unread()) return;
+    if (auto written = writeOwed(); !written) {
+        platform::logLine("wallet", "the owed bookings could not be written: " + written.error().message);
+    }
+}
+
+void PaymentBooking::schedule() {
+    if (timer_) timer_->invalidate();
+    timer_.reset();
+    if (stopped_) return;
+    std::optional<platform::TimePoint> next;
+    for (const auto& e : entries_) {
+        if (!e.inFlight && (!next || e.due < *next)) next = e.due;
+    }
+    // A file behind this run is written again even when nothing more is owed.
+    if (!next && (unsaved_ || (file_ && file_->unread()))) next = now() + delayAfter(int(kRetryDelays.size()));
+    if (!next) return;
+    const auto wait = std::max(*next - now(), platform::Duration::zero());
+    timer_ = platform::Timer::scheduled(wait, false, [](platform::Timer&) { PaymentBooking::shared().tick(); });
+}
+
+void PaymentBooking::tick() {
+    timer_.reset();
+    catchUp();
+    sendDue();
 }
 
 }  // namespace wallet

@@ -1,61 +1,172 @@
 #pragma once
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/KeptFile.h"
+#include "platform/foundation/Result.h"
+#include "platform/foundation/Timer.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace wallet {
 
-// Books one order the payment app reported paid on the application server, and keeps at it
-// until the server has answered: an attempt that gets no reply body (the transfer failed, or
-// the envelope carried none) is sent again, with the very same fields, 5, 30 and 120 seconds
-// after the failure, four attempts in all. The server treats the order's trade number ("buyer")
-// as the booking's identity, so an attempt that reached it although its reply was lost books
-// nothing twice. The first reply body ends the booking and goes to `onReply`, whatever its
-// "resultCode"; when the last attempt fails too, `onGaveUp` runs, or, when none is given, the
-// member is told that the purchase could not be booked. The booking keeps itself alive until
-// then, whoever started it. Main thread.
-class PaymentBooking final : public std::enable_shared_from_this<PaymentBooking> {
+// One paid purchase the client books on the application server itself, with every field the
+// booking carries: "buyvip" (VIP bought in the payment app), "recharge" of type "2" (fruit
+// bought from the mall's goods page) or "buymanure" (super fertiliser). The server knows the
+// order by its trade number ("buyer"): an order booked twice is booked once.
+struct Booking {
+    enum class Kind { Vip, Fruit, SuperManure };
+
+    Kind kind = Kind::Fruit;
+    std::string userId;
+    std::string tradeNo;
+    std::string moneyAmount;
+    std::string status;
+    std::string targetUserId;    // VIP
+    std::string vipType;         // VIP
+    std::string paymentMode;     // VIP, super fertiliser
+    std::string tessaroNumber;   // fruit
+    std::string manureNumber;    // super fertiliser
+
+    // The operation that books it ("buyvip", "recharge", "buymanure").
+    const char* mod() const;
+    // As it is kept: the operation and the fields by the names the server reads them by.
+    nlohmann::json toJson() const;
+    // nullopt for an entry that is not a whole booking.
+    static std::optional<Booking> fromJson(const nlohmann::json& kept);
+};
+
+// Books every paid purchase the client books itself, exactly once, however long the server is
+// away and whether or not the client is closed meanwhile. A booking is kept whole in
+// Library/wallet/bookings.json before its first attempt; an attempt that gets no reply body (the
+// transfer failed, or the envelope carried none) is sent again, with the very same fields, 5, 30
+// and 60 seconds after it failed and then every 60 seconds while the client runs, and again at
+// each later start (resumeOwed()), until the server answers. The first reply body
+// takes the booking out of the file, whatever its "resultCode", and goes to the booking's reply
+// (the one it was started with in this run, else the reply of its kind: bookingReplyOf()).
+//
+// The person hears once, when an attempt first goes unanswered, that the payment went through
+// and the purchase counts once the server has it (the payment app's own words), unless the
+// payment app has told them so of this order already; a booking that cannot be kept (the data
+// folder cannot be written) is sent all the same while the run lasts, and they hear that it goes
+// no further than this run, with its trade number. The file follows the rules of the person's
+// files (platform::KeptFile): one that cannot be read is never written over and is read again at
+// each attempt until it can be, when what it holds and what this run owes are kept together; a
+// damaged one is set aside and what could be read of it is booked.
+//
+// The same engine keeps asking, in memory only, for what a booked purchase changed (the member's
+// fruit after fruit was booked): askUntilAnswered(). One instance for the process, kept through
+// platform::ProcessState and never destroyed; stop(), and its reset, end its timer while the run
+// loop still exists. Main thread.
+class PaymentBooking final {
 public:
-    static constexpr int kAttempts = 4;
-    static constexpr std::array<double, kAttempts - 1> kRetryDelays = {5, 30, 120};
+    static PaymentBooking& shared();
+    // Forgets what this run held, as the client started again does (tests); the file stays.
+    static void resetShared() { shared().forget(); }
+
+    // The waits after an attempt that got no answer: the first, the second, and from then on the
+    // last.
+    static constexpr std::array<double, 3> kRetryDelays = {5, 30, 60};
 
     using Reply = std::function<void(const nlohmann::json& body)>;
     using Failure = std::function<void()>;
-    // One attempt: posts the booking; exactly one of `reply` and `failed` runs when it is
+    // One attempt: posts the request; exactly one of `reply` and `failed` runs when it is
     // answered.
     using Attempt = std::function<void(Reply reply, Failure failed)>;
 
-    static void start(Attempt attempt, Reply onReply, Failure onGaveUp = {});
-
-    // The attempts of the three bookings ("buyvip", "recharge" of type "2", "buymanure").
-    static Attempt vip(const std::string& userId, const std::string& targetUserId, const std::string& vipType,
+    // The three bookings.
+    static Booking vip(const std::string& userId, const std::string& targetUserId, const std::string& vipType,
                        const std::string& paymentMode, const std::string& buyer, const std::string& moneyAmount,
                        const std::string& status);
-    static Attempt fruit(const std::string& userId, const std::string& tessaroNumber, const std::string& orderId,
+    static Booking fruit(const std::string& userId, const std::string& tessaroNumber, const std::string& orderId,
                          const std::string& moneyAmount, const std::string& status);
-    static Attempt superManure(const std::string& userId, const std::string& manureNumber,
+    static Booking superManure(const std::string& userId, const std::string& manureNumber,
                                const std::string& paymentMode, const std::string& buyer,
                                const std::string& moneyAmount, const std::string& status);
+    // The attempt that sends a booking.
+    static Attempt attemptOf(const Booking& booking);
     // The ask that follows a booked fruit purchase: the member's fruit basket ("fruitplate"),
     // whose reply tells the usable fruit it carries to the screens that keep a copy
-    // (UsableFruit), kept at as a booking is, so that a copy counts the fruit bought even when
-    // the first ask gets no answer.
+    // (UsableFruit).
     static Attempt usableFruit(const std::string& userId);
+    // What a booking's answer shows when nobody of this run waits for it (a booking resumed at a
+    // start): the reply the application shows for that kind of purchase.
+    static Reply bookingReplyOf(Booking::Kind kind);
 
-    // The alert a member sees when a paid purchase could not be booked.
-    static void tellNotBooked();
+    // Keeps the booking and sends it; `onReply` (else the reply of its kind) hears its answer.
+    // An order already owed is not kept twice: it is sent now, and `onReply` hears it.
+    void book(const Booking& booking, Reply onReply = {});
+    // Sends the attempt until it is answered, while the client runs; nothing is kept.
+    void askUntilAnswered(Attempt attempt, Reply onReply);
+    // Reads the owed bookings and sends them (the application's start).
+    void resumeOwed();
+    // The payment app told the person that the order `tradeNo` is paid and its merchant has not
+    // heard of it yet (`kept`: it keeps the order past this run).
+    void paymentAppToldOwed(const std::string& tradeNo, bool kept);
+    // Ends the timer: nothing is sent again in this run; what is owed stays in the file. Safe
+    // more than once.
+    void stop();
+
+    // The bookings owed now, oldest first.
+    std::vector<Booking> owed() const;
+    std::filesystem::path file() const;
+
+    PaymentBooking(const PaymentBooking&) = delete;
+    PaymentBooking& operator=(const PaymentBooking&) = delete;
 
 private:
-    PaymentBooking(Attempt attempt, Reply onReply, Failure onGaveUp);
-    void send(int attempt);
+    // What the person has heard of an owed order.
+    enum class Heard { Nothing, Kept, NotKept };
+    struct Entry {
+        std::uint64_t id = 0;
+        std::optional<Booking> booking;   // none for an ask
+        Attempt attempt;
+        Reply reply;
+        int failures = 0;
+        platform::TimePoint due{};
+        bool inFlight = false;
+        bool kept = false;   // in the file as last written
+        Heard heard = Heard::Nothing;
+    };
 
-    Attempt attempt_;
-    Reply onReply_;
-    Failure onGaveUp_;
+    PaymentBooking() = default;
+    // Drops everything this run held (a new start); the file stays.
+    void forget();
+    Entry* find(std::uint64_t id);
+    Entry* findOrder(const Booking& booking);
+    std::uint64_t add(Entry entry);
+    void send(std::uint64_t id);
+    // Sends every entry whose time has come, then sets the timer.
+    void sendDue();
+    void answered(std::uint64_t id, const nlohmann::json& body);
+    void failed(std::uint64_t id);
+    // Tells the person of an owed booking, once (see the class comment).
+    void tellOwed(Entry& entry);
+    // Reads the file once a run, and again while it could not be read.
+    void readOwed();
+    // Writes the owed bookings; a failure leaves the file to be written at the next attempt.
+    [[nodiscard]] platform::Result<void> writeOwed();
+    // Writes the file when it is behind this run, saying so when it cannot be.
+    void catchUp();
+    // Sets the timer for the next attempt due (or the next write the file needs).
+    void schedule();
+    void tick();
+
+    std::uint64_t nextId_ = 1;
+    std::vector<Entry> entries_;                       // oldest first
+    std::map<std::string, bool> toldByPaymentApp_;     // trade number: kept
+    std::optional<platform::KeptFile> file_;           // made by readOwed()
+    bool unsaved_ = false;                             // the file lacks what entries_ say
+    bool stopped_ = false;
+    std::shared_ptr<platform::Timer> timer_;
 };
 
 }  // namespace wallet

@@ -251,16 +251,14 @@ void TSROpenMemberViewController::loginAlipay(const std::string& amount, const s
         [weak, amount, type](const wallet::PaymentOrder& order, const nlohmann::json& result) {
             const std::string status = platform::json::text(result, "resultStatus").value_or("");
             if (wallet::isPaid(result)) {
-                // Booked from the order that was paid, even when the screen has gone meanwhile.
-                wallet::PaymentBooking::start(
+                // Booked from the order that was paid, even when the screen has gone meanwhile
+                // (its answer then shows as the application shows a booked level's).
+                wallet::PaymentBooking::shared().book(
                     wallet::PaymentBooking::vip(TSRSystemInfoTool::getUserId(), "", type, "2", order.tradeNO.value_or(""),
                                                 amount, status),
                     [weak](const nlohmann::json& body) {
                         if (auto me = weak.lock()) me->buyVIPServiceWithResultBody(body);
-                    },
-                    [weak] {
-                        if (auto me = weak.lock()) me->buyVIPServiceFailed();
-                        else wallet::PaymentBooking::tellNotBooked();
+                        else wallet::PaymentBooking::bookingReplyOf(wallet::Booking::Kind::Vip)(body);
                     });
                 return;
             }

@@ -32,17 +32,13 @@ void TSRVIPViewController::loginAlipay(const std::string& amount, const std::str
         [weak, q = *quantity](const wallet::PaymentOrder& order, const nlohmann::json& result) {
             if (!wallet::isPaid(result)) return;
             // Booked from the order that was paid, whatever happened to the instance meanwhile.
-            wallet::PaymentBooking::start(
+            wallet::PaymentBooking::shared().book(
                 wallet::PaymentBooking::fruit(TSRSystemInfoTool::getUserId(), q.countText, order.tradeNO.value_or(""),
                                               q.amountText,
                                               platform::json::text(result, "resultStatus").value_or("")),
                 [weak](const nlohmann::json& body) {
                     if (auto me = weak.lock()) me->rechargeWithResultBody(body);
                     else wallet::tellClientBookingReply(body);
-                },
-                [weak] {
-                    if (auto me = weak.lock()) me->rechargeFailed();
-                    else wallet::tellRechargeFailed();
                 });
         });
 }

@@ -8,10 +8,10 @@
 
 // The fruit purchase the mall's goods detail starts when the user's fruit does not cover an
 // exchange: one instance for the process, never shown, which buys the fruit in the payment app
-// and books the paid order itself ("recharge" of type "2", kept at until the server answers;
-// the order's notification address is the bare site, so nobody else books it). The booking's
-// reply is told as the recharge screen tells a card's, and once booked the member's usable fruit
-// is asked for anew (wallet::tellClientBookingReply). Main thread.
+// and books the paid order itself ("recharge" of type "2", kept until the server answers:
+// wallet::PaymentBooking; the order's notification address is the bare site, so nobody else
+// books it). The booking's reply is told as the recharge screen tells a card's, and once booked
+// the member's usable fruit is asked for anew (wallet::tellClientBookingReply). Main thread.
 class TSRVIPViewController final : public TSRBaseViewController2, public TSRMeHttpRequestDelegate {
 public:
     // The process's instance, made on first use; ProcessState::resetAll() drops it.
@@ -22,7 +22,8 @@ public:
     // price, makes no order and says so.
     void loginAlipay(const std::string& amount, const std::string& tessaroNum);
 
-    // The booking's reply, and its failure once every attempt has failed.
+    // The booking's reply. An attempt that gets none is not the end of the booking: it is kept
+    // and sent again, and the person hears once that the purchase counts once it is booked.
     void rechargeWithResultBody(const nlohmann::json& body) override;
     void rechargeFailed() override;
 };

@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/services/PaymentClient.h"
 #include "platform/testing/MainLoopTest.h"
 #include "platform/testing/ResourceLimit.h"
 #include "platform/ui/Image.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -391,24 +393,68 @@ TEST_F(AppDelegateTest, OnlyTheSafepayHostReachesThePaymentClient) {
     EXPECT_TRUE(platform::ui::Application::shared().handleIncomingURL("other://x"));
 }
 
-TEST_F(AppDelegateTest, AFailedBookingIsSentAgainAndTheMemberIsToldWhenItNeverGetsThrough) {
+// A booking that gets no answer is kept and sent again until the server answers, however many
+// attempts that takes, and the person hears once that the purchase counts once it is booked;
+// when the payment app has told them so of the same order, the booking says nothing more.
+TEST_F(AppDelegateTest, AnUnansweredBookingIsSentAgainAndThePersonHearsOfItOnce) {
     notFirstLaunch();
     storeSession("700", "pw");
     launch();
-    server_.setReply("/api/fruit.php", platform::testing::FixtureReply::withStatus(503));
-    auto& p = wallet::PendingPurchase::current();
-    p.buyType = "1";
-    app_->paymentResult({{"resultStatus", "9000"}, {"result", "success=\"true\""}});
-    ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/api/fruit.php").size() == 1; }));
-    settleNetwork();
-    for (std::size_t attempt = 2; attempt <= wallet::PaymentBooking::kAttempts; ++attempt) {
-        EXPECT_FALSE(driver_.alert());
-        driver_.advance(wallet::PaymentBooking::kRetryDelays[attempt - 2]);
-        ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/api/fruit.php").size() == attempt; }));
+    using platform::services::PaymentClient;
+    const struct {
+        const char* name;
+        const char* trade;
+        bool paymentAppTold;
+        std::string heard;
+    } cases[] = {
+        {"the booking tells", "ORDER0000000001", false, std::string("提示/") + PaymentClient::kOwedWords},
+        {"the payment app told", "ORDER0000000002", true,
+         std::string("支付宝/VIP购买\n¥188\n") + PaymentClient::kOwedWords},
+    };
+    auto closeAlerts = [&] {
+        std::vector<std::string> shown;
+        while (const auto a = driver_.alert()) {
+            shown.push_back(a->title + "/" + a->message);
+            if (a->buttons.empty() || !driver_.tapAlertButton(a->buttons[0])) break;
+            driver_.settle();
+        }
+        return shown;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.clearRequests();
+        server_.setReply("/api/fruit.php", platform::testing::FixtureReply::withStatus(503));
+        auto& p = wallet::PendingPurchase::current();
+        p.buyType = "1";
+        p.targetUserId = "";
+        p.vipType = "2";
+        p.paymentMode = "2";
+        p.buyer = c.trade;
+        p.moneyAmount = "188";
+        if (c.paymentAppTold) {
+            PaymentClient::shared().onNotificationOwed({1, "VIP购买", "188", c.trade}, true);
+        }
+        app_->paymentResult(
+            {{"resultStatus", "9000"}, {"result", std::string("out_trade_no=\"") + c.trade + "\"&success=\"true\""}});
+        ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/api/fruit.php").size() == 1; }));
         settleNetwork();
+        EXPECT_EQ(closeAlerts(), std::vector<std::string>{c.heard});
+        std::size_t attempts = 1;
+        for (double delay : {5.0, 30.0, 60.0, 60.0, 60.0}) {
+            driver_.advance(delay);
+            ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/api/fruit.php").size() == attempts + 1; }));
+            settleNetwork();
+            ++attempts;
+            EXPECT_FALSE(driver_.alert());
+        }
+        server_.setReply("/api/fruit.php", envelopeReply({{"resultCode", "0"}}));
+        driver_.advance(60);
+        ASSERT_TRUE(waitFor([&] { return driver_.alert().has_value(); }));
+        settleNetwork();
+        EXPECT_EQ(closeAlerts(), std::vector<std::string>{"提示/支付成功"});
+        for (const auto& r : server_.requestsTo("/api/fruit.php")) EXPECT_EQ(r.field("buyer"), c.trade);
+        EXPECT_TRUE(wallet::PaymentBooking::shared().owed().empty());
     }
-    ASSERT_TRUE(driver_.alert());
-    EXPECT_EQ(driver_.alert()->message, "购买结果提交失败，请联系客服");
 }
 
 TEST_F(AppDelegateTest, ARemoteNotificationGoesToThePushClientAndLeavesTheBadge) {

@@ -22,12 +22,14 @@
 #include "platform/services/ImError.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
+#include "platform/testing/ResourceLimit.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -628,6 +630,57 @@ TEST_F(SandboxServerTest, ADamagedStateIsReportedKeptAsideAndReplaced) {
     open(false, ("damaged/" + std::string(cases[0].name)).c_str());
     EXPECT_EQ(platform::files::read(folder / "state.json.damaged-2").value_or(""), "{\"members\": ");
     EXPECT_EQ(platform::files::read(folder / "state.json.damaged-1").value_or(""), first);
+}
+
+// A sandbox that starts afresh (its state.json could not be read whole) beside the IM service it
+// kept greets the demo member only with what that service has not delivered yet: after several
+// such starts each greeting is held once. A state.json it cannot read at all is said to go
+// unsaved once a start, not at every save.
+TEST_F(SandboxServerTest, ASandboxStartedAfreshGreetsNobodyTwice) {
+    using Path = std::filesystem::path;
+    auto rewrite = [](const Path& file, const std::string& text) { ASSERT_TRUE(platform::files::writeAtomically(file, text)); };
+    const struct {
+        const char* name;
+        std::function<void(const Path&)> damage;
+        bool unreadable = false;
+    } cases[] = {
+        {"cut short", [&](const Path& f) { const auto t = *platform::files::read(f); rewrite(f, t.substr(0, t.size() / 2)); }},
+        {"empty", [&](const Path& f) { rewrite(f, ""); }},
+        {"binary", [&](const Path& f) { rewrite(f, std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11)); }},
+        {"an array", [&](const Path& f) { rewrite(f, "[1, 2]"); }},
+        {"members missing", [&](const Path& f) { rewrite(f, "{\"nextUserId\": 100300}"); }},
+        {"members not an object", [&](const Path& f) { rewrite(f, "{\"members\": [\"100200\"]}"); }},
+        {"unreadable", [](const Path&) {}, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = "afresh/" + std::to_string(++n);
+        const Path state = home() / folder / "state.json";
+        open(true, folder.c_str());
+        for (int start = 0; start < 3; ++start) {
+            sandbox_.reset();
+            c.damage(state);
+            platform::LogCapture log;
+            {
+                std::optional<platform::testing::UnreadableFile> unreadable;
+                if (c.unreadable) {
+                    unreadable.emplace(state);
+                    ASSERT_TRUE(unreadable->ok());
+                }
+                open(true, folder.c_str());
+            }
+            // Saved again after the start: the reason is the same, and nothing more is said.
+            EXPECT_EQ(bodyOf("fruit", "exchange", {{"uid", "100200"}, {"amount", "1"}}).value("resultCode", ""), "0");
+            std::size_t unsaved = 0;
+            for (const auto& line : log.lines()) unsaved += line.find("state not saved") != std::string::npos;
+            EXPECT_EQ(unsaved, c.unreadable ? 1u : 0u) << ::testing::PrintToString(log.lines());
+        }
+        std::map<std::string, int> held;
+        for (const auto& e : sandbox_->imService()->messagesFor(sandbox::SandboxServer::kDemoUserId)) held[e.from + ":" + e.bodies]++;
+        EXPECT_EQ(held.size(), 4u);
+        for (const auto& [greeting, times] : held) EXPECT_EQ(times, 1) << greeting;
+    }
 }
 
 // Every file the sandbox keeps its state in that it cannot read whole, a value of the wrong

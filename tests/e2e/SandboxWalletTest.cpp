@@ -7,6 +7,7 @@
 #include "core/TSRUserProfileHttpRequest.h"
 #include "friends/TSRSaroletHttpRequest.h"
 #include "wallet/FruitPurchase.h"
+#include "wallet/PaymentBooking.h"
 #include "wallet/PaymentOrder.h"
 #include "wallet/PaymentPurchase.h"
 
@@ -171,6 +172,8 @@ TEST_F(SandboxWalletTest, APaidLevelIsBookedOnceForItsPriceAndAGiftNeverGoesBelo
     // Booked again with a lower level under the same trade number: nothing changes.
     EXPECT_EQ(buyVip("", "1", "2", "T-1", "88"), "0");
     EXPECT_EQ(vipStateOf(me_), "2");
+    EXPECT_EQ(buyVip("", "1", "2", "T-2", "88"), "4");
+    // The same refused order again (its first answer lost on the way): the same refusal.
     EXPECT_EQ(buyVip("", "1", "2", "T-2", "88"), "4");
 
     const long long fruitBefore = fruit();
@@ -345,6 +348,42 @@ TEST_F(SandboxWalletTest, ARechargePaidWhileTheSandboxIsDownIsBookedOnceWhenItIs
     ASSERT_TRUE(waitFor([&] { return !answer.empty(); }));
     EXPECT_EQ(answer, "success");
     EXPECT_EQ(fruit(), before + 10);
+}
+
+// Fruit the client books itself: an answer lost after the sandbox booked it (cut short on its
+// way) leaves the booking owed, and the same booking sent again is answered without booking it
+// twice; one paid while the sandbox is down for five minutes is booked once it is up again.
+TEST_F(SandboxWalletTest, AClientBookingIsBookedOnceWhateverBecameOfItsAnswers) {
+    using wallet::PaymentBooking;
+    auto& bookings = PaymentBooking::shared();
+    std::vector<std::string> answers;
+    auto heard = [&answers](const json& body) { answers.push_back(body.value("resultCode", "?")); };
+    const long long before = fruit();
+
+    sandbox_->faultNext("fruit", "recharge", sandbox::SandboxServer::Fault::CutShort);
+    bookings.book(PaymentBooking::fruit(me_, "500", "LOSTANSWER00001", "50.0", "9000"), heard);
+    ASSERT_TRUE(waitFor([&] { return sandbox_->faultsMet() == 1 && platform::net::HttpClient::requestsInFlight() == 0; }));
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(fruit(), before + 500);
+    advance(PaymentBooking::kRetryDelays[0]);
+    ASSERT_TRUE(waitFor([&] { return answers.size() == 1; }));
+    EXPECT_EQ(answers, std::vector<std::string>{"0"});
+    EXPECT_EQ(fruit(), before + 500);
+
+    sandbox_->setDown(true);
+    bookings.book(PaymentBooking::fruit(me_, "300", "WHILEDOWN000001", "30.0", "9000"), heard);
+    for (double delay : {0.0, 5.0, 30.0, 60.0, 60.0, 60.0, 60.0, 25.0}) {
+        advance(delay);
+        ASSERT_TRUE(waitFor([&] { return platform::net::HttpClient::requestsInFlight() == 0; }));
+    }
+    EXPECT_EQ(answers.size(), 1u);
+    ASSERT_EQ(bookings.owed().size(), 1u);
+    sandbox_->setDown(false);
+    advance(PaymentBooking::kRetryDelays.back());
+    ASSERT_TRUE(waitFor([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers.back(), "0");
+    EXPECT_EQ(fruit(), before + 800);
+    EXPECT_TRUE(bookings.owed().empty());
 }
 
 TEST_F(SandboxWalletTest, AUserFoundByIdShowsOnlyAMaskedNumber) {

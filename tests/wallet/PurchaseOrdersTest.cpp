@@ -7,7 +7,11 @@
 #include "wallet/TSROpenMemberViewController.h"
 
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Text.h"
+#include "platform/testing/ResourceLimit.h"
 
 #include <memory>
 #include <string>
@@ -28,7 +32,27 @@ wallet::MerchantSettings merchant() {
     return m;
 }
 
-class PurchaseOrdersTest : public WalletUiTest {};
+class PurchaseOrdersTest : public WalletUiTest {
+protected:
+    static wallet::PaymentBooking& bookings() { return wallet::PaymentBooking::shared(); }
+    // The bookings the data folder keeps ("(none)" when it keeps no file).
+    static json keptBookings() {
+        const auto text = platform::files::read(bookings().file());
+        if (!text) return "(none)";
+        const auto document = platform::json::parse(*text);
+        return document ? document->value("bookings", json("(no list)")) : json("(not JSON)");
+    }
+    // "title/message" of each alert shown now, in turn, each closed by its first button.
+    std::vector<std::string> closeAlerts() {
+        std::vector<std::string> shown;
+        while (const auto a = driver_.alert()) {
+            shown.push_back(a->title + "/" + a->message);
+            if (a->buttons.empty() || !driver_.tapAlertButton(a->buttons[0])) break;
+            driver_.settle();
+        }
+        return shown;
+    }
+};
 
 TEST_F(PurchaseOrdersTest, EachKindOfPurchaseWritesItsOrderTextExactly) {
     const std::string head = "partner=\"8800000000000001\"&seller_id=\"pay@test.tessaro.example\"&out_trade_no=\"" +
@@ -118,14 +142,12 @@ TEST_F(PurchaseOrdersTest, ThePendingPurchaseIsClearedOnceItsOrderIsAnswered) {
     EXPECT_FALSE(pending().buyType);
 }
 
-// A booking that gets no answer is sent again, the same, after 5, 30 and 120 seconds.
+// A booking that gets no answer is sent again, the same, 5 and then 30 seconds after it failed.
 TEST_F(PurchaseOrdersTest, ABookingIsSentAgainUntilTheServerAnswersItAndOnlyThen) {
     server_.setReply("/api/fruit.php", platform::testing::FixtureReply::withStatus(503, ""));
     std::vector<std::string> replies;
-    int gaveUp = 0;
-    wallet::PaymentBooking::start(wallet::PaymentBooking::vip("100", "", "2", "2", kTrade, "188", "9000"),
-                                  [&](const json& body) { replies.push_back(body.value("resultCode", "?")); },
-                                  [&] { ++gaveUp; });
+    bookings().book(wallet::PaymentBooking::vip("100", "", "2", "2", kTrade, "188", "9000"),
+                    [&](const json& body) { replies.push_back(body.value("resultCode", "?")); });
     ASSERT_TRUE(waitForRequests(1));
     driver_.advance(wallet::PaymentBooking::kRetryDelays[0] - 0.1);
     settleNetwork();
@@ -140,33 +162,223 @@ TEST_F(PurchaseOrdersTest, ABookingIsSentAgainUntilTheServerAnswersItAndOnlyThen
     driver_.advance(600);
     settleNetwork();
     EXPECT_EQ(server_.requestsTo("/api/fruit.php").size(), 3u);
-    EXPECT_EQ(gaveUp, 0);
     for (const auto& r : server_.requestsTo("/api/fruit.php")) {
         EXPECT_EQ(r.mod(), "buyvip");
         EXPECT_EQ(r.field("buyer"), kTrade);
         EXPECT_EQ(r.field("moneyAmount"), "188");
     }
+    // A refusal is an answer too: nothing is owed any more.
+    EXPECT_TRUE(bookings().owed().empty());
+    EXPECT_EQ(keptBookings(), json::array());
 }
 
-TEST_F(PurchaseOrdersTest, ABookingThatNeverGetsThroughIsGivenUpAfterFourAttempts) {
+// However long the server is away, the booking is sent again every minute, and the person hears
+// once, at the first attempt without an answer, that the payment went through and the purchase
+// counts once the server has it.
+TEST_F(PurchaseOrdersTest, ABookingIsNeverGivenUpAndThePersonHearsOnceThatItWillCount) {
     server_.setReply("/api/fruit.php", platform::testing::FixtureReply::withStatus(500, ""));
-    int gaveUp = 0;
     int answered = 0;
-    wallet::PaymentBooking::start(wallet::PaymentBooking::fruit("100", "7", kTrade, "0.7", "9000"),
-                                  [&](const json&) { ++answered; }, [&] { ++gaveUp; });
+    bookings().book(wallet::PaymentBooking::fruit("100", "7", kTrade, "0.7", "9000"), [&](const json&) { ++answered; });
     ASSERT_TRUE(waitForRequests(1));
+    EXPECT_EQ(alertText(), std::string("提示/") + platform::services::PaymentClient::kOwedWords);
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    std::size_t expected = 1;
     for (double delay : wallet::PaymentBooking::kRetryDelays) {
-        EXPECT_EQ(gaveUp, 0);
         driver_.advance(delay);
-        settleNetwork();
+        ASSERT_TRUE(waitForRequests(++expected));
     }
-    EXPECT_EQ(server_.requestsTo("/api/fruit.php").size(), std::size_t(wallet::PaymentBooking::kAttempts));
-    EXPECT_EQ(gaveUp, 1);
+    for (int minute = 0; minute < 10; ++minute) {
+        driver_.advance(wallet::PaymentBooking::kRetryDelays.back());
+        ASSERT_TRUE(waitForRequests(++expected));
+        EXPECT_EQ(alertText(), "");
+    }
+    EXPECT_EQ(server_.requestsTo("/api/fruit.php").size(), expected);
     EXPECT_EQ(answered, 0);
     const auto last = server_.requestsTo("/api/fruit.php").back();
     EXPECT_EQ(last.mod(), "recharge");
     EXPECT_EQ(last.field("rechargeType"), "2");
     EXPECT_EQ(last.field("buyer"), kTrade);
+    ASSERT_EQ(keptBookings().size(), 1u);
+    EXPECT_EQ(keptBookings()[0].value("told", false), true);
+
+    server_.setReply("/api/fruit.php", envelopeReply({{"resultCode", "0"}}));
+    driver_.advance(wallet::PaymentBooking::kRetryDelays.back());
+    ASSERT_TRUE(waitFor([&] { return answered == 1; }));
+    settleNetwork();
+    EXPECT_EQ(keptBookings(), json::array());
+}
+
+// Each kind of purchase the client books is kept whole before it is sent; a client started again
+// while the server is still away sends it again, the same, without telling the person twice, and
+// once the server answers the booking is gone from the data folder and its answer shows.
+TEST_F(PurchaseOrdersTest, EachKindOfBookingOutlivesARestartUntilTheServerAnswers) {
+    using wallet::PaymentBooking;
+    const struct {
+        const char* name;
+        wallet::Booking booking;
+        const char* mod;
+        const char* field;   // a field of its own the booking carries
+        const char* value;
+    } cases[] = {
+        {"vip", PaymentBooking::vip("100", "", "3", "2", "TRADEVIP0000001", "338", "9000"), "buyvip", "vipType", "3"},
+        {"fruit", PaymentBooking::fruit("100", "500", "TRADEFRUIT00001", "50.0", "9000"), "recharge", "tessaroNumber",
+         "500"},
+        {"super fertiliser", PaymentBooking::superManure("100", "3", "1", "TRADEMANURE0001", "15.0", "9000"),
+         "buymanure", "manureNumber", "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.clearRequests();
+        server_.setReply("/api/fruit.php", platform::testing::FixtureReply::withStatus(503, ""));
+        bookings().book(c.booking);
+        ASSERT_TRUE(waitForRequests(1));
+        EXPECT_EQ(alertText(), std::string("提示/") + platform::services::PaymentClient::kOwedWords);
+        ASSERT_TRUE(driver_.tapAlertButton("确定"));
+        ASSERT_EQ(keptBookings().size(), 1u);
+        EXPECT_EQ(keptBookings()[0].value("mod", ""), c.mod);
+        EXPECT_EQ(keptBookings()[0].value("buyer", ""), c.booking.tradeNo);
+        EXPECT_EQ(keptBookings()[0].value(c.field, ""), c.value);
+
+        // Started again, the server still away: sent again, and nothing more is said.
+        PaymentBooking::resetShared();
+        bookings().resumeOwed();
+        ASSERT_TRUE(waitForRequests(2));
+        EXPECT_EQ(alertText(), "");
+        // Back: the next attempt books it.
+        server_.setReply("/api/fruit.php", envelopeReply({{"resultCode", "0"}}));
+        driver_.advance(PaymentBooking::kRetryDelays[0]);
+        ASSERT_TRUE(waitFor([&] { return driver_.alert().has_value(); }));
+        settleNetwork();
+        EXPECT_EQ(alertText(), "提示/支付成功");
+        ASSERT_TRUE(driver_.tapAlertButton("确定"));
+        std::vector<platform::testing::FixtureRequest> sent;
+        for (const auto& r : server_.requestsTo("/api/fruit.php")) {
+            if (r.mod() == c.mod) sent.push_back(r);
+        }
+        ASSERT_EQ(sent.size(), 3u);
+        for (const auto& r : sent) EXPECT_EQ(r.fields, sent[0].fields);
+        EXPECT_EQ(sent[0].field("buyer"), c.booking.tradeNo);
+        EXPECT_EQ(sent[0].field(c.field), c.value);
+        EXPECT_EQ(keptBookings(), json::array());
+        EXPECT_TRUE(bookings().owed().empty());
+        driver_.advance(600);
+        settleNetwork();
+        std::size_t after = 0;
+        for (const auto& r : server_.requestsTo("/api/fruit.php")) after += r.mod() == c.mod;
+        EXPECT_EQ(after, 3u);
+    }
+}
+
+// A booking that cannot be kept (the disk is full) is sent all the same while the run lasts, and
+// the person hears that it goes no further than this run; the booking kept before it stays in
+// the file, and once there is room again the file keeps both, and each is booked once.
+TEST_F(PurchaseOrdersTest, ABookingTheDataFolderCannotKeepIsStillSentAndThePersonIsTold) {
+    using wallet::PaymentBooking;
+    server_.setReply("/api/fruit.php", platform::testing::FixtureReply::withStatus(503, ""));
+    bookings().book(PaymentBooking::fruit("100", "7", "KEPTBEFORE00001", "0.7", "9000"));
+    ASSERT_TRUE(waitForRequests(1));
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    const std::string before = platform::files::read(bookings().file()).value_or("");
+    ASSERT_EQ(keptBookings().size(), 1u);
+    {
+        platform::testing::ResourceLimit full(RLIMIT_FSIZE, 0);
+        ASSERT_TRUE(full.ok());
+        bookings().book(PaymentBooking::vip("100", "", "2", "2", "NOTKEPT00000001", "188", "9000"));
+        ASSERT_TRUE(waitForRequests(2));
+        // The full disk is said once for the whole client; the booking's words follow.
+        const auto shown = closeAlerts();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), std::string("提示/") + platform::services::PaymentClient::kOwedNotKeptWords +
+                                    "NOTKEPT00000001");
+        // Still sent on its timer while the disk is full.
+        driver_.advance(PaymentBooking::kRetryDelays[0]);
+        ASSERT_TRUE(waitForRequests(4));
+        EXPECT_EQ(platform::files::read(bookings().file()).value_or(""), before);
+    }
+    EXPECT_EQ(bookings().owed().size(), 2u);
+    // Room again: the next attempt keeps both, and says nothing more.
+    driver_.advance(PaymentBooking::kRetryDelays[1]);
+    ASSERT_TRUE(waitForRequests(6));
+    ASSERT_EQ(keptBookings().size(), 2u);
+    EXPECT_EQ(keptBookings()[1].value("buyer", ""), "NOTKEPT00000001");
+    EXPECT_EQ(alertText(), "");
+
+    server_.setReply("/api/fruit.php", envelopeReply({{"resultCode", "0"}}));
+    driver_.advance(PaymentBooking::kRetryDelays[2]);
+    ASSERT_TRUE(waitFor([&] { return bookings().owed().empty(); }));
+    settleNetwork();
+    EXPECT_EQ(keptBookings(), json::array());
+}
+
+// The file is the person's: one that cannot be read is left as it is and never written over (a
+// new booking is sent all the same, and the person hears it is not kept), and once it reads, what
+// it held and what the run owes are kept together and sent; a damaged one is set aside and what
+// could be read of it is booked.
+TEST_F(PurchaseOrdersTest, TheBookingsFileFollowsThePersonsFileRules) {
+    using wallet::PaymentBooking;
+    const std::string earlier =
+        json{{"bookings", {PaymentBooking::fruit("100", "7", "EARLIER00000001", "0.7", "9000").toJson()}}}.dump();
+    ASSERT_TRUE(platform::files::createDirectories(bookings().file().parent_path()));
+    ASSERT_TRUE(platform::files::writeAtomically(bookings().file(), earlier));
+    server_.setReply("/api/fruit.php", platform::testing::FixtureReply::withStatus(503, ""));
+    {
+        platform::testing::UnreadableFile unreadable(bookings().file());
+        ASSERT_TRUE(unreadable.ok());
+        PaymentBooking::resetShared();
+        bookings().resumeOwed();
+        bookings().book(PaymentBooking::vip("100", "", "2", "2", "THISRUN00000001", "188", "9000"));
+        ASSERT_TRUE(waitForRequests(1));
+        // The unread file is said first, as every file of the person's is.
+        const auto shown = closeAlerts();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].rfind("无法读取文件/无法读取 Library/wallet/bookings.json", 0), 0u) << shown[0];
+        EXPECT_EQ(shown[1], std::string("提示/") + platform::services::PaymentClient::kOwedNotKeptWords +
+                                "THISRUN00000001");
+        driver_.advance(PaymentBooking::kRetryDelays[0]);
+        ASSERT_TRUE(waitForRequests(2));
+    }
+    EXPECT_EQ(*platform::files::read(bookings().file()), earlier);
+    EXPECT_FALSE(lastRequest("fruit", "recharge"));
+    // Readable again: the next attempt reads it, keeps both and sends the one it held.
+    driver_.advance(PaymentBooking::kRetryDelays[1]);
+    ASSERT_TRUE(waitFor([&] { return lastRequest("fruit", "recharge").has_value(); }));
+    settleNetwork();
+    ASSERT_EQ(keptBookings().size(), 2u);
+    EXPECT_EQ(keptBookings()[0].value("buyer", ""), "EARLIER00000001");
+    EXPECT_EQ(keptBookings()[1].value("buyer", ""), "THISRUN00000001");
+
+    // Damaged: set aside, numbered; the booking that could be read is booked.
+    server_.setReply("/api/fruit.php", envelopeReply({{"resultCode", "0"}}));
+    ASSERT_TRUE(platform::files::writeAtomically(
+        bookings().file(), "{\"bookings\":[12," +
+                               PaymentBooking::superManure("100", "3", "1", "READABLE0000001", "15.0", "9000").toJson().dump() +
+                               "]}"));
+    PaymentBooking::resetShared();
+    platform::LogCapture log;
+    bookings().resumeOwed();
+    ASSERT_TRUE(waitFor([&] { return lastRequest("fruit", "buymanure").has_value() && bookings().owed().empty(); }));
+    settleNetwork();
+    EXPECT_TRUE(platform::files::exists(bookings().file().parent_path() / "bookings.json.damaged-1"));
+    EXPECT_TRUE(log.contains("bookings.0 is not a booking")) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(lastRequest("fruit", "buymanure")->field("buyer"), "READABLE0000001");
+    EXPECT_EQ(keptBookings(), json::array());
+}
+
+// Stopped (the client closing), a booking waiting for its next attempt sends nothing more; it
+// stays in the file for the next start.
+TEST_F(PurchaseOrdersTest, AStoppedBookingSendsNothingMoreAndStaysOwed) {
+    server_.setReply("/api/fruit.php", platform::testing::FixtureReply::withStatus(503, ""));
+    bookings().book(wallet::PaymentBooking::fruit("100", "7", kTrade, "0.7", "9000"));
+    ASSERT_TRUE(waitForRequests(1));
+    bookings().stop();
+    bookings().stop();
+    driver_.advance(600);
+    settleNetwork();
+    EXPECT_EQ(server_.requestsTo("/api/fruit.php").size(), 1u);
+    ASSERT_EQ(keptBookings().size(), 1u);
+    wallet::PaymentBooking::resetShared();
+    bookings().resumeOwed();
+    ASSERT_TRUE(waitForRequests(2));
 }
 
 }  // namespace

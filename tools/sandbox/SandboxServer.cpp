@@ -15,7 +15,9 @@
 #include "platform/services/ImMessageBody.h"
 #include "platform/testing/ApiSupport.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string_view>
 
 namespace sandbox {
@@ -219,9 +221,13 @@ void SandboxServer::recordPort(int port) {
 }
 
 void SandboxServer::saveLocked() {
-    if (auto r = stateFile_.write(state_.toJson().dump(2)); !r) {
+    auto r = stateFile_.write(state_.toJson().dump(2));
+    // Said once, and again only when the reason changes: a file that cannot be written fails
+    // every save alike.
+    if (!r && r.error().message != unsavedReason_) {
         platform::logLine("sandbox", "state not saved: " + r.error().message);
     }
+    unsavedReason_ = r ? std::string() : r.error().message;
 }
 
 void SandboxServer::withImService(std::function<void()> task) {
@@ -250,16 +256,22 @@ void SandboxServer::greetDemoMember() {
         const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                              platform::RunLoop::main().clock().wallNow().time_since_epoch())
                              .count();
+        // A sandbox that starts afresh on an IM service it kept (its state could not be read)
+        // finds the greetings that service has delivered already: those do not go again.
+        const auto routed = im->messagesFor(kDemoUserId);
         for (const auto& g : greetings) {
+            const auto bodies =
+                platform::im::ImMessage::create(kDemoUserId, {platform::im::ImMessageBody::text(g.text)})->bodiesJson(true);
+            const bool delivered = std::any_of(routed.begin(), routed.end(), [&](const platform::im::ImEnvelope& e) {
+                return e.from == g.from && platform::json::parse(e.bodies) == std::optional<nlohmann::json>(bodies);
+            });
+            if (delivered) continue;
             if (!im->hasAccount(g.from)) (void)im->createAccount(g.from, randomHex(16));
             platform::im::ImEnvelope envelope;
             envelope.messageId = platform::im::ImMessage::newMessageId();
             envelope.to = kDemoUserId;
             envelope.timestamp = now - g.minutesAgo * 60'000LL;
-            envelope.bodies =
-                platform::im::ImMessage::create(kDemoUserId, {platform::im::ImMessageBody::text(g.text)})
-                    ->bodiesJson(true)
-                    .dump();
+            envelope.bodies = bodies.dump();
             if (g.nickName) envelope.ext = nlohmann::json{{"userNickName", g.nickName}, {"userAvatar", g.avatar}}.dump();
             if (auto sent = im->sendAs(g.from, std::move(envelope)); !sent) {
                 platform::logLine("sandbox", "greeting not sent: " + sent.error().message);

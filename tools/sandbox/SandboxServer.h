@@ -323,9 +323,10 @@ private:
     FruitAccount& fruitLocked(const std::string& userId);
     Neighbour& neighbourLocked(const std::string& userId);
     bool isVipLocked(const std::string& userId);
-    // Whether a trade number is booked for the first time (it is booked from now on); the VIP
-    // level a user holds.
+    // Whether a trade number is booked for the first time (it is booked from now on), or was
+    // booked before; the VIP level a user holds.
     bool firstBookingLocked(const std::string& tradeNo);
+    bool isBookedLocked(const std::string& tradeNo) const;
     int vipLevelLocked(const std::string& userId);
     // The VIP term a user holds now: its level and its end in Unix seconds (0: no end the
     // sandbox knows, a level the fixtures give a person). A term that has ended holds no level.
@@ -480,6 +481,7 @@ private:
     Options options_;
     // The sandbox's own files, each read whole or kept aside (state.json under mutex_).
     platform::KeptFile stateFile_;
+    std::string unsavedReason_;   // why the last save of state.json failed; empty when it did not
     platform::KeptFile portFile_;
     SandboxHandlers handlers_;
     SandboxOAuth oauth_;   // the microblog service's web login (SandboxOAuth.cpp)

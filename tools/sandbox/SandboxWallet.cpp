@@ -181,10 +181,14 @@ Wallet demoWallet(long long now) {
 
 // A trade number already booked stays booked: the second booking of one order changes nothing.
 bool SandboxServer::firstBookingLocked(const std::string& tradeNo) {
-    auto& booked = state_.bookedTrades;
-    if (std::find(booked.begin(), booked.end(), tradeNo) != booked.end()) return false;
-    booked.push_back(tradeNo);
+    if (isBookedLocked(tradeNo)) return false;
+    state_.bookedTrades.push_back(tradeNo);
     return true;
+}
+
+bool SandboxServer::isBookedLocked(const std::string& tradeNo) const {
+    const auto& booked = state_.bookedTrades;
+    return std::find(booked.begin(), booked.end(), tradeNo) != booked.end();
 }
 
 // The level `userId` holds now (0 none): a member's profile, else what was given to a person of
@@ -409,8 +413,12 @@ SandboxServer::Answer SandboxServer::fruitBuyVip(const Request& r) {
             r.field("moneyAmount") != std::to_string(kVipPrices[level - 1])) {
             return resultCode("6");
         }
+        // A level below the one held is refused before the order is booked, so that the same
+        // order sent again (its first answer lost on the way) hears the same refusal.
+        if (const int held = vipTermLocked(user).level; level < held && !isBookedLocked(trade)) {
+            return resultCode(lowerLevelCode(held));
+        }
         if (!firstBookingLocked(trade)) return resultCode("0");
-        if (const int held = vipTermLocked(user).level; level < held) return resultCode(lowerLevelCode(held));
         grantVipLocked(user, level);
         saveLocked();
         return resultCode("0");

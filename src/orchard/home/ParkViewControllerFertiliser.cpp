@@ -5,6 +5,7 @@
 
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
+#include "wallet/PaymentBooking.h"
 #include "wallet/PaymentPurchase.h"
 #include "wallet/PendingPayment.h"
 
@@ -176,10 +177,14 @@ void ParkViewController::loginAlipay(const std::string& price) {
         [weak, packs](const wallet::PaymentOrder& order, const nlohmann::json& result) {
             if (!wallet::isPaid(result)) return;
             const std::string status = platform::json::text(result, "resultStatus").value_or("");
-            // Paid money is booked even when the orchard screen has gone meanwhile.
-            auto me = weak.lock();
-            auto booking = me ? me->request_ : std::make_shared<TSRSquareHttpRequest>();
-            booking->buySupperManureWithUserId(TSRSystemInfoTool::getUserId(), packs, "1", order.tradeNO.value_or(""),
-                                               order.amount.value_or(""), status);
+            // Paid money is booked even when the orchard screen has gone meanwhile (its answer then
+            // shows as the application shows booked fertiliser's), and kept until the server answers.
+            wallet::PaymentBooking::shared().book(
+                wallet::PaymentBooking::superManure(TSRSystemInfoTool::getUserId(), packs, "1",
+                                                    order.tradeNO.value_or(""), order.amount.value_or(""), status),
+                [weak](const nlohmann::json& body) {
+                    if (auto me = weak.lock()) me->buySupperManureWithResultBody(body);
+                    else wallet::PaymentBooking::bookingReplyOf(wallet::Booking::Kind::SuperManure)(body);
+                });
         });
 }
