@@ -119,6 +119,9 @@ void TSRPayDetailViewController::alertViewClickedButtonAtIndex(platform::ui::Ale
     if (cancelling_) return;
     cancelling_ = true;
     cancelApplyBtn_->setEnabled(false);
+    // Held until the answer (every request is answered, a time-out at the latest): going back
+    // before it comes loses neither what the person is told nor what the list must follow.
+    keptForCancel_ = sharedController();
     squareHttpRequest_->cancelTheReimbursementInterfaceWithApplyId(currentPayElement_->payId.value_or(""));
 }
 
@@ -128,6 +131,7 @@ bool TSRPayDetailViewController::respondsTo(TSRSquareHttpRequestDelegate::Method
 }
 
 void TSRPayDetailViewController::cancelTheReimbursementInterfaceWithResultBody(const nlohmann::json& body) {
+    const auto kept = std::move(keptForCancel_);
     cancelling_ = false;
     cancelApplyBtn_->setEnabled(true);
     if (!replySucceeded(body)) {
@@ -143,9 +147,12 @@ void TSRPayDetailViewController::cancelTheReimbursementInterfaceWithResultBody(c
 }
 
 void TSRPayDetailViewController::cancelTheReimbursementInterfaceFaild() {
+    const auto kept = std::move(keptForCancel_);
     cancelling_ = false;
     cancelApplyBtn_->setEnabled(true);
     Prompts::bar("撤销失败,请检查网络");
+    if (!squareHttpRequest_->lastFailureLeftOutcomeUnknown()) return;
+    if (auto d = delegate_.lock()) d->payDetailLostCancelAnswer(*currentPayElement_);
 }
 
 // Rows -------------------------------------------------------------------------------------------
