@@ -5,6 +5,7 @@
 #include "reimbursement/TSRPayDetailViewControllerDelegate.h"
 #include "reimbursement/TSRPayElement.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/WeakRef.h"
 
 #include "platform/ui/AlertView.h"
@@ -93,6 +94,7 @@ private:
     std::shared_ptr<platform::ui::Button> cancelApplyBtn_;
     std::vector<std::shared_ptr<platform::ui::ImageView>> evidenceImageViewArr_;
     bool cancelling_ = false;
-    // The screen itself while its cancel is out, so that the answer reaches it after a back.
-    std::shared_ptr<platform::ui::ViewController> keptForCancel_;
+    // The run loop's hold on the screen while its cancel is out, so that the answer reaches it
+    // after a back; a loop that ends first lets the screen go.
+    platform::PerformToken keptForCancel_;
 };
