@@ -24,6 +24,9 @@ namespace {
 const Color kDetailGrey = Color::rgb255(83, 83, 83);
 const Color kDetailLine = Color::rgb255(235, 235, 235);
 const Color kDetailOrange = Color::rgb255(255, 102.9, 0);
+// How long at most the run loop keeps the screen for its cancel: the client's time-out ends every
+// request long before.
+constexpr double kKeptForCancelSeconds = 3600;
 constexpr const char* kDetailRowIds[] = {"cellPayArea", "CellPayName", "CellPayIndustry", "CellPayEvidence", "CellPayMoney"};
 constexpr double kDetailRowHeights[] = {40, 40, 40, 128, 95};
 
@@ -119,6 +122,9 @@ void TSRPayDetailViewController::alertViewClickedButtonAtIndex(platform::ui::Ale
     if (cancelling_) return;
     cancelling_ = true;
     cancelApplyBtn_->setEnabled(false);
+    // Held until the answer (every request is answered, a time-out at the latest): going back
+    // before it comes loses neither what the person is told nor what the list must follow.
+    keptForCancel_ = platform::performAfterDelay(kKeptForCancelSeconds, [kept = sharedController()] {});
     squareHttpRequest_->cancelTheReimbursementInterfaceWithApplyId(currentPayElement_->payId.value_or(""));
 }
 
@@ -128,6 +134,8 @@ bool TSRPayDetailViewController::respondsTo(TSRSquareHttpRequestDelegate::Method
 }
 
 void TSRPayDetailViewController::cancelTheReimbursementInterfaceWithResultBody(const nlohmann::json& body) {
+    const auto kept = sharedController();
+    keptForCancel_.cancel();
     cancelling_ = false;
     cancelApplyBtn_->setEnabled(true);
     if (!replySucceeded(body)) {
@@ -143,9 +151,13 @@ void TSRPayDetailViewController::cancelTheReimbursementInterfaceWithResultBody(c
 }
 
 void TSRPayDetailViewController::cancelTheReimbursementInterfaceFaild() {
+    const auto kept = sharedController();
+    keptForCancel_.cancel();
     cancelling_ = false;
     cancelApplyBtn_->setEnabled(true);
     Prompts::bar("撤销失败,请检查网络");
+    if (!squareHttpRequest_->lastFailureLeftOutcomeUnknown()) return;
+    if (auto d = delegate_.lock()) d->payDetailLostCancelAnswer(*currentPayElement_);
 }
 
 // Rows -------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "reimbursement/TSRPayDetailViewControllerDelegate.h"
 #include "reimbursement/TSRPayElement.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/WeakRef.h"
 
 #include "platform/ui/AlertView.h"
@@ -24,8 +25,11 @@
 // cost and the refund with its share of the price. The record is the list's own and is never
 // changed; after a cancel the header shows "已撤销" and the delegate (the list that opened the
 // detail) is told, so that the list no longer offers the application as under review. One
-// cancel is out at a time: presses while it is out send nothing. Made with std::make_shared,
-// given the record and its delegate, and pushed; main thread.
+// cancel is out at a time: presses while it is out send nothing. The screen stays until its
+// cancel is answered, also once the person has gone back: the answer is said over the screen
+// shown then, and the delegate hears of a cancel carried out, or of one whose answer never came
+// (the list then asks the server what became of it). Made with std::make_shared, given the
+// record and its delegate, and pushed; main thread.
 class TSRPayDetailViewController final : public TSRBaseViewController2,
                                          public platform::ui::TableViewDataSource,
                                          public platform::ui::TableViewDelegate,
@@ -90,4 +94,7 @@ private:
     std::shared_ptr<platform::ui::Button> cancelApplyBtn_;
     std::vector<std::shared_ptr<platform::ui::ImageView>> evidenceImageViewArr_;
     bool cancelling_ = false;
+    // The run loop's hold on the screen while its cancel is out, so that the answer reaches it
+    // after a back; a loop that ends first lets the screen go.
+    platform::PerformToken keptForCancel_;
 };

@@ -170,11 +170,19 @@ platform::ui::Button* TSRPayMyconsumptionYouPayViewController::filterButton(Filt
 void TSRPayMyconsumptionYouPayViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
     if (auto* nav = navigationController()) nav->navigationBar()->setTranslucent(true);
-    if (isFirstEnter_) chooseFilter(Filter::All);
+    const bool restarts = isFirstEnter_;
+    if (restarts) chooseFilter(Filter::All);
+    // A check that came due while another screen covered the list is this load, or is asked now.
+    check_.shown(restarts ? std::optional<int>(listLoadsAsked_) : std::nullopt);
     if (backFromUploadMallVC_) {
         backFromUploadMallVC_ = false;
         surroundingShopsLoadData();
     }
+}
+
+void TSRPayMyconsumptionYouPayViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    check_.covered();
 }
 
 bool TSRPayMyconsumptionYouPayViewController::showingShops() const {
@@ -204,6 +212,8 @@ void TSRPayMyconsumptionYouPayViewController::chooseFilter(Filter filter) {
     allOrSelfUserIdStr_ = kFilters[chosen].own ? TSRSystemInfoTool::getUserId() : std::string();
     applications_.restart();
     needRefreshDataSource_ = true;
+    ++listLoadsAsked_;
+    listAskedByCheck_ = false;
     // The replies still out for the filter shown before answer a question nobody asks now.
     if (listRequest_) listRequest_->setDelegate(nullptr);
     listRequest_ = std::make_shared<TSRSquareHttpRequest>();
@@ -232,9 +242,11 @@ void TSRPayMyconsumptionYouPayViewController::youPayFooterRereshing() {
 }
 
 void TSRPayMyconsumptionYouPayViewController::loadMyconsumptionYouPayWithResultBody(const nlohmann::json& body) {
+    const bool quiet = listLoadQuiet();
     if (!replySucceeded(body)) {
-        Prompts::bar("网络异常");
+        if (!quiet) Prompts::bar("网络异常");
         youPayFooter_->endRefreshing();
+        check_.failed();
         return;
     }
     applications_.setTotal(platform::json::text(body, "totalpage"));
@@ -256,7 +268,7 @@ void TSRPayMyconsumptionYouPayViewController::loadMyconsumptionYouPayWithResultB
             showEmptyState(empty, "小特萨罗温馨提示", "您暂时还没发现报销单，赶紧去报销吧");
         }
     }
-    if (items.empty()) Prompts::bar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
+    if (items.empty() && !quiet) Prompts::bar("系统消息", "没有更多数据", platform::ui::MessageBarStyle::Success);
     youPayFooter_->endRefreshing();
     myconsumptionYouPayTableView_->reloadData();
     if (isFootRefreshDataSource_) {
@@ -264,11 +276,26 @@ void TSRPayMyconsumptionYouPayViewController::loadMyconsumptionYouPayWithResultB
     } else {
         myconsumptionYouPayTableView_->setContentOffset(myconsumptionYouPayTableView_->minimumContentOffset(), true);
     }
+    check_.answered(listLoadsAsked_);
 }
 
 void TSRPayMyconsumptionYouPayViewController::loadMyconsumptionYouPayFaild() {
-    Prompts::bar("网络异常");
+    if (!listLoadQuiet()) Prompts::bar("网络异常");
     youPayFooter_->endRefreshing();
+    check_.failed();
+}
+
+// The server may have cancelled the application: the list shown may offer it still. The filter
+// shown is loaded again (now when the list shows, else at its return) until the server answers.
+void TSRPayMyconsumptionYouPayViewController::checkLostCancel() {
+    check_.start(listLoadsAsked_ + 1);
+    check_.askNow();
+}
+
+int TSRPayMyconsumptionYouPayViewController::askQuietly() {
+    chooseFilter(filter_);
+    listAskedByCheck_ = true;
+    return listLoadsAsked_;
 }
 
 void TSRPayMyconsumptionYouPayViewController::showEmptyState(bool show, const std::string& title,
@@ -426,6 +453,8 @@ void TSRPayMyconsumptionYouPayViewController::payDetailCancelledApplication(cons
     dropCancelledApplication(element.payId);
 }
 
+void TSRPayMyconsumptionYouPayViewController::payDetailLostCancelAnswer(const TSRPayElement&) { checkLostCancel(); }
+
 // The first record of that id leaves the list.
 void TSRPayMyconsumptionYouPayViewController::dropCancelledApplication(const std::optional<std::string>& payId) {
     auto it = std::find_if(payOrderArray_.begin(), payOrderArray_.end(),
@@ -437,6 +466,7 @@ void TSRPayMyconsumptionYouPayViewController::dropCancelledApplication(const std
 void TSRPayMyconsumptionYouPayViewController::cancelTheReimbursementInterfaceFaild() {
     cancelling_ = false;
     Prompts::bar("网络异常");
+    if (squareHttpRequest_->lastFailureLeftOutcomeUnknown()) checkLostCancel();
 }
 
 void TSRPayMyconsumptionYouPayViewController::shareOrderClick(platform::ui::Button& sender) {

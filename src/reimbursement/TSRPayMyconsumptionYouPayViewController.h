@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OutcomeCheck.h"
 #include "core/PageCursor.h"
 #include "orchard/service/TSRShopsElement.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
@@ -34,7 +35,11 @@
 // appearance restarts the list at "全网". A list reply is applied only when it answers the
 // filter shown (a newer choice drops the replies still out for an older one); a cancelled
 // application leaves the list only when the server cancelled it, from a row or from the
-// application's detail. Made with std::make_shared by the main tab bar; main thread.
+// application's detail, whenever the answer comes. A cancel whose answer never came (the server
+// may have carried it out) has the list ask the server: the filter shown is loaded again while
+// the list shows, until the server answers and once more a few seconds later (OutcomeCheck);
+// these loads, which the person did not ask for, say nothing. Made with std::make_shared by the
+// main tab bar; main thread.
 class TSRPayMyconsumptionYouPayViewController final : public platform::ui::ViewController,
                                                       public platform::ui::TableViewDataSource,
                                                       public platform::ui::TableViewDelegate,
@@ -53,6 +58,7 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     // Reimbursement side.
     void allBtnClick();
@@ -67,6 +73,7 @@ public:
     void segmentSelectedEvent(platform::ui::SegmentedControl& control);
     void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
     void payDetailCancelledApplication(const TSRPayElement& element) override;
+    void payDetailLostCancelAnswer(const TSRPayElement& element) override;
 
     // Merchants side (TSRPayMyconsumptionYouPayViewControllerShops.cpp).
     void surroundingShopsLoadData();
@@ -136,6 +143,12 @@ private:
     void push(std::shared_ptr<platform::ui::ViewController> screen);
     void pushDetail(std::shared_ptr<TSRPayElement> element);
     void dropCancelledApplication(const std::optional<std::string>& payId);
+    // A cancel whose answer never came: the list asks the server what became of it.
+    void checkLostCancel();
+    // The check's load of the filter shown; returns its number.
+    int askQuietly();
+    // Whether what the list load out says goes unsaid: the check asked it, not the person.
+    bool listLoadQuiet() const { return listAskedByCheck_ && !isFootRefreshDataSource_; }
     std::shared_ptr<TSRPayElement> recordAt(int index) const;
     bool showingShops() const;
 
@@ -154,7 +167,12 @@ private:
     // The list requests of the filter shown; a new choice replaces it, so that the replies
     // still out for an older choice reach nobody.
     std::shared_ptr<TSRSquareHttpRequest> listRequest_;
+    // The filter loads asked so far (the number of the one listRequest_ asks for), and whether
+    // the check asked it.
+    int listLoadsAsked_ = 0;
+    bool listAskedByCheck_ = false;
     bool cancelling_ = false;
+    OutcomeCheck check_{[this] { return askQuietly(); }};
 
     // Merchants side.
     std::vector<std::shared_ptr<TSRShopsElement>> surroundingShopsArray_;

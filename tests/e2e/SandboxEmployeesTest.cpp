@@ -373,6 +373,35 @@ TEST_F(SandboxEmployeesTest, AnUnknownOutcomeIsCheckedAgainUntilTheSandboxAnswer
     EXPECT_EQ(marketLoads(), seen) << "checked: asked no more";
 }
 
+// The check's own asks say nothing when they fail: the person was told once that the outcome is
+// being checked, and no HUD takes their taps each time the sandbox does not answer. A load the
+// screen's return asks still says that it failed.
+TEST_F(SandboxEmployeesTest, TheChecksOwnAsksFailQuietlyAndALoadOnReturnSaysSo) {
+    open();
+    step("hold work");
+    step("work");
+    sandbox_->setDown(true);
+    const std::size_t before = marketLoads();
+    passSeconds(60);
+    ASSERT_TRUE(waitFor([&] { return marketLoads() > before; }));
+    server().releaseHeld();
+    held_ = 0;
+    ASSERT_TRUE(waitFor([&] { return server().heldCount() == 0; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(closeAlerts(), kBeingChecked);
+    const std::size_t seen = marketLoads();
+    for (int second = 1; second <= 120; ++second) {
+        passSeconds(1);
+        ASSERT_FALSE(screen_->HUD()) << "a HUD after " << second << " s";
+    }
+    EXPECT_GE(marketLoads(), seen + 5);
+    EXPECT_TRUE(closeAlerts().empty());
+
+    step("reappear");
+    ASSERT_TRUE(screen_->HUD());
+    EXPECT_EQ(screen_->HUD()->labelText(), "网络异常");
+}
+
 // A check asks only while the screen shows: covered, it waits for the screen's return, which
 // asks; once the screen is gone, nothing more is asked.
 TEST_F(SandboxEmployeesTest, ACheckIsAskedOnlyWhileTheScreenShowsAndNeverOnceItIsGone) {

@@ -1,5 +1,6 @@
 #include "PayTest.h"
 
+#include "core/OutcomeCheck.h"
 #include "reimbursement/TSRPayDetailViewController.h"
 #include "reimbursement/TSRPayMyconsumptionYouPayViewController.h"
 #include "reimbursement/TSRShopDetailViewController.h"
@@ -195,6 +196,8 @@ TEST_F(PayTabTest, AReplyForAFilterNoLongerShownIsDropped) {
 
 TEST_F(PayTabTest, AnApplicationLeavesTheListOnlyOnceTheServerCancelledIt) {
     openWith(page({application("7", "0"), application("8", "0")}));
+    // Asked again after the cancel whose answer is lost, the server still has both.
+    server_.setReply("/api/fruit.php", "applylist", envelopeReply(page({application("7", "0"), application("8", "0")})));
     ASSERT_TRUE(driver_.tap(row(1)->undoButton().get()));
     EXPECT_EQ(alertText(), "提示/确定要撤销报销订单吗？");
     ASSERT_TRUE(driver_.tapAlertButton("取消"));
@@ -210,15 +213,20 @@ TEST_F(PayTabTest, AnApplicationLeavesTheListOnlyOnceTheServerCancelledIt) {
         ASSERT_TRUE(settleNetwork());
         EXPECT_EQ(lastBar(), bars[i]);
         EXPECT_EQ(lastRequest("fruit", "cancelapply")->field("applyId"), "8");
+        // The list asks what became of a cancel whose answer was lost, and confirms the answer.
+        driver_.advance(OutcomeCheck::kConfirmSeconds);
+        ASSERT_TRUE(settleNetwork());
     }
     EXPECT_EQ(listed(), std::vector<std::string>{"7"});
     EXPECT_EQ(requests("fruit", "cancelapply").size(), 3u);
+    EXPECT_EQ(requests("fruit", "applylist").size(), 3u);
 }
 
 // The detail's cancel is the row's: back on the list, an application the server cancelled is
 // gone, one it did not cancel is still offered for cancelling.
 TEST_F(PayTabTest, AnApplicationCancelledInItsDetailHasLeftTheListOnTheWayBack) {
     openWith(page({application("7", "0"), application("8", "0")}));
+    server_.setReply("/api/fruit.php", "applylist", envelopeReply(page({application("7", "0"), application("8", "0")})));
     const std::optional<json> outcomes[] = {json{{"resultCode", "1"}}, std::nullopt, json{{"resultCode", "0"}}};
     const std::vector<std::string> left[] = {{"7", "8"}, {"7", "8"}, {"7"}};
     for (int i = 0; i < 3; ++i) {
@@ -234,11 +242,114 @@ TEST_F(PayTabTest, AnApplicationCancelledInItsDetailHasLeftTheListOnTheWayBack) 
         EXPECT_EQ(lastRequest("fruit", "cancelapply")->field("applyId"), "8");
         nav_->popViewController(false);
         driver_.settle();
+        driver_.advance(OutcomeCheck::kConfirmSeconds);
+        ASSERT_TRUE(settleNetwork());
         EXPECT_EQ(listed(), left[i]);
         EXPECT_EQ(tab_->myconsumptionYouPayTableView()->numberOfRowsInSection(0), static_cast<int>(left[i].size()));
     }
     EXPECT_EQ(row(0)->submitExpenseAccountRemainLabel()->text(), "审核中");
-    EXPECT_EQ(requests("fruit", "applylist").size(), 1u);
+    // Loaded again, and confirmed, only back from the cancel whose answer was lost.
+    EXPECT_EQ(requests("fruit", "applylist").size(), 3u);
+}
+
+// A cancel whose answer comes once the person has left the detail reaches the list all the
+// same: the answer is said over the list, and an application the server cancelled leaves it.
+// One whose answer is lost has the list loaded again, which shows what the server holds.
+TEST_F(PayTabTest, ACancelAnsweredAfterTheDetailWasLeftReachesTheList) {
+    struct LateCase {
+        const char* name;
+        FixtureReply answer;
+        std::vector<std::string> serverHolds;
+        const char* bar;
+        std::vector<std::string> left;
+        std::size_t loads;   // of the list, its first included
+    };
+    const LateCase cases[] = {
+        {"carried out", envelopeReply({{"resultCode", "0"}}), {"7"}, "提示/撤销成功", {"7"}, 1},
+        {"refused", envelopeReply({{"resultCode", "1"}}), {"7", "8"}, "提示/撤销失败", {"7", "8"}, 1},
+        {"lost, carried out", FixtureReply::withStatus(500), {"7"}, "提示/撤销失败,请检查网络", {"7"}, 3},
+        {"lost, not carried out", FixtureReply::withStatus(500), {"7", "8"}, "提示/撤销失败,请检查网络", {"7", "8"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.clearRequests();
+        openWith(page({application("7", "0"), application("8", "0")}, "1", "0"));
+        std::vector<json> held;
+        for (const auto& id : c.serverHolds) held.push_back(application(id, "0"));
+        server_.setReply("/api/fruit.php", "applylist", envelopeReply(page(held, "1", "0")));
+        waitOutBars();
+        ASSERT_TRUE(tapRow(*tab_->myconsumptionYouPayTableView(), 1));
+        std::weak_ptr<platform::ui::ViewController> detail = nav_->viewControllers().back();
+        auto* shown = dynamic_cast<TSRPayDetailViewController*>(detail.lock().get());
+        ASSERT_NE(shown, nullptr);
+        server_.replyOnce("/api/fruit.php", "cancelapply", FixtureReply::heldUntilReleased(c.answer));
+        ASSERT_TRUE(driver_.tap(shown->cancelApplyBtn().get()));
+        ASSERT_TRUE(driver_.tapAlertButton("确认"));
+        ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+        nav_->popViewController(false);
+        driver_.settle();
+        EXPECT_EQ(listed(), (std::vector<std::string>{"7", "8"}));
+
+        server_.releaseHeld();
+        ASSERT_TRUE(settleNetwork());
+        EXPECT_EQ(lastBar(), c.bar);
+        driver_.advance(OutcomeCheck::kConfirmSeconds);
+        ASSERT_TRUE(settleNetwork());
+        EXPECT_EQ(listed(), c.left);
+        EXPECT_EQ(tab_->myconsumptionYouPayTableView()->numberOfRowsInSection(0), static_cast<int>(c.left.size()));
+        EXPECT_EQ(requests("fruit", "applylist").size(), c.loads);
+        EXPECT_TRUE(detail.expired()) << "the detail goes once its cancel is answered";
+        nav_->popToRootViewController(false);
+        driver_.settle();
+    }
+}
+
+// A cancel whose answer is lost while the detail shows is asked about once the person is back on
+// the list, and not before: the filter shown is loaded again, quietly, a little later each time
+// it gets no answer, until the server answers, then once more; the person's own loads still say
+// that they failed.
+TEST_F(PayTabTest, ALostCancelIsAskedAboutBackOnTheListUntilTheServerAnswers) {
+    openWith(page({application("7", "0"), application("8", "0")}, "1", "0"));
+    waitOutBars();
+    ASSERT_TRUE(tapRow(*tab_->myconsumptionYouPayTableView(), 1));
+    auto* detail = dynamic_cast<TSRPayDetailViewController*>(nav_->topViewController());
+    ASSERT_NE(detail, nullptr);
+    replyOrFail("fruit", "cancelapply", std::nullopt);
+    ASSERT_TRUE(driver_.tap(detail->cancelApplyBtn().get()));
+    ASSERT_TRUE(driver_.tapAlertButton("确认"));
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(lastBar(), "提示/撤销失败,请检查网络");
+    driver_.advance(60);
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(requests("fruit", "applylist").size(), 1u) << "asked while the detail shows";
+
+    // The server is away for the first two loads.
+    server_.setReply("/api/fruit.php", "applylist", FixtureReply::withStatus(500));
+    const std::size_t barsBefore = bars().size();
+    nav_->popViewController(false);
+    driver_.settle();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(requests("fruit", "applylist").size(), 2u);
+    driver_.advance(OutcomeCheck::kFirstRetrySeconds);
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(requests("fruit", "applylist").size(), 3u);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"7", "8"}));
+    server_.setReply("/api/fruit.php", "applylist", envelopeReply(page({application("7", "0")}, "1", "0")));
+    driver_.advance(2 * OutcomeCheck::kFirstRetrySeconds);
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(listed(), std::vector<std::string>{"7"});
+    driver_.advance(OutcomeCheck::kConfirmSeconds);
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(requests("fruit", "applylist").size(), 5u);
+    EXPECT_EQ(bars().size(), barsBefore) << "the list's own asks said something";
+    driver_.advance(120);
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(requests("fruit", "applylist").size(), 5u) << "asked once the server had answered";
+
+    // The person's own choice that fails says so.
+    server_.setReply("/api/fruit.php", "applylist", FixtureReply::withStatus(500));
+    choose(Filter::Reviewing, std::nullopt);
+    EXPECT_EQ(lastBar(), "提示/网络异常");
 }
 
 TEST_F(PayTabTest, AnApprovedApplicationOfTheUsersOwnIsShared) {

@@ -39,13 +39,6 @@ void reportEvent(const char* id) { platform::services::AnalyticsClient::shared()
 std::string decimal(int n) { return std::to_string(n); }
 
 constexpr const char* kEmployeesLoading = "正在加载...";
-// Checking an unknown outcome: the first retry of a check that got no answer (each next one
-// twice as long), the longest, and how long after an answer the load that confirms it goes: by
-// then a server that has just come back has acted on the requests it held, an order that
-// reached it before the check included.
-constexpr double kFirstCheckRetrySeconds = 3;
-constexpr double kLongestCheckRetrySeconds = 30;
-constexpr double kCheckConfirmSeconds = 3;
 
 // The market loads asked so far (the number of the latest).
 int marketLoadsAsked() {
@@ -135,6 +128,33 @@ private:
     std::weak_ptr<MyEmployeeViewController> screen_;
 };
 
+// The delegate of the check's own market loads: while the screen shows, an answer is the
+// screen's as any load's, and a failure only has the check ask again; what comes while another
+// screen covers it reaches nobody, as the screen's own loads' answers do then.
+class MyEmployeeViewController::CheckLoads final : public TSRSquareHttpRequestDelegate {
+public:
+    explicit CheckLoads(std::weak_ptr<MyEmployeeViewController> screen) : screen_(std::move(screen)) {}
+
+    bool respondsTo(Method method) const override {
+        return method == Method::LoadLongtermEmployeeMarketInfoWithResultBody ||
+               method == Method::LoadLongtermEmployeeMarketInfoFailed;
+    }
+    void loadLongtermEmployeeMarketInfoWithResultBody(const nlohmann::json& body) override {
+        if (auto screen = shown()) screen->loadLongtermEmployeeMarketInfoWithResultBody(body);
+    }
+    void loadLongtermEmployeeMarketInfoFailed() override {
+        if (auto screen = shown()) screen->checkFailed();
+    }
+
+private:
+    std::shared_ptr<MyEmployeeViewController> shown() const {
+        auto screen = screen_.lock();
+        return screen && screen->visible_ ? screen : nullptr;
+    }
+
+    std::weak_ptr<MyEmployeeViewController> screen_;
+};
+
 std::shared_ptr<MyEmployeeViewController> MyEmployeeViewController::self() {
     return std::static_pointer_cast<MyEmployeeViewController>(sharedController());
 }
@@ -150,6 +170,9 @@ void MyEmployeeViewController::viewDidLoad() {
     setupTopView();
     httpManager_ = std::make_shared<TSRSquareHttpRequest>();
     httpManager_->setDelegate(this);
+    checkLoads_ = std::make_shared<CheckLoads>(self());
+    checkRequest_ = std::make_shared<TSRSquareHttpRequest>();
+    checkRequest_->setDelegate(checkLoads_);
     httpManager_->loadUserListToHireWithUserId(TSRSystemInfoTool::getUserId());
 }
 
@@ -157,8 +180,7 @@ void MyEmployeeViewController::viewWillAppear(bool animated) {
     visible_ = true;
     loadData();
     // A check that came due while the screen was covered is this load.
-    if (checkDue_ && check_ == Check::Confirming) confirmingLoad_ = marketLoadsAsked();
-    checkDue_ = false;
+    check_.shown(marketLoadsAsked());
     showHeaderCounts();
     TSRBaseViewController2::viewWillAppear(animated);
     httpManager_->setDelegate(this);
@@ -168,6 +190,7 @@ void MyEmployeeViewController::viewWillAppear(bool animated) {
 void MyEmployeeViewController::viewWillDisappear(bool animated) {
     TSRBaseViewController2::viewWillDisappear(animated);
     visible_ = false;
+    check_.covered();
     // The loads that come while covered reach nobody here (the request object still keeps the
     // shared market up to date); those that come after the return are heard again. The orders
     // (work, gift, fawn, freedom, fire, guard) are settled whenever answered, their alerts shown
@@ -317,88 +340,44 @@ void MyEmployeeViewController::loadLongtermEmployeeMarketInfoFailed() {
 // The figures on the screen are the server's only once a market load asked after the order
 // went out has been answered after the server acted on it. A server that was out of reach (a
 // network gone, a server frozen) may have had the order and the check waiting together, and
-// may serve the check first: the answer is confirmed by one more load a few seconds later.
-// Checks go out only while the screen shows, and at each appearance; what is answered while it
-// is covered is heard by nobody here.
+// may serve the check first: the answer is confirmed by one more load a few seconds later
+// (OutcomeCheck). Checks go out only while the screen shows, and at each appearance; what is
+// answered while it is covered is heard by nobody here.
 void MyEmployeeViewController::startChecking() {
-    check_ = Check::Asking;
     // The load settle asks next, and every one after it.
-    checkFrom_ = marketLoadsAsked() + 1;
-    confirmingLoad_ = 0;
-    retrySeconds_ = kFirstCheckRetrySeconds;
+    check_.start(marketLoadsAsked() + 1);
 }
 
 void MyEmployeeViewController::checkAnswered() {
     const auto market = TSRSquareDataManager::shareInstance()->employeeMarketInfo();
     // An older load's answer: the latest asked is still on its way.
-    if (check_ == Check::None || !market || market->loadOut()) return;
-    if (check_ == Check::Asking && market->loadHeld >= checkFrom_) {
-        check_ = Check::Confirming;
-        confirmingLoad_ = 0;
-        retrySeconds_ = kFirstCheckRetrySeconds;
-        checkTimer_.cancel();
-        checkTimed_ = false;
-        askCheckLater(kCheckConfirmSeconds);
-        return;
-    }
-    if (check_ != Check::Confirming || confirmingLoad_ == 0 || market->loadHeld < confirmingLoad_) return;
-    stopChecking();
-    if (!freedomWaits_) return;
+    if (!check_.running() || !market || market->loadOut()) return;
+    if (!check_.answered(market->loadHeld) || !freedomWaits_) return;
     freedomWaits_ = false;
     removeHUD();
     if (employeeMarketInfo_ && EmployeeRules::hasBoss(employeeMarketInfo_->bossInfo->userId)) openFreedomDialog();
 }
 
 void MyEmployeeViewController::checkFailed() {
-    if (check_ == Check::None) return;
-    // A confirmation that got no answer: the next answer needs a confirmation of its own.
-    check_ = Check::Asking;
-    // Several failures heard at once (loads asked one after another) wait one step.
-    if (askCheckLater(retrySeconds_)) retrySeconds_ = std::min(retrySeconds_ * 2, kLongestCheckRetrySeconds);
+    if (!check_.running()) return;
+    check_.failed();
     if (!freedomWaits_) return;
     // Buying freedom names no worth the check has not answered.
     freedomWaits_ = false;
     tell(EmployeeRules::kOutcomeBeingChecked);
 }
 
-bool MyEmployeeViewController::askCheckLater(double seconds) {
-    if (checkTimed_) return false;
-    checkTimed_ = true;
-    std::weak_ptr<MyEmployeeViewController> weak = self();
-    checkTimer_ = platform::performAfterDelay(seconds, [weak] {
-        if (auto me = weak.lock()) me->askCheck();
-    });
-    return true;
-}
-
-void MyEmployeeViewController::askCheck() {
-    checkTimed_ = false;
-    if (check_ == Check::None) return;
-    if (!visible_) {
-        checkDue_ = true;
-        return;
-    }
-    loadData();
-    if (check_ == Check::Confirming) confirmingLoad_ = marketLoadsAsked();
-}
-
-void MyEmployeeViewController::stopChecking() {
-    check_ = Check::None;
-    checkTimer_.cancel();
-    checkTimed_ = false;
-    checkDue_ = false;
+int MyEmployeeViewController::askQuietly() {
+    checkRequest_->loadLongtermEmployeeMarketInfoWithUserId(TSRSystemInfoTool::getUserId());
+    return marketLoadsAsked();
 }
 
 bool MyEmployeeViewController::freedomWaitsForCheck() {
-    if (check_ == Check::None) return false;
+    if (!check_.running()) return false;
     freedomWaits_ = true;
     showLoadingHUDInView(*view(), kEmployeesLoading);
     // Asked at once, unless an answer is being confirmed already.
-    if (check_ == Check::Asking) {
-        checkTimer_.cancel();
-        checkTimed_ = false;
-        loadData();
-    }
+    if (check_.askInstead()) loadData();
     return true;
 }
 
@@ -581,7 +560,10 @@ void MyEmployeeViewController::settle(Order& order, OrderAnswer answer, const nl
     const bool askAgain = order.overtaken || order.crossed || (market && market->loadOut());
     for (const auto& other : orders_) other->crossed = true;
     const bool otherState = (this->*answer)(order, body, actionType);
-    if (askAgain || otherState) loadData();
+    if (!askAgain && !otherState) return;
+    // While the screen checks, the market is asked as the check asks it.
+    if (check_.running()) askQuietly();
+    else loadData();
 }
 
 void MyEmployeeViewController::openChoices(

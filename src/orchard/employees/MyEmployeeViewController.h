@@ -5,6 +5,7 @@
 #include "orchard/service/TSRSquareHttpRequest.h"
 #include "orchard/service/TSRSquareHttpRequestDelegate.h"
 
+#include "core/OutcomeCheck.h"
 #include "core/TSRBaseViewController2.h"
 
 #include "platform/ui/AlertView.h"
@@ -12,8 +13,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SegmentedControl.h"
-
-#include "platform/foundation/Dispatch.h"
 
 #include <functional>
 #include <memory>
@@ -32,7 +31,9 @@
 // is in, or given up, the figures are the server's. While such an order's outcome is unknown the
 // screen checks: it asks for the market until an answer comes while it shows (again after a few
 // seconds, then longer, up to 30 s, and at each appearance), then once more a few seconds later,
-// so that the figures it ends with were served after the order; "赎身" waits for the check.
+// so that the figures it ends with were served after the order (OutcomeCheck); "赎身" waits for
+// the check. A load the screen asks of its own while it checks says nothing when it fails: the
+// person has been told once that the outcome is being checked.
 // Every answer is an alert ("提示", "确定"); alerts queue in the order of the answers, and the
 // grid reloads whenever one closes. An answer that comes while another screen covers this one
 // shows nothing; one that comes once the screen is visible again shows its alert. The
@@ -146,19 +147,14 @@ private:
     void chooseGift(int gift, const std::shared_ptr<TSREmployeeElement>& employee);
     void chooseFawn(int way, const std::shared_ptr<TSREmployeeElement>& employee);
     // Checking what became of an order whose answer never came (MyEmployeeViewController.cpp).
-    enum class Check {
-        None,
-        Asking,       // no market answer since the outcome became unknown
-        Confirming,   // one came; a later load, asked a few seconds on, confirms it
-    };
     void startChecking();
     // A market answer while the screen shows, or a load that failed (or was refused).
     void checkAnswered();
     void checkFailed();
-    // The next check after `seconds` (the clock's), unless one is waiting already (false).
-    bool askCheckLater(double seconds);
-    void askCheck();
-    void stopChecking();
+    // A market load the screen asks of its own while it checks, on the check's request object:
+    // its failure says nothing more than the checking words the lost answer showed, and shows
+    // no HUD that would take the person's taps. Returns the load's number.
+    int askQuietly();
     // While checking, "赎身" waits for the check (its loading message shows): true. The dialog
     // opens once the check is done, or the check's failure says it goes on.
     bool freedomWaitsForCheck();
@@ -192,16 +188,12 @@ private:
     std::vector<std::shared_ptr<workBtn>> choiceButtons_;
     // The orders still unanswered.
     std::vector<std::shared_ptr<Order>> orders_;
-    // The check of an unknown outcome: its step, the first load that counts as asked after the
-    // outcome became unknown, the load that confirms (Confirming; none until it is asked), the
-    // next retry's delay, the timer of the next check and whether it came due while covered.
-    Check check_ = Check::None;
-    int checkFrom_ = 0;
-    int confirmingLoad_ = 0;
-    double retrySeconds_ = 0;
-    platform::PerformToken checkTimer_;
-    bool checkTimed_ = false;
-    bool checkDue_ = false;
+    // The check of an unknown outcome, and the request object of its own market loads with the
+    // delegate that hands their answers to the screen.
+    class CheckLoads;
+    OutcomeCheck check_{[this] { return askQuietly(); }};
+    std::shared_ptr<TSRSquareHttpRequest> checkRequest_;
+    std::shared_ptr<CheckLoads> checkLoads_;
     // "赎身" was pressed while checking: its dialog opens once the check is done.
     bool freedomWaits_ = false;
     // From viewWillAppear to viewWillDisappear.
