@@ -127,6 +127,7 @@ TEST_F(InputMethodTest, APadKeepsTheInputMethodOffAndTypesOnlyItsKeys) {
         SCOPED_TRACE(static_cast<int>(c.type));
         build();
         other_->setKeyboardType(c.type);
+        im_->heard.clear();
         driver_.tap(other_.get());
         EXPECT_EQ(app.isInputMethodActive(), c.inputMethod);
         EXPECT_EQ(im_->heard, c.inputMethod ? std::vector<std::string>{"on"} : std::vector<std::string>{});
@@ -145,11 +146,13 @@ TEST_F(InputMethodTest, APadKeepsTheInputMethodOffAndTypesOnlyItsKeys) {
         app.setMarkedText("ni", 2);
         EXPECT_EQ(other_->hasMarkedText(), c.inputMethod);
         EXPECT_EQ(im_->heard, c.inputMethod ? std::vector<std::string>{} : std::vector<std::string>{"reset"});
+        driver_.dismissKeyboard();
     }
 
     // A field given a pad while it has the keyboard turns the input method off; given letters
     // again, on.
     build();
+    im_->heard.clear();
     driver_.tap(field_.get());
     field_->setKeyboardType(KeyboardType::DecimalPad);
     EXPECT_FALSE(app.isInputMethodActive());
