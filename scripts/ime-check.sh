@@ -352,7 +352,8 @@ pad=(160,538,FFFFFF 266,538,ACB3BC)                   # the on-screen number pad
 payTab=(10,42,$orange 224,537,EA6707 40,106,FF6700)   # the tab bar, 买单 chosen, and 全网 chosen
 noticeEnd=(10,42,$orange 30,533,FC6622 160,450,FFFEFD) # 说明 scrolled to its end: 我已阅读
 tickets=(10,42,$orange 233,531,FF6700 60,520,F0F1F0)  # 兑换矿券: 佣金提现 at its foot
-exchangeCard=(260,332,FF6700)                          # the exchange card: its 兑换
+form=(10,42,$orange 25,550,FC6622 300,82,EFEFEF)      # 我要报销: 可用特萨罗数, and 已阅读 ticked
+exchangeCard=(10,42,993D00 260,332,FF6700 280,220,F0F1F0)   # the exchange card over the dimmed screen: 兑换
 # The compose field's first line, and the three password fields' texts (clear buttons left out).
 line=(2 68 298 26)
 pwdText=(45 117 230 24)
@@ -433,8 +434,10 @@ if typeInto 15 "${line[@]}" nihao && (($(darkPixels "${line[@]}") > 20)); then
 else
   fail "composition shown" "while \"nihao\" is composed the field shows nothing of it (screenshot $lastShot)"
 fi
-# The composition's end on the display: the right edge of the line's dark pixels, and the line's foot.
-read -r inkW inkX < <(dark "${line[@]}" -trim -format '%w %X' info: | sed 's/+//')
+# The composition's end on the display: the right edge of the dark pixels of the line's upper part
+# (the candidate window, drawn black in a screenshot, may reach into its foot), and the line's foot.
+inkLine=("${line[0]}" "${line[1]}" "${line[2]}" $((line[3] - 6)))
+read -r inkW inkX < <(dark "${inkLine[@]}" -trim -format '%w %X\n' info: | sed 's/+//')
 caretX=$((windowX + line[0] * scale + inkX + inkW))
 lineFoot=$((windowY + (line[1] + line[3]) * scale))
 if waitFor 15 "the candidate window" candidates &&
@@ -509,30 +512,40 @@ pacedPost 50 2
 
 # sawCandidates LIMIT X Y W H: waits (LIMIT seconds at most) until the field in that area changes,
 # true when the candidate window showed meanwhile.
-sawCandidates() {
-  local limit="$1" before="$masked" end seen=1 previous=""
+# watching LIMIT COMMAND...: runs COMMAND every 0.2 s until it succeeds, LIMIT seconds at most,
+# looking for the candidate window meanwhile ($candidatesSeen 1 when it showed). False when COMMAND
+# never succeeded.
+candidatesSeen=0
+watching() {
+  local limit="$1" end
   shift
+  candidatesSeen=0
   end=$((SECONDS + limit))
-  while ((SECONDS < end)); do
-    candidates && seen=0
-    mask "$@"
-    [[ "$masked" != "$before" && "$masked" == "$previous" ]] && break
-    previous="$masked"
+  while :; do
+    candidates && candidatesSeen=1
+    "$@" && { candidates && candidatesSeen=1; return 0; }
+    ((SECONDS < end)) || return 1
     sleep 0.2
   done
-  candidates && seen=0
-  return "$seen"
 }
-# backTo NAME X,Y,RRGGBB...: the back button until the window shows that screen (three at most).
+# redPixels X Y W H: how many red pixels (as the price's digits) that area of the last screenshot has.
+redPixels() {
+  convert "$lastShot" -crop "$(($3 * scale))x$(($4 * scale))+$(($1 * scale))+$(($2 * scale))" +repage \
+    -fx 'r > 0.8 && g < 0.3 && b < 0.3' -format '%[fx:round(mean * w * h)]' info: 2>/dev/null
+}
+# backTo NAME X,Y,RRGGBB...: the back button until the window shows that screen (three taps at
+# most, each given 5 s to show it).
 backTo() {
-  local name="$1" n
+  local name="$1" n end
   shift
   for ((n = 0; n < 3; n++)); do
     tap 20 42
-    shot
-    sleep 0.5
-    shot
-    matches "$@" && break
+    end=$((SECONDS + 5))
+    while ((SECONDS < end)); do
+      shot
+      matches "$@" && break 2
+      sleep 0.3
+    done
   done
   screen "$name" "$@"
 }
@@ -545,17 +558,18 @@ tap 292 42    # 我要报销
 xdotool mousemove --window "$window" $((160 * scale)) $((400 * scale)) click --repeat 30 --delay 50 5
 screen "the notice at its end" "${noticeEnd[@]}"
 tap 160 533   # 我已阅读
-tap 200 345   # 报销金额
+screen "我要报销" "${form[@]}"
+tap 200 446   # 报销金额
 screen "报销金额 with its pad" 10,42,$orange "${pad[@]}"
-priceText=(130 336 190 16)
-settled "${priceText[@]}"
+# The price's digits show in red beside its ¥, just above the pad.
+priceDigits() { shot; (($(redPixels 132 336 180 16) > 20)); }
 pacedKeys 100 a1
-if sawCandidates 15 "${priceText[@]}"; then
-  fail "no candidates on a pad" "\"a\" in 报销金额 opened the candidate window (screenshot $lastShot)"
-elif (($(darkPixels "${priceText[@]}") > 10)); then
-  pass "no candidates on a pad" "\"a1\" in 报销金额 showed 1, and no candidate window"
+if ! watching 15 priceDigits; then
+  fail "no candidates on a pad" "\"a1\" in 报销金额 typed no digit (screenshot $lastShot)"
+elif ((candidatesSeen)); then
+  fail "no candidates on a pad" "\"a1\" in 报销金额 opened the candidate window (screenshot $lastShot)"
 else
-  fail "no candidates on a pad" "\"a1\" in 报销金额 shows nothing (screenshot $lastShot)"
+  pass "no candidates on a pad" "\"a1\" in 报销金额 typed its digit, and no candidate window showed"
 fi
 backTo "the pay tab" "${payTab[@]}"
 
@@ -569,7 +583,7 @@ screen "the me tab" "${me[@]}"
 tap 80 435    # 矿券兑换
 screen "兑换矿券" "${tickets[@]}"
 tap 86 531    # 兑换矿券
-screen "the exchange card" "${tickets[@]:0:1}" "${exchangeCard[@]}"
+screen "the exchange card" "${exchangeCard[@]}"
 tap 118 257   # its amount
 screen "the amount with its pad" "${exchangeCard[@]}" "${pad[@]}"
 typeInto 30 75 246 88 22 a15 || true
