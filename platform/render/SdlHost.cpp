@@ -1,8 +1,8 @@
 #include "platform/render/SdlHost.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/render/IbusInputMethod.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/render/IbusInputMethod.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
@@ -87,6 +87,9 @@ char32_t keypadCharacter(SDL_Keycode key, bool numLock) {
     default: return 0;
     }
 }
+
+// A composition's caret as SDL counts it (characters; never negative).
+std::size_t caretOf(Sint32 start) { return static_cast<std::size_t>(std::max<Sint32>(0, start)); }
 
 // A key event as the application hears it.
 ui::Key keyOf(const SDL_Event& event) {
@@ -391,7 +394,8 @@ void SdlHost::handle(const SDL_Event& event) {
                 exposed_ = true;
             } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 closed_ = true;
-            } else if (ibus_ && (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
+            } else if (ibus_ && (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                 event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
                 ibus_->setFocused(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
             }
             break;
@@ -425,13 +429,15 @@ void SdlHost::handle(const SDL_Event& event) {
         case SDL_TEXTEDITING:
             // The input method's composition as it stands (empty: none), the caret counted in
             // characters.
-            app.setMarkedText(event.edit.text, ui::utf16UnitsOfCharacters(event.edit.text, static_cast<std::size_t>(std::max(0, event.edit.start))));
+            app.setMarkedText(event.edit.text, ui::utf16UnitsOfCharacters(event.edit.text, caretOf(event.edit.start)));
             break;
-        case SDL_TEXTEDITING_EXT:
+        case SDL_TEXTEDITING_EXT: {
             // A composition too long for the event: SDL hands it over, to be freed here.
-            app.setMarkedText(event.editExt.text ? event.editExt.text : "", ui::utf16UnitsOfCharacters(event.editExt.text ? event.editExt.text : "", static_cast<std::size_t>(std::max(0, event.editExt.start))));
+            const char* text = event.editExt.text ? event.editExt.text : "";
+            app.setMarkedText(text, ui::utf16UnitsOfCharacters(text, caretOf(event.editExt.start)));
             sdl_->SDL_free(event.editExt.text);
             break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             key(event);
