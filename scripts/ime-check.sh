@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
 # Types Chinese into the client's window through a real input method, as a person here does, and
 # checks what reaches the server: a virtual display (Xvfb) with a D-Bus session, the input method
-# framework with its pinyin engine (ibus and ibus-libpinyin, SDL_IM_MODULE=ibus), the release
-# client in its window on a stand-alone sandbox, and real key events and clicks (xdotool).
+# framework with its pinyin engine and its own candidate window (ibus, its panel and
+# ibus-libpinyin), the release client in its window on a stand-alone sandbox, and real key events
+# and clicks (xdotool).
 #
 # Each check starts with the engine's composition empty and reads its outcome where the system
-# keeps it (the statuses and the members the sandbox stores, a login the sandbox answers):
+# keeps it (the statuses, wallets and members the sandbox stores, a login the sandbox answers):
 #   composition shown  the word being composed ("nihao": 你好) shows in the compose screen's field
+#   candidates at the caret  the engine's candidate window shows meanwhile just under the field's
+#                      line, where the composition ends
 #   pinyin commits     "nihao" + space in the compose screen, then 提交: the status posted is 你好
 #   提交 commits        "jintian" + space, then "mingtianjian" still composing, then 提交: the
 #                      status holds 今天明天见 (the composition is committed before the button acts)
 #   leaving commits    "ni" composing in the compose screen, back, the compose screen again,
 #                      "hao" + space, 提交: the status is the word for hao, without 你
+#   in order at N ms   "nihao 0nihao 1…nihao 9" typed at a person's pace (100 ms and 50 ms between
+#                      keys, twice each), then 提交: the status is 你好0你好1…你好9, each digit the
+#                      engine passes on after the word the space committed before it
+#   a pad's keys       "a15" in 兑换矿券's amount field (a number pad), then 兑换: the sandbox books
+#                      an exchange of 15 (the letter types nothing and picks no candidate)
+#   no candidates on a pad  "a1" in 报销金额 (a number pad): the field shows 1 and no candidate
+#                      window ever shows
 #   password as typed  修改密码 with the engine on: new password "nihao123" typed into the secure
 #                      fields; the sandbox then logs the member in with exactly those keys
 # It installs what it needs from Debian when missing, builds the client and the sandbox of the
@@ -40,8 +50,9 @@ say() { printf 'ime-check: %s\n' "$*"; }
 # --- What it needs ---------------------------------------------------------------------------
 
 # The input method framework, its pinyin engine, a D-Bus session bus, the virtual display, the
-# key events and screenshots, and the HTTP client that asks the sandbox for a login.
-packages=(ibus ibus-libpinyin dbus-daemon xvfb xdotool imagemagick curl jq)
+# key events, window places (xwininfo) and screenshots, and the HTTP client that asks the sandbox
+# for a login.
+packages=(ibus ibus-libpinyin dbus-daemon xvfb x11-utils xdotool imagemagick curl jq)
 installIme() {
   local missing=() p
   for p in "${packages[@]}"; do
@@ -132,9 +143,9 @@ started+=($!)
 need 60 "the D-Bus session" fileHasText "$work/bus"
 export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
 
-# No panel: the candidates are not looked at, only what is committed; the first candidate is
-# what space commits.
-ibus-daemon --panel=disable --emoji-extension=disable >"$work/ibus.log" 2>&1 &
+# With its panel: the engine's candidates show in their own window, as on a desktop; the first
+# candidate is what space commits.
+ibus-daemon --emoji-extension=disable >"$work/ibus.log" 2>&1 &
 started+=($!)
 ibusUp() { [[ "$(ibus address 2>/dev/null)" == unix:* ]]; }
 need 60 "the input method's daemon" ibusUp
@@ -178,6 +189,8 @@ window=""
 windowShown() { window="$(xdotool search --onlyvisible --pid "$clientPid" 2>/dev/null | head -n1)"; [[ -n "$window" ]]; }
 need 60 "the client's window" windowShown
 read -r width height < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+# Where the window's content lies on the display, for the candidate window's place.
+read -r windowX windowY < <(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *\([0-9-]*\)/\1/p; s/.*Absolute upper-left Y: *\([0-9-]*\)/\1/p' | paste -sd' ')
 # The screen is 320x568 points; the window shows it at a whole number of pixels a point.
 scale=$((width / 320))
 if ((scale < 1 || width != 320 * scale || height != 568 * scale)); then
@@ -277,9 +290,24 @@ changes() {
 # tap X Y: a click at that point (in points) of the window, as a finger's tap.
 tap() { xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)) click 1; }
 # keys TEXT: typed as key events, to the window that has the keyboard.
-keys() {
+keys() { pacedKeys 80 "$1"; }
+# pacedKeys MS TEXT: typed as key events, MS milliseconds from one key to the next.
+pacedKeys() {
   focused || { say "the window lost the keyboard"; exit 2; }
-  xdotool type --delay 80 "$1"
+  xdotool type --delay "$1" "$2"
+}
+# candidates: true while the engine's candidate window shows, its place and size (desktop
+# pixels) in $candidateX $candidateY $candidateW $candidateH.
+candidateX=0 candidateY=0 candidateW=0 candidateH=0
+candidates() {
+  local id geometry
+  for id in $(xdotool search --onlyvisible --classname ibus-ui-gtk3 2>/dev/null); do
+    geometry="$(xdotool getwindowgeometry "$id" 2>/dev/null)" || continue
+    read -r candidateX candidateY < <(sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p' <<<"$geometry")
+    read -r candidateW candidateH < <(sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' <<<"$geometry")
+    ((candidateW > 1 && candidateH > 1)) && return 0
+  done
+  return 1
 }
 # settled X Y W H: sets $masked to the area's mask once three screenshots in a row agree (15 s at
 # most): what the keys sent so far made of the field has been drawn.
@@ -320,6 +348,12 @@ me=(10,42,$orange 288,532,EA6707)                     # the tab bar, 我 chosen
 meEnd=("${me[@]}" 14,495,FF6700 20,488,FF6700)        # ... scrolled to its end: the gear of 设置
 settingsScreen=(10,42,$orange 12,445,FF6700 160,445,FF6700 160,130,FFFFFF 160,536,FFFFFF)   # 退出
 pwdChange=(10,42,$orange 18,294,$orange 160,274,$orange 160,294,$orange 160,130,FFFFFF)   # 确定
+pad=(160,538,FFFFFF 266,538,ACB3BC)                   # the on-screen number pad: its "0" and delete keys
+payTab=(10,42,$orange 224,537,EA6707 40,106,FF6700)   # the tab bar, 买单 chosen, and 全网 chosen
+noticeEnd=(10,42,$orange 30,533,FC6622 160,450,FFFEFD) # 说明 scrolled to its end: 我已阅读
+tickets=(10,42,$orange 233,531,FF6700 60,520,F0F1F0)  # 兑换矿券: 佣金提现 at its foot
+form=(10,42,$orange 25,550,FC6622 300,82,EFEFEF)      # 我要报销: 可用特萨罗数, and 已阅读 ticked
+exchangeCard=(10,42,993D00 260,332,FF6700 280,220,F0F1F0)   # the exchange card over the dimmed screen: 兑换
 # The compose field's first line, and the three password fields' texts (clear buttons left out).
 line=(2 68 298 26)
 pwdText=(45 117 230 24)
@@ -400,6 +434,19 @@ if typeInto 15 "${line[@]}" nihao && (($(darkPixels "${line[@]}") > 20)); then
 else
   fail "composition shown" "while \"nihao\" is composed the field shows nothing of it (screenshot $lastShot)"
 fi
+# The composition's end on the display: the right edge of the dark pixels of the line's upper part
+# (the candidate window, drawn black in a screenshot, may reach into its foot), and the line's foot.
+inkLine=("${line[0]}" "${line[1]}" "${line[2]}" $((line[3] - 6)))
+read -r inkW inkX < <(dark "${inkLine[@]}" -trim -format '%w %X\n' info: | sed 's/+//')
+caretX=$((windowX + line[0] * scale + inkX + inkW))
+lineFoot=$((windowY + (line[1] + line[3]) * scale))
+if waitFor 15 "the candidate window" candidates &&
+  ((candidateX >= caretX - 48 && candidateX <= caretX + 16 && candidateY >= lineFoot - 24 && candidateY <= lineFoot + 24)); then
+  pass "candidates at the caret" "the candidate window shows at ${candidateX},${candidateY}, the composition ending at ${caretX},${lineFoot}"
+else
+  shot
+  fail "candidates at the caret" "the candidate window shows at ${candidateX},${candidateY} (${candidateW}x${candidateH}), not under the composition's end at ${caretX},${lineFoot} (screenshot $lastShot)"
+fi
 typeInto 15 "${line[@]}" " " || true
 post "pinyin commits"
 if [[ "$text" == "你好" ]]; then
@@ -439,6 +486,120 @@ else
   fail "leaving commits" "\"ni\" left composing on the screen left, then \"hao\" + space in the next one posted \"$text\""
 fi
 backToFeed
+
+# pacedPost MS RUN: "nihao 0" … "nihao 9" typed at MS milliseconds from key to key, then 提交.
+pacedText="" pacedWant=""
+for ((n = 0; n < 10; n++)); do pacedText+="nihao $n"; pacedWant+="你好$n"; done
+pacedPost() {
+  local name="in order at $1 ms ($2)"
+  check "nihao 0 … nihao 9 typed at $1 ms between keys, run $2"
+  freshComposition
+  openCompose
+  pacedKeys "$1" "$pacedText"
+  # The tap comes after the keys, as the display delivers it: what they type is in before it acts.
+  post "$name"
+  if [[ "$text" == "$pacedWant" ]]; then
+    pass "$name" "posted $text"
+  else
+    fail "$name" "posted \"$text\", not $pacedWant"
+  fi
+  backToFeed
+}
+pacedPost 100 1
+pacedPost 100 2
+pacedPost 50 1
+pacedPost 50 2
+
+# sawCandidates LIMIT X Y W H: waits (LIMIT seconds at most) until the field in that area changes,
+# true when the candidate window showed meanwhile.
+# watching LIMIT COMMAND...: runs COMMAND every 0.2 s until it succeeds, LIMIT seconds at most,
+# looking for the candidate window meanwhile ($candidatesSeen 1 when it showed). False when COMMAND
+# never succeeded.
+candidatesSeen=0
+watching() {
+  local limit="$1" end
+  shift
+  candidatesSeen=0
+  end=$((SECONDS + limit))
+  while :; do
+    candidates && candidatesSeen=1
+    "$@" && { candidates && candidatesSeen=1; return 0; }
+    ((SECONDS < end)) || return 1
+    sleep 0.2
+  done
+}
+# redPixels X Y W H: how many red pixels (as the price's digits) that area of the last screenshot has.
+redPixels() {
+  convert "$lastShot" -crop "$(($3 * scale))x$(($4 * scale))+$(($1 * scale))+$(($2 * scale))" +repage \
+    -fx 'r > 0.8 && g < 0.3 && b < 0.3' -format '%[fx:round(mean * w * h)]' info: 2>/dev/null
+}
+# backTo NAME X,Y,RRGGBB...: the back button until the window shows that screen (three taps at
+# most, each given 5 s to show it).
+backTo() {
+  local name="$1" n end
+  shift
+  for ((n = 0; n < 3; n++)); do
+    tap 20 42
+    end=$((SECONDS + 5))
+    while ((SECONDS < end)); do
+      shot
+      matches "$@" && break 2
+      sleep 0.3
+    done
+  done
+  screen "$name" "$@"
+}
+
+check "a number pad's letter opens no candidate window"
+freshComposition
+tap 224 552   # 买单
+screen "the pay tab" "${payTab[@]}"
+tap 292 42    # 我要报销
+xdotool mousemove --window "$window" $((160 * scale)) $((400 * scale)) click --repeat 30 --delay 50 5
+screen "the notice at its end" "${noticeEnd[@]}"
+tap 160 533   # 我已阅读
+screen "我要报销" "${form[@]}"
+tap 200 446   # 报销金额
+screen "报销金额 with its pad" 10,42,$orange "${pad[@]}"
+# The price's digits show in red beside its ¥, just above the pad.
+priceDigits() { shot; (($(redPixels 132 336 180 16) > 20)); }
+pacedKeys 100 a1
+if ! watching 15 priceDigits; then
+  fail "no candidates on a pad" "\"a1\" in 报销金额 typed no digit (screenshot $lastShot)"
+elif ((candidatesSeen)); then
+  fail "no candidates on a pad" "\"a1\" in 报销金额 opened the candidate window (screenshot $lastShot)"
+else
+  pass "no candidates on a pad" "\"a1\" in 报销金额 typed its digit, and no candidate window showed"
+fi
+backTo "the pay tab" "${payTab[@]}"
+
+check "a number pad takes only its keys"
+freshComposition
+exchanges() { jq -r --arg id 100200 '.members[$id].wallet.exchanges | length' "$state" 2>/dev/null; }
+exchangesBefore="$(exchanges)"
+moreExchanges() { local n; n="$(exchanges)" && ((n > exchangesBefore)); }
+tap 288 552   # 我
+screen "the me tab" "${me[@]}"
+tap 80 435    # 矿券兑换
+screen "兑换矿券" "${tickets[@]}"
+tap 86 531    # 兑换矿券
+screen "the exchange card" "${exchangeCard[@]}"
+tap 118 257   # its amount
+screen "the amount with its pad" "${exchangeCard[@]}" "${pad[@]}"
+typeInto 30 75 246 88 22 a15 || true
+tap 227 332   # 兑换
+if waitFor 60 "the exchange to reach the sandbox" moreExchanges; then
+  amount="$(jq -r --arg id 100200 '.members[$id].wallet.exchanges[0].amount' "$state")"
+  if [[ "$amount" == "15" ]]; then
+    pass "a pad's keys" "\"a15\" in the amount exchanged $amount"
+  else
+    fail "a pad's keys" "\"a15\" in the amount exchanged $amount, not 15"
+  fi
+else
+  shot
+  fail "a pad's keys" "no exchange reached the sandbox (screenshot $lastShot)"
+fi
+backTo "the me tab" "${me[@]}"
 
 check "a password field takes the keys as typed"
 freshComposition

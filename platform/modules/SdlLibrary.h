@@ -8,7 +8,8 @@
 // SDL's WAV reading and sample conversion (platform/media). A headless run never loads it.
 #define TSR_SDL_FUNCTIONS(X)                                                                          \
     X(SDL_GetError) X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_free)               \
-    X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GetWindowSize) X(SDL_CreateRenderer)                \
+    X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GetWindowSize) X(SDL_GetWindowPosition)                \
+    X(SDL_GetKeyboardFocus) X(SDL_CreateRenderer)                \
     X(SDL_DestroyRenderer) X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture)             \
     X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_PollEvent)                         \
     X(SDL_StartTextInput) X(SDL_StopTextInput) X(SDL_IsTextInputActive) X(SDL_SetTextInputRect)        \

@@ -2,10 +2,12 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/render/IbusInputMethod.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/Utf16.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -71,21 +73,6 @@ private:
     const modules::SdlLibrary& sdl_;
 };
 
-// The UTF-16 units of the first `codePoints` characters of `text` (SDL counts a composition's
-// caret in characters).
-std::size_t utf16Units(const char* text, std::int32_t codePoints) {
-    std::size_t units = 0;
-    std::size_t i = 0;
-    const std::string_view s = text ? std::string_view(text) : std::string_view();
-    for (std::int32_t n = 0; n < codePoints && i < s.size(); ++n) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        units += bytes == 4 ? 2 : 1;
-        i += bytes;
-    }
-    return units;
-}
-
 // The character a key of the number pad types with Num Lock on (its operators whatever the lock).
 char32_t keypadCharacter(SDL_Keycode key, bool numLock) {
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return numLock ? U'1' + static_cast<char32_t>(key - SDLK_KP_1) : 0;
@@ -99,6 +86,79 @@ char32_t keypadCharacter(SDL_Keycode key, bool numLock) {
     case SDLK_KP_EQUALS: return U'=';
     default: return 0;
     }
+}
+
+// A composition's caret as SDL counts it (characters; never negative).
+std::size_t caretOf(Sint32 start) { return static_cast<std::size_t>(std::max<Sint32>(0, start)); }
+
+// A key event as the application hears it.
+ui::Key keyOf(const SDL_Event& event) {
+    using Name = ui::Key::Name;
+    const SDL_Keysym& sym = event.key.keysym;
+    ui::Key key;
+    key.pressed = event.type == SDL_KEYDOWN;
+    key.shift = (sym.mod & KMOD_SHIFT) != 0;
+    key.capsLock = (sym.mod & KMOD_CAPS) != 0;
+    key.control = (sym.mod & KMOD_CTRL) != 0;
+    // A key's third level (AltGr) counts as Alt: its character is not known.
+    key.alt = (sym.mod & (KMOD_ALT | KMOD_MODE)) != 0;
+    key.super = (sym.mod & KMOD_GUI) != 0;
+    switch (sym.sym) {
+    case SDLK_BACKSPACE: key.name = Name::Backspace; return key;
+    case SDLK_RETURN: case SDLK_KP_ENTER: key.name = Name::Return; return key;
+    case SDLK_ESCAPE: key.name = Name::Escape; return key;
+    case SDLK_TAB: key.name = Name::Tab; return key;
+    case SDLK_DELETE: key.name = Name::Delete; return key;
+    case SDLK_LEFT: key.name = Name::Left; return key;
+    case SDLK_RIGHT: key.name = Name::Right; return key;
+    case SDLK_UP: key.name = Name::Up; return key;
+    case SDLK_DOWN: key.name = Name::Down; return key;
+    case SDLK_HOME: key.name = Name::Home; return key;
+    case SDLK_END: key.name = Name::End; return key;
+    case SDLK_PAGEUP: key.name = Name::PageUp; return key;
+    case SDLK_PAGEDOWN: key.name = Name::PageDown; return key;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: key.name = Name::Shift; return key;
+    case SDLK_LCTRL: case SDLK_RCTRL: key.name = Name::Control; return key;
+    case SDLK_LALT: case SDLK_RALT: case SDLK_MODE: key.name = Name::Alt; return key;
+    case SDLK_LGUI: case SDLK_RGUI: key.name = Name::Super; return key;
+    case SDLK_CAPSLOCK: key.name = Name::CapsLock; return key;
+    default: break;
+    }
+    char32_t character = keypadCharacter(sym.sym, (sym.mod & KMOD_NUM) != 0);
+    if (!character && !(sym.sym & SDLK_SCANCODE_MASK) && sym.sym >= 0x20) character = static_cast<char32_t>(sym.sym);
+    if (character) {
+        key.name = Name::Character;
+        key.character = character;
+    }
+    return key;
+}
+
+// While it lives, SDL's own ibus client finds no daemon (SDL reads IBUS_ADDRESS as the name of
+// the daemon's address file), so that the window's own input context is the only one this
+// process focuses: two would take the engine from each other.
+class SdlIbusWithheld {
+public:
+    SdlIbusWithheld() {
+        if (const char* value = std::getenv("IBUS_ADDRESS")) saved_ = value;
+        ::setenv("IBUS_ADDRESS", "/nonexistent/tessaro-window-speaks-to-ibus-itself", 1);
+    }
+    ~SdlIbusWithheld() {
+        if (saved_) ::setenv("IBUS_ADDRESS", saved_->c_str(), 1);
+        else ::unsetenv("IBUS_ADDRESS");
+    }
+    SdlIbusWithheld(const SdlIbusWithheld&) = delete;
+    SdlIbusWithheld& operator=(const SdlIbusWithheld&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// Whether the desktop asks for fcitx rather than ibus (as SDL itself reads it).
+bool desktopUsesFcitx() {
+    const char* module = std::getenv("SDL_IM_MODULE");
+    if (module && *module) return std::string_view(module) == "fcitx";
+    const char* modifiers = std::getenv("XMODIFIERS");
+    return modifiers && std::string_view(modifiers).find("@im=fcitx") != std::string_view::npos;
 }
 
 }  // namespace
@@ -148,7 +208,8 @@ SdlHost::SdlHost(Options options) : options_(std::move(options)) {
 SdlHost::~SdlHost() {
     if (!sdl_) return;
     if (clipboard_) ui::Pasteboard::general().setStore(nullptr);
-    if (auto* app = ui::Application::sharedIfAny(); app && inputMethod_) app->setInputMethod(nullptr);
+    if (auto* app = ui::Application::sharedIfAny(); app && (inputMethod_ || ibus_)) app->setInputMethod(nullptr);
+    ibus_.reset();
     if (sdl_->SDL_IsTextInputActive()) sdl_->SDL_StopTextInput();
     if (texture_) sdl_->SDL_DestroyTexture(texture_);
     if (sdlRenderer_) sdl_->SDL_DestroyRenderer(sdlRenderer_);
@@ -177,8 +238,20 @@ Result<void> SdlHost::open() {
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER")) {
         return Error(ErrorCode::Unsupported, "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
-    if (sdl_->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return Error(ErrorCode::Unsupported, std::string("no display: ") + sdl_->SDL_GetError());
+    // The window speaks to ibus itself where it can (the desktop's default input method); SDL's
+    // text input stands in for fcitx and where ibus cannot be reached.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool x11 = isSet("DISPLAY") && (!driver || !*driver || std::string_view(driver) == "x11");
+    if (x11 && !desktopUsesFcitx()) {
+        if (auto ibus = IbusInputMethod::connect()) ibus_ = *ibus;
+        else logLine("ui", "input method: " + ibus.error().message + "; SDL's text input stands in");
+    }
+    {
+        std::optional<SdlIbusWithheld> withheld;
+        if (ibus_) withheld.emplace();
+        if (sdl_->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return Error(ErrorCode::Unsupported, std::string("no display: ") + sdl_->SDL_GetError());
+        }
     }
     sdlStarted_ = true;
     const ui::Screen& screen = ui::Screen::main();
@@ -192,9 +265,16 @@ Result<void> SdlHost::open() {
     if (!sdlRenderer_) return Error(ErrorCode::Unsupported, std::string("no renderer: ") + sdl_->SDL_GetError());
     sdl_->SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // SDL starts text input with the window; it runs only while an input that composes has the
-    // keyboard, as the application says from now on.
-    inputMethod_ = std::make_shared<SdlInputMethod>(*sdl_);
-    ui::Application::shared().setInputMethod(inputMethod_);
+    // keyboard, as the application says from now on, or never where the window speaks to ibus:
+    // every key's character is then typed from its key event.
+    if (ibus_) {
+        sdl_->SDL_StopTextInput();
+        ui::Application::shared().setInputMethod(ibus_);
+        ibus_->setFocused(sdl_->SDL_GetKeyboardFocus() == window_);
+    } else {
+        inputMethod_ = std::make_shared<SdlInputMethod>(*sdl_);
+        ui::Application::shared().setInputMethod(inputMethod_);
+    }
     clipboard_ = true;
     ui::Pasteboard::general().setStore(std::make_shared<ClipboardStore>(*sdl_));
     return {};
@@ -208,6 +288,8 @@ void SdlHost::run() {
 bool SdlHost::turn(Duration maxWait) {
     if (closed_) return false;
     SDL_Event event;
+    // What the input method sent since the last key comes first: it answered keys before these.
+    if (ibus_) ibus_->pump();
     while (sdl_ && sdl_->SDL_PollEvent(&event)) handle(event);
     if (closed_) return false;
     RunLoop& loop = RunLoop::main();
@@ -247,7 +329,8 @@ void SdlHost::placeInputMethod() {
     ui::Application& app = ui::Application::shared();
     auto* input = dynamic_cast<ui::View*>(app.firstResponder());
     auto* textInput = dynamic_cast<ui::TextInput*>(input);
-    if (!inputMethod_ || !inputMethod_->active() || !textInput || !input->window()) return;
+    const bool active = ibus_ ? ibus_->active() : inputMethod_ && inputMethod_->active();
+    if (!active || !textInput || !input->window()) return;
     int w = 0, h = 0;
     sdl_->SDL_GetWindowSize(window_, &w, &h);
     const ui::Rect bounds = ui::Screen::main().bounds();
@@ -256,26 +339,27 @@ void SdlHost::placeInputMethod() {
     caret.origin.x += input->window()->frame().x();
     caret.origin.y += input->window()->frame().y();
     const double k = w / bounds.width();
-    inputMethod_->place({static_cast<int>(std::lround(caret.x() * k)), static_cast<int>(std::lround(caret.y() * k)),
-                         std::max(1, static_cast<int>(std::lround(caret.width() * k))),
-                         static_cast<int>(std::lround(caret.height() * k))});
+    const SDL_Rect rect{static_cast<int>(std::lround(caret.x() * k)), static_cast<int>(std::lround(caret.y() * k)),
+                        std::max(1, static_cast<int>(std::lround(caret.width() * k))),
+                        static_cast<int>(std::lround(caret.height() * k))};
+    if (!ibus_) return inputMethod_->place(rect);
+    // The desktop's coordinates for the input method's own window.
+    int left = 0, top = 0;
+    sdl_->SDL_GetWindowPosition(window_, &left, &top);
+    ibus_->place(left + rect.x, top + rect.y, rect.w, rect.h);
 }
 
-void SdlHost::typeKey(const SDL_Event& event) {
-    // Only while the input method is off for the input that has the keyboard (a secure one):
-    // otherwise what keys type comes through the input method's text events.
+void SdlHost::key(const SDL_Event& event) {
     ui::Application& app = ui::Application::shared();
-    if (!inputMethod_ || inputMethod_->active() || sdl_->SDL_IsTextInputActive() ||
-        !dynamic_cast<ui::TextInput*>(app.firstResponder()))
+    const ui::Key key = keyOf(event);
+    if (key.pressed && key.control && event.key.keysym.sym == SDLK_v) {
+        app.paste();
         return;
-    const SDL_Keysym& key = event.key.keysym;
-    // A shortcut types nothing, nor does a key's third level (AltGr): its character is not known.
-    if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE)) return;
-    const bool shift = (key.mod & KMOD_SHIFT) != 0;
-    char32_t character = keypadCharacter(key.sym, (key.mod & KMOD_NUM) != 0);
-    if (!character && !(key.sym & SDLK_SCANCODE_MASK)) character = static_cast<char32_t>(key.sym);
-    const std::string text = character ? ui::keyText(character, shift, (key.mod & KMOD_CAPS) != 0) : std::string();
-    if (!text.empty()) app.insertText(text);
+    }
+    // SDL's text input, while it runs, brings what character keys type as text events, and
+    // keeps to itself the keys its input method takes: only the others are the key events'.
+    if (!ibus_ && (!key.pressed || (key.name == ui::Key::Name::Character && sdl_->SDL_IsTextInputActive()))) return;
+    app.pressKey(key);
 }
 
 bool SdlHost::toScreen(int x, int y, double& px, double& py) const {
@@ -310,6 +394,9 @@ void SdlHost::handle(const SDL_Event& event) {
                 exposed_ = true;
             } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 closed_ = true;
+            } else if (ibus_ && (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                 event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
+                ibus_->setFocused(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -342,29 +429,19 @@ void SdlHost::handle(const SDL_Event& event) {
         case SDL_TEXTEDITING:
             // The input method's composition as it stands (empty: none), the caret counted in
             // characters.
-            app.setMarkedText(event.edit.text, utf16Units(event.edit.text, event.edit.start));
+            app.setMarkedText(event.edit.text, ui::utf16UnitsOfCharacters(event.edit.text, caretOf(event.edit.start)));
             break;
-        case SDL_TEXTEDITING_EXT:
+        case SDL_TEXTEDITING_EXT: {
             // A composition too long for the event: SDL hands it over, to be freed here.
-            app.setMarkedText(event.editExt.text ? event.editExt.text : "", utf16Units(event.editExt.text, event.editExt.start));
+            const char* text = event.editExt.text ? event.editExt.text : "";
+            app.setMarkedText(text, ui::utf16UnitsOfCharacters(text, caretOf(event.editExt.start)));
             sdl_->SDL_free(event.editExt.text);
             break;
-        case SDL_KEYDOWN: {
-            const SDL_Keycode key = event.key.keysym.sym;
-            const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
-            if (key == SDLK_BACKSPACE) {
-                app.deleteBackward();
-            } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-                app.pressReturn();
-            } else if (ctrl && key == SDLK_v) {
-                app.paste();
-            } else if (key == SDLK_ESCAPE) {
-                app.sendResignFirstResponder();
-            } else {
-                typeKey(event);
-            }
-            break;
         }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            key(event);
+            break;
         default:
             break;
     }

@@ -18,6 +18,8 @@ struct SdlLibrary;
 
 namespace platform::render {
 
+class IbusInputMethod;
+
 // Shows the screen in a desktop window, phone-sized (the screen's pixels times `zoom`), and
 // drives the application from the desktop: the left mouse button is a finger (touches
 // begin, move and end through the application's hit testing), the wheel drags what is under
@@ -27,14 +29,18 @@ namespace platform::render {
 // thread, turning the main run loop between event polls and redrawing at most once per turn
 // when something visible changed.
 //
-// SDL's text input is the application's input method (ui::InputMethod): started while a text
-// input that composes has the keyboard, so that the desktop's input method (ibus, fcitx) sees
-// the keys, shows its composition in the input through SDL's editing events and commits through
-// its text events; its candidates are placed at the input's caret. It is stopped while no input
-// has the keyboard and while a secure one has: a password's keys never reach the input method,
-// and are typed as pressed from the key events (the layout's key, Shift and Caps Lock; a
-// punctuation key's shifted character as a US layout has it). Stopped and started again, it
-// drops a composition the application has committed itself.
+// The desktop's input method is the application's (ui::InputMethod), on while a text input that
+// composes has the keyboard: with ibus the window speaks to it itself (IbusInputMethod), handing
+// it every key in the order pressed and typing a key it passes on only after what it committed
+// before, so that text lands in the order typed at any pace. Otherwise (fcitx, or ibus out of
+// reach) SDL's text input stands for it: started while an input that composes has the keyboard,
+// so that the input method sees the keys, shows its composition in the input through SDL's
+// editing events and commits through its text events; stopped and started again, it drops a
+// composition the application has committed itself. Either way its candidates are placed at the
+// input's caret. It is off while no input has the keyboard and while a secure one or a pad has:
+// such keys never reach it, and are typed as pressed from the key events (the layout's key,
+// Shift and Caps Lock; a punctuation key's shifted character as a US layout has it), as far as
+// the input's keyboard has them (a pad's digits).
 class SdlHost {
 public:
     struct Options {
@@ -64,8 +70,8 @@ private:
     class SdlInputMethod;
 
     void handle(const SDL_Event& event);
-    // The characters a key event types into a secure input (none for other keys).
-    void typeKey(const SDL_Event& event);
+    // A key pressed or let go, to the application.
+    void key(const SDL_Event& event);
     void present();
     void placeInputMethod();
     // Screen points of a window position.
@@ -77,7 +83,8 @@ private:
     ScreenRenderer renderer_;
     // SDL's functions, loaded by open().
     const modules::SdlLibrary* sdl_ = nullptr;
-    std::shared_ptr<SdlInputMethod> inputMethod_;
+    std::shared_ptr<SdlInputMethod> inputMethod_;   // SDL's text input, or
+    std::shared_ptr<IbusInputMethod> ibus_;         // the window's own ibus input context
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

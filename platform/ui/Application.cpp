@@ -361,6 +361,25 @@ void Application::pressReturn() {
     if (auto* ti = dynamic_cast<TextInput*>(firstResponder_)) ti->returnKeyPressed();
 }
 
+void Application::pressKey(const Key& key) {
+    // The input method hears every key first while it is on, let go as well as pressed (an
+    // engine toggles its mode on a Shift let go alone).
+    if (inputMethodActive_)
+        if (auto im = inputMethod_.lock(); im && im->processKey(key)) return;
+    if (!key.pressed) return;
+    switch (key.name) {
+    case Key::Name::Backspace: deleteBackward(); break;
+    case Key::Name::Return: pressReturn(); break;
+    case Key::Name::Escape: sendResignFirstResponder(); break;
+    default:
+        if (const std::string text = key.text(); !text.empty()) {
+            commitComposition();
+            insertText(text);
+        }
+        break;
+    }
+}
+
 // The input method -------------------------------------------------------------------------
 
 void Application::setInputMethod(WeakRef<InputMethod> inputMethod) {
@@ -375,7 +394,7 @@ void Application::setInputMethod(WeakRef<InputMethod> inputMethod) {
 
 void Application::updateInputMethod() {
     auto* ti = firstResponderToken_.expired() ? nullptr : dynamic_cast<TextInput*>(firstResponder_);
-    const bool active = ti && !ti->isSecureTextEntry();
+    const bool active = ti && !ti->typesKeysAsPressed();
     if (active == inputMethodActive_) return;
     inputMethodActive_ = active;
     // Turned off, it drops what it was composing.
@@ -385,7 +404,7 @@ void Application::updateInputMethod() {
 
 void Application::setMarkedText(const std::string& text, std::size_t caret) {
     auto* ti = firstResponderToken_.expired() ? nullptr : dynamic_cast<TextInput*>(firstResponder_);
-    if (!ti || ti->isSecureTextEntry()) {
+    if (!ti || ti->typesKeysAsPressed()) {
         // Nothing is there to show it (an answer to keys pressed before the input went): the
         // input method must not keep it for the next input.
         if (!text.empty())

@@ -157,18 +157,24 @@ public:
     bool paste();
     void deleteBackward();
     void pressReturn();
+    // A key of the desktop's keyboard, in the order pressed: to the input method first while it
+    // is on; what it passes on (and every key while it is off) is typed as pressed: Backspace
+    // deletes, Return presses the return key, Escape puts the keyboard away and a character key
+    // types its character (Key::text()) as far as the input's keyboard has it (a pad's digits).
+    void pressKey(const Key& key);
 
     // The desktop's input method, installed by the window's host (or the scenario runner): it is
     // told at once, and again whenever that changes, whether keys go to it (they do while a text
-    // input that is not secure is first responder), and told to start afresh whenever the
-    // application ends its composition. One at a time; held weakly.
+    // input is first responder that does not type keys as pressed: not a secure one, not a pad),
+    // and told to start afresh whenever the application ends its composition. One at a time;
+    // held weakly.
     void setInputMethod(WeakRef<InputMethod> inputMethod);
     // Whether keys go to the input method now.
     bool isInputMethodActive() const { return inputMethodActive_; }
     // The input method's composition in progress (the host's editing events), the caret at `caret`
     // UTF-16 units into it: shown in the first responder when it is a text input, as far as its
-    // keyboard types it (never in a secure one); an empty text ends it. Its commit comes through
-    // insertText().
+    // keyboard types it (never in a secure one nor a pad); an empty text ends it. Its commit
+    // comes through insertText().
     void setMarkedText(const std::string& text, std::size_t caret);
     // Ends the input method's composition in progress: what the input shows of it is committed
     // into it as typed text, and the input method starts afresh. Done as any touch begins (on a
@@ -262,7 +268,7 @@ public:
     void gestureRecognized(GestureRecognizer* recognizer);
     // A text input that is first responder changed its keyboard needs (accessory view).
     void keyboardInputChanged(View* input);
-    // The first responder, or whether it is a secure input, changed: the input method hears
+    // The first responder, or whether it types keys as pressed, changed: the input method hears
     // whether keys now go to it.
     void updateInputMethod();
 

@@ -64,7 +64,7 @@ std::string KeyboardWindow::returnKeyTitle(ReturnKeyType type) {
 
 void KeyboardWindow::showFor(TextInput* input, std::shared_ptr<View> accessory, const Rect& frame) {
     const KeyboardType type = input ? input->keyboardType() : KeyboardType::Default;
-    const bool pad = type == KeyboardType::NumberPad || type == KeyboardType::PhonePad || type == KeyboardType::DecimalPad;
+    const bool pad = isPad(type);
     const bool digits = type == KeyboardType::NumbersAndPunctuation;
     const Layer layer = pad ? Layer::NumberPad : digits ? Layer::Digits : Layer::Letters;
     if (layer != layer_ || isHidden()) shifted_ = false;

@@ -38,6 +38,11 @@ void TextField::setText(std::string text) {
     if (composing && isFirstResponder()) Application::shared().commitComposition();
 }
 
+void TextField::setKeyboardType(KeyboardType k) {
+    keyboard_ = k;
+    if (isFirstResponder()) Application::shared().updateInputMethod();
+}
+
 void TextField::setSecureTextEntry(bool secure) {
     secure_ = secure;
     if (secure_) setMarkedText({});

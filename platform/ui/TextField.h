@@ -85,7 +85,8 @@ public:
     void setRightView(std::shared_ptr<View> v);
     TextFieldViewMode rightViewMode() const { return rightMode_; }
     void setRightViewMode(TextFieldViewMode m) { rightMode_ = m; setNeedsLayout(); }
-    void setKeyboardType(KeyboardType k) { keyboard_ = k; }
+    // A pad (isPad()) turns the input method off while the input has the keyboard.
+    void setKeyboardType(KeyboardType k);
     KeyboardType keyboardType() const override { return keyboard_; }
     ReturnKeyType returnKeyType() const override { return returnKey_; }
     void setReturnKeyType(ReturnKeyType r) { returnKey_ = r; }

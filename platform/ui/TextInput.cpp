@@ -13,6 +13,15 @@
 
 namespace platform::ui {
 
+bool isPad(KeyboardType type) {
+    return type == KeyboardType::NumberPad || type == KeyboardType::DecimalPad || type == KeyboardType::PhonePad;
+}
+
+std::string Key::text() const {
+    if (name != Name::Character || control || alt || super) return {};
+    return keyText(character, shift, capsLock);
+}
+
 std::string typableText(KeyboardType type, const std::string& text) {
     std::string_view keys;
     switch (type) {

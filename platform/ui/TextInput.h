@@ -15,6 +15,9 @@ enum class KeyboardType {
 };
 enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
 
+// The number, decimal and phone pads: keyboards of digits and a few signs, with no letters.
+bool isPad(KeyboardType type);
+
 // What a keyboard of that type can type of `text`: a number pad only the digits, a decimal pad
 // the digits and the point, a phone pad the digits and "+*#"; the other keyboards everything.
 std::string typableText(KeyboardType type, const std::string& text);
@@ -26,6 +29,25 @@ std::string typableText(KeyboardType type, const std::string& text);
 // shifted character as a US layout has it ('1' -> '!'). Empty for a key that types nothing (a
 // control character).
 std::string keyText(char32_t key, bool shift, bool capsLock);
+
+// A key of the desktop's keyboard, pressed or let go, as the window's host hears it.
+struct Key {
+    enum class Name {
+        Character,   // a key that types: `character` says which
+        Backspace, Return, Escape, Tab, Delete, Left, Right, Up, Down, Home, End, PageUp, PageDown,
+        Shift, Control, Alt, Super, CapsLock,
+        Other,       // a key this system has no use for (a function key)
+    };
+    Name name = Name::Other;
+    // The character the layout puts on the key unshifted ('a', '1', ';'); a number pad's key with
+    // Num Lock on is its digit or sign.
+    char32_t character = 0;
+    bool pressed = true;
+    bool shift = false, capsLock = false, control = false, alt = false, super = false;
+    // What the key types where no input method takes it: keyText() of its character, nothing
+    // with Control, Alt or Super held (a shortcut), nothing for a key that is not a character.
+    std::string text() const;
+};
 
 // An input method's composition in progress in a text input (the phone's marked text): what an
 // engine such as a pinyin one shows while it composes, before it commits a word.
@@ -50,6 +72,13 @@ public:
     // The application committed the composition into its input, or dropped it: the input
     // method forgets what it was composing and starts afresh.
     virtual void reset() = 0;
+    // A key pressed or let go while it is on: true when it took the key (to compose, commit or
+    // pick a candidate with it), false when it passes it on to be handled as typed. Whatever it
+    // commits or composes on account of the keys before this one and this one itself reaches the
+    // application (insertText(), setMarkedText()) before this returns, so that a key it passes on
+    // lands after them, in the order typed. One that takes no keys itself (its engine hears the
+    // keys on its own and brings what they type as text) leaves the default.
+    virtual bool processKey(const Key&) { return false; }
 };
 
 // What the keyboard talks to: text fields and text views while they are first responder.
@@ -78,6 +107,10 @@ public:
     // A secure input (a password's) shows no character of its text; while it has the keyboard
     // the input method is off and keys are typed as pressed.
     virtual bool isSecureTextEntry() const { return false; }
+    // While it has the keyboard the input method is off and keys are typed as pressed: a secure
+    // input, and one with a pad for its keyboard (the phone's pad has no letters to compose with:
+    // a letter typed there types nothing and opens nothing).
+    bool typesKeysAsPressed() const { return isSecureTextEntry() || isPad(keyboardType()); }
     // The input method's composition: shown at the caret (in place of the selection), underlined,
     // the caret inside it where the input method puts it; but it is not part of the text: no
     // delegate hears of it and the text does not hold it until it is committed. An empty text

@@ -109,6 +109,11 @@ void TextView::recompose() {
     composed_.replace(selection_, AttributedString(marked_.text, attributes));
 }
 
+void TextView::setKeyboardType(KeyboardType k) {
+    keyboard_ = k;
+    if (isFirstResponder()) Application::shared().updateInputMethod();
+}
+
 void TextView::setInputAccessoryView(std::shared_ptr<View> v) {
     accessory_ = std::move(v);
     if (editing_) Application::shared().keyboardInputChanged(this);

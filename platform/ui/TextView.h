@@ -66,7 +66,8 @@ public:
     void setEnablesReturnKeyAutomatically(bool a) { autoReturn_ = a; }
     // Whether the return key would be enabled now (off for an empty text when automatic).
     bool isReturnKeyEnabled() const { return !autoReturn_ || !storage_.empty(); }
-    void setKeyboardType(KeyboardType k) { keyboard_ = k; }
+    // A pad (isPad()) turns the input method off while the input has the keyboard.
+    void setKeyboardType(KeyboardType k);
     KeyboardType keyboardType() const override { return keyboard_; }
     std::shared_ptr<View> inputAccessoryView() const override { return accessory_; }
     void setInputAccessoryView(std::shared_ptr<View> v);

@@ -4,6 +4,12 @@ namespace platform::ui {
 
 std::size_t utf16Length(std::string_view s) { return ::platform::text::length(s); }
 
+std::size_t utf16UnitsOfCharacters(std::string_view s, std::size_t characters) {
+    std::size_t units = 0, pos = 0;
+    for (std::size_t n = 0; n < characters && pos < s.size(); ++n) units += nextCodePoint(s, pos) >= 0x10000 ? 2 : 1;
+    return units;
+}
+
 namespace {
 // Byte offset of UTF-16 index `index`; an index inside a pair moves to the pair's end when
 // `roundUp`, else to its start.

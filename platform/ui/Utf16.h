@@ -20,6 +20,9 @@ using ::platform::text::toUtf16;
 using ::platform::text::toUtf8;
 
 std::size_t utf16Length(std::string_view utf8);
+// The UTF-16 units of the text's first `characters` code points (all of it when shorter): a
+// caret an input method counts in characters.
+std::size_t utf16UnitsOfCharacters(std::string_view utf8, std::size_t characters);
 // Clamps the range to the text; a range that ends inside a surrogate pair keeps the pair whole.
 std::string substringUtf16(std::string_view utf8, Range range);
 // Replaces `range` (clamped) with `replacement`.

@@ -72,6 +72,23 @@ namespace driver {
 
 namespace {
 
+// The key a US keyboard types `character` with: its unshifted character, and Shift where the
+// character is the key's shifted one ('A', '!').
+platform::ui::Key keyTyping(char32_t character) {
+    platform::ui::Key key;
+    key.name = platform::ui::Key::Name::Character;
+    key.character = character;
+    const std::string wanted = platform::ui::keyText(character, false, false);
+    for (char32_t plain = 0x20; plain < 0x7F; ++plain) {
+        if (platform::ui::keyText(plain, false, false) != wanted && platform::ui::keyText(plain, true, false) == wanted) {
+            key.character = plain;
+            key.shift = true;
+            break;
+        }
+    }
+    return key;
+}
+
 // Whether the caret of a text input with the keyboard shows inside what the input shows (its
 // line may touch the edge); else why not, in `detail`.
 bool caretShows(const platform::ui::TextInput& input, std::string& detail) {
@@ -274,7 +291,10 @@ struct ScenarioRunner::ConsoleLines {
 
 // The desktop's input method as a scenario plays it: an engine (a pinyin one) whose composition
 // the scenario names. It hears keys while the platform has it on; turned off, or told to start
-// afresh, it drops what it was composing, as SDL's text input makes the real one do.
+// afresh, it drops what it was composing, as the window makes the real one do. Its keys are a
+// pinyin engine's: a letter composes; the space commits what it composes and a digit picks a
+// candidate (what it composes stands for the one picked), both then composing nothing; with
+// nothing composed, every key but a letter is passed on, to be typed as pressed.
 class ScenarioRunner::ScenarioInputMethod final : public platform::ui::InputMethod {
 public:
     void setActive(bool active) override {
@@ -282,6 +302,27 @@ public:
         if (!active) composing_.clear();
     }
     void reset() override { composing_.clear(); }
+    bool processKey(const platform::ui::Key& key) override {
+        using Name = platform::ui::Key::Name;
+        if (!key.pressed || key.name != Name::Character || key.control || key.alt || key.super) return false;
+        const char32_t c = key.character;
+        if (c >= U'a' && c <= U'z' && !key.shift && !key.capsLock) {
+            composing_ += static_cast<char>(c);
+            platform::ui::Application::shared().setMarkedText(composing_, platform::ui::utf16Length(composing_));
+            return true;
+        }
+        if (composing_.empty() || key.shift || !(c == U' ' || (c >= U'1' && c <= U'9'))) return false;
+        commit(composing_);
+        return true;
+    }
+    // What it commits takes the composition's place: the text, then the empty composition, as
+    // the window brings them.
+    void commit(std::string text) {
+        composing_.clear();
+        auto& app = platform::ui::Application::shared();
+        app.insertText(text);
+        app.setMarkedText("", 0);
+    }
 
     bool active_ = false;
     std::string composing_;
@@ -290,7 +331,8 @@ public:
 bool ScenarioRunner::inputMethodHearsKeys(std::string& detail) const {
     if (inputMethod_->active_) return true;
     auto* input = dynamic_cast<platform::ui::TextInput*>(platform::ui::Application::shared().firstResponder());
-    detail = input ? "  the input method is off: the input with the keyboard is secure (its keys are typed as pressed)"
+    detail = input ? "  the input method is off: the input with the keyboard is secure or a pad (its keys are typed as "
+                     "pressed)"
                    : "  the input method is off: no text field or text view has the keyboard";
     return false;
 }
@@ -1390,7 +1432,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          }},
 
         // The desktop's input method (a pinyin engine): what it composes and commits reaches the
-        // client through the platform's path of SDL's editing and text events.
+        // client through the platform's path of the window's keys and the engine's answers.
         {"input-method compose", "TEXT", Kind::Action,
          "the desktop's input method composes TEXT (what a pinyin engine shows for the keys typed: `你` for `ni`): the "
          "input with the keyboard shows it at its caret, underlined, not yet part of its text; fails where the platform "
@@ -1409,11 +1451,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if (!r.inputMethodHearsKeys(d)) return false;
              std::string text = a.has("TEXT") ? a["TEXT"] : r.inputMethod_->composing_;
              if (text.empty()) text = " ";
-             r.inputMethod_->composing_.clear();
-             // As SDL brings them: the text, then the empty composition.
-             auto& app = platform::ui::Application::shared();
-             app.insertText(text);
-             app.setMarkedText("", 0);
+             r.inputMethod_->commit(text);
              return true;
          }},
         {"input-method cancel", "", Kind::Action,
@@ -1426,33 +1464,32 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              return true;
          }},
         {"input-method keys", "TEXT", Kind::Action,
-         "the keys of TEXT pressed with the input method on (letters, digits, ASCII punctuation; a capital or a "
-         "shifted sign with Shift): where the platform has the input method off for the input with the keyboard (a "
-         "secure one), they are typed as pressed, as the window types a key event; where it is on, they go to the "
-         "input method, whose composition grows by them",
+         "the keys of TEXT pressed and let go one after another, as the window hands them over (letters, digits, "
+         "ASCII punctuation, the space; a capital or a shifted sign with Shift): while the platform has the input "
+         "method on, each goes to it first, as to a pinyin engine: a letter composes, the space commits what it "
+         "composes and a digit picks a candidate (what it composes stands for it), and with nothing composed any "
+         "other key is passed on and typed; where the input method is off (a secure input or a pad has the "
+         "keyboard) every key is typed as pressed, as far as the input's keyboard has it (a pad's digits)",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              auto& app = platform::ui::Application::shared();
              const std::string& keys = a["TEXT"];
              for (char c : keys) {
                  if (c < 0x20 || c > 0x7E) return d = "  keys presses ASCII letters, digits and punctuation only", false;
              }
-             if (r.inputMethod_->active_) {
-                 r.inputMethod_->composing_ += keys;
-                 app.setMarkedText(r.inputMethod_->composing_, platform::ui::utf16Length(r.inputMethod_->composing_));
-                 return true;
-             }
              if (!dynamic_cast<platform::ui::TextInput*>(app.firstResponder()))
                  return d = "  no text field or text view has the keyboard", false;
-             // One key at a time, each typing its character.
              for (char c : keys) {
-                 app.insertText(std::string(1, c));
+                 platform::ui::Key key = keyTyping(static_cast<char32_t>(c));
+                 app.pressKey(key);
+                 key.pressed = false;
+                 app.pressKey(key);
                  r.settle();
              }
              return true;
          }},
         {"expect-input-method", "on|off", Kind::Screen,
          "the platform has the desktop's input method on (keys go to it: a text field or text view that is not secure "
-         "has the keyboard) / off (none has, or a secure one has: its keys are typed as pressed)",
+         "nor a pad has the keyboard) / off (none has, or a secure one or a pad has: its keys are typed as pressed)",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              const bool on = platform::ui::Application::shared().isInputMethodActive();
              if (on == (a["on|off"] == "on") && r.inputMethod_->active_ == on) return true;

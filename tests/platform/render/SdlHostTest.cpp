@@ -114,7 +114,8 @@ TEST_F(SdlHostTest, MouseTapsAndTypedChineseReachTheScreen) {
 
 // SDL's text input runs while a field that composes has the keyboard: the input method's
 // composition shows in the field and is committed there when a button is tapped; a password
-// field stops it and takes its keys as typed, Shift and the number pad included.
+// field stops it and takes its keys as typed, Shift and the number pad included, and so does a
+// field with a number pad.
 TEST_F(SdlHostTest, TextInputFollowsTheFocusedFieldAndAPasswordTakesKeysAsTyped) {
     auto password = std::make_shared<ui::TextField>(Rect(20, 300, 200, 30));
     password->setSecureTextEntry(true);
@@ -158,6 +159,22 @@ TEST_F(SdlHostTest, TextInputFollowsTheFocusedFieldAndAPasswordTakesKeysAsTyped)
     host.turn(Duration::zero());
     EXPECT_FALSE(password->isFirstResponder());
     EXPECT_FALSE(SDL_IsTextInputActive());
+
+    // A number pad stops it too: its digits are typed from the key events, and a letter types
+    // nothing (no input method composes with it, nor picks a candidate with the next digit).
+    auto pad = std::make_shared<ui::TextField>(Rect(20, 400, 200, 30));
+    pad->setKeyboardType(ui::KeyboardType::NumberPad);
+    window_->rootViewController()->view()->addSubview(pad);
+    runUntilIdle();
+    tapAt(60, 415, host);
+    ASSERT_TRUE(pad->isFirstResponder());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    key(SDLK_a);
+    key(SDLK_1);
+    key(SDLK_KP_5, KMOD_NUM);
+    host.turn(Duration::zero());
+    EXPECT_EQ(pad->text(), "15");
+    EXPECT_FALSE(pad->hasMarkedText());
 }
 
 // The wheel scrolls the list under the pointer and does nothing else: the field it passes over

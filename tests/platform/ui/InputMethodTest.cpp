@@ -104,6 +104,118 @@ TEST_F(InputMethodTest, TheInputMethodIsOnOnlyWhileAnInputThatComposesHasTheKeyb
     EXPECT_EQ(im_->heard.back(), "off");
 }
 
+// A pad has no letters to compose with: while a field with a number, decimal or phone pad has
+// the keyboard the input method is off, as for a password, and each key types only what the
+// pad has (a letter nothing); every other keyboard keeps it on, and its keys go to it.
+TEST_F(InputMethodTest, APadKeepsTheInputMethodOffAndTypesOnlyItsKeys) {
+    struct Case {
+        KeyboardType type;
+        bool inputMethod;     // on while the field has the keyboard
+        const char* typed;    // of the keys "a15.+#x" pressed, with the input method taking none
+    };
+    const Case cases[] = {
+        {KeyboardType::NumberPad, false, "15"},
+        {KeyboardType::DecimalPad, false, "15."},
+        {KeyboardType::PhonePad, false, "15+#"},
+        {KeyboardType::Default, true, "a15.+#x"},
+        {KeyboardType::ASCIICapable, true, "a15.+#x"},
+        {KeyboardType::NumbersAndPunctuation, true, "a15.+#x"},
+        {KeyboardType::EmailAddress, true, "a15.+#x"},
+    };
+    auto& app = Application::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        build();
+        other_->setKeyboardType(c.type);
+        im_->heard.clear();
+        driver_.tap(other_.get());
+        EXPECT_EQ(app.isInputMethodActive(), c.inputMethod);
+        EXPECT_EQ(im_->heard, c.inputMethod ? std::vector<std::string>{"on"} : std::vector<std::string>{});
+        for (const char32_t k : std::u32string(U"a15.+#x")) {
+            Key key;
+            key.name = Key::Name::Character;
+            key.character = k;
+            key.shift = k == U'+' || k == U'#';
+            if (key.shift) key.character = k == U'+' ? U'=' : U'3';
+            app.pressKey(key);
+        }
+        EXPECT_EQ(other_->text(), c.typed);
+        // A composition that comes all the same (an answer to keys pressed before) shows nowhere
+        // and the input method is told to drop it.
+        im_->heard.clear();
+        app.setMarkedText("ni", 2);
+        EXPECT_EQ(other_->hasMarkedText(), c.inputMethod);
+        EXPECT_EQ(im_->heard, c.inputMethod ? std::vector<std::string>{} : std::vector<std::string>{"reset"});
+        driver_.dismissKeyboard();
+    }
+
+    // A field given a pad while it has the keyboard turns the input method off; given letters
+    // again, on.
+    build();
+    im_->heard.clear();
+    driver_.tap(field_.get());
+    field_->setKeyboardType(KeyboardType::DecimalPad);
+    EXPECT_FALSE(app.isInputMethodActive());
+    field_->setKeyboardType(KeyboardType::Default);
+    EXPECT_TRUE(app.isInputMethodActive());
+    EXPECT_EQ(im_->heard, (std::vector<std::string>{"on", "off", "on"}));
+}
+
+// Keys reach the input method first while it is on, in the order pressed: what it commits for
+// one key lands before a key it passes on right after, and Backspace, Return and a key it does not
+// take act as typed.
+TEST_F(InputMethodTest, KeysReachTheInputMethodFirstAndWhatItPassesOnIsTypedAfterItsCommit) {
+    // An engine that composes letters and commits 你好 for the space.
+    class Engine final : public InputMethod {
+    public:
+        void setActive(bool) override {}
+        void reset() override { composing.clear(); }
+        bool processKey(const Key& key) override {
+            if (!key.pressed) return false;
+            auto& app = Application::shared();
+            if (key.character >= U'a' && key.character <= U'z') {
+                composing += static_cast<char>(key.character);
+                app.setMarkedText(composing, composing.size());
+                return true;
+            }
+            if (key.character != U' ' || composing.empty()) return false;
+            composing.clear();
+            app.insertText("你好");
+            app.setMarkedText("", 0);
+            return true;
+        }
+        std::string composing;
+    };
+    auto engine = std::make_shared<Engine>();
+    auto& app = Application::shared();
+    app.setInputMethod(engine);
+    driver_.tap(field_.get());
+    const auto press = [&](Key::Name name, char32_t character = 0) {
+        Key key;
+        key.name = name;
+        key.character = character;
+        app.pressKey(key);
+        key.pressed = false;
+        app.pressKey(key);
+    };
+    for (const char32_t k : std::u32string(U"nihao 0nihao 1 "))
+        press(Key::Name::Character, k);
+    EXPECT_EQ(field_->text(), "你好0你好1 ");
+    press(Key::Name::Backspace);
+    press(Key::Name::Character, U'x');
+    press(Key::Name::Backspace);
+    EXPECT_EQ(field_->text(), "你好0你好1");
+    EXPECT_EQ(engine->composing, "");
+    // Shortcuts type nothing.
+    Key shortcut;
+    shortcut.name = Key::Name::Character;
+    shortcut.character = U'2';
+    shortcut.control = true;
+    app.pressKey(shortcut);
+    EXPECT_EQ(field_->text(), "你好0你好1");
+    app.setInputMethod(im_);
+}
+
 TEST_F(InputMethodTest, ACompositionShowsAtTheCaretUnderlinedAndIsNotYetText) {
     ASSERT_TRUE(driver_.typeText(field_.get(), "ab"));
     field_->setSelectedRange({1, 0});

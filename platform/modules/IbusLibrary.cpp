@@ -1,0 +1,3 @@
+#include "platform/modules/IbusLibrary.h"
+
+TSR_MODULE_EXPORT(platform::modules::IbusLibrary, TSR_IBUS_FUNCTIONS)
