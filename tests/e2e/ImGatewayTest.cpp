@@ -528,12 +528,15 @@ TEST_F(ImGatewayTest, TheServiceSaysWhichMessagesItTookAndHandsWhatItHoldsOverAg
     ASSERT_TRUE(waitFor([&] { return device("phoneB").events->received.size() == 1; }));
 
     auto& alice = device("phoneA");
-    std::optional<platform::Result<std::vector<std::string>>> found;
+    std::optional<platform::Result<std::vector<im::ImTaken>>> found;
     alice.service->findSent(alice.chat().sessionToken(), {"never-sent", sent->messageId()},
-                            [&](platform::Result<std::vector<std::string>> r) { found = std::move(r); });
+                            [&](platform::Result<std::vector<im::ImTaken>> r) { found = std::move(r); });
     ASSERT_TRUE(waitFor([&] { return found.has_value(); }));
     ASSERT_TRUE(*found) << found->error().message;
-    EXPECT_EQ(**found, (std::vector<std::string>{sent->messageId()}));
+    ASSERT_EQ((*found)->size(), 1u);
+    EXPECT_EQ((**found)[0].messageId, sent->messageId());
+    // With the time the service gave it, which the receiver's copy carries.
+    EXPECT_EQ((**found)[0].timestamp, device("phoneB").events->received.at(0)->timestamp());
 
     // Asked to hand over again what it holds, the service answers for a session it knows.
     auto& bob = device("phoneB");
