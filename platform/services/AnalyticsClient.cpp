@@ -16,6 +16,11 @@ double wallSeconds() {
     if (auto* loop = RunLoop::mainIfAny()) return unixSeconds(loop->clock().wallNow());
     return unixSeconds(SystemClock().wallNow());
 }
+
+TimePoint steadyNow() {
+    if (auto* loop = RunLoop::mainIfAny()) return loop->now();
+    return SystemClock().now();
+}
 }  // namespace
 
 AnalyticsClient& AnalyticsClient::shared() {
@@ -66,14 +71,14 @@ void AnalyticsClient::setBackgroundTaskEnabled(bool enabled) {
 }
 
 void AnalyticsClient::beginPage(const std::string& pageName) {
-    openPages_[pageName] = wallSeconds();
+    openPages_[pageName] = steadyNow();
     write({{"type", "pageBegin"}, {"page", pageName}});
 }
 
 void AnalyticsClient::endPage(const std::string& pageName) {
     nlohmann::json line = {{"type", "pageEnd"}, {"page", pageName}};
     if (auto it = openPages_.find(pageName); it != openPages_.end()) {
-        line["seconds"] = wallSeconds() - it->second;
+        line["seconds"] = toSeconds(steadyNow() - it->second);
         openPages_.erase(it);
     }
     write(std::move(line));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/Clock.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -53,7 +55,9 @@ private:
     std::string version_;
     bool encrypt_ = false;
     bool background_ = false;
-    std::map<std::string, double> openPages_;   // page → wall seconds at begin
+    // Page → when it began, on the clock that never goes back (a wall clock set back or forward
+    // meanwhile changes nothing of the seconds told).
+    std::map<std::string, TimePoint> openPages_;
     std::vector<nlohmann::json> records_;
     bool reportedWriteFailure_ = false;
 };

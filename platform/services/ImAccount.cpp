@@ -168,6 +168,23 @@ void ImAccount::saveState(const ImMessage& m) {
     if (store_) store_->updateState(m.messageId(), static_cast<int>(m.deliveryState()));
 }
 
+void ImAccount::takenAt(const std::shared_ptr<ImMessage>& m, std::int64_t timestamp) {
+    if (!store_ || m->timestamp() == timestamp) return;
+    m->takenAt(timestamp);
+    store_->updateTimestamp(m->messageId(), timestamp);
+    auto it = conversations_.find(m->conversationChatter());
+    if (it == conversations_.end()) return;
+    // Moved in time, the message may now come before or after another: the latest is read again.
+    auto& state = it->second;
+    state.latest.reset();
+    state.latestKnown = false;
+    if (isReceived(*m, username_)) {
+        state.latestFromOthers.reset();
+        state.latestFromOthersKnown = false;
+    }
+    if (onConversationListChanged) onConversationListChanged();
+}
+
 void ImAccount::saveBodies(const ImMessage& m) {
     if (store_) store_->updateBodies(m.messageId(), m.bodiesJson(false).dump());
 }

@@ -83,6 +83,10 @@ public:
     // of them, so that they can come again or be sent again.
     [[nodiscard]] Result<void> addNow(const std::vector<NewMessage>& messages);
     void saveState(const ImMessage& message);
+    // The account's message was taken by the service at `timestamp` (its time, which the message
+    // carries from now on in place of this device's): set, stored, and its conversation's latest
+    // message found again when it may have changed.
+    void takenAt(const std::shared_ptr<ImMessage>& message, std::int64_t timestamp);
     void saveBodies(const ImMessage& message);
     bool saveExt(const ImMessage& message);
 

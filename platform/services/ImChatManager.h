@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -245,7 +246,9 @@ private:
     void dropWaiting();
     void uploadNext(const std::shared_ptr<Outgoing>& out, std::size_t slot);
     void submit(const std::shared_ptr<Outgoing>& out);
-    void finishSend(const std::shared_ptr<Outgoing>& out, std::optional<Error> error);
+    // `takenAt`: the service's time for the message it took.
+    void finishSend(const std::shared_ptr<Outgoing>& out, std::optional<Error> error,
+                    std::optional<std::int64_t> takenAt = std::nullopt);
     // A send whose request went out and got no answer (1004): unsure, its outcome asked for.
     void awaitOutcome(const std::shared_ptr<Outgoing>& out, const Error& error);
     // The account closes: the callers of sends still asked about hear `error`; their messages
@@ -261,10 +264,11 @@ private:
     void askForHeld();
     void postFindUnsure();
     void findUnsure();
-    // The service's answer about unsure messages: those it took are delivered, the others failed
-    // with `error`. Null `accepted`: it took none that it could say.
+    // The service's answer about unsure messages: those it took (by id, with the time it gave
+    // them) are delivered, the others failed with `error`. Null `accepted`: it took none that it
+    // could say.
     void settleUnsure(const std::shared_ptr<ImAccount>& account, const std::vector<std::string>& ids,
-                      const std::unordered_set<std::string>* accepted, const Error& error);
+                      const std::unordered_map<std::string, std::int64_t>* accepted, const Error& error);
     // Connected time without an answer about unsure messages: it stops while disconnected, and
     // starts afresh with each answer.
     void pauseUnsureWait();

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace platform::im {
@@ -310,12 +311,13 @@ void ImChatManager::submit(const std::shared_ptr<Outgoing>& out) {
     envelope.encrypted = message.requireEncryption();
     envelope.bodies = out->wireBodies;
     envelope.ext = out->ext;
-    service->submit(token_, std::move(envelope), [weak = weak_from_this(), out](Result<void> r) {
+    service->submit(token_, std::move(envelope), [weak = weak_from_this(), out](Result<std::int64_t> r) {
         auto self = weak.lock();
         if (!self) return;
         // The request went out and no answer came: the service may have taken the message.
         if (!r && r.error().status == kImErrorConnectTimedOut) return self->awaitOutcome(out, r.error());
-        self->finishSend(out, r ? std::nullopt : std::optional<Error>(r.error()));
+        if (!r) return self->finishSend(out, r.error());
+        self->finishSend(out, std::nullopt, *r);
     });
 }
 
@@ -347,10 +349,17 @@ void ImChatManager::dropUnsureSends(const Error& error) {
     }
 }
 
-void ImChatManager::finishSend(const std::shared_ptr<Outgoing>& out, std::optional<Error> error) {
+void ImChatManager::finishSend(const std::shared_ptr<Outgoing>& out, std::optional<Error> error,
+                               std::optional<std::int64_t> takenAt) {
     const auto& message = out->message;
     message->setDeliveryState(error ? ImDeliveryState::Failed : ImDeliveryState::Delivered);
-    if (auto account = message->account()) account->saveState(*message);
+    if (auto account = message->account()) {
+        account->saveState(*message);
+        // Taken, the message carries the service's time, as its receivers' copies do.
+        if (takenAt) account->takenAt(message, *takenAt);
+    } else if (takenAt) {
+        message->takenAt(*takenAt);
+    }
     if (error) client_.record(fmt::format("send failed {} {}", message->messageId(), error->status));
     if (out->completion) {
         auto completion = std::move(out->completion);
@@ -541,7 +550,7 @@ void ImChatManager::findUnsure() {
     std::vector<std::string> ids(account_->unsure().begin(), account_->unsure().end());
     client_.record(fmt::format("findSent {}", ids.size()));
     service->findSent(token_, ids, [weak = weak_from_this(), asked = std::weak_ptr<ImAccount>(account_),
-                                    ids](Result<std::vector<std::string>> found) {
+                                    ids](Result<std::vector<ImTaken>> found) {
         auto self = weak.lock();
         auto account = asked.lock();
         if (!self || !account || self->account_ != account) return;
@@ -552,14 +561,15 @@ void ImChatManager::findUnsure() {
         }
         // The service can be asked: the wait for an answer starts afresh for those read meanwhile.
         self->stopUnsureWait();
-        const std::unordered_set<std::string> accepted(found->begin(), found->end());
+        std::unordered_map<std::string, std::int64_t> accepted;
+        for (const auto& taken : *found) accepted.emplace(taken.messageId, taken.timestamp);
         self->settleUnsure(account, ids, &accepted, imError(kImErrorSendFailed, "the service did not receive it"));
         if (self->account_ == account) self->findUnsure();
     });
 }
 
 void ImChatManager::settleUnsure(const std::shared_ptr<ImAccount>& account, const std::vector<std::string>& ids,
-                                 const std::unordered_set<std::string>* accepted, const Error& error) {
+                                 const std::unordered_map<std::string, std::int64_t>* accepted, const Error& error) {
     for (const auto& id : ids) {
         // A delegate may have logged the account off.
         if (account_ != account) return;
@@ -569,9 +579,15 @@ void ImChatManager::settleUnsure(const std::shared_ptr<ImAccount>& account, cons
             account->forgetUnsure(id);   // removed meanwhile
             continue;
         }
+        std::optional<std::int64_t> takenAt;
+        if (accepted) {
+            if (auto taken = accepted->find(id); taken != accepted->end()) takenAt = taken->second;
+        }
         std::optional<Error> failed;
-        if (!accepted || !accepted->count(id)) failed = error;
+        if (!takenAt) failed = error;
         account->settle(message, failed ? ImDeliveryState::Failed : ImDeliveryState::Delivered);
+        // A service that gave no time (0) leaves the device's on it.
+        if (takenAt && *takenAt != 0) account->takenAt(message, *takenAt);
         if (failed) client_.record(fmt::format("send failed {} {}", id, failed->status));
         if (auto sent = unsureSends_.extract(id); sent && sent.mapped()->completion) {
             auto completion = std::move(sent.mapped()->completion);

@@ -13,6 +13,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace platform::im {
@@ -127,6 +129,9 @@ void ImLocalService::readState(const Json& kept, std::vector<std::string>& damag
         // An earlier version kept no record of what it routed.
         envelopes("routed", a.routed);
         while (a.routed.size() > kRoutedKept) a.routed.pop_front();
+        // Stamps go on after those given before the service started again, whatever its clock says.
+        for (const auto& e : a.held) lastStamp_ = std::max(lastStamp_, e.timestamp);
+        for (const auto& e : a.routed) lastStamp_ = std::max(lastStamp_, e.timestamp);
     }
     // An earlier version kept the sessions by their tokens.
     const Json* sessions = json::find(kept, "sessions");
@@ -223,10 +228,18 @@ Result<void> ImLocalService::sendAs(const std::string& from, ImEnvelope envelope
         return imError(kImErrorInvalidArgument, "malformed message");
     if (!accounts_.count(envelope.to)) return imError(kImErrorReceiverNotFound);
     envelope.from = from;
+    if (envelope.timestamp == 0) envelope.timestamp = stamp();
     note(fmt::format("send {}->{} {}", envelope.from, envelope.to, envelope.messageId));
     std::string to = envelope.to;
     deliver(to, std::move(envelope));
     return {};
+}
+
+std::int64_t ImLocalService::stamp() {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         RunLoop::main().clock().wallNow().time_since_epoch()).count();
+    lastStamp_ = std::max<std::int64_t>(now, lastStamp_ + 1);
+    return lastStamp_;
 }
 
 void ImLocalService::setReachable(bool reachable) {
@@ -436,12 +449,13 @@ void ImLocalService::login(const std::string& username, const std::string& secre
     deliverHeld(username);
 }
 
-ImService::Reply<void> ImLocalService::answerOrLose(const std::string& operation, Reply<void> done) {
+template <typename T>
+ImService::Reply<T> ImLocalService::answerOrLose(const std::string& operation, Reply<T> done) {
     auto lost = lostAnswers_.find(operation);
     if (lost == lostAnswers_.end()) return done;
     if (--lost->second == 0) lostAnswers_.erase(lost);
     note(operation + ": its answer will be lost");
-    return [done = std::move(done)](Result<void>) {
+    return [done = std::move(done)](Result<T>) {
         (void)RunLoop::main().schedule(kAnswerTimeout, [done] { done(imError(kImErrorConnectTimedOut)); });
     };
 }
@@ -508,13 +522,15 @@ void ImLocalService::deliver(const std::string& account, ImEnvelope envelope) {
     });
 }
 
-bool ImLocalService::routedBefore(const ImEnvelope& envelope) const {
+std::optional<std::int64_t> ImLocalService::routedBefore(const ImEnvelope& envelope) const {
     auto sameMessage = [&](const ImEnvelope& e) { return e.messageId == envelope.messageId && e.from == envelope.from; };
     for (const auto& [name, a] : accounts_) {
-        if (std::any_of(a.routed.begin(), a.routed.end(), sameMessage) || std::any_of(a.held.begin(), a.held.end(), sameMessage))
-            return true;
+        if (auto found = std::find_if(a.routed.begin(), a.routed.end(), sameMessage); found != a.routed.end())
+            return found->timestamp;
+        if (auto found = std::find_if(a.held.begin(), a.held.end(), sameMessage); found != a.held.end())
+            return found->timestamp;
     }
-    return false;
+    return std::nullopt;
 }
 
 void ImLocalService::deliverHeld(const std::string& account) {
@@ -561,7 +577,7 @@ void ImLocalService::redeliver(const std::string& token, Reply<void> done) {
 }
 
 void ImLocalService::findSent(const std::string& token, std::vector<std::string> messageIds,
-                              Reply<std::vector<std::string>> done) {
+                              Reply<std::vector<ImTaken>> done) {
     Session* session = liveSession(token);
     if (!session) {
         post([done = std::move(done), e = imError(sessions_.count(token) ? kImErrorNotConnected : kImErrorNotLoggedIn)] {
@@ -577,27 +593,30 @@ void ImLocalService::findSent(const std::string& token, std::vector<std::string>
     }
     const std::string& sender = session->account;
     std::unordered_set<std::string> asked(messageIds.begin(), messageIds.end());
-    std::unordered_set<std::string> accepted;
+    std::unordered_map<std::string, std::int64_t> accepted;
     auto look = [&](const auto& envelopes) {
         for (const auto& e : envelopes)
-            if (e.from == sender && asked.count(e.messageId)) accepted.insert(e.messageId);
+            if (e.from == sender && asked.count(e.messageId)) accepted.emplace(e.messageId, e.timestamp);
     };
     for (const auto& [name, a] : accounts_) {
         look(a.held);
         look(a.routed);
     }
-    std::vector<std::string> found;
-    for (auto& id : messageIds)
-        if (accepted.erase(id)) found.push_back(std::move(id));
+    std::vector<ImTaken> found;
+    for (auto& id : messageIds) {
+        if (auto it = accepted.find(id); it != accepted.end()) {
+            found.push_back({std::move(id), it->second});
+            accepted.erase(it);
+        }
+    }
     note(fmt::format("findSent {} of {} from {}", found.size(), messageIds.size(), sender));
     post([done = std::move(done), found = std::move(found)]() mutable { done(std::move(found)); });
 }
 
-void ImLocalService::submit(const std::string& token, ImEnvelope envelope, Reply<void> done) {
+void ImLocalService::submit(const std::string& token, ImEnvelope envelope, Reply<std::int64_t> done) {
     done = answerOrLose("submit", std::move(done));
-    auto reply = [&](std::optional<Error> e) {
-        if (e) post([done = std::move(done), e = std::move(*e)] { done(e); });
-        else post([done = std::move(done)] { done(Result<void>()); });
+    auto reply = [&](Result<std::int64_t> r) {
+        post([done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
     };
     Session* session = liveSession(token);
     if (!session) {
@@ -614,10 +633,10 @@ void ImLocalService::submit(const std::string& token, ImEnvelope envelope, Reply
     if (!isImName(envelope.messageId) || !isImName(envelope.to) || envelope.bodies.empty())
         return reply(imError(kImErrorInvalidArgument, "malformed message"));
     // A message sent again whose first sending the service took (its sender never learnt it did)
-    // is taken, and not routed twice.
-    if (routedBefore(envelope)) {
+    // is taken, and not routed twice: it keeps the time it was taken at.
+    if (auto taken = routedBefore(envelope)) {
         note("send " + envelope.messageId + " taken before");
-        return reply(std::nullopt);
+        return reply(*taken);
     }
     if (envelope.isGroup) {
         auto g = groups_.find(envelope.to);
@@ -625,14 +644,20 @@ void ImLocalService::submit(const std::string& token, ImEnvelope envelope, Reply
         const auto& members = g->second.members;
         if (std::find(members.begin(), members.end(), envelope.from) == members.end())
             return reply(imError(kImErrorSendFailed, "not a member of the group"));
-        for (const auto& m : members)
+    } else if (!accounts_.count(envelope.to)) {
+        return reply(imError(kImErrorReceiverNotFound));
+    }
+    // Taken now, at the service's time.
+    envelope.timestamp = stamp();
+    const std::int64_t taken = envelope.timestamp;
+    if (envelope.isGroup) {
+        for (const auto& m : groups_.at(envelope.to).members)
             if (m != envelope.from) deliver(m, envelope);
     } else {
-        if (!accounts_.count(envelope.to)) return reply(imError(kImErrorReceiverNotFound));
         std::string to = envelope.to;   // not envelope.to: the envelope is moved into the call
         deliver(to, std::move(envelope));
     }
-    reply(std::nullopt);
+    reply(taken);
 }
 
 void ImLocalService::upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) {

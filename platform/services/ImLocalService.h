@@ -23,6 +23,9 @@ namespace platform::im {
 // session until acknowledged), stored attachment files and voice calls. Passwords and session
 // tokens are kept only as salted, slow hashes (digest::secretHash): checked at login, while a
 // connected session is found by its token in memory.
+// Every message it takes carries the time it took it on its own clock (this machine's wall clock),
+// never the sender's: the order of a conversation is the order the service took its messages, and
+// a stamp is never earlier than the one before, also when this machine's clock is set back.
 // Tests and the sandbox create one, set up accounts and groups, and hand it to ImClient.
 // Failures can be injected, and every operation is written to log(). Holds nothing on disk
 // but the attachment files under its folder, unless told to keep its state (keepStateIn).
@@ -48,7 +51,9 @@ public:
     void setPushOptions(const std::string& username, ImPushOptions options);
     void sendBuddyRequest(const std::string& from, const std::string& to, const std::string& message);
     // A one-to-one message the service sends on behalf of one of its own accounts (a system or
-    // demo sender), delivered at once or held for the next login like a submitted one.
+    // demo sender), delivered at once or held for the next login like a submitted one. It keeps
+    // the time it carries (a history staged as sent earlier); without one (0) it takes the
+    // service's, as a submitted message does.
     [[nodiscard]] Result<void> sendAs(const std::string& from, ImEnvelope envelope);
     // A file the service keeps as the account's upload would (for what sendAs sends): the remote
     // path a body names it by.
@@ -125,13 +130,13 @@ public:
     void login(const std::string& username, const std::string& secret, bool secretIsToken,
                std::weak_ptr<ImServiceListener> listener, Reply<ImLoginGrant> done) override;
     void logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) override;
-    void submit(const std::string& token, ImEnvelope envelope, Reply<void> done) override;
+    void submit(const std::string& token, ImEnvelope envelope, Reply<std::int64_t> done) override;
     void acknowledge(const std::string& token, std::vector<std::string> messageIds) override;
     void redeliver(const std::string& token, Reply<void> done) override;
     // Knows the messages it still holds and the latest kRoutedKept routed to each account (kept
     // across a restart with its state, keepStateIn).
     void findSent(const std::string& token, std::vector<std::string> messageIds,
-                  Reply<std::vector<std::string>> done) override;
+                  Reply<std::vector<ImTaken>> done) override;
     void upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) override;
     void download(const std::string& token, const std::string& remotePath, const std::filesystem::path& destination,
                   Reply<void> done) override;
@@ -174,8 +179,12 @@ private:
     Session* liveSession(const std::string& token);
     std::shared_ptr<ImServiceListener> listenerOf(const std::string& account);
     void deliver(const std::string& account, ImEnvelope envelope);
-    // Whether a message of that id from that sender was routed already (its record is kept).
-    bool routedBefore(const ImEnvelope& envelope) const;
+    // The time given to the message of that id from that sender when it was routed before (its
+    // record is kept), or nothing when it was not.
+    std::optional<std::int64_t> routedBefore(const ImEnvelope& envelope) const;
+    // The service's time for a message it takes now: its clock's, or just after the last it gave
+    // when its clock reads earlier (set back), so that the order of the stamps is the order taken.
+    std::int64_t stamp();
     void deliverHeld(const std::string& account);
     // The session of `token` for `account`: the one in memory, or the one kept (by its hash)
     // from before a restart, brought back; null when the token is not the account's.
@@ -216,7 +225,9 @@ private:
     std::map<std::string, int> lostAnswers_;   // by operation
     // `done`, or, when the operation's answer is to be lost (loseNextAnswer), a reply that
     // answers the time-out instead.
-    Reply<void> answerOrLose(const std::string& operation, Reply<void> done);
+    template <typename T>
+    Reply<T> answerOrLose(const std::string& operation, Reply<T> done);
+    std::int64_t lastStamp_ = 0;
     int findSentFailures_ = 0;
     int findSentFailureCode_ = 1004;
     bool failDownloads_ = false;

@@ -91,8 +91,10 @@ public:
         std::string extText;
     };
     static std::shared_ptr<ImMessage> make(Fields fields, std::vector<std::shared_ptr<ImMessageBody>> bodies);
-    // Client side: stamping a message as it is sent, and linking it to its store.
+    // Client side: stamping a message as it is sent (the device's time, until the service gives
+    // its own: takenAt), and linking it to its store.
     void stampOutgoing(const std::string& from, std::int64_t nowMs);
+    void takenAt(std::int64_t serviceMs) { timestamp_ = serviceMs; }
     void attach(std::weak_ptr<ImAccount> account) { account_ = std::move(account); }
     bool isAttachedTo(const ImAccount* account) const;
     std::shared_ptr<ImAccount> account() const { return account_.lock(); }

@@ -90,15 +90,15 @@ bool isNoSpace(const SQLite::Exception& e, int systemError) {
 
 struct ImMessageStore::Write {
     enum Kind {
-        Insert, State, Read, ReadAll, Bodies, Ext, Remove, RemoveOf, SaveConversation, RemoveConversation
+        Insert, State, Read, ReadAll, Bodies, Ext, Time, Remove, RemoveOf, SaveConversation, RemoveConversation
     };
     Kind kind = Insert;
     ImStoredMessage message;   // Insert
     std::string a;             // message id or chatter
     std::string b;             // owner, JSON text
-    int n = 0;
+    std::int64_t n = 0;
 
-    static Write make(Kind kind, std::string a, std::string b = {}, int n = 0) {
+    static Write make(Kind kind, std::string a, std::string b = {}, std::int64_t n = 0) {
         Write w;
         w.kind = kind;
         w.a = std::move(a);
@@ -135,7 +135,7 @@ struct ImMessageStore::Impl {
     static void bindValue(SQLite::Statement& s, int index, int n) { s.bind(index, n); }
 
     SQLite::Database db;
-    std::unique_ptr<SQLite::Statement> insert, state, read, readAll, bodies, ext, remove, removeOf, saveConv,
+    std::unique_ptr<SQLite::Statement> insert, state, read, readAll, bodies, ext, time, remove, removeOf, saveConv,
         removeConv, page, latest, latestNotFrom, find, contains;
 };
 
@@ -244,6 +244,10 @@ void ImMessageStore::updateExt(const std::string& id, std::string json) {
     if (auto* m = queuedInsert(id)) m->ext = std::move(json);
     else enqueue(Write::make(Write::Ext, id, std::move(json)));
 }
+void ImMessageStore::updateTimestamp(const std::string& id, std::int64_t timestamp) {
+    if (auto* m = queuedInsert(id)) m->timestamp = timestamp;
+    else enqueue(Write::make(Write::Time, id, {}, timestamp));
+}
 void ImMessageStore::removeMessage(const std::string& id) { enqueue(Write::make(Write::Remove, id)); }
 void ImMessageStore::removeMessagesOf(const std::string& chatter) { enqueue(Write::make(Write::RemoveOf, chatter)); }
 void ImMessageStore::saveConversation(const std::string& chatter, bool isGroup) {
@@ -294,6 +298,7 @@ Result<void> ImMessageStore::flush() {
                     break;
                 case Write::Bodies: d.exec(d.bodies, "UPDATE im_message SET bodies=? WHERE msg_id=?", w.b, w.a); break;
                 case Write::Ext: d.exec(d.ext, "UPDATE im_message SET ext=? WHERE msg_id=?", w.b, w.a); break;
+                case Write::Time: d.exec(d.time, "UPDATE im_message SET ts=? WHERE msg_id=?", w.n, w.a); break;
                 case Write::Remove: d.exec(d.remove, "DELETE FROM im_message WHERE msg_id=?", w.a); break;
                 case Write::RemoveOf: d.exec(d.removeOf, "DELETE FROM im_message WHERE chatter=?", w.a); break;
                 case Write::SaveConversation:

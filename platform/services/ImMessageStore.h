@@ -59,6 +59,7 @@ public:
     void updateReadAll(const std::string& chatter, const std::string& owner, bool isRead);
     void updateBodies(const std::string& messageId, std::string bodiesJson);
     void updateExt(const std::string& messageId, std::string extJson);
+    void updateTimestamp(const std::string& messageId, std::int64_t timestamp);
     void removeMessage(const std::string& messageId);
     void removeMessagesOf(const std::string& chatter);
     void saveConversation(const std::string& chatter, bool isGroup);

@@ -93,8 +93,15 @@ void ImRemoteService::logoff(const std::string& token, bool unbindDeviceToken, R
                 std::move(done));
 }
 
-void ImRemoteService::submit(const std::string& token, ImEnvelope envelope, Reply<void> done) {
-    callForVoid("submit", {{"token", token}, {"envelope", wire::toJson(envelope).dump()}}, std::move(done));
+void ImRemoteService::submit(const std::string& token, ImEnvelope envelope, Reply<std::int64_t> done) {
+    call(
+        "submit", {{"token", token}, {"envelope", wire::toJson(envelope).dump()}},
+        [done, own = envelope.timestamp](const nlohmann::json& reply) {
+            // A service that does not say when it took the message leaves the device's time on it.
+            const auto* taken = json::find(reply, "timestamp");
+            done(taken && taken->is_number_integer() ? taken->get<std::int64_t>() : own);
+        },
+        [done](const Error& e) { done(e); });
 }
 
 void ImRemoteService::acknowledge(const std::string& token, std::vector<std::string> messageIds) {
@@ -109,13 +116,20 @@ void ImRemoteService::redeliver(const std::string& token, Reply<void> done) {
 }
 
 void ImRemoteService::findSent(const std::string& token, std::vector<std::string> messageIds,
-                               Reply<std::vector<std::string>> done) {
+                               Reply<std::vector<ImTaken>> done) {
     call(
         "findSent", {{"token", token}, {"ids", nlohmann::json(std::move(messageIds)).dump()}},
         [done](const nlohmann::json& reply) {
-            std::vector<std::string> found;
-            for (const auto& id : json::array(reply, "ids"))
-                if (auto text = json::textOf(id)) found.push_back(*text);
+            // The times the service gave them stand beside the ids, in the same order; 0 where none.
+            const auto& ids = json::array(reply, "ids");
+            const auto& times = json::array(reply, "timestamps");
+            std::vector<ImTaken> found;
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                auto text = json::textOf(ids[i]);
+                if (!text) continue;
+                const bool timed = i < times.size() && times[i].is_number_integer();
+                found.push_back({*text, timed ? times[i].get<std::int64_t>() : 0});
+            }
             done(std::move(found));
         },
         [done](const Error& e) { done(e); });

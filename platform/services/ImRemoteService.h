@@ -25,11 +25,11 @@ public:
     void login(const std::string& username, const std::string& secret, bool secretIsToken,
                std::weak_ptr<ImServiceListener> listener, Reply<ImLoginGrant> done) override;
     void logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) override;
-    void submit(const std::string& token, ImEnvelope envelope, Reply<void> done) override;
+    void submit(const std::string& token, ImEnvelope envelope, Reply<std::int64_t> done) override;
     void acknowledge(const std::string& token, std::vector<std::string> messageIds) override;
     void redeliver(const std::string& token, Reply<void> done) override;
     void findSent(const std::string& token, std::vector<std::string> messageIds,
-                  Reply<std::vector<std::string>> done) override;
+                  Reply<std::vector<ImTaken>> done) override;
     void upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) override;
     void download(const std::string& token, const std::string& remotePath, const std::filesystem::path& destination,
                   Reply<void> done) override;

@@ -18,16 +18,24 @@
 namespace platform::im {
 
 // A message as it travels between a client and the service. `from` is set by the service from
-// the sender's session, never taken from the client.
+// the sender's session, never taken from the client; so is `timestamp`, the time the service took
+// the message on its own clock: what a sending client puts there is its own clock's reading, and
+// a device's clock may be off by minutes or days.
 struct ImEnvelope {
     std::string messageId;
     std::string from;
     std::string to;            // an account name, or the group id
     bool isGroup = false;
-    std::int64_t timestamp = 0;
+    std::int64_t timestamp = 0;   // milliseconds since 1970
     bool encrypted = false;
     std::string bodies;        // JSON text: the array of bodies in wire form
     std::string ext;           // JSON text of the extension object; empty for none
+};
+
+// A message the service took from the session's account: its id and the time the service gave it.
+struct ImTaken {
+    std::string messageId;
+    std::int64_t timestamp = 0;   // milliseconds since 1970, on the service's clock
 };
 
 // What a successful login gives the client.
@@ -84,7 +92,9 @@ public:
                        std::weak_ptr<ImServiceListener> listener, Reply<ImLoginGrant> done) = 0;
     virtual void logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) = 0;
 
-    virtual void submit(const std::string& token, ImEnvelope envelope, Reply<void> done) = 0;
+    // Answers the time the service gave the message it took (milliseconds since 1970, on its own
+    // clock): the time the message carries for every side from then on.
+    virtual void submit(const std::string& token, ImEnvelope envelope, Reply<std::int64_t> done) = 0;
     // The device has stored these delivered messages. The service hands a message over again
     // (at the session's next login) until it is acknowledged; an acknowledgement that does not
     // arrive costs only that, so there is no answer.
@@ -95,10 +105,10 @@ public:
     virtual void redeliver(const std::string& token, Reply<void> done) = 0;
     // Which of these messages, sent from the session's account, the service accepted: for a
     // device that lost their outcome (its process ended while they were on their way, or the
-    // outcome could not be written). Answers the ids it knows; one it does not was never
-    // accepted, or so long ago that the service keeps no record of it.
+    // outcome could not be written). Answers those it knows, with the times it gave them; one it
+    // does not was never accepted, or so long ago that the service keeps no record of it.
     virtual void findSent(const std::string& token, std::vector<std::string> messageIds,
-                          Reply<std::vector<std::string>> done) = 0;
+                          Reply<std::vector<ImTaken>> done) = 0;
     // Stores a copy of a local file; answers the remote path to put in the body.
     virtual void upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) = 0;
     // Writes the stored file of `remotePath` to `destination`.

@@ -17,8 +17,8 @@ void ImHeldSendService::logoff(const std::string& token, bool unbind, Reply<void
     inner_->logoff(token, unbind, std::move(done));
 }
 
-void ImHeldSendService::submit(const std::string& token, im::ImEnvelope envelope, Reply<void> done) {
-    inner_->submit(token, std::move(envelope), [weak = weak_from_this(), done = std::move(done)](Result<void> r) {
+void ImHeldSendService::submit(const std::string& token, im::ImEnvelope envelope, Reply<std::int64_t> done) {
+    inner_->submit(token, std::move(envelope), [weak = weak_from_this(), done = std::move(done)](Result<std::int64_t> r) {
         if (auto self = weak.lock()) self->held_.push_back([done, r] { done(r); });
     });
 }
@@ -32,7 +32,7 @@ void ImHeldSendService::redeliver(const std::string& token, Reply<void> done) {
 }
 
 void ImHeldSendService::findSent(const std::string& token, std::vector<std::string> messageIds,
-                                 Reply<std::vector<std::string>> done) {
+                                 Reply<std::vector<im::ImTaken>> done) {
     inner_->findSent(token, std::move(messageIds), std::move(done));
 }
 

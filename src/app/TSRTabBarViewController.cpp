@@ -150,9 +150,13 @@ bool TSRTabBarViewController::needShowNotification(const std::string& groupId) c
 }
 
 void TSRTabBarViewController::playSoundAndVibration() {
-    const auto now = platform::RunLoop::main().clock().wallNow();
+    const auto& clock = platform::RunLoop::main().clock();
+    const auto now = clock.now();
     if (lastPlaySoundDate_ && now - *lastPlaySoundDate_ < kSoundInterval) {
-        platform::logLine("im", "skip ringing & vibration " + describe(now) + ", " + describe(*lastPlaySoundDate_));
+        // The dates as the wall clock reads them now.
+        const auto wall = clock.wallNow();
+        platform::logLine("im", "skip ringing & vibration " + describe(wall) + ", " +
+                                    describe(wall - (now - *lastPlaySoundDate_)));
         return;
     }
     lastPlaySoundDate_ = now;

@@ -45,7 +45,9 @@ public:
     const std::shared_ptr<TSRMeetViewController>& meet() const { return meet_; }
     const std::shared_ptr<TSRPayMyconsumptionYouPayViewController>& youPayVc() const { return youPayVc_; }
     const std::shared_ptr<TSRMeViewController>& me() const { return me_; }
-    const std::optional<platform::SystemTime>& lastPlaySoundDate() const { return lastPlaySoundDate_; }
+    // When the sound last played, on the clock that never goes back: the 3 s are measured on it,
+    // so that a wall clock set back or forward neither silences nor hurries the sound.
+    const std::optional<platform::TimePoint>& lastPlaySoundDate() const { return lastPlaySoundDate_; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -105,7 +107,7 @@ private:
     std::shared_ptr<TSRMeetViewController> meet_;
     std::shared_ptr<TSRPayMyconsumptionYouPayViewController> youPayVc_;
     std::shared_ptr<TSRMeViewController> me_;
-    std::optional<platform::SystemTime> lastPlaySoundDate_;
+    std::optional<platform::TimePoint> lastPlaySoundDate_;
     std::vector<platform::ObserverToken> observers_;
     bool leaving_ = false;
 };

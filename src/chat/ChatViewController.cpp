@@ -331,8 +331,12 @@ void ChatViewController::loadMoreMessages() {
         auto self = weak.lock();
         if (!self) return;
         // Everything shown so far and a page more, up to now: the whole list is built again.
+        // A message's time is the service's, not this device's: the newest stored one is in the
+        // page whatever the device's clock says (set back, or behind the service's).
         const auto now = platform::RunLoop::main().clock().wallNow();
-        const auto before = static_cast<std::int64_t>(platform::unixSeconds(now) * 1000 + 1);
+        auto before = static_cast<std::int64_t>(platform::unixSeconds(now) * 1000 + 1);
+        if (auto newest = self->conversation_ ? self->conversation_->latestMessage() : nullptr)
+            before = std::max(before, newest->timestamp());
         const int count = static_cast<int>(self->messages_.size()) + kPageSize;
         auto page = self->conversation_ ? self->conversation_->loadNumbersOfMessages(count, before)
                                         : std::vector<std::shared_ptr<platform::im::ImMessage>>{};

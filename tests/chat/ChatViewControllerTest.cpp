@@ -83,6 +83,37 @@ TEST_F(ChatViewControllerTest, TheFirstPageShowsTheNewestTwentyAndEachPullTwenty
     }
 }
 
+// A message's time is the service's: the chat shows the conversation's newest messages whatever
+// this device's clock says (set back, or amid the times the messages carry), and each pull adds
+// the twenty before.
+TEST_F(ChatViewControllerTest, TheNewestMessagesShowWhateverTheDevicesClockSays) {
+    struct Case {
+        const char* name;
+        const char* now;
+    };
+    const Case cases[] = {
+        {"an hour back", "2024-05-01 07:00:24"},
+        {"a day back", "2024-04-30 08:00:24"},
+        {"amid the messages", "2024-05-01 08:00:10"},
+        {"after them", "2024-05-01 09:30:00"},
+    };
+    storeSeries(25);   // 08:00:00 to 08:00:24
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setNow(c.now);
+        open();
+        ASSERT_EQ(chat_->messages().size(), 20u);
+        EXPECT_EQ(chat_->messages().front()->firstBody()->text(), "m5");
+        EXPECT_EQ(chat_->messages().back()->firstBody()->text(), "m24");
+        EXPECT_EQ(rows().back(), "m24");
+        pullDown();
+        ASSERT_EQ(chat_->messages().size(), 25u);
+        EXPECT_EQ(chat_->messages().front()->firstBody()->text(), "m0");
+        nav_->popViewController(false);
+        driver_.settle();
+    }
+}
+
 // The rows a pull adds sit above those shown before, which stay in view, and the added rows'
 // pictures are fetched like those of the first page.
 TEST_F(ChatViewControllerTest, APullKeepsThePlaceAndFetchesTheAddedRowsAttachments) {

@@ -391,6 +391,51 @@ TEST_F(ImGatewayTest, AMessageTakenBeforeTheSandboxStartedAgainReadsAsSent) {
     EXPECT_EQ(alice.events->count("didReceiveMessageId bob 1011"), 0u);
 }
 
+// A message carries the time the service took it across the gateway, not the sender's phone's:
+// the answer to a send brings it, and so does the answer about a message whose outcome was lost.
+TEST_F(ImGatewayTest, AMessageCarriesTheServicesTimeAcrossTheGateway) {
+    EXPECT_FALSE(login("phoneA", "alice"));
+    EXPECT_FALSE(login("phoneB", "bob"));
+    device("phoneA").chat().setIsAutoLoginEnabled(true);
+    const auto ms = [](platform::SystemTime t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    };
+    // Made on a phone whose clock is a day fast.
+    const auto dayFast = [&](const char* text) {
+        im::ImMessage::Fields f;
+        f.messageId = im::ImMessage::newMessageId();
+        f.to = f.chatter = "bob";
+        f.isRead = true;
+        f.timestamp = ms(clock_.wallNow() + std::chrono::hours(24));
+        return im::ImMessage::make(std::move(f), {im::ImMessageBody::text(text)});
+    };
+    auto& bob = device("phoneB");
+    auto sent = device("phoneA").chat().asyncSendMessage(dayFast("快一天"));
+    ASSERT_TRUE(waitFor([&] { return device("phoneA").events->count("didSendMessage bob ok") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return bob.events->received.size() == 1; }));
+    EXPECT_EQ(bob.events->received[0]->timestamp(), ms(clock_.wallNow()));
+    EXPECT_EQ(sent->timestamp(), bob.events->received[0]->timestamp());
+
+    // The next one's answer is lost: the device is killed before it comes.
+    auto held = std::make_shared<platform::testing::ImHeldSendService>(device("phoneA").service);
+    device("phoneA").client->setService(held);
+    const std::string id = device("phoneA").chat().asyncSendMessage(dayFast("又快一天"))->messageId();
+    ASSERT_TRUE(waitFor([&] { return held->heldCount() == 1 && bob.events->received.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return sandbox_->imService()->heldMessageCount("bob") == 0; }));
+    devices_.erase("phoneA");
+    auto& alice = device("phoneA");
+    alice.client->applicationDidFinishLaunchingWithOptions(nullptr);
+    ASSERT_TRUE(waitFor([&] { return alice.chat().isConnected(); }));
+    auto page = alice.chat().conversationForChatter("bob", false)->loadNumbersOfMessages(20, INT64_MAX);
+    auto lost = std::find_if(page.begin(), page.end(), [&](const auto& m) { return m->messageId() == id; });
+    ASSERT_NE(lost, page.end());
+    ASSERT_TRUE(waitFor([&] { return (*lost)->deliveryState() == im::ImDeliveryState::Delivered; }));
+    ASSERT_EQ(bob.events->received.size(), 2u);
+    EXPECT_EQ((*lost)->timestamp(), bob.events->received[1]->timestamp());
+    EXPECT_EQ(bob.events->received[1]->timestamp(), bob.events->received[0]->timestamp() + 1)
+        << "taken just after the one before, on the same millisecond";
+}
+
 // The sender's ask about a message whose outcome it lost gets no answer (the gateway never
 // answers it, or fails it): the client asks again on the same connection until the service
 // answers; with no answer for 30 s of connected time the message shows failed, and its resend
@@ -528,12 +573,15 @@ TEST_F(ImGatewayTest, TheServiceSaysWhichMessagesItTookAndHandsWhatItHoldsOverAg
     ASSERT_TRUE(waitFor([&] { return device("phoneB").events->received.size() == 1; }));
 
     auto& alice = device("phoneA");
-    std::optional<platform::Result<std::vector<std::string>>> found;
+    std::optional<platform::Result<std::vector<im::ImTaken>>> found;
     alice.service->findSent(alice.chat().sessionToken(), {"never-sent", sent->messageId()},
-                            [&](platform::Result<std::vector<std::string>> r) { found = std::move(r); });
+                            [&](platform::Result<std::vector<im::ImTaken>> r) { found = std::move(r); });
     ASSERT_TRUE(waitFor([&] { return found.has_value(); }));
     ASSERT_TRUE(*found) << found->error().message;
-    EXPECT_EQ(**found, (std::vector<std::string>{sent->messageId()}));
+    ASSERT_EQ((*found)->size(), 1u);
+    EXPECT_EQ((**found)[0].messageId, sent->messageId());
+    // With the time the service gave it, which the receiver's copy carries.
+    EXPECT_EQ((**found)[0].timestamp, device("phoneB").events->received.at(0)->timestamp());
 
     // Asked to hand over again what it holds, the service answers for a session it knows.
     auto& bob = device("phoneB");

@@ -706,11 +706,10 @@ bool ScenarioRunner::sendFrom(const Arguments& args, std::shared_ptr<platform::i
             body->setRemotePath(*remote);
             body->setThumbnailRemotePath(*remote);
         }
+        // No time: the service gives it its own as it takes it.
         platform::im::ImEnvelope envelope;
         envelope.messageId = platform::im::ImMessage::create(args["TO"], {body})->messageId();
         envelope.to = args["TO"];
-        envelope.timestamp = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 loop_.clock().wallNow().time_since_epoch()).count();
         envelope.bodies = nlohmann::json::array({body->toJson(true)}).dump();
         if (ext.is_object()) envelope.ext = ext.dump();
         if (auto sent = host_.sandbox()->imService()->sendAs(from, std::move(envelope)); !sent)
@@ -721,8 +720,15 @@ bool ScenarioRunner::sendFrom(const Arguments& args, std::shared_ptr<platform::i
     auto& device = imDevices_[from];
     if (!device) device = loginDevice(from, "peer-device");
     if (!device) return imDevices_.erase(from), detail = "  cannot log " + from + " in", false;
-    auto message = platform::im::ImMessage::create(args["TO"], {std::move(body)});
-    message->setExt(std::move(ext));
+    // The phone stamps what it sends with its own clock ("im clock"), which the service replaces.
+    platform::im::ImMessage::Fields fields;
+    fields.messageId = platform::im::ImMessage::newMessageId();
+    fields.to = fields.chatter = args["TO"];
+    fields.isRead = true;
+    fields.timestamp = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           (loop_.clock().wallNow() + imClocks_[from]).time_since_epoch()).count();
+    fields.ext = std::move(ext);
+    auto message = platform::im::ImMessage::make(std::move(fields), {std::move(body)});
     device->chatManager().asyncSendMessage(message);
     settle();
     return true;
@@ -1056,6 +1062,16 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              if (count.empty() || count.size() > 6 || count.find_first_not_of("0123456789") != std::string::npos)
                  return d = "  im fail-find-sent COUNT", false;
              r.host_.sandbox()->imService()->failNextFindSent(std::atoi(count.c_str()));
+             return true;
+         }},
+        {"im clock", "ID SECONDS", Kind::Stage,
+         "the phone of another account runs its clock SECONDS off the scenario's (`600` ten minutes fast, `-86400` a "
+         "day slow): what `im send` sends from it carries its clock's time, which the IM service replaces with its own",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             char* end = nullptr;
+             const double seconds = std::strtod(a["SECONDS"].c_str(), &end);
+             if (a["SECONDS"].empty() || *end || !std::isfinite(seconds)) return d = "  im clock ID SECONDS", false;
+             r.imClocks_[a["ID"]] = std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
              return true;
          }},
         {"im drop", "SECONDS", Kind::Stage,
@@ -1709,6 +1725,19 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
                      return false;
                  }
              return true;
+         }},
+        {"expect-above", "TEXT OTHER", Kind::Screen,
+         "a visible view showing TEXT starts higher on screen than one showing OTHER (two messages of a chat, in their "
+         "order)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             auto* one = r.showing(a["TEXT"]);
+             auto* other = r.showing(a["OTHER"]);
+             if (!one || !other) return d = "  no visible view shows " + a[one ? "OTHER" : "TEXT"], false;
+             const auto onScreen = [](const platform::ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+             const platform::ui::Rect high = onScreen(*one), low = onScreen(*other);
+             if (high.y() < low.y()) return true;
+             d = "  on screen " + platform::ui::toString(high) + " is not above " + platform::ui::toString(low);
+             return false;
          }},
         {"expect-unlike", "ID OTHER", Kind::Screen,
          "the pictures of the two views (by id, class or, for a control, accessibility label: the face panel's "

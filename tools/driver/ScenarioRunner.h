@@ -186,6 +186,8 @@ private:
     // passwords of accounts the scenario made.
     std::map<std::string, std::shared_ptr<platform::im::ImClient>> imDevices_;
     std::map<std::string, std::string> imPasswords_;
+    // "im clock": how far the clock of another account's phone runs from the scenario's clock.
+    std::map<std::string, platform::Duration> imClocks_;
     // "im copy-session": what the client kept then to log in to the IM service.
     struct ImSessionCopy {
         std::string username;

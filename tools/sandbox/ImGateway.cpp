@@ -247,7 +247,9 @@ FixtureReply ImGateway::handle(const std::string& operation, const FixtureReques
         auto envelope = wire::envelopeFrom(nlohmann::json::parse(r.field("envelope"), nullptr, false));
         if (!envelope) return jsonReply(errorReply(im::kImErrorInvalidArgument, "malformed message"));
         return jsonReply(onMain([service, token, e = std::move(*envelope)](auto answer) mutable {
-            service->submit(token, std::move(e), voidAnswer(answer));
+            service->submit(token, std::move(e), [answer](platform::Result<std::int64_t> taken) {
+                answer(taken ? nlohmann::json{{"timestamp", *taken}} : errorReply(taken.error()));
+            });
         }));
     }
     if (operation == "ack") {
@@ -261,8 +263,14 @@ FixtureReply ImGateway::handle(const std::string& operation, const FixtureReques
     }
     if (operation == "findSent") {
         return jsonReply(onMain([service, token, messageIds = gatewayMessageIds(r)](auto answer) mutable {
-            service->findSent(token, std::move(messageIds), [answer](platform::Result<std::vector<std::string>> found) {
-                answer(found ? nlohmann::json{{"ids", *found}} : errorReply(found.error()));
+            service->findSent(token, std::move(messageIds), [answer](platform::Result<std::vector<im::ImTaken>> found) {
+                if (!found) return answer(errorReply(found.error()));
+                nlohmann::json ids = nlohmann::json::array(), times = nlohmann::json::array();
+                for (const auto& taken : *found) {
+                    ids.push_back(taken.messageId);
+                    times.push_back(taken.timestamp);
+                }
+                answer(nlohmann::json{{"ids", std::move(ids)}, {"timestamps", std::move(times)}});
             });
         }));
     }

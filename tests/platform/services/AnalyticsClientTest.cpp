@@ -49,6 +49,26 @@ TEST_F(AnalyticsClientTest, EveryCallIsAppendedToTheLogWithPageTimesFromTheClock
     EXPECT_EQ(all.find("9e07ba61"), std::string::npos);
 }
 
+// A page's seconds are those that passed, whatever the wall clock was set to meanwhile; the time
+// of each line is the wall clock's.
+TEST_F(AnalyticsClientTest, APagesSecondsHoldWhenTheWallClockIsSetBackOrForward) {
+    using std::chrono::hours;
+    const std::pair<const char*, Duration> jumps[] = {
+        {"an hour back", -hours(1)}, {"a day back", -hours(24)}, {"an hour forward", hours(1)}};
+    auto& analytics = AnalyticsClient::shared();
+    for (const auto& [name, by] : jumps) {
+        SCOPED_TRACE(name);
+        analytics.beginPage("ParkViewController");
+        advance(2.0);
+        clock_.setWallNow(clock_.wallNow() + by);
+        advance(3.0);
+        analytics.endPage("ParkViewController");
+        const auto& end = analytics.records().back();
+        EXPECT_DOUBLE_EQ(end["seconds"].get<double>(), 5.0);
+        EXPECT_DOUBLE_EQ(end["time"].get<double>(), unixSeconds(clock_.wallNow()));
+    }
+}
+
 TEST_F(AnalyticsClientTest, TheLogFileComesFromTheSettings) {
     settings::set("analytics.logFile", "logs/usage.jsonl");
     AnalyticsClient::shared().event("tsr_me_signIn", "daily");

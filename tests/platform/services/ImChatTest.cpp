@@ -1,9 +1,12 @@
+#include "platform/foundation/DiskSpace.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/services/ImAccount.h"
 #include "platform/services/ImError.h"
 #include "platform/testing/ImHeldSendService.h"
 #include "platform/testing/ImTestBed.h"
 #include "platform/testing/MainLoopTest.h"
+#include "platform/testing/ResourceLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +319,114 @@ TEST_F(ImChatTest, AMessageWhoseOutcomeWasLostIsAskedAboutUntilTheServiceAnswers
     }
 }
 
+// A message carries the service's time, not the sender's phone's: the sender's copy takes it once
+// the service has taken the message, and keeps it in its store; the receiver's copy has it. Both
+// conversations are in the order the service took the messages, their latest the last it took.
+TEST_F(ImChatTest, AMessageCarriesTheServicesTimeWhateverThePhonesClockSays) {
+    using std::chrono::hours;
+    using std::chrono::minutes;
+    struct Case {
+        const char* name;
+        Duration phonesClock;   // how far alice's phone is off the service's clock
+    };
+    const Case cases[] = {
+        {"a day fast", hours(24)},
+        {"an hour slow", -hours(1)},
+        {"ten minutes fast", minutes(10)},
+        {"in step", {}},
+    };
+    const auto ms = [](SystemTime t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    };
+    std::vector<std::string> order;
+    std::vector<std::int64_t> times;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The phone stamps what it sends with its own clock.
+        ImMessage::Fields f;
+        f.messageId = ImMessage::newMessageId();
+        f.to = f.chatter = "bob";
+        f.isRead = true;
+        f.timestamp = ms(clock_.wallNow() + c.phonesClock);
+        auto m = a().chat().asyncSendMessage(ImMessage::make(std::move(f), {ImMessageBody::text(c.name)}));
+        EXPECT_EQ(m->timestamp(), ms(clock_.wallNow() + c.phonesClock)) << "the phone's, until the service answers";
+        const std::int64_t serviceTime = ms(clock_.wallNow());
+        bed_.settle();
+        EXPECT_EQ(m->deliveryState(), ImDeliveryState::Delivered);
+        EXPECT_EQ(m->timestamp(), serviceTime);
+        ASSERT_FALSE(b().events->received.empty());
+        EXPECT_EQ(b().events->received.back()->timestamp(), serviceTime);
+        EXPECT_EQ(a().chat().conversationForChatter("bob", false)->latestMessage(), m);
+        order.push_back(c.name);
+        times.push_back(serviceTime);
+        advance(60.0);
+    }
+    EXPECT_EQ(textOf(*b().chat().conversationForChatter("alice", false)->latestMessage()), "in step");
+
+    // Kept so in both stores.
+    for (const char* phone : {"phoneA", "phoneB"}) {
+        SCOPED_TRACE(phone);
+        auto& device = bed_.restart(phone);
+        ASSERT_TRUE(bed_.login(phone, phone == std::string("phoneA") ? "alice" : "bob"));
+        auto page = device.chat().conversationForChatter(phone == std::string("phoneA") ? "bob" : "alice", false)
+                        ->loadNumbersOfMessages(20, INT64_MAX);
+        EXPECT_EQ(texts(page), order);
+        std::vector<std::int64_t> kept;
+        for (const auto& m : page) kept.push_back(m->timestamp());
+        EXPECT_EQ(kept, times);
+    }
+}
+
+// The service's answer, with its time, comes while the disk is full: the person is told, the
+// message stays stored as it was (being delivered, at the phone's time), and the service, asked
+// about it once the client starts again, gives its time back, which is stored then.
+TEST_F(ImChatTest, AServicesTimeThatCouldNotBeStoredComesBackWhenTheMessageIsAskedAbout) {
+    int toldFull = 0;
+    auto observer = NotificationCenter::defaultCenter().addObserver(disk::kDiskFullNotification,
+                                                                    [&](const Notification&) { ++toldFull; });
+    a().chat().setIsAutoLoginEnabled(true);
+    auto held = std::make_shared<platform::testing::ImHeldSendService>(bed_.servicePtr());
+    a().client->setService(held);
+    ImMessage::Fields f;
+    f.messageId = ImMessage::newMessageId();
+    f.to = f.chatter = "bob";
+    f.isRead = true;
+    f.timestamp = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      (clock_.wallNow() - std::chrono::hours(1)).time_since_epoch()).count();   // an hour slow
+    const std::int64_t phoneTime = f.timestamp;
+    const std::string id = f.messageId;
+    auto m = a().chat().asyncSendMessage(ImMessage::make(std::move(f), {ImMessageBody::text("慢一小时")}));
+    bed_.settle();
+    ASSERT_EQ(held->heldCount(), 1u);
+    ASSERT_EQ(b().events->received.size(), 1u);
+    const std::int64_t serviceTime = b().events->received[0]->timestamp();
+    ASSERT_NE(serviceTime, phoneTime);
+    {
+        platform::testing::ResourceLimit fullDisk(RLIMIT_FSIZE, 0);
+        ASSERT_TRUE(fullDisk.ok());
+        held->release();
+        bed_.settle();
+    }
+    EXPECT_EQ(toldFull, 1);
+    EXPECT_EQ(m->timestamp(), serviceTime) << "shown at the service's time meanwhile";
+    m.reset();
+
+    auto& alice = bed_.restart("phoneA");
+    auto conversation = [&] { return alice.chat().conversationForChatter("bob", false); };
+    alice.client->applicationDidFinishLaunchingWithOptions(nullptr);
+    auto page = conversation()->loadNumbersOfMessages(20, INT64_MAX);
+    ASSERT_EQ(page.size(), 1u) << "nothing stored before is lost";
+    EXPECT_EQ(page[0]->messageId(), id);
+    EXPECT_EQ(page[0]->timestamp(), phoneTime);
+    bed_.settle();
+    EXPECT_EQ(page[0]->deliveryState(), ImDeliveryState::Delivered);
+    EXPECT_EQ(page[0]->timestamp(), serviceTime);
+    page.clear();
+    bed_.restart("phoneA");
+    ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    EXPECT_EQ(a().chat().conversationForChatter("bob", false)->latestMessage()->timestamp(), serviceTime);
+}
+
 TEST_F(ImChatTest, UnreadCountsFollowReceivingAndReading) {
     for (int i = 0; i < 3; ++i) bed_.sendText("phoneA", "bob", "m" + std::to_string(i));
     advance(1.0);
@@ -347,17 +458,20 @@ TEST_F(ImChatTest, UnreadCountsFollowReceivingAndReading) {
 }
 
 TEST_F(ImChatTest, HistoryPagesNewestBeforeATimeOldestFirstAcrossARestart) {
-    // 30 messages one second apart, the last two sharing a time stamp.
-    std::vector<std::int64_t> stamps;
+    // 30 messages one second apart, the wall clock set back a second before the last: the
+    // service gives it the time just after the one before (never an earlier one).
+    std::vector<std::shared_ptr<ImMessage>> sent;
     for (int i = 0; i < 30; ++i) {
         auto m = ImMessage::create("bob", {ImMessageBody::text("m" + std::to_string(i))});
         if (i == 29) clock_.setWallNow(clock_.wallNow() - std::chrono::seconds(1));
         a().chat().asyncSendMessage(m);
-        stamps.push_back(m->timestamp());
+        sent.push_back(m);
         advance(1.0);
     }
     bed_.settle();
-    ASSERT_EQ(stamps[28], stamps[29]);
+    std::vector<std::int64_t> stamps;
+    for (const auto& m : sent) stamps.push_back(m->timestamp());
+    ASSERT_EQ(stamps[29], stamps[28] + 1);
 
     bed_.restart("phoneB");
     ASSERT_TRUE(bed_.login("phoneB", "bob"));
@@ -373,9 +487,10 @@ TEST_F(ImChatTest, HistoryPagesNewestBeforeATimeOldestFirstAcrossARestart) {
     ASSERT_EQ(second.size(), 30u);
     EXPECT_EQ(textOf(*second.front()), "m0");
 
-    // A bound is inclusive; equal times keep their arrival order.
-    auto upTo = c->loadNumbersOfMessages(3, stamps[28]);
+    // A bound is inclusive.
+    auto upTo = c->loadNumbersOfMessages(3, stamps[29]);
     EXPECT_EQ(texts(upTo), (std::vector<std::string>{"m27", "m28", "m29"}));
+    EXPECT_EQ(texts(c->loadNumbersOfMessages(3, stamps[28])), (std::vector<std::string>{"m26", "m27", "m28"}));
     auto before = c->loadNumbersOfMessages(2, stamps[5] - 1);
     EXPECT_EQ(texts(before), (std::vector<std::string>{"m3", "m4"}));
     EXPECT_TRUE(c->loadNumbersOfMessages(5, stamps[0] - 1).empty());
@@ -702,7 +817,7 @@ TEST_F(ImChatTest, APeerCannotPointAtFilesOnTheReceiversDevice) {
                                        {"remote", "imfile://../../secret"}}})
                    .dump();
     bool done = false;
-    bed_.service().submit(a().chat().sessionToken(), e, [&](Result<void> r) { done = bool(r); });
+    bed_.service().submit(a().chat().sessionToken(), e, [&](Result<std::int64_t> r) { done = bool(r); });
     bed_.settle();
     ASSERT_TRUE(done);
     auto got = b().events->received.at(0);

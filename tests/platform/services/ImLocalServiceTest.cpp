@@ -2,6 +2,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/services/ImError.h"
 #include "platform/services/ImLocalService.h"
+#include "platform/services/ImMessageBody.h"
 #include "platform/testing/ImTestBed.h"
 #include "platform/testing/MainLoopTest.h"
 #include "platform/testing/ResourceLimit.h"
@@ -441,7 +442,8 @@ TEST_F(ImLocalServiceTest, TheKeptStateHoldsHashesOnlyAndAnEarlierFileIsHashed) 
 
 // What the service took it still knows after it starts again on its file, whether or not the
 // receiver has acknowledged it since: a sender that lost the outcome asks and hears that it was
-// taken, and a message sent again with its id is taken without being routed twice.
+// taken (at the time it gave it), and a message sent again with its id is taken without being
+// routed twice, keeping that time.
 TEST_F(ImLocalServiceTest, AServiceStartedAgainStillKnowsWhatItTookAndTakesItOnce) {
     ImTestBed bed(home() / "im");
     bed.service().keepStateIn(stateFile());
@@ -450,6 +452,7 @@ TEST_F(ImLocalServiceTest, AServiceStartedAgainStillKnowsWhatItTookAndTakesItOnc
     const std::string taken = bed.sendText("phoneA", "bob", "收到了吗")->messageId();
     bed.settle();
     ASSERT_EQ(bed.device("phoneB").events->received.size(), 1u);
+    const std::int64_t takenAt = bed.device("phoneB").events->received[0]->timestamp();
     ASSERT_EQ(bed.service().heldMessageCount("bob"), 0u) << "acknowledged by bob's device";
     const std::string token = bed.device("phoneA").chat().sessionToken();
 
@@ -461,17 +464,80 @@ TEST_F(ImLocalServiceTest, AServiceStartedAgainStillKnowsWhatItTookAndTakesItOnc
     again->login("alice", token, true, alice, [&](Result<ImLoginGrant> g) { resumed = bool(g); });
     runUntilIdle();
     ASSERT_TRUE(resumed);
-    std::optional<Result<std::vector<std::string>>> found;
-    again->findSent(token, {"never-sent", taken}, [&](Result<std::vector<std::string>> r) { found = std::move(r); });
+    std::optional<Result<std::vector<ImTaken>>> found;
+    again->findSent(token, {"never-sent", taken}, [&](Result<std::vector<ImTaken>> r) { found = std::move(r); });
     runUntilIdle();
     ASSERT_TRUE(found && *found);
-    EXPECT_EQ(**found, std::vector<std::string>{taken});
+    ASSERT_EQ((*found)->size(), 1u);
+    EXPECT_EQ((**found)[0].messageId, taken);
+    EXPECT_EQ((**found)[0].timestamp, takenAt);
 
-    std::optional<Result<void>> sent;
+    std::optional<Result<std::int64_t>> sent;
     ImEnvelope resent = textTo("bob", taken);
-    again->submit(token, resent, [&](Result<void> r) { sent = r; });
+    advance(60.0);
+    again->submit(token, resent, [&](Result<std::int64_t> r) { sent = r; });
     runUntilIdle();
     ASSERT_TRUE(sent && *sent);
+    EXPECT_EQ(**sent, takenAt);
     EXPECT_EQ(again->messagesFor("bob").size(), 1u);
     EXPECT_EQ(again->heldMessageCount("bob"), 0u) << "not handed over again";
+}
+
+// The service gives what it takes its own time, whatever the sender's phone put on it, and never
+// a time earlier than the one before, also when its own clock is set back (and after it starts
+// again on its file): the order of the times is the order it took the messages.
+TEST_F(ImLocalServiceTest, WhatTheServiceTakesCarriesItsTimeNeverEarlierThanTheOneBefore) {
+    using std::chrono::hours;
+    using std::chrono::minutes;
+    const auto ms = [](SystemTime t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    };
+    struct Case {
+        const char* name;
+        Duration servicesClock;   // moved before the message is sent
+        Duration sendersClock;    // how far the sender's phone is off the service's
+        bool afterTheOneBefore;   // the service's clock reads earlier than the last time it gave
+    };
+    const Case cases[] = {
+        {"the clocks agree", {}, {}, false},
+        {"the sender's phone a day fast", {}, hours(24), false},
+        {"the sender's phone an hour slow", {}, -hours(1), false},
+        {"the service's clock set back an hour", -hours(1), minutes(10), true},
+        {"and again, a minute on", minutes(1), {}, true},
+        {"the service's clock forward two hours", hours(2), {}, false},
+    };
+    ImTestBed bed(home() / "im");
+    bed.service().keepStateIn(stateFile());
+    ASSERT_TRUE(bed.login("phoneA", "alice"));
+    ASSERT_TRUE(bed.login("phoneB", "bob"));
+    const std::string token = bed.device("phoneA").chat().sessionToken();
+    std::int64_t last = 0;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock_.setWallNow(clock_.wallNow() + c.servicesClock);
+        ImEnvelope e = textTo("bob", "stamped" + std::to_string(++n));
+        e.bodies = nlohmann::json::array({ImMessageBody::text(c.name)->toJson(true)}).dump();
+        e.timestamp = ms(clock_.wallNow() + c.sendersClock);
+        std::optional<Result<std::int64_t>> taken;
+        bed.service().submit(token, e, [&](Result<std::int64_t> r) { taken = r; });
+        bed.settle();
+        ASSERT_TRUE(taken && *taken);
+        EXPECT_EQ(**taken, c.afterTheOneBefore ? last + 1 : ms(clock_.wallNow()));
+        ASSERT_EQ(bed.device("phoneB").events->received.size(), std::size_t(n));
+        EXPECT_EQ(bed.device("phoneB").events->received.back()->timestamp(), **taken) << "the receiver's copy";
+        last = **taken;
+        advance(1.0);
+    }
+
+    // Started again on its file with its clock a day back, it goes on after the times it gave.
+    clock_.setWallNow(clock_.wallNow() - hours(24));
+    auto again = ImLocalService::create(home() / "service-again");
+    again->keepStateIn(stateFile());
+    ASSERT_TRUE(again->createAccount("carol", "pw"));
+    ImEnvelope e = textTo("bob", "afterRestart");
+    ASSERT_TRUE(again->sendAs("carol", e));
+    const auto routed = again->messagesFor("bob");
+    ASSERT_FALSE(routed.empty());
+    EXPECT_EQ(routed.back().timestamp, last + 1);
 }

@@ -67,6 +67,11 @@ TEST_F(ImMessageStoreTest, PagesAgreeWithAModelAcrossReopening) {
             store->updateReadAll(c, "me", true);
             for (auto& r : model)
                 if (r.chatter == c && r.sender != "me") r.read = true;
+        } else if (kind < 8) {
+            // The service's time for a message sent, which it takes in place of the device's.
+            auto& r = model[rng() % model.size()];
+            r.ts = 1000 + rng() % 200;
+            store->updateTimestamp(r.id, r.ts);
         } else {
             const char* c = chatters[rng() % 3];
             int count = int(rng() % 12);
