@@ -75,8 +75,9 @@ void ChatViewController::didSendText(const std::string& text) {
 // --- the client's events ---------------------------------------------------------------------
 
 void ChatViewController::didSendMessage(const std::shared_ptr<ImMessage>& message, const std::optional<platform::Error>&) {
-    // The message carries its outcome (delivered or failed) whatever the error says.
-    reloadTableViewDataWithMessage(message);
+    // The message carries its outcome (delivered or failed) whatever the error says and, taken,
+    // the service's time, by which its row takes its place.
+    refreshRow(message, true);
 }
 
 void ChatViewController::didReceiveMessage(const std::shared_ptr<ImMessage>& message) {
