@@ -284,6 +284,7 @@ TEST_F(ChatViewControllerTest, TheServicesAnswerPutsASentMessageAtTheServicesTim
         bool pulled;           // a pull while it is on its way places it by the phone's time
         Rows shown;            // before the answer
         Rows answered;
+        bool refused = false;  // the service does not take it: it keeps the phone's time and its row
     };
     // The peer's "a" at 09:00:00 and "b" at 09:20:00; the service's times rise from case to case.
     const Case cases[] = {
@@ -299,6 +300,8 @@ TEST_F(ChatViewControllerTest, TheServicesAnswerPutsASentMessageAtTheServicesTim
          {"@09:00", "a", "@09:19", "x", "b"}, {"@09:00", "a", "@09:20", "b", "@09:37", "x"}},
         {"in agreement", "09:45:00", "09:45:00", false,
          {"@09:00", "a", "@09:20", "b", "@09:45", "x"}, {"@09:00", "a", "@09:20", "b", "@09:45", "x"}},
+        {"behind, refused", "09:10:00", "09:50:00", false,
+         {"@09:00", "a", "@09:20", "b", "@09:10", "x"}, {"@09:00", "a", "@09:20", "b", "@09:10", "x"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,14 +322,15 @@ TEST_F(ChatViewControllerTest, TheServicesAnswerPutsASentMessageAtTheServicesTim
         const double offset = table->contentOffset().y;
 
         setNow(std::string(kDay) + c.service);
+        if (c.refused) bed_.service().failNextSends(1);
         held->release();
         driver_.settle();
         EXPECT_EQ(rows(), c.answered);
         const auto x = std::find_if(chat_->messages().begin(), chat_->messages().end(),
                                     [](const auto& m) { return m->firstBody()->text() == "x"; });
         ASSERT_NE(x, chat_->messages().end());
-        EXPECT_EQ((*x)->deliveryState(), platform::im::ImDeliveryState::Delivered);
-        EXPECT_EQ((*x)->timestamp(), stamp(c.service));
+        EXPECT_EQ((*x)->deliveryState(), c.refused ? platform::im::ImDeliveryState::Failed : platform::im::ImDeliveryState::Delivered);
+        EXPECT_EQ((*x)->timestamp(), stamp(c.refused ? c.phone : c.service));
         Rows order;
         for (const auto& m : chat_->messages()) order.push_back(m->firstBody()->text());
         Rows expected;
@@ -344,7 +348,9 @@ TEST_F(ChatViewControllerTest, TheServicesAnswerPutsASentMessageAtTheServicesTim
         nav_->popViewController(false);
         driver_.settle();
         open();
-        EXPECT_EQ(rows(), answered);
+        if (!c.refused) {
+            EXPECT_EQ(rows(), answered);
+        }
         nav_->popViewController(false);
         driver_.settle();
         platform::im::ImClient::shared().setService(bed_.servicePtr());
