@@ -18,6 +18,12 @@ void ImHeldSendService::logoff(const std::string& token, bool unbind, Reply<void
 }
 
 void ImHeldSendService::submit(const std::string& token, im::ImEnvelope envelope, Reply<std::int64_t> done) {
+    if (hold_ == Hold::Sends) {
+        held_.push_back([inner = inner_, token, envelope = std::move(envelope), done = std::move(done)]() mutable {
+            inner->submit(token, std::move(envelope), std::move(done));
+        });
+        return;
+    }
     inner_->submit(token, std::move(envelope), [weak = weak_from_this(), done = std::move(done)](Result<std::int64_t> r) {
         if (auto self = weak.lock()) self->held_.push_back([done, r] { done(r); });
     });

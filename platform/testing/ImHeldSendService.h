@@ -9,13 +9,16 @@
 namespace platform::testing {
 
 // The IM service of a test with the answers to sends held back until released: what a slow
-// network does to a message on its way out (it stays delivering). Everything else goes straight
-// to `inner`. Main thread.
+// network does to a message on its way out (it stays delivering). Holding the sends themselves,
+// the service takes each when released, at the time its clock reads then, which is how a phone
+// whose clock is off meets the service's. Everything else goes straight to `inner`. Main thread.
 class ImHeldSendService final : public im::ImService, public std::enable_shared_from_this<ImHeldSendService> {
 public:
-    explicit ImHeldSendService(std::shared_ptr<im::ImService> inner) : inner_(std::move(inner)) {}
+    enum class Hold { Answers, Sends };
+    explicit ImHeldSendService(std::shared_ptr<im::ImService> inner, Hold hold = Hold::Answers)
+        : inner_(std::move(inner)), hold_(hold) {}
 
-    // The held answers arrive now, in order.
+    // The held answers arrive now (or the held sends go to the service now), in order.
     void release();
     std::size_t heldCount() const { return held_.size(); }
 
@@ -39,6 +42,7 @@ public:
 
 private:
     std::shared_ptr<im::ImService> inner_;
+    Hold hold_;
     std::vector<std::function<void()>> held_;
 };
 

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -350,19 +351,11 @@ void ChatViewController::loadMoreMessages() {
 }
 
 void ChatViewController::applyPage(std::vector<std::shared_ptr<platform::im::ImMessage>> page, std::vector<ChatRow> rows) {
-    // What the person reads before the page: the messages shown, whether the list is at its
-    // end, and the first message on screen with how far below the list's top it starts.
+    // What the person reads before the page: the messages shown, and where.
     std::unordered_set<std::string> shown;
     for (const auto& row : dataSource_)
         if (const auto* model = std::get_if<std::shared_ptr<MessageModel>>(&row)) shown.insert((*model)->messageId);
-    const bool atEnd = tableView_->contentOffset().y >= tableView_->maximumContentOffset().y - 0.5;
-    std::optional<std::pair<std::string, double>> reading;
-    for (const auto& path : tableView_->indexPathsForVisibleRows()) {
-        if (auto model = modelAt(static_cast<std::size_t>(path.row))) {
-            reading.emplace(model->messageId, tableView_->rectForRowAtIndexPath(path).y() - tableView_->contentOffset().y);
-            break;
-        }
-    }
+    const auto reading = readingPlace();
 
     const std::size_t oldRowCount = dataSource_.size();
     messages_ = std::move(page);
@@ -390,13 +383,8 @@ void ChatViewController::applyPage(std::vector<std::shared_ptr<platform::im::ImM
         // first page, the last row); a page that added no row leaves the table where it is.
         const std::size_t added = dataSource_.size() > oldRowCount ? dataSource_.size() - oldRowCount : 0;
         if (added > 0) tableView_->scrollToRowAtIndexPath(rowPath(added - 1), platform::ui::TableViewScrollPosition::Top, false);
-    } else if (atEnd) {
-        tableView_->scrollToRowAtIndexPath(rowPath(dataSource_.size() - 1), platform::ui::TableViewScrollPosition::Bottom, false);
-    } else if (auto row = reading ? rowOfMessage(reading->first) : std::nullopt) {
-        // The message read at the top stays where it was on the screen.
-        tableView_->scrollToRowAtIndexPath(rowPath(*row), platform::ui::TableViewScrollPosition::Top, false);
-        const double y = tableView_->rectForRowAtIndexPath(rowPath(*row)).y() - reading->second;
-        tableView_->setContentOffset({tableView_->contentOffset().x, y}, false);
+    } else {
+        keepReadingPlace(reading);
     }
     if (fetch.empty()) return;
     messageQueue_->async([weak = weakSelf(), fetch = std::move(fetch)] {
@@ -405,21 +393,52 @@ void ChatViewController::applyPage(std::vector<std::shared_ptr<platform::im::ImM
     });
 }
 
+ChatViewController::ReadingPlace ChatViewController::readingPlace() {
+    ReadingPlace place;
+    place.atEnd = tableView_->contentOffset().y >= tableView_->maximumContentOffset().y - 0.5;
+    for (const auto& path : tableView_->indexPathsForVisibleRows()) {
+        if (auto model = modelAt(static_cast<std::size_t>(path.row))) {
+            place.top.emplace(model->messageId, tableView_->rectForRowAtIndexPath(path).y() - tableView_->contentOffset().y);
+            break;
+        }
+    }
+    return place;
+}
+
+void ChatViewController::keepReadingPlace(const ReadingPlace& place) {
+    const auto rowPath = [](std::size_t row) { return IndexPath{0, static_cast<int>(row)}; };
+    if (place.atEnd) {
+        if (!dataSource_.empty())
+            tableView_->scrollToRowAtIndexPath(rowPath(dataSource_.size() - 1), platform::ui::TableViewScrollPosition::Bottom, false);
+        return;
+    }
+    auto row = place.top ? rowOfMessage(place.top->first) : std::nullopt;
+    if (!row) return;
+    // The message read at the top stays where it was on the screen.
+    tableView_->scrollToRowAtIndexPath(rowPath(*row), platform::ui::TableViewScrollPosition::Top, false);
+    const double y = tableView_->rectForRowAtIndexPath(rowPath(*row)).y() - place.top->second;
+    tableView_->setContentOffset({tableView_->contentOffset().x, y}, false);
+}
+
 std::vector<ChatRow> ChatViewController::formatMessages(const std::vector<std::shared_ptr<platform::im::ImMessage>>& messages) {
     std::vector<ChatRow> rows;
     rows.reserve(messages.size() + messages.size() / 4 + 1);
     MessageModelManager::Builder models(*targetUser_);
     for (const auto& message : messages) {
         if (!message) continue;
-        const auto date = DateCategory::dateWithTimeIntervalInMilliSecondSince1970(static_cast<double>(message->timestamp()));
-        const double interval = platform::toSeconds(date - chatTagDate());
-        if (interval > kTimeRowInterval || interval < -kTimeRowInterval) {
-            rows.emplace_back(DateCategory::formattedTime(date));
-            chatTagDate_ = date;
-        }
+        addTimeRowIfDue(rows, message->timestamp());
         if (auto model = models.modelWithMessage(message)) rows.emplace_back(std::move(model));
     }
     return rows;
+}
+
+void ChatViewController::addTimeRowIfDue(std::vector<ChatRow>& rows, std::int64_t timestamp) {
+    const auto date = DateCategory::dateWithTimeIntervalInMilliSecondSince1970(static_cast<double>(timestamp));
+    const double interval = platform::toSeconds(date - chatTagDate());
+    if (interval > kTimeRowInterval || interval < -kTimeRowInterval) {
+        rows.emplace_back(DateCategory::formattedTime(date));
+        chatTagDate_ = date;
+    }
 }
 
 std::vector<ChatRow> ChatViewController::formatMessage(const std::shared_ptr<platform::im::ImMessage>& message) {
@@ -460,14 +479,21 @@ void ChatViewController::appendRows(std::vector<ChatRow> rows) {
 }
 
 void ChatViewController::reloadTableViewDataWithMessage(const std::shared_ptr<platform::im::ImMessage>& message) {
+    refreshRow(message, false);
+}
+
+void ChatViewController::refreshRow(const std::shared_ptr<platform::im::ImMessage>& message, bool byTime) {
     if (!message) return;
-    messageQueue_->async([weak = weakSelf(), message] {
+    messageQueue_->async([weak = weakSelf(), message, byTime] {
         auto self = weak.lock();
         if (!self || message->conversationChatter() != self->chatter_) return;
         if (!self->rowOfMessage(message->messageId())) return;
         auto model = MessageModelManager::modelWithMessage(message, *self->targetUser_);
-        DispatchQueue::main()->async([weak, model] {
-            if (auto self = weak.lock()) self->replaceRow(model);
+        DispatchQueue::main()->async([weak, model, byTime] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (byTime) self->placeByTime(model);
+            else self->replaceRow(model);
         });
     });
 }
@@ -480,6 +506,98 @@ void ChatViewController::replaceRow(const std::shared_ptr<MessageModel>& model) 
     dataSource_[*row] = model;
     tableView_->reloadRowsAtIndexPaths({IndexPath{0, static_cast<int>(*row)}}, platform::ui::TableViewRowAnimation::None);
     tableView_->endUpdates();
+}
+
+void ChatViewController::placeByTime(const std::shared_ptr<MessageModel>& model) {
+    if (!model || !model->message) return;
+    const auto row = rowOfMessage(model->messageId);
+    if (!row) return;
+    const std::int64_t time = model->message->timestamp();
+    const auto timed = [this](std::size_t i) {
+        auto m = modelAt(i);
+        return m && m->message ? m : nullptr;
+    };
+    const auto dateOf = [](const MessageModel& m) {
+        return DateCategory::dateWithTimeIntervalInMilliSecondSince1970(static_cast<double>(m.message->timestamp()));
+    };
+
+    // Its place: after the last other message not later than it (equal times keep the order they
+    // came in, as the conversation's pages have them), else first.
+    std::size_t place = 0;
+    for (std::size_t i = dataSource_.size(); i-- > 0;) {
+        if (auto other = timed(i); other && i != *row && other->message->timestamp() <= time) {
+            place = i + 1;
+            break;
+        }
+    }
+    // The rows from the first message that may move, with the time rows heading it, are built
+    // again from the last time row above them, as a page is. A time row bears the time of the
+    // message it heads; a list that begins with messages began within a minute of a time row no
+    // longer shown, for which its first message stands.
+    std::size_t from = std::min(*row, place);
+    while (from > 0 && !modelAt(from - 1)) --from;
+    std::optional<platform::SystemTime> tag;
+    if (from > 0) {
+        std::size_t headed = from;
+        while (headed > 0 && modelAt(headed - 1)) --headed;
+        for (; headed < from && !tag; ++headed)
+            if (auto m = timed(headed)) tag = dateOf(*m);
+    }
+    std::vector<std::shared_ptr<MessageModel>> models;
+    for (std::size_t i = from; i <= dataSource_.size(); ++i) {
+        if (i == place) models.push_back(model);
+        if (i == dataSource_.size()) break;
+        if (auto other = modelAt(i); other && i != *row) models.push_back(std::move(other));
+    }
+    chatTagDate_ = tag;
+    std::vector<ChatRow> rows;
+    for (auto& m : models) {
+        if (m->message) addTimeRowIfDue(rows, m->message->timestamp());
+        rows.emplace_back(std::move(m));
+    }
+
+    // The messages in the same order.
+    const auto same = [&](const auto& m) { return m && m->messageId() == model->messageId; };
+    if (auto it = std::find_if(messages_.begin(), messages_.end(), same); it != messages_.end()) {
+        auto message = std::move(*it);
+        messages_.erase(it);
+        auto at = messages_.begin();
+        for (auto i = messages_.size(); i-- > 0;) {
+            if (messages_[i] && messages_[i]->timestamp() <= time) {
+                at = messages_.begin() + static_cast<std::ptrdiff_t>(i + 1);
+                break;
+            }
+        }
+        messages_.insert(at, std::move(message));
+    }
+
+    // The rows that come out the same stay as they are; those between change in one update.
+    const auto begin = dataSource_.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto tail = static_cast<std::size_t>(dataSource_.end() - begin);
+    std::size_t kept = 0, keptAtEnd = 0;
+    while (kept < tail && kept < rows.size() && begin[static_cast<std::ptrdiff_t>(kept)] == rows[kept]) ++kept;
+    while (keptAtEnd < tail - kept && keptAtEnd < rows.size() - kept &&
+           dataSource_[dataSource_.size() - 1 - keptAtEnd] == rows[rows.size() - 1 - keptAtEnd])
+        ++keptAtEnd;
+    const std::size_t first = from + kept, removed = tail - kept - keptAtEnd, added = rows.size() - kept - keptAtEnd;
+    const auto reading = readingPlace();
+    dataSource_.erase(begin, dataSource_.end());
+    dataSource_.insert(dataSource_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    const auto paths = [first](std::size_t count) {
+        std::vector<IndexPath> out;
+        for (std::size_t i = 0; i < count; ++i) out.push_back(IndexPath{0, static_cast<int>(first + i)});
+        return out;
+    };
+    tableView_->beginUpdates();
+    if (removed == added) {
+        tableView_->reloadRowsAtIndexPaths(paths(removed), platform::ui::TableViewRowAnimation::None);
+    } else {
+        tableView_->deleteRowsAtIndexPaths(paths(removed), platform::ui::TableViewRowAnimation::None);
+        tableView_->insertRowsAtIndexPaths(paths(added), platform::ui::TableViewRowAnimation::None);
+    }
+    tableView_->endUpdates();
+    // Its own row alone changed: nothing else moves.
+    if (removed != 1 || added != 1) keepReadingPlace(reading);
 }
 
 void ChatViewController::downloadMessageAttachments(const std::shared_ptr<MessageModel>& model) {

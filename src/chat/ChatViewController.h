@@ -21,10 +21,12 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -234,8 +236,27 @@ private:
     std::shared_ptr<MessageModel> modelAt(std::size_t row) const;
     // The row whose model shows the message with that id, or nothing.
     std::optional<std::size_t> rowOfMessage(const std::string& messageId) const;
+    // The row of that message of this conversation built again on the serial queue; with
+    // `byTime`, put in its place by the message's time too (placeByTime).
+    void refreshRow(const std::shared_ptr<platform::im::ImMessage>& message, bool byTime);
     // In one table update, `model` takes the place of the row showing its message.
     void replaceRow(const std::shared_ptr<MessageModel>& model);
+    // As replaceRow, and the message moves to its place by its time (the service's, once the
+    // service took it: a sent message's time changes then), the time rows from there on counted
+    // again from the last one above as a page counts them. Rows that come out the same stay.
+    void placeByTime(const std::shared_ptr<MessageModel>& model);
+    // A time row before a message of that time when it lies more than a minute either way from
+    // the last time row (chatTagDate), which it becomes.
+    void addTimeRowIfDue(std::vector<ChatRow>& rows, std::int64_t timestamp);
+    // Where the person reads the list: at its end, or the first message on screen and how far
+    // below the list's top it starts.
+    struct ReadingPlace {
+        bool atEnd = false;
+        std::optional<std::pair<std::string, double>> top;
+    };
+    ReadingPlace readingPlace();
+    // The list shows its end again, or the message read at the top where it was on the screen.
+    void keepReadingPlace(const ReadingPlace& place);
     // A page in place of the rows shown: the older messages above them, and those handed over
     // late in their places by time; the list keeps the place read (its end, when it showed it).
     void applyPage(std::vector<std::shared_ptr<platform::im::ImMessage>> page, std::vector<ChatRow> rows);

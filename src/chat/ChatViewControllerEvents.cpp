@@ -74,9 +74,11 @@ void ChatViewController::didSendText(const std::string& text) {
 
 // --- the client's events ---------------------------------------------------------------------
 
-void ChatViewController::didSendMessage(const std::shared_ptr<ImMessage>& message, const std::optional<platform::Error>&) {
-    // The message carries its outcome (delivered or failed) whatever the error says.
-    reloadTableViewDataWithMessage(message);
+void ChatViewController::didSendMessage(const std::shared_ptr<ImMessage>& message, const std::optional<platform::Error>& error) {
+    // The message carries its outcome (delivered or failed) whatever the error says. Taken, it
+    // carries the service's time too, by which its row takes its place; one that failed stays
+    // where the person saw it go.
+    refreshRow(message, !error);
 }
 
 void ChatViewController::didReceiveMessage(const std::shared_ptr<ImMessage>& message) {

@@ -41,6 +41,16 @@ protected:
         ASSERT_TRUE(driver_.tap(TSRLocalizedString::localized(itemKey)));
         driver_.settle();
     }
+    // The first text on screen and how far above it the list's top is.
+    std::string reading() const {
+        auto* table = chat_->tableView();
+        for (const auto& path : table->indexPathsForVisibleRows()) {
+            auto model = modelAt(static_cast<std::size_t>(path.row));
+            if (!model || model->type != MessageModel::Text) continue;
+            return model->content + "@" + std::to_string(table->rectForRowAtIndexPath(path).y() - table->contentOffset().y);
+        }
+        return std::string();
+    }
     std::vector<std::string> menuTitles() const {
         std::vector<std::string> out;
         for (const auto& item : platform::ui::MenuController::shared().menuItems()) out.push_back(item.title);
@@ -209,15 +219,6 @@ TEST_F(ChatViewControllerTest, AMessageHandedOverLateGoesIntoItsPlaceWholeAndThe
             table->setContentOffset({0, table->contentOffset().y + 12}, false);
             driver_.settle();
         }
-        // The first message on screen and how far above it the list's top is.
-        auto reading = [&] {
-            for (const auto& path : table->indexPathsForVisibleRows()) {
-                auto model = modelAt(static_cast<std::size_t>(path.row));
-                if (!model || model->type != MessageModel::Text) continue;
-                return model->content + "@" + std::to_string(table->rectForRowAtIndexPath(path).y() - table->contentOffset().y);
-            }
-            return std::string();
-        };
         const auto readBefore = reading();
         ASSERT_EQ(table->contentOffset().y >= table->maximumContentOffset().y, c.atEnd);
 
@@ -269,6 +270,131 @@ TEST_F(ChatViewControllerTest, AnOwnTextShowsDeliveringAtOnceAndDeliveredWhenThe
     ASSERT_TRUE(got);
     EXPECT_EQ(got->firstBody()->text(), "你好[em:1:]");
     EXPECT_EQ(got->ext().value("othersUserNickName", ""), "小桃");
+}
+
+// A sent message shows at the time the service took it, not the phone's, in the open chat as soon
+// as the service answers: its time row, its place among the messages shown, and the time rows
+// after it, as the chat opened again shows them. A phone whose clock agrees sees no change.
+TEST_F(ChatViewControllerTest, TheServicesAnswerPutsASentMessageAtTheServicesTimeInTheOpenChat) {
+    using Rows = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        const char* phone;     // the phone's clock as the member sends
+        const char* service;   // the service's as it takes the message
+        bool pulled;           // a pull while it is on its way places it by the phone's time
+        Rows shown;            // before the answer
+        Rows answered;
+        bool refused = false;  // the service does not take it: it keeps the phone's time and its row
+    };
+    // The peer's "a" at 09:00:00 and "b" at 09:20:00; the service's times rise from case to case.
+    const Case cases[] = {
+        {"ahead, past the message before", "09:40:00", "09:10:00", false,
+         {"@09:00", "a", "@09:20", "b", "@09:40", "x"}, {"@09:00", "a", "@09:10", "x", "@09:20", "b"}},
+        {"ahead, within a minute before the message after", "09:40:00", "09:19:30", false,
+         {"@09:00", "a", "@09:20", "b", "@09:40", "x"}, {"@09:00", "a", "@09:19", "x", "b"}},
+        {"behind, within a minute after the message before", "09:10:00", "09:20:30", false,
+         {"@09:00", "a", "@09:20", "b", "@09:10", "x"}, {"@09:00", "a", "@09:20", "b", "x"}},
+        {"ahead ten minutes", "09:40:00", "09:30:00", false,
+         {"@09:00", "a", "@09:20", "b", "@09:40", "x"}, {"@09:00", "a", "@09:20", "b", "@09:30", "x"}},
+        {"behind, placed before the message after by a pull", "09:19:30", "09:37:00", true,
+         {"@09:00", "a", "@09:19", "x", "b"}, {"@09:00", "a", "@09:20", "b", "@09:37", "x"}},
+        {"in agreement", "09:45:00", "09:45:00", false,
+         {"@09:00", "a", "@09:20", "b", "@09:45", "x"}, {"@09:00", "a", "@09:20", "b", "@09:45", "x"}},
+        {"behind, refused", "09:10:00", "09:50:00", false,
+         {"@09:00", "a", "@09:20", "b", "@09:10", "x"}, {"@09:00", "a", "@09:20", "b", "@09:10", "x"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        withPeer()->removeAllMessages();
+        stored("09:00:00", "a");
+        stored("09:20:00", "b");
+        auto held = std::make_shared<HeldSendService>(bed_.servicePtr(), HeldSendService::Hold::Sends);
+        platform::im::ImClient::shared().setService(held);
+        setNow(std::string(kDay) + c.phone);
+        open();
+        chat_->didSendText("x");
+        driver_.settle();
+        if (c.pulled) pullDown();
+        ASSERT_EQ(rows(), c.shown);
+        auto* table = chat_->tableView();
+        std::vector<const platform::ui::TableViewCell*> cells;
+        for (std::size_t row = 0; row < 4; ++row) cells.push_back(table->cellForRowAtIndexPath({0, static_cast<int>(row)}));
+        const double offset = table->contentOffset().y;
+
+        setNow(std::string(kDay) + c.service);
+        if (c.refused) bed_.service().failNextSends(1);
+        held->release();
+        driver_.settle();
+        EXPECT_EQ(rows(), c.answered);
+        const auto x = std::find_if(chat_->messages().begin(), chat_->messages().end(),
+                                    [](const auto& m) { return m->firstBody()->text() == "x"; });
+        ASSERT_NE(x, chat_->messages().end());
+        EXPECT_EQ((*x)->deliveryState(), c.refused ? platform::im::ImDeliveryState::Failed : platform::im::ImDeliveryState::Delivered);
+        EXPECT_EQ((*x)->timestamp(), stamp(c.refused ? c.phone : c.service));
+        Rows order;
+        for (const auto& m : chat_->messages()) order.push_back(m->firstBody()->text());
+        Rows expected;
+        for (const auto& row : c.answered)
+            if (row.front() != '@') expected.push_back(row);
+        EXPECT_EQ(order, expected) << "the messages in the order of the rows";
+        if (c.shown == c.answered) {
+            EXPECT_DOUBLE_EQ(table->contentOffset().y, offset);
+            for (std::size_t row = 0; row < cells.size(); ++row)
+                EXPECT_EQ(table->cellForRowAtIndexPath({0, static_cast<int>(row)}), cells[row]) << "row " << row << " drawn again";
+        }
+
+        // As the chat opened again shows it.
+        const auto answered = rows();
+        nav_->popViewController(false);
+        driver_.settle();
+        open();
+        if (!c.refused) {
+            EXPECT_EQ(rows(), answered);
+        }
+        nav_->popViewController(false);
+        driver_.settle();
+        platform::im::ImClient::shared().setService(bed_.servicePtr());
+    }
+}
+
+// A sent message that the service's time puts higher up leaves the chat where it was read: at its
+// end when it showed its end, else with the message read at its top where it was.
+TEST_F(ChatViewControllerTest, ASentMessageTheServicesTimeMovesUpLeavesTheChatWhereItWasRead) {
+    const struct {
+        const char* name;
+        bool atEnd;
+    } cases[] = {{"read at its end", true}, {"read further up", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        withPeer()->removeAllMessages();
+        // Each with a time row of its own: a list taller than the screen.
+        for (int i = 0; i < 20; ++i) stored(clockText(9 * 3600 + i * 61), "t" + std::to_string(i));
+        auto held = std::make_shared<HeldSendService>(bed_.servicePtr(), HeldSendService::Hold::Sends);
+        platform::im::ImClient::shared().setService(held);
+        setNow(std::string(kDay) + "09:40:00");   // the phone's clock, half an hour ahead
+        open();
+        chat_->didSendText("x");
+        driver_.settle();
+        auto* table = chat_->tableView();
+        if (!c.atEnd) {
+            table->scrollToRowAtIndexPath({0, 21}, platform::ui::TableViewScrollPosition::Top, false);
+            table->setContentOffset({0, table->contentOffset().y + 12}, false);
+            driver_.settle();
+        }
+        const auto readBefore = reading();
+        ASSERT_EQ(table->contentOffset().y >= table->maximumContentOffset().y, c.atEnd);
+
+        setNow(std::string(kDay) + "09:05:30");   // between t5 and t6, within a minute of t5
+        held->release();
+        driver_.settle();
+        ASSERT_EQ(rows().size(), 41u);
+        EXPECT_EQ(modelAt(12)->content, "x");
+        if (c.atEnd) EXPECT_DOUBLE_EQ(table->contentOffset().y, table->maximumContentOffset().y);
+        else EXPECT_EQ(reading(), readBefore);
+        nav_->popViewController(false);
+        driver_.settle();
+        platform::im::ImClient::shared().setService(bed_.servicePtr());
+    }
 }
 
 // Ill-formed UTF-8 typed or pasted into the input (an encoded surrogate, as some programs write
