@@ -257,7 +257,9 @@ void expectStatusGone(TSRAppointStatusViewController& detail) {
     EXPECT_TRUE(detail.photosView()->isHidden());
     EXPECT_EQ(detail.goodListView()->frame().height(), 0);
     EXPECT_TRUE(detail.commentBtn()->isHidden());
-    if (detail.deleteBtn()) EXPECT_TRUE(detail.deleteBtn()->isHidden());
+    if (detail.deleteBtn()) {
+        EXPECT_TRUE(detail.deleteBtn()->isHidden());
+    }
     EXPECT_EQ(detail.tableViewNumberOfRowsInSection(*detail.appointStatusTableView(), 0), 0);
 }
 
@@ -319,7 +321,9 @@ TEST_F(StatusDetailTest, ADetailTheServerNoLongerHasSaysSoAndShowsNoDateTextOrPi
         nav_->pushViewController(detail_, false);
         ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
         // Before the answer, a status known by its id alone has no time to show.
-        if (!c.record->pubTimeValue()) EXPECT_EQ(detail_->timeLabel()->text(), "");
+        if (!c.record->pubTimeValue()) {
+            EXPECT_EQ(detail_->timeLabel()->text(), "");
+        }
         server_.releaseHeld();
         ASSERT_TRUE(settleNetwork());
         EXPECT_EQ(messages(), std::vector<std::string>{"该朋友圈不存在"});
