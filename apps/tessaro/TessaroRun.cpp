@@ -110,11 +110,13 @@ int runTessaro(const TessaroOptions& options, const TessaroTrial& trial) {
                             : std::function<void(const std::string&)>(openInBrowser);
 
     std::size_t smsPrinted = 0;
+    // What a run prints reaches whoever reads it as it happens, a pipe too.
     auto printTexts = [&] {
-        if (!client.sandbox()) return;
-        for (const auto& text : client.sandbox()->sentTexts(smsPrinted)) {
-            std::printf("tessaro: SMS to %s: %s\n", text.mobile.c_str(), text.content.c_str());
-            ++smsPrinted;
+        if (client.sandbox()) {
+            for (const auto& text : client.sandbox()->sentTexts(smsPrinted)) {
+                std::printf("tessaro: SMS to %s: %s\n", text.mobile.c_str(), text.content.c_str());
+                ++smsPrinted;
+            }
         }
         std::fflush(stdout);
     };

@@ -39,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 // Bounds on a fault, not measures of speed: a child that does not reach its state, or does not
 // end, within them is taken for hung (killed, and the row fails).
 constexpr auto kReachLimit = std::chrono::seconds(180);   // a start under the sanitizers, busy machine
-constexpr auto kEndLimit = platform::testing::kWaitLimit;
+constexpr auto kEndLimit = std::chrono::duration_cast<std::chrono::milliseconds>(platform::testing::kWaitLimit);
 
 enum class End { RunOver, Signal };
 
@@ -165,7 +165,7 @@ protected:
         if (end == End::Signal) child.signal(SIGTERM);
         const auto asked = Clock::now();
         const auto status = child.waitForExit(kEndLimit);
-        ASSERT_TRUE(status) << "still running " << kEndLimit.count() << " s after the end was asked\n" << child.errors();
+        ASSERT_TRUE(status) << "still running " << kEndLimit.count() << " ms after the end was asked\n" << child.errors();
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
             << describe(*status) << " after "
             << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count() << " ms\n"
