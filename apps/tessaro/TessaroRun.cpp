@@ -4,6 +4,7 @@
 
 #include "app/AppDelegate.h"
 
+#include "platform/foundation/EndOnSignals.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessState.h"
@@ -21,7 +22,6 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -41,43 +41,10 @@ void openInBrowser(const std::string& url) {
     }
 }
 
-volatile std::sig_atomic_t gEndAsked = 0;
-
-extern "C" void askToEnd(int) { gEndAsked = 1; }
-
-// SIGTERM and SIGINT end the run as closing the window does, at the loop's next turn; the handler
-// only notes it (a run loop cannot be woken safely from a signal handler, and a turn waits 50 ms
-// at most). Each handler is then the default again, so a second signal ends the process at once.
-// Installed before the window, whose library then leaves these signals alone.
-class EndOnSignals {
-public:
-    EndOnSignals() {
-        gEndAsked = 0;
-        struct sigaction ask {};
-        ask.sa_handler = askToEnd;
-        sigemptyset(&ask.sa_mask);
-        ask.sa_flags = SA_RESETHAND;
-        sigaction(SIGTERM, &ask, &term_);
-        sigaction(SIGINT, &ask, &interrupt_);
-    }
-    ~EndOnSignals() {
-        sigaction(SIGTERM, &term_, nullptr);
-        sigaction(SIGINT, &interrupt_, nullptr);
-    }
-    EndOnSignals(const EndOnSignals&) = delete;
-    EndOnSignals& operator=(const EndOnSignals&) = delete;
-
-    static bool asked() { return gEndAsked != 0; }
-
-private:
-    struct sigaction term_ {};
-    struct sigaction interrupt_ {};
-};
-
 }  // namespace
 
 int runTessaro(const TessaroOptions& options, const TessaroTrial& trial) {
-    EndOnSignals signals;
+    platform::EndOnSignals signals;
     if (!options.home.empty()) setenv("TESSARO_HOME", std::filesystem::absolute(options.home).c_str(), 1);
     if (options.screenWidth > 0) platform::ui::Screen::main().setPixelMode(options.screenWidth, options.screenHeight);
 
@@ -140,7 +107,7 @@ int runTessaro(const TessaroOptions& options, const TessaroTrial& trial) {
         if (platform::settings::value("audio.backend").is_null())
             platform::media::AudioSession::shared().setBackend(platform::media::AudioBackend::Sdl);
         client.launch(host);
-        while (!EndOnSignals::asked() && window.turn(std::chrono::milliseconds(50))) printTexts();
+        while (!platform::EndOnSignals::asked() && window.turn(std::chrono::milliseconds(50))) printTexts();
         client.shutDown();
         return ownsHome ? 0 : 1;
     }
@@ -178,7 +145,7 @@ int runTessaro(const TessaroOptions& options, const TessaroTrial& trial) {
                 std::printf("tessaro: wrote %s\n", path.c_str());
             }
         }
-        if (std::chrono::steady_clock::now() >= end || EndOnSignals::asked()) break;
+        if (std::chrono::steady_clock::now() >= end || platform::EndOnSignals::asked()) break;
         loop.runOnce(std::chrono::milliseconds(20));
     }
     client.shutDown();

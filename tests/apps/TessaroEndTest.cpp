@@ -19,12 +19,14 @@
 #include <linux/capability.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,8 +44,6 @@ constexpr auto kReachLimit = std::chrono::seconds(180);   // a start under the s
 constexpr auto kEndLimit = std::chrono::duration_cast<std::chrono::milliseconds>(platform::testing::kWaitLimit);
 
 enum class End { RunOver, Signal };
-
-const char* endName(End end) { return end == End::RunOver ? "its run over" : "SIGTERM"; }
 
 // A program running as a child: its standard output read here, its errors kept in a file.
 class Child {
@@ -174,59 +174,74 @@ protected:
     }
 };
 
-TEST_F(TessaroEndTest, EndsCleanlyInEachStateThatKeepsATimerOrAThreadAtWork) {
-    const char* states[] = {"owed-file-unreadable", "order-owed",  "im-reconnecting",
-                            "upload-in-flight",     "recording",   "booking-waiting"};
-    int row = 0;
-    for (const char* state : states) {
-        for (End end : {End::RunOver, End::Signal}) {
-            SCOPED_TRACE(std::string(state) + ", ended by " + endName(end));
-            const fs::path folder = freshFolder("trial-" + std::to_string(++row));
-            Child child({TSR_TESSARO_TRIAL, state, end == End::RunOver ? "run" : "signal", folder.string()},
-                        {"SDL_AUDIODRIVER=dummy"}, home() / ("trial-" + std::to_string(row) + ".err"));
-            expectCleanEnd(child, end, std::string("tessaro-trial: ") + state, folder);
+// The program run, the busy state its client is in, and how it is ended. tessaro-trial brings the
+// client into its state itself; tessaro finds its state in the data folder (the payment app's
+// owed notifications unreadable, with the embedded sandbox) or in its server (an order owed to a
+// server that takes every request and answers none, so that its requests stay out too).
+enum class Program { Trial, Tessaro };
+
+struct EndCase {
+    Program program;
+    const char* state;
+    End end;
+};
+
+std::vector<EndCase> endCases() {
+    std::vector<EndCase> cases;
+    for (End end : {End::RunOver, End::Signal}) {
+        for (const char* state : {"owed-file-unreadable", "order-owed", "im-reconnecting", "upload-in-flight", "recording",
+                                  "booking-waiting"}) {
+            cases.push_back({Program::Trial, state, end});
         }
+        for (const char* state : {"owed-file-unreadable", "order-owed"}) cases.push_back({Program::Tessaro, state, end});
     }
+    return cases;
 }
 
-TEST_F(TessaroEndTest, TessaroEndsCleanlyWhileItsPaymentServiceOwesANotification) {
-    // A server that takes every request and answers none: the notifications, the client's
-    // requests and its instant messaging all stay out.
-    platform::testing::FixtureServer server;
-    ASSERT_TRUE(server.start());
-    server.setFallback([](const platform::testing::FixtureRequest&) { return platform::testing::FixtureReply::neverAnswer(); });
-    struct Case {
-        const char* name;
-        bool sandbox;
-        const char* owed;   // the notifications file; nullptr: unreadable
-    };
-    const Case cases[] = {
-        {"the owed notifications unreadable", true, nullptr},
-        {"an order owed, its server silent", false,
-         R"({"orders": ["partner=\"2088\"&out_trade_no=\"T1\"&total_fee=\"0.01\"&sign=\"x\""]})"},
-    };
-    int row = 0;
-    for (const auto& c : cases) {
-        for (End end : {End::RunOver, End::Signal}) {
-            SCOPED_TRACE(std::string(c.name) + ", ended by " + endName(end));
-            const fs::path folder = freshFolder("tessaro-" + std::to_string(++row));
-            const fs::path owed = folder / "Library" / "payment" / "notifications.json";
-            fs::create_directories(owed.parent_path());
-            std::ofstream(owed) << (c.owed ? c.owed : "{}");
-            if (!c.owed) fs::permissions(owed, fs::perms::none);
-            std::vector<std::string> args = {TSR_TESSARO_PROGRAM, "--headless", "--home", folder.string(), "--seconds",
-                                             end == End::RunOver ? "2" : "86400"};
-            if (c.sandbox) args.emplace_back("--sandbox");
-            std::vector<std::string> environment;
-            if (!c.sandbox) {
-                environment = {"TESSARO_API_BASEURL=" + server.url("/api/"),
-                               "TESSARO_PAYMENT_SERVICENOTIFYURL=" + server.url("/notify")};
-            }
-            Child child(args, environment, home() / ("tessaro-" + std::to_string(row) + ".err"));
-            expectCleanEnd(child, end, "tessaro: screen", folder);
-        }
-    }
-    server.stop();
+void PrintTo(const EndCase& c, std::ostream* out) {
+    *out << (c.program == Program::Trial ? "tessaro-trial " : "tessaro ") << c.state
+         << (c.end == End::RunOver ? ", ended by its run's end" : ", ended by SIGTERM");
 }
+
+std::string caseName(const ::testing::TestParamInfo<EndCase>& info) {
+    std::string name = std::string(info.param.program == Program::Trial ? "trial_" : "tessaro_") + info.param.state +
+                       (info.param.end == End::RunOver ? "_runOver" : "_sigterm");
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+class TessaroEndsTest : public TessaroEndTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(TessaroEndsTest, EndsWithStatusZeroInTimeAndLetsItsFolderGo) {
+    const EndCase& c = GetParam();
+    const fs::path folder = freshFolder("data");
+    const fs::path errors = home() / "errors.txt";
+    if (c.program == Program::Trial) {
+        Child child({TSR_TESSARO_TRIAL, c.state, c.end == End::RunOver ? "run" : "signal", folder.string()},
+                    {"SDL_AUDIODRIVER=dummy"}, errors);
+        expectCleanEnd(child, c.end, std::string("tessaro-trial: ") + c.state, folder);
+        return;
+    }
+    const bool unreadable = std::string(c.state) == "owed-file-unreadable";
+    const fs::path owed = folder / "Library" / "payment" / "notifications.json";
+    fs::create_directories(owed.parent_path());
+    std::ofstream(owed) << (unreadable ? "{}" : R"({"orders": ["partner=\"2088\"&out_trade_no=\"T1\"&total_fee=\"0.01\"&sign=\"x\""]})");
+    if (unreadable) fs::permissions(owed, fs::perms::none);
+    std::vector<std::string> args = {TSR_TESSARO_PROGRAM, "--headless", "--home", folder.string(), "--seconds",
+                                     c.end == End::RunOver ? "2" : "86400"};
+    std::vector<std::string> environment;
+    platform::testing::FixtureServer silent;
+    if (unreadable) {
+        args.emplace_back("--sandbox");
+    } else {
+        ASSERT_TRUE(silent.start());
+        silent.setFallback([](const platform::testing::FixtureRequest&) { return platform::testing::FixtureReply::neverAnswer(); });
+        environment = {"TESSARO_API_BASEURL=" + silent.url("/api/"), "TESSARO_PAYMENT_SERVICENOTIFYURL=" + silent.url("/notify")};
+    }
+    Child child(args, environment, errors);
+    expectCleanEnd(child, c.end, "tessaro: screen", folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBusyState, TessaroEndsTest, ::testing::ValuesIn(endCases()), caseName);
 
 }  // namespace
