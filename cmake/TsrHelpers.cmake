@@ -14,9 +14,10 @@ function(tsr_glob_sources_recurse var dir)
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
-# tsr_test(NAME DIRS LIBS...): one test binary from every .cpp below tests/DIR for each DIR of
-# the list DIRS, registered with CTest as one entry.
+# tsr_test(NAME DIRS LIBS... [SHARDS N]): one test binary from every .cpp below tests/DIR for each
+# DIR of the list DIRS, registered with CTest as one entry, or as N entries (tsr_test_shards).
 function(tsr_test name dirs)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SHARDS" "")
   set(srcs)
   foreach(dir ${dirs})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -26,7 +27,11 @@ function(tsr_test name dirs)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(arg_SHARDS)
+    tsr_test_shards(${name} ${arg_SHARDS})
+    return()
+  endif()
   # One CTest entry per binary: a process per test would spend most of the suite's time
   # starting sanitizer-instrumented processes. Tests run from the top of the build tree (with
   # ccache's base folder, __FILE__ is relative to it); TSR_SOURCE_DIR names the checkout for
@@ -34,6 +39,19 @@ function(tsr_test name dirs)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES
                        ENVIRONMENT "TESSARO_RESOURCES=${TSR_RESOURCES_DIR};TSR_SOURCE_DIR=${PROJECT_SOURCE_DIR};${TSR_TEST_ENVIRONMENT}")
+endfunction()
+
+# tsr_test_shards(TARGET N): the test binary TARGET as N CTest entries, TARGET.1 to TARGET.N, each
+# running a share of its tests (GoogleTest's sharding), side by side: for a binary whose tests
+# take more time together than one entry's time limit allows on a busy machine.
+function(tsr_test_shards target shards)
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    math(EXPR n "${shard} + 1")
+    add_test(NAME ${target}.${n} COMMAND ${target} --gtest_color=no WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${target}.${n} PROPERTIES
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard};TESSARO_RESOURCES=${TSR_RESOURCES_DIR};TSR_SOURCE_DIR=${PROJECT_SOURCE_DIR};${TSR_TEST_ENVIRONMENT}")
+  endforeach()
 endfunction()
 
 # What every test runs with: kept secrets hashed with few iterations (the hash's cost is a

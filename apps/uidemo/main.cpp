@@ -4,6 +4,7 @@
 // without a display (--dump also prints the view tree).
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/RenderSupport.h"
 #include "platform/render/ScreenRenderer.h"
@@ -223,6 +224,7 @@ int main(int argc, char** argv) {
     SystemClock clock;
     RunLoop loop(clock);
     MainLoopScope scope(loop);
+    ProcessStateScope processState(loop);
     render::installRenderSupport();
     Application::shared().launch();
     Demo demo = buildDemo();

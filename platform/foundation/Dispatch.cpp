@@ -96,7 +96,9 @@ class MainQueue final : public DispatchQueue {
 public:
     MainQueue() : DispatchQueue("main") {}
 
-    void async(Task task) override { RunLoop::main().post(std::move(task)); }
+    // From a worker whose result comes back after the program has ended its loop, the task is
+    // dropped.
+    void async(Task task) override { (void)RunLoop::postToMain(std::move(task)); }
 
     void sync(const std::function<void()>& task) override {
         RunLoop& loop = RunLoop::main();

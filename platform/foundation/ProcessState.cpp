@@ -1,6 +1,7 @@
 #include "platform/foundation/ProcessState.h"
 
 #include "platform/foundation/Result.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,6 +66,12 @@ void ProcessState::resetAll() {
     for (const auto& n : made) names += " " + n;
     std::fprintf(stderr, "ProcessState: resets keep making state again:%s\n", names.c_str());
     std::abort();
+}
+
+void ProcessState::resetAllOn(RunLoop& loop) {
+    resetAll();
+    loop.runUntilIdle();
+    resetAll();
 }
 
 std::vector<std::string> ProcessState::names() {

@@ -32,8 +32,16 @@ namespace platform {
 // and the log's sink and strictness, which the program running the client chooses (LogCapture
 // puts back what it replaced).
 //
+// A program ends its process-wide state while its main loop, and the threads its services use,
+// are still there: every service stops in its reset (drops its timers, lets its requests and
+// threads go), so a program holds a ProcessStateScope from its main loop's start, and its end
+// resets everything before the loop goes, latest made first. Nothing made through here is
+// destroyed by the process's exit handlers, which run after the loop has gone.
+//
 // Registering is safe from any thread; resetAll() runs on the main thread and is not
 // re-entered.
+class RunLoop;
+
 class ProcessState final {
 public:
     using Reset = std::function<void()>;
@@ -59,6 +67,10 @@ public:
     // by one reset touches a store an earlier reset dropped) the resets run again, until a
     // round makes nothing; a reset that keeps making state is a fault and aborts.
     static void resetAll();
+    // resetAll(), then what the resets left on `loop` to run (a timer's last hold, a task a
+    // dropped screen posted) runs, and what that made is reset too. How a program ends (the
+    // ProcessStateScope below) and how a tool starts a fresh client in the same process.
+    static void resetAllOn(RunLoop& loop);
 
     // The registered names, in order of first registration.
     static std::vector<std::string> names();
@@ -68,48 +80,81 @@ public:
 // next use after a reset makes a fresh one. Hold it in a function-local static:
 //   static ProcessInstance<Client> client("services.push", [] { return std::make_shared<Client>(); });
 // The instance is made and dropped outside the lock, so its constructor and destructor may
-// use other process-wide state (this one's included). Any thread; T keeps its own rules.
+// use other process-wide state (this one's included). Only a reset drops it: the exit handlers
+// leave an instance still there alone, as its destructor may touch a run loop that has gone
+// by then. Any thread; T keeps its own rules.
 template <class T>
 class ProcessInstance final {
 public:
     using Make = std::function<std::shared_ptr<T>()>;
 
-    ProcessInstance(std::string name, Make make) : name_(std::move(name)), make_(std::move(make)) {}
+    ProcessInstance(std::string name, Make make) : held_(new Held{std::move(name), std::move(make), {}, {}}) {}
     ProcessInstance(const ProcessInstance&) = delete;
     ProcessInstance& operator=(const ProcessInstance&) = delete;
+    // Leaves what it holds to the process (see the class comment).
+    ~ProcessInstance() = default;
 
     // The instance, made now when there is none.
     T& get() { return *shared(); }
     std::shared_ptr<T> shared() {
         if (auto existing = ifAny()) return existing;
-        auto made = make_();
-        std::lock_guard l(mutex_);
-        if (instance_) return instance_;   // another thread made one meanwhile
-        instance_ = std::move(made);
-        ProcessState::registerReset(name_, [this] { reset(); });
-        return instance_;
+        auto made = held_->make();
+        std::lock_guard l(held_->mutex);
+        if (held_->instance) return held_->instance;   // another thread made one meanwhile
+        held_->instance = std::move(made);
+        registerReset();
+        return held_->instance;
     }
     // The instance, or nullptr while none is made; never makes one.
     std::shared_ptr<T> ifAny() const {
-        std::lock_guard l(mutex_);
-        return instance_;
+        std::lock_guard l(held_->mutex);
+        return held_->instance;
     }
     // Puts `instance` in place of the current one; nullptr drops it (the next use makes one).
     void set(std::shared_ptr<T> instance) {
         std::shared_ptr<T> old;
         {
-            std::lock_guard l(mutex_);
-            old = std::exchange(instance_, std::move(instance));
-            if (instance_) ProcessState::registerReset(name_, [this] { reset(); });
+            std::lock_guard l(held_->mutex);
+            old = std::exchange(held_->instance, std::move(instance));
+            if (held_->instance) registerReset();
         }
     }
     void reset() { set(nullptr); }
 
 private:
-    const std::string name_;
-    const Make make_;
-    mutable std::mutex mutex_;
-    std::shared_ptr<T> instance_;
+    // Never freed: the reset registered and a thread still running at exit may reach it.
+    struct Held {
+        const std::string name;
+        const Make make;
+        mutable std::mutex mutex;
+        std::shared_ptr<T> instance;
+    };
+    void registerReset() {
+        ProcessState::registerReset(held_->name, [held = held_] {
+            std::shared_ptr<T> old;
+            {
+                std::lock_guard l(held->mutex);
+                old = std::move(held->instance);
+            }
+        });
+    }
+
+    Held* const held_;
+};
+
+// A program's process-wide state, ended with the program while its main loop is still there: made
+// right after the program's MainLoopScope (so it ends before the scope and the loop do), its end
+// takes down everything ProcessState holds (ProcessState::resetAllOn), services first made last.
+// Main thread.
+class ProcessStateScope final {
+public:
+    explicit ProcessStateScope(RunLoop& loop) : loop_(loop) {}
+    ~ProcessStateScope() { ProcessState::resetAllOn(loop_); }
+    ProcessStateScope(const ProcessStateScope&) = delete;
+    ProcessStateScope& operator=(const ProcessStateScope&) = delete;
+
+private:
+    RunLoop& loop_;
 };
 
 }  // namespace platform

@@ -11,6 +11,12 @@ namespace {
 // Read from worker threads (queues decide where work runs), written by the main thread.
 std::atomic<RunLoop*> gMain{nullptr};
 std::atomic<std::uint64_t> gNextIdentity{1};
+// Held while the main loop is set or posted to from another thread (postToMain). Never destroyed:
+// threads may post while the process exits.
+std::mutex& mainChange() {
+    static auto* m = new std::mutex;
+    return *m;
+}
 
 void runGuarded(Task& task) {
     try {
@@ -29,8 +35,11 @@ RunLoop::RunLoop(Clock& clock)
     : clock_(clock), identity_(gNextIdentity.fetch_add(1)), thread_(std::this_thread::get_id()) {}
 
 RunLoop::~RunLoop() {
-    RunLoop* self = this;
-    gMain.compare_exchange_strong(self, nullptr);
+    {
+        std::lock_guard l(mainChange());
+        RunLoop* self = this;
+        gMain.compare_exchange_strong(self, nullptr);
+    }
     // Drop what never ran while every member is still alive: a task's captures may cancel or
     // post on this loop as they go.
     for (;;) {
@@ -55,7 +64,23 @@ RunLoop& RunLoop::main() {
 
 RunLoop* RunLoop::mainIfAny() { return gMain.load(); }
 
-void RunLoop::setMain(RunLoop* loop) { gMain.store(loop); }
+void RunLoop::setMain(RunLoop* loop) {
+    std::lock_guard l(mainChange());
+    gMain.store(loop);
+}
+
+bool RunLoop::postToMain(Task task) {
+    {
+        std::lock_guard l(mainChange());
+        if (RunLoop* loop = gMain.load()) {
+            loop->post(std::move(task));
+            return true;
+        }
+    }
+    // Dropped outside the lock: what the task holds may post again as it goes.
+    task = nullptr;
+    return false;
+}
 
 void RunLoop::post(Task task) {
     {

@@ -34,6 +34,11 @@ public:
     static RunLoop& main();
     static RunLoop* mainIfAny();
     static void setMain(RunLoop*);
+    // Posts `task` to the main loop from any thread, and never to one that has gone: while a
+    // post is under way the main loop is not taken away (setMain, a loop's end). False, the
+    // task dropped on the calling thread, when there is no main loop: work of another thread
+    // that comes back after the program has ended its loop.
+    static bool postToMain(Task task);
 
     Clock& clock() const { return clock_; }
     // Unique for the process's lifetime (loops are not told apart by address: a new loop may

@@ -7,6 +7,18 @@
 #include <set>
 #include <system_error>
 
+// What system libraries leave behind at exit, which the leak checker would report in every run:
+// - fontconfig keeps its configuration for the life of the process (every program that draws
+//   text);
+// - libdbus loses a buffer of its own (about 1 KB) when SDL's video asks it for the session bus
+//   and there is none (a window on a virtual display, as the tests run it): nothing of ours
+//   holds or frees it, and SDL frees all that libdbus hands it.
+// Here, in the loader every program links, because the checker looks the list up among the
+// libraries a program starts with: one that draws its text in a module (tessaro) has it too.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+#endif
+
 namespace platform::modules {
 
 namespace {

@@ -8,16 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-// What system libraries leave behind at exit, which the leak checker would report in every run:
-// - fontconfig keeps its configuration for the life of the process (every program that draws
-//   text);
-// - libdbus loses a buffer of its own (about 1 KB) when SDL's video asks it for the session bus
-//   and there is none (a window on a virtual display, as the tests run it): nothing of ours
-//   holds or frees it, and SDL frees all that libdbus hands it.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
-#endif
-
 namespace platform::render {
 
 namespace {

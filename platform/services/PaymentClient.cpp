@@ -100,7 +100,7 @@ ProcessInstance<PaymentClient>& PaymentClient::instance() {
 
 void PaymentClient::pay(const std::string& orderString, const std::string& appScheme, ResultCallback completion) {
     // Callers may be on a global queue; the confirmation step belongs to the main thread.
-    RunLoop::main().post([orderString, appScheme, completion = std::move(completion)]() mutable {
+    (void)RunLoop::postToMain([orderString, appScheme, completion = std::move(completion)]() mutable {
         PaymentClient::shared().accept(std::move(orderString), std::move(appScheme), std::move(completion));
     });
 }

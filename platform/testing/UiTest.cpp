@@ -10,10 +10,8 @@ UiTest::UiTest() { window_ = std::make_shared<ui::Window>(ui::Screen::main().bou
 UiTest::~UiTest() {
     if (window_) window_->setRootViewController(nullptr);
     window_.reset();
-    // The UI goes first, then the loop runs what dropping it posted; MainLoopTest resets
-    // again for whatever that made.
-    ProcessState::resetAll();
-    loop_.runUntilIdle();
+    // The UI goes first, then the loop runs what dropping it posted, and whatever that made goes.
+    ProcessState::resetAllOn(loop_);
 }
 
 void UiTest::show(std::shared_ptr<ui::ViewController> root) {

@@ -371,6 +371,12 @@ TEST_F(AppDelegateTest, ThePaymentReturnBooksOnlyPaidOrdersTheClientBooksAndClea
         ASSERT_TRUE(waitFor([&] { return driver_.alert().has_value(); }));
         EXPECT_EQ(driver_.alert()->message, "支付成功");
         driver_.tapAlertButton("确定");
+        // Everything the booking's answer starts has ended before the next case counts requests:
+        // fruit the client books is followed by an ask for the member's fruit.
+        ASSERT_TRUE(settleNetwork());
+        const auto all = server_.requestsTo("/api/fruit.php");
+        ASSERT_EQ(all.size(), mod == "recharge" ? 2u : 1u);
+        if (mod == "recharge") EXPECT_EQ(all.back().mod(), "fruitplate");
     }
 }
 

@@ -393,9 +393,7 @@ void ScenarioRunner::restartClient() {
     // as they are taken down (a chat marking its messages read as it goes) reaches no store.
     platform::im::ImClient::resetShared();
     host_.dropClient();
-    platform::ProcessState::resetAll();
-    loop_.runUntilIdle();
-    platform::ProcessState::resetAll();
+    platform::ProcessState::resetAllOn(loop_);
 
     platform::render::installRenderSupport();
     showSystemScreens();
@@ -473,9 +471,7 @@ ScenarioRunner::~ScenarioRunner() {
     imDevices_.clear();
     // The client goes first, then the loop runs what dropping it posted, and whatever that made
     // goes too.
-    platform::ProcessState::resetAll();
-    loop_.runUntilIdle();
-    platform::ProcessState::resetAll();
+    platform::ProcessState::resetAllOn(loop_);
     std::error_code ec;
     if (!home_.empty()) std::filesystem::remove_all(home_, ec);
     if (hadHome_) setenv("TESSARO_HOME", previousHome_.c_str(), 1);

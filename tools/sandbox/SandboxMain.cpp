@@ -4,19 +4,16 @@
 
 #include "tools/sandbox/SandboxServer.h"
 
+#include "platform/foundation/EndOnSignals.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
-
-volatile std::sig_atomic_t gStop = 0;
-
-void stop(int) { gStop = 1; }
 
 void usage() {
     std::puts(
@@ -62,11 +59,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    platform::EndOnSignals signals;
     platform::SystemClock clock;
     platform::RunLoop loop(clock);
     platform::MainLoopScope scope(loop);
-    std::signal(SIGINT, stop);
-    std::signal(SIGTERM, stop);
+    platform::ProcessStateScope processState(loop);
 
     auto server = sandbox::SandboxServer::start(options);
     if (!server) {
@@ -87,7 +84,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     std::size_t printed = 0;
-    while (!gStop && !loop.quitRequested()) {
+    while (!platform::EndOnSignals::asked() && !loop.quitRequested()) {
         loop.runOnce(std::chrono::milliseconds(200));
         // Print the texts sent since the last turn (verification codes among them).
         for (const auto& text : (*server)->sentTexts(printed)) {

@@ -2,6 +2,7 @@
 #include "platform/testing/MainLoopTest.h"
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <set>
 #include <thread>
@@ -212,6 +213,27 @@ TEST_F(DispatchTest, WorkLeftOnAGoneLoopNeitherStallsNorHauntsTheNextLoop) {
     EXPECT_TRUE(fresh);
     EXPECT_FALSE(stale);
     EXPECT_EQ(other, 1);
+}
+
+TEST(DispatchAtTheEnd, AWorkersResultThatComesBackAfterTheMainLoopHasGoneIsDropped) {
+    // A program's end: its main loop goes while a worker is still at its work.
+    std::promise<void> loopGone;
+    std::promise<void> toldMain;
+    auto result = std::make_shared<int>(1);
+    const std::weak_ptr<int> watch = result;
+    {
+        SystemClock clock;
+        RunLoop loop(clock);
+        MainLoopScope scope(loop);
+        DispatchQueue::global()->async([gone = loopGone.get_future().share(), &toldMain, result = std::move(result)]() mutable {
+            gone.wait();
+            DispatchQueue::main()->async([result = std::move(result)] {});
+            toldMain.set_value();
+        });
+    }
+    loopGone.set_value();
+    toldMain.get_future().wait();
+    EXPECT_TRUE(watch.expired());
 }
 
 // With a real clock the queues run on pool threads.

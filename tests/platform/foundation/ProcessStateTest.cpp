@@ -2,6 +2,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,6 +105,37 @@ TEST(ProcessState, AnInstalledInstanceIsDroppedAndTheMadeOneComesBack) {
     EXPECT_EQ(first().get().name, "first");
     first().set(nullptr);
     EXPECT_FALSE(first().ifAny());
+}
+
+TEST(ProcessState, ResetAllOnALoopRunsWhatTheResetsLeftThereAndDropsWhatThatMade) {
+    // A program's end: dropping `first` leaves a task on the loop that touches `second` again.
+    VirtualClock clock;
+    RunLoop loop(clock);
+    ProcessState::resetAll();
+    first().get().onDrop = [&loop] { loop.post([] { second().get(); }); };
+    events().clear();
+
+    ProcessState::resetAllOn(loop);
+
+    EXPECT_FALSE(first().ifAny());
+    EXPECT_FALSE(second().ifAny());
+    std::vector<std::string> pieces;   // an earlier test's registered resets tell of themselves too
+    std::copy_if(events().begin(), events().end(), std::back_inserter(pieces),
+                 [](const std::string& e) { return e.starts_with("made ") || e.starts_with("dropped "); });
+    EXPECT_EQ(pieces, (std::vector<std::string>{"dropped first", "made second", "dropped second"}));
+    EXPECT_EQ(loop.pendingCount(), 0u);
+}
+
+TEST(ProcessStateDeathTest, TheExitHandlersLeaveAnInstanceStillThereAlone) {
+    // Its destructor may reach what has gone by then (the program's run loop): only a reset drops it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static ProcessInstance<Piece> held("test.heldAtExit", [] { return std::make_shared<Piece>("held"); });
+            held.get().onDrop = [] { std::_Exit(3); };
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ProcessStateDeathTest, AResetThatKeepsMakingStateAborts) {
