@@ -376,7 +376,9 @@ TEST_F(AppDelegateTest, ThePaymentReturnBooksOnlyPaidOrdersTheClientBooksAndClea
         ASSERT_TRUE(settleNetwork());
         const auto all = server_.requestsTo("/api/fruit.php");
         ASSERT_EQ(all.size(), mod == "recharge" ? 2u : 1u);
-        if (mod == "recharge") EXPECT_EQ(all.back().mod(), "fruitplate");
+        if (mod == "recharge") {
+            EXPECT_EQ(all.back().mod(), "fruitplate");
+        }
     }
 }
 

@@ -357,8 +357,11 @@ TEST_F(SaroLetTabTest, BothFacesDrawWithTheirBadgesAndIndex) {
     platform::render::ScreenRenderer renderer;
     const char* dir = std::getenv("TSR_SNAPSHOT_DIR");
     auto keep = [&](const char* name) {
-        if (dir) EXPECT_TRUE(renderer.writePng(std::filesystem::path(dir) / name));
-        else renderer.render();
+        if (dir) {
+            EXPECT_TRUE(renderer.writePng(std::filesystem::path(dir) / name));
+        } else {
+            renderer.render();
+        }
     };
     keep("messages-tab-conversations.png");
     EXPECT_EQ(rowCell(2)->unreadCount(), 2);
