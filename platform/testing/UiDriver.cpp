@@ -568,6 +568,17 @@ bool UiDriver::tapAlertButton(const std::string& title) {
     return false;
 }
 
+std::vector<std::string> UiDriver::closeAlerts(std::string_view separator) {
+    std::vector<std::string> shown;
+    while (const auto a = alert()) {
+        shown.push_back(a->title + std::string(separator) + a->message);
+        const bool hasOk = std::find(a->buttons.begin(), a->buttons.end(), "确定") != a->buttons.end();
+        if (a->buttons.empty() || !tapAlertButton(hasOk ? "确定" : a->buttons.front())) break;
+        advance(0.5);
+    }
+    return shown;
+}
+
 std::optional<UiDriver::AlertInfo> UiDriver::actionSheet() const {
     const_cast<UiDriver*>(this)->settle();
     ActionSheet* s = ActionSheet::visibleSheet();

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::ui {
@@ -152,6 +153,9 @@ public:
     std::optional<AlertInfo> alert() const;
     std::size_t queuedAlertCount() const;
     bool tapAlertButton(const std::string& title);
+    // Each alert shown now, in turn, as "title<separator>message", closed by its "确定" button, or
+    // its first where it has none, with half a second after each close for the next to show.
+    std::vector<std::string> closeAlerts(std::string_view separator = "|");
     std::optional<AlertInfo> actionSheet() const;
     bool tapActionSheetButton(const std::string& title);
 

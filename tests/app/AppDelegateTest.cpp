@@ -419,15 +419,6 @@ TEST_F(AppDelegateTest, AnUnansweredBookingIsSentAgainAndThePersonHearsOfItOnce)
         {"the payment app told", "ORDER0000000002", true,
          std::string("支付宝/VIP购买\n¥188\n") + PaymentClient::kOwedWords},
     };
-    auto closeAlerts = [&] {
-        std::vector<std::string> shown;
-        while (const auto a = driver_.alert()) {
-            shown.push_back(a->title + "/" + a->message);
-            if (a->buttons.empty() || !driver_.tapAlertButton(a->buttons[0])) break;
-            driver_.settle();
-        }
-        return shown;
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server_.clearRequests();
@@ -446,7 +437,7 @@ TEST_F(AppDelegateTest, AnUnansweredBookingIsSentAgainAndThePersonHearsOfItOnce)
             {{"resultStatus", "9000"}, {"result", std::string("out_trade_no=\"") + c.trade + "\"&success=\"true\""}});
         ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/api/fruit.php").size() == 1; }));
         settleNetwork();
-        EXPECT_EQ(closeAlerts(), std::vector<std::string>{c.heard});
+        EXPECT_EQ(driver_.closeAlerts("/"), std::vector<std::string>{c.heard});
         std::size_t attempts = 1;
         for (double delay : {5.0, 30.0, 60.0, 60.0, 60.0}) {
             driver_.advance(delay);
@@ -459,7 +450,7 @@ TEST_F(AppDelegateTest, AnUnansweredBookingIsSentAgainAndThePersonHearsOfItOnce)
         driver_.advance(60);
         ASSERT_TRUE(waitFor([&] { return driver_.alert().has_value(); }));
         settleNetwork();
-        EXPECT_EQ(closeAlerts(), std::vector<std::string>{"提示/支付成功"});
+        EXPECT_EQ(driver_.closeAlerts("/"), std::vector<std::string>{"提示/支付成功"});
         for (const auto& r : server_.requestsTo("/api/fruit.php")) EXPECT_EQ(r.field("buyer"), c.trade);
         EXPECT_TRUE(wallet::PaymentBooking::shared().owed().empty());
     }

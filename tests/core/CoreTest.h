@@ -49,18 +49,6 @@ inline std::vector<std::string> messageBarsShown(platform::testing::UiDriver& dr
     return out;
 }
 
-// The alerts showing, each "title|message" in the order they show, each closed with "确定" (the
-// clock moves half a second after each).
-inline std::vector<std::string> closeAlertsInTurn(platform::testing::UiDriver& driver) {
-    std::vector<std::string> seen;
-    while (auto a = driver.alert()) {
-        seen.push_back(a->title + "|" + a->message);
-        if (!driver.tapAlertButton("确定")) break;
-        driver.advance(0.5);
-    }
-    return seen;
-}
-
 // A main-loop test with a fresh home and the client's state reset.
 class CoreTest : public platform::testing::MainLoopTest {
 protected:

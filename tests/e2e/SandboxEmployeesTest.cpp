@@ -67,10 +67,6 @@ protected:
         auto* l = dynamic_cast<platform::ui::Label*>(driver_.findById(id));
         return l ? l->text() : "<none>";
     }
-    // The alerts showing, in order, each closed with "确定".
-    std::vector<std::string> closeAlerts() {
-        return closeAlertsInTurn(driver_);
-    }
 
     // One step of a row: "hold MOD" (the next request of that operation is served at once and
     // its reply held), "hold-request MOD" (the next request of that operation is held before the
@@ -100,7 +96,7 @@ protected:
             ASSERT_TRUE(server().releaseOneHeld(static_cast<std::size_t>(std::stoi(arg))));
             --held_;
         } else {
-            const auto shown = closeAlerts();
+            const auto shown = driver_.closeAlerts();
             alerts_.insert(alerts_.end(), shown.begin(), shown.end());
             order(verb, arg);
         }
@@ -279,7 +275,7 @@ TEST_P(SandboxEmployeesArrivalTest, TheScreenEndsWithTheSandboxsFigures) {
     ASSERT_EQ(server().heldCount(), 0u);
     ASSERT_TRUE(settle());
     passSeconds(10);
-    EXPECT_EQ(employeeAlertsThen(alerts_, closeAlerts()), row.alerts);
+    EXPECT_EQ(employeeAlertsThen(alerts_, driver_.closeAlerts()), row.alerts);
 
     const auto me = sandbox_->member(kMe);
     ASSERT_TRUE(me);
@@ -313,7 +309,7 @@ TEST_P(SandboxEmployeesArrivalTest, TheScreenEndsWithTheSandboxsFigures) {
     ASSERT_TRUE(driver_.tap("确定"));
     ASSERT_TRUE(settle());
     driver_.advance(0.5);
-    EXPECT_EQ(closeAlerts(), kFreed);
+    EXPECT_EQ(driver_.closeAlerts(), kFreed);
     EXPECT_EQ(sandbox_->member(kMe)->fruit.usable, me->fruit.usable - me->worth);
 }
 
@@ -388,14 +384,14 @@ TEST_F(SandboxEmployeesTest, TheChecksOwnAsksFailQuietlyAndALoadOnReturnSaysSo) 
     held_ = 0;
     ASSERT_TRUE(waitFor([&] { return server().heldCount() == 0; }));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(closeAlerts(), kBeingChecked);
+    EXPECT_EQ(driver_.closeAlerts(), kBeingChecked);
     const std::size_t seen = marketLoads();
     for (int second = 1; second <= 120; ++second) {
         passSeconds(1);
         ASSERT_FALSE(screen_->HUD()) << "a HUD after " << second << " s";
     }
     EXPECT_GE(marketLoads(), seen + 5);
-    EXPECT_TRUE(closeAlerts().empty());
+    EXPECT_TRUE(driver_.closeAlerts().empty());
 
     step("reappear");
     ASSERT_TRUE(screen_->HUD());
@@ -425,7 +421,7 @@ TEST_F(SandboxEmployeesTest, ACheckIsAskedOnlyWhileTheScreenShowsAndNeverOnceItI
     driver_.settle();
     std::weak_ptr<MyEmployeeViewController> gone = screen_;
     screen_.reset();
-    closeAlerts();
+    driver_.closeAlerts();
     loads = marketLoads();
     passSeconds(120);
     EXPECT_TRUE(gone.expired());

@@ -42,16 +42,6 @@ protected:
         const auto document = platform::json::parse(*text);
         return document ? document->value("bookings", json("(no list)")) : json("(not JSON)");
     }
-    // "title/message" of each alert shown now, in turn, each closed by its first button.
-    std::vector<std::string> closeAlerts() {
-        std::vector<std::string> shown;
-        while (const auto a = driver_.alert()) {
-            shown.push_back(a->title + "/" + a->message);
-            if (a->buttons.empty() || !driver_.tapAlertButton(a->buttons[0])) break;
-            driver_.settle();
-        }
-        return shown;
-    }
 };
 
 TEST_F(PurchaseOrdersTest, EachKindOfPurchaseWritesItsOrderTextExactly) {
@@ -286,7 +276,7 @@ TEST_F(PurchaseOrdersTest, ABookingTheDataFolderCannotKeepIsStillSentAndThePerso
         bookings().book(PaymentBooking::vip("100", "", "2", "2", "NOTKEPT00000001", "188", "9000"));
         ASSERT_TRUE(waitForRequests(2));
         // The full disk is said once for the whole client; the booking's words follow.
-        const auto shown = closeAlerts();
+        const auto shown = driver_.closeAlerts("/");
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.back(), std::string("提示/") + platform::services::PaymentClient::kOwedNotKeptWords +
                                     "NOTKEPT00000001");
@@ -329,7 +319,7 @@ TEST_F(PurchaseOrdersTest, TheBookingsFileFollowsThePersonsFileRules) {
         bookings().book(PaymentBooking::vip("100", "", "2", "2", "THISRUN00000001", "188", "9000"));
         ASSERT_TRUE(waitForRequests(1));
         // The unread file is said first, as every file of the person's is.
-        const auto shown = closeAlerts();
+        const auto shown = driver_.closeAlerts("/");
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[0].rfind("无法读取文件/无法读取 Library/wallet/bookings.json", 0), 0u) << shown[0];
         EXPECT_EQ(shown[1], std::string("提示/") + platform::services::PaymentClient::kOwedNotKeptWords +

@@ -65,9 +65,6 @@ protected:
                                                 platform::testing::HeldRequests::LeaveToTimeOut);
     }
     // The alerts in the order they show, each closed with "确定".
-    std::vector<std::string> closeAlerts() {
-        return closeAlertsInTurn(driver_);
-    }
 
     std::shared_ptr<MyEmployeeViewController> screen_;
 };
@@ -147,10 +144,10 @@ TEST_F(MyEmployeeTest, AGuardingEmployeeIsNotSentToWorkNorAWorkingOneToGuard) {
     open();
     ASSERT_TRUE(driver_.tap(cell(0)->isWorkBtn()));
     driver_.advance(0.5);
-    EXPECT_EQ(closeAlerts(), std::vector<std::string>{"提示|该员工正在看护果园"});
+    EXPECT_EQ(driver_.closeAlerts(), std::vector<std::string>{"提示|该员工正在看护果园"});
     ASSERT_TRUE(driver_.tap(cell(1)->isLookBtn()));
     driver_.advance(0.5);
-    EXPECT_EQ(closeAlerts(), std::vector<std::string>{"提示|该员工正在打工"});
+    EXPECT_EQ(driver_.closeAlerts(), std::vector<std::string>{"提示|该员工正在打工"});
     EXPECT_FALSE(screen_->workView() && screen_->workView()->superview());
     EXPECT_EQ(sent("work") + sent("guard"), 0u);
 }
@@ -183,7 +180,7 @@ TEST_F(MyEmployeeTest, WorkAnswersShowTheirAlertsInOrderTheOwnGainFirst) {
         choose("派去小煤窑挖煤");
         EXPECT_EQ(lastRequest("employ", "work")->field("actionType"), "2");
         EXPECT_EQ(lastRequest("employ", "work")->field("employeeUserId"), "100021");
-        EXPECT_EQ(closeAlerts(), c.alerts);
+        EXPECT_EQ(driver_.closeAlerts(), c.alerts);
         EXPECT_EQ(labelText("priceText"), c.ownWorth);
         EXPECT_EQ(cell(2)->priceLabel()->text(), std::string("身价：") + c.theirWorth);
         EXPECT_EQ(cell(2)->isWorkBtn()->backgroundImage(0), platform::ui::Image::named(c.workImage));
@@ -192,7 +189,7 @@ TEST_F(MyEmployeeTest, WorkAnswersShowTheirAlertsInOrderTheOwnGainFirst) {
     // At work now, the employee is refused the orchard on the client.
     ASSERT_TRUE(driver_.tap(cell(2)->isLookBtn()));
     driver_.advance(0.5);
-    EXPECT_EQ(closeAlerts(), std::vector<std::string>{"提示|该员工正在打工"});
+    EXPECT_EQ(driver_.closeAlerts(), std::vector<std::string>{"提示|该员工正在打工"});
     EXPECT_EQ(sent("guard"), 0u);
 }
 
@@ -247,7 +244,7 @@ TEST_F(MyEmployeeTest, AnOrderOutWhileCoveredLeavesTheNextOrdersAnswerToThatOrde
         server_.releaseHeld();
         ASSERT_TRUE(settleNetwork());
         driver_.advance(0.5);
-        EXPECT_EQ(closeAlerts(), c.alerts);
+        EXPECT_EQ(driver_.closeAlerts(), c.alerts);
         EXPECT_EQ(sent("work"), 2u);
         EXPECT_EQ(cell(2)->priceLabel()->text(), std::string("身价：") + c.theirWorth);
         EXPECT_EQ(cell(2)->isWorkBtn()->backgroundImage(0), platform::ui::Image::named("square_iswork_nobg"));
@@ -318,7 +315,7 @@ TEST_F(MyEmployeeTest, AnAnswerShowsItsAlertOnlyWhenItComesWhileTheScreenIsVisib
                 ASSERT_TRUE(settleNetwork());
             }
             driver_.advance(0.5);
-            EXPECT_EQ(closeAlerts(), whileCovered ? std::vector<std::string>{} : std::vector<std::string>{o.alert});
+            EXPECT_EQ(driver_.closeAlerts(), whileCovered ? std::vector<std::string>{} : std::vector<std::string>{o.alert});
             nav_->popViewController(false);
             driver_.settle();
             server_.clearRequests();
@@ -346,7 +343,7 @@ TEST_F(MyEmployeeTest, GiftAnswersRaiseTheWorthAndKeepTheBalanceWhenTheReplyHasN
         reply("employ", "pacify", c.reply);
         ASSERT_TRUE(driver_.tap(cell(2)->isPriceBtn()));
         choose("带职员去看电影(消耗3个特萨罗)");
-        EXPECT_EQ(closeAlerts(), std::vector<std::string>{std::string("提示|") + c.alert});
+        EXPECT_EQ(driver_.closeAlerts(), std::vector<std::string>{std::string("提示|") + c.alert});
         EXPECT_EQ(labelText("ourcropText"), c.fruit);
         EXPECT_EQ(cell(2)->priceLabel()->text(), std::string("身价：") + c.worth);
     }
@@ -371,7 +368,7 @@ TEST_F(MyEmployeeTest, GuardAndFireAnswerWithTheirTables) {
         ASSERT_TRUE(driver_.tap("确定"));
         ASSERT_TRUE(settleNetwork());
         driver_.advance(0.5);
-        EXPECT_EQ(closeAlerts(), *c.alert ? std::vector<std::string>{std::string("提示|") + c.alert}
+        EXPECT_EQ(driver_.closeAlerts(), *c.alert ? std::vector<std::string>{std::string("提示|") + c.alert}
                                           : std::vector<std::string>{});
     }
     EXPECT_EQ(lastRequest("employ", "fire")->field("employeeUserId"), "100021");
@@ -413,7 +410,7 @@ TEST_F(MyEmployeeTest, FawningTellsWhatTheBossGaveAndRaisesTheWorthTheFreedomDia
         ASSERT_TRUE(driver_.tap("讨好"));
         choose(c.way);
         EXPECT_EQ(lastRequest("employ", "softsoap")->field("userId"), "100002");
-        EXPECT_EQ(closeAlerts(), c.alerts);
+        EXPECT_EQ(driver_.closeAlerts(), c.alerts);
         EXPECT_EQ(screen_->workView()->superview() != nullptr, c.panelStays);
         if (c.panelStays) {
             ASSERT_TRUE(driver_.tapIn(screen_->workView(), {5, 5}));
@@ -449,7 +446,7 @@ TEST_F(MyEmployeeTest, BuyingFreedomLeavesTheNoteInTheBossArea) {
         ASSERT_TRUE(driver_.tap("确定"));
         ASSERT_TRUE(settleNetwork());
         driver_.advance(0.5);
-        EXPECT_EQ(closeAlerts(), std::vector<std::string>{std::string("提示|") +
+        EXPECT_EQ(driver_.closeAlerts(), std::vector<std::string>{std::string("提示|") +
                                                           (code[0] == '0' ? "赎身成功！" : "你正在打工，不能赎身。")});
     }
     EXPECT_EQ(lastRequest("employ", "redeem")->field("userId"), "100002");
