@@ -122,7 +122,9 @@ IbusInputMethod::~IbusInputMethod() {
     IBusInputContext* context = handles_->context;
     lib_.g_signal_handlers_disconnect_matched(context, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
     if (focused_) lib_.ibus_input_context_focus_out(context);
-    lib_.ibus_proxy_destroy(IBUS_PROXY(context));
+    // The context's parent instance, without the checked cast: the library's type functions are
+    // reached only through the module.
+    lib_.ibus_proxy_destroy(&context->parent);
     lib_.g_object_unref(context);
     lib_.g_object_unref(handles_->bus);
 }
