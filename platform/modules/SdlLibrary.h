@@ -8,6 +8,7 @@
 // SDL's WAV reading and sample conversion (platform/media). A headless run never loads it.
 #define TSR_SDL_FUNCTIONS(X)                                                                          \
     X(SDL_GetError) X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_free)               \
+    X(SDL_GetCurrentVideoDriver)                                                                       \
     X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GetWindowSize) X(SDL_GetWindowPosition)                \
     X(SDL_GetKeyboardFocus) X(SDL_CreateRenderer)                \
     X(SDL_DestroyRenderer) X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture)             \

@@ -253,6 +253,18 @@ Result<void> SdlHost::open() {
             return Error(ErrorCode::Unsupported, std::string("no display: ") + sdl_->SDL_GetError());
         }
     }
+    // A display named but not reached (gone, or this user not let in) makes SDL fall back the same
+    // way: the window would show nowhere while the client ran on.
+    if (!isSet("SDL_VIDEODRIVER")) {
+        const char* chosen = sdl_->SDL_GetCurrentVideoDriver();
+        const std::string_view name = chosen ? chosen : "";
+        if (name != "x11" && name != "wayland") {
+            sdl_->SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            const char* display = std::getenv(isSet("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY");
+            return Error(ErrorCode::Unsupported, std::string("the display \"") + (display ? display : "") +
+                                                     "\" cannot be reached");
+        }
+    }
     sdlStarted_ = true;
     const ui::Screen& screen = ui::Screen::main();
     const int width = static_cast<int>(std::lround(screen.bounds().width() * screen.scale() * options_.zoom));

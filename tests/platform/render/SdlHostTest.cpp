@@ -1,3 +1,4 @@
+#include "platform/modules/SdlLibrary.h"
 #include "platform/render/SdlHost.h"
 #include "platform/testing/MainLoopTest.h"
 #include "platform/ui/Application.h"
@@ -9,10 +10,14 @@
 #include "platform/ui/Window.h"
 
 #include <SDL2/SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace platform::render {
 namespace {
@@ -204,6 +209,37 @@ TEST_F(SdlHostTest, TheWheelOnlyScrollsWhatIsUnderThePointer) {
     EXPECT_EQ(list->contentOffset().y, list->maximumContentOffset().y);
     EXPECT_FALSE(field_->isFirstResponder());
     EXPECT_EQ(taps_, 0);
+}
+
+
+// A display that is named but cannot be reached (gone, or this user not let in) opens no window
+// on one of SDL's stand-in drivers, where it would show to nobody while the client ran on.
+TEST_F(SdlHostTest, ADisplayThatCannotBeReachedOpensNoWindow) {
+    if (!modules::sdlLibrary()) GTEST_SKIP() << "no SDL on this machine";
+    struct Variable {
+        const char* name;
+        std::optional<std::string> was;
+    };
+    std::vector<Variable> kept;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        kept.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
+    ::setenv("DISPLAY", ":4093", 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("SDL_VIDEODRIVER");
+    std::string message;
+    {
+        SdlHost host;
+        auto opened = host.open();
+        ASSERT_FALSE(opened) << "a window opened on a display that is not there";
+        message = opened.error().message;
+    }
+    for (const auto& v : kept) {
+        if (v.was) ::setenv(v.name, v.was->c_str(), 1);
+        else ::unsetenv(v.name);
+    }
+    EXPECT_TRUE(message.find(":4093") != std::string::npos || message.find("no display") != std::string::npos) << message;
 }
 
 }  // namespace
