@@ -4,6 +4,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppWiring.h"
+#include "app/TSRTabBarViewController.h"
 
 #include "friends/TSRSaroletDataManager.h"
 
@@ -18,6 +19,7 @@
 #include "platform/services/ShareClient.h"
 #include "platform/testing/ApiServerTest.h"
 #include "platform/testing/ImTestBed.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -82,6 +84,34 @@ protected:
     }
     // The installed version has run before, so the launch is no upgrade.
     void notFirstLaunch() { defaults().setString("client_version_before_upgrade", "1.0.0"); }
+
+    // The shared IM client logged in as "me", and a tab bar on screen.
+    std::shared_ptr<TSRTabBarViewController> showLoggedInTabBar() {
+        (void)bed_.service().createAccount("me", "pw");
+        bool done = false;
+        platform::im::ImClient::shared().chatManager().asyncLoginWithUsername(
+            "me", "pw", [&](const nlohmann::json&, const auto&) { done = true; });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        platform::ui::Application::shared().becomeActive();
+        auto tabBar = TSRTabBarViewController::create();
+        show(tabBar);
+        return tabBar;
+    }
+    // `peer` (logged in on another device the first time) sends "me" `text`, and it has arrived.
+    void peerSends(const std::string& peer, const std::string& text) {
+        if (!bed_.service().hasAccount(peer)) {
+            ASSERT_TRUE(bed_.login(peer, peer));
+        }
+        bed_.sendText(peer, "me", text);
+        bed_.settle();
+        driver_.settle();
+    }
+    // How many times the IM client was asked to `call` (a sound, a vibration).
+    static int imCalls(const char* call) {
+        int n = 0;
+        for (const auto& c : platform::im::ImClient::shared().calls()) n += c == call;
+        return n;
+    }
 
     platform::testing::ImTestBed bed_;
     std::shared_ptr<AppDelegate> app_;

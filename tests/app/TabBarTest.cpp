@@ -22,36 +22,8 @@ namespace {
 
 class TabBarTest : public AppUiTest {
 protected:
-    // The shared IM client logged in as "me", and a tab bar on screen.
-    std::shared_ptr<TSRTabBarViewController> showLoggedInTabBar() {
-        (void)bed_.service().createAccount("me", "pw");
-        bool done = false;
-        platform::im::ImClient::shared().chatManager().asyncLoginWithUsername(
-            "me", "pw", [&](const nlohmann::json&, const auto&) { done = true; });
-        EXPECT_TRUE(waitFor([&] { return done; }));
-        platform::ui::Application::shared().becomeActive();
-        auto tabBar = TSRTabBarViewController::create();
-        show(tabBar);
-        return tabBar;
-    }
-    void peerSends(const std::string& peer, const std::string& text) {
-        if (!bed_.service().hasAccount(peer)) {
-            ASSERT_TRUE(bed_.login(peer, peer));
-        }
-        bed_.sendText(peer, "me", text);
-        bed_.settle();
-        driver_.settle();
-    }
-    int soundsPlayed() const {
-        int n = 0;
-        for (const auto& c : platform::im::ImClient::shared().calls()) n += c == "playNewMessageSound";
-        return n;
-    }
-    int vibrations() const {
-        int n = 0;
-        for (const auto& c : platform::im::ImClient::shared().calls()) n += c == "playVibration";
-        return n;
-    }
+    static int soundsPlayed() { return imCalls("playNewMessageSound"); }
+    static int vibrations() { return imCalls("playVibration"); }
 };
 
 }  // namespace

@@ -20,30 +20,7 @@ protected:
         // Countdowns keep their screen until they run out.
         driver_.advance(60);
     }
-    std::shared_ptr<TSRTabBarViewController> showLoggedInTabBar() {
-        (void)bed_.service().createAccount("me", "pw");
-        bool done = false;
-        platform::im::ImClient::shared().chatManager().asyncLoginWithUsername(
-            "me", "pw", [&](const nlohmann::json&, const auto&) { done = true; });
-        EXPECT_TRUE(waitFor([&] { return done; }));
-        platform::ui::Application::shared().becomeActive();
-        auto tabBar = TSRTabBarViewController::create();
-        show(tabBar);
-        return tabBar;
-    }
-    void peerSends(const std::string& text) {
-        if (!bed_.service().hasAccount("ann")) {
-            ASSERT_TRUE(bed_.login("ann", "ann"));
-        }
-        bed_.sendText("ann", "me", text);
-        bed_.settle();
-        driver_.settle();
-    }
-    int soundsPlayed() const {
-        int n = 0;
-        for (const auto& c : platform::im::ImClient::shared().calls()) n += c == "playNewMessageSound";
-        return n;
-    }
+    static int soundsPlayed() { return imCalls("playNewMessageSound"); }
 };
 
 }  // namespace
@@ -79,12 +56,12 @@ TEST_F(WallClockJumpTest, GatesAndWaitsRunTheirTimeWhenTheWallClockIsSetBackOrFo
         {"the new-message sound, at most once in 3 s", 3,
          [&] {
              driver_.advance(5);
-             peerSends("响");
+             peerSends("ann", "响");
              played = soundsPlayed();
              ASSERT_GT(played, 0);
          },
          [&] {
-             peerSends("又响");
+             peerSends("ann", "又响");
              return soundsPlayed() > played;
          }},
         {"the verification code's 59 s countdown", 59,

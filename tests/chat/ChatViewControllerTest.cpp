@@ -41,6 +41,18 @@ protected:
         ASSERT_TRUE(driver_.tap(TSRLocalizedString::localized(itemKey)));
         driver_.settle();
     }
+    // Where a person reads a list taller than the screen.
+    struct ReadingPlace {
+        const char* name;
+        bool atEnd;
+    };
+    static constexpr ReadingPlace kReadingPlaces[] = {{"read at its end", true}, {"read further up", false}};
+    // The peer's conversation holds only twenty messages from 09:00, each with a time row of its
+    // own: a list taller than the screen.
+    void storeTallList() {
+        withPeer()->removeAllMessages();
+        for (int i = 0; i < 20; ++i) stored(clockText(9 * 3600 + i * 61), "t" + std::to_string(i));
+    }
     // The first text on screen and how far above it the list's top is.
     std::string reading() const {
         auto* table = chat_->tableView();
@@ -203,15 +215,9 @@ TEST_F(ChatViewControllerTest, OfflineMessagesRebuildTheListWithOneMorePage) {
 // and the chat stays where it was read: at its end when it showed its end, else with the message
 // read at its top where it was.
 TEST_F(ChatViewControllerTest, AMessageHandedOverLateGoesIntoItsPlaceWholeAndTheChatStaysWhereItWasRead) {
-    const struct {
-        const char* name;
-        bool atEnd;
-    } cases[] = {{"read at its end", true}, {"read further up", false}};
-    for (const auto& c : cases) {
+    for (const auto& c : kReadingPlaces) {
         SCOPED_TRACE(c.name);
-        withPeer()->removeAllMessages();
-        // Each with a time row of its own: a list taller than the screen.
-        for (int i = 0; i < 20; ++i) stored(clockText(9 * 3600 + i * 61), "t" + std::to_string(i));
+        storeTallList();
         open();
         auto* table = chat_->tableView();
         if (!c.atEnd) {
@@ -360,15 +366,9 @@ TEST_F(ChatViewControllerTest, TheServicesAnswerPutsASentMessageAtTheServicesTim
 // A sent message that the service's time puts higher up leaves the chat where it was read: at its
 // end when it showed its end, else with the message read at its top where it was.
 TEST_F(ChatViewControllerTest, ASentMessageTheServicesTimeMovesUpLeavesTheChatWhereItWasRead) {
-    const struct {
-        const char* name;
-        bool atEnd;
-    } cases[] = {{"read at its end", true}, {"read further up", false}};
-    for (const auto& c : cases) {
+    for (const auto& c : kReadingPlaces) {
         SCOPED_TRACE(c.name);
-        withPeer()->removeAllMessages();
-        // Each with a time row of its own: a list taller than the screen.
-        for (int i = 0; i < 20; ++i) stored(clockText(9 * 3600 + i * 61), "t" + std::to_string(i));
+        storeTallList();
         auto held = std::make_shared<HeldSendService>(bed_.servicePtr(), HeldSendService::Hold::Sends);
         platform::im::ImClient::shared().setService(held);
         setNow(std::string(kDay) + "09:40:00");   // the phone's clock, half an hour ahead
