@@ -4,8 +4,8 @@
 #include "orchard/service/TSRSquareDataManager.h"
 #include "orchard/service/UsableFruit.h"
 
+#include "core/MemberScope.h"
 #include "core/TSRBaseHttpRequest.h"
-#include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
 
@@ -18,7 +18,9 @@ std::shared_ptr<TSRUserOrchardInfo> ownOrchard() { return TSRSquareDataManager::
 }  // namespace
 
 void TSRSquareHttpRequest::tellOwnUsableFruit(const std::string& userId, const nlohmann::json& body) {
-    if (userId != TSRSystemInfoTool::getUserId()) return;
+    // Only the logged-in member's own count reaches the screens (a late answer of a member who has
+    // logged out meanwhile reaches nobody).
+    if (!MemberScope::mayActFor(userId)) return;
     if (auto count = platform::json::text(body, "userUsableFruitNumber")) UsableFruit::tell(*count);
 }
 
@@ -113,7 +115,9 @@ void TSRSquareHttpRequest::buySupperManureWithUserId(const std::string& userId, 
           {"moneyAmount", moneyAmount},
           {"status", status}},
          {Method::BuySupperManureWithResultBody, &Delegate::buySupperManureWithResultBody},
-         {Method::BuySupperManureFailed, &Delegate::buySupperManureFailed}, [](const nlohmann::json& body) {
+         {Method::BuySupperManureFailed, &Delegate::buySupperManureFailed}, [userId](const nlohmann::json& body) {
+             // The packs held are the buyer's: another member's orchard never takes them.
+             if (!MemberScope::mayActFor(userId)) return;
              if (auto own = ownOrchard()) {
                  own->userSupperManureNumber = platform::json::text(body, "userSupperManureNumber");
              }
