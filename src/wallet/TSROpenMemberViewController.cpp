@@ -259,6 +259,9 @@ void TSROpenMemberViewController::loginAlipay(const std::string& amount, const s
         std::static_pointer_cast<TSROpenMemberViewController>(sharedController());
     // The level is the member's who pays now, whoever is logged in when the payment app answers.
     const std::string buyer = TSRSystemInfoTool::getUserId();
+    // This purchase may change the level held (its answer may come to the application instead of
+    // this screen): the next "立即开通" asks for the level again.
+    memberDegreeKnown_ = false;
     wallet::startPurchase(
         vipOrder(amount),
         [amount, type](const wallet::PaymentOrder& order) {
