@@ -324,14 +324,19 @@ void PaymentBooking::tellBuyer(const Booking& booking, const nlohmann::json& bod
         tell(booking, {}, body);
         return;
     }
+    keepUntold(booking, body);
+    logWriteFailure(writeOwed());
+    schedule();
+}
+
+void PaymentBooking::keepUntold(const Booking& booking, const nlohmann::json& body) {
     const bool known = std::any_of(untold_.begin(), untold_.end(), [&](const Untold& u) {
         return u.booking.kind == booking.kind && u.booking.tradeNo == booking.tradeNo;
     });
     if (known) return;
     untold_.push_back({booking, body});
-    platform::logLine("wallet", "a purchase was answered while its buyer is not logged in: told at their next login");
-    logWriteFailure(writeOwed());
-    schedule();
+    platform::logLine("wallet", std::string("a purchase (") + booking.mod() +
+                                    ") was answered while its buyer is not logged in: told at their next login");
 }
 
 void PaymentBooking::askUntilAnswered(const std::string& userId, Attempt attempt, Reply onReply) {
@@ -476,10 +481,7 @@ void PaymentBooking::answered(std::uint64_t id, const nlohmann::json& body) {
     const Booking& booking = *done.booking;
     platform::logLine("wallet", std::string("a paid purchase (") + booking.mod() + ") was answered");
     const bool buyerHere = MemberScope::mayActFor(booking.userId);
-    if (!buyerHere) {
-        untold_.push_back({booking, body});
-        platform::logLine("wallet", "its buyer is not logged in: it is told at their next login");
-    }
+    if (!buyerHere) keepUntold(booking, body);
     // When this cannot be written, the answered booking stays in the file until a later write:
     // sent again at a start before that, it is booked once all the same, and its answer told then.
     logWriteFailure(writeOwed());

@@ -178,6 +178,8 @@ private:
     void membersChanged();
     // Tells the answers owed to the member logged in now, and takes them out of the file.
     void tellDueAnswers();
+    // Keeps an answer for its buyer's next login (once an order), to be written with the file.
+    void keepUntold(const Booking& booking, const nlohmann::json& body);
     // Tells an answer to its buyer, who is logged in: a refusal's words, then `reply` (else the
     // reply of its kind).
     static void tell(const Booking& booking, const Reply& reply, const nlohmann::json& body);
