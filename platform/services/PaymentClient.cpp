@@ -105,6 +105,18 @@ void PaymentClient::pay(const std::string& orderString, const std::string& appSc
     });
 }
 
+std::optional<PaymentClient::PendingOrder> PaymentClient::shownOf(const std::string& signedOrder) {
+    const auto at = signedOrder.find("&sign=\"");
+    const auto fields = parseOrder(at == std::string::npos ? signedOrder : signedOrder.substr(0, at));
+    if (!fields) return std::nullopt;
+    PendingOrder shown;
+    shown.subject = field(*fields, "subject");
+    shown.totalFee = field(*fields, "total_fee");
+    shown.tradeNo = field(*fields, "out_trade_no");
+    shown.notifyUrl = field(*fields, "notify_url");
+    return shown;
+}
+
 void PaymentClient::accept(std::string orderString, std::string appScheme, ResultCallback completion) {
     if (pending_) cancelPending();
     Order order;
@@ -129,6 +141,7 @@ void PaymentClient::accept(std::string orderString, std::string appScheme, Resul
     order.shown.subject = field(*fields, "subject");
     order.shown.totalFee = field(*fields, "total_fee");
     order.shown.tradeNo = field(*fields, "out_trade_no");
+    order.shown.notifyUrl = field(*fields, "notify_url");
     pending_ = std::move(order);
     if (onConfirmation) onConfirmation(pending_->shown);
 
@@ -287,6 +300,10 @@ void PaymentClient::retryOwed() {
                     logLine("payment", "the owed notifications could not be written: " + written.error().message);
                 }
                 client.scheduleRetries();
+                for (const auto& order : *answered) {
+                    if (!client.onOwedAnswered) break;
+                    if (auto shown = shownOf(order)) client.onOwedAnswered(*shown);
+                }
             });
         }
     }

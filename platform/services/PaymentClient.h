@@ -62,6 +62,7 @@ public:
         std::string subject;
         std::string totalFee;
         std::string tradeNo;
+        std::string notifyUrl;   // where the merchant's server hears of it (its own, for a merchant's use)
     };
     // The window's UI shows the confirmation through this hook.
     std::function<void(const PendingOrder&)> onConfirmation;
@@ -97,6 +98,10 @@ public:
     // all the same, while this run lasts), and when its first notification goes unanswered,
     // unless they heard it was not kept and it still is not (`kept` true: a later run tells it too).
     std::function<void(const PendingOrder& order, bool kept)> onNotificationOwed;
+    // An owed order the merchant's server has now answered, when it was told again (its first
+    // notification went unanswered, or it was owed from an earlier run): once an order, on the main
+    // thread, after the file has been written without it. The merchant has the order now.
+    std::function<void(const PendingOrder& order)> onOwedAnswered;
     // What the window says of such an order (after its subject and amount).
     static constexpr const char* kOwedWords = "支付成功。商户暂未收到支付通知，支付宝会继续通知，商户收到后即为您到账。";
     static constexpr const char* kOwedNotKeptWords =
@@ -125,6 +130,8 @@ private:
     };
 
     PaymentClient() = default;
+    // What the confirmation step shows of a signed order (its id 0); nullopt for one it cannot read.
+    static std::optional<PendingOrder> shownOf(const std::string& signedOrder);
     void accept(std::string orderString, std::string appScheme, ResultCallback completion);
     void answer(const char* status);
     void deliver(Order order, nlohmann::json result);

@@ -84,7 +84,9 @@ void AppDelegate::paymentResult(const nlohmann::json& result) {
         return;
     }
     auto v = [](const std::optional<std::string>& s) { return s.value_or(""); };
-    const std::string userId = TSRSystemInfoTool::getUserId();
+    // Booked for the member who paid, whoever is logged in by the time the payment app returns;
+    // its answer is theirs alone (wallet::PaymentBooking).
+    const std::string userId = p.userId.value_or(TSRSystemInfoTool::getUserId());
     auto self = sharedAs<AppDelegate>();
     const std::string buyType = v(p.buyType);
     using wallet::PaymentBooking;

@@ -10,6 +10,7 @@
 #include "connections/TSRLatelyVisitorTableViewController.h"
 #include "connections/TSRLevelConnectionsViewController.h"
 #include "connections/TSRMyFriendsTableViewController.h"
+#include "core/MemberScope.h"
 #include "core/TSRDatabaseErrorAlert.h"
 #include "core/TSRFriendStore.h"
 #include "core/Prompts.h"
@@ -32,6 +33,7 @@
 #include "orchard/home/OurCropBasketViewController.h"
 #include "orchard/wishes/TSRWishBottleViewController.h"
 #include "orchard/home/ParkViewController.h"
+#include "wallet/PaymentAppOrders.h"
 #include "wallet/PaymentBooking.h"
 #include "wallet/TSRBankCardViewController.h"
 #include "wallet/TSRLoveAccountViewController.h"
@@ -225,18 +227,11 @@ void connectPayment() {
         });
         alert->show();
     };
-    // A paid order its merchant has not heard of yet: the payment app says so, and tells the
-    // merchant again (now those owed from an earlier run). The person hears it once: a booking
-    // of the same order that gets no answer says nothing more.
-    payment.onNotificationOwed = [](const platform::services::PaymentClient::PendingOrder& order, bool kept) {
-        using platform::services::PaymentClient;
-        wallet::PaymentBooking::shared().paymentAppToldOwed(order.tradeNo, kept);
-        const std::string words = kept ? std::string(PaymentClient::kOwedWords)
-                                       : std::string(PaymentClient::kOwedNotKeptWords) + order.tradeNo;
-        platform::ui::AlertView::create("支付宝", order.subject + "\n¥" + order.totalFee + "\n" + words, nullptr,
-                                        std::string("确定"))
-            ->show();
-    };
+    // A paid order its merchant has not heard of yet: the payment app says so to its buyer, and
+    // tells the merchant again (now those owed from an earlier run); once the merchant has it, the
+    // buyer hears that it counts.
+    payment.onNotificationOwed = wallet::PaymentAppOrders::tellOwed;
+    payment.onOwedAnswered = wallet::PaymentAppOrders::tellOwedAnswered;
     payment.resumeOwedNotifications();
     // The purchases the client books itself that an earlier run could not book.
     wallet::PaymentBooking::shared().resumeOwed();
@@ -296,6 +291,9 @@ std::shared_ptr<AppDelegate> launch(const nlohmann::json& launchOptions, Host ho
         refuseTakenDataFolder(claimed.error());
         return nullptr;
     }
+    // Nobody is logged in until the application opens a member's screens: what owed bookings and
+    // orders resumed now answer waits for their member.
+    MemberScope::loggedOut();
     connect(std::move(host));
     auto delegate = AppDelegate::create();
     auto& application = platform::ui::Application::shared();

@@ -1,5 +1,6 @@
 #include "core/TSRUserProfileHttpRequest.h"
 
+#include "core/MemberScope.h"
 #include "core/ReplyCode.h"
 #include "core/TSRFileManagerTools.h"
 #include "core/TSRFriendStore.h"
@@ -102,6 +103,9 @@ void TSRUserProfileHttpRequest::handleProfileReply(const std::string& userId, co
     // Only the outcome is logged: the body holds personal and payout data.
     platform::logLine("net", "loadUserProfile: resultCode " + replyCode(body).value_or("(none)"));
     if (!replySucceeded(body)) return;
+    // Asked in the name of a member who has logged out meanwhile: their profile, relations and
+    // session reach nobody else (MemberScope).
+    if (!MemberScope::mayActFor(userId)) return;
 
     TSRUserElement record;
     record.userId = targetUserId;

@@ -1,5 +1,6 @@
 #include "wallet/FruitPurchase.h"
 
+#include "core/MemberScope.h"
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "wallet/PaymentBooking.h"
@@ -10,10 +11,12 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Text.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/ui/MessageBar.h"
 
 #include <cctype>
+#include <map>
 
 namespace wallet {
 
@@ -62,6 +65,23 @@ std::optional<std::string> rechargeNotifyUrl(const std::string& userId, const Fr
            "&buyer=" + tradeNO + "&moneyAmount=" + quantity.amountText + "&clientType=1&clientVersion=" + version;
 }
 
+std::optional<RechargeNotice> rechargeOfNotifyUrl(const std::string& notifyUrl) {
+    const std::string head = platform::settings::string("api.baseUrl") + "fruit.php?";
+    if (head == "fruit.php?" || notifyUrl.rfind(head, 0) != 0) return std::nullopt;
+    // Every value of the address is a plain number or a trade number: nothing in it is escaped.
+    std::map<std::string, std::string> values;
+    for (const auto& pair : platform::text::split(notifyUrl.substr(head.size()), "&")) {
+        const auto eq = pair.find('=');
+        if (eq != std::string::npos) values.emplace(pair.substr(0, eq), pair.substr(eq + 1));
+    }
+    if (values["mod"] != "alipayrecharge" || !WalletRules::plainNumber(values["uid"], 18) || values["buyer"].empty()) {
+        return std::nullopt;
+    }
+    const auto quantity = checkedFruitQuantity(values["moneyAmount"], values["tessaroNumber"]);
+    if (!quantity) return std::nullopt;
+    return RechargeNotice{values["uid"], *quantity, values["buyer"]};
+}
+
 void recordFruitPurchase(const PaymentOrder& order, const FruitQuantity& quantity, FruitBooking booking) {
     PendingPayment pending;
     pending.buyType = "0";
@@ -83,11 +103,18 @@ void tellRechargeReply(const nlohmann::json& body) {
 }
 
 void tellClientBookingReply(const nlohmann::json& body) {
+    // A refusal has been told, with the order's trade number (PaymentBooking): the card's words
+    // would mean nothing here.
+    if (!replySucceeded(body)) {
+        platform::services::AnalyticsClient::shared().event("tsr_me_buyTessaro");
+        return;
+    }
     tellRechargeReply(body);
     // The basket's reply tells the count itself; an ask that gets no answer is sent again while
-    // the client runs, and until then the copies stay as they were, with nothing more said.
-    if (replySucceeded(body)) {
-        PaymentBooking::shared().askUntilAnswered(PaymentBooking::usableFruit(TSRSystemInfoTool::getUserId()),
+    // the buyer (logged in now) stays logged in, and until then the copies stay as they were, with
+    // nothing more said.
+    if (const auto member = MemberScope::current()) {
+        PaymentBooking::shared().askUntilAnswered(*member, PaymentBooking::usableFruit(*member),
                                                   [](const nlohmann::json&) {});
     }
 }

@@ -40,6 +40,16 @@ PurchaseOrder fruitOrder(const FruitQuantity& quantity, std::optional<std::strin
 std::optional<std::string> rechargeNotifyUrl(const std::string& userId, const FruitQuantity& quantity,
                                              const std::string& tradeNO);
 
+// What a recharge screen's notification address names (the address rechargeNotifyUrl makes): the
+// member who bought, the checked quantity and the trade number; nullopt for any other address (the
+// site address of the purchases the client books itself, another server's). Any thread.
+struct RechargeNotice {
+    std::string userId;
+    FruitQuantity quantity;
+    std::string tradeNO;
+};
+std::optional<RechargeNotice> rechargeOfNotifyUrl(const std::string& notifyUrl);
+
 // Records a handed-over fruit purchase as the pending purchase (buy type "0", recharge type
 // "2", the count, the trade number as buyer and the amount). A purchase the client books itself
 // also names its order in `orderId`, so that a return through the application's URL scheme
@@ -52,10 +62,11 @@ void recordFruitPurchase(const PaymentOrder& order, const FruitQuantity& quantit
 // "tsr_me_buyTessaro". And what a recharge that got no reply shows: the message bar "购买失败".
 void tellRechargeReply(const nlohmann::json& body);
 void tellRechargeFailed();
-// What the booking of a fruit purchase the client books itself (the mall's) shows, as
-// tellRechargeReply; once the server has booked it ("0"), the member's usable fruit is asked for
-// anew, so that the copies screens keep of it count the fruit bought (UsableFruit). A purchase
-// paid and not booked changes no copy.
+// What the booking of a fruit purchase the client books itself (the mall's) shows to its buyer,
+// who is logged in: once the server has booked it ("0"), as tellRechargeReply, and the member's
+// usable fruit is asked for anew, so that the copies screens keep of it count the fruit bought
+// (UsableFruit). A refusal (told by PaymentBooking, with the trade number) shows nothing more and
+// changes no copy.
 void tellClientBookingReply(const nlohmann::json& body);
 
 }  // namespace wallet

@@ -1,5 +1,6 @@
 #include "wallet/PaymentBooking.h"
 
+#include "core/MemberScope.h"
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "core/TSRMeHttpRequest.h"
@@ -105,30 +106,39 @@ constexpr KeptField kKeptFields[] = {
     {"manureNumber", &Booking::manureNumber},
 };
 
-// The application's answer to a booked VIP level: "0" the own profile is asked for again, which
-// refreshes the stored VIP state, and the payment counts; "1" the fruit is short.
+// The application's answer to a booked VIP level, told to its buyer: "0" the own profile is asked
+// for again, which refreshes the stored VIP state, and the payment counts. A refusal has been told.
 void tellVipBooking(const nlohmann::json& body) {
-    const int value = replyCodeValue(body);
-    if (value == 0) {
-        const std::string userId = TSRSystemInfoTool::getUserId();
-        std::make_shared<TSRUserProfileHttpRequest>()->loadUserProfileWithUserId(userId, userId, "1");
-        Prompts::alert("支付成功");
-    } else if (value == 1) {
-        Prompts::alert("特萨数不足 请充值");
+    if (replyCodeValue(body) != 0) return;
+    if (const auto member = MemberScope::current()) {
+        std::make_shared<TSRUserProfileHttpRequest>()->loadUserProfileWithUserId(*member, *member, "1");
     }
+    Prompts::alert("支付成功");
 }
 
 // The application's answer to booked super fertiliser (the request has stored the packs held).
 void tellSuperManureBooking(const nlohmann::json& body) {
-    const auto code = replyCode(body);
-    if (code == "0") {
+    if (replyCode(body) == "0") {
         platform::logLine("app", "购买超级肥料回调成功");
         Prompts::alert("支付成功");
-    } else if (code == "1") {
-        Prompts::alert("特萨数不足 请充值");
     } else {
         platform::logLine("app", "服务器处理异常");
     }
+}
+
+// What a refused paid booking says, by kind; its trade number follows.
+struct Refusal {
+    Booking::Kind kind;
+    const char* words;
+};
+constexpr Refusal kRefusals[] = {
+    {Booking::Kind::Vip, "支付成功，但VIP服务没有开通。请凭交易号联系客服："},
+    {Booking::Kind::Fruit, "支付成功，但特萨罗没有到账。请凭交易号联系客服："},
+    {Booking::Kind::SuperManure, "支付成功，但超级肥料没有到账。请凭交易号联系客服："},
+};
+
+void logWriteFailure(const platform::Result<void>& written) {
+    if (!written) platform::logLine("wallet", "the owed bookings could not be written: " + written.error().message);
 }
 
 platform::Duration delayAfter(int failures) {
@@ -247,6 +257,17 @@ PaymentBooking::Attempt PaymentBooking::usableFruit(const std::string& userId) {
         [=](TSRSquareHttpRequest& r) { r.loadFruitBasketInfoWithUserId(userId); });
 }
 
+bool PaymentBooking::accepted(const Booking& booking, const nlohmann::json& body) {
+    return booking.kind == Booking::Kind::Vip ? replyCodeValue(body) == 0 : replySucceeded(body);
+}
+
+std::string PaymentBooking::refusalWords(const Booking& booking) {
+    for (const auto& r : kRefusals) {
+        if (r.kind == booking.kind) return r.words + booking.tradeNo;
+    }
+    return booking.tradeNo;
+}
+
 PaymentBooking::Reply PaymentBooking::bookingReplyOf(Booking::Kind kind) {
     switch (kind) {
     case Booking::Kind::Vip: return tellVipBooking;
@@ -266,7 +287,14 @@ std::vector<Booking> PaymentBooking::owed() const {
     return out;
 }
 
+std::vector<Booking> PaymentBooking::untold() const {
+    std::vector<Booking> out;
+    for (const auto& u : untold_) out.push_back(u.booking);
+    return out;
+}
+
 void PaymentBooking::book(const Booking& booking, Reply onReply) {
+    observeMembers();
     readOwed();
     if (Entry* known = findOrder(booking)) {
         if (onReply) known->reply = std::move(onReply);
@@ -289,8 +317,33 @@ void PaymentBooking::book(const Booking& booking, Reply onReply) {
     sendDue();
 }
 
-void PaymentBooking::askUntilAnswered(Attempt attempt, Reply onReply) {
+void PaymentBooking::tellBuyer(const Booking& booking, const nlohmann::json& body) {
+    observeMembers();
+    readOwed();
+    if (MemberScope::mayActFor(booking.userId)) {
+        tell(booking, {}, body);
+        return;
+    }
+    keepUntold(booking, body);
+    logWriteFailure(writeOwed());
+    schedule();
+}
+
+void PaymentBooking::keepUntold(const Booking& booking, const nlohmann::json& body) {
+    const bool known = std::any_of(untold_.begin(), untold_.end(), [&](const Untold& u) {
+        return u.booking.kind == booking.kind && u.booking.tradeNo == booking.tradeNo;
+    });
+    if (known) return;
+    untold_.push_back({booking, body});
+    platform::logLine("wallet", std::string("a purchase (") + booking.mod() +
+                                    ") was answered while its buyer is not logged in: told at their next login");
+}
+
+void PaymentBooking::askUntilAnswered(const std::string& userId, Attempt attempt, Reply onReply) {
+    if (!MemberScope::mayActFor(userId)) return;
+    observeMembers();
     Entry e;
+    e.member = userId;
     e.attempt = std::move(attempt);
     e.reply = std::move(onReply);
     send(add(std::move(e)));
@@ -299,8 +352,49 @@ void PaymentBooking::askUntilAnswered(Attempt attempt, Reply onReply) {
 
 void PaymentBooking::resumeOwed() {
     stopped_ = false;
+    observeMembers();
     catchUp();
     sendDue();
+    tellDueAnswers();
+}
+
+void PaymentBooking::observeMembers() {
+    if (memberObserver_) return;
+    memberObserver_ = MemberScope::observe([](const std::optional<std::string>&) { PaymentBooking::shared().membersChanged(); });
+}
+
+void PaymentBooking::membersChanged() {
+    // An ask is its member's: another member's session, or nobody's, never hears it.
+    std::erase_if(entries_, [](const Entry& e) { return !e.booking && !MemberScope::mayActFor(e.member); });
+    schedule();
+    if (!MemberScope::current()) return;
+    platform::RunLoop::main().post([] { PaymentBooking::shared().tellDueAnswers(); });
+}
+
+void PaymentBooking::tellDueAnswers() {
+    readOwed();
+    std::vector<Untold> due;
+    std::erase_if(untold_, [&](Untold& u) {
+        if (!MemberScope::mayActFor(u.booking.userId)) return false;
+        due.push_back(std::move(u));
+        return true;
+    });
+    if (due.empty()) return;
+    // Heard once: out of the file before it is told. A file that cannot be written now is written
+    // at the next tick.
+    logWriteFailure(writeOwed());
+    schedule();
+    for (const auto& u : due) {
+        // An answer told may log the member out (nothing does today): the rest wait on.
+        if (MemberScope::mayActFor(u.booking.userId)) tell(u.booking, {}, u.body);
+        else untold_.push_back(u);
+    }
+}
+
+void PaymentBooking::tell(const Booking& booking, const Reply& reply, const nlohmann::json& body) {
+    if (!accepted(booking, body)) Prompts::alert(refusalWords(booking));
+    const Reply shown = reply ? reply : bookingReplyOf(booking.kind);
+    if (shown) shown(body);
 }
 
 void PaymentBooking::paymentAppToldOwed(const std::string& tradeNo, bool keptThere) {
@@ -322,6 +416,8 @@ void PaymentBooking::forget() {
     stop();
     stopped_ = false;
     entries_.clear();
+    untold_.clear();
+    memberObserver_.reset();
     toldByPaymentApp_.clear();
     file_.reset();
     unsaved_ = false;
@@ -348,6 +444,11 @@ std::uint64_t PaymentBooking::add(Entry entry) {
 void PaymentBooking::send(std::uint64_t id) {
     Entry* e = find(id);
     if (!e || e->inFlight || stopped_) return;
+    if (!e->booking && !MemberScope::mayActFor(e->member)) {
+        // Nothing is asked in the name of a member who is not logged in.
+        entries_.erase(entries_.begin() + (e - entries_.data()));
+        return;
+    }
     e->inFlight = true;
     // The entry may be gone by the time the attempt returns (an answer given at once).
     const Attempt attempt = e->attempt;
@@ -371,17 +472,21 @@ void PaymentBooking::answered(std::uint64_t id, const nlohmann::json& body) {
     if (!e) return;
     Entry done = std::move(*e);
     entries_.erase(entries_.begin() + (e - entries_.data()));
-    if (done.booking) {
-        platform::logLine("wallet", std::string("a paid purchase (") + done.booking->mod() + ") was answered");
-        // When this cannot be written, the answered booking stays in the file until a later write:
-        // sent again at a start before that, it is booked once all the same.
-        if (auto written = writeOwed(); !written) {
-            platform::logLine("wallet", "the owed bookings could not be written: " + written.error().message);
-        }
+    if (!done.booking) {
+        schedule();
+        // The member it asked for may have logged out meanwhile: their answer reaches nobody else.
+        if (done.reply && MemberScope::mayActFor(done.member)) done.reply(body);
+        return;
     }
+    const Booking& booking = *done.booking;
+    platform::logLine("wallet", std::string("a paid purchase (") + booking.mod() + ") was answered");
+    const bool buyerHere = MemberScope::mayActFor(booking.userId);
+    if (!buyerHere) keepUntold(booking, body);
+    // When this cannot be written, the answered booking stays in the file until a later write:
+    // sent again at a start before that, it is booked once all the same, and its answer told then.
+    logWriteFailure(writeOwed());
     schedule();
-    Reply reply = done.reply ? done.reply : done.booking ? bookingReplyOf(done.booking->kind) : Reply{};
-    if (reply) reply(body);
+    if (buyerHere) tell(booking, done.reply, body);
 }
 
 void PaymentBooking::failed(std::uint64_t id) {
@@ -400,15 +505,16 @@ void PaymentBooking::failed(std::uint64_t id) {
 void PaymentBooking::tellOwed(Entry& e) {
     using platform::services::PaymentClient;
     if (e.heard == Heard::NotKept || (e.heard == Heard::Kept && e.kept)) return;
+    // The buyer's news: while they are not logged in it waits for an attempt that fails while
+    // they are.
+    if (!MemberScope::mayActFor(e.booking->userId)) return;
     // The payment app's words: the person hears one message of an owed order, whoever owes it.
     Prompts::alert(e.kept ? std::string(PaymentClient::kOwedWords)
                           : std::string(PaymentClient::kOwedNotKeptWords) + e.booking->tradeNo);
     e.heard = e.kept ? Heard::Kept : Heard::NotKept;
     // Kept as heard, so that a later start does not tell it again.
     if (e.kept) {
-        if (auto written = writeOwed(); !written) {
-            platform::logLine("wallet", "the owed bookings could not be written: " + written.error().message);
-        }
+        logWriteFailure(writeOwed());
     }
 }
 
@@ -418,8 +524,27 @@ void PaymentBooking::readOwed() {
     const bool again = file_.has_value();
     if (!file_) file_.emplace(file(), "wallet", platform::KeptFile::Audience::Person);
     std::vector<std::pair<Booking, bool>> held;
+    std::vector<Untold> answeredThere;
     const auto found = file_->read(
-        [&held](const nlohmann::json& document, std::vector<std::string>& damage) {
+        [&held, &answeredThere](const nlohmann::json& document, std::vector<std::string>& damage) {
+            // Answers owed to a buyer who was not logged in (a file written before there were
+            // any has none).
+            if (const auto* answers = platform::json::find(document, "answered")) {
+                if (!answers->is_array()) {
+                    damage.push_back("answered is not a list");
+                } else {
+                    for (std::size_t i = 0; i < answers->size(); ++i) {
+                        const auto& entry = (*answers)[i];
+                        const auto* body = platform::json::find(entry, "answer");
+                        auto b = Booking::fromJson(entry);
+                        if (b && body) {
+                            answeredThere.push_back({std::move(*b), *body});
+                        } else {
+                            damage.push_back("answered." + std::to_string(i) + " is not an answered booking");
+                        }
+                    }
+                }
+            }
             const auto* list = platform::json::find(document, "bookings");
             if (!list || !list->is_array()) {
                 damage.push_back(list ? "bookings is not a list" : "bookings is missing");
@@ -438,7 +563,8 @@ void PaymentBooking::readOwed() {
         "the bookings it could be read for are sent again");
     if (found == platform::KeptFile::Found::Unread) {
         // What this run owes waits for the file; each attempt reads it again.
-        unsaved_ = unsaved_ || std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.booking; });
+        unsaved_ = unsaved_ || !untold_.empty() ||
+                   std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.booking; });
         return;
     }
     // The file's bookings are the older ones: they come first, this run's after them, and a
@@ -454,10 +580,22 @@ void PaymentBooking::readOwed() {
         e.heard = told ? Heard::Kept : Heard::Nothing;
         fromFile.push_back(std::move(e));
     }
-    const bool behind = std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.booking; });
+    const bool behind = std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.booking; }) ||
+                        !untold_.empty();
     entries_.insert(entries_.begin(), std::make_move_iterator(fromFile.begin()), std::make_move_iterator(fromFile.end()));
+    std::vector<Untold> untoldFromFile;
+    for (auto& u : answeredThere) {
+        const bool known = std::any_of(untold_.begin(), untold_.end(), [&](const Untold& mine) {
+            return mine.booking.kind == u.booking.kind && mine.booking.tradeNo == u.booking.tradeNo;
+        });
+        if (!known) untoldFromFile.push_back(std::move(u));
+    }
+    untold_.insert(untold_.begin(), std::make_move_iterator(untoldFromFile.begin()),
+                   std::make_move_iterator(untoldFromFile.end()));
     // A damaged file is set aside: the bookings read from it go into a new one.
-    if (behind || (found == platform::KeptFile::Found::Damaged && !fromFile.empty())) unsaved_ = true;
+    if (behind || (found == platform::KeptFile::Found::Damaged && (!fromFile.empty() || !untoldFromFile.empty()))) {
+        unsaved_ = true;
+    }
     if (again) {
         platform::logLine("wallet", file_->path().string() + " can be read again: " + std::to_string(owed().size()) +
                                         " owed booking(s), this run's included, are kept and sent");
@@ -474,9 +612,16 @@ platform::Result<void> PaymentBooking::writeOwed() {
         kept["told"] = e.heard != Heard::Nothing;
         list.push_back(std::move(kept));
     }
+    nlohmann::json answers = nlohmann::json::array();
+    for (const auto& u : untold_) {
+        auto kept = u.booking.toJson();
+        kept["answer"] = u.body;
+        answers.push_back(std::move(kept));
+    }
     TSR_TRY(platform::files::createDirectories(file_->path().parent_path()));
     // The person's purchases: this user's alone.
-    TSR_TRY(file_->write(nlohmann::json{{"bookings", list}}.dump(), platform::files::Access::OwnerOnly));
+    TSR_TRY(file_->write(nlohmann::json{{"bookings", list}, {"answered", answers}}.dump(),
+                         platform::files::Access::OwnerOnly));
     unsaved_ = false;
     for (auto& e : entries_) e.kept = e.booking.has_value();
     return {};
@@ -485,9 +630,7 @@ platform::Result<void> PaymentBooking::writeOwed() {
 void PaymentBooking::catchUp() {
     readOwed();
     if (!unsaved_ || file_->unread()) return;
-    if (auto written = writeOwed(); !written) {
-        platform::logLine("wallet", "the owed bookings could not be written: " + written.error().message);
-    }
+    logWriteFailure(writeOwed());
 }
 
 void PaymentBooking::schedule() {

@@ -1,5 +1,7 @@
 #include "wallet/PendingPayment.h"
 
+#include "core/TSRSystemInfoTool.h"
+
 #include "platform/foundation/ProcessState.h"
 
 #include <utility>
@@ -12,7 +14,11 @@ PendingPayment& current() {
     return pending;
 }
 
-void record(PendingPayment payment) { current() = std::move(payment); }
+void record(PendingPayment payment) {
+    // The member paying now is the buyer, whoever is logged in when the payment app returns.
+    if (!payment.userId) payment.userId = TSRSystemInfoTool::getUserId();
+    current() = std::move(payment);
+}
 
 PendingPayment take() { return std::exchange(current(), PendingPayment{}); }
 

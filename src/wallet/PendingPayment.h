@@ -5,8 +5,10 @@
 
 // What a paying screen records once it has handed an order to the payment app, read back when
 // the payment app returns: buy type "0" fruit, "1" VIP, "2" super fertiliser, and the fields of
-// the booking (a fruit purchase the client books itself names its order in `orderId`).
+// the booking (a fruit purchase the client books itself names its order in `orderId`), with the
+// member who pays (`userId`, the logged-in member when it is recorded): the booking is theirs.
 struct PendingPayment {
+    std::optional<std::string> userId;
     std::optional<std::string> buyType;
     std::optional<std::string> targetUserId;
     std::optional<std::string> vipType;
@@ -28,7 +30,8 @@ namespace wallet {
 // of whatever was pending, and the payment app's return takes it out. Main thread.
 namespace PendingPurchase {
 
-// Records `payment` as the purchase in flight; nothing of an earlier one stays.
+// Records `payment` as the purchase in flight; nothing of an earlier one stays. Without a
+// `userId` it is the logged-in member's.
 void record(PendingPayment payment);
 // The purchase in flight (every field empty when there is none).
 PendingPayment& current();

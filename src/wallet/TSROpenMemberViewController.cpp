@@ -21,6 +21,8 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <utility>
+
 using platform::ui::Color;
 using platform::ui::ControlEvent;
 using platform::ui::Rect;
@@ -223,12 +225,31 @@ void TSROpenMemberViewController::selectDefaultLevel() {
 void TSROpenMemberViewController::openVipClicked() {
     const auto level = selectedLevel();
     if (!level) return;
-    if (memberDegree_ > *level) {
+    if (!memberDegreeKnown_) {
+        // No money is taken for a level the member may hold a better one than: the profile is
+        // asked again, and the purchase goes on once it tells the level held.
+        buyWhenKnown_ = *level;
+        showLoadingHUDInView(*view(), kCheckingLevelWords);
+        loadOwnProfile();
+        return;
+    }
+    buyLevel(*level);
+}
+
+void TSROpenMemberViewController::buyLevel(int level) {
+    if (memberDegree_ > level) {
         Prompts::alert(remind_.value_or(""));
         return;
     }
-    const auto* l = VipLevels::level(*level);
+    const auto* l = VipLevels::level(level);
     loginAlipay(l->orderAmount, l->code);
+}
+
+void TSROpenMemberViewController::levelStillUnknown() {
+    if (!buyWhenKnown_) return;
+    buyWhenKnown_.reset();
+    removeHUD();
+    Prompts::alert(kLevelUnknownWords);
 }
 
 void TSROpenMemberViewController::loginAlipay(const std::string& amount, const std::string& type) {
@@ -236,6 +257,11 @@ void TSROpenMemberViewController::loginAlipay(const std::string& amount, const s
     if (!level || amount != level->orderAmount) return;
     std::weak_ptr<TSROpenMemberViewController> weak =
         std::static_pointer_cast<TSROpenMemberViewController>(sharedController());
+    // The level is the member's who pays now, whoever is logged in when the payment app answers.
+    const std::string buyer = TSRSystemInfoTool::getUserId();
+    // This purchase may change the level held (its answer may come to the application instead of
+    // this screen): the next "立即开通" asks for the level again.
+    memberDegreeKnown_ = false;
     wallet::startPurchase(
         vipOrder(amount),
         [amount, type](const wallet::PaymentOrder& order) {
@@ -248,14 +274,13 @@ void TSROpenMemberViewController::loginAlipay(const std::string& amount, const s
             pending.buyType = "1";
             wallet::PendingPurchase::record(std::move(pending));
         },
-        [weak, amount, type](const wallet::PaymentOrder& order, const nlohmann::json& result) {
+        [weak, buyer, amount, type](const wallet::PaymentOrder& order, const nlohmann::json& result) {
             const std::string status = platform::json::text(result, "resultStatus").value_or("");
             if (wallet::isPaid(result)) {
                 // Booked from the order that was paid, even when the screen has gone meanwhile
                 // (its answer then shows as the application shows a booked level's).
                 wallet::PaymentBooking::shared().book(
-                    wallet::PaymentBooking::vip(TSRSystemInfoTool::getUserId(), "", type, "2", order.tradeNO.value_or(""),
-                                                amount, status),
+                    wallet::PaymentBooking::vip(buyer, "", type, "2", order.tradeNO.value_or(""), amount, status),
                     [weak](const nlohmann::json& body) {
                         if (auto me = weak.lock()) me->buyVIPServiceWithResultBody(body);
                         else wallet::PaymentBooking::bookingReplyOf(wallet::Booking::Kind::Vip)(body);
@@ -301,13 +326,11 @@ void TSROpenMemberViewController::judgeUserIsSignWithResultBody(const nlohmann::
 }
 
 void TSROpenMemberViewController::buyVIPServiceWithResultBody(const nlohmann::json& body) {
-    const int code = replyCodeValue(body);
-    if (code == 0) {
+    // A refused booking has been told by now, with its trade number (wallet::PaymentBooking).
+    if (replyCodeValue(body) == 0) {
         // The new level, the refusal text and the stored VIP state all follow the profile.
         loadOwnProfile();
         Prompts::alert("支付成功");
-    } else if (code == 1) {
-        Prompts::alert("特萨数不足 请充值");
     }
     platform::services::AnalyticsClient::shared().event("tsr_me_buyVIPService");
 }
@@ -321,11 +344,21 @@ bool TSROpenMemberViewController::respondsTo(TSRUserProfileHttpRequestDelegate::
 
 void TSROpenMemberViewController::loadUserProfileWithResultBody(const nlohmann::json& body) {
     if (!replySucceeded(body)) {
+        if (buyWhenKnown_) {
+            levelStillUnknown();
+            return;
+        }
         loadDataFaild();
         return;
     }
     memberDegree_ = platform::text::intValue(platform::json::text(body, "userVIPState").value_or(""));
+    memberDegreeKnown_ = true;
     isMember();
+    // "立即开通" was pressed while the level held was unknown: it goes on now, for the level still
+    // selected.
+    if (const auto pressed = std::exchange(buyWhenKnown_, std::nullopt); pressed && selectedLevel() == pressed) {
+        buyLevel(*pressed);
+    }
 }
 
 void TSROpenMemberViewController::isMember() {
@@ -335,5 +368,9 @@ void TSROpenMemberViewController::isMember() {
 }
 
 void TSROpenMemberViewController::loadUserProfileFailed() {
+    if (buyWhenKnown_) {
+        levelStillUnknown();
+        return;
+    }
     WalletViews::afterDelay<TSROpenMemberViewController>(*this, 5.0, [](auto& me) { me.loadDataFaild(); });
 }

@@ -20,7 +20,9 @@
 // "VIP服务": the five VIP levels, one of them (or none) selected, with its price; "立即开通"
 // buys the selected level for the user through the payment app and books the paid order
 // ("buyvip", kept at until the server answers), "我要赠送" goes on to give it to another user.
-// A level below the one the user holds is refused. The sign-in check says whether the ten-year
+// A level below the one the user holds is refused, and no money is taken while the level held is
+// unknown (no profile has come yet, or it failed): "立即开通" then asks the profile again and goes
+// on once it has come, or says that the level could not be checked. The sign-in check says whether the ten-year
 // offer runs (its level is then the one selected first) and whether the user is an agency. The
 // own profile is asked for on every appearance; replies are heard while the screen is visible.
 // Made with std::make_shared, optionally given the two flags, pushed. Main thread.
@@ -33,6 +35,9 @@ class TSROpenMemberViewController final : public TSRBaseViewController2,
 public:
     static constexpr double kHeaderHeight = 285;
     static constexpr const char* kPageName = "TSROpenMemberViewController";
+    // What shows while "立即开通" waits for the level held, and when it cannot be had.
+    static constexpr const char* kCheckingLevelWords = "正在确认您的VIP等级";
+    static constexpr const char* kLevelUnknownWords = "暂时无法确认您当前的VIP等级，请稍后再试";
     // What a VIP order holds: subject and body "VIP购买", the yuan price of the level.
     static wallet::PurchaseOrder vipOrder(const std::string& amount) { return {"VIP购买", "VIP购买", amount, std::nullopt}; }
 
@@ -45,6 +50,8 @@ public:
     std::optional<int> selectedLevel() const;
     int currentDisplayVIPLevel() const { return currentDisplayVIPLevel_; }
     int memberDegree() const { return memberDegree_; }
+    // Whether a profile has told the level held.
+    bool memberDegreeKnown() const { return memberDegreeKnown_; }
     const std::vector<std::shared_ptr<platform::ui::Button>>& vipBtnArr() const { return vipBtnArr_; }
     const std::shared_ptr<platform::ui::Label>& moneyLabel() const { return moneyLabel_; }
     const std::shared_ptr<platform::ui::Button>& openVipBtn() const { return openVipBtn_; }
@@ -85,6 +92,10 @@ public:
 
 private:
     void isMember();
+    // Buys `level` (1..5) unless it is below the one held.
+    void buyLevel(int level);
+    // The profile "立即开通" waited for did not come: the person hears it.
+    void levelStillUnknown();
     void selectDefaultLevel();
     void setActionButtonsActive(bool active);
     void loadOwnProfile();
@@ -94,6 +105,8 @@ private:
     std::array<bool, 5> isClicked_{};
     int currentDisplayVIPLevel_ = 0;
     int memberDegree_ = 0;
+    bool memberDegreeKnown_ = false;
+    std::optional<int> buyWhenKnown_;   // the level "立即开通" was pressed for while the level held was unknown
     std::optional<std::string> remind_;
     std::shared_ptr<TSRMeHttpRequest> meRequest_;
     std::shared_ptr<TSRUserProfileHttpRequest> userProfileHttpRequest_;

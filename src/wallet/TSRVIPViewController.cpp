@@ -24,17 +24,18 @@ void TSRVIPViewController::loginAlipay(const std::string& amount, const std::str
         return;
     }
     std::weak_ptr<TSRVIPViewController> weak = std::static_pointer_cast<TSRVIPViewController>(sharedController());
+    // The fruit is the member's who pays now, whoever is logged in when the payment app answers.
+    const std::string buyer = TSRSystemInfoTool::getUserId();
     wallet::startPurchase(
         wallet::fruitOrder(*quantity),
         [q = *quantity](const wallet::PaymentOrder& order) {
             wallet::recordFruitPurchase(order, q, wallet::FruitBooking::ByClient);
         },
-        [weak, q = *quantity](const wallet::PaymentOrder& order, const nlohmann::json& result) {
+        [weak, buyer, q = *quantity](const wallet::PaymentOrder& order, const nlohmann::json& result) {
             if (!wallet::isPaid(result)) return;
             // Booked from the order that was paid, whatever happened to the instance meanwhile.
             wallet::PaymentBooking::shared().book(
-                wallet::PaymentBooking::fruit(TSRSystemInfoTool::getUserId(), q.countText, order.tradeNO.value_or(""),
-                                              q.amountText,
+                wallet::PaymentBooking::fruit(buyer, q.countText, order.tradeNO.value_or(""), q.amountText,
                                               platform::json::text(result, "resultStatus").value_or("")),
                 [weak](const nlohmann::json& body) {
                     if (auto me = weak.lock()) me->rechargeWithResultBody(body);

@@ -3,6 +3,7 @@
 #include "account/userLoginViewController.h"
 #include "app/IWNewfeatureViewController.h"
 #include "app/TSRTabBarViewController.h"
+#include "core/MemberScope.h"
 #include "core/TSRSystemInfoTool.h"
 #include "wallet/PaymentBooking.h"
 #include "wallet/PendingPayment.h"
@@ -304,6 +305,8 @@ TEST_F(AppDelegateTest, ThePaymentReturnBooksOnlyPaidOrdersTheClientBooksAndClea
     notFirstLaunch();
     storeSession("700", "pw");
     launch();
+    // The member's screens are open (the tab bar stands for them).
+    MemberScope::loggedIn("700");
     server_.setReply("/api/fruit.php", envelopeReply({{"resultCode", "0"}}));
     server_.setReply("/api/member.php", envelopeReply({{"resultCode", "1"}}));
     auto& p = wallet::PendingPurchase::current();
@@ -408,6 +411,7 @@ TEST_F(AppDelegateTest, AnUnansweredBookingIsSentAgainAndThePersonHearsOfItOnce)
     notFirstLaunch();
     storeSession("700", "pw");
     launch();
+    MemberScope::loggedIn("700");
     using platform::services::PaymentClient;
     const struct {
         const char* name;
@@ -431,7 +435,7 @@ TEST_F(AppDelegateTest, AnUnansweredBookingIsSentAgainAndThePersonHearsOfItOnce)
         p.buyer = c.trade;
         p.moneyAmount = "188";
         if (c.paymentAppTold) {
-            PaymentClient::shared().onNotificationOwed({1, "VIP购买", "188", c.trade}, true);
+            PaymentClient::shared().onNotificationOwed({1, "VIP购买", "188", c.trade, ""}, true);
         }
         app_->paymentResult(
             {{"resultStatus", "9000"}, {"result", std::string("out_trade_no=\"") + c.trade + "\"&success=\"true\""}});

@@ -1,5 +1,6 @@
 #include "RequestTestSupport.h"
 
+#include "core/MemberScope.h"
 #include "core/TSRFileManagerTools.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRSystemInfoTool.h"
@@ -152,6 +153,29 @@ TEST_F(UserProfileHttpRequestTest, TheOwnProfileRefreshesSessionAvatarAndShortUr
     loadProfile("100", body);
     runUntilIdle();
     EXPECT_TRUE(server_.requestsTo("/avatar/100.png").empty());
+    EXPECT_TRUE(server_.requestsTo("/short/create.php").empty());
+}
+
+// An own profile whose answer comes after its member logged out, another member logged in, is
+// not the next member's: their session and the profile store stay as they were, and nothing is
+// asked after it; the owner still hears (a screen that has gone hears nothing).
+TEST_F(UserProfileHttpRequestTest, AnOwnProfileAnsweredAfterALogoutIsNobodysSession) {
+    MemberScope::loggedIn("100");
+    server_.replyOnce("/api/member.php", "getinfo", FixtureReply::heldUntilReleased(envelopeReply(profileBody("100"))));
+    auto probe = std::make_shared<ProbeDelegate>();
+    makeRequest(probe)->loadUserProfileWithUserId("100", "100", "1");
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+    MemberScope::loggedOut();
+    TSRSystemInfoTool::setCurrentLoginUserId("101");
+    MemberScope::loggedIn("101");
+    server_.releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return probe->done(); }));
+    runUntilIdle();
+    EXPECT_EQ(probe->names(), std::vector<std::string>{"loadUserProfileWithResultBody"});
+    EXPECT_FALSE(defaults().has("login_userNickName"));
+    EXPECT_FALSE(defaults().has("login_userVIPState"));
+    EXPECT_TRUE(pushNicknames_.empty());
+    EXPECT_FALSE(TSRUserProfileDao::getUserBaseInfoWithUserId(std::string("100")));
     EXPECT_TRUE(server_.requestsTo("/short/create.php").empty());
 }
 

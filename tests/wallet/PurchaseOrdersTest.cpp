@@ -1,5 +1,6 @@
 #include "WalletTest.h"
 
+#include "core/MemberScope.h"
 #include "wallet/FruitPurchase.h"
 #include "wallet/PaymentBooking.h"
 #include "wallet/PaymentOrderSigner.h"
@@ -7,6 +8,7 @@
 #include "wallet/TSROpenMemberViewController.h"
 
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/DiskSpace.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -369,6 +371,186 @@ TEST_F(PurchaseOrdersTest, AStoppedBookingSendsNothingMoreAndStaysOwed) {
     wallet::PaymentBooking::resetShared();
     bookings().resumeOwed();
     ASSERT_TRUE(waitForRequests(2));
+}
+
+}  // namespace
+
+namespace {
+
+// The answers the data folder keeps for a buyer who was not logged in, by trade number.
+std::vector<std::string> keptAnswers() {
+    const auto text = platform::files::read(wallet::PaymentBooking::shared().file());
+    if (!text) return {"(none)"};
+    const auto document = platform::json::parse(*text);
+    std::vector<std::string> out;
+    if (!document || !document->contains("answered")) return {"(no list)"};
+    for (const auto& a : (*document)["answered"]) out.push_back(a.value("buyer", "?"));
+    return out;
+}
+
+// An answer is its buyer's alone: one that comes while another member, or nobody, is logged in
+// shows nothing and asks nothing in anyone's name; it is kept in the data folder (a start keeps
+// it) and told once, at the buyer's next login, where the figures follow in the buyer's name.
+TEST_F(PurchaseOrdersTest, AnAnswerIsToldToItsBuyerAloneAtTheirNextLogin) {
+    using wallet::PaymentBooking;
+    const std::string refused = "提示/支付成功，但特萨罗没有到账。请凭交易号联系客服：REFUSEDFRUIT001";
+    const struct {
+        const char* name;
+        wallet::Booking booking;
+        const char* answer;                  // its "resultCode"
+        std::optional<std::string> away;     // who is logged in when it comes (nullopt: nobody)
+        std::string told;
+        const char* followUp;                // the "mod" asked in the buyer's name at the login
+    } cases[] = {
+        {"vip, nobody logged in", PaymentBooking::vip("100", "", "2", "2", "AWAYVIP00000001", "188", "9000"), "0",
+         std::nullopt, "提示/支付成功", "getinfo"},
+        {"fruit, another member", PaymentBooking::fruit("100", "500", "AWAYFRUIT000001", "50.0", "9000"), "0", "101",
+         "提示/支付成功", "fruitplate"},
+        {"super fertiliser, another member",
+         PaymentBooking::superManure("100", "3", "1", "AWAYMANURE00001", "15.0", "9000"), "0", "101", "提示/支付成功",
+         nullptr},
+        {"refused fruit, nobody logged in", PaymentBooking::fruit("100", "7", "REFUSEDFRUIT001", "0.7", "9000"), "3",
+         std::nullopt, refused, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemberScope::loggedIn("100");
+        server_.clearRequests();
+        server_.setReply("/api/fruit.php", platform::testing::FixtureReply::withStatus(503, ""));
+        bookings().book(c.booking);
+        ASSERT_TRUE(waitForRequests(1));
+        EXPECT_EQ(driver_.closeAlerts("/"), std::vector<std::string>{std::string("提示/") +
+                                                                     platform::services::PaymentClient::kOwedWords});
+        if (c.away) MemberScope::loggedIn(*c.away);
+        else MemberScope::loggedOut();
+
+        server_.setReply("/api/fruit.php", envelopeReply({{"resultCode", c.answer}, {"userUsableFruitNumber", "1780"}}));
+        server_.setReply("/api/member.php", envelopeReply({{"resultCode", "0"}, {"userId", "100"}, {"userVIPState", "2"}}));
+        driver_.advance(PaymentBooking::kRetryDelays[0]);
+        ASSERT_TRUE(waitFor([&] { return bookings().owed().empty(); }));
+        settleNetwork();
+        driver_.settle();
+        EXPECT_EQ(alertText(), "");
+        EXPECT_EQ(keptBookings(), json::array());
+        EXPECT_EQ(keptAnswers(), std::vector<std::string>{c.booking.tradeNo});
+        // Started again: still kept, still untold; another member's login tells nothing.
+        PaymentBooking::resetShared();
+        bookings().resumeOwed();
+        MemberScope::loggedIn("101");
+        driver_.settle();
+        settleNetwork();
+        EXPECT_EQ(alertText(), "");
+        EXPECT_FALSE(lastRequest("fruit", "fruitplate"));
+        EXPECT_FALSE(lastRequest("member", "getinfo"));
+        ASSERT_EQ(bookings().untold().size(), 1u);
+
+        // The buyer logs in: told once, and what the purchase changed is asked in their name.
+        MemberScope::loggedOut();
+        MemberScope::loggedIn("100");
+        driver_.settle();
+        settleNetwork();
+        EXPECT_EQ(driver_.closeAlerts("/"), std::vector<std::string>{c.told});
+        if (c.followUp) {
+            const auto asked = c.followUp == std::string("getinfo") ? lastRequest("member", "getinfo")
+                                                                   : lastRequest("fruit", c.followUp);
+            ASSERT_TRUE(asked);
+            EXPECT_EQ(asked->field("userId"), "100");
+        }
+        EXPECT_EQ(keptAnswers(), std::vector<std::string>{});
+        EXPECT_TRUE(bookings().untold().empty());
+        MemberScope::loggedOut();
+        MemberScope::loggedIn("100");
+        driver_.settle();
+        EXPECT_EQ(alertText(), "");
+        // The booking went out once more, in the buyer's name, and nothing in the other's.
+        for (const auto& r : server_.requestsTo("/api/fruit.php")) EXPECT_EQ(r.field("userId"), "100");
+        for (const auto& r : server_.requestsTo("/api/member.php")) EXPECT_EQ(r.field("userId"), "100");
+    }
+}
+
+// What a booked purchase changed is asked for only while its member stays logged in: an ask that
+// gets no answer is not sent again once they log out, and an answer that comes after that tells
+// nobody.
+TEST_F(PurchaseOrdersTest, AnAskForAMembersFiguresEndsWithTheirSession) {
+    MemberScope::loggedIn("100");
+    std::vector<std::string> heard;
+    server_.setReply("/api/fruit.php", platform::testing::FixtureReply::withStatus(503, ""));
+    bookings().askUntilAnswered("100", wallet::PaymentBooking::usableFruit("100"),
+                                [&](const json& body) { heard.push_back(body.value("userUsableFruitNumber", "?")); });
+    ASSERT_TRUE(waitForRequests(1));
+    driver_.advance(wallet::PaymentBooking::kRetryDelays[0]);
+    ASSERT_TRUE(waitForRequests(2));
+    // Held on its way while the member logs out: its answer reaches nobody.
+    server_.setReply("/api/fruit.php", platform::testing::FixtureReply::heldUntilReleased(
+                                           envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", "1780"}})));
+    driver_.advance(wallet::PaymentBooking::kRetryDelays[1]);
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+    MemberScope::loggedOut();
+    MemberScope::loggedIn("101");
+    server_.releaseHeld();
+    settleNetwork();
+    driver_.advance(600);
+    settleNetwork();
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(server_.requestsTo("/api/fruit.php").size(), 3u);
+    // Nobody's name is asked in while nobody is logged in.
+    MemberScope::loggedOut();
+    bookings().askUntilAnswered("100", wallet::PaymentBooking::usableFruit("100"), [&](const json&) { heard.push_back("?"); });
+    settleNetwork();
+    EXPECT_EQ(server_.requestsTo("/api/fruit.php").size(), 3u);
+}
+
+// An answer owed to a buyer who is not logged in that cannot be kept (the disk is full) loses
+// nothing: the file keeps what it held (the booking, still owed), the person hears of the full disk
+// and of nothing else, and the buyer is told at their login, in this run from memory, after a
+// start from the booking sent again.
+TEST_F(PurchaseOrdersTest, AnAnswerOwedToAnAbsentBuyerThatCannotBeKeptIsNotLost) {
+    using wallet::PaymentBooking;
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "a start before the login" : "the login in this run");
+        PaymentBooking::resetShared();
+        (void)platform::files::remove(bookings().file());
+        MemberScope::loggedIn("100");
+        server_.clearRequests();
+        server_.setReply("/api/fruit.php", platform::testing::FixtureReply::withStatus(503, ""));
+        bookings().book(PaymentBooking::fruit("100", "500", "FULLDISK0000001", "50.0", "9000"));
+        ASSERT_TRUE(waitForRequests(1));
+        ASSERT_TRUE(driver_.tapAlertButton("确定"));
+        const std::string before = platform::files::read(bookings().file()).value_or("(none)");
+        ASSERT_EQ(keptBookings().size(), 1u);
+        MemberScope::loggedOut();
+        server_.setReply("/api/fruit.php", envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", "1780"}}));
+        {
+            platform::testing::ResourceLimit full(RLIMIT_FSIZE, 0);
+            ASSERT_TRUE(full.ok());
+            driver_.advance(PaymentBooking::kRetryDelays[0]);
+            ASSERT_TRUE(waitFor([&] { return bookings().owed().empty(); }));
+            settleNetwork();
+            driver_.settle();
+            EXPECT_EQ(platform::files::read(bookings().file()).value_or(""), before);
+            const auto shown = driver_.closeAlerts("/");
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].rfind(std::string(platform::disk::kFullTitle) + "/", 0), 0u) << shown[0];
+            EXPECT_EQ(bookings().untold().size(), 1u);
+        }
+        if (restart) {
+            PaymentBooking::resetShared();
+            bookings().resumeOwed();
+            ASSERT_TRUE(waitFor([&] { return bookings().owed().empty() && bookings().untold().size() == 1; }));
+            settleNetwork();
+            EXPECT_EQ(keptAnswers(), std::vector<std::string>{"FULLDISK0000001"});
+        }
+        MemberScope::loggedIn("100");
+        driver_.settle();
+        settleNetwork();
+        EXPECT_EQ(driver_.closeAlerts("/"), std::vector<std::string>{"提示/支付成功"});
+        EXPECT_TRUE(bookings().untold().empty());
+        // Room again: the file holds nothing owed once the next write is through.
+        driver_.advance(PaymentBooking::kRetryDelays.back());
+        settleNetwork();
+        EXPECT_EQ(keptBookings(), json::array());
+        EXPECT_EQ(keptAnswers(), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

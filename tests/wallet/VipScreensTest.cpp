@@ -5,6 +5,8 @@
 #include "wallet/TSROpenMemberViewController.h"
 #include "wallet/TSRRechargeViewController.h"
 
+#include "core/ReplyCode.h"
+
 #include "platform/ui/TextField.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 using nlohmann::json;
 
@@ -91,32 +94,62 @@ TEST_F(VipScreensTest, ALevelBelowTheOneHeldIsRefusedBeforeAnyOrder) {
     }
 }
 
-// The held level comes only from a profile whose code is "0": otherwise the screen says it
-// could not load, and no level is refused.
-TEST_F(VipScreensTest, OnlyAProfileWithTheCodeZeroGivesTheHeldLevel) {
+// The held level comes only from a profile whose code is "0": otherwise the screen says it could
+// not load, and "立即开通" takes no money while the level held is unknown. It asks the profile
+// again: the order goes on once the level held allows it, the level is refused with its words when
+// it does not, and a profile that does not come says so. Nothing is handed to the payment app
+// before the answer.
+TEST_F(VipScreensTest, NoMoneyIsTakenWhileTheLevelHeldIsUnknown) {
+    const json refused = {{"resultCode", "1"}, {"userId", "100"}, {"userVIPState", "2"}};
+    const json noCode = {{"userId", "100"}, {"userVIPState", "2"}};
     const struct {
         const char* name;
-        json profile;
-        bool loaded;
+        json profile;                     // at the screen's appearance
+        std::optional<json> asked;        // the profile "立即开通" asks again (nullopt: the transfer fails)
+        const char* told;                 // nullptr: the order goes to the payment app
     } cases[] = {
-        {"loaded", ownProfile("2"), true},
-        {"refused", {{"resultCode", "1"}, {"userId", "100"}, {"userVIPState", "2"}}, false},
-        {"no code", {{"userId", "100"}, {"userVIPState", "2"}}, false},
+        {"loaded", ownProfile("2"), std::nullopt, "提示/您已开通三个月的VIP服务,只能开通三月或者三月以上的服务"},
+        {"refused, then the level held", refused, ownProfile("2"),
+         "提示/您已开通三个月的VIP服务,只能开通三月或者三月以上的服务"},
+        {"no code, then no level held", noCode, ownProfile("0"), nullptr},
+        {"refused, then refused again", refused, refused, "提示/暂时无法确认您当前的VIP等级，请稍后再试"},
+        {"no code, then no answer", noCode, std::nullopt, "提示/暂时无法确认您当前的VIP等级，请稍后再试"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         reply("member", "getinfo", c.profile);
         reply("friend", "signin", {{"resultCode", "0"}});
-        open(std::make_shared<TSROpenMemberViewController>());
-        EXPECT_EQ(driver_.isShowing("加载失败"), !c.loaded);
+        auto vip = std::make_shared<TSROpenMemberViewController>();
+        open(vip);
+        const bool loaded = replySucceeded(c.profile);
+        EXPECT_EQ(driver_.isShowing("加载失败"), !loaded);
+        EXPECT_EQ(vip->memberDegreeKnown(), loaded);
         driver_.advance(2);
+        const auto profilesBefore = server_.requestsTo("/api/member.php").size();
+        if (!loaded) {
+            const auto answer =
+                c.asked ? envelopeReply(*c.asked) : platform::testing::FixtureReply::withStatus(500, "");
+            server_.replyOnce("/api/member.php", "getinfo", platform::testing::FixtureReply::heldUntilReleased(answer));
+        }
         ASSERT_TRUE(driver_.tap("立即开通"));
         driver_.settle();
-        if (c.loaded) {
-            EXPECT_EQ(alertText(), "提示/您已开通三个月的VIP服务,只能开通三月或者三月以上的服务");
+        if (!loaded) {
+            // Asked again; until the answer the screen says what it waits for, and nothing is paid.
+            ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+            EXPECT_TRUE(driver_.isShowing(TSROpenMemberViewController::kCheckingLevelWords));
+            EXPECT_FALSE(payment().pendingOrder());
+            EXPECT_FALSE(pending().buyType);
+            server_.releaseHeld();
+            settleNetwork();
+            EXPECT_EQ(server_.requestsTo("/api/member.php").size(), profilesBefore + 1);
+        }
+        if (c.told) {
+            EXPECT_EQ(alertText(), c.told);
+            EXPECT_FALSE(payment().pendingOrder());
             ASSERT_TRUE(driver_.tapAlertButton("确定"));
         } else {
             ASSERT_TRUE(payment().pendingOrder());
+            EXPECT_EQ(payment().pendingOrder()->totalFee, "88");
             payment().cancelPending();
             driver_.settle();
         }
@@ -152,18 +185,21 @@ TEST_F(VipScreensTest, TheTenYearOfferSelectsItsLevelFirstAndASecondTapLetsALeve
     EXPECT_EQ(gift->amountOfPaymentLabel()->text() + gift->unitOfPaymentLabel()->text(), "3380个特萨");
 }
 
+// A booked level says so and asks the profile again; every refusal of a level paid for says that
+// the purchase was paid and not granted, with the order's trade number.
 TEST_F(VipScreensTest, EachAnswerToAPaidLevelIsTold) {
+    const std::string refusal = "提示/支付成功，但VIP服务没有开通。请凭交易号联系客服：";
     const struct {
         const char* name;
         std::optional<json> answer;
-        const char* told;   // "" for nothing
-        bool profileAgain;
+        bool booked;
     } cases[] = {
-        {"booked", json{{"resultCode", "0"}}, "提示/支付成功", true},
-        {"short of fruit", json{{"resultCode", "1"}}, "提示/特萨数不足 请充值", false},
-        {"another refusal", json{{"resultCode", "6"}}, "", false},
+        {"booked", json{{"resultCode", "0"}}, true},
+        {"short of fruit", json{{"resultCode", "1"}}, false},
+        {"a lower level than the one held", json{{"resultCode", "4"}}, false},
+        {"another refusal", json{{"resultCode", "6"}}, false},
         // The booking is read by the code's integer value: none reads as 0.
-        {"no code", json::object(), "提示/支付成功", true},
+        {"no code", json::object(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,6 +211,7 @@ TEST_F(VipScreensTest, EachAnswerToAPaidLevelIsTold) {
         replyOrFail("fruit", "buyvip", c.answer);
         reply("member", "getinfo", ownProfile("1"));
         const auto profilesBefore = server_.requestsTo("/api/member.php").size();
+        const auto eventsBefore = events("tsr_me_buyVIPService");
         payment().confirmPending();
         settleNetwork();
         const auto booked = lastRequest("fruit", "buyvip");
@@ -183,11 +220,9 @@ TEST_F(VipScreensTest, EachAnswerToAPaidLevelIsTold) {
         EXPECT_EQ(booked->field("vipType"), "1");
         EXPECT_EQ(booked->field("moneyAmount"), "88");
         EXPECT_EQ(booked->field("paymentMode"), "2");
-        EXPECT_EQ(alertText(), c.told);
-        if (!std::string(c.told).empty()) {
-            ASSERT_TRUE(driver_.tapAlertButton("确定"));
-        }
-        EXPECT_EQ(server_.requestsTo("/api/member.php").size() > profilesBefore, c.profileAgain);
+        EXPECT_EQ(driver_.closeAlerts("/"), std::vector<std::string>{c.booked ? "提示/支付成功" : refusal + trade});
+        EXPECT_EQ(server_.requestsTo("/api/member.php").size() > profilesBefore, c.booked);
+        EXPECT_EQ(events("tsr_me_buyVIPService"), eventsBefore + 1);
         nav_->popViewController(false);
         driver_.settle();
     }

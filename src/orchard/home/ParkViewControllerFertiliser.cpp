@@ -160,6 +160,7 @@ void ParkViewController::loginAlipay(const std::string& price) {
     // What is bought is fixed when the order is made: the booking carries these, whatever the
     // controls show by the time the payment app answers.
     const std::string packs = numberTextField_->text();
+    const std::string buyer = TSRSystemInfoTool::getUserId();
     const wallet::PurchaseOrder purchase{kPurchaseName, kPurchaseName, price, std::nullopt};
     std::weak_ptr<ParkViewController> weak = self();
     wallet::startPurchase(
@@ -174,13 +175,13 @@ void ParkViewController::loginAlipay(const std::string& price) {
             pending.buyType = "2";
             wallet::PendingPurchase::record(std::move(pending));
         },
-        [weak, packs](const wallet::PaymentOrder& order, const nlohmann::json& result) {
+        [weak, buyer, packs](const wallet::PaymentOrder& order, const nlohmann::json& result) {
             if (!wallet::isPaid(result)) return;
             const std::string status = platform::json::text(result, "resultStatus").value_or("");
             // Paid money is booked even when the orchard screen has gone meanwhile (its answer then
             // shows as the application shows booked fertiliser's), and kept until the server answers.
             wallet::PaymentBooking::shared().book(
-                wallet::PaymentBooking::superManure(TSRSystemInfoTool::getUserId(), packs, "1",
+                wallet::PaymentBooking::superManure(buyer, packs, "1",
                                                     order.tradeNO.value_or(""), order.amount.value_or(""), status),
                 [weak](const nlohmann::json& body) {
                     if (auto me = weak.lock()) me->buySupperManureWithResultBody(body);

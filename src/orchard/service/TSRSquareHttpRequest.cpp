@@ -4,21 +4,27 @@
 #include "orchard/service/TSRSquareDataManager.h"
 #include "orchard/service/UsableFruit.h"
 
+#include "core/MemberScope.h"
 #include "core/TSRBaseHttpRequest.h"
-#include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
 
 namespace {
 
 // The own orchard record of the shared data manager at this moment (null only when a screen
-// has set none).
-std::shared_ptr<TSRUserOrchardInfo> ownOrchard() { return TSRSquareDataManager::shareInstance()->myOrchardInfo(); }
+// has set none), while `userId`, whom the answer is for, is logged in: an answer that comes after
+// that member has logged out changes nothing of the next member's (null).
+std::shared_ptr<TSRUserOrchardInfo> ownOrchardOf(const std::string& userId) {
+    if (!MemberScope::mayActFor(userId)) return nullptr;
+    return TSRSquareDataManager::shareInstance()->myOrchardInfo();
+}
 
 }  // namespace
 
 void TSRSquareHttpRequest::tellOwnUsableFruit(const std::string& userId, const nlohmann::json& body) {
-    if (userId != TSRSystemInfoTool::getUserId()) return;
+    // Only the logged-in member's own count reaches the screens (a late answer of a member who has
+    // logged out meanwhile reaches nobody).
+    if (!MemberScope::mayActFor(userId)) return;
     if (auto count = platform::json::text(body, "userUsableFruitNumber")) UsableFruit::tell(*count);
 }
 
@@ -39,6 +45,8 @@ void TSRSquareHttpRequest::loadOrchardInfoWithUserId(const std::string& userId, 
          {Method::LoadOrchardInfoWithResultBody, &Delegate::loadOrchardInfoWithResultBody},
          {Method::LoadOrchardInfoFailed, &Delegate::loadOrchardInfoFailed},
          [userId, targetUserId](const nlohmann::json& body) {
+             // The orchards shown are the logged-in member's, and the one they visit.
+             if (!MemberScope::mayActFor(userId)) return;
              auto manager = TSRSquareDataManager::shareInstance();
              if (userId == targetUserId) {
                  if (auto& own = manager->myOrchardInfo()) own->fillOwnOrchard(body, targetUserId);
@@ -51,8 +59,8 @@ void TSRSquareHttpRequest::loadOrchardInfoWithUserId(const std::string& userId, 
 void TSRSquareHttpRequest::pickingFruitWithUserId(const std::string& userId) {
     send(kFruit, "pick", {{"userId", userId}},
          {Method::PickingFruitWithResultBody, &Delegate::pickingFruitWithResultBody},
-         {Method::PickingFruitFailed, &Delegate::pickingFruitFailed}, [](const nlohmann::json& body) {
-             if (auto own = ownOrchard()) {
+         {Method::PickingFruitFailed, &Delegate::pickingFruitFailed}, [userId](const nlohmann::json& body) {
+             if (auto own = ownOrchardOf(userId)) {
                  own->latestMaturityTime = platform::json::text(body, "latestMaturityTime");
                  own->userTotalGainsFruitNumber = platform::json::text(body, "userTotalGainsFruitNumber");
              }
@@ -62,8 +70,8 @@ void TSRSquareHttpRequest::pickingFruitWithUserId(const std::string& userId) {
 void TSRSquareHttpRequest::stoleFruitWithUserId(const std::string& userId, const std::string& targetUserId) {
     send(kFruit, "steal", {{"userId", userId}, {"targetUserId", targetUserId}},
          {Method::StoleFruitWithResultBody, &Delegate::stoleFruitWithResultBody},
-         {Method::StoleFruitFailed, &Delegate::stoleFruitFailed}, [](const nlohmann::json& body) {
-             if (auto own = ownOrchard()) {
+         {Method::StoleFruitFailed, &Delegate::stoleFruitFailed}, [userId](const nlohmann::json& body) {
+             if (auto own = ownOrchardOf(userId)) {
                  own->userTotalGainsFruitNumber = platform::json::text(body, "userTotalGainsFruitNumber");
              }
          });
@@ -73,8 +81,8 @@ void TSRSquareHttpRequest::wateringWithUserId(const std::string& userId, const s
                                               const std::string& bottleQuantity) {
     send(kFruit, "water", {{"userId", userId}, {"bottleType", bottleType}, {"bottleQuantity", bottleQuantity}},
          {Method::WateringWithResultBody, &Delegate::wateringWithResultBody},
-         {Method::WateringFailed, &Delegate::wateringFailed}, [](const nlohmann::json& body) {
-             if (auto own = ownOrchard()) {
+         {Method::WateringFailed, &Delegate::wateringFailed}, [userId](const nlohmann::json& body) {
+             if (auto own = ownOrchardOf(userId)) {
                  own->userTotalGainsFruitNumber = platform::json::text(body, "userTotalGainsFruitNumber");
                  own->userTotalGrowthValue = platform::json::text(body, "userTotalGrowthValue");
                  own->updateBottleNumbersAfterWatering(body);
@@ -93,8 +101,8 @@ void TSRSquareHttpRequest::spreadManureWithUserId(const std::string& userId, con
                                                   const std::string& manureNumber) {
     send(kFruit, "fertilize", {{"userId", userId}, {"manureType", manureType}, {"manureNumber", manureNumber}},
          {Method::SpreadManureWithResultBody, &Delegate::spreadManureWithResultBody, manureType, manureNumber},
-         {Method::SpreadManureFailed, &Delegate::spreadManureFailed}, [](const nlohmann::json& body) {
-             if (auto own = ownOrchard()) {
+         {Method::SpreadManureFailed, &Delegate::spreadManureFailed}, [userId](const nlohmann::json& body) {
+             if (auto own = ownOrchardOf(userId)) {
                  own->userTotalGainsFruitNumber = platform::json::text(body, "userTotalGainsFruitNumber");
                  own->userTotalGrowthValue = platform::json::text(body, "userTotalGrowthValue");
                  own->userSupperManureNumber = platform::json::text(body, "userSupperManureNumber");
@@ -113,8 +121,9 @@ void TSRSquareHttpRequest::buySupperManureWithUserId(const std::string& userId, 
           {"moneyAmount", moneyAmount},
           {"status", status}},
          {Method::BuySupperManureWithResultBody, &Delegate::buySupperManureWithResultBody},
-         {Method::BuySupperManureFailed, &Delegate::buySupperManureFailed}, [](const nlohmann::json& body) {
-             if (auto own = ownOrchard()) {
+         {Method::BuySupperManureFailed, &Delegate::buySupperManureFailed}, [userId](const nlohmann::json& body) {
+             // The packs held are the buyer's: another member's orchard never takes them.
+             if (auto own = ownOrchardOf(userId)) {
                  own->userSupperManureNumber = platform::json::text(body, "userSupperManureNumber");
              }
          });

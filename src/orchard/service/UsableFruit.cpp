@@ -2,7 +2,7 @@
 
 #include "orchard/service/TSRSquareHttpRequest.h"
 
-#include "core/TSRSystemInfoTool.h"
+#include "core/MemberScope.h"
 
 #include <any>
 
@@ -20,9 +20,12 @@ platform::ObserverToken observe(std::function<void(const std::string& count)> he
 }
 
 void refresh() {
-    // Nobody listens to the request itself: its reply tells the count, and the request lives
+    // Nothing is asked in anyone's name while nobody is logged in. Nobody listens to the request
+    // itself: its reply tells the count (while the member stays logged in), and the request lives
     // until it is answered.
-    std::make_shared<TSRSquareHttpRequest>()->loadFruitBasketInfoWithUserId(TSRSystemInfoTool::getUserId());
+    if (const auto member = MemberScope::current()) {
+        std::make_shared<TSRSquareHttpRequest>()->loadFruitBasketInfoWithUserId(*member);
+    }
 }
 
 }  // namespace UsableFruit

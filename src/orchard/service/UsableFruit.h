@@ -19,8 +19,9 @@ inline constexpr const char* kChangedNotification = "userUsableFruitNumberChange
 void tell(const std::string& count);
 // `heard` runs with each count told from now on, until the token goes.
 [[nodiscard]] platform::ObserverToken observe(std::function<void(const std::string& count)> heard);
-// Asks the server for the member's fruit basket, whose reply tells the count; a request that
-// fails tells nothing.
+// Asks the server for the logged-in member's fruit basket, whose reply tells the count while that
+// member is still logged in; a request that fails tells nothing, and nothing is asked while nobody
+// is logged in.
 void refresh();
 
 }  // namespace UsableFruit

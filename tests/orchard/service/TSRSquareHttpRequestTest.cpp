@@ -2,8 +2,11 @@
 
 #include "orchard/service/UsableFruit.h"
 
+#include "core/MemberScope.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -355,6 +358,61 @@ TEST_F(TSRSquareHttpRequestTest, LoadingAnOrchardFillsTheOwnOrTheVisitedRecord) 
     EXPECT_EQ(own.gardenBottleArray, ownBottles);
     ASSERT_EQ(ownBottles->size(), 9u);
     EXPECT_EQ((*ownBottles)[1]->bottleNumber, "4");
+}
+
+// An answer for a member who has logged out meanwhile changes nothing of the next member's: not
+// the own orchard, not the visited one, not the usable fruit the screens keep. The same answer
+// while the member is still logged in does.
+TEST_F(TSRSquareHttpRequestTest, AnAnswerForAMemberNoLongerLoggedInChangesNoRecord) {
+    const json figures = {{"resultCode", "0"}, {"userId", "100"}, {"userNickName", "小特萨"},
+                          {"nextLevel", "60"}, {"userTotalGainsFruitNumber", "900"}, {"userTotalGrowthValue", "56"},
+                          {"userSupperManureNumber", "3"}, {"userUsableFruitNumber", "1780"}};
+    const struct {
+        const char* name;
+        std::function<void(Request&)> call;
+        const char* mod;
+    } cases[] = {
+        {"the own orchard", [](Request& r) { r.loadOrchardInfoWithUserId("100", "100"); }, "getorchard"},
+        {"a visited orchard", [](Request& r) { r.loadOrchardInfoWithUserId("100", "200"); }, "getorchard"},
+        {"a harvest", [](Request& r) { r.pickingFruitWithUserId("100"); }, "pick"},
+        {"fertiliser", [](Request& r) { r.spreadManureWithUserId("100", "2", "1"); }, "fertilize"},
+        {"super fertiliser bought", [](Request& r) { r.buySupperManureWithUserId("100", "3", "1", "T", "15.0", "9000"); },
+         "buymanure"},
+        {"the basket", [](Request& r) { r.loadFruitBasketInfoWithUserId("100"); }, "fruitplate"},
+    };
+    std::vector<std::string> told;
+    auto observer = UsableFruit::observe([&](const std::string& count) { told.push_back(count); });
+    // What the records hold of the answer: nothing while they are empty.
+    const auto recorded = [this] {
+        const auto& own = *manager()->myOrchardInfo();
+        const auto& others = *manager()->othersOrchardInfo();
+        return own.userId.value_or("") + own.userTotalGainsFruitNumber.value_or("") +
+               own.userSupperManureNumber.value_or("") + others.userId.value_or("");
+    };
+    for (const bool stillLoggedIn : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (stillLoggedIn ? ", still logged in" : ", after a logout"));
+            manager()->resetSharedRecords();
+            told.clear();
+            MemberScope::loggedIn("100");
+            server_.replyOnce("/api/fruit.php", c.mod, FixtureReply::heldUntilReleased(envelopeReply(figures)));
+            auto probe = std::make_shared<SquareProbe>();
+            auto request = makeRequest(probe);
+            c.call(*request);
+            ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+            if (!stillLoggedIn) {
+                MemberScope::loggedOut();
+                MemberScope::loggedIn("101");
+            }
+            server_.releaseHeld();
+            ASSERT_TRUE(waitFor([&] { return probe->done(); }));
+            if (std::string(c.mod) == "fruitplate") {
+                EXPECT_EQ(told, stillLoggedIn ? std::vector<std::string>{"1780"} : std::vector<std::string>{});
+            } else {
+                EXPECT_EQ(recorded().empty(), !stillLoggedIn) << recorded();
+            }
+        }
+    }
 }
 
 TEST_F(TSRSquareHttpRequestTest, WateringUpdatesTotalsAndTheNineBottles) {

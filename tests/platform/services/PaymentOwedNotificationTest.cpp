@@ -54,6 +54,9 @@ protected:
         client().onNotificationOwed = [this](const PaymentClient::PendingOrder& order, bool kept) {
             told_.push_back(order.tradeNo + (kept ? " kept" : " not kept"));
         };
+        client().onOwedAnswered = [this](const PaymentClient::PendingOrder& order) {
+            answered_.push_back(order.tradeNo + " " + order.subject + " " + order.totalFee + " " + order.notifyUrl);
+        };
     }
 
     // Pays `order` (the server's next answer given) and waits until its result is back.
@@ -90,10 +93,12 @@ protected:
 
     testing::FixtureServer server_;
     std::vector<std::string> told_;
+    std::vector<std::string> answered_;   // the owed orders the server took at last
 };
 
 // Each of the three moments tells the owed order again; once the server answers, it is owed no
-// more, and the file says so.
+// more, the file says so, and the client hears once that the merchant has it (an order answered
+// at its first notification is no news).
 TEST_F(PaymentOwedNotificationTest, AnUnansweredOrderIsKeptAndToldAgainAtEachMoment) {
     struct Case {
         const char* name;
@@ -119,6 +124,7 @@ TEST_F(PaymentOwedNotificationTest, AnUnansweredOrderIsKeptAndToldAgainAtEachMom
         (void)files::remove(owedFile().parent_path());
         server_.clearRequests();
         told_.clear();
+        answered_.clear();
         LogCapture log;
 
         downForNext();
@@ -131,16 +137,21 @@ TEST_F(PaymentOwedNotificationTest, AnUnansweredOrderIsKeptAndToldAgainAtEachMom
         advance(29);
         runUntilIdle();
         EXPECT_EQ(heard(kFirst), 1);
+        EXPECT_TRUE(answered_.empty());
 
         c.moment();
         ASSERT_TRUE(waitFor([&] { return client().owedNotifications().empty(); }));
         EXPECT_EQ(heard(kFirst), 2);
         EXPECT_EQ(keptOrders(), std::vector<std::string>{});
         EXPECT_EQ(told_.size(), 1u);
+        EXPECT_EQ(answered_, std::vector<std::string>{
+                                 "AAAAAAAAAAAAAA1 特萨罗购买 1.0 http://api.example.com/api/fruit.php?mod=alipayrecharge&"
+                                 "uid=200&tessaroNumber=10&buyer=AAAAAAAAAAAAAA1"});
         // Owed no more: the timer tells nothing again.
         advance(120);
         runUntilIdle();
         EXPECT_EQ(heard(kFirst), 2);
+        EXPECT_EQ(answered_.size(), 1u);
         // Neither the order nor its signature reaches the log.
         for (const auto& line : log.lines()) {
             EXPECT_EQ(line.find("AAAAAAAAAAAAAA1"), std::string::npos) << line;
