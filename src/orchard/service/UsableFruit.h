@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // The logged-in member's usable fruit as the server has just given it, told to the screens that
@@ -22,5 +23,9 @@ void tell(const std::string& count);
 // Asks the server for the member's fruit basket, whose reply tells the count; a request that
 // fails tells nothing.
 void refresh();
+// Asks the server for the fruit basket of `memberId` and hands `done` its usable fruit, or
+// nullopt when the ask fails or is refused; `done` runs once, on the main loop, whoever else has
+// gone meanwhile. The reply tells the count as any does.
+void read(const std::string& memberId, std::function<void(std::optional<long long> count)> done);
 
 }  // namespace UsableFruit
