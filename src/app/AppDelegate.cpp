@@ -3,6 +3,7 @@
 #include "account/userLoginViewController.h"
 #include "app/IWNewfeatureViewController.h"
 #include "app/NavigationBarAddBackgroundColor.h"
+#include "core/MemberScope.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 
@@ -133,6 +134,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(platform::ui::Applica
     } else if (isUpgradeLaunchingWithVersionBeforeUpgrade(before, current)) {
         analysisCopyProcessing();
         mainController_.reset();
+        MemberScope::loggedOut();
         window_->setRootViewController(std::make_shared<IWNewfeatureViewController>());
         defaults.setString("client_version_before_upgrade", current);
         (void)defaults.synchronize();
@@ -170,6 +172,7 @@ bool AppDelegate::isUpgradeLaunchingWithVersionBeforeUpgrade(const std::optional
 
 void AppDelegate::showLoginScreen() {
     mainController_.reset();
+    MemberScope::loggedOut();
     auto login = std::make_shared<userLoginViewController>();
     login->setTitle("账户登录");
     window_->setRootViewController(std::make_shared<platform::ui::NavigationController>(login));
@@ -192,6 +195,8 @@ void AppDelegate::loginStateChange(const platform::Notification* notification) {
             mainController_->networkChanged(connectionState_);
         }
         window_->setRootViewController(mainController_);
+        // From here on the member's replies, timers and owed answers act (MemberScope).
+        MemberScope::loggedIn(*member);
         return;
     }
     showLoginScreen();

@@ -10,6 +10,7 @@
 #include "connections/TSRLatelyVisitorTableViewController.h"
 #include "connections/TSRLevelConnectionsViewController.h"
 #include "connections/TSRMyFriendsTableViewController.h"
+#include "core/MemberScope.h"
 #include "core/TSRDatabaseErrorAlert.h"
 #include "core/TSRFriendStore.h"
 #include "core/Prompts.h"
@@ -296,6 +297,9 @@ std::shared_ptr<AppDelegate> launch(const nlohmann::json& launchOptions, Host ho
         refuseTakenDataFolder(claimed.error());
         return nullptr;
     }
+    // Nobody is logged in until the application opens a member's screens: what owed bookings and
+    // orders resumed now answer waits for their member.
+    MemberScope::loggedOut();
     connect(std::move(host));
     auto delegate = AppDelegate::create();
     auto& application = platform::ui::Application::shared();
