@@ -1,6 +1,6 @@
 #include "core/UnsettledOrder.h"
 
-#include "core/TSRSystemInfoTool.h"
+#include "core/MemberScope.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
@@ -17,18 +17,33 @@ constexpr const char* kLog = "orders";
 struct Registry {
     // Every order not yet settled, and every settled one whose telling waits for its member.
     std::vector<std::shared_ptr<UnsettledOrder>> orders;
-    std::function<std::optional<std::string>()> member;
+    platform::ObserverToken members;
 };
+
+void membersChanged();
 
 Registry& registry() {
     static Registry& kept = platform::ProcessState::keep("core.unsettledOrders", new Registry, [](Registry& r) {
         // Nothing kept is told or asked after a reset; requests still out hold their order alone.
         auto orders = std::move(r.orders);
         r.orders.clear();
+        r.members = {};
         for (auto& order : orders) order->memberChanged();
-        r.member = nullptr;
     });
     return kept;
+}
+
+// The register, listening to logins while it holds an order.
+Registry& listening() {
+    Registry& r = registry();
+    if (!r.members) r.members = MemberScope::observe([](const std::optional<std::string>&) { membersChanged(); });
+    return r;
+}
+
+void membersChanged() {
+    // A copy: what is told may settle or start orders.
+    const auto orders = registry().orders;
+    for (const auto& order : orders) order->memberChanged();
 }
 
 bool kept(const UnsettledOrder& order) {
@@ -158,14 +173,14 @@ void UnsettledOrder::tell() {
     if (course_.tellElsewhere) course_.tellElsewhere(*this);
 }
 
-bool UnsettledOrder::memberPresent() const { return UnsettledOrders::loggedInMember() == course_.memberId; }
+bool UnsettledOrder::memberPresent() const { return MemberScope::mayActFor(course_.memberId); }
 
 namespace UnsettledOrders {
 
 std::shared_ptr<UnsettledOrder> begin(UnsettledOrder::Course course, platform::WeakRef<UnsettledOrderWatcher> watcher) {
     if (find(course.memberId, course.scope)) return nullptr;
     auto order = std::make_shared<UnsettledOrder>(std::move(course), std::move(watcher));
-    registry().orders.push_back(order);
+    listening().orders.push_back(order);
     return order;
 }
 
@@ -174,20 +189,6 @@ std::shared_ptr<UnsettledOrder> find(const std::string& memberId, const std::str
         if (!order->settled() && order->course().memberId == memberId && order->course().scope == scope) return order;
     }
     return nullptr;
-}
-
-void setLoggedInMember(std::function<std::optional<std::string>()> member) { registry().member = std::move(member); }
-
-std::optional<std::string> loggedInMember() {
-    if (const auto& member = registry().member) return member();
-    if (!TSRSystemInfoTool::hasLoginUserId()) return std::nullopt;
-    return TSRSystemInfoTool::getUserId();
-}
-
-void memberChanged() {
-    // A copy: what is told may settle or start orders.
-    const auto orders = registry().orders;
-    for (const auto& order : orders) order->memberChanged();
 }
 
 }  // namespace UnsettledOrders

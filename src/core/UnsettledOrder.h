@@ -34,8 +34,9 @@ public:
 //
 // What it comes to is said by the screen that watches it while that screen shows; otherwise the
 // course's tellElsewhere says it over whatever screen shows. Both happen only while the member
-// who gave the order is logged in: under another member, or nobody, nothing is asked or said
-// until that member logs in again. Kept by UnsettledOrders while unsettled; main thread.
+// who gave the order is logged in (MemberScope::mayActFor): under another member, or nobody,
+// nothing is asked or said until that member logs in again. Kept by UnsettledOrders while
+// unsettled; main thread.
 class UnsettledOrder final : public std::enable_shared_from_this<UnsettledOrder> {
 public:
     enum class State {
@@ -90,8 +91,8 @@ public:
     void answered(const nlohmann::json& body);
     void failed(bool outcomeUnknown);
 
-    // The member who gave the order logged in again, or out: a check or a telling that waited
-    // goes on, or waits. UnsettledOrders calls it.
+    // A member logged in, or out (MemberScope): a check or a telling that waited for the member
+    // who gave the order goes on, or waits. The register calls it.
     void memberChanged();
 
 private:
@@ -112,7 +113,8 @@ private:
     OutcomeCheck check_{[this] { return ask(); }};
 };
 
-// The orders not yet settled, for the whole process (reset with ProcessState). Main thread.
+// The orders not yet settled, for the whole process (reset with ProcessState); they follow the
+// member logged in (MemberScope). Main thread.
 namespace UnsettledOrders {
 
 // What a screen says to a press of an order while one of its scope is unsettled, and while an
@@ -124,12 +126,5 @@ inline constexpr const char* kBeingChecked = "网络不给力，正在为您确�
 std::shared_ptr<UnsettledOrder> begin(UnsettledOrder::Course course, platform::WeakRef<UnsettledOrderWatcher> watcher);
 // The unsettled order of that scope of the member, if any.
 std::shared_ptr<UnsettledOrder> find(const std::string& memberId, const std::string& scope);
-
-// Who is logged in now; by default the session's member while one is logged in. The wiring
-// installs the application's answer; a reset puts the default back.
-void setLoggedInMember(std::function<std::optional<std::string>()> member);
-std::optional<std::string> loggedInMember();
-// A member logged in or out: the orders of the member logged in go on, the others wait.
-void memberChanged();
 
 }  // namespace UnsettledOrders

@@ -1,5 +1,7 @@
 #include "core/UnsettledOrder.h"
 
+#include "core/MemberScope.h"
+
 #include "platform/testing/MainLoopTest.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +30,7 @@ public:
 
 class UnsettledOrderTest : public platform::testing::MainLoopTest {
 protected:
-    UnsettledOrderTest() {
-        UnsettledOrders::setLoggedInMember([this] { return member_; });
-    }
+    UnsettledOrderTest() { MemberScope::loggedIn("100200"); }
 
     // An order of `scope` by `memberId` whose check answers with `verdicts` in turn (NoAnswer
     // once they run out), noting the second of each ask.
@@ -56,7 +56,6 @@ protected:
         return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(clock_.now().time_since_epoch()).count());
     }
 
-    std::optional<std::string> member_ = "100200";
     std::shared_ptr<Screen> screen_ = std::make_shared<Screen>();
     std::deque<Verdict> verdicts_;
     std::vector<int> askedAt_;
@@ -167,21 +166,18 @@ TEST_F(UnsettledOrderTest, OnlyOrdersOfOneScopeAndMemberWaitForEachOther) {
 TEST_F(UnsettledOrderTest, AnOrderAsksAndTellsOnlyWhileItsMemberIsLoggedIn) {
     auto order = begin();
     ASSERT_TRUE(order);
-    member_ = "100201";
-    UnsettledOrders::memberChanged();
+    MemberScope::loggedIn("100201");
     order->failed(true);
     advance(120);
     EXPECT_TRUE(askedAt_.empty());
     EXPECT_TRUE(screen_->heard.empty());
 
-    member_ = std::nullopt;
-    UnsettledOrders::memberChanged();
+    MemberScope::loggedOut();
     advance(60);
     EXPECT_TRUE(askedAt_.empty());
 
     verdicts_ = {Verdict::CarriedOut};
-    member_ = "100200";
-    UnsettledOrders::memberChanged();
+    MemberScope::loggedIn("100200");
     advance(1);
     EXPECT_EQ(askedAt_.size(), 1u);
     EXPECT_EQ(screen_->heard, (std::vector<State>{State::CarriedOut}));
@@ -190,16 +186,15 @@ TEST_F(UnsettledOrderTest, AnOrderAsksAndTellsOnlyWhileItsMemberIsLoggedIn) {
     auto answered = begin();
     ASSERT_TRUE(answered);
     screen_.reset();
-    member_ = "100201";
-    UnsettledOrders::memberChanged();
+    MemberScope::loggedIn("100201");
     answered->answered({{"resultCode", "0"}});
     EXPECT_TRUE(elsewhere_.empty());
     EXPECT_TRUE(settled_.empty() || settled_.back() != State::Answered);
     EXPECT_TRUE(begin()) << "an answered order no longer holds others back";
-    member_ = "100200";
-    UnsettledOrders::memberChanged();
+    MemberScope::loggedIn("100200");
     EXPECT_EQ(elsewhere_, (std::vector<State>{State::Answered}));
-    UnsettledOrders::memberChanged();
+    MemberScope::loggedOut();
+    MemberScope::loggedIn("100200");
     EXPECT_EQ(elsewhere_.size(), 1u);
 }
 
