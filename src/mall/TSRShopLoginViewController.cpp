@@ -12,6 +12,7 @@
 #include "orchard/service/UsableFruit.h"
 
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -341,6 +342,8 @@ void TSRShopLoginViewController::changeClicked() {
     placing.price = total_;
     placing.watcher = this;
     placing.tellElsewhere = [mobile](const UnsettledOrder& order) { tellExchangeElsewhere(order, mobile); };
+    placing.carriedOutWords = "兑换成功";
+    placing.notCarriedOutWords = "由于某些原因,兑换失败";
     placing.send = [userId = TSRSystemInfoTool::getUserId(), receiver,
                     goodsId = goodsDetailElement_->goodsId.value_or(""), quantity = goodsQuality_,
                     total = std::to_string(total_), address = addressTF_->text(), zip = postCodeTF_->text(),
