@@ -33,6 +33,7 @@
 #include "orchard/home/OurCropBasketViewController.h"
 #include "orchard/wishes/TSRWishBottleViewController.h"
 #include "orchard/home/ParkViewController.h"
+#include "orchard/service/FruitOrder.h"
 #include "wallet/PaymentAppOrders.h"
 #include "wallet/PaymentBooking.h"
 #include "wallet/TSRBankCardViewController.h"
@@ -235,6 +236,8 @@ void connectPayment() {
     payment.resumeOwedNotifications();
     // The purchases the client books itself that an earlier run could not book.
     wallet::PaymentBooking::shared().resumeOwed();
+    // The orders spending fruit whose outcome an earlier run had not learnt.
+    FruitOrder::resumeKept();
 }
 
 // The own nickname, once the profile requests know it, is the instant-messaging push nickname.

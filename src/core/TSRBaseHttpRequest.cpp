@@ -1,6 +1,7 @@
 #include "core/TSRBaseHttpRequest.h"
 
 #include "core/TSRSystemInfoTool.h"
+#include "core/UnsettledOrder.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
@@ -166,17 +167,13 @@ void TSRBaseHttpRequest::postOperation(const std::string& script, const platform
                                        FailureHandler onFailed) {
     auto self = shared_from_this();
     auto fail = std::make_shared<FailureHandler>(std::move(onFailed));
+    auto order = std::move(order_);
     manager_->postForm(
         script, form,
-        [self, onBody = std::move(onBody), fail](const platform::net::HttpResponse&, const nlohmann::json& reply) {
-            self->lastFailureLeftOutcomeUnknown_ = false;
-            if (auto body = self->parseResponseBody(reply)) onBody(*body);
-            else (*fail)();
+        [self, onBody = std::move(onBody), fail, order](const platform::net::HttpResponse&, const nlohmann::json& reply) {
+            self->replied(reply, onBody, *fail, order);
         },
-        [self, fail](const platform::Error& error) {
-            self->lastFailureLeftOutcomeUnknown_ = mayHaveBeenCarriedOut(error);
-            (*fail)();
-        });
+        [self, fail, order](const platform::Error& error) { self->transferFailed(error, *fail, order); });
 }
 
 void TSRBaseHttpRequest::postMultipartOperation(const std::string& script, const platform::net::Form& form,
@@ -184,17 +181,32 @@ void TSRBaseHttpRequest::postMultipartOperation(const std::string& script, const
                                                 FailureHandler onFailed) {
     auto self = shared_from_this();
     auto fail = std::make_shared<FailureHandler>(std::move(onFailed));
+    auto order = std::move(order_);
     manager_->postMultipart(
         script, form, files,
-        [self, onBody = std::move(onBody), fail](const platform::net::HttpResponse&, const nlohmann::json& reply) {
-            self->lastFailureLeftOutcomeUnknown_ = false;
-            if (auto body = self->parseResponseBody(reply)) onBody(*body);
-            else (*fail)();
+        [self, onBody = std::move(onBody), fail, order](const platform::net::HttpResponse&, const nlohmann::json& reply) {
+            self->replied(reply, onBody, *fail, order);
         },
-        [self, fail](const platform::Error& error) {
-            self->lastFailureLeftOutcomeUnknown_ = mayHaveBeenCarriedOut(error);
-            (*fail)();
-        });
+        [self, fail, order](const platform::Error& error) { self->transferFailed(error, *fail, order); });
+}
+
+void TSRBaseHttpRequest::replied(const nlohmann::json& reply, const BodyHandler& onBody, const FailureHandler& onFailed,
+                                 const std::shared_ptr<UnsettledOrder>& order) {
+    lastFailureLeftOutcomeUnknown_ = false;
+    if (auto body = parseResponseBody(reply)) {
+        onBody(*body);
+        if (order) order->answered(*body);
+        return;
+    }
+    onFailed();
+    if (order) order->failed(false);
+}
+
+void TSRBaseHttpRequest::transferFailed(const platform::Error& error, const FailureHandler& onFailed,
+                                        const std::shared_ptr<UnsettledOrder>& order) {
+    lastFailureLeftOutcomeUnknown_ = mayHaveBeenCarriedOut(error);
+    onFailed();
+    if (order) order->failed(lastFailureLeftOutcomeUnknown_);
 }
 
 void TSRBaseHttpRequest::later(std::function<void()> task) { platform::RunLoop::main().post(std::move(task)); }

@@ -21,6 +21,8 @@
 // without a body. Derived classes add one method per server operation; use postOperation().
 // Objects are made with std::make_shared; a pending request keeps its object alive until one
 // of its handlers has run. Main thread.
+class UnsettledOrder;
+
 class TSRBaseHttpRequest : public std::enable_shared_from_this<TSRBaseHttpRequest> {
 public:
     TSRBaseHttpRequest();
@@ -47,6 +49,11 @@ public:
     // without a body. For the failure callback of an operation on an object of its own.
     bool lastFailureLeftOutcomeUnknown() const { return lastFailureLeftOutcomeUnknown_; }
     const std::optional<std::string>& newVersionUrl() const { return newVersionUrl_; }
+
+    // The next operation this object posts is `order`: once that operation's own handlers have
+    // run, its reply body settles the order (UnsettledOrder::answered) and any failure is handed
+    // over with whether it left the outcome unknown (UnsettledOrder::failed).
+    void carry(std::shared_ptr<UnsettledOrder> order) { order_ = std::move(order); }
 
     // Whether the upgrade prompt has been shown in this run (the application delegate's
     // isPromptUpdate). Never reset while the client runs; tests may reset it, and
@@ -90,7 +97,13 @@ protected:
     static void later(std::function<void()> task);
 
 private:
+    void replied(const nlohmann::json& reply, const BodyHandler& onBody, const FailureHandler& onFailed,
+                 const std::shared_ptr<UnsettledOrder>& order);
+    void transferFailed(const platform::Error& error, const FailureHandler& onFailed,
+                        const std::shared_ptr<UnsettledOrder>& order);
+
     std::shared_ptr<platform::net::HttpClient> manager_;
     std::optional<std::string> newVersionUrl_;
     bool lastFailureLeftOutcomeUnknown_ = false;
+    std::shared_ptr<UnsettledOrder> order_;
 };

@@ -7,9 +7,12 @@
 #include "core/TSRUserProfileDao.h"
 #include "mall/MarketTableViewController.h"
 #include "mall/TSRShopChangeCell.h"
+#include "core/UnsettledOrder.h"
+#include "orchard/service/FruitOrder.h"
 #include "orchard/service/UsableFruit.h"
 
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -298,19 +301,76 @@ void TSRShopLoginViewController::sendValid() {
 
 // The exchange -----------------------------------------------------------------------------------
 
+namespace {
+
+// The text that confirms an exchange to the receiving mobile.
+std::string exchangeConfirmationText() {
+    return "恭喜您兑换成功，请联系特萨公司客服，提醒发货，电话" + platform::settings::string("mall.serviceTelephone") + "。";
+}
+
+// What an exchange came to, said over whatever screen shows once the registration has gone.
+void tellExchangeElsewhere(const UnsettledOrder& order, const std::string& mobile) {
+    using State = UnsettledOrder::State;
+    const bool done = order.state() == State::CarriedOut ||
+                      (order.state() == State::Answered && replySucceeded(order.body()));
+    if (done) {
+        Prompts::bar("兑换成功", platform::ui::MessageBarStyle::Success);
+        std::make_shared<TSRMeHttpRequest>()->sendSmsToMobileNumber(mobile, exchangeConfirmationText());
+        return;
+    }
+    if (order.state() == State::Answered) Prompts::bar(TSRShopLoginViewController::buyRefusalText(order.body()));
+    else Prompts::bar("由于某些原因,兑换失败");
+}
+
+}  // namespace
+
 void TSRShopLoginViewController::changeClicked() {
-    // One exchange at a time: each accepted one costs fruit.
-    if (buying_) return;
+    // An exchange whose outcome is not known yet: nothing more goes out until it is.
+    if (auto unsettled = FruitOrder::unsettled()) {
+        unsettled->watch(this);
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    }
     const std::string receiver = nameTF_->text();
     if (auto refusal = exchangeRefusal(validTF_->text(), validMessage_, postCodeTF_->text(), receiver)) {
         if (!refusal->empty()) Prompts::bar(*refusal);
         return;
     }
-    buying_ = true;
+    const std::string mobile = mobileNum_->text();
+    FruitOrder::Placing placing;
+    placing.kind = "mall.buy";
+    placing.price = total_;
+    placing.watcher = this;
+    placing.tellElsewhere = [mobile](const UnsettledOrder& order) { tellExchangeElsewhere(order, mobile); };
+    placing.carriedOutWords = "兑换成功";
+    placing.notCarriedOutWords = "由于某些原因,兑换失败";
+    placing.send = [userId = TSRSystemInfoTool::getUserId(), receiver,
+                    goodsId = goodsDetailElement_->goodsId.value_or(""), quantity = goodsQuality_,
+                    total = std::to_string(total_), address = addressTF_->text(), zip = postCodeTF_->text(),
+                    note = noteTF_ ? noteTF_->text() : std::string()](const std::shared_ptr<UnsettledOrder>& order) {
+        // A request of its own: the exchange is settled whether or not the screen is still there.
+        auto request = std::make_shared<TSRSquareHttpRequest>();
+        request->carry(order);
+        request->buyGoodsWithUserId(userId, receiver, goodsId, "1", quantity, total, receiver, address, zip, note);
+    };
+    if (!FruitOrder::place(std::move(placing))) return;
     if (exchangeButton_) exchangeButton_->setEnabled(false);
-    shopRequest_->buyGoodsWithUserId(TSRSystemInfoTool::getUserId(), receiver, goodsDetailElement_->goodsId.value_or(""),
-                                     "1", goodsQuality_, std::to_string(total_), receiver, addressTF_->text(),
-                                     postCodeTF_->text(), noteTF_ ? noteTF_->text() : std::string());
+}
+
+bool TSRShopLoginViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRShopLoginViewController::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    if (exchangeButton_) exchangeButton_->setEnabled(true);
+    switch (order.state()) {
+    case State::Sending: return;
+    case State::Answered: buyGoodsWithResultBody(order.body()); return;
+    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::CarriedOut: exchanged(); return;
+    case State::Failed:
+    case State::NotCarriedOut:
+    case State::NotKnown: buyGoodsFailed(); return;
+    }
 }
 
 bool TSRShopLoginViewController::respondsTo(TSRSquareHttpRequestDelegate::Method method) const {
@@ -319,17 +379,18 @@ bool TSRShopLoginViewController::respondsTo(TSRSquareHttpRequestDelegate::Method
 }
 
 void TSRShopLoginViewController::buyGoodsWithResultBody(const nlohmann::json& body) {
-    buying_ = false;
-    if (exchangeButton_) exchangeButton_->setEnabled(true);
     // A refusal leaves the form as it is, and says why.
     if (!replySucceeded(body)) {
         Prompts::bar(buyRefusalText(body));
         if (replyCode(body) == kNotEnoughFruit) UsableFruit::refresh();
         return;
     }
+    exchanged();
+}
+
+void TSRShopLoginViewController::exchanged() {
     Prompts::bar("兑换成功", platform::ui::MessageBarStyle::Success);
-    meRequest_->sendSmsToMobileNumber(mobileNum_->text(), "恭喜您兑换成功，请联系特萨公司客服，提醒发货，电话" +
-                                                              platform::settings::string("mall.serviceTelephone") + "。");
+    meRequest_->sendSmsToMobileNumber(mobileNum_->text(), exchangeConfirmationText());
     popToMallList();
 }
 
@@ -337,11 +398,7 @@ std::string TSRShopLoginViewController::buyRefusalText(const nlohmann::json& bod
     return replyCode(body) == kNotEnoughFruit ? "特萨罗不足,兑换失败" : "兑换失败";
 }
 
-void TSRShopLoginViewController::buyGoodsFailed() {
-    buying_ = false;
-    if (exchangeButton_) exchangeButton_->setEnabled(true);
-    Prompts::bar("由于某些原因,兑换失败");
-}
+void TSRShopLoginViewController::buyGoodsFailed() { Prompts::bar("由于某些原因,兑换失败"); }
 
 void TSRShopLoginViewController::popToMallList() {
     auto* nav = navigationController();

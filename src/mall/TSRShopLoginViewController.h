@@ -4,6 +4,7 @@
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRTextField.h"
 #include "core/TSRUserElement.h"
+#include "core/UnsettledOrder.h"
 #include "orchard/service/TSRGoodsElement.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 
@@ -23,10 +24,12 @@
 // number (shown, not editable) with a code texted to it ("获取验证码", then 59 seconds before
 // it can be asked again), and gives the zip code, address and a note; "兑换" checks the code,
 // the zip code (six ASCII digits) and the receiver in that order, showing what is wrong, and
-// sends "buy". An accepted exchange is confirmed by a text and returns to the first mall list
-// in the stack; one the server refuses says so and leaves the form as it is (refused for want of
-// fruit, the member's count is asked for anew, so that the goods detail finds it short). One
-// exchange is out at a time: the button is off while it is. The code is made
+// sends "buy" as a fruit order (FruitOrder). An accepted exchange is confirmed by a text and
+// returns to the first mall list in the stack; one the server refuses says so and leaves the
+// form as it is (refused for want of fruit, the member's count is asked for anew, so that the
+// goods detail finds it short). One exchange is out at a time: the button is off while it is out,
+// and while one's answer was lost a press only says that its outcome is being checked (the
+// check's outcome then shows as its answer would have). The code is made
 // by TSRMeHttpRequest from a CSPRNG and never logged. Made with std::make_shared, given the goods
 // and the quantity, and pushed; main thread.
 class TSRShopLoginViewController final : public TSRBaseViewController2,
@@ -34,7 +37,8 @@ class TSRShopLoginViewController final : public TSRBaseViewController2,
                                          public platform::ui::TableViewDelegate,
                                          public platform::ui::TextFieldDelegate,
                                          public TSRMeHttpRequestDelegate,
-                                         public TSRSquareHttpRequestDelegate {
+                                         public TSRSquareHttpRequestDelegate,
+                                         public UnsettledOrderWatcher {
 public:
     static constexpr int kCountdownSeconds = 59;
 
@@ -103,7 +107,14 @@ public:
     void buyGoodsWithResultBody(const nlohmann::json& body) override;
     void buyGoodsFailed() override;
 
+    // The exchange, which outlives the screen (UnsettledOrder): what it comes to is said here
+    // while the screen shows.
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
+
 private:
+    // An exchange the server carried out: confirmed by a text, back to the mall list.
+    void exchanged();
     std::shared_ptr<platform::ui::TableViewCell> noteRow(platform::ui::TableView& table);
     void popToMallList();
 
@@ -126,7 +137,6 @@ private:
     std::shared_ptr<platform::ui::Button> exchangeButton_;
     std::shared_ptr<platform::DispatchTimerSource> countdown_;
     platform::ui::Point previousOffset_;
-    bool buying_ = false;
     platform::ObserverToken keyboardShowObserver_;
     platform::ObserverToken keyboardHideObserver_;
     platform::ObserverToken editingEndObserver_;

@@ -2,9 +2,57 @@
 
 #include "orchard/service/TSRSquareHttpRequest.h"
 
+#include "orchard/service/TSRSquareHttpRequestDelegate.h"
+
 #include "core/MemberScope.h"
+#include "core/ReplyCode.h"
+#include "core/TSRSystemInfoTool.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Text.h"
 
 #include <any>
+#include <cctype>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// One reading of a member's usable fruit. It holds itself until its request has answered, since
+// the request holds its delegate weakly and nobody else waits for it.
+class Reading final : public TSRSquareHttpRequestDelegate, public std::enable_shared_from_this<Reading> {
+public:
+    explicit Reading(std::function<void(std::optional<long long>)> done) : done_(std::move(done)) {}
+
+    void start(const std::string& memberId) {
+        self_ = shared_from_this();
+        request_->setDelegate(self_);
+        request_->loadFruitBasketInfoWithUserId(memberId);
+    }
+    bool respondsTo(Method method) const override {
+        return method == Method::LoadFruitBasketInfoWithResultBody || method == Method::LoadFruitBasketInfoFailed;
+    }
+    void loadFruitBasketInfoWithResultBody(const nlohmann::json& body) override {
+        const auto count = replySucceeded(body) ? platform::json::text(body, "userUsableFruitNumber") : std::nullopt;
+        const auto trimmed = platform::text::trim(count.value_or(""));
+        // A count the reply does not give as a number is no reading.
+        const bool number = !trimmed.empty() && std::isdigit(static_cast<unsigned char>(trimmed[0])) != 0;
+        finish(number ? std::optional<long long>(platform::text::integerValue(trimmed)) : std::nullopt);
+    }
+    void loadFruitBasketInfoFailed() override { finish(std::nullopt); }
+
+private:
+    void finish(std::optional<long long> count) {
+        auto keep = std::move(self_);
+        if (auto done = std::exchange(done_, nullptr)) done(count);
+    }
+
+    std::function<void(std::optional<long long>)> done_;
+    std::shared_ptr<TSRSquareHttpRequest> request_ = std::make_shared<TSRSquareHttpRequest>();
+    std::shared_ptr<Reading> self_;
+};
+
+}  // namespace
 
 namespace UsableFruit {
 
@@ -26,6 +74,10 @@ void refresh() {
     if (const auto member = MemberScope::current()) {
         std::make_shared<TSRSquareHttpRequest>()->loadFruitBasketInfoWithUserId(*member);
     }
+}
+
+void read(const std::string& memberId, std::function<void(std::optional<long long> count)> done) {
+    std::make_shared<Reading>(std::move(done))->start(memberId);
 }
 
 }  // namespace UsableFruit

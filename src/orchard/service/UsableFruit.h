@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // The logged-in member's usable fruit as the server has just given it, told to the screens that
@@ -23,5 +24,9 @@ void tell(const std::string& count);
 // member is still logged in; a request that fails tells nothing, and nothing is asked while nobody
 // is logged in.
 void refresh();
+// Asks the server for the fruit basket of `memberId` and hands `done` its usable fruit, or
+// nullopt when the ask fails or is refused; `done` runs once, on the main loop, whoever else has
+// gone meanwhile. The reply tells the count as any does.
+void read(const std::string& memberId, std::function<void(std::optional<long long> count)> done);
 
 }  // namespace UsableFruit

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/UnsettledOrder.h"
+
+#include "platform/foundation/WeakRef.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// An order that spends the member's usable fruit (a goods exchange, a gift, mine tickets, ...):
+// the usable fruit is read first, then the order goes out; when its answer is lost, the usable
+// fruit is read again until the server answers: the order was carried out when it dropped by at
+// least the order's price. One fruit order of a member is unsettled at a time (scope kScope), so
+// that no other order of the member's muddles the reading. An order not yet settled is kept in
+// Library/orders/fruit.json (the person's file: platform::KeptFile) from just before it goes out
+// until the person has been told what it came to, so that a client closed meanwhile checks it
+// again at its next start (resumeKept) and tells its words. Main thread.
+namespace FruitOrder {
+
+inline constexpr const char* kScope = "fruit";
+
+struct Placing {
+    std::string kind;     // for the log ("mall.buy")
+    long long price = 0;  // the usable fruit the order takes
+    platform::WeakRef<UnsettledOrderWatcher> watcher;
+    std::function<void(const UnsettledOrder&)> tellElsewhere;
+    // Besides the usable fruit, which is asked again for every order that may have spent it.
+    std::function<void(const UnsettledOrder&)> settled;
+    // Posts the order on a request object that carries it (TSRBaseHttpRequest::carry); called
+    // once the usable fruit before it is known. When it cannot be read, the order fails without
+    // going out.
+    std::function<void(const std::shared_ptr<UnsettledOrder>&)> send;
+    // What an order checked again after a restart says over whatever screen shows, as an alert:
+    // the order's success words, and its failure words. Without them the order is not kept.
+    std::string carriedOutWords;
+    std::string notCarriedOutWords;
+};
+
+// The order of the member logged in, begun; null while another fruit order of theirs is
+// unsettled (nothing goes out: the screen says UnsettledOrders::kBeingChecked).
+std::shared_ptr<UnsettledOrder> place(Placing placing);
+// The member's unsettled fruit order, if any.
+std::shared_ptr<UnsettledOrder> unsettled();
+// The orders an earlier run kept and did not settle are checked again (each while its member is
+// logged in). Called once at the client's start.
+void resumeKept();
+
+// What a reading of the usable fruit tells of an order of `price` placed when it was `before`.
+UnsettledOrder::Verdict judge(long long before, long long price, long long after);
+
+}  // namespace FruitOrder
