@@ -27,9 +27,8 @@ Full& full() {
     return kept;
 }
 
-// Room for more than a few small writes on the disk of `file`, for this process: the disk's free
-// space and the size the process may make a file (RLIMIT_FSIZE, which fails writes as a full disk
-// does).
+}  // namespace
+
 bool hasRoom(const std::filesystem::path& file) {
     constexpr unsigned long long kRoom = 1024 * 1024;
     if (rlimit limit{}; ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
@@ -39,8 +38,6 @@ bool hasRoom(const std::filesystem::path& file) {
     if (::statvfs(file.parent_path().c_str(), &st) != 0) return true;
     return static_cast<unsigned long long>(st.f_bavail) * st.f_frsize >= kRoom;
 }
-
-}  // namespace
 
 bool writeFailed(const std::filesystem::path& file, const Error& error) {
     if (error.code != ErrorCode::NoSpace) return false;
