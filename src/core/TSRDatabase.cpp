@@ -313,6 +313,18 @@ bool TSRDatabase::copyFromFile(const std::filesystem::path& file) {
     }
 }
 
+std::uintmax_t TSRDatabase::sizeInBytes() {
+    if (!db_) return 0;
+    try {
+        const long long pages = db_->execAndGet("PRAGMA page_count").getInt64();
+        const long long pageSize = db_->execAndGet("PRAGMA page_size").getInt64();
+        return pages > 0 && pageSize > 0 ? static_cast<std::uintmax_t>(pages * pageSize) : 0;
+    } catch (const std::exception& e) {
+        setError(e.what());
+        return 0;
+    }
+}
+
 long long TSRDatabase::totalChanges() const { return db_ ? sqlite3_total_changes64(db_->getHandle()) : 0; }
 
 long long TSRDatabase::lastInsertRowId() const { return db_ ? db_->getLastInsertRowid() : 0; }

@@ -5,6 +5,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -69,6 +70,8 @@ public:
     void clearRoomFailure() { roomFailure_.reset(); }
     // The rows changed by every statement since the database was opened.
     long long totalChanges() const;
+    // The size of the database's pages, in bytes (0 when it is not open).
+    std::uintmax_t sizeInBytes();
 
     long long lastInsertRowId() const;
     int changes() const;

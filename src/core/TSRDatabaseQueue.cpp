@@ -95,7 +95,9 @@ bool TSRDatabaseQueue::keepInMemory() {
 }
 
 void TSRDatabaseQueue::writeBackWhenThereIsRoom() {
-    if (writeBackRefused_ || !platform::disk::hasRoom(path_)) return;
+    // Only with room for the whole copy: a disk that fills again part way does not see it tried at
+    // every unit of work.
+    if (writeBackRefused_ || !platform::disk::hasRoom(path_, memory_->sizeInBytes())) return;
     if (!db_.isOpen() && !db_.open()) {
         // The seed goes into place first, whole (the copy reports a full disk itself).
         auto copied = seed_.empty() ? platform::Result<void>(platform::Error(platform::ErrorCode::NotFound, "no seed"))
