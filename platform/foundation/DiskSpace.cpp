@@ -27,20 +27,17 @@ Full& full() {
     return kept;
 }
 
-// Room for more than a few small writes on the disk of `file`, for this process: the disk's free
-// space and the size the process may make a file (RLIMIT_FSIZE, which fails writes as a full disk
-// does).
-bool hasRoom(const std::filesystem::path& file) {
-    constexpr unsigned long long kRoom = 1024 * 1024;
+}  // namespace
+
+bool hasRoom(const std::filesystem::path& file, std::uintmax_t bytes) {
+    const unsigned long long room = 1024ull * 1024 + bytes;
     if (rlimit limit{}; ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-                        limit.rlim_cur < kRoom)
+                        limit.rlim_cur < room)
         return false;
     struct statvfs st {};
     if (::statvfs(file.parent_path().c_str(), &st) != 0) return true;
-    return static_cast<unsigned long long>(st.f_bavail) * st.f_frsize >= kRoom;
+    return static_cast<unsigned long long>(st.f_bavail) * st.f_frsize >= room;
 }
-
-}  // namespace
 
 bool writeFailed(const std::filesystem::path& file, const Error& error) {
     if (error.code != ErrorCode::NoSpace) return false;

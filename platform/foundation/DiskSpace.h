@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Result.h"
 
+#include <cstdint>
 #include <filesystem>
 
 namespace platform {
@@ -30,6 +31,11 @@ bool writeFailed(const std::filesystem::path& file, const Error& error);
 void written(const std::filesystem::path& file);
 // Whether a full disk has been told and not yet written past.
 bool isFull();
+// Whether the disk of `file` has room for more than a few small writes by this process, `bytes`
+// more besides (its free space, and the size the process may make a file): what ends a spell. A
+// writer that holds back while the disk is full asks this, with the size it would write, before it
+// tries again.
+bool hasRoom(const std::filesystem::path& file, std::uintmax_t bytes = 0);
 
 }  // namespace disk
 

@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/SqliteWriteError.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
@@ -64,26 +65,6 @@ Error dbError(const std::string& what, const std::exception& e) {
 bool isDamage(const SQLite::Exception& e) {
     int code = e.getErrorCode() & 0xff;
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
-}
-
-// A write that found the disk full, as SQLite tells it: SQLITE_FULL, or an I/O error whose
-// system error is a full disk (a file past the size the process may write fails so).
-// The system's error of the last failed write to the store's files, which SQLite keeps per file:
-// its write-ahead log's, else the database file's own.
-int lastWriteError(sqlite3* db) {
-    int err = 0;
-    sqlite3_file* log = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log && log->pMethods)
-        log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &err);
-    if (err == 0) sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &err);
-    return err;
-}
-
-// `systemError` is the system's error of the failed write, read before a rollback runs.
-bool isNoSpace(const SQLite::Exception& e, int systemError) {
-    const int code = e.getErrorCode() & 0xff;
-    if (code == SQLITE_FULL) return true;
-    return code == SQLITE_IOERR && (systemError == ENOSPC || systemError == EFBIG || systemError == EDQUOT);
 }
 
 }  // namespace
@@ -311,13 +292,13 @@ Result<void> ImMessageStore::flush() {
             }
             transaction.commit();
         } catch (const SQLite::Exception&) {
-            systemError = lastWriteError(d.db.getHandle());
+            systemError = sqlite::lastWriteError(d.db.getHandle());
             throw;
         }
         disk::written(file_);
         return {};
     } catch (const SQLite::Exception& e) {
-        Error error(isNoSpace(e, systemError) ? ErrorCode::NoSpace : ErrorCode::Database,
+        Error error(sqlite::isNoSpace(e.getErrorCode(), systemError) ? ErrorCode::NoSpace : ErrorCode::Database,
                     fmt::format("writing {} changes failed: {}{}", batch.size(), e.what(),
                                 systemError ? " (" + std::generic_category().message(systemError) + ")" : ""));
         disk::writeFailed(file_, error);

@@ -1,6 +1,7 @@
 #include "core/TSRDatabase.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/services/SqliteWriteError.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
@@ -31,6 +32,8 @@ TSRDatabase::TSRDatabase(std::filesystem::path path, bool createIfMissing)
 
 TSRDatabase::~TSRDatabase() { close(); }
 
+std::unique_ptr<TSRDatabase> TSRDatabase::inMemory() { return std::make_unique<TSRDatabase>(":memory:"); }
+
 bool TSRDatabase::open() {
     if (db_) return true;
     try {
@@ -48,6 +51,9 @@ bool TSRDatabase::open() {
         db_->tryExec("PRAGMA synchronous=NORMAL");
         db_->tryExec("PRAGMA wal_autocheckpoint=8000");
         db_->tryExec("PRAGMA journal_size_limit=4194304");
+        // Sorting and other temporary work stays in memory: a read never writes a file, so a full
+        // disk never fails one.
+        db_->tryExec("PRAGMA temp_store=MEMORY");
         lastError_.clear();
         return true;
     } catch (const std::exception& e) {
@@ -66,6 +72,13 @@ void TSRDatabase::setError(std::string message) {
     lastError_ = std::move(message);
     if (lastError_.empty()) lastError_ = "unknown database error";
     platform::logLine("db", "DB Error: " + lastError_);
+}
+
+void TSRDatabase::setFailure(int resultCode, std::string message) {
+    // The system's error is read first: what comes next (a rollback) may change it.
+    const int systemError = db_ ? platform::sqlite::lastWriteError(db_->getHandle()) : 0;
+    if (!roomFailure_ && platform::sqlite::isNoSpace(resultCode, systemError)) roomFailure_ = message;
+    setError(std::move(message));
 }
 
 TSRDatabase::Cached* TSRDatabase::prepare(const std::string& sql) {
@@ -177,7 +190,7 @@ bool TSRDatabase::runUpdate(Cached& c) {
     int rc = s.tryExecuteStep();
     while (rc == SQLITE_ROW) rc = s.tryExecuteStep();
     bool ok = rc == SQLITE_DONE;
-    if (!ok) setError(sqlite3_errmsg(db_->getHandle()));
+    if (!ok) setFailure(sqlite3_extended_errcode(db_->getHandle()), sqlite3_errmsg(db_->getHandle()));
     release(&s);
     return ok;
 }
@@ -248,11 +261,71 @@ bool TSRDatabase::executeStatements(const std::string& sql) {
         return false;
     }
     if (db_->tryExec(sql) != SQLITE_OK) {
-        setError(sqlite3_errmsg(db_->getHandle()));
+        setFailure(sqlite3_extended_errcode(db_->getHandle()), sqlite3_errmsg(db_->getHandle()));
         return false;
     }
     return true;
 }
+
+bool TSRDatabase::copyFromHandle(SQLite::Database& source, const std::string& name) {
+    lastError_.clear();
+    if (!open()) return false;
+    for (const auto& [sql, c] : cache_) {
+        if (c.inUse) {
+            setError("a statement is being read; " + name + " is not copied in");
+            return false;
+        }
+    }
+    cache_.clear();
+    sqlite3_backup* backup = sqlite3_backup_init(db_->getHandle(), "main", source.getHandle(), "main");
+    if (!backup) {
+        setFailure(sqlite3_extended_errcode(db_->getHandle()), "copying " + name + ": " + sqlite3_errmsg(db_->getHandle()));
+        return false;
+    }
+    const int stepped = sqlite3_backup_step(backup, -1);
+    if (stepped != SQLITE_DONE) {
+        setFailure(stepped, "copying " + name + ": " + sqlite3_errstr(stepped));
+        sqlite3_backup_finish(backup);
+        return false;
+    }
+    if (const int finished = sqlite3_backup_finish(backup); finished != SQLITE_OK) {
+        setFailure(finished, "copying " + name + ": " + sqlite3_errstr(finished));
+        return false;
+    }
+    return true;
+}
+
+bool TSRDatabase::copyFrom(TSRDatabase& source) {
+    if (!source.open()) {
+        setError("copying " + source.path().string() + ": " + source.lastErrorMessage());
+        return false;
+    }
+    return copyFromHandle(*source.db_, source.path().string());
+}
+
+bool TSRDatabase::copyFromFile(const std::filesystem::path& file) {
+    try {
+        SQLite::Database source(file.string(), SQLite::OPEN_READONLY);
+        return copyFromHandle(source, file.string());
+    } catch (const std::exception& e) {
+        setError("copying " + file.string() + ": " + e.what());
+        return false;
+    }
+}
+
+std::uintmax_t TSRDatabase::sizeInBytes() {
+    if (!db_) return 0;
+    try {
+        const long long pages = db_->execAndGet("PRAGMA page_count").getInt64();
+        const long long pageSize = db_->execAndGet("PRAGMA page_size").getInt64();
+        return pages > 0 && pageSize > 0 ? static_cast<std::uintmax_t>(pages * pageSize) : 0;
+    } catch (const std::exception& e) {
+        setError(e.what());
+        return 0;
+    }
+}
+
+long long TSRDatabase::totalChanges() const { return db_ ? sqlite3_total_changes64(db_->getHandle()) : 0; }
 
 long long TSRDatabase::lastInsertRowId() const { return db_ ? db_->getLastInsertRowid() : 0; }
 

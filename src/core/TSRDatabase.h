@@ -5,6 +5,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,6 +22,8 @@ class TSRDatabase {
 public:
     // `createIfMissing` false: a missing file is not made (open() fails) but left to be copied in.
     explicit TSRDatabase(std::filesystem::path path, bool createIfMissing = true);
+    // A database of no file, held in memory (what a queue works on while its disk has no room).
+    static std::unique_ptr<TSRDatabase> inMemory();
     ~TSRDatabase();
     TSRDatabase(const TSRDatabase&) = delete;
     TSRDatabase& operator=(const TSRDatabase&) = delete;
@@ -53,6 +56,23 @@ public:
     // Several statements without parameters (schema work, pragmas). Not for outside input.
     bool executeStatements(const std::string& sql);
 
+    // Makes this database a copy of `source` (its schema and every row), in place of what it held,
+    // in one transaction of its own: whole or not at all. The statements prepared here are dropped
+    // (none may be being read). False when it cannot; roomFailure() tells a full disk.
+    bool copyFrom(TSRDatabase& source);
+    // The same from a database file that is only read (a seed in the bundle stays as it is).
+    bool copyFromFile(const std::filesystem::path& file);
+
+    // The message of the first statement, commit or copy since clearRoomFailure() that failed for
+    // want of room on the disk (a full disk, or a file past the size the process may write);
+    // nullopt when none did.
+    const std::optional<std::string>& roomFailure() const { return roomFailure_; }
+    void clearRoomFailure() { roomFailure_.reset(); }
+    // The rows changed by every statement since the database was opened.
+    long long totalChanges() const;
+    // The size of the database's pages, in bytes (0 when it is not open).
+    std::uintmax_t sizeInBytes();
+
     long long lastInsertRowId() const;
     int changes() const;
     const std::string& lastErrorMessage() const { return lastError_; }
@@ -79,11 +99,16 @@ private:
     bool runUpdate(Cached& c);
     void release(SQLite::Statement* statement);
     void setError(std::string message);
+    // setError() for a call of the connection that failed with SQLite's `resultCode`, noting a
+    // failure for want of room.
+    void setFailure(int resultCode, std::string message);
+    bool copyFromHandle(SQLite::Database& source, const std::string& name);
 
     std::filesystem::path path_;
     bool createIfMissing_ = true;
     std::unique_ptr<SQLite::Database> db_;
     std::unordered_map<std::string, Cached> cache_;
     std::string lastError_;
+    std::optional<std::string> roomFailure_;
     bool inTransaction_ = false;
 };

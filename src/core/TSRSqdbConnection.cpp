@@ -39,6 +39,7 @@ std::shared_ptr<TSRDatabaseQueue> makeQueue(std::shared_ptr<TSRDatabaseQueue>& r
         platform::logLine("db", made.error().message);
     }
     bool seeded = platform::files::exists(dbPath);
+    bool noRoom = false;
     const auto source = seeded ? std::filesystem::path() : seedPath(name);
     if (!seeded) {
         platform::logLine("db", "sqlite sourcePath: " + source.string());
@@ -48,14 +49,16 @@ std::shared_ptr<TSRDatabaseQueue> makeQueue(std::shared_ptr<TSRDatabaseQueue>& r
             seeded = true;
             platform::logLine("db", "copy to: " + dbPath.string() + " succeed");
         } else {
+            noRoom = copied.error().code == platform::ErrorCode::NoSpace;
             platform::logLine("db", copied.error().message);
         }
     }
     // The seed's copy is never replaced by an empty database (its tables would be missing for
-    // good): while it could not be copied (a full disk), the queue cannot open the file, and
-    // the next set-up copies the seed again.
-    if (!seeded && !source.empty()) return TSRDatabaseQueue::databaseQueueWithPath(dbPath, false);
-    ref = TSRDatabaseQueue::databaseQueueWithPath(dbPath);
+    // good). While a full disk keeps it out, the queue works on the seed's tables in memory and
+    // puts the seed in place once there is room; when it could not be copied for another reason,
+    // the queue cannot open the file, and the next set-up copies the seed again.
+    if (!seeded && !source.empty() && !noRoom) return TSRDatabaseQueue::databaseQueueWithPath(dbPath, false);
+    ref = noRoom ? TSRDatabaseQueue::databaseQueueWithSeed(dbPath, source) : TSRDatabaseQueue::databaseQueueWithPath(dbPath);
     platform::ProcessState::registerReset("core.database." + name, [&ref] { closeQueue(ref); });
     return ref;
 }

@@ -8,7 +8,9 @@
 // Documents folder: the main database ("tessaro_db4.sqlite": profiles, friends, feed, mall,
 // wish bottles, orchard counter) and the chat-info database ("tessaro_chatInfo_db2.sqlite").
 // A queue is made on first use, copying the seed database from the bundle when the file is
-// missing, and kept until it is closed or ProcessState::resetAll() closes it. Main thread only.
+// missing, and kept until it is closed or ProcessState::resetAll() closes it. A seed that a full
+// disk keeps out is stood in for by its tables in memory until there is room
+// (TSRDatabaseQueue::databaseQueueWithSeed). Main thread only.
 class TSRSqdbConnection {
 public:
     static std::shared_ptr<TSRDatabaseQueue> setup();

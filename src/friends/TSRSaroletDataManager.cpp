@@ -152,6 +152,10 @@ void TSRSaroletDataManager::mergeFriendListBody(const nlohmann::json& body, cons
     bool watermarkOk = true;
 
     const bool ran = TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool&) {
+        // Set afresh on each run: a merge the disk had no room for runs again in memory.
+        profiles.clear();
+        addedWatermark = false;
+        watermarkOk = true;
         // The watermark goes with the lists it covers: both commit together or neither does.
         if (auto now = platform::json::text(body, "currentTime")) {
             watermarkOk = Store::updateRecentAccessTime(db, login, *now);

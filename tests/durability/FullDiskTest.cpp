@@ -6,7 +6,11 @@
 #include "core/TSRDatabaseQueue.h"
 #include "core/TSRSqdbConnection.h"
 #include "core/TSRUserElement.h"
+#include "core/TSRSystemInfoTool.h"
+#include "feed/meet/TSRMeetDao.h"
 #include "friends/TSRSaroletDao.h"
+#include "friends/TSRSaroletDataManager.h"
+#include "orchard/service/TSRSquareDao.h"
 
 #include "platform/foundation/DiskSpace.h"
 #include "platform/foundation/Log.h"
@@ -98,7 +102,11 @@ TEST_F(FullDiskTest, TheDefaultsKeepTheirFileAndSayTheyCouldNotSave) {
     EXPECT_EQ(platform::UserDefaults::standard().string("login_userId"), "100201");
 }
 
-TEST_F(FullDiskTest, ADatabaseTransactionThatCannotBeWrittenLeavesTheRowsAsTheyWere) {
+// A transaction the disk has no room for (its log grows past the room left while its rows are
+// written) is rolled back on the file, which keeps its rows whole, and runs again on the copy the
+// queue keeps in memory: the store reads what it was given. Once there is room, the next unit of
+// work writes the copy over the file.
+TEST_F(FullDiskTest, ADatabaseTransactionTheDiskHasNoRoomForIsKeptInMemoryWhileTheFileKeepsItsRows) {
     auto queue = TSRSqdbConnection::setup();
     TSRUserElement friendRow;
     friendRow.userId = "100002";
@@ -106,12 +114,15 @@ TEST_F(FullDiskTest, ADatabaseTransactionThatCannotBeWrittenLeavesTheRowsAsTheyW
     ASSERT_TRUE(queue->inTransaction(
         [&](TSRDatabase& db, bool&) { ASSERT_TRUE(TSRSaroletDao::InDatabase::addFriend(db, "100200", friendRow, "1")); }));
     // Commits go to the write-ahead log; the disk fills up as the log grows.
+    const auto file = platform::paths::documents() / "tessaro_db4.sqlite";
     const auto log = platform::paths::documents() / "tessaro_db4.sqlite-wal";
     ASSERT_TRUE(std::filesystem::exists(log));
+    int runs = 0;
     {
         FileSizeLimit full(std::max<std::uintmax_t>(sizeOf(log), 64 * 1024) + 16 * 1024);
         ASSERT_TRUE(full.ok());
         const bool committed = queue->inTransaction([&](TSRDatabase& db, bool&) {
+            ++runs;
             for (int i = 0; i < 400; ++i) {
                 TSRUserElement e;
                 e.userId = std::to_string(200000 + i);
@@ -120,15 +131,142 @@ TEST_F(FullDiskTest, ADatabaseTransactionThatCannotBeWrittenLeavesTheRowsAsTheyW
             }
             (void)TSRSaroletDao::InDatabase::changeRelation(db, "100200", "100002", "3");
         });
-        EXPECT_FALSE(committed);
+        EXPECT_TRUE(committed);
+        EXPECT_EQ(runs, 2) << "once on the file, once in memory";
+        EXPECT_TRUE(queue->inMemory());
     }
-    queue->inDatabase([&](TSRDatabase& db) {
+    EXPECT_EQ(toldFull(), 1);
+    auto relationIn = [](TSRDatabase& db) {
         auto row = TSRSaroletDao::InDatabase::getFriend(db, "100200", "100002");
-        ASSERT_TRUE(row);
-        EXPECT_EQ(row->relationType, "1");
-        EXPECT_FALSE(TSRSaroletDao::InDatabase::getFriend(db, "100200", "200000"));
-        EXPECT_EQ(db.stringForQuery("PRAGMA integrity_check", {}, "integrity_check"), "ok");
+        return row ? row->relationType.value_or("") : std::string("(none)");
+    };
+    auto addedIn = [](TSRDatabase& db) {
+        return db.intForQuery("select count(*) as n from tsr_friend_list where cast(userId as int) >= 200000", {}, "n");
+    };
+    {
+        // What a new start would read: the file as it was.
+        TSRDatabase onDisk(file, false);
+        ASSERT_TRUE(onDisk.open());
+        EXPECT_EQ(relationIn(onDisk), "1");
+        EXPECT_EQ(addedIn(onDisk), 0);
+        EXPECT_EQ(onDisk.stringForQuery("PRAGMA integrity_check", {}, "integrity_check"), "ok");
+    }
+    // Room again: the next unit of work reads the copy, written over the file first.
+    queue->inDatabase([&](TSRDatabase& db) {
+        EXPECT_EQ(relationIn(db), "3");
+        EXPECT_EQ(addedIn(db), 400);
     });
+    EXPECT_FALSE(queue->inMemory());
+    TSRDatabase onDisk(file, false);
+    ASSERT_TRUE(onDisk.open());
+    EXPECT_EQ(relationIn(onDisk), "3");
+    EXPECT_EQ(addedIn(onDisk), 400);
+    EXPECT_EQ(onDisk.stringForQuery("PRAGMA integrity_check", {}, "integrity_check"), "ok");
+}
+
+// What each store is given while the disk is full (a reply's page, a friend list, a bottle, a
+// counter) is what its list reads, on either database, and the person is told once. The files
+// keep what they held; once there is room, the next look at each store writes what it holds.
+TEST_F(FullDiskTest, WhatTheStoresAreGivenOnAFullDiskIsWhatTheyShowAndIsWrittenOnceThereIsRoom) {
+    const auto docs = platform::paths::documents();
+    auto goods = [](const char* id) {
+        auto g = std::make_shared<TSRGoodsElement>();
+        g->goodsId = id;
+        g->goodsTitle = std::string("goods ") + id;
+        return g;
+    };
+    auto status = [](const char* id) {
+        return nlohmann::json{{"doid", id},          {"uid", "100002"},           {"username", "果园老王"},
+                              {"userAvatar", ""},    {"dateline", "1709265600"},  {"message", "新的一条"},
+                              {"vipState", "0"},     {"messageContentPic", nlohmann::json::array()},
+                              {"commentList", nlohmann::json::array()}, {"likeUserList", nlohmann::json::array()},
+                              {"mentionedUserList", nlohmann::json::array()}};
+    };
+    TSRWishBottleElement bottle;
+    bottle.userId = TSRSystemInfoTool::getUserId();
+    bottle.userAvatar = bottle.userNickName = bottle.wishContentFileName = "";
+    bottle.wishBottleId = "7001";
+    bottle.contentType = "1";
+    bottle.wishContent = "愿望";
+    bottle.pubTime = "1709265600";
+    const nlohmann::json friends = {
+        {"resultCode", "0"},
+        {"currentTime", "1709265600"},
+        {"mutualConcernList", {{{"userId", "300001"}, {"userNickName", "老友"}, {"vipState", "0"}}}}};
+
+    struct StoreCase {
+        const char* name;
+        const char* file;
+        std::function<bool()> give;
+        std::function<bool()> shows;
+        const char* countInFile;   // rows of what was given, as the file holds them
+        int given;
+    };
+    const StoreCase cases[] = {
+        {"the mall's home page", "tessaro_db4.sqlite",
+         [&] { return TSRSquareDao::refreshHomePageWithAdList({goods("9001")}, {goods("9003"), goods("9002")}, true); },
+         [] {
+             const auto list = TSRSquareDao::getAllHomePageGoodsList();
+             return TSRSquareDao::getAllHomePageAdList().size() == 1 && list.size() == 2 && list[0]->goodsId == "9003";
+         },
+         "select count(*) as n from tsr_shoppingmall_goodsList where goodsId in ('9002','9003')", 2},
+        {"a page of the feed", "tessaro_db4.sqlite",
+         [&] { return TSRMeetDao::storePage({}, nlohmann::json::array({status("8001")}), "4"); },
+         [] {
+             const auto list = TSRMeetDao::getAllCircleOfFriendsMessageList();
+             return list.size() == 1 && list[0]->messageId == "8001" && list[0]->messageContent == "新的一条";
+         },
+         "select count(*) as n from tsr_circleOfFriends_message where doid='8001'", 1},
+        {"the friend list", "tessaro_db4.sqlite",
+         [&] {
+             TSRSaroletDataManager::create()->mergeFriendListBody(friends, TSRSystemInfoTool::getUserId());
+             return true;
+         },
+         [] {
+             const auto list = TSRSaroletDao::getAllFriendsWithRelationType(std::string("1"));
+             return list.size() == 1 && list[0]->userNickName == "老友";
+         },
+         "select count(*) as n from tsr_friend_list where userId='300001'", 1},
+        {"a wish bottle", "tessaro_db4.sqlite", [&] { return TSRSquareDao::addWishBottleWithElement(&bottle); },
+         [] {
+             const auto list = TSRSquareDao::getAllOfMyWishBottles();
+             return list.size() == 1 && list[0]->wishContent == "愿望";
+         },
+         "select count(*) as n from tsr_orchard_wishBottle where wishBottleId='7001'", 1},
+        {"an unread counter (the chat-info database)", "tessaro_chatInfo_db2.sqlite",
+         [] { return TSRSaroletDao::addNotReadedMsgNumberOfTargetUserId(std::string("300001")); },
+         [] { return TSRSaroletDao::getNotReadedMsgNumberOfTargetUserId(std::string("300001")) == 1; },
+         "select count(*) as n from tsr_sarolet_notReadedMsgNumber where userId='300001'", 1},
+    };
+    auto inFile = [&](const StoreCase& c) {
+        TSRDatabase onDisk(docs / c.file, false);
+        return onDisk.open() ? onDisk.intForQuery(c.countInFile, {}, "n") : -1;
+    };
+    // Both databases in place, with room.
+    ASSERT_TRUE(TSRSqdbConnection::setup()->inTransaction([](TSRDatabase&, bool&) {}));
+    ASSERT_TRUE(TSRSqdbConnection::userChatInfoDBSetup()->inTransaction([](TSRDatabase&, bool&) {}));
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(full.ok());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_TRUE(c.give());
+            EXPECT_TRUE(c.shows());
+        }
+    }
+    EXPECT_EQ(toldFull(), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(inFile(c), 0) << "the file keeps what it held";
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.shows());
+        EXPECT_EQ(inFile(c), c.given);
+    }
+    EXPECT_FALSE(TSRSqdbConnection::setup()->inMemory());
+    EXPECT_FALSE(TSRSqdbConnection::userChatInfoDBSetup()->inMemory());
+    EXPECT_EQ(toldFull(), 1);
 }
 
 TEST_F(FullDiskTest, TheMessageStoreReportsAFailedBatchAndKeepsTheEarlierOnes) {
@@ -204,26 +342,36 @@ TEST_F(FullDiskTest, CopiesAndFilesAreWholeOrAbsentAndTheFullDiskIsToldOnce) {
 }
 
 // A new data folder on a full disk: the seed database is neither cut short nor replaced by an
-// empty one whose tables would be missing for good; once there is room, the seed is copied.
+// empty one whose tables would be missing for good. Meanwhile the stores work on the seed's
+// tables in memory; once there is room, the seed is copied into place and what they were given
+// is written over it.
 TEST_F(FullDiskTest, TheSeedDatabaseIsCopiedWholeOnceThereIsRoomAndNeverMadeEmpty) {
     const auto file = platform::paths::documents() / "tessaro_db4.sqlite";
     TSRUserElement friendRow;
     friendRow.userId = "100002";
+    auto friendIn = [](TSRDatabase& db) { return TSRSaroletDao::InDatabase::getFriend(db, "100200", "100002") != nullptr; };
+    std::shared_ptr<TSRDatabaseQueue> queue;
     {
         FileSizeLimit full(24 * 1024);
         ASSERT_TRUE(full.ok());
-        auto queue = TSRSqdbConnection::setup();
-        EXPECT_FALSE(queue->inTransaction(
-            [&](TSRDatabase& db, bool&) { (void)TSRSaroletDao::InDatabase::addFriend(db, "100200", friendRow, "1"); }));
+        queue = TSRSqdbConnection::setup();
+        EXPECT_TRUE(queue->inTransaction(
+            [&](TSRDatabase& db, bool&) { EXPECT_TRUE(TSRSaroletDao::InDatabase::addFriend(db, "100200", friendRow, "1")); }));
+        EXPECT_TRUE(queue->inMemory());
+        queue->inDatabase([&](TSRDatabase& db) { EXPECT_TRUE(friendIn(db)); });
+        EXPECT_EQ(TSRSqdbConnection::setup(), queue) << "one queue, whose copy in memory stands in for the file";
     }
     EXPECT_FALSE(platform::files::exists(file));
     EXPECT_FALSE(hasLeftovers(file.parent_path()));
     EXPECT_EQ(toldFull(), 1);
 
-    auto queue = TSRSqdbConnection::setup();
-    ASSERT_TRUE(queue->inTransaction(
-        [&](TSRDatabase& db, bool&) { ASSERT_TRUE(TSRSaroletDao::InDatabase::addFriend(db, "100200", friendRow, "1")); }));
-    EXPECT_EQ(TSRSqdbConnection::setup(), queue) << "kept once the seed is in place";
+    queue->inDatabase([&](TSRDatabase& db) { EXPECT_TRUE(friendIn(db)); });
+    EXPECT_FALSE(queue->inMemory());
+    TSRDatabase onDisk(file, false);
+    ASSERT_TRUE(onDisk.open());
+    EXPECT_TRUE(friendIn(onDisk));
+    EXPECT_TRUE(onDisk.executeQuery("select * from tsr_user_baseInfo")) << "the seed's tables";
+    EXPECT_EQ(TSRSqdbConnection::setup(), queue);
 }
 
 // Messages that reach a device whose disk is full: none is shown or acknowledged, the person is

@@ -18,6 +18,8 @@
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
 
+#include <algorithm>
+
 using nlohmann::json;
 using platform::testing::FixtureReply;
 using platform::ui::IndexPath;
@@ -361,9 +363,9 @@ TEST_F(MeetActionsTest, LikeAndUnlikeRepliesShowTheirMessages) {
         const char* likeState;
     };
     const Case cases[] = {
-        {"praise", "2", "你已经点过赞了", "1"},   {"delpraise", "2", "你还没有赞过", "0"},
-        {"praise", "1", "该朋友圈不存在", "0"},   {"praise", "500", "服务器处理异常", "0"},
-        {"delpraise", "1", "该朋友圈不存在", "1"},
+        {"praise", "2", "你已经点过赞了", "1"},
+        {"delpraise", "2", "你还没有赞过", "0"},
+        {"praise", "500", "服务器处理异常", "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mod) + " " + c.code);
@@ -384,6 +386,29 @@ TEST_F(MeetActionsTest, LikeAndUnlikeRepliesShowTheirMessages) {
     screen_->attitudeBtnClick(row(0));
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(messages(), std::vector<std::string>{"服务器处理异常"});
+}
+
+// A like or an unlike answered "1": the status is gone (its author deleted it). It says so, and
+// the status leaves the feed and every list of the store, so that nobody is offered it again.
+TEST_F(MeetActionsTest, ALikeOnAStatusThatIsGoneSaysSoAndTheStatusLeavesTheFeedAndTheStore) {
+    for (const char* mod : {"praise", "delpraise"}) {
+        SCOPED_TRACE(mod);
+        ASSERT_TRUE(TSRMeetDao::addMessageWithElementDic(statusDic("9", "7"), "4"));
+        ASSERT_TRUE(TSRMeetDao::addMessageWithElementDic(statusDic("9", "7"), "1"));
+        ASSERT_TRUE((std::string(mod) == "praise" ? TSRMeetDao::deleteLikeWith : TSRMeetDao::addLikeWith)(
+            std::string("9"), "4", std::string("100")));
+        screen_->loadFriendCirDataWithRefreshDataFlag(false, TSRMeetViewController::kAllCircle);
+        const auto ids = rowIds();
+        const auto gone = std::find(ids.begin(), ids.end(), "9");
+        ASSERT_NE(gone, ids.end());
+        platform::ui::MessageBarManager::shared().reset();
+        like(static_cast<std::size_t>(gone - ids.begin()), mod, {{"resultCode", "1"}});
+        EXPECT_EQ(messages(), std::vector<std::string>{"该朋友圈不存在"});
+        EXPECT_EQ(rowIds(), std::vector<std::string>{"8"});
+        EXPECT_EQ(TSRMeetDao::getAllCircleOfFriendsMessage(), std::vector<std::string>{"8"});
+        EXPECT_TRUE(TSRMeetDao::getAllIdOfCircleOfFriendsMessageListWithUserId(std::string("7")).empty());
+    }
+    EXPECT_FALSE(noticeTo("7"));
 }
 
 TEST_F(MeetActionsTest, AStatusIsDeletedFromTheStoreOnlyOnceTheServerAgreed) {

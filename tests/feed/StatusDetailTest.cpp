@@ -263,10 +263,25 @@ void expectStatusGone(TSRAppointStatusViewController& detail) {
     EXPECT_EQ(detail.tableViewNumberOfRowsInSection(*detail.appointStatusTableView(), 0), 0);
 }
 
+// A status kept in everyone's feed and in its author's timeline.
+void storeInTwoLists(const std::string& doid, const std::string& uid) {
+    ASSERT_TRUE(TSRMeetDao::addMessageWithElementDic(statusDic(doid, uid), "4"));
+    ASSERT_TRUE(TSRMeetDao::addMessageWithElementDic(statusDic(doid, uid), "1"));
+}
+
+// A status found gone is in no list of the store, so that no list offers it again.
+void expectDroppedFromTheStore(const std::string& doid, const std::string& uid) {
+    const auto everyone = TSRMeetDao::getAllCircleOfFriendsMessage();
+    EXPECT_EQ(std::count(everyone.begin(), everyone.end(), doid), 0);
+    const auto timeline = TSRMeetDao::getAllIdOfCircleOfFriendsMessageListWithUserId(uid);
+    EXPECT_EQ(std::count(timeline.begin(), timeline.end(), doid), 0);
+}
+
 TEST_F(StatusDetailTest, ACommentOrReplyOnAStatusThatIsGoneSaysSoAndOffersNothingAgain) {
     const bool replies[] = {false, true};
     for (const bool isReply : replies) {
         SCOPED_TRACE(isReply ? "reply" : "comment");
+        storeInTwoLists("9", "100");
         open(listRecord("9", "100", 2), detailBody("9", "100", 2, {0}, {"7"}));
         platform::ui::MessageBarManager::shared().reset();
         // An earlier text the server did not take waits in the comment bar...
@@ -282,6 +297,7 @@ TEST_F(StatusDetailTest, ACommentOrReplyOnAStatusThatIsGoneSaysSoAndOffersNothin
         EXPECT_FALSE(detail_->replyView());
         EXPECT_FALSE(detail_->replyOtherView());
         expectStatusGone(*detail_);
+        expectDroppedFromTheStore("9", "100");
         detail_->replyMessage();
         ASSERT_TRUE(detail_->replyView());
         EXPECT_EQ(detail_->replyView()->text(), "");
@@ -312,6 +328,7 @@ TEST_F(StatusDetailTest, ADetailTheServerNoLongerHasSaysSoAndShowsNoDateTextOrPi
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         platform::ui::MessageBarManager::shared().reset();
+        storeInTwoLists("9", "100");
         server_.replyOnce("/api/friend.php", "getmessage",
                           FixtureReply::heldUntilReleased(envelopeReply({{"resultCode", "1"}})));
         record_ = c.record;
@@ -328,6 +345,7 @@ TEST_F(StatusDetailTest, ADetailTheServerNoLongerHasSaysSoAndShowsNoDateTextOrPi
         ASSERT_TRUE(settleNetwork());
         EXPECT_EQ(messages(), std::vector<std::string>{"该朋友圈不存在"});
         expectStatusGone(*detail_);
+        expectDroppedFromTheStore("9", "100");
         nav_->popViewController(false);
         driver_.settle();
     }

@@ -77,6 +77,8 @@ void TSRAppointStatusViewController::showMessage(const char* text, bool success)
 void TSRAppointStatusViewController::showStatusGone() {
     showMessage("该朋友圈不存在");
     statusGone_ = true;
+    // No list offers it again: the store and the lists on screen drop it.
+    FeedMessages::statusGone(messageElement_->messageId.value_or(""));
     // The record stays as the opener gave it; only what the screen shows of it goes.
     timeLabel_->setText("");
     doMsgLabel_->setEmojiText("该朋友圈不存在");

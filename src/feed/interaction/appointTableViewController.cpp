@@ -69,6 +69,8 @@ void appointTableViewController::viewDidLoad() {
     view()->addSubview(tableView_);
 
     TSRMeetDataManager::shareInstance()->setDelegate(this);
+    // A status found gone (its detail, opened from here) leaves the timeline.
+    statusGoneObserver_ = FeedMessages::dropGoneStatuses(messageArray_, [this] { showList(messageArray_); });
     loadList();
     view()->setBackgroundColor(platform::ui::Color::white());
     if (isOwnTimeline()) {

@@ -136,6 +136,7 @@ private:
     std::shared_ptr<const platform::ui::Image> iconImg_;
     MessageList messageArray_;
     std::vector<std::shared_ptr<TSRAppointStatusFrame>> statusFrames_;
+    platform::ObserverToken statusGoneObserver_;
     std::shared_ptr<TSRCircleOfFriendMessageElement> messageElement_;
     std::optional<std::string> loveValueStr_;
     std::shared_ptr<TSRUserProfileHttpRequest> userProfileHttpRequest_;

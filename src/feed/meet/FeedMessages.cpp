@@ -6,6 +6,8 @@
 
 #include "platform/foundation/Json.h"
 
+#include <any>
+
 bool FeedMessages::applyDeleteReply(const nlohmann::json& body, const std::string& messageId) {
     const auto code = replyCode(body);
     if (code == "0") {
@@ -17,4 +19,21 @@ bool FeedMessages::applyDeleteReply(const nlohmann::json& body, const std::strin
     else if (code == "2") Prompts::bar("您没有权限删除该消息");
     else if (code == "500") Prompts::bar("服务器处理异常");
     return false;
+}
+
+void FeedMessages::statusGone(const std::string& messageId) {
+    if (messageId.empty()) return;
+    TSRMeetDao::deleteMessageWithMessageId(messageId);
+    platform::NotificationCenter::defaultCenter().postValue(kStatusGoneNotification, messageId);
+}
+
+platform::ObserverToken FeedMessages::dropGoneStatuses(std::vector<std::shared_ptr<TSRCircleOfFriendMessageElement>>& list,
+                                                       std::function<void()> redraw) {
+    return platform::NotificationCenter::defaultCenter().addObserver(
+        kStatusGoneNotification, [&list, redraw = std::move(redraw)](const platform::Notification& n) {
+            const auto* messageId = std::any_cast<std::string>(&n.value);
+            if (!messageId) return;
+            const auto dropped = std::erase_if(list, [&](const auto& s) { return s && s->messageId == *messageId; });
+            if (dropped > 0 && redraw) redraw();
+        });
 }

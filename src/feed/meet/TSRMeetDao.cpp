@@ -210,6 +210,9 @@ bool TSRMeetDao::storePage(const IdList& deleteIds, const nlohmann::json& messag
     bool allStored = true;
     std::string firstMissing;
     const bool committed = TSRSqdbConnection::setup()->inTransaction([&](TSRDatabase& db, bool&) {
+        // Set afresh on each run: a page the disk had no room for is stored again in memory.
+        allStored = true;
+        firstMissing.clear();
         for (const auto& id : deleteIds) allStored = deleteFeedStatus(db, id) && allStored;
         if (!messageList.is_array()) return;
         for (const auto& dic : messageList) {

@@ -1,5 +1,6 @@
 #include "feed/meet/TSRMeetViewController.h"
 
+#include "feed/meet/FeedMessages.h"
 #include "feed/meet/TSRMeetDataManager.h"
 
 #include "core/ImageQv.h"
@@ -68,6 +69,8 @@ void TSRMeetViewController::viewDidLoad() {
     feedFooter_ = platform::ui::RefreshFooter::attach(*friendCirTableView_, [this] { loadMoreCirData(); });
     friendCirTableView_->setSeparatorStyle(platform::ui::TableViewCellSeparatorStyle::None);
     cirState_ = kAllCircle;
+    // A status found gone anywhere (a detail opened from another list included) leaves the feed.
+    statusGoneObserver_ = FeedMessages::dropGoneStatuses(messageArray_, [this] { showRows(); });
 
     backTopButton_ = std::make_shared<platform::ui::Button>(Rect(meetScreenWidth() - 50, meetScreenHeight() - 160, 40, 40));
     backTopButton_->setAccessibilityIdentifier("backTop");

@@ -221,6 +221,7 @@ private:
     std::shared_ptr<platform::ui::View> topView_;
     std::shared_ptr<platform::ui::Button> allCirBtn_, friendCidBtn_, myCirBtn_, aboutCirBtn_;
     std::shared_ptr<platform::ui::View> noStatusView_;
+    platform::ObserverToken statusGoneObserver_;
 
     // Feed actions.
     // The statuses whose like or unlike is awaiting its reply, by id: a reply acts on its own

@@ -52,6 +52,7 @@ void TSRMeetViewController::likeReplied(const nlohmann::json& body, const std::s
         }
     } else if (code == "1") {
         showMessage("该朋友圈不存在");
+        FeedMessages::statusGone(messageId);
     } else if (code == "500") {
         showMessage("服务器处理异常");
     }
