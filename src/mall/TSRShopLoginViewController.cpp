@@ -325,10 +325,13 @@ void tellExchangeElsewhere(const UnsettledOrder& order, const std::string& mobil
 }  // namespace
 
 void TSRShopLoginViewController::changeClicked() {
-    // An exchange whose outcome is not known yet: nothing more goes out until it is.
+    // An exchange that is out, or whose outcome is being checked: nothing more goes out until it
+    // is settled.
     if (auto unsettled = FruitOrder::unsettled()) {
         unsettled->watch(this);
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        if (unsettled->state() == UnsettledOrder::State::Checking) {
+            Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        }
         return;
     }
     const std::string receiver = nameTF_->text();

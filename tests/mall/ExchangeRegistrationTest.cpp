@@ -3,6 +3,7 @@
 #include "core/TSRUserProfileDao.h"
 #include "mall/MarketTableViewController.h"
 #include "mall/TSRShopLoginViewController.h"
+#include "core/UnsettledOrder.h"
 
 #include "platform/foundation/Settings.h"
 #include "platform/testing/FixtureServer.h"
@@ -80,6 +81,10 @@ protected:
         if (open == std::string::npos || close == std::string::npos) return {};
         return text.substr(open + std::string("【").size(), close - open - std::string("【").size());
     }
+    // An exchange reads the usable fruit before it goes out.
+    void usableFruit(const std::string& count) {
+        reply("fruit", "fruitplate", {{"resultCode", "0"}, {"userUsableFruitNumber", count}});
+    }
     void fill(const std::string& code, const std::string& zip, const std::string& receiver) {
         screen_->validTF()->setText(code);
         screen_->postCodeTF()->setText(zip);
@@ -135,6 +140,7 @@ TEST_F(ExchangeRegistrationTest, OneExchangeGoesAtATimeAndSuccessTextsAndReturns
     fill(lastCode(), "310000", "王小明");
     screen_->addressTF()->setText("杭州市西湖区");
 
+    usableFruit("1000");
     reply("mall", "buy", {{"resultCode", "7"}});
     screen_->changeClicked();
     EXPECT_FALSE(screen_->exchangeButton()->isEnabled());
@@ -145,25 +151,40 @@ TEST_F(ExchangeRegistrationTest, OneExchangeGoesAtATimeAndSuccessTextsAndReturns
     EXPECT_EQ(bars(), std::vector<std::string>{"提示/兑换失败"});
     EXPECT_TRUE(screen_->exchangeButton()->isEnabled());
     EXPECT_EQ(screen_->nameTF()->text(), "王小明");
-    EXPECT_TRUE(requests("fruit", "fruitplate").empty());
+    // Only the reading taken before the exchange went out.
+    EXPECT_EQ(requests("fruit", "fruitplate").size(), 1u);
     // Refused for want of fruit: said, and the member's fruit is asked for anew.
+    usableFruit("1000");
     reply("mall", "buy", {{"resultCode", "2"}});
-    reply("fruit", "fruitplate", {{"resultCode", "0"}, {"userUsableFruitNumber", "120"}});
+    usableFruit("120");
     ASSERT_TRUE(driver_.tap(screen_->exchangeButton().get()));
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(lastBar(), "提示/特萨罗不足,兑换失败");
-    ASSERT_EQ(requests("fruit", "fruitplate").size(), 1u);
-    EXPECT_EQ(requests("fruit", "fruitplate")[0].field("userId"), "100");
+    ASSERT_EQ(requests("fruit", "fruitplate").size(), 3u);
+    EXPECT_EQ(requests("fruit", "fruitplate")[2].field("userId"), "100");
     EXPECT_EQ(nav_->topViewController(), screen_.get());
 
-    replyOrFail("mall", "buy", std::nullopt);
+    // Answered without a body: the server cannot have carried it out.
+    usableFruit("1000");
+    server_.replyOnce("/api/mall.php", "buy",
+                      platform::testing::FixtureReply::json(R"({"standardCode":"2","standardMsg":"维护中"})"));
     ASSERT_TRUE(driver_.tap(screen_->exchangeButton().get()));
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(lastBar(), "提示/由于某些原因,兑换失败");
 
-    reply("mall", "buy", {{"resultCode", "0"}});
+    // An answer that never comes whole: the usable fruit, spent by the exchange's price, says it
+    // was carried out, and the exchange succeeds as if answered.
+    usableFruit("1000");
+    replyOrFail("mall", "buy", std::nullopt);
+    usableFruit("700");
     ASSERT_TRUE(driver_.tap(screen_->exchangeButton().get()));
     ASSERT_TRUE(settleNetwork());
+    runUntilIdle();
+    ASSERT_TRUE(settleNetwork());
+    const auto shown = bars();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2], std::string("提示/") + UnsettledOrders::kBeingChecked);
+    EXPECT_EQ(requests("mall", "buy").size(), 4u);
     const auto sent = lastRequest("mall", "buy");
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->field("userId"), "100");
@@ -188,11 +209,14 @@ TEST_F(ExchangeRegistrationTest, WithoutAMallListTheScreenStaysAfterSuccess) {
     ASSERT_TRUE(settleNetwork());
     fill(lastCode(), "123456", "王");
     screen_->noteTF()->setText("尽快发货");
+    usableFruit("1000");
     reply("mall", "buy", {{"resultCode", "0"}});
     ASSERT_TRUE(driver_.tap(screen_->exchangeButton().get()));
     ASSERT_TRUE(settleNetwork());
-    EXPECT_EQ(lastRequest("mall", "buy")->field("message"), "尽快发货");
-    EXPECT_EQ(lastRequest("mall", "buy")->field("totalPrice"), "150");
+    const auto sent = lastRequest("mall", "buy");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->field("message"), "尽快发货");
+    EXPECT_EQ(sent->field("totalPrice"), "150");
     driver_.advance(1);
     EXPECT_EQ(nav_->topViewController(), screen_.get());
 }

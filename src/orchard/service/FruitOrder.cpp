@@ -3,6 +3,7 @@
 #include "orchard/service/UsableFruit.h"
 
 #include "core/Prompts.h"
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
@@ -133,7 +134,8 @@ std::function<void(const UnsettledOrder&)> settledThen(std::string member,
     return [member = std::move(member), settled = std::move(settled)](const UnsettledOrder& order) {
         forget(order);
         const auto state = order.state();
-        if (state == UnsettledOrder::State::Answered || state == UnsettledOrder::State::CarriedOut) {
+        if ((state == UnsettledOrder::State::Answered && replySucceeded(order.body())) ||
+            state == UnsettledOrder::State::CarriedOut) {
             UsableFruit::read(member, [](std::optional<long long>) {});
         }
         if (settled) settled(order);
