@@ -111,9 +111,33 @@ void ImChatManager::postOnce(bool ImChatManager::*posted, std::function<void(ImC
     });
 }
 
+namespace {
+
+std::int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(RunLoop::main().clock().now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
 std::int64_t ImChatManager::nowMs() const {
+    if (serviceClockOffsetMs_) return steadyMs() + *serviceClockOffsetMs_;
     return std::chrono::duration_cast<std::chrono::milliseconds>(RunLoop::main().clock().wallNow().time_since_epoch())
         .count();
+}
+
+void ImChatManager::heardServiceTime(std::int64_t serviceMs, bool afresh) {
+    if (serviceMs <= 0) return;
+    const std::int64_t offset = serviceMs - steadyMs();
+    if (afresh || !serviceClockOffsetMs_ || offset > *serviceClockOffsetMs_) serviceClockOffsetMs_ = offset;
+}
+
+std::int64_t ImChatManager::placeInConversation(const std::string& chatter) {
+    std::int64_t place = nowMs();
+    if (account_) {
+        if (auto latest = account_->latest(chatter, false)) place = std::max(place, latest->timestamp());
+    }
+    return place;
 }
 
 const std::string& ImChatManager::username() const {
@@ -261,6 +285,7 @@ void ImChatManager::adoptGrant(const ImLoginGrant& grant, const std::shared_ptr<
     savedUsername_ = grant.username;
     savedToken_ = grant.token;
     tokenUnread_ = false;   // the session's token is this one
+    heardServiceTime(grant.serviceTime, true);
     saveState();
 }
 

@@ -179,7 +179,19 @@ private:
     // Runs `task` on a later turn, once however often this is called before then; `posted`
     // is the member flag that says it is on its way.
     void postOnce(bool ImChatManager::*posted, std::function<void(ImChatManager&)> task);
+    // The IM service's time now, as its last answers told it (a login, a send it took), moved on
+    // by the steady clock since; this device's wall clock while no answer has told it. A
+    // device's clock may be off the service's by minutes or days, and set anew meanwhile.
     std::int64_t nowMs() const;
+    // The service told its time: `serviceMs` at this moment. A login's answer sets the clock
+    // afresh; a later answer moves it on only (an answer is never early, at worst late).
+    void heardServiceTime(std::int64_t serviceMs, bool afresh);
+    // The time a message of this device that the service has not taken yet carries in the
+    // conversation with `chatter`: the service's time now, and never before the conversation's
+    // latest message, so that it stands after every message the conversation held when it was
+    // made, and before those the service takes later. The service's time replaces it once the
+    // service takes the message.
+    std::int64_t placeInConversation(const std::string& chatter);
 
     // Account and connection (ImChatManager.cpp).
     void loadState();
@@ -319,6 +331,8 @@ private:
     std::vector<std::function<void()>> afterOwedLogoffs_;
     TimerId owedLogoffTimer_ = 0;
     Duration owedLogoffDelay_{};
+    // The service's clock less the steady clock, in milliseconds, as its answers told it.
+    std::optional<std::int64_t> serviceClockOffsetMs_;
 };
 
 }  // namespace platform::im

@@ -1070,6 +1070,18 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.imClocks_[a["ID"]] = std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
              return true;
          }},
+        {"im service-clock", "SECONDS", Kind::Stage,
+         "the IM service's clock runs SECONDS off the scenario's, the device's (`3600`: the device an hour behind the "
+         "service, `-86400` a day ahead of it): the times the service gives what it takes, and tells at a login, are "
+         "read on it",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             char* end = nullptr;
+             const double seconds = std::strtod(a["SECONDS"].c_str(), &end);
+             if (a["SECONDS"].empty() || *end || !std::isfinite(seconds)) return d = "  im service-clock SECONDS", false;
+             r.host_.sandbox()->imService()->setClockOffset(
+                 std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds)));
+             return true;
+         }},
         {"im drop", "SECONDS", Kind::Stage,
          "the IM service cannot be reached for SECONDS of clock time (its connections drop, logins and sends fail), then "
          "can again; the client reconnects on its own",
