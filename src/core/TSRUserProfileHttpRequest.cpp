@@ -102,6 +102,12 @@ void TSRUserProfileHttpRequest::handleProfileReply(const std::string& userId, co
     // Only the outcome is logged: the body holds personal and payout data.
     platform::logLine("net", "loadUserProfile: resultCode " + replyCode(body).value_or("(none)"));
     if (!replySucceeded(body)) return;
+    // The stores and the session are the logged-in member's: a profile asked for by a member who
+    // has logged out since (another, or nobody, logged in now) is not theirs to keep.
+    if (!TSRSystemInfoTool::hasLoginUserId() || TSRSystemInfoTool::getUserId() != userId) {
+        platform::logLine("net", "loadUserProfile: the member who asked is no longer logged in; nothing kept");
+        return;
+    }
 
     TSRUserElement record;
     record.userId = targetUserId;

@@ -62,6 +62,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <fcntl.h>
 #include <span>
 #include <sstream>
@@ -662,6 +663,20 @@ bool ScenarioRunner::expectImMessage(const Arguments& args, bool routed, std::st
         detail += "\n    from " + m.from + ":";
         for (const auto& body : envelopeBodies(m)) detail += " [" + describeBody(*body) + "]";
     }
+    return false;
+}
+
+bool ScenarioRunner::expectImExt(const Arguments& args, bool routed, std::string& detail) const {
+    const std::string& to = args["TO"];
+    const auto messages = host_.sandbox()->imService()->messagesFor(to);
+    const bool found = std::any_of(messages.begin(), messages.end(), [&](const platform::im::ImEnvelope& m) {
+        const auto ext = nlohmann::json::parse(m.ext, nullptr, false);
+        return ext.is_object() && platform::json::text(ext, args["KEY"]) == args["VALUE"];
+    });
+    if (found == routed) return true;
+    detail = "  extensions of the messages to " + to + ":";
+    if (messages.empty()) detail += " none";
+    for (const auto& m : messages) detail += "\n    from " + m.from + ": " + (m.ext.empty() ? "none" : m.ext);
     return false;
 }
 
@@ -1863,6 +1878,14 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
         {"expect-no-request", "SCRIPT MOD [FIELD=VALUE...]", Kind::Check,
          "no request of that operation (with those fields) was sent since the last action began",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectRequest(a, false, d); }},
+        {"expect-request-count", "SCRIPT MOD N [FIELD=VALUE...]", Kind::Check,
+         "exactly N requests of that operation (with those fields) were sent since the scenario began "
+         "(`expect-request-count member getinfo 1 targetUserId=100201`: a profile asked for once)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto wanted = parseNonNegative(a["N"]);
+             if (!wanted || *wanted != std::floor(*wanted)) return d = "  N: a whole number", false;
+             return r.expectRequestCount(a, static_cast<std::size_t>(*wanted), d);
+         }},
         {"expect-sms", "MOBILE TEXT", Kind::Check,
          "a text sent to that number through the sandbox (its codes, or what the client asked the SMS gateway to "
          "send) holds TEXT",
@@ -1882,6 +1905,12 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImMessage(a, true, d); }},
         {"im expect-no", "TO KIND [TEXT]", Kind::Check, "it has routed no such message",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImMessage(a, false, d); }},
+        {"im expect-ext", "TO KEY VALUE", Kind::Check,
+         "the IM service has routed to account TO a message whose extension holds the text VALUE under KEY "
+         "(`othersUserNickName`: the name the sender's client recorded for TO)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImExt(a, true, d); }},
+        {"im expect-no-ext", "TO KEY VALUE", Kind::Check, "it has routed no such message",
+         [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImExt(a, false, d); }},
         {"im expect-copy-refused", "", Kind::Check,
          "the IM service logs the account in neither by the token nor by the password of the copy `im copy-session` took",
          [](ScenarioRunner& r, const Args&, std::string& d) {
@@ -1947,23 +1976,53 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
     return kCommands;
 }
 
-bool ScenarioRunner::expectRequest(const Arguments& args, bool sent, std::string& detail) const {
+std::optional<std::vector<platform::testing::FixtureRequest>> ScenarioRunner::requestsCarrying(
+    const Arguments& args, std::size_t from, std::vector<platform::testing::FixtureRequest>& all,
+    std::string& detail) const {
     std::string bad;
     auto wanted = parseFieldWords(args.words(), bad);
-    if (!wanted) return detail = "  FIELD=VALUE expected: " + bad, false;
+    if (!wanted) {
+        detail = "  FIELD=VALUE expected: " + bad;
+        return std::nullopt;
+    }
     for (auto& field : *wanted) field.second = substitute(field.second);
-    const auto requests = requestsOf(args["SCRIPT"], args["MOD"], sent ? 0 : requestMark_);
-    const auto carries = [&](const platform::testing::FixtureRequest& r) {
+    all = requestsOf(args["SCRIPT"], args["MOD"], from);
+    std::vector<platform::testing::FixtureRequest> carrying;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(carrying), [&](const platform::testing::FixtureRequest& r) {
         return std::all_of(wanted->begin(), wanted->end(),
                            [&](const auto& f) { return r.hasField(f.first) && r.field(f.first) == f.second; });
-    };
-    const bool seen = std::any_of(requests.begin(), requests.end(), carries);
-    if (seen == sent) return true;
-    detail = sent ? "  requests of that operation:" : "  sent since the last action:";
+    });
+    return carrying;
+}
+
+namespace {
+
+// The requests, one line each with their fields, under `heading`.
+std::string listedRequests(std::string heading, const std::vector<platform::testing::FixtureRequest>& requests) {
     for (const auto& r : requests) {
-        detail += "\n   ";
-        for (const auto& [k, v] : r.fields) detail += " " + k + "=" + v;
+        heading += "\n   ";
+        for (const auto& [k, v] : r.fields) heading += " " + k + "=" + v;
     }
+    return heading;
+}
+
+}  // namespace
+
+bool ScenarioRunner::expectRequest(const Arguments& args, bool sent, std::string& detail) const {
+    std::vector<platform::testing::FixtureRequest> all;
+    const auto carrying = requestsCarrying(args, sent ? 0 : requestMark_, all, detail);
+    if (!carrying) return false;
+    if (carrying->empty() != sent) return true;
+    detail = listedRequests(sent ? "  requests of that operation:" : "  sent since the last action:", all);
+    return false;
+}
+
+bool ScenarioRunner::expectRequestCount(const Arguments& args, std::size_t count, std::string& detail) const {
+    std::vector<platform::testing::FixtureRequest> all;
+    const auto carrying = requestsCarrying(args, 0, all, detail);
+    if (!carrying) return false;
+    if (carrying->size() == count) return true;
+    detail = listedRequests("  " + std::to_string(carrying->size()) + " sent; requests of that operation:", all);
     return false;
 }
 
