@@ -113,23 +113,17 @@ void ImChatManager::postOnce(bool ImChatManager::*posted, std::function<void(ImC
 
 namespace {
 
-std::int64_t steadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(RunLoop::main().clock().now().time_since_epoch())
+std::int64_t wallMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(RunLoop::main().clock().wallNow().time_since_epoch())
         .count();
 }
 
 }  // namespace
 
-std::int64_t ImChatManager::nowMs() const {
-    if (serviceClockOffsetMs_) return steadyMs() + *serviceClockOffsetMs_;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(RunLoop::main().clock().wallNow().time_since_epoch())
-        .count();
-}
+std::int64_t ImChatManager::nowMs() const { return wallMs() + serviceClockOffsetMs_.value_or(0); }
 
-void ImChatManager::heardServiceTime(std::int64_t serviceMs, bool afresh) {
-    if (serviceMs <= 0) return;
-    const std::int64_t offset = serviceMs - steadyMs();
-    if (afresh || !serviceClockOffsetMs_ || offset > *serviceClockOffsetMs_) serviceClockOffsetMs_ = offset;
+void ImChatManager::heardServiceTime(std::int64_t serviceMs) {
+    if (serviceMs > 0) serviceClockOffsetMs_ = serviceMs - wallMs();
 }
 
 std::int64_t ImChatManager::placeInConversation(const std::string& chatter) {
@@ -285,7 +279,7 @@ void ImChatManager::adoptGrant(const ImLoginGrant& grant, const std::shared_ptr<
     savedUsername_ = grant.username;
     savedToken_ = grant.token;
     tokenUnread_ = false;   // the session's token is this one
-    heardServiceTime(grant.serviceTime, true);
+    heardServiceTime(grant.serviceTime);
     saveState();
 }
 

@@ -318,7 +318,7 @@ void ImChatManager::submit(const std::shared_ptr<Outgoing>& out) {
         // The request went out and no answer came: the service may have taken the message.
         if (!r && r.error().status == kImErrorConnectTimedOut) return self->awaitOutcome(out, r.error());
         if (!r) return self->finishSend(out, r.error());
-        self->heardServiceTime(*r, false);
+        self->heardServiceTime(*r);
         self->finishSend(out, std::nullopt, *r);
     });
 }
