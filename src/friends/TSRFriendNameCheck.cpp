@@ -1,9 +1,11 @@
 #include "friends/TSRFriendNameCheck.h"
 
+#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileHttpRequest.h"
 #include "friends/TSRSaroletDao.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/services/ImChatManager.h"
@@ -42,16 +44,18 @@ public:
         return m == Method::LoadUserProfileWithResultBody || m == Method::LoadUserProfileFailed;
     }
     // Any body is the server's answer (a refusal too); no body is none.
-    void loadUserProfileWithResultBody(const nlohmann::json&) override { finish(true); }
-    void loadUserProfileFailed() override { finish(false); }
+    void loadUserProfileWithResultBody(const nlohmann::json& body) override {
+        finish(true, replySucceeded(body) ? platform::json::text(body, "userNickName") : std::nullopt);
+    }
+    void loadUserProfileFailed() override { finish(false, std::nullopt); }
 
     const std::string& loginUserId() const { return loginUserId_; }
     const std::string& userId() const { return userId_; }
     const std::optional<std::string>& nameBefore() const { return nameBefore_; }
 
 private:
-    void finish(bool gotAnswer) {
-        if (auto check = check_.lock()) check->answered(key_, gotAnswer);
+    void finish(bool gotAnswer, const std::optional<std::string>& serverName) {
+        if (auto check = check_.lock()) check->answered(key_, gotAnswer, serverName);
     }
 
     std::weak_ptr<TSRFriendNameCheck> check_;
@@ -101,7 +105,8 @@ void TSRFriendNameCheck::noticeMessage(const platform::im::ImMessage& message) {
     noticeName(message.from(), name->get<std::string>());
 }
 
-void TSRFriendNameCheck::answered(const std::string& key, bool gotAnswer) {
+void TSRFriendNameCheck::answered(const std::string& key, bool gotAnswer,
+                                  const std::optional<std::string>& serverName) {
     auto found = asks_.find(key);
     if (found == asks_.end()) return;
     const auto ask = std::move(found->second);
@@ -113,7 +118,10 @@ void TSRFriendNameCheck::answered(const std::string& key, bool gotAnswer) {
     }
     // The profile reply wrote the store only for the member who asked, while logged in.
     if (!TSRSystemInfoTool::hasLoginUserId() || TSRSystemInfoTool::getUserId() != ask->loginUserId()) return;
-    if (TSRSaroletDao::getUserNickNameWithTargetUserId(ask->userId()) == ask->nameBefore()) return;
+    const auto stored = TSRSaroletDao::getUserNickNameWithTargetUserId(ask->userId());
+    // The store could not take the server's name (a full disk): a later message asks again.
+    if (serverName && stored != serverName) asked_.erase(key);
+    if (stored == ask->nameBefore()) return;
     platform::NotificationCenter::defaultCenter().postValue(kFriendNameChangedNotification, ask->userId());
 }
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ class ImMessage;
 // so what a friend's message calls the friend is never shown as it stands: when it differs from
 // the nickname the friend store keeps, the server is asked for that friend's profile ("member"
 // "getinfo"), once per name a friend's messages give (again only after an ask that got no
-// answer), and the profile reply writes the server's name into the store. When that changes a
+// answer, or whose answer the store could not take), and the profile reply writes the server's
+// name into the store. When that changes a
 // stored nickname, kFriendNameChangedNotification is posted with the friend's user id as its
 // value, so that the conversation list and an open chat show it and the next message records it.
 //
@@ -56,8 +58,9 @@ public:
 
 private:
     class Ask;
-    // `gotAnswer`: the server answered (whatever it said), rather than no answer coming.
-    void answered(const std::string& key, bool gotAnswer);
+    // `gotAnswer`: the server answered (whatever it said), rather than no answer coming;
+    // `serverName`: the nickname a profile it gave names.
+    void answered(const std::string& key, bool gotAnswer, const std::optional<std::string>& serverName);
 
     // Asked about (or being asked about): the logged-in user, the friend and the name claimed.
     std::set<std::string> asked_;
