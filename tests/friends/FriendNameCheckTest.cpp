@@ -183,12 +183,8 @@ TEST_F(FriendNameCheckTest, AnAnswerTheStoreCannotTakeIsAskedForAgain) {
 // and group messages say is not.
 TEST_F(FriendNameCheckTest, WatchingHearsWhatFriendsMessagesCallThem) {
     platform::testing::ImTestBed bed(home() / "im");
+    ASSERT_TRUE(loginSharedIm(bed));
     auto& shared = platform::im::ImClient::shared();
-    shared.setService(bed.servicePtr());
-    ASSERT_TRUE(bed.service().createAccount("100", "pw"));
-    bool done = false;
-    shared.chatManager().asyncLoginWithUsername("100", "pw", [&](const json&, const auto&) { done = true; });
-    ASSERT_TRUE(waitFor([&] { return done; }));
     check().watch(shared.chatManager());
     check().watch(shared.chatManager());
     server_.setReply("/api/member.php", "getinfo", envelopeReply(profile("果农小新")));
@@ -208,9 +204,7 @@ TEST_F(FriendNameCheckTest, WatchingHearsWhatFriendsMessagesCallThem) {
     bed.sendText("friend", "100", "你不在", {{"userNickName", "小新"}, {"userAvatar", ""}});
     bed.settle();
     server_.setReply("/api/member.php", "getinfo", envelopeReply(profile("小新")));
-    done = false;
-    shared.chatManager().asyncLoginWithUsername("100", "pw", [&](const json&, const auto&) { done = true; });
-    ASSERT_TRUE(waitFor([&] { return done; }));
+    ASSERT_TRUE(loginSharedIm(bed));
     bed.settle();
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(asks(), 2u);

@@ -209,6 +209,15 @@ std::optional<double> parseNonNegative(const std::string& s) {
     return value;
 }
 
+// A clock's offset in seconds, either way (`600`, `-86400`).
+std::optional<platform::Duration> parseClockOffset(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double seconds = std::strtod(s.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(seconds)) return std::nullopt;
+    return std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
+}
+
 // A colour written #RRGGBB, as 0xRRGGBB.
 std::optional<std::uint32_t> parseHexColour(const std::string& s) {
     if (s.size() != 7 || s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
@@ -1079,10 +1088,9 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          "the phone of another account runs its clock SECONDS off the scenario's (`600` ten minutes fast, `-86400` a "
          "day slow): what `im send` sends from it carries its clock's time, which the IM service replaces with its own",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             char* end = nullptr;
-             const double seconds = std::strtod(a["SECONDS"].c_str(), &end);
-             if (a["SECONDS"].empty() || *end || !std::isfinite(seconds)) return d = "  im clock ID SECONDS", false;
-             r.imClocks_[a["ID"]] = std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
+             const auto offset = parseClockOffset(a["SECONDS"]);
+             if (!offset) return d = "  im clock ID SECONDS", false;
+             r.imClocks_[a["ID"]] = *offset;
              return true;
          }},
         {"im service-clock", "SECONDS", Kind::Stage,
@@ -1090,11 +1098,9 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          "service, `-86400` a day ahead of it): the times the service gives what it takes, and tells at a login, are "
          "read on it",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             char* end = nullptr;
-             const double seconds = std::strtod(a["SECONDS"].c_str(), &end);
-             if (a["SECONDS"].empty() || *end || !std::isfinite(seconds)) return d = "  im service-clock SECONDS", false;
-             r.host_.sandbox()->imService()->setClockOffset(
-                 std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds)));
+             const auto offset = parseClockOffset(a["SECONDS"]);
+             if (!offset) return d = "  im service-clock SECONDS", false;
+             r.host_.sandbox()->imService()->setClockOffset(*offset);
              return true;
          }},
         {"im drop", "SECONDS", Kind::Stage,
