@@ -24,8 +24,9 @@ namespace platform::im {
 // tokens are kept only as salted, slow hashes (digest::secretHash): checked at login, while a
 // connected session is found by its token in memory.
 // Every message it takes carries the time it took it on its own clock (this machine's wall clock,
-// or as far off it as setClockOffset says), never the sender's: the order of a conversation is the order the service took its messages, and
-// a stamp is never earlier than the one before, also when this machine's clock is set back.
+// or as far off it as setClockOffset says), never the sender's: the order of a conversation is the
+// order the service took its messages, and a stamp is never earlier than the one before, also when
+// this machine's clock is set back.
 // Tests and the sandbox create one, set up accounts and groups, and hand it to ImClient.
 // Failures can be injected, and every operation is written to log(). Holds nothing on disk
 // but the attachment files under its folder, unless told to keep its state (keepStateIn).
