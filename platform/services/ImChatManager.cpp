@@ -111,9 +111,27 @@ void ImChatManager::postOnce(bool ImChatManager::*posted, std::function<void(ImC
     });
 }
 
-std::int64_t ImChatManager::nowMs() const {
+namespace {
+
+std::int64_t wallMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(RunLoop::main().clock().wallNow().time_since_epoch())
         .count();
+}
+
+}  // namespace
+
+std::int64_t ImChatManager::nowMs() const { return wallMs() + serviceClockOffsetMs_.value_or(0); }
+
+void ImChatManager::heardServiceTime(std::int64_t serviceMs) {
+    if (serviceMs > 0) serviceClockOffsetMs_ = serviceMs - wallMs();
+}
+
+std::int64_t ImChatManager::placeInConversation(const std::string& chatter) {
+    std::int64_t place = nowMs();
+    if (account_) {
+        if (auto latest = account_->latest(chatter, false)) place = std::max(place, latest->timestamp());
+    }
+    return place;
 }
 
 const std::string& ImChatManager::username() const {
@@ -261,6 +279,7 @@ void ImChatManager::adoptGrant(const ImLoginGrant& grant, const std::shared_ptr<
     savedUsername_ = grant.username;
     savedToken_ = grant.token;
     tokenUnread_ = false;   // the session's token is this one
+    heardServiceTime(grant.serviceTime);
     saveState();
 }
 

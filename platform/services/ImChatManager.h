@@ -179,7 +179,22 @@ private:
     // Runs `task` on a later turn, once however often this is called before then; `posted`
     // is the member flag that says it is on its way.
     void postOnce(bool ImChatManager::*posted, std::function<void(ImChatManager&)> task);
+    // The IM service's time now: this device's wall clock, set off by as much as the service's
+    // answers found it off (a login's, a send's it took); the wall clock itself while none has
+    // told. A device's clock may be off the service's by minutes or days.
     std::int64_t nowMs() const;
+    // The service told its time: `serviceMs` at this moment; the latest answer says how far off
+    // the wall clock is. An answer that reads early (it came late, or a message sent again is
+    // answered with the time it was first taken) can only put a message that waits too early,
+    // where its conversation's latest message still keeps it after those before it; one that read
+    // late could put it after the replies to come.
+    void heardServiceTime(std::int64_t serviceMs);
+    // The time a message of this device that the service has not taken yet carries in the
+    // conversation with `chatter`: the service's time now, and never before the conversation's
+    // latest message, so that it stands after every message the conversation held when it was
+    // made, and before those the service takes later. The service's time replaces it once the
+    // service takes the message.
+    std::int64_t placeInConversation(const std::string& chatter);
 
     // Account and connection (ImChatManager.cpp).
     void loadState();
@@ -319,6 +334,8 @@ private:
     std::vector<std::function<void()>> afterOwedLogoffs_;
     TimerId owedLogoffTimer_ = 0;
     Duration owedLogoffDelay_{};
+    // The service's clock less this device's wall clock, in milliseconds, as its answers told it.
+    std::optional<std::int64_t> serviceClockOffsetMs_;
 };
 
 }  // namespace platform::im

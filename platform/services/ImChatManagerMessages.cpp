@@ -153,8 +153,9 @@ std::shared_ptr<ImMessage> ImChatManager::asyncSendMessage(std::shared_ptr<ImMes
         message->stampOutgoing(std::string(), nowMs());
         return refuse(imError(kImErrorNotLoggedIn));
     }
-    // The account's own message whatever the session does: stored first, under its sender.
-    message->stampOutgoing(username(), nowMs());
+    // The account's own message whatever the session does: stored first, under its sender, in
+    // its place after the conversation's messages until the service gives it its time.
+    message->stampOutgoing(username(), placeInConversation(message->to()));
     if (!isImName(message->to()) || message->messageBodies().empty())
         return refuse(imError(kImErrorInvalidArgument, "no receiver or no body"));
     // Sent only once stored, attachments and all: a message that cannot be (a full disk, which
@@ -317,6 +318,7 @@ void ImChatManager::submit(const std::shared_ptr<Outgoing>& out) {
         // The request went out and no answer came: the service may have taken the message.
         if (!r && r.error().status == kImErrorConnectTimedOut) return self->awaitOutcome(out, r.error());
         if (!r) return self->finishSend(out, r.error());
+        self->heardServiceTime(*r);
         self->finishSend(out, std::nullopt, *r);
     });
 }
@@ -376,7 +378,7 @@ bool ImChatManager::insertMessageToDB(const std::shared_ptr<ImMessage>& message,
         return false;
     if (!isImName(message->to())) return false;
     bool isRead = message->isRead();
-    if (message->from().empty()) message->stampOutgoing(username(), nowMs());
+    if (message->from().empty()) message->stampOutgoing(username(), placeInConversation(message->to()));
     message->setIsRead(isRead);
     if (auto kept = keepAttachments(*message); !kept) {
         logLine("im", kept.error().message);

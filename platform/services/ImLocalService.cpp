@@ -235,10 +235,15 @@ Result<void> ImLocalService::sendAs(const std::string& from, ImEnvelope envelope
     return {};
 }
 
-std::int64_t ImLocalService::stamp() {
+std::int64_t ImLocalService::clockMs() const {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         RunLoop::main().clock().wallNow().time_since_epoch()).count();
-    lastStamp_ = std::max<std::int64_t>(now, lastStamp_ + 1);
+                         (RunLoop::main().clock().wallNow() + clockOffset_).time_since_epoch()).count();
+    return std::max<std::int64_t>(now, lastStamp_);
+}
+
+std::int64_t ImLocalService::stamp() {
+    const std::int64_t now = clockMs();
+    lastStamp_ = now > lastStamp_ ? now : lastStamp_ + 1;
     return lastStamp_;
 }
 
@@ -445,6 +450,7 @@ void ImLocalService::login(const std::string& username, const std::string& secre
     grant.groups = groupsOf(username);
     grant.ignoredGroupIds = account->second.ignoredGroups;
     grant.pushOptions = account->second.push;
+    grant.serviceTime = clockMs();
     post([done = std::move(done), grant = std::move(grant)]() mutable { done(std::move(grant)); });
     deliverHeld(username);
 }

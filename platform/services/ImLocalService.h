@@ -23,9 +23,10 @@ namespace platform::im {
 // session until acknowledged), stored attachment files and voice calls. Passwords and session
 // tokens are kept only as salted, slow hashes (digest::secretHash): checked at login, while a
 // connected session is found by its token in memory.
-// Every message it takes carries the time it took it on its own clock (this machine's wall clock),
-// never the sender's: the order of a conversation is the order the service took its messages, and
-// a stamp is never earlier than the one before, also when this machine's clock is set back.
+// Every message it takes carries the time it took it on its own clock (this machine's wall clock,
+// or as far off it as setClockOffset says), never the sender's: the order of a conversation is the
+// order the service took its messages, and a stamp is never earlier than the one before, also when
+// this machine's clock is set back.
 // Tests and the sandbox create one, set up accounts and groups, and hand it to ImClient.
 // Failures can be injected, and every operation is written to log(). Holds nothing on disk
 // but the attachment files under its folder, unless told to keep its state (keepStateIn).
@@ -75,6 +76,10 @@ public:
     // included); a password createAccount gave since, for the next login, stays good. For a
     // server that issues a password at each login.
     void setLogoffEndsPassword(bool ends) { logoffEndsPassword_ = ends; }
+
+    // The service's clock runs `offset` off this machine's wall clock (a service whose clock
+    // a device's is behind or ahead of). A login answers the time on it.
+    void setClockOffset(Duration offset) { clockOffset_ = offset; }
 
     // Connections. Unreachable: live connections drop and logins fail with 1003.
     void setReachable(bool reachable);
@@ -185,6 +190,8 @@ private:
     // The service's time for a message it takes now: its clock's, or just after the last it gave
     // when its clock reads earlier (set back), so that the order of the stamps is the order taken.
     std::int64_t stamp();
+    // The service's clock now, in milliseconds since 1970, never before the last stamp it gave.
+    std::int64_t clockMs() const;
     void deliverHeld(const std::string& account);
     // The session of `token` for `account`: the one in memory, or the one kept (by its hash)
     // from before a restart, brought back; null when the token is not the account's.
@@ -228,6 +235,7 @@ private:
     template <typename T>
     Reply<T> answerOrLose(const std::string& operation, Reply<T> done);
     std::int64_t lastStamp_ = 0;
+    Duration clockOffset_{};
     int findSentFailures_ = 0;
     int findSentFailureCode_ = 1004;
     bool failDownloads_ = false;

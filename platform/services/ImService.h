@@ -45,6 +45,8 @@ struct ImLoginGrant {
     std::vector<ImGroup> groups;
     std::vector<std::string> ignoredGroupIds;
     ImPushOptions pushOptions;
+    // The service's clock when it answered (milliseconds since 1970); 0 when it does not say.
+    std::int64_t serviceTime = 0;
 };
 
 // A call event for one side of a session.

@@ -71,7 +71,8 @@ nlohmann::json toJson(const ImLoginGrant& g) {
             {"token", g.token},
             {"groups", groups},
             {"ignoredGroupIds", g.ignoredGroupIds},
-            {"pushOptions", toJson(g.pushOptions)}};
+            {"pushOptions", toJson(g.pushOptions)},
+            {"serviceTime", g.serviceTime}};
 }
 
 std::optional<ImLoginGrant> grantFrom(const nlohmann::json& j) {
@@ -94,6 +95,8 @@ std::optional<ImLoginGrant> grantFrom(const nlohmann::json& j) {
     auto options = pushOptionsFrom(*push);
     if (!options) return std::nullopt;
     g.pushOptions = std::move(*options);
+    // A service that does not tell its time leaves it 0.
+    if (!read(j, "serviceTime", g.serviceTime) || g.serviceTime < 0) g.serviceTime = 0;
     return g;
 }
 

@@ -18,6 +18,7 @@
 #include "core/TSRUserProfileHttpRequest.h"
 #include "feed/interaction/appointTableViewController.h"
 #include "friends/TSRConversationText.h"
+#include "friends/TSRFriendNameCheck.h"
 #include "friends/TSRSaroletFriendStore.h"
 #include "friends/TSRUserSearchInSystemViewController.h"
 #include "mall/MarketTableViewController.h"
@@ -302,6 +303,8 @@ std::shared_ptr<AppDelegate> launch(const nlohmann::json& launchOptions, Host ho
     auto& application = platform::ui::Application::shared();
     application.setDelegate(delegate);
     application.launch(launchOptions);
+    // The friend store's names follow the server's when a friend's message names the friend anew.
+    TSRFriendNameCheck::shared()->watch(platform::im::ImClient::shared().chatManager());
     return delegate;
 }
 

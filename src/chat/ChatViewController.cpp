@@ -16,6 +16,7 @@
 #include "chat/ViewControllerHUD.h"
 #include "core/TSRLocalizedString.h"
 #include "core/TSRSystemInfoTool.h"
+#include "friends/TSRFriendNameCheck.h"
 #include "friends/TSRSaroletDao.h"
 
 #include "platform/foundation/Log.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <algorithm>
+#include <any>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -134,9 +136,22 @@ void ChatViewController::viewWillAppear(bool animated) {
     auto background = std::make_shared<platform::ui::ImageView>(TSRSystemInfoTool::getChatBackgroundImage());
     background->setAccessibilityIdentifier("chatBackgroundView");
     tableView_->setBackgroundView(background);
+    showNavigationTitle();
+    keyBoardHidden();
+}
+
+void ChatViewController::showNavigationTitle() {
+    if (!navigationBarTitleLabel_) return;
     const auto note = TSRSaroletDao::getUserNoteWithTargetUserId(targetUser_->userId);
     TSRUIKitExtensionTools::setNavigationTitle(*navigationBarTitleLabel_, note && !note->empty() ? *note : targetUser_->userNickName.value_or(""));
-    keyBoardHidden();
+}
+
+void ChatViewController::friendNameChanged() {
+    if (isChatGroup_) return;
+    const auto name = TSRSaroletDao::getUserNickNameWithTargetUserId(chatter_);
+    if (!name || name->empty()) return;
+    targetUser_->userNickName = *name;
+    showNavigationTitle();
 }
 
 void ChatViewController::viewWillDisappear(bool animated) {
@@ -168,6 +183,11 @@ void ChatViewController::observeNotifications() {
         // The call screen posts the call record it stored.
         if (n.object) didReceiveMessage(std::static_pointer_cast<platform::im::ImMessage>(n.object));
     }));
+    observers_.push_back(center.addObserver(TSRFriendNameCheck::kFriendNameChangedNotification,
+                                            [this](const platform::Notification& n) {
+                                                const auto* userId = std::any_cast<std::string>(&n.value);
+                                                if (userId && *userId == chatter_) friendNameChanged();
+                                            }));
     observers_.push_back(center.addObserver("applicationDidEnterBackground", [this](const platform::Notification&) {
         if (chatToolBar_) chatToolBar_->cancelTouchRecord();
         if (conversation_) conversation_->markAllMessagesAsRead(true);

@@ -103,9 +103,12 @@ void TSRUserProfileHttpRequest::handleProfileReply(const std::string& userId, co
     // Only the outcome is logged: the body holds personal and payout data.
     platform::logLine("net", "loadUserProfile: resultCode " + replyCode(body).value_or("(none)"));
     if (!replySucceeded(body)) return;
-    // Asked in the name of a member who has logged out meanwhile: their profile, relations and
-    // session reach nobody else (MemberScope).
-    if (!MemberScope::mayActFor(userId)) return;
+    // Asked in the name of a member who has logged out meanwhile (another, or nobody, logged in
+    // now): their profile, relations and session reach nobody else (MemberScope).
+    if (!MemberScope::mayActFor(userId)) {
+        platform::logLine("net", "loadUserProfile: the member who asked is no longer logged in; nothing kept");
+        return;
+    }
 
     TSRUserElement record;
     record.userId = targetUserId;

@@ -9,6 +9,7 @@
 #include "core/TSRUIKitExtensionTools.h"
 #include "friends/ChatListCell.h"
 #include "friends/TSRConversationText.h"
+#include "friends/TSRFriendNameCheck.h"
 #include "friends/TSRSaroletDao.h"
 #include "friends/TSRSaroletDataManager.h"
 #include "friends/TSRSaroletRightMenuView.h"
@@ -59,11 +60,13 @@ bool isServiceAvatar(const std::string& url) {
 struct ExtHint {
     std::optional<std::string> name;
     std::optional<std::string> avatar;
+    bool fromPeer = false;   // the peer's own message says it
 };
 
 ExtHint extHintOf(const platform::im::ImConversation& conversation) {
     ExtHint hint;
     if (auto fromPeer = conversation.latestMessageFromOthers()) {
+        hint.fromPeer = true;
         const auto& ext = fromPeer->ext();
         hint.name = extText(ext, "userNickName");
         hint.avatar = extText(ext, "userAvatar");
@@ -82,6 +85,13 @@ std::optional<std::string> storedNickName(const TSRUserElement& stored, const Ex
     if (!stored.userNickName || stored.userNickName->empty()) return std::nullopt;
     if (*stored.userNickName == "匿名" && hint.name) return std::nullopt;
     return stored.userNickName;
+}
+
+// A friend's latest message naming the friend otherwise than the friend store: the server is
+// asked which name is the friend's (the store takes its answer).
+void checkClaimedName(const std::string& userId, const ExtHint& hint, const TSRUserElement& stored) {
+    if (hint.fromPeer && hint.name && stored.userNickName != hint.name)
+        TSRFriendNameCheck::shared()->noticeName(userId, *hint.name);
 }
 
 }  // namespace
@@ -104,6 +114,10 @@ void TSRSaroLetTableViewController::loadView() {
     noRecordPromptLabel_->setHidden(true);
     noRecordPromptLabel_->setAccessibilityIdentifier("noRecordPromptLabel");
     tableView_->addSubview(noRecordPromptLabel_);
+    // A friend's name the server has given anew shows on the rows at once.
+    friendNameObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        TSRFriendNameCheck::kFriendNameChangedNotification,
+        [this](const platform::Notification&) { refreshDataSource(); });
 
     deleteSuccessLabel_ = std::make_shared<platform::ui::Label>(Rect(0, 0, 80, 20));
     deleteSuccessLabel_->setText("删除成功");
@@ -300,6 +314,7 @@ TSRSaroLetTableViewController::Peer TSRSaroLetTableViewController::peerOfConvers
     if (hint.avatar) peer.avatarUrl = *hint.avatar;
     // The friend store knows the user for certain; a message only says who it claims to be.
     if (auto stored = TSRSaroletDao::getFriendWithUserId(conversation.chatter())) {
+        checkClaimedName(conversation.chatter(), hint, *stored);
         if (auto name = storedNickName(*stored, hint)) peer.name = *name;
         if (stored->userAvatar && !stored->userAvatar->empty()) peer.avatarUrl = *stored->userAvatar;
         if (stored->userNote && !stored->userNote->empty()) peer.name = *stored->userNote;

@@ -23,12 +23,7 @@ class ChatRoadTest : public FriendsUiTest {
 protected:
     ChatRoadTest() : bed_(home() / "im") {
         server_.setReply("/api/member.php", "getfriend", envelopeReply({{"resultCode", "0"}}));
-        auto& shared = platform::im::ImClient::shared();
-        shared.setService(bed_.servicePtr());
-        EXPECT_TRUE(bed_.service().createAccount("100", "pw"));
-        bool done = false;
-        shared.chatManager().asyncLoginWithUsername("100", "pw", [&](const json&, const auto&) { done = true; });
-        EXPECT_TRUE(waitFor([&] { return done; }));
+        EXPECT_TRUE(loginSharedIm(bed_));
     }
     ~ChatRoadTest() override { platform::ui::MenuController::shared().reset(); }
 

@@ -280,34 +280,38 @@ TEST_F(ChatViewControllerTest, AnOwnTextShowsDeliveringAtOnceAndDeliveredWhenThe
 
 // A sent message shows at the time the service took it, not the phone's, in the open chat as soon
 // as the service answers: its time row, its place among the messages shown, and the time rows
-// after it, as the chat opened again shows them. A phone whose clock agrees sees no change.
+// after it, as the chat opened again shows them. A phone whose clock agrees sees no change. Until
+// the service takes it, it stands after the messages the chat showed when it was sent, at the
+// phone's time or, when the phone's clock reads earlier, at the conversation's latest time; a
+// message the service refuses keeps that place, in the chat opened again too.
 TEST_F(ChatViewControllerTest, TheServicesAnswerPutsASentMessageAtTheServicesTimeInTheOpenChat) {
     using Rows = std::vector<std::string>;
     struct Case {
         const char* name;
         const char* phone;     // the phone's clock as the member sends
+        const char* waiting;   // the time the message carries until the service takes it
         const char* service;   // the service's as it takes the message
-        bool pulled;           // a pull while it is on its way places it by the phone's time
+        bool pulled;           // a pull while it is on its way
         Rows shown;            // before the answer
         Rows answered;
-        bool refused = false;  // the service does not take it: it keeps the phone's time and its row
+        bool refused = false;  // the service does not take it: it keeps its place and its row
     };
     // The peer's "a" at 09:00:00 and "b" at 09:20:00; the service's times rise from case to case.
     const Case cases[] = {
-        {"ahead, past the message before", "09:40:00", "09:10:00", false,
+        {"ahead, past the message before", "09:40:00", "09:40:00", "09:10:00", false,
          {"@09:00", "a", "@09:20", "b", "@09:40", "x"}, {"@09:00", "a", "@09:10", "x", "@09:20", "b"}},
-        {"ahead, within a minute before the message after", "09:40:00", "09:19:30", false,
+        {"ahead, within a minute before the message after", "09:40:00", "09:40:00", "09:19:30", false,
          {"@09:00", "a", "@09:20", "b", "@09:40", "x"}, {"@09:00", "a", "@09:19", "x", "b"}},
-        {"behind, within a minute after the message before", "09:10:00", "09:20:30", false,
-         {"@09:00", "a", "@09:20", "b", "@09:10", "x"}, {"@09:00", "a", "@09:20", "b", "x"}},
-        {"ahead ten minutes", "09:40:00", "09:30:00", false,
+        {"behind, within a minute after the message before", "09:10:00", "09:20:00", "09:20:30", false,
+         {"@09:00", "a", "@09:20", "b", "x"}, {"@09:00", "a", "@09:20", "b", "x"}},
+        {"ahead ten minutes", "09:40:00", "09:40:00", "09:30:00", false,
          {"@09:00", "a", "@09:20", "b", "@09:40", "x"}, {"@09:00", "a", "@09:20", "b", "@09:30", "x"}},
-        {"behind, placed before the message after by a pull", "09:19:30", "09:37:00", true,
-         {"@09:00", "a", "@09:19", "x", "b"}, {"@09:00", "a", "@09:20", "b", "@09:37", "x"}},
-        {"in agreement", "09:45:00", "09:45:00", false,
+        {"behind, kept last by a pull", "09:19:30", "09:20:00", "09:37:00", true,
+         {"@09:00", "a", "@09:20", "b", "x"}, {"@09:00", "a", "@09:20", "b", "@09:37", "x"}},
+        {"in agreement", "09:45:00", "09:45:00", "09:45:00", false,
          {"@09:00", "a", "@09:20", "b", "@09:45", "x"}, {"@09:00", "a", "@09:20", "b", "@09:45", "x"}},
-        {"behind, refused", "09:10:00", "09:50:00", false,
-         {"@09:00", "a", "@09:20", "b", "@09:10", "x"}, {"@09:00", "a", "@09:20", "b", "@09:10", "x"}, true},
+        {"behind, refused", "09:10:00", "09:20:00", "09:50:00", false,
+         {"@09:00", "a", "@09:20", "b", "x"}, {"@09:00", "a", "@09:20", "b", "x"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,6 +326,7 @@ TEST_F(ChatViewControllerTest, TheServicesAnswerPutsASentMessageAtTheServicesTim
         driver_.settle();
         if (c.pulled) pullDown();
         ASSERT_EQ(rows(), c.shown);
+        ASSERT_EQ(chat_->messages().back()->timestamp(), stamp(c.waiting));
         auto* table = chat_->tableView();
         std::vector<const platform::ui::TableViewCell*> cells;
         for (std::size_t row = 0; row < 4; ++row) cells.push_back(table->cellForRowAtIndexPath({0, static_cast<int>(row)}));
@@ -336,7 +341,7 @@ TEST_F(ChatViewControllerTest, TheServicesAnswerPutsASentMessageAtTheServicesTim
                                     [](const auto& m) { return m->firstBody()->text() == "x"; });
         ASSERT_NE(x, chat_->messages().end());
         EXPECT_EQ((*x)->deliveryState(), c.refused ? platform::im::ImDeliveryState::Failed : platform::im::ImDeliveryState::Delivered);
-        EXPECT_EQ((*x)->timestamp(), stamp(c.refused ? c.phone : c.service));
+        EXPECT_EQ((*x)->timestamp(), stamp(c.refused ? c.waiting : c.service));
         Rows order;
         for (const auto& m : chat_->messages()) order.push_back(m->firstBody()->text());
         Rows expected;
@@ -354,9 +359,7 @@ TEST_F(ChatViewControllerTest, TheServicesAnswerPutsASentMessageAtTheServicesTim
         nav_->popViewController(false);
         driver_.settle();
         open();
-        if (!c.refused) {
-            EXPECT_EQ(rows(), answered);
-        }
+        EXPECT_EQ(rows(), answered);
         nav_->popViewController(false);
         driver_.settle();
         platform::im::ImClient::shared().setService(bed_.servicePtr());

@@ -194,6 +194,42 @@ TEST_F(UserProfileHttpRequestTest, AFailedAvatarOrShortenerLeavesNothingBehind) 
     EXPECT_FALSE(std::filesystem::exists(avatar));
 }
 
+// A profile asked for by a member who has logged out by the time it comes (another member, or
+// nobody, logged in now) is theirs no more to keep: no store, no session key and no push nickname
+// takes it, while the owner still hears the reply.
+TEST_F(UserProfileHttpRequestTest, AProfileThatComesOnceItsMemberLoggedOutKeepsNothing) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> loggedIn;   // when the reply comes
+        const char* target;
+    };
+    const Case cases[] = {
+        {"another member's friend", std::string("101"), "200"},
+        {"the own profile, another member logged in", std::string("101"), "100"},
+        {"nobody logged in", std::nullopt, "200"},
+    };
+    TSRSystemInfoTool::setCurrentLoginUserId("101");
+    addFriend("200", "1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSRSystemInfoTool::setCurrentLoginUserId("100");
+        server_.replyOnce("/api/member.php", "getinfo", FixtureReply::heldUntilReleased(envelopeReply(profileBody(c.target))));
+        auto probe = std::make_shared<ProbeDelegate>();
+        makeRequest(probe)->loadUserProfileWithUserId("100", c.target, "");
+        ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+        if (c.loggedIn) TSRSystemInfoTool::setCurrentLoginUserId(*c.loggedIn);
+        else defaults().remove("login_userId");
+        server_.releaseHeld();
+        ASSERT_TRUE(waitFor([&] { return probe->done(); }));
+        EXPECT_EQ(probe->names(), std::vector<std::string>{"loadUserProfileWithResultBody"});
+        EXPECT_FALSE(TSRUserProfileDao::getUserBaseInfoWithUserId(std::string(c.target)));
+        EXPECT_FALSE(defaults().has("login_userNickName"));
+        EXPECT_TRUE(pushNicknames_.empty());
+        TSRSystemInfoTool::setCurrentLoginUserId("101");
+        EXPECT_EQ(TSRFriendStore::shared().getFriendWithUserId("200")->userNickName, "friend200");
+    }
+}
+
 TEST_F(UserProfileHttpRequestTest, AnOwnerThatHasGoneGetsNothingButTheStoresAreWritten) {
     reply("member", "getinfo", profileBody("200"));
     auto probe = std::make_shared<ProbeDelegate>();

@@ -436,6 +436,23 @@ TEST_F(ImGatewayTest, AMessageCarriesTheServicesTimeAcrossTheGateway) {
         << "taken just after the one before, on the same millisecond";
 }
 
+// A login's answer tells the service's time across the gateway: on a phone whose clock runs a
+// day ahead of the service's, a message the service refuses carries the service's time, not the
+// phone's.
+TEST_F(ImGatewayTest, ALoginTellsTheServicesTimeAcrossTheGateway) {
+    const auto ms = [](platform::SystemTime t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    };
+    sandbox_->imService()->setClockOffset(-std::chrono::hours(24));
+    EXPECT_FALSE(login("phoneA", "alice"));
+    sandbox_->imService()->failNextSends(1);
+    auto sent = device("phoneA").chat().asyncSendMessage(im::ImMessage::create("bob", {im::ImMessageBody::text("明天的表")}));
+    const auto serviceNow = ms(clock_.wallNow() - std::chrono::hours(24));
+    EXPECT_NEAR(double(sent->timestamp()), double(serviceNow), 1000.0);
+    ASSERT_TRUE(waitFor([&] { return sent->deliveryState() == im::ImDeliveryState::Failed; }));
+    EXPECT_NEAR(double(sent->timestamp()), double(serviceNow), 1000.0);
+}
+
 // The sender's ask about a message whose outcome it lost gets no answer (the gateway never
 // answers it, or fails it): the client asks again on the same connection until the service
 // answers; with no answer for 30 s of connected time the message shows failed, and its resend

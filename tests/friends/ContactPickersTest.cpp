@@ -375,12 +375,7 @@ TEST_F(GiftPickerTest, CancellingTheAmountDialogResumesTheListsReactions) {
 class AskPickerTest : public GiftPickerTest {
 protected:
     AskPickerTest() : bed_(home() / "im") {
-        auto& shared = platform::im::ImClient::shared();
-        shared.setService(bed_.servicePtr());
-        EXPECT_TRUE(bed_.service().createAccount("100", "pw"));
-        bool done = false;
-        shared.chatManager().asyncLoginWithUsername("100", "pw", [&](const nlohmann::json&, const auto&) { done = true; });
-        EXPECT_TRUE(waitFor([&] { return done; }));
+        EXPECT_TRUE(loginSharedIm(bed_));
         EXPECT_TRUE(bed_.login("friend", "200"));
     }
     platform::testing::ImTestBed bed_;

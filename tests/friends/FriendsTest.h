@@ -11,9 +11,11 @@
 
 #include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
 #include "platform/services/RemoteImageLoader.h"
 #include "platform/testing/ApiServerTest.h"
+#include "platform/testing/ImTestBed.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/MessageBar.h"
 
@@ -42,6 +44,17 @@ protected:
         std::vector<std::string> out;
         for (const auto& e : list) out.push_back(e->userId.value_or("?"));
         return out;
+    }
+
+    // The shared IM client (what the screens' own code talks to) on `bed`'s service, logged in
+    // as `account` (made there with the password "pw"); true once the login has been answered.
+    bool loginSharedIm(platform::testing::ImTestBed& bed, const std::string& account = "100") {
+        auto& shared = platform::im::ImClient::shared();
+        shared.setService(bed.servicePtr());
+        if (!bed.service().hasAccount(account) && !bed.service().createAccount(account, "pw")) return false;
+        bool done = false;
+        shared.chatManager().asyncLoginWithUsername(account, "pw", [&](const nlohmann::json&, const auto&) { done = true; });
+        return this->waitFor([&] { return done; });
     }
 
     static std::optional<std::string> relationOf(const std::string& id) {

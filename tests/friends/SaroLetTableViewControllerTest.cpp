@@ -31,12 +31,7 @@ protected:
     SaroLetTabTest() : bed_(home() / "im") {
         platform::settings::set("site.baseUrl", "https://site.test/");
         server_.setReply("/api/member.php", "getfriend", envelopeReply({{"resultCode", "0"}}));
-        auto& shared = platform::im::ImClient::shared();
-        shared.setService(bed_.servicePtr());
-        EXPECT_TRUE(bed_.service().createAccount("100", "pw"));
-        bool done = false;
-        shared.chatManager().asyncLoginWithUsername("100", "pw", [&](const json&, const auto&) { done = true; });
-        EXPECT_TRUE(waitFor([&] { return done; }));
+        EXPECT_TRUE(loginSharedIm(bed_));
         TSRNavigation::setChatScreenMaker(
             [this](const std::string& chatter, bool isGroup, std::shared_ptr<TSRUserElement> target) {
                 chats_.push_back({chatter, isGroup, target});

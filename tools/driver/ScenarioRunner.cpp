@@ -62,6 +62,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <fcntl.h>
 #include <span>
 #include <sstream>
@@ -206,6 +207,15 @@ std::optional<double> parseNonNegative(const std::string& s) {
     const double value = std::strtod(s.c_str(), &end);
     if (*end != '\0' || !(value >= 0)) return std::nullopt;
     return value;
+}
+
+// A clock's offset in seconds, either way (`600`, `-86400`).
+std::optional<platform::Duration> parseClockOffset(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double seconds = std::strtod(s.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(seconds)) return std::nullopt;
+    return std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
 }
 
 // A colour written #RRGGBB, as 0xRRGGBB.
@@ -665,6 +675,20 @@ bool ScenarioRunner::expectImMessage(const Arguments& args, bool routed, std::st
     return false;
 }
 
+bool ScenarioRunner::expectImExt(const Arguments& args, bool routed, std::string& detail) const {
+    const std::string& to = args["TO"];
+    const auto messages = host_.sandbox()->imService()->messagesFor(to);
+    const bool found = std::any_of(messages.begin(), messages.end(), [&](const platform::im::ImEnvelope& m) {
+        const auto ext = nlohmann::json::parse(m.ext, nullptr, false);
+        return ext.is_object() && platform::json::text(ext, args["KEY"]) == args["VALUE"];
+    });
+    if (found == routed) return true;
+    detail = "  extensions of the messages to " + to + ":";
+    if (messages.empty()) detail += " none";
+    for (const auto& m : messages) detail += "\n    from " + m.from + ": " + (m.ext.empty() ? "none" : m.ext);
+    return false;
+}
+
 std::shared_ptr<platform::im::ImClient> ScenarioRunner::loginDevice(const std::string& id, const std::string& folder) {
     auto password = host_.sandbox()->newImPassword(id);
     if (!password && imPasswords_.count(id)) password = imPasswords_[id];
@@ -1064,10 +1088,19 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          "the phone of another account runs its clock SECONDS off the scenario's (`600` ten minutes fast, `-86400` a "
          "day slow): what `im send` sends from it carries its clock's time, which the IM service replaces with its own",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             char* end = nullptr;
-             const double seconds = std::strtod(a["SECONDS"].c_str(), &end);
-             if (a["SECONDS"].empty() || *end || !std::isfinite(seconds)) return d = "  im clock ID SECONDS", false;
-             r.imClocks_[a["ID"]] = std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
+             const auto offset = parseClockOffset(a["SECONDS"]);
+             if (!offset) return d = "  im clock ID SECONDS", false;
+             r.imClocks_[a["ID"]] = *offset;
+             return true;
+         }},
+        {"im service-clock", "SECONDS", Kind::Stage,
+         "the IM service's clock runs SECONDS off the scenario's, the device's (`3600`: the device an hour behind the "
+         "service, `-86400` a day ahead of it): the times the service gives what it takes, and tells at a login, are "
+         "read on it",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto offset = parseClockOffset(a["SECONDS"]);
+             if (!offset) return d = "  im service-clock SECONDS", false;
+             r.host_.sandbox()->imService()->setClockOffset(*offset);
              return true;
          }},
         {"im drop", "SECONDS", Kind::Stage,
@@ -1851,6 +1884,14 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
         {"expect-no-request", "SCRIPT MOD [FIELD=VALUE...]", Kind::Check,
          "no request of that operation (with those fields) was sent since the last action began",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectRequest(a, false, d); }},
+        {"expect-request-count", "SCRIPT MOD N [FIELD=VALUE...]", Kind::Check,
+         "exactly N requests of that operation (with those fields) were sent since the scenario began "
+         "(`expect-request-count member getinfo 1 targetUserId=100201`: a profile asked for once)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto wanted = parseNonNegative(a["N"]);
+             if (!wanted || *wanted != std::floor(*wanted)) return d = "  N: a whole number", false;
+             return r.expectRequestCount(a, static_cast<std::size_t>(*wanted), d);
+         }},
         {"expect-sms", "MOBILE TEXT", Kind::Check,
          "a text sent to that number through the sandbox (its codes, or what the client asked the SMS gateway to "
          "send) holds TEXT",
@@ -1870,6 +1911,12 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImMessage(a, true, d); }},
         {"im expect-no", "TO KIND [TEXT]", Kind::Check, "it has routed no such message",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImMessage(a, false, d); }},
+        {"im expect-ext", "TO KEY VALUE", Kind::Check,
+         "the IM service has routed to account TO a message whose extension holds the text VALUE under KEY "
+         "(`othersUserNickName`: the name the sender's client recorded for TO)",
+         [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImExt(a, true, d); }},
+        {"im expect-no-ext", "TO KEY VALUE", Kind::Check, "it has routed no such message",
+         [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImExt(a, false, d); }},
         {"im expect-copy-refused", "", Kind::Check,
          "the IM service logs the account in neither by the token nor by the password of the copy `im copy-session` took",
          [](ScenarioRunner& r, const Args&, std::string& d) {
@@ -1935,23 +1982,53 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
     return kCommands;
 }
 
-bool ScenarioRunner::expectRequest(const Arguments& args, bool sent, std::string& detail) const {
+std::optional<std::vector<platform::testing::FixtureRequest>> ScenarioRunner::requestsCarrying(
+    const Arguments& args, std::size_t from, std::vector<platform::testing::FixtureRequest>& all,
+    std::string& detail) const {
     std::string bad;
     auto wanted = parseFieldWords(args.words(), bad);
-    if (!wanted) return detail = "  FIELD=VALUE expected: " + bad, false;
+    if (!wanted) {
+        detail = "  FIELD=VALUE expected: " + bad;
+        return std::nullopt;
+    }
     for (auto& field : *wanted) field.second = substitute(field.second);
-    const auto requests = requestsOf(args["SCRIPT"], args["MOD"], sent ? 0 : requestMark_);
-    const auto carries = [&](const platform::testing::FixtureRequest& r) {
+    all = requestsOf(args["SCRIPT"], args["MOD"], from);
+    std::vector<platform::testing::FixtureRequest> carrying;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(carrying), [&](const platform::testing::FixtureRequest& r) {
         return std::all_of(wanted->begin(), wanted->end(),
                            [&](const auto& f) { return r.hasField(f.first) && r.field(f.first) == f.second; });
-    };
-    const bool seen = std::any_of(requests.begin(), requests.end(), carries);
-    if (seen == sent) return true;
-    detail = sent ? "  requests of that operation:" : "  sent since the last action:";
+    });
+    return carrying;
+}
+
+namespace {
+
+// The requests, one line each with their fields, under `heading`.
+std::string listedRequests(std::string heading, const std::vector<platform::testing::FixtureRequest>& requests) {
     for (const auto& r : requests) {
-        detail += "\n   ";
-        for (const auto& [k, v] : r.fields) detail += " " + k + "=" + v;
+        heading += "\n   ";
+        for (const auto& [k, v] : r.fields) heading += " " + k + "=" + v;
     }
+    return heading;
+}
+
+}  // namespace
+
+bool ScenarioRunner::expectRequest(const Arguments& args, bool sent, std::string& detail) const {
+    std::vector<platform::testing::FixtureRequest> all;
+    const auto carrying = requestsCarrying(args, sent ? 0 : requestMark_, all, detail);
+    if (!carrying) return false;
+    if (carrying->empty() != sent) return true;
+    detail = listedRequests(sent ? "  requests of that operation:" : "  sent since the last action:", all);
+    return false;
+}
+
+bool ScenarioRunner::expectRequestCount(const Arguments& args, std::size_t count, std::string& detail) const {
+    std::vector<platform::testing::FixtureRequest> all;
+    const auto carrying = requestsCarrying(args, 0, all, detail);
+    if (!carrying) return false;
+    if (carrying->size() == count) return true;
+    detail = listedRequests("  " + std::to_string(carrying->size()) + " sent; requests of that operation:", all);
     return false;
 }
 

@@ -139,8 +139,16 @@ private:
     // "im expect-no", it routed none.
     // "expect-request" (`sent`: some request of the operation, ever, carried the fields) and
     // "expect-no-request" (none since the last action began).
+    // The requests of the operation SCRIPT MOD sent since the `from`th request (all of them in
+    // `all`) that carry the FIELD=VALUE words of `args`; nullopt, with `detail`, for a word that
+    // is not FIELD=VALUE.
+    std::optional<std::vector<platform::testing::FixtureRequest>> requestsCarrying(
+        const Arguments& args, std::size_t from, std::vector<platform::testing::FixtureRequest>& all,
+        std::string& detail) const;
     bool expectRequest(const Arguments& args, bool sent, std::string& detail) const;
+    bool expectRequestCount(const Arguments& args, std::size_t count, std::string& detail) const;
     bool expectImMessage(const Arguments& args, bool routed, std::string& detail) const;
+    bool expectImExt(const Arguments& args, bool routed, std::string& detail) const;
     // Logs a device of another account in (a sandbox member, or one made with "im account");
     // null when the account or its password is unknown or the login fails.
     std::shared_ptr<platform::im::ImClient> loginDevice(const std::string& id, const std::string& folder);

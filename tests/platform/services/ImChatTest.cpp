@@ -377,6 +377,80 @@ TEST_F(ImChatTest, AMessageCarriesTheServicesTimeWhateverThePhonesClockSays) {
     }
 }
 
+// A message the service has not taken (refused, or sent while the service cannot be reached)
+// keeps the place it was sent at, whatever the phone's clock says: it carries the service's time as
+// the client last heard it (its login's answer), and never one before the conversation's latest
+// message (a phone set back since), so that it stands after the messages the conversation held
+// and before the replies the service takes after it: in the conversation's latest message and in
+// its pages, also once the device has started again.
+TEST_F(ImChatTest, AMessageTheServiceHasNotTakenKeepsThePlaceItWasSentAt) {
+    using std::chrono::hours;
+    struct Case {
+        const char* name;
+        Duration servicesClock;   // how far the service's clock is off the phone's at its login
+        Duration phoneSetBack;    // the phone's clock set back after the login
+        bool reachable;           // the service refuses the message, or cannot be reached
+    };
+    // The service's clock never goes back: its offsets rise from case to case.
+    const Case cases[] = {
+        {"a phone a day ahead, refused", -hours(24), {}, true},
+        {"a phone a day ahead, the service out of reach", -hours(24), {}, false},
+        {"in step, refused", {}, {}, true},
+        {"a phone an hour behind, refused", hours(1), {}, true},
+        {"a phone an hour behind, the service out of reach", hours(1), {}, false},
+        {"a phone set an hour back since its login, refused", hours(1), hours(1), true},
+    };
+    const auto ms = [](SystemTime t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bed_.service().setClockOffset(c.servicesClock);
+        a().chat().conversationForChatter("bob", false)->removeAllMessages();
+        bed_.restart("phoneA");
+        ASSERT_TRUE(bed_.login("phoneA", "alice"));
+        bed_.sendText("phoneB", "alice", "before");
+        bed_.settle();
+        auto conversation = a().chat().conversationForChatter("bob", false);
+        ASSERT_TRUE(conversation->latestMessage());
+        const std::int64_t before = conversation->latestMessage()->timestamp();
+        advance(1.0);
+        const std::int64_t serviceNow = ms(clock_.wallNow() + c.servicesClock);
+        clock_.setWallNow(clock_.wallNow() - c.phoneSetBack);
+
+        if (c.reachable) bed_.service().failNextSends(1);
+        else bed_.service().setReachable(false);
+        auto m = bed_.sendText("phoneA", "bob", "waiting");
+        // The service's time now (within the moment its answers took), not the phone's.
+        if (c.phoneSetBack == Duration{}) {
+            EXPECT_NEAR(double(m->timestamp()), double(serviceNow), 10.0);
+        } else {
+            EXPECT_EQ(m->timestamp(), before);
+        }
+        bed_.settle();
+        if (!c.reachable) advance(toSeconds(ImChatManager::kSendWaitForConnection) + 1);
+        EXPECT_EQ(m->deliveryState(), ImDeliveryState::Failed);
+        EXPECT_EQ(conversation->latestMessage(), m);
+        bed_.service().setReachable(true);
+        for (int s = 0; s < 20 && !a().chat().isConnected(); ++s) advance(1);
+        ASSERT_TRUE(a().chat().isConnected());
+
+        advance(30.0);
+        bed_.sendText("phoneB", "alice", "after");
+        bed_.settle();
+        EXPECT_EQ(textOf(*conversation->latestMessage()), "after");
+        EXPECT_EQ(texts(conversation->loadNumbersOfMessages(10, INT64_MAX)),
+                  (std::vector<std::string>{"before", "waiting", "after"}));
+        m.reset();
+        conversation.reset();
+        bed_.restart("phoneA");
+        ASSERT_TRUE(bed_.login("phoneA", "alice"));
+        EXPECT_EQ(texts(a().chat().conversationForChatter("bob", false)->loadNumbersOfMessages(10, INT64_MAX)),
+                  (std::vector<std::string>{"before", "waiting", "after"}));
+        clock_.setWallNow(clock_.wallNow() + c.phoneSetBack);
+    }
+}
+
 // The service's answer, with its time, comes while the disk is full: the person is told, the
 // message stays stored as it was (being delivered, at the phone's time), and the service, asked
 // about it once the client starts again, gives its time back, which is stored then.
