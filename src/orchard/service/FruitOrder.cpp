@@ -10,18 +10,11 @@ namespace FruitOrder {
 
 std::shared_ptr<UnsettledOrder> place(Placing placing) {
     const std::string member = TSRSystemInfoTool::getUserId();
-    // Read before the order goes out; the check reads again after.
-    auto before = std::make_shared<std::optional<long long>>();
     const long long price = placing.price;
     UnsettledOrder::Course course;
     course.kind = std::move(placing.kind);
     course.scope = kScope;
     course.memberId = member;
-    course.check = [member, before, price](UnsettledOrder::Judged judged) {
-        UsableFruit::read(member, [before, price, judged = std::move(judged)](std::optional<long long> after) {
-            judged(after && *before ? judge(**before, price, *after) : UnsettledOrder::Verdict::NoAnswer);
-        });
-    };
     course.tellElsewhere = std::move(placing.tellElsewhere);
     course.settled = [member, settled = std::move(placing.settled)](const UnsettledOrder& order) {
         const auto state = order.state();
@@ -30,21 +23,14 @@ std::shared_ptr<UnsettledOrder> place(Placing placing) {
         }
         if (settled) settled(order);
     };
-    auto order = UnsettledOrders::begin(std::move(course), std::move(placing.watcher));
-    if (!order) return nullptr;
-    std::weak_ptr<UnsettledOrder> weak = order;
-    UsableFruit::read(member, [weak, before, send = std::move(placing.send)](std::optional<long long> count) {
-        auto order = weak.lock();
-        if (!order) return;
-        if (!count) {
-            // Nothing went out: the server cannot have carried the order out.
-            order->failed(false);
-            return;
-        }
-        *before = *count;
-        send(order);
-    });
-    return order;
+    UnsettledOrders::Judging<long long> judging;
+    judging.read = [member, coins = placing.currency == Currency::GoldCoins](auto done) {
+        if (coins) UsableFruit::readGoldCoins(member, std::move(done));
+        else UsableFruit::read(member, std::move(done));
+    };
+    judging.judge = [price](long long before, long long after) { return judge(before, price, after); };
+    return UnsettledOrders::beginJudged(std::move(course), std::move(placing.watcher), std::move(judging),
+                                        std::move(placing.send));
 }
 
 std::shared_ptr<UnsettledOrder> unsettled() { return UnsettledOrders::find(TSRSystemInfoTool::getUserId(), kScope); }

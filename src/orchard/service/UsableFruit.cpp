@@ -17,11 +17,12 @@
 
 namespace {
 
-// One reading of a member's usable fruit. It holds itself until its request has answered, since
-// the request holds its delegate weakly and nobody else waits for it.
+// One reading of a count of a member's fruit basket (the usable fruit, the gold coins). It holds
+// itself until its request has answered, since the request holds its delegate weakly and nobody
+// else waits for it.
 class Reading final : public TSRSquareHttpRequestDelegate, public std::enable_shared_from_this<Reading> {
 public:
-    explicit Reading(std::function<void(std::optional<long long>)> done) : done_(std::move(done)) {}
+    Reading(const char* key, std::function<void(std::optional<long long>)> done) : key_(key), done_(std::move(done)) {}
 
     void start(const std::string& memberId) {
         self_ = shared_from_this();
@@ -32,7 +33,7 @@ public:
         return method == Method::LoadFruitBasketInfoWithResultBody || method == Method::LoadFruitBasketInfoFailed;
     }
     void loadFruitBasketInfoWithResultBody(const nlohmann::json& body) override {
-        const auto count = replySucceeded(body) ? platform::json::text(body, "userUsableFruitNumber") : std::nullopt;
+        const auto count = replySucceeded(body) ? platform::json::text(body, key_) : std::nullopt;
         const auto trimmed = platform::text::trim(count.value_or(""));
         // A count the reply does not give as a number is no reading.
         const bool number = !trimmed.empty() && std::isdigit(static_cast<unsigned char>(trimmed[0])) != 0;
@@ -46,6 +47,7 @@ private:
         if (auto done = std::exchange(done_, nullptr)) done(count);
     }
 
+    const char* key_;
     std::function<void(std::optional<long long>)> done_;
     std::shared_ptr<TSRSquareHttpRequest> request_ = std::make_shared<TSRSquareHttpRequest>();
     std::shared_ptr<Reading> self_;
@@ -73,7 +75,11 @@ void refresh() {
 }
 
 void read(const std::string& memberId, std::function<void(std::optional<long long> count)> done) {
-    std::make_shared<Reading>(std::move(done))->start(memberId);
+    std::make_shared<Reading>("userUsableFruitNumber", std::move(done))->start(memberId);
+}
+
+void readGoldCoins(const std::string& memberId, std::function<void(std::optional<long long> count)> done) {
+    std::make_shared<Reading>("vCurrency", std::move(done))->start(memberId);
 }
 
 }  // namespace UsableFruit

@@ -27,5 +27,7 @@ void refresh();
 // nullopt when the ask fails or is refused; `done` runs once, on the main loop, whoever else has
 // gone meanwhile. The reply tells the count as any does.
 void read(const std::string& memberId, std::function<void(std::optional<long long> count)> done);
+// The same for the gold coins of an agency ("vCurrency" of the basket).
+void readGoldCoins(const std::string& memberId, std::function<void(std::optional<long long> count)> done);
 
 }  // namespace UsableFruit
