@@ -3,6 +3,7 @@
 #include "TestMerchant.h"
 
 #include "../core/CoreTest.h"
+#include "../core/FruitBasketHolds.h"
 
 #include "app/AppDelegate.h"
 #include "core/TSRSystemInfoTool.h"
@@ -77,6 +78,21 @@ protected:
         return seen;
     }
     using Fields = std::map<std::string, std::string>;
+    // The next reply of an operation comes whole without a body: the server cannot have carried
+    // it out.
+    void replyWithoutBody(const std::string& script, const std::string& mod) {
+        server_.replyOnce("/api/" + script + ".php", mod, platform::testing::FixtureReply::json(R"({"standardCode":"0"})"));
+    }
+
+    void basketHolds(const std::string& usable, const std::string& goldCoins = "0") {
+        fruitBasketHolds(server_, usable, goldCoins);
+    }
+    // The wallet as the server gives it to every reading from now on: a withdrawal reads the
+    // usable commission before it goes out.
+    void commissionHolds(const std::string& useable) {
+        server_.setReply("/api/fruit.php", "depositindex",
+                         envelopeReply({{"resultCode", "0"}, {"useable", useable}, {"freeze", "0"}, {"extnum", "0"}}));
+    }
 
     // Caches the own profile with this payout account, as the profile request does.
     void cacheOwnProfile(const std::string& alipay, const std::string& realName) {
