@@ -7,14 +7,13 @@
 
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
+#include "orchard/service/UsableFruit.h"
 
 #include "platform/foundation/Json.h"
-#include "platform/foundation/Text.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 
-#include <cctype>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,11 +42,7 @@ public:
         return m == Method::LoadCommissionMainViewWithResultBody || m == Method::LoadCommissionMainViewFailed;
     }
     void loadCommissionMainViewWithResultBody(const nlohmann::json& body) override {
-        const auto useable = replySucceeded(body) ? platform::json::text(body, "useable") : std::nullopt;
-        const auto trimmed = platform::text::trim(useable.value_or(""));
-        // A figure the reply does not give as a number is no reading.
-        const bool number = !trimmed.empty() && std::isdigit(static_cast<unsigned char>(trimmed[0])) != 0;
-        finish(number ? std::optional<long long>(platform::text::integerValue(trimmed)) : std::nullopt);
+        finish(UsableFruit::countIn(body, "useable"));
     }
     void loadCommissionMainViewFailed() override { finish(std::nullopt); }
 

@@ -265,14 +265,7 @@ TEST_F(VipScreensTest, EachAnswerToAGiftIsToldAndOnlySuccessGoesBack) {
     basketHolds("5000", "500");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.told);
-        auto receiver = std::make_shared<TSRUserElement>();
-        receiver->userId = "200";
-        auto confirm = std::make_shared<TSRExchangeConfirmViewController>();
-        confirm->setUserElement(receiver);
-        confirm->setVipState("2");
-        confirm->setTessaroNum("1880");
-        confirm->setCurrentPayType("3");
-        open(confirm);
+        auto confirm = openGiftConfirmation("3");
         // Paid in gold coins: a tenth of the fruit price.
         EXPECT_EQ(sendByTapping("确认兑换", "fruit", "buyvip", c.answer,
                                 {"targetUserId", "vipType", "paymentMode", "moneyAmount"}),

@@ -42,16 +42,7 @@ protected:
     // A gift of three months (1880 fruit, or 188 gold coins) to user 200.
     LostAnswerOrder gift(const char* name, const std::string& payType, json before, json after) {
         return {name,
-                [this, payType] {
-                    auto receiver = std::make_shared<TSRUserElement>();
-                    receiver->userId = "200";
-                    auto confirm = std::make_shared<TSRExchangeConfirmViewController>();
-                    confirm->setUserElement(receiver);
-                    confirm->setVipState("2");
-                    confirm->setTessaroNum("1880");
-                    confirm->setCurrentPayType(payType);
-                    open(confirm);
-                },
+                [this, payType] { openGiftConfirmation(payType); },
                 [this] { ASSERT_TRUE(driver_.tap("确认兑换")); },
                 [this] { nav_->popViewController(false); },
                 "fruit", "buyvip", "fruit", "fruitplate", std::move(before), std::move(after),

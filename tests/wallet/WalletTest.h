@@ -8,6 +8,7 @@
 #include "app/AppDelegate.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
+#include "wallet/TSRExchangeConfirmViewController.h"
 #include "wallet/PendingPayment.h"
 
 #include "platform/services/AnalyticsClient.h"
@@ -84,6 +85,19 @@ protected:
         server_.replyOnce("/api/" + script + ".php", mod, platform::testing::FixtureReply::json(R"({"standardCode":"0"})"));
     }
 
+    // The confirmation of a three months' gift (1880 fruit, or 188 gold coins) to user 200, paid
+    // as `payType` says ("1" fruit, "3" gold coins), pushed.
+    std::shared_ptr<TSRExchangeConfirmViewController> openGiftConfirmation(const std::string& payType) {
+        auto receiver = std::make_shared<TSRUserElement>();
+        receiver->userId = "200";
+        auto confirm = std::make_shared<TSRExchangeConfirmViewController>();
+        confirm->setUserElement(receiver);
+        confirm->setVipState("2");
+        confirm->setTessaroNum("1880");
+        confirm->setCurrentPayType(payType);
+        open(confirm);
+        return confirm;
+    }
     void basketHolds(const std::string& usable, const std::string& goldCoins = "0") {
         fruitBasketHolds(server_, usable, goldCoins);
     }

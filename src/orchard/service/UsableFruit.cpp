@@ -33,11 +33,7 @@ public:
         return method == Method::LoadFruitBasketInfoWithResultBody || method == Method::LoadFruitBasketInfoFailed;
     }
     void loadFruitBasketInfoWithResultBody(const nlohmann::json& body) override {
-        const auto count = replySucceeded(body) ? platform::json::text(body, key_) : std::nullopt;
-        const auto trimmed = platform::text::trim(count.value_or(""));
-        // A count the reply does not give as a number is no reading.
-        const bool number = !trimmed.empty() && std::isdigit(static_cast<unsigned char>(trimmed[0])) != 0;
-        finish(number ? std::optional<long long>(platform::text::integerValue(trimmed)) : std::nullopt);
+        finish(UsableFruit::countIn(body, key_));
     }
     void loadFruitBasketInfoFailed() override { finish(std::nullopt); }
 
@@ -76,6 +72,14 @@ void refresh() {
 
 void read(const std::string& memberId, std::function<void(std::optional<long long> count)> done) {
     std::make_shared<Reading>("userUsableFruitNumber", std::move(done))->start(memberId);
+}
+
+std::optional<long long> countIn(const nlohmann::json& body, const char* key) {
+    const auto count = replySucceeded(body) ? platform::json::text(body, key) : std::nullopt;
+    const auto trimmed = platform::text::trim(count.value_or(""));
+    const bool number = !trimmed.empty() && std::isdigit(static_cast<unsigned char>(trimmed[0])) != 0;
+    if (!number) return std::nullopt;
+    return platform::text::integerValue(trimmed);
 }
 
 void readGoldCoins(const std::string& memberId, std::function<void(std::optional<long long> count)> done) {
