@@ -32,6 +32,8 @@ struct LostAnswerOrder {
     std::function<void(bool carriedOut)> followed;
     // Optional: what else takes the person back to where they started (a popup closed).
     std::function<void()> reset;
+    // Whether the order reads what tells its outcome before it goes out, as well as after.
+    bool readsFirst;
 };
 
 // The check every order whose answer may be lost is held to, on a screen test `Fixture` with a
@@ -53,7 +55,7 @@ protected:
                                                                                         : ", carried out after leaving"));
             order.open();
             this->server_.clearRequests();
-            this->reply(order.readScript, order.readMod, order.before);
+            if (order.readsFirst) this->reply(order.readScript, order.readMod, order.before);
             this->replyOrFail(order.script, order.mod, std::nullopt);   // an error status: the answer is lost
             this->replyOrFail(order.readScript, order.readMod, std::nullopt);   // the first check gets none
             clearBars();

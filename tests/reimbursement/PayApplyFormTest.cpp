@@ -183,7 +183,7 @@ TEST_F(PayApplyFormTest, AnApplicationWhoseAnswerIsLostIsCheckedAndToldOnce) {
                               [this] { tapSubmit(); }, [this] { nav_->popViewController(false); }, "fruit",
                               "applypayment", "fruit", "fruitplate", orchard("3", "0", "1000"),
                               orchard("3", "0", "0"), "提示/提交成功", "提示/fail", FruitOrder::kScope,
-                              nullptr, nullptr});
+                              nullptr, nullptr, true});
 }
 
 TEST_F(PayApplyFormTest, WithoutTheOrchardFiguresTheBalanceCheckStopsTheApplication) {

@@ -205,7 +205,7 @@ TEST_F(PayMerchantsTest, AnUploadWhoseAnswerIsLostIsCheckedAndToldOnce) {
                               [this] { tapSubmit(); }, [this] { nav_->popViewController(false); }, "mall",
                               "storeupload", "mall", "storelist", none, listed,
                               "提示/您已提交成功。审核成功后会显示在列表中，请耐心等待。", "上传失败",
-                              TSRUpLoadMallViewController::kOrderScope, nullptr, nullptr});
+                              TSRUpLoadMallViewController::kOrderScope, nullptr, nullptr, true});
     const auto asked = lastRequest("mall", "storelist");
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->field("uid"), "100");

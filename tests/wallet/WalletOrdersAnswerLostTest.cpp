@@ -4,6 +4,7 @@
 
 #include "core/TSRUserProfileDao.h"
 #include "orchard/service/FruitOrder.h"
+#include "wallet/TSRBankCardViewController.h"
 #include "wallet/TSRExchangeConfirmViewController.h"
 #include "wallet/TSRWithdrawDepositeApplyViewController.h"
 #include "wallet/TSRWithdrawMineDepositView.h"
@@ -36,6 +37,9 @@ protected:
     static json basket(const std::string& usable, const std::string& coins) {
         return {{"resultCode", "0"}, {"userUsableFruitNumber", usable}, {"vCurrency", coins}};
     }
+    static json payout(const std::string& account) {
+        return {{"resultCode", "0"}, {"userId", "100"}, {"userAlipay", account}, {"alipayRealName", "王小明"}};
+    }
     static json commission(const std::string& useable) {
         return {{"resultCode", "0"}, {"useable", useable}, {"freeze", "0"}, {"extnum", "0"}};
     }
@@ -47,7 +51,7 @@ protected:
                 [this] { nav_->popViewController(false); },
                 "fruit", "buyvip", "fruit", "fruitplate", std::move(before), std::move(after),
                 "恭喜/为此用户开通会员成功", "兑换失败", FruitOrder::kScope,
-                [this](bool carried) { EXPECT_EQ(nav_->viewControllers().size() == 1, carried); }, nullptr};
+                [this](bool carried) { EXPECT_EQ(nav_->viewControllers().size() == 1, carried); }, nullptr, true};
     }
     // The wallet heard of the order (it loads again) only when it was carried out.
     std::function<void(bool)> walletReloads(const char* kind) {
@@ -82,7 +86,7 @@ TEST_F(WalletOrdersAnswerLostTest, ALostAnswerIsCheckedAndToldOnceWhereThePerson
              walletReloads("exchange")(carried);
              EXPECT_EQ(driver_.findById("exchangeCard") == nullptr, carried);
          },
-         [this] { popup_->removeSelf(); }},
+         [this] { popup_->removeSelf(); }, true},
         {"a commission withdrawal",
          [this] {
              auto apply = std::make_shared<TSRWithdrawDepositeApplyViewController>();
@@ -97,7 +101,20 @@ TEST_F(WalletOrdersAnswerLostTest, ALostAnswerIsCheckedAndToldOnceWhereThePerson
              walletReloads("withdrawal")(carried);
              EXPECT_EQ(nav_->viewControllers().size() == 1, carried);
          },
-         nullptr},
+         nullptr, true},
+        // The own profile tells what became of a payout account's save; nothing is read before.
+        {"a payout account",
+         [this] {
+             auto own = std::make_shared<TSRUserElement>();
+             own->userId = "100";
+             auto binding = std::make_shared<TSRBankCardViewController>();
+             binding->setTargerUserElement(own);
+             open(binding);
+             binding->alpayNumTextField()->setText("new@example.com");
+         },
+         [this] { ASSERT_TRUE(driver_.tap("保存")); }, [this] { nav_->popViewController(false); }, "member",
+         "setalipay", "member", "getinfo", payout("pay@example.com"), payout("new@example.com"), "提示/保存成功",
+         "提示/网络异常", TSRBankCardViewController::kOrderScope, nullptr, nullptr, false},
     };
     for (const auto& order : orders) expectLostAnswersSettled(order);
 }

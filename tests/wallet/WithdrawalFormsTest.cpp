@@ -164,8 +164,10 @@ TEST_F(WithdrawalFormsTest, TheBindingIsPrefilledSavedAsTypedAndKeptOnlyMasked) 
     // The account itself is not kept in the defaults.
     EXPECT_EQ(platform::UserDefaults::standard().string("100_alipay_account"), std::optional<std::string>(" n****om"));
 
+    // A refusal, and an answer whole without a body (the save cannot have been made).
     for (const std::optional<json>& answer : {std::optional<json>(json{{"resultCode", "1"}}), std::optional<json>()}) {
-        replyOrFail("member", "setalipay", answer);
+        if (answer) reply("member", "setalipay", *answer);
+        else replyWithoutBody("member", "setalipay");
         ASSERT_TRUE(driver_.tap("保存"));
         settleNetwork();
         EXPECT_EQ(lastBar(), "提示/网络异常");
