@@ -82,9 +82,10 @@ private:
 // The server took the upload of a merchant named `name` when its list holds one of that name it
 // did not hold before.
 UnsettledOrder::Verdict judgeUpload(const OwnMerchants& before, const OwnMerchants& after, const std::string& name) {
-    for (const auto& [id, merchantName] : after) {
-        if (merchantName != name) continue;
-        const bool known = std::any_of(before.begin(), before.end(), [&](const auto& m) { return m.first == id; });
+    for (const auto& merchant : after) {
+        if (merchant.second != name) continue;
+        const bool known =
+            std::any_of(before.begin(), before.end(), [&](const auto& m) { return m.first == merchant.first; });
         if (!known) return UnsettledOrder::Verdict::CarriedOut;
     }
     return UnsettledOrder::Verdict::NotCarriedOut;
