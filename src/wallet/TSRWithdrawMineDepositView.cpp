@@ -6,7 +6,6 @@
 #include "wallet/WalletRules.h"
 #include "wallet/WalletViews.h"
 
-#include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIImageTools.h"
 #include "orchard/service/FruitOrder.h"
 

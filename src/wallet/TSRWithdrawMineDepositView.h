@@ -52,7 +52,7 @@ public:
     // The fruit to pay, from the field.
     void updateView();
     void removeInputState();
-    // Closes the popup; a reply that comes later is not heard.
+    // Closes the popup; what an exchange out comes to is then told over whatever screen shows.
     void removeSelf();
 
     void minusAction();
