@@ -127,4 +127,49 @@ std::shared_ptr<UnsettledOrder> begin(UnsettledOrder::Course course, platform::W
 // The unsettled order of that scope of the member, if any.
 std::shared_ptr<UnsettledOrder> find(const std::string& memberId, const std::string& scope);
 
+// How an order is judged by what the server holds (a count, a list): `read` asks the server and
+// hands `done` what it holds, or nullopt when the ask fails or is refused, once, on the main loop;
+// `judge` tells from the reading taken before the order went out and one taken after whether the
+// server carried the order out (NotCarriedOut when it cannot tell yet).
+template <class Held>
+struct Judging {
+    std::function<void(std::function<void(std::optional<Held> held)> done)> read;
+    std::function<UnsettledOrder::Verdict(const Held& before, const Held& after)> judge;
+    // Runs with the reading taken before, just before the order goes out (where an order that
+    // must outlive the client is kept); may be empty.
+    std::function<void(const UnsettledOrder& order, const Held& before)> goingOut;
+};
+
+// A new order judged so (its course's check is made here): what the server holds is read first,
+// and the order goes out through `send` once that reading is in; when it cannot be read, the
+// order fails without going out, since the server cannot have carried it out. `send` posts the
+// order on a request object that carries it (TSRBaseHttpRequest::carry). Null, as begin, while
+// another order of the scope is unsettled.
+template <class Held>
+std::shared_ptr<UnsettledOrder> beginJudged(UnsettledOrder::Course course,
+                                            platform::WeakRef<UnsettledOrderWatcher> watcher, Judging<Held> judging,
+                                            std::function<void(const std::shared_ptr<UnsettledOrder>&)> send) {
+    auto before = std::make_shared<std::optional<Held>>();
+    course.check = [read = judging.read, judge = std::move(judging.judge), before](UnsettledOrder::Judged judged) {
+        read([judge, before, judged = std::move(judged)](std::optional<Held> after) {
+            judged(after && *before ? judge(**before, *after) : UnsettledOrder::Verdict::NoAnswer);
+        });
+    };
+    auto order = begin(std::move(course), std::move(watcher));
+    if (!order) return nullptr;
+    std::weak_ptr<UnsettledOrder> weak = order;
+    judging.read([weak, before, goingOut = std::move(judging.goingOut), send = std::move(send)](std::optional<Held> held) {
+        auto order = weak.lock();
+        if (!order || order->settled()) return;
+        if (!held) {
+            order->failed(false);
+            return;
+        }
+        *before = std::move(held);
+        if (goingOut) goingOut(*order, **before);
+        send(order);
+    });
+    return order;
+}
+
 }  // namespace UnsettledOrders

@@ -5,12 +5,16 @@
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
+#include "core/Prompts.h"
+#include "orchard/service/FruitOrder.h"
 #include "reimbursement/TSRNoticeViewController.h"
 #include "reimbursement/TSRPayApplyRules.h"
 #include "reimbursement/TSRUploadPhotos.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -29,6 +33,19 @@ const Color kApplyOrange = Color::orange();
 // Alerts whose button returns to the pay tab.
 constexpr int kApplyLevelZeroAlert = 1;
 constexpr int kApplyAcceptedAlert = 2;
+
+// Whether an application came to be taken by the server.
+bool applicationTaken(const UnsettledOrder& order) {
+    return order.state() == UnsettledOrder::State::CarriedOut ||
+           (order.state() == UnsettledOrder::State::Answered && replySucceeded(order.body()));
+}
+
+// What an application came to, said over whatever screen shows once the form has gone.
+void tellApplicationElsewhere(const UnsettledOrder& order) {
+    if (applicationTaken(order)) Prompts::alert("提交成功");
+    else if (order.state() == UnsettledOrder::State::Answered) Prompts::alert("提交失败");
+    else Prompts::alert("fail");
+}
 
 // "报销所得：￥" / "报销金额：￥": the caption grey, the currency sign in `sign`.
 AttributedString currencyCaption(const std::string& caption, const Color& sign) {
@@ -345,6 +362,11 @@ void TSRPayApplyViewController::ruleBtnClick() {
 // Submitting -------------------------------------------------------------------------------------
 
 void TSRPayApplyViewController::submit() {
+    // An application (or another fruit order) whose outcome is not known yet: nothing more goes out.
+    if (auto unsettled = FruitOrder::unsettled()) {
+        beingChecked(*unsettled);
+        return;
+    }
     // One application per press: the HUD covers the form while it goes up.
     if (submitting_) return;
     const auto text = [](const std::shared_ptr<platform::ui::TextField>& f) { return f ? f->text() : std::string(); };
@@ -377,9 +399,55 @@ void TSRPayApplyViewController::submit() {
 }
 
 void TSRPayApplyViewController::sendApplication(std::vector<std::string> pictures) {
-    httpRequset_->applyPayWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(),
-                                     buyNameField_->text(), buyAreaField_->text(), buyIndustryField_->text(),
-                                     priceField_->text(), applyField_->text(), pictures);
+    FruitOrder::Placing placing;
+    placing.kind = "pay.apply";
+    placing.price = platform::text::integerValue(priceField_->text()) * 10;
+    placing.watcher = this;
+    placing.tellElsewhere = tellApplicationElsewhere;
+    placing.settled = [](const UnsettledOrder& order) {
+        if (applicationTaken(order)) {
+            platform::NotificationCenter::defaultCenter().post(kApplicationSubmittedNotification);
+        }
+    };
+    placing.send = [userId = TSRSystemInfoTool::getUserId(), nickName = TSRSystemInfoTool::getUserNickName(),
+                    name = buyNameField_->text(), area = buyAreaField_->text(), industry = buyIndustryField_->text(),
+                    price = priceField_->text(), applyPrice = applyField_->text(),
+                    pictures = std::move(pictures)](const std::shared_ptr<UnsettledOrder>& order) {
+        // A request of its own: the application is settled whether or not the form is still there.
+        auto request = std::make_shared<TSRSquareHttpRequest>();
+        request->carry(order);
+        request->applyPayWithUserId(userId, nickName, name, area, industry, price, applyPrice, pictures);
+    };
+    if (FruitOrder::place(std::move(placing))) return;
+    // Another fruit order went out while the photos were made ready.
+    submitting_ = false;
+    removeHUD();
+    if (auto unsettled = FruitOrder::unsettled()) beingChecked(*unsettled);
+}
+
+void TSRPayApplyViewController::beingChecked(UnsettledOrder& order) {
+    order.watch(this);
+    Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+}
+
+bool TSRPayApplyViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRPayApplyViewController::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Sending: return;
+    case State::Answered: applyPayWithResultBody(order.body()); return;
+    case State::Checking:
+        submitting_ = false;
+        removeHUD();
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    case State::CarriedOut: applied(); return;
+    case State::Failed:
+    case State::NotCarriedOut: applyPayFailed(); return;
+    // Never: the basket tells what became of an application.
+    case State::NotKnown: return;
+    }
 }
 
 void TSRPayApplyViewController::alertWith(const std::string& message, int tag) {
@@ -422,8 +490,14 @@ void TSRPayApplyViewController::applyPayWithResultBody(const nlohmann::json& bod
     submitting_ = false;
     removeHUD();
     // Only an accepted application counts: any other answer leaves the form to try again.
-    if (replySucceeded(body)) alertWith("提交成功", kApplyAcceptedAlert);
+    if (replySucceeded(body)) applied();
     else alertWith("提交失败", 0);
+}
+
+void TSRPayApplyViewController::applied() {
+    submitting_ = false;
+    removeHUD();
+    alertWith("提交成功", kApplyAcceptedAlert);
 }
 
 void TSRPayApplyViewController::applyPayFailed() {

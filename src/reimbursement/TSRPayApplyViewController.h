@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TSRBaseViewController2.h"
+#include "core/UnsettledOrder.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 #include "reimbursement/TSRPayAreaSelectView.h"
 #include "reimbursement/TSRPayIndustrySelectView.h"
@@ -23,9 +24,14 @@
 // types the price; the refund and the fruit the application costs show as the price is typed,
 // the refund rate coming from the love tree's level and the VIP state ("fruitplate"). A
 // submission passes its checks in order (TSRPayApplyRules), then goes up as "applypayment" with
-// the three photos in slot order; only an accepted one ("0") returns to the pay tab, any other
-// answer keeps the form as it was. Reached through the agreement page; made with
-// std::make_shared and pushed. Main thread.
+// the three photos in slot order, as a fruit order (FruitOrder: it takes ten fruit a yuan of the
+// price), which outlives the form; only an accepted one ("0") returns to the pay tab, any other
+// answer keeps the form as it was. An application whose answer was lost is not said to have
+// failed: the form says its outcome is being checked, a press meanwhile sends nothing, and what
+// the check finds shows as the answer would have, here while the form shows, else over whatever
+// screen shows. An application the server took is posted (kApplicationSubmittedNotification), so
+// that the pay tab's list of applications under review follows. Reached through the agreement
+// page; made with std::make_shared and pushed. Main thread.
 class TSRPayApplyViewController final : public TSRBaseViewController2,
                                         public platform::ui::TableViewDataSource,
                                         public platform::ui::TableViewDelegate,
@@ -37,8 +43,12 @@ class TSRPayApplyViewController final : public TSRBaseViewController2,
                                         public TSRPayAreaSelectViewDelegate,
                                         public TSRPayIndustrySelectViewDelegate,
                                         public UIScrollViewTouchesDelegate,
-                                        public UITableViewTouchesDelegate {
+                                        public UITableViewTouchesDelegate,
+                                        public UnsettledOrderWatcher {
 public:
+    // Posted on the default centre when the server has taken an application.
+    static constexpr const char* kApplicationSubmittedNotification = "payApplicationSubmitted";
+
     // The photo slots, as btnClickState names them.
     static constexpr int kReceiptSlot = 1000;
     static constexpr int kBillSlot = 1001;
@@ -125,7 +135,14 @@ public:
     void applyPayWithResultBody(const nlohmann::json& body) override;
     void applyPayFailed() override;
 
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
+
 private:
+    // An application the server took: "提交成功", whose button returns to the pay tab.
+    void applied();
+    // Says that the outcome of the application out is being checked, which the form then shows.
+    void beingChecked(UnsettledOrder& order);
     void createViews();
     std::shared_ptr<platform::ui::TableViewCell> makeRow(int row);
     void buildPhotoRow(platform::ui::View& content);

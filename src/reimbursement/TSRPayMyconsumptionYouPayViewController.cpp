@@ -7,9 +7,11 @@
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRTimeTools.h"
 #include "reimbursement/TSRNoticeViewController.h"
+#include "reimbursement/TSRPayApplyViewController.h"
 #include "reimbursement/TSRPayDetailViewController.h"
 #include "reimbursement/TSRPayStatus.h"
 #include "reimbursement/TSRShopDetailViewController.h"
+#include "reimbursement/TSRUpLoadMallViewController.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
+#include <utility>
 
 using platform::ui::Color;
 using platform::ui::Font;
@@ -87,6 +90,13 @@ void TSRPayMyconsumptionYouPayViewController::viewDidLoad() {
     view()->addSubview(myconsumptionYouPayTableView_);
     buildShopsTable();
     buildFilterBar();
+
+    applicationsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        TSRPayApplyViewController::kApplicationSubmittedNotification,
+        [this](const platform::Notification&) { applicationSubmitted(); });
+    merchantsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        TSRUpLoadMallViewController::kMerchantUploadedNotification,
+        [this](const platform::Notification&) { merchantUploaded(); });
 
     applications_.restart();
     youPayFooter_ = platform::ui::RefreshFooter::attach(*myconsumptionYouPayTableView_, [this] { youPayFooterRereshing(); });
@@ -172,8 +182,11 @@ void TSRPayMyconsumptionYouPayViewController::viewWillAppear(bool animated) {
     if (auto* nav = navigationController()) nav->navigationBar()->setTranslucent(true);
     const bool restarts = isFirstEnter_;
     if (restarts) chooseFilter(Filter::All);
+    const bool follows =
+        std::exchange(reviewingBehind_, false) && !restarts && filter_ == Filter::Reviewing && !showingShops();
+    if (follows) askQuietly();
     // A check that came due while another screen covered the list is this load, or is asked now.
-    check_.shown(restarts ? std::optional<int>(listLoadsAsked_) : std::nullopt);
+    check_.shown(restarts || follows ? std::optional<int>(listLoadsAsked_) : std::nullopt);
     if (backFromUploadMallVC_) {
         backFromUploadMallVC_ = false;
         surroundingShopsLoadData();
@@ -290,6 +303,13 @@ void TSRPayMyconsumptionYouPayViewController::loadMyconsumptionYouPayFaild() {
 void TSRPayMyconsumptionYouPayViewController::checkLostCancel() {
     check_.start(listLoadsAsked_ + 1);
     check_.askNow();
+}
+
+void TSRPayMyconsumptionYouPayViewController::applicationSubmitted() {
+    // A new application is under review: no other list shows it.
+    if (filter_ != Filter::Reviewing || showingShops()) return;
+    if (isVisible()) askQuietly();
+    else reviewingBehind_ = true;
 }
 
 int TSRPayMyconsumptionYouPayViewController::askQuietly() {

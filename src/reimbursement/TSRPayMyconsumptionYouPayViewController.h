@@ -10,6 +10,7 @@
 #include "reimbursement/TSRShopDetailViewControllerDelegate.h"
 #include "reimbursement/TSRUpLoadMallViewControllerDelegate.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -31,15 +32,16 @@
 // cancel, open or share an application, and a bar button to a new application through the
 // agreement page; "品牌商家" lists the accepted brand merchants page by page, opens their detail
 // and, from the bar button, the merchant upload form, and reloads its first page on the next
-// appearance after an accepted upload. Until the user opens one of its screens, every
+// appearance after an accepted upload (at once, when the answer came late while it shows). Until the user opens one of its screens, every
 // appearance restarts the list at "全网". A list reply is applied only when it answers the
 // filter shown (a newer choice drops the replies still out for an older one); a cancelled
 // application leaves the list only when the server cancelled it, from a row or from the
 // application's detail, whenever the answer comes. A cancel whose answer never came (the server
 // may have carried it out) has the list ask the server: the filter shown is loaded again while
 // the list shows, until the server answers and once more a few seconds later (OutcomeCheck);
-// these loads, which the person did not ask for, say nothing. Made with std::make_shared by the
-// main tab bar; main thread.
+// these loads, which the person did not ask for, say nothing. So does the load that has the list
+// of the own applications under review follow an application the server took (now while it
+// shows, else at its return). Made with std::make_shared by the main tab bar; main thread.
 class TSRPayMyconsumptionYouPayViewController final : public platform::ui::ViewController,
                                                       public platform::ui::TableViewDataSource,
                                                       public platform::ui::TableViewDelegate,
@@ -149,6 +151,11 @@ private:
     int askQuietly();
     // Whether what the list load out says goes unsaid: the check asked it, not the person.
     bool listLoadQuiet() const { return listAskedByCheck_ && !isFootRefreshDataSource_; }
+    // The server took an application (TSRPayApplyViewController): the list of the own
+    // applications under review is loaded again.
+    void applicationSubmitted();
+    // The server took a merchant (TSRUpLoadMallViewController): the merchants are loaded again.
+    void merchantUploaded();
     std::shared_ptr<TSRPayElement> recordAt(int index) const;
     bool showingShops() const;
 
@@ -173,6 +180,10 @@ private:
     bool listAskedByCheck_ = false;
     bool cancelling_ = false;
     OutcomeCheck check_{[this] { return askQuietly(); }};
+    platform::ObserverToken applicationsObserver_;
+    platform::ObserverToken merchantsObserver_;
+    // An application was taken while another screen covered the list under review.
+    bool reviewingBehind_ = false;
 
     // Merchants side.
     std::vector<std::shared_ptr<TSRShopsElement>> surroundingShopsArray_;

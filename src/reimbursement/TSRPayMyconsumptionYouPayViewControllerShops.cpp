@@ -142,4 +142,10 @@ void TSRPayMyconsumptionYouPayViewController::newsShopClick() {
 
 void TSRPayMyconsumptionYouPayViewController::backFromUploadMallVC() { backFromUploadMallVC_ = true; }
 
+void TSRPayMyconsumptionYouPayViewController::merchantUploaded() {
+    // A merchant taken while the list shows (its upload's answer came late) reaches it at once.
+    if (isVisible() && showingShops()) surroundingShopsLoadData();
+    else backFromUploadMallVC_ = true;
+}
+
 void TSRPayMyconsumptionYouPayViewController::backFromMallDetailVCButNeedRefreshData() { backFromUploadMallVC_ = true; }

@@ -1,5 +1,6 @@
 #include "reimbursement/TSRUpLoadMallViewController.h"
 
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
@@ -10,6 +11,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
@@ -18,12 +20,94 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using platform::ui::Color;
 using platform::ui::Font;
 using platform::ui::Rect;
 
 namespace {
+
+constexpr const char* kUploadAcceptedText = "您已提交成功。审核成功后会显示在列表中，请耐心等待。";
+
+// The merchants a member uploaded, in every review state, as the first page of their list gives
+// them (newest first): each one's id ("owner") with its name.
+using OwnMerchants = std::vector<std::pair<std::string, std::string>>;
+
+// One reading of a member's own merchants. It holds itself until its request has answered, since
+// the request holds its delegate weakly and nobody else waits for it.
+class OwnMerchantsReading final : public TSRSquareHttpRequestDelegate,
+                                  public std::enable_shared_from_this<OwnMerchantsReading> {
+public:
+    explicit OwnMerchantsReading(std::function<void(std::optional<OwnMerchants>)> done) : done_(std::move(done)) {}
+
+    void start(const std::string& memberId) {
+        self_ = shared_from_this();
+        request_->setDelegate(self_);
+        request_->loadSurroundingShopsWithUid(memberId, "", "1");
+    }
+    bool respondsTo(Method method) const override {
+        return method == Method::LoadSurroundingShopsWithResultBody || method == Method::LoadSurroundingShopsFaild;
+    }
+    void loadSurroundingShopsWithResultBody(const nlohmann::json& body) override {
+        if (!replySucceeded(body)) {
+            finish(std::nullopt);
+            return;
+        }
+        OwnMerchants merchants;
+        for (const auto& entry : platform::json::array(body, "storeList")) {
+            merchants.emplace_back(platform::json::text(entry, "owner").value_or(""),
+                                   platform::json::text(entry, "name").value_or(""));
+        }
+        finish(std::move(merchants));
+    }
+    void loadSurroundingShopsFaild() override { finish(std::nullopt); }
+
+private:
+    void finish(std::optional<OwnMerchants> merchants) {
+        auto keep = std::move(self_);
+        if (auto done = std::exchange(done_, nullptr)) done(std::move(merchants));
+    }
+
+    std::function<void(std::optional<OwnMerchants>)> done_;
+    std::shared_ptr<TSRSquareHttpRequest> request_ = std::make_shared<TSRSquareHttpRequest>();
+    std::shared_ptr<OwnMerchantsReading> self_;
+};
+
+// The server took the upload of a merchant named `name` when its list holds one of that name it
+// did not hold before.
+UnsettledOrder::Verdict judgeUpload(const OwnMerchants& before, const OwnMerchants& after, const std::string& name) {
+    for (const auto& merchant : after) {
+        if (merchant.second != name) continue;
+        const bool known =
+            std::any_of(before.begin(), before.end(), [&](const auto& m) { return m.first == merchant.first; });
+        if (!known) return UnsettledOrder::Verdict::CarriedOut;
+    }
+    return UnsettledOrder::Verdict::NotCarriedOut;
+}
+
+// Whether the server took the merchant ("0"; a refusal names what was wrong).
+bool uploadTaken(const UnsettledOrder& order) {
+    return order.state() == UnsettledOrder::State::CarriedOut ||
+           (order.state() == UnsettledOrder::State::Answered && replySucceeded(order.body()));
+}
+
+// What an upload came to, said over whatever screen shows once the form has gone.
+void tellUploadElsewhere(const UnsettledOrder& order) {
+    if (uploadTaken(order)) {
+        Prompts::alert(kUploadAcceptedText);
+        return;
+    }
+    const auto code = order.state() == UnsettledOrder::State::Answered ? replyCode(order.body()) : std::nullopt;
+    if (code == std::optional<std::string>("1")) TSRUpLoadMallViewController::showErrorNotice("图片必须上传2张");
+    else if (code == std::optional<std::string>("2")) TSRUpLoadMallViewController::showErrorNotice("电话格式有误");
+    else TSRUpLoadMallViewController::showErrorNotice("上传失败");
+}
 
 constexpr double kUploadTableHeight = 430;
 constexpr double kIntroductionLift = 200;
@@ -311,6 +395,11 @@ void TSRUpLoadMallViewController::billBtnDelClick() {
 // Submitting -------------------------------------------------------------------------------------
 
 void TSRUpLoadMallViewController::submit() {
+    // An upload whose outcome is not known yet: nothing more goes out until it is.
+    if (auto unsettled = UnsettledOrders::find(TSRSystemInfoTool::getUserId(), kOrderScope)) {
+        beingChecked(*unsettled);
+        return;
+    }
     if (uploading_) return;
     const auto text = [](const std::shared_ptr<platform::ui::TextField>& f) { return f ? f->text() : std::string(); };
     // Blanks count as content; only the empty text is empty.
@@ -334,13 +423,68 @@ void TSRUpLoadMallViewController::submit() {
             self->storeUploadFailed();
             return;
         }
-        self->httpRequset_->storeUploadWithUserId(
-            TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(),
-            pairId(self->currentL1AreaElement_, self->currentL2AreaElement_, &TSRShopsAreaElement::area_id),
-            pairId(self->currentL1CategoryElement_, self->currentL2CategoryElement_, &TSRShopsCategoryElement::cate_id),
-            self->mallNameField_->text(), self->mallAddressField_->text(), self->mallPhoneField_->text(),
-            self->mallProfile_->text(), *pictures);
+        self->sendUpload(std::move(*pictures));
     });
+}
+
+void TSRUpLoadMallViewController::sendUpload(std::vector<std::string> pictures) {
+    const std::string member = TSRSystemInfoTool::getUserId();
+    const std::string name = mallNameField_->text();
+    UnsettledOrder::Course course;
+    course.kind = "pay.merchantUpload";
+    course.scope = kOrderScope;
+    course.memberId = member;
+    course.tellElsewhere = tellUploadElsewhere;
+    course.settled = [](const UnsettledOrder& order) {
+        if (uploadTaken(order)) platform::NotificationCenter::defaultCenter().post(kMerchantUploadedNotification);
+    };
+    UnsettledOrders::Judging<OwnMerchants> judging;
+    judging.read = [member](std::function<void(std::optional<OwnMerchants>)> done) {
+        std::make_shared<OwnMerchantsReading>(std::move(done))->start(member);
+    };
+    judging.judge = [name](const OwnMerchants& before, const OwnMerchants& after) {
+        return judgeUpload(before, after, name);
+    };
+    auto send = [member, nickName = TSRSystemInfoTool::getUserNickName(),
+                 areaId = pairId(currentL1AreaElement_, currentL2AreaElement_, &TSRShopsAreaElement::area_id),
+                 cateId = pairId(currentL1CategoryElement_, currentL2CategoryElement_, &TSRShopsCategoryElement::cate_id),
+                 name, address = mallAddressField_->text(), telephone = mallPhoneField_->text(),
+                 intro = mallProfile_->text(), pictures = std::move(pictures)](const std::shared_ptr<UnsettledOrder>& order) {
+        // A request of its own: the upload is settled whether or not the form is still there.
+        auto request = std::make_shared<TSRSquareHttpRequest>();
+        request->carry(order);
+        request->storeUploadWithUserId(member, nickName, areaId, cateId, name, address, telephone, intro, pictures);
+    };
+    if (UnsettledOrders::beginJudged<OwnMerchants>(std::move(course), this, std::move(judging), std::move(send))) return;
+    // Another upload of the member's went out while the photos were made ready.
+    uploading_ = false;
+    removeHUD();
+    if (auto unsettled = UnsettledOrders::find(member, kOrderScope)) beingChecked(*unsettled);
+}
+
+void TSRUpLoadMallViewController::beingChecked(UnsettledOrder& order) {
+    order.watch(this);
+    Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+}
+
+bool TSRUpLoadMallViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRUpLoadMallViewController::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Sending: return;
+    case State::Answered: storeUploadWithResultBody(order.body()); return;
+    case State::Checking:
+        uploading_ = false;
+        removeHUD();
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    case State::CarriedOut: uploaded(); return;
+    case State::Failed:
+    case State::NotCarriedOut: storeUploadFailed(); return;
+    // Never: the member's merchants tell what became of an upload.
+    case State::NotKnown: return;
+    }
 }
 
 void TSRUpLoadMallViewController::alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) {
@@ -394,15 +538,20 @@ void TSRUpLoadMallViewController::storeUploadWithResultBody(const nlohmann::json
     } else if (code == std::optional<std::string>("2")) {
         showErrorNotice("电话格式有误");
     } else if (replySucceeded(body)) {
-        auto alert = platform::ui::AlertView::create("提示", "您已提交成功。审核成功后会显示在列表中，请耐心等待。",
-                                                     static_cast<platform::ui::AlertViewDelegate*>(this),
-                                                     std::string("确定"));
-        alert->setTag(kAcceptedAlertTag);
-        alert->show();
+        uploaded();
     } else {
         // Only "0" is an accepted merchant: any other answer is a refusal the user must see.
         showErrorNotice("上传失败");
     }
+}
+
+void TSRUpLoadMallViewController::uploaded() {
+    uploading_ = false;
+    removeHUD();
+    auto alert = platform::ui::AlertView::create("提示", kUploadAcceptedText,
+                                                 static_cast<platform::ui::AlertViewDelegate*>(this), std::string("确定"));
+    alert->setTag(kAcceptedAlertTag);
+    alert->show();
 }
 
 void TSRUpLoadMallViewController::storeUploadFailed() {

@@ -2,6 +2,7 @@
 
 #include "chat/RvMessageTextView.h"
 #include "core/TSRBaseViewController2.h"
+#include "core/UnsettledOrder.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 #include "reimbursement/TSRShopAreaSelectView.h"
 #include "reimbursement/TSRShopCategorySelectView.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // "上传商家": proposing a brand merchant: its name, category and area (from the server's two
 // trees, fetched when the form loads; a tap on a field whose tree has not come yet opens its
@@ -29,7 +31,12 @@
 // ids (the first-level one for a node without children) and the photos in slot order; only an
 // accepted upload ("0") is confirmed, tells the caller (TSRUpLoadMallViewControllerDelegate) and
 // closes the form; refusals and failures show a short notice and keep everything. One upload is
-// out at a time. Made with std::make_shared and pushed; main thread.
+// out at a time, an order (UnsettledOrder) that outlives the form: one whose answer was lost is
+// not said to have failed; the form says its outcome is being checked, a press meanwhile sends
+// nothing, and the member's own merchants are read until the server's list tells whether it took
+// the merchant, which then shows as the answer would have, here while the form shows, else over
+// whatever screen shows. A merchant the server took is posted (kMerchantUploadedNotification), so
+// that the merchants list follows. Made with std::make_shared and pushed; main thread.
 class TSRUpLoadMallViewController final : public TSRBaseViewController2,
                                           public platform::ui::TableViewDataSource,
                                           public platform::ui::TableViewDelegate,
@@ -40,8 +47,14 @@ class TSRUpLoadMallViewController final : public TSRBaseViewController2,
                                           public platform::services::PhotoLibraryPickerDelegate,
                                           public TSRSquareHttpRequestDelegate,
                                           public TSRShopAreaSelectViewDelegate,
-                                          public TSRShopCategorySelectViewDelegate {
+                                          public TSRShopCategorySelectViewDelegate,
+                                          public UnsettledOrderWatcher {
 public:
+    // What the upload's check reads: the member's own merchants.
+    static constexpr const char* kOrderScope = "pay.merchants";
+    // Posted on the default centre when the server has taken a merchant.
+    static constexpr const char* kMerchantUploadedNotification = "payMerchantUploaded";
+
     static constexpr int kFrontSlot = 2000;
     static constexpr int kInteriorSlot = 2001;
     static constexpr std::size_t kIntroductionLimit = 200;
@@ -127,7 +140,16 @@ public:
     // The short error notice over the topmost window, hidden after 0.7 s.
     static void showErrorNotice(const std::string& message);
 
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
+
 private:
+    // Sends the upload with its photos, as an order.
+    void sendUpload(std::vector<std::string> pictures);
+    // A merchant the server took: confirmed, and the confirmation's button closes the form.
+    void uploaded();
+    // Says that the outcome of the upload out is being checked, which the form then shows.
+    void beingChecked(UnsettledOrder& order);
     std::shared_ptr<platform::ui::TableViewCell> makeRow(int row);
     void buildPhotoRow(platform::ui::View& content);
     void openAreaPicker();

@@ -8,6 +8,7 @@
 #include "core/BarButtonItemQv.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
+#include "core/TSRUserProfileHttpRequest.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
@@ -15,15 +16,75 @@
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationItem.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
 using platform::ui::Color;
 using platform::ui::Rect;
+
+namespace {
+
+// The payout account and its holder, as the own profile holds them.
+using PayoutAccount = std::pair<std::string, std::string>;
+
+// One reading of the member's own profile (which the request also stores in the cache the
+// withdrawal reads). It holds itself until its request has answered, since the request holds
+// its delegate weakly and nobody else waits for it.
+class PayoutAccountReading final : public TSRUserProfileHttpRequestDelegate,
+                                   public std::enable_shared_from_this<PayoutAccountReading> {
+public:
+    explicit PayoutAccountReading(std::function<void(std::optional<PayoutAccount>)> done) : done_(std::move(done)) {}
+
+    void start(const std::string& memberId) {
+        self_ = shared_from_this();
+        request_->setDelegate(self_);
+        request_->loadUserProfileWithUserId(memberId, memberId, "1");
+    }
+    bool respondsTo(Method m) const override {
+        return m == Method::LoadUserProfileWithResultBody || m == Method::LoadUserProfileFailed;
+    }
+    void loadUserProfileWithResultBody(const nlohmann::json& body) override {
+        if (!replySucceeded(body)) {
+            finish(std::nullopt);
+            return;
+        }
+        finish(PayoutAccount{platform::json::text(body, "userAlipay").value_or(""),
+                             platform::json::text(body, "alipayRealName").value_or("")});
+    }
+    void loadUserProfileFailed() override { finish(std::nullopt); }
+
+private:
+    void finish(std::optional<PayoutAccount> account) {
+        auto keep = std::move(self_);
+        if (auto done = std::exchange(done_, nullptr)) done(std::move(account));
+    }
+
+    std::function<void(std::optional<PayoutAccount>)> done_;
+    std::shared_ptr<TSRUserProfileHttpRequest> request_ = std::make_shared<TSRUserProfileHttpRequest>();
+    std::shared_ptr<PayoutAccountReading> self_;
+};
+
+bool payoutAccountSaved(const UnsettledOrder& order) {
+    return order.state() == UnsettledOrder::State::CarriedOut ||
+           (order.state() == UnsettledOrder::State::Answered && replySucceeded(order.body()));
+}
+
+// A save the server took: only a masked form of the account is kept, which nothing reads back.
+void keepSavedAccount(const std::string& account) {
+    platform::UserDefaults::standard().setString(TSRBankCardViewController::accountKey(TSRSystemInfoTool::getUserId()),
+                                                 WalletRules::maskedAccount(account));
+    Prompts::bar("保存成功", platform::ui::MessageBarStyle::Success);
+}
+
+}  // namespace
 
 void TSRBankCardViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     setTitle("支付宝信息");
     view()->setBackgroundColor(Color::grey(239.0 / 255));
-    meHttpRequest_ = std::make_shared<TSRMeHttpRequest>();
-    meHttpRequest_->setDelegate(this);
     navigationItem().setRightBarButtonItem(BarButtonItemQv::itemWithTitle("保存", [this] { saveBankCardMessage(); }));
     createFillInInterfaceBankcard();
 }
@@ -77,13 +138,56 @@ void TSRBankCardViewController::touchesBegan(const platform::ui::Touches& touche
 }
 
 void TSRBankCardViewController::saveBankCardMessage() {
+    const std::string member = TSRSystemInfoTool::getUserId();
+    // A save whose outcome is not known yet: nothing more goes out until it is.
+    if (auto unsettled = UnsettledOrders::find(member, kOrderScope)) {
+        unsettled->watch(this);
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    }
     if (alpayNumTextField_->text().empty() || userRealNameTextField_->text().empty()) {
         platform::ui::AlertView::create("支付账号或真实姓名不能为空", "", nullptr, std::string("确定"))->show();
         return;
     }
     // As typed: the server judges the account and the name.
-    meHttpRequest_->applyAlipayWithUserId(TSRSystemInfoTool::getUserId(), alpayNumTextField_->text(),
-                                         userRealNameTextField_->text());
+    const PayoutAccount sent{alpayNumTextField_->text(), userRealNameTextField_->text()};
+    UnsettledOrder::Course course;
+    course.kind = "wallet.payoutAccount";
+    course.scope = kOrderScope;
+    course.memberId = member;
+    course.check = [member, sent](UnsettledOrder::Judged judged) {
+        std::make_shared<PayoutAccountReading>([sent, judged](std::optional<PayoutAccount> held) {
+            if (!held) judged(UnsettledOrder::Verdict::NoAnswer);
+            else judged(*held == sent ? UnsettledOrder::Verdict::CarriedOut : UnsettledOrder::Verdict::NotCarriedOut);
+        })->start(member);
+    };
+    course.tellElsewhere = [account = sent.first](const UnsettledOrder& order) {
+        if (payoutAccountSaved(order)) keepSavedAccount(account);
+        else Prompts::bar("网络异常");
+    };
+    auto order = UnsettledOrders::begin(std::move(course), this);
+    if (!order) return;
+    accountSent_ = sent.first;
+    // A request of its own: the save is settled whether or not the screen is still there.
+    auto request = std::make_shared<TSRMeHttpRequest>();
+    request->carry(order);
+    request->applyAlipayWithUserId(member, sent.first, sent.second);
+}
+
+bool TSRBankCardViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRBankCardViewController::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Sending: return;
+    case State::Answered: applyAlipayWithResultBody(order.body()); return;
+    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::CarriedOut: keepSavedAccount(accountSent_); return;
+    case State::Failed:
+    case State::NotCarriedOut: applyAlipayFailed(); return;
+    // Never: the own profile tells what became of a save.
+    case State::NotKnown: return;
+    }
 }
 
 bool TSRBankCardViewController::respondsTo(TSRMeHttpRequestDelegate::Method m) const {
@@ -96,12 +200,7 @@ void TSRBankCardViewController::applyAlipayWithResultBody(const nlohmann::json& 
         applyAlipayFailed();
         return;
     }
-    // Nothing reads it back; the account itself is not kept in the defaults, only a masked form.
-    platform::UserDefaults::standard().setString(accountKey(TSRSystemInfoTool::getUserId()),
-                                                 WalletRules::maskedAccount(alpayNumTextField_->text()));
-    Prompts::bar("保存成功", platform::ui::MessageBarStyle::Success);
+    keepSavedAccount(accountSent_);
 }
 
-void TSRBankCardViewController::applyAlipayFailed() {
-    Prompts::bar("网络异常");
-}
+void TSRBankCardViewController::applyAlipayFailed() { Prompts::bar("网络异常"); }

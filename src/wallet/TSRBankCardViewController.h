@@ -2,6 +2,7 @@
 
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRUserElement.h"
+#include "core/UnsettledOrder.h"
 
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -12,12 +13,19 @@
 // account holder's real name, prefilled from the cached profile of the target user (the
 // user's own) and saved to the server with "保存" ("setalipay", for the session's user). The
 // server keeps the binding; the client learns it back through the profile. Of a saved account
-// the client keeps only a masked form, under "<user id>_alipay_account". Made with
-// std::make_shared, given the target, pushed. Main thread.
+// the client keeps only a masked form, under "<user id>_alipay_account". A save is an order
+// (UnsettledOrder) that outlives the screen: one whose answer was lost is not said to have
+// failed; the screen says its outcome is being checked, a press meanwhile sends nothing, and the
+// own profile is read until it tells whether the server holds the account and name sent, which
+// then shows as the answer would have, here while the screen shows, else over whatever screen
+// shows. Made with std::make_shared, given the target, pushed. Main thread.
 class TSRBankCardViewController final : public platform::ui::ViewController,
                                         public platform::ui::TextFieldDelegate,
-                                        public TSRMeHttpRequestDelegate {
+                                        public TSRMeHttpRequestDelegate,
+                                        public UnsettledOrderWatcher {
 public:
+    // What a save's check reads: the own profile's payout account.
+    static constexpr const char* kOrderScope = "wallet.payoutAccount";
     // The user-defaults key of the saved account of `userId`.
     static std::string accountKey(const std::string& userId) { return userId + "_alipay_account"; }
 
@@ -35,13 +43,17 @@ public:
     void applyAlipayWithResultBody(const nlohmann::json& body) override;
     void applyAlipayFailed() override;
 
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
+
 private:
     // A box of the form at `y`, named `boxId`, with its caption and field.
     std::shared_ptr<platform::ui::TextField> addBox(double y, const std::string& boxId, const std::string& caption,
                                                     const std::string& text, const std::string& placeholder);
 
     std::shared_ptr<TSRUserElement> targerUserElement_;
-    std::shared_ptr<TSRMeHttpRequest> meHttpRequest_;
+    // The account of the save out, kept masked once the server holds it.
+    std::string accountSent_;
     std::shared_ptr<platform::ui::TextField> alpayNumTextField_;
     std::shared_ptr<platform::ui::TextField> userRealNameTextField_;
 };

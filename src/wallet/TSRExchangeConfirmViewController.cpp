@@ -8,6 +8,7 @@
 
 #include "core/RemoteImageShowing.h"
 #include "core/TSRSystemInfoTool.h"
+#include "orchard/service/FruitOrder.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
@@ -21,6 +22,21 @@ using platform::ui::Rect;
 namespace {
 
 constexpr const char* kConfirmPageName = "TSREcchangeConfirmViewController";
+
+// What a gift came to, said over whatever screen shows once the confirmation has gone.
+void tellGiftElsewhere(const UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    const bool answered = order.state() == State::Answered;
+    const int code = answered ? replyCodeValue(order.body()) : -1;
+    if (order.state() == State::CarriedOut || (answered && code == 0)) {
+        Prompts::bar("恭喜", "为此用户开通会员成功", platform::ui::MessageBarStyle::Success);
+    } else if (answered) {
+        Prompts::alert(TSRExchangeConfirmViewController::refusalText(code));
+    } else {
+        Prompts::bar("兑换失败");
+    }
+    if (answered) platform::services::AnalyticsClient::shared().event("tsr_me_exchangeVIPSercice");
+}
 
 }  // namespace
 
@@ -47,21 +63,17 @@ std::string TSRExchangeConfirmViewController::amountFor(const std::string& curre
 void TSRExchangeConfirmViewController::viewDidLoad() {
     TSRBaseViewController2::viewDidLoad();
     setTitle("核对信息");
-    meRequest_ = std::make_shared<TSRMeHttpRequest>();
-    meRequest_->setDelegate(this);
     initUI();
 }
 
 void TSRExchangeConfirmViewController::viewWillAppear(bool animated) {
     TSRBaseViewController2::viewWillAppear(animated);
-    meRequest_->setDelegate(this);
     platform::services::AnalyticsClient::shared().beginPage(kConfirmPageName);
 }
 
 void TSRExchangeConfirmViewController::viewWillDisappear(bool animated) {
     TSRBaseViewController2::viewWillDisappear(animated);
     platform::services::AnalyticsClient::shared().endPage(kConfirmPageName);
-    meRequest_->setDelegate(nullptr);
 }
 
 void TSRExchangeConfirmViewController::initUI() {
@@ -112,11 +124,50 @@ void TSRExchangeConfirmViewController::cancelClicked() {
 }
 
 void TSRExchangeConfirmViewController::exchangeClicked() {
+    // A gift (or another fruit order) whose outcome is not known yet: nothing more goes out.
+    if (auto unsettled = FruitOrder::unsettled()) {
+        unsettled->watch(this);
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    }
     // The fruit price stays as it was given, so every confirmation sends the same amount.
-    meRequest_->buyVIPServiceWithUserId(TSRSystemInfoTool::getUserId(), userElement_ ? userElement_->userId.value_or("") : "",
-                                        vipState_, currentPayType_, wallet::generateTradeNO(),
-                                        amountFor(currentPayType_, tessaroNum_), "");
+    const std::string amount = amountFor(currentPayType_, tessaroNum_);
+    FruitOrder::Placing placing;
+    placing.kind = "wallet.vipGift";
+    placing.price = platform::text::integerValue(amount);
+    placing.currency = currentPayType_ == "3" ? FruitOrder::Currency::GoldCoins : FruitOrder::Currency::UsableFruit;
+    placing.watcher = this;
+    placing.tellElsewhere = tellGiftElsewhere;
+    placing.send = [userId = TSRSystemInfoTool::getUserId(),
+                    target = userElement_ ? userElement_->userId.value_or("") : std::string(), level = vipState_,
+                    payType = currentPayType_, buyer = wallet::generateTradeNO(),
+                    amount](const std::shared_ptr<UnsettledOrder>& order) {
+        // A request of its own: the gift is settled whether or not the screen is still there.
+        auto request = std::make_shared<TSRMeHttpRequest>();
+        request->carry(order);
+        request->buyVIPServiceWithUserId(userId, target, level, payType, buyer, amount, "");
+    };
+    if (!FruitOrder::place(std::move(placing))) return;
     showLoadingHUDInView(*view(), "正在兑换会员");
+}
+
+bool TSRExchangeConfirmViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRExchangeConfirmViewController::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Sending: return;
+    case State::Answered: buyVIPServiceWithResultBody(order.body()); return;
+    case State::Failed: buyVIPServiceFailed(); return;
+    case State::Checking:
+        removeHUD();
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    case State::CarriedOut: gifted(); return;
+    case State::NotCarriedOut: loadDataFaild(); return;
+    // Never: the basket tells what became of a gift.
+    case State::NotKnown: return;
+    }
 }
 
 bool TSRExchangeConfirmViewController::respondsTo(TSRMeHttpRequestDelegate::Method m) const {
@@ -128,12 +179,16 @@ void TSRExchangeConfirmViewController::buyVIPServiceWithResultBody(const nlohman
     WalletViews::afterDelay<TSRExchangeConfirmViewController>(*this, 0.8, [](auto& me) { me.removeHUD(); });
     const int code = replyCodeValue(body);
     if (code == 0) {
-        Prompts::bar("恭喜", "为此用户开通会员成功", platform::ui::MessageBarStyle::Success);
-        if (auto* nav = navigationController()) nav->popViewController(true);
+        gifted();
     } else {
         Prompts::alert(refusalText(code));
     }
     platform::services::AnalyticsClient::shared().event("tsr_me_exchangeVIPSercice");
+}
+
+void TSRExchangeConfirmViewController::gifted() {
+    Prompts::bar("恭喜", "为此用户开通会员成功", platform::ui::MessageBarStyle::Success);
+    if (auto* nav = navigationController()) nav->popViewController(true);
 }
 
 void TSRExchangeConfirmViewController::buyVIPServiceFailed() {

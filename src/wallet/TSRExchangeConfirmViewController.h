@@ -3,6 +3,7 @@
 #include "core/TSRBaseViewController2.h"
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRUserElement.h"
+#include "core/UnsettledOrder.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -12,10 +13,16 @@
 
 // "核对信息": the user who is to receive a VIP level as a gift, shown for a last check, and the
 // gift sent ("buyvip" with the receiver as target; paid from the giver's fruit, or an agency's
-// gold coins at a tenth of the fruit price). Success shows a bar and goes back; a refusal is
-// explained in an alert and the screen stays for another try. Replies are heard while the
-// screen is visible. Made with std::make_shared, given the four values, pushed. Main thread.
-class TSRExchangeConfirmViewController final : public TSRBaseViewController2, public TSRMeHttpRequestDelegate {
+// gold coins at a tenth of the fruit price) as a fruit order (FruitOrder), which outlives the
+// screen. Success shows a bar and goes back; a refusal is explained in an alert and the screen
+// stays for another try. A gift whose answer was lost is not said to have failed: the screen
+// says its outcome is being checked, a press meanwhile sends nothing, and what the check finds
+// shows as the answer would have. What the gift comes to is said here while the screen shows,
+// else over whatever screen shows. Made with std::make_shared, given the four values, pushed.
+// Main thread.
+class TSRExchangeConfirmViewController final : public TSRBaseViewController2,
+                                               public TSRMeHttpRequestDelegate,
+                                               public UnsettledOrderWatcher {
 public:
     // What a "buyvip" result code means to the giver ("兑换失败" for a code it does not know).
     static std::string refusalText(int resultCode);
@@ -43,12 +50,17 @@ public:
     void buyVIPServiceWithResultBody(const nlohmann::json& body) override;
     void buyVIPServiceFailed() override;
 
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
+
 private:
+    // A gift the server carried out: the bar, and back to the gift screen.
+    void gifted();
+
     std::shared_ptr<TSRUserElement> userElement_;
     std::string vipState_;
     std::string tessaroNum_;
     std::string currentPayType_;
-    std::shared_ptr<TSRMeHttpRequest> meRequest_;
     std::shared_ptr<platform::ui::ImageView> headImage_;
     std::shared_ptr<platform::ui::Label> titleLabel_;
     std::shared_ptr<platform::ui::Label> signLabel_;

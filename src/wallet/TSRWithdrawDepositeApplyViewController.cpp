@@ -7,21 +7,85 @@
 
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
+#include "orchard/service/UsableFruit.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
 using platform::ui::Color;
 using platform::ui::Rect;
+
+namespace {
+
+// One reading of a member's usable commission, in whole yuan ("useable" of the wallet). It holds
+// itself until its request has answered, since the request holds its delegate weakly and nobody
+// else waits for it.
+class CommissionReading final : public TSRMeHttpRequestDelegate,
+                                public std::enable_shared_from_this<CommissionReading> {
+public:
+    explicit CommissionReading(std::function<void(std::optional<long long>)> done) : done_(std::move(done)) {}
+
+    void start(const std::string& memberId) {
+        self_ = shared_from_this();
+        request_->setDelegate(self_);
+        request_->loadCommissionMainViewWithUid(memberId);
+    }
+    bool respondsTo(Method m) const override {
+        return m == Method::LoadCommissionMainViewWithResultBody || m == Method::LoadCommissionMainViewFailed;
+    }
+    void loadCommissionMainViewWithResultBody(const nlohmann::json& body) override {
+        finish(UsableFruit::countIn(body, "useable"));
+    }
+    void loadCommissionMainViewFailed() override { finish(std::nullopt); }
+
+private:
+    void finish(std::optional<long long> useable) {
+        auto keep = std::move(self_);
+        if (auto done = std::exchange(done_, nullptr)) done(useable);
+    }
+
+    std::function<void(std::optional<long long>)> done_;
+    std::shared_ptr<TSRMeHttpRequest> request_ = std::make_shared<TSRMeHttpRequest>();
+    std::shared_ptr<CommissionReading> self_;
+};
+
+// Whether the server took the application ("0").
+bool withdrawalTaken(const UnsettledOrder& order) {
+    return order.state() == UnsettledOrder::State::CarriedOut ||
+           (order.state() == UnsettledOrder::State::Answered && replyCode(order.body()) == "0");
+}
+
+// What an application came to, said over whatever screen shows once the form has gone; one the
+// server took has the wallet, if it is still there, load again.
+void tellWithdrawalElsewhere(const UnsettledOrder& order,
+                             const platform::WeakRef<TSRWithdrawDepositeApplyViewControllerDelegate>& wallet) {
+    if (withdrawalTaken(order)) {
+        Prompts::bar("提交成功", platform::ui::MessageBarStyle::Success);
+        if (auto d = wallet.lock()) d->finishApplyWithDrawDeposit();
+        return;
+    }
+    // A failure the server cannot have acted on says nothing, as on the form.
+    if (order.state() == UnsettledOrder::State::Failed) return;
+    const auto code = order.state() == UnsettledOrder::State::Answered ? replyCode(order.body()) : std::nullopt;
+    if (code == "1") Prompts::bar("提现佣金应为600的整数倍");
+    else if (code == "2") Prompts::bar("佣金不够");
+    else Prompts::bar("提交失败");
+}
+
+}  // namespace
 
 void TSRWithdrawDepositeApplyViewController::loadView() {
     TSRBaseViewController2::loadView();
     setTitle("提现");
     userElementOfMyself_ = TSRUserProfileDao::getUserBaseInfoWithUserId(TSRSystemInfoTool::getUserId());
-    meHttpRequest_ = std::make_shared<TSRMeHttpRequest>();
-    meHttpRequest_->setDelegate(this);
     // The three fields exist before the table asks for its rows.
     auto makeField = [this](std::optional<std::string> TSRUserElement::*member, const char* id) {
         auto field = std::make_shared<platform::ui::TextField>(Rect());
@@ -92,14 +156,67 @@ void TSRWithdrawDepositeApplyViewController::touchesBegan(const platform::ui::To
 }
 
 void TSRWithdrawDepositeApplyViewController::submitAction() {
+    const std::string member = TSRSystemInfoTool::getUserId();
+    // An application whose outcome is not known yet: nothing more goes out until it is.
+    if (auto unsettled = UnsettledOrders::find(member, kOrderScope)) {
+        unsettled->watch(this);
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    }
     const auto check = WalletRules::checkWithdrawal(withDrawDepositeTextField_->text());
     if (!check.amount) {
         Prompts::bar(check.message);
         return;
     }
-    // The number checked, in decimal: "1200元" sends "1200".
-    meHttpRequest_->withDrawDepositeWithAmount(std::to_string(*check.amount));
+    const long long amount = *check.amount;
+    UnsettledOrder::Course course;
+    course.kind = "wallet.withdrawal";
+    course.scope = kOrderScope;
+    course.memberId = member;
+    course.tellElsewhere = [wallet = delegate_](const UnsettledOrder& order) { tellWithdrawalElsewhere(order, wallet); };
+    UnsettledOrders::Judging<long long> judging;
+    judging.read = [member](std::function<void(std::optional<long long>)> done) {
+        std::make_shared<CommissionReading>(std::move(done))->start(member);
+    };
+    judging.judge = [amount](const long long& before, const long long& after) {
+        return before - after >= amount ? UnsettledOrder::Verdict::CarriedOut : UnsettledOrder::Verdict::NotCarriedOut;
+    };
+    auto send = [amount](const std::shared_ptr<UnsettledOrder>& order) {
+        // A request of its own: the application is settled whether or not the screen is still there.
+        auto request = std::make_shared<TSRMeHttpRequest>();
+        request->carry(order);
+        // The number checked, in decimal: "1200元" sends "1200".
+        request->withDrawDepositeWithAmount(std::to_string(amount));
+    };
+    if (!UnsettledOrders::beginJudged<long long>(std::move(course), this, std::move(judging), std::move(send))) return;
     submitBtn_->setUserInteractionEnabled(false);
+}
+
+bool TSRWithdrawDepositeApplyViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRWithdrawDepositeApplyViewController::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Sending: return;
+    case State::Answered: withDrawDepositeWithResultBody(order.body()); return;
+    case State::Failed: withDrawDepositeFailed(); return;
+    case State::Checking:
+        submitBtn_->setUserInteractionEnabled(true);
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    case State::CarriedOut:
+        submitBtn_->setUserInteractionEnabled(true);
+        applied();
+        return;
+    case State::NotCarriedOut:
+        // Once the person has heard that the outcome is being checked, the end of the check is
+        // said too.
+        submitBtn_->setUserInteractionEnabled(true);
+        Prompts::bar("提交失败");
+        return;
+    // Never: the wallet tells what became of an application.
+    case State::NotKnown: return;
+    }
 }
 
 bool TSRWithdrawDepositeApplyViewController::respondsTo(TSRMeHttpRequestDelegate::Method m) const {
@@ -111,9 +228,7 @@ void TSRWithdrawDepositeApplyViewController::withDrawDepositeWithResultBody(cons
     submitBtn_->setUserInteractionEnabled(true);
     const auto code = replyCode(body);
     if (code == "0") {
-        Prompts::bar("提交成功", platform::ui::MessageBarStyle::Success);
-        if (auto d = delegate_.lock()) d->finishApplyWithDrawDeposit();
-        if (auto* nav = navigationController()) nav->popViewController(true);
+        applied();
     } else if (code == "1") {
         Prompts::bar("提现佣金应为600的整数倍");
     } else if (code == "2") {
@@ -121,6 +236,12 @@ void TSRWithdrawDepositeApplyViewController::withDrawDepositeWithResultBody(cons
     } else {
         Prompts::bar("提交失败");
     }
+}
+
+void TSRWithdrawDepositeApplyViewController::applied() {
+    Prompts::bar("提交成功", platform::ui::MessageBarStyle::Success);
+    if (auto d = delegate_.lock()) d->finishApplyWithDrawDeposit();
+    if (auto* nav = navigationController()) nav->popViewController(true);
 }
 
 void TSRWithdrawDepositeApplyViewController::withDrawDepositeFailed() { submitBtn_->setUserInteractionEnabled(true); }

@@ -3,6 +3,7 @@
 #include "core/TSRBaseViewController2.h"
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRUserElement.h"
+#include "core/UnsettledOrder.h"
 
 #include "platform/foundation/WeakRef.h"
 #include "platform/ui/Button.h"
@@ -21,15 +22,22 @@ public:
 // "提现": applies for part of the commission to be paid out to the bound payout account. The
 // account and the holder's name (the cached profile's, read once when the screen is built) show
 // read-only; the amount in yuan must be at least 600 and a multiple of 600, and that checked
-// number is what is sent ("deposit"). "提交" ignores touches while the application is out. On
-// success the delegate hears of it and the screen pops. Made with std::make_shared, given the
-// delegate, pushed. Main thread.
+// number is what is sent ("deposit"), as an order (UnsettledOrder) that outlives the screen.
+// "提交" ignores touches while the application is out. On success the delegate hears of it and
+// the screen pops. An application whose answer was lost is not left unsaid: the screen says its
+// outcome is being checked, a press meanwhile sends nothing, and the wallet's usable commission
+// is read until it tells whether the server took the application (it dropped by the amount),
+// which then shows as the answer would have, here while the screen shows, else over whatever
+// screen shows. Made with std::make_shared, given the delegate, pushed. Main thread.
 class TSRWithdrawDepositeApplyViewController final : public TSRBaseViewController2,
                                                      public platform::ui::TableViewDataSource,
                                                      public platform::ui::TableViewDelegate,
                                                      public platform::ui::TextFieldDelegate,
-                                                     public TSRMeHttpRequestDelegate {
+                                                     public TSRMeHttpRequestDelegate,
+                                                     public UnsettledOrderWatcher {
 public:
+    // What the application's check reads: the usable commission.
+    static constexpr const char* kOrderScope = "wallet.commission";
     static constexpr double kRowHeight = 44;
     static constexpr const char* kNotice =
         "        *提现金额必须大于等于600RMB，并且能被600整除（方便后台计算），提现只能得到80%的现金，剩余的20%"
@@ -66,9 +74,13 @@ public:
     void withDrawDepositeWithResultBody(const nlohmann::json& body) override;
     void withDrawDepositeFailed() override;
 
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
+
 private:
+    // An application the server took: said, the wallet loads again, and the screen pops.
+    void applied();
     platform::WeakRef<TSRWithdrawDepositeApplyViewControllerDelegate> delegate_;
-    std::shared_ptr<TSRMeHttpRequest> meHttpRequest_;
     std::shared_ptr<TSRUserElement> userElementOfMyself_;
     std::shared_ptr<platform::ui::TableView> settingTableView_;
     std::shared_ptr<platform::ui::TextField> alipayAccountTextField_;

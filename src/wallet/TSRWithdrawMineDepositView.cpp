@@ -7,6 +7,7 @@
 #include "wallet/WalletViews.h"
 
 #include "core/TSRUIImageTools.h"
+#include "orchard/service/FruitOrder.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
@@ -25,6 +26,22 @@ namespace {
 
 constexpr double kCardHeight = 222;
 
+// What an exchange came to, said over whatever screen shows once the popup has gone; a success
+// has the wallet, if it is still there, load again.
+void tellMineExchangeElsewhere(const UnsettledOrder& order,
+                               const platform::WeakRef<TSRWithdrawMineDepositDelegate>& wallet) {
+    using State = UnsettledOrder::State;
+    const auto code = order.state() == State::Answered ? replyCode(order.body()) : std::nullopt;
+    if (order.state() == State::CarriedOut || code == "0") {
+        Prompts::bar("兑换成功", platform::ui::MessageBarStyle::Success);
+        if (auto d = wallet.lock()) d->finishWithDrawMineDeposit();
+    } else if (code == "1") {
+        Prompts::bar("特萨不足");
+    } else if (order.state() != State::Failed) {
+        Prompts::bar("兑换失败");
+    }
+}
+
 std::shared_ptr<platform::ui::Button> imageButton(platform::ui::View& parent, const Rect& frame, const char* normal,
                                                   const char* pressed) {
     auto b = platform::ui::Button::withType(platform::ui::ButtonType::Custom);
@@ -39,8 +56,6 @@ std::shared_ptr<platform::ui::Button> imageButton(platform::ui::View& parent, co
 
 TSRWithdrawMineDepositView::TSRWithdrawMineDepositView(const Rect&) : View(platform::ui::Screen::main().bounds()) {
     setBackgroundColor(Color::clear());
-    meHttpRequest_ = std::make_shared<TSRMeHttpRequest>();
-    meHttpRequest_->setDelegate(this);
     build();
 }
 
@@ -174,20 +189,38 @@ void TSRWithdrawMineDepositView::rechargeAction() {
 }
 
 void TSRWithdrawMineDepositView::confirmAction() {
+    // An exchange (or another fruit order) whose outcome is not known yet: nothing more goes out.
+    if (auto unsettled = FruitOrder::unsettled()) {
+        unsettled->watch(this);
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    }
     const auto check = WalletRules::checkExchange(numTextField_->text(), userUsableTessaroNumber_);
     if (!check.amount) {
         Prompts::bar(check.message);
         return;
     }
-    // The number checked is the number sent ("007" goes as "7"); one request at a time.
-    meHttpRequest_->exchangeMineTicketWithAmount(std::to_string(*check.amount));
+    FruitOrder::Placing placing;
+    placing.kind = "wallet.mineTickets";
+    placing.price = *check.amount;
+    placing.watcher = this;
+    placing.tellElsewhere = [wallet = delegate_](const UnsettledOrder& order) {
+        tellMineExchangeElsewhere(order, wallet);
+    };
+    // The number checked is the number sent ("007" goes as "7").
+    placing.send = [amount = std::to_string(*check.amount)](const std::shared_ptr<UnsettledOrder>& order) {
+        // A request of its own: the exchange is settled whether or not the popup is still there.
+        auto request = std::make_shared<TSRMeHttpRequest>();
+        request->carry(order);
+        request->exchangeMineTicketWithAmount(amount);
+    };
+    if (!FruitOrder::place(std::move(placing))) return;
     exchangeBtn_->setUserInteractionEnabled(false);
 }
 
 void TSRWithdrawMineDepositView::removeSelf() {
     endEditing(true);
-    // The request forgets its listener first: dropping the backdrop may end this popup.
-    meHttpRequest_->setDelegate(nullptr);
+    // Kept while it goes: dropping the backdrop may end this popup.
     auto keep = std::static_pointer_cast<View>(shared_from_this());
     if (auto dim = dimView_.lock()) dim->removeFromSuperview();
     dimView_.reset();
@@ -208,9 +241,7 @@ void TSRWithdrawMineDepositView::exchangeMineTicketWithResultBody(const nlohmann
     exchangeBtn_->setUserInteractionEnabled(true);
     const auto code = replyCode(body);
     if (code == "0") {
-        Prompts::bar("兑换成功", platform::ui::MessageBarStyle::Success);
-        if (auto d = delegate_.lock()) d->finishWithDrawMineDeposit();
-        removeSelf();
+        exchanged();
     } else if (code == "1") {
         Prompts::bar("特萨不足");
     } else {
@@ -219,3 +250,33 @@ void TSRWithdrawMineDepositView::exchangeMineTicketWithResultBody(const nlohmann
 }
 
 void TSRWithdrawMineDepositView::exchangeMineTicketFailed() { exchangeBtn_->setUserInteractionEnabled(true); }
+
+void TSRWithdrawMineDepositView::exchanged() {
+    Prompts::bar("兑换成功", platform::ui::MessageBarStyle::Success);
+    if (auto d = delegate_.lock()) d->finishWithDrawMineDeposit();
+    removeSelf();
+}
+
+bool TSRWithdrawMineDepositView::showsOrder(const UnsettledOrder&) const { return window() != nullptr; }
+
+void TSRWithdrawMineDepositView::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Sending: return;
+    case State::Answered: exchangeMineTicketWithResultBody(order.body()); return;
+    case State::Failed: exchangeMineTicketFailed(); return;
+    case State::Checking:
+        exchangeBtn_->setUserInteractionEnabled(true);
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    case State::CarriedOut: exchanged(); return;
+    case State::NotCarriedOut:
+        // Once the person has heard that the outcome is being checked, the end of the check is
+        // said too.
+        exchangeBtn_->setUserInteractionEnabled(true);
+        Prompts::bar("兑换失败");
+        return;
+    // Never: the basket tells what became of an exchange.
+    case State::NotKnown: return;
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TSRMeHttpRequest.h"
+#include "core/UnsettledOrder.h"
 
 #include "platform/foundation/WeakRef.h"
 #include "platform/ui/Button.h"
@@ -25,14 +26,19 @@ public:
 // The popup over the whole window that exchanges fruit for mine tickets, one for one and one
 // way: a card with the usable fruit and "去充值", a whole number of tickets with minus and plus,
 // the fruit to pay, "取消" and "兑换". "兑换" checks the amount against the usable fruit and
-// sends that checked number ("exchange"); it ignores touches while the request is out. A tap on
-// the dark area outside the card closes the popup, one inside it only the keyboard. Made with
+// sends that checked number ("exchange") as a fruit order (FruitOrder), which outlives the
+// popup; it ignores touches while the request is out. An exchange whose answer was lost is not
+// left unsaid: the popup says its outcome is being checked, a press meanwhile sends nothing, and
+// what the check finds shows as the answer would have, here while the popup shows, else over
+// whatever screen shows (a success then has the wallet load again). A tap on the dark area
+// outside the card closes the popup, one inside it only the keyboard. Made with
 // std::make_shared, given the usable count and the delegate, then show(); it lives on the key
 // window until it closes. Main thread.
 class TSRWithdrawMineDepositView final : public platform::ui::View,
                                          public platform::ui::GestureRecognizerDelegate,
                                          public platform::ui::TextFieldDelegate,
-                                         public TSRMeHttpRequestDelegate {
+                                         public TSRMeHttpRequestDelegate,
+                                         public UnsettledOrderWatcher {
 public:
     explicit TSRWithdrawMineDepositView(const platform::ui::Rect& frame = {});
 
@@ -46,7 +52,7 @@ public:
     // The fruit to pay, from the field.
     void updateView();
     void removeInputState();
-    // Closes the popup; a reply that comes later is not heard.
+    // Closes the popup; what an exchange out comes to is then told over whatever screen shows.
     void removeSelf();
 
     void minusAction();
@@ -71,8 +77,14 @@ public:
     void exchangeMineTicketWithResultBody(const nlohmann::json& body) override;
     void exchangeMineTicketFailed() override;
 
+    // Shows while it is on the window.
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
+
 private:
     void build();
+    // An exchange the server carried out: said, the wallet loads again, and the popup closes.
+    void exchanged();
     // The usable-fruit label and "去充值" after it, sized to the text.
     void layoutUsable();
 
@@ -86,5 +98,4 @@ private:
     std::shared_ptr<platform::ui::TextField> numTextField_;
     std::shared_ptr<platform::ui::Label> tessaroNumLabel_;
     std::shared_ptr<platform::ui::Button> exchangeBtn_;
-    std::shared_ptr<TSRMeHttpRequest> meHttpRequest_;
 };

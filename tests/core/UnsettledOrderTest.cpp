@@ -207,4 +207,50 @@ TEST_F(UnsettledOrderTest, AnOrderTheServerCannotBeAskedAboutIsNotKnown) {
     EXPECT_TRUE(begin("feedback", "100200", false));
 }
 
+// An order judged by what the server holds goes out only once that has been read before it, and
+// its lost answer is judged by reading it again: here the server's count grows by the order.
+TEST_F(UnsettledOrderTest, AJudgedOrderGoesOutOnceWhatItChangesIsReadAndIsSettledByIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::optional<int>> readings;   // the count before, then at each ask
+        bool sent;
+        std::vector<State> heard;
+    };
+    const Case cases[] = {
+        {"the count cannot be read first: nothing goes out", {std::nullopt}, false, {State::Failed}},
+        {"the count shows the order", {5, 6}, true, {State::Checking, State::CarriedOut}},
+        {"unread once, then the count never shows it", {5, std::nullopt, 5, 5}, true,
+         {State::Checking, State::NotCarriedOut}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen_->heard.clear();
+        auto readings = std::make_shared<std::deque<std::optional<int>>>(c.readings.begin(), c.readings.end());
+        UnsettledOrders::Judging<int> judging;
+        judging.read = [readings](std::function<void(std::optional<int>)> done) {
+            const auto held = readings->empty() ? std::nullopt : readings->front();
+            if (!readings->empty()) readings->pop_front();
+            done(held);
+        };
+        judging.judge = [](const int& before, const int& after) {
+            return after > before ? Verdict::CarriedOut : Verdict::NotCarriedOut;
+        };
+        UnsettledOrder::Course course;
+        course.kind = "test";
+        course.scope = "count";
+        course.memberId = "100200";
+        int sent = 0;
+        auto order = UnsettledOrders::beginJudged<int>(std::move(course), screen_, std::move(judging),
+                                                       [&sent](const std::shared_ptr<UnsettledOrder>& o) {
+                                                           ++sent;
+                                                           o->failed(true);
+                                                       });
+        ASSERT_TRUE(order);
+        advance(60);
+        EXPECT_EQ(sent, c.sent ? 1 : 0);
+        EXPECT_EQ(screen_->heard, c.heard);
+        EXPECT_FALSE(UnsettledOrders::find("100200", "count"));
+    }
+}
+
 }  // namespace

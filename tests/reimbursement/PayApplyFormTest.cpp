@@ -1,5 +1,8 @@
 #include "PayTest.h"
 
+#include "tests/core/OrderAnswerLostChecks.h"
+
+#include "orchard/service/FruitOrder.h"
 #include "reimbursement/TSRNoticeViewController.h"
 #include "reimbursement/TSRPayApplyViewController.h"
 #include "reimbursement/TSRPayAreaSelectView.h"
@@ -26,7 +29,7 @@ platform::media::Bitmap picture(int width, int height) {
     return {width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 128)};
 }
 
-class PayApplyFormTest : public PayUiTest {
+class PayApplyFormTest : public OrderAnswerLostChecks<PayUiTest> {
 protected:
     PayApplyFormTest() {
         std::filesystem::create_directories(home() / "Photos");
@@ -36,6 +39,8 @@ protected:
         replyOrFail("fruit", "fruitplate", orchardReply);
         form_ = std::make_shared<TSRPayApplyViewController>();
         open(form_);
+        // What an application reads before it goes out.
+        fruitBasketHolds(server_, orchardReply ? orchardReply->value("userUsableFruitNumber", "0") : "0");
     }
     // A photo from the album into the slot, reduced as the form reduces it.
     void pickPhoto(platform::ui::Button* slot, const platform::media::Bitmap& photo) {
@@ -152,7 +157,8 @@ TEST_F(PayApplyFormTest, ARefusedOrFailedApplicationKeepsTheFormForAnotherTry) {
     fillPhotos();
     reply("fruit", "applypayment", {{"resultCode", "3"}});
     EXPECT_EQ(submitAndReadAlert(), "提示/提交失败");
-    replyOrFail("fruit", "applypayment", std::nullopt);
+    // An answer whole without a body: the application cannot have gone up.
+    server_.replyOnce("/api/fruit.php", "applypayment", platform::testing::FixtureReply::json(R"({"standardCode":"0"})"));
     EXPECT_EQ(submitAndReadAlert(), "提示/fail");
     EXPECT_EQ(nav_->topViewController(), form_.get());
     EXPECT_EQ(form_->buyNameField()->text(), "火锅");
@@ -164,6 +170,20 @@ TEST_F(PayApplyFormTest, ARefusedOrFailedApplicationKeepsTheFormForAnotherTry) {
     EXPECT_TRUE(form_->billBtnDel()->isHidden());
     EXPECT_EQ(submitAndReadAlert(), "提示/所有内容不可为空");
     EXPECT_EQ(requests("fruit", "applypayment").size(), 2u);
+}
+
+// An application takes ten fruit a yuan of its price: its lost answer is told by the usable fruit.
+TEST_F(PayApplyFormTest, AnApplicationWhoseAnswerIsLostIsCheckedAndToldOnce) {
+    expectLostAnswersSettled({"an application",
+                              [this] {
+                                  openWith(orchard("3", "0", "1000"));
+                                  fillText();
+                                  fillPhotos();
+                              },
+                              [this] { tapSubmit(); }, [this] { nav_->popViewController(false); }, "fruit",
+                              "applypayment", "fruit", "fruitplate", orchard("3", "0", "1000"),
+                              orchard("3", "0", "0"), "提示/提交成功", "提示/fail", FruitOrder::kScope,
+                              nullptr, nullptr, true});
 }
 
 TEST_F(PayApplyFormTest, WithoutTheOrchardFiguresTheBalanceCheckStopsTheApplication) {

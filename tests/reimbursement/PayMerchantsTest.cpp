@@ -1,5 +1,7 @@
 #include "PayTest.h"
 
+#include "tests/core/OrderAnswerLostChecks.h"
+
 #include "reimbursement/TSRShopAreaSelectView.h"
 #include "reimbursement/TSRShopCategorySelectView.h"
 #include "reimbursement/TSRShopDetailViewController.h"
@@ -39,7 +41,7 @@ public:
     int reloads = 0;
 };
 
-class PayMerchantsTest : public PayUiTest {
+class PayMerchantsTest : public OrderAnswerLostChecks<PayUiTest> {
 protected:
     PayMerchantsTest() {
         std::filesystem::create_directories(home() / "Photos");
@@ -51,6 +53,8 @@ protected:
         form_ = std::make_shared<TSRUpLoadMallViewController>();
         form_->setDelegate(recorder_);
         open(form_);
+        // The member's own merchants, which an upload reads before it goes out.
+        server_.setReply("/api/mall.php", "storelist", envelopeReply({{"resultCode", "0"}, {"storeList", json::array()}}));
     }
     void pickPhoto(platform::ui::Button* slot) {
         ASSERT_TRUE(driver_.tap(slot));
@@ -90,8 +94,10 @@ protected:
         scroll->setContentOffset(scroll->maximumContentOffset());
         EXPECT_TRUE(driver_.tap(form_->submitBtn().get()));
     }
+    // The upload answered with `answer`, or whole without a body (it cannot have gone up).
     std::string noticeAfterSubmit(const std::optional<json>& answer) {
-        replyOrFail("mall", "storeupload", answer);
+        if (answer) reply("mall", "storeupload", *answer);
+        else server_.replyOnce("/api/mall.php", "storeupload", platform::testing::FixtureReply::json(R"({"standardCode":"0"})"));
         tapSubmit();
         settleNetwork();
         const auto huds = driver_.hudTexts();
@@ -185,6 +191,25 @@ TEST_F(PayMerchantsTest, AFirstLevelWithoutChildrenSendsItsOwnIdAndEmptinessStop
     const auto sent = lastRequest("mall", "storeupload");
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->field("area_id"), "33");
+}
+
+// The member's own merchants tell what became of an upload whose answer is lost.
+TEST_F(PayMerchantsTest, AnUploadWhoseAnswerIsLostIsCheckedAndToldOnce) {
+    const json none = {{"resultCode", "0"}, {"storeList", json::array()}};
+    const json listed = {{"resultCode", "0"}, {"storeList", {{{"owner", "9"}, {"name", "湖畔人家"}}}}};
+    expectLostAnswersSettled({"a merchant's upload",
+                              [this] {
+                                  openForm(categories(), areas());
+                                  fillAll();
+                              },
+                              [this] { tapSubmit(); }, [this] { nav_->popViewController(false); }, "mall",
+                              "storeupload", "mall", "storelist", none, listed,
+                              "提示/您已提交成功。审核成功后会显示在列表中，请耐心等待。", "上传失败",
+                              TSRUpLoadMallViewController::kOrderScope, nullptr, nullptr, true});
+    const auto asked = lastRequest("mall", "storelist");
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->field("uid"), "100");
+    EXPECT_EQ(asked->field("verify"), "");
 }
 
 TEST_F(PayMerchantsTest, TheIntroductionTakesAChangeOnlyWhereItBeginsBeforePosition200) {

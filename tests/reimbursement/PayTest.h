@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/core/FruitBasketHolds.h"
 #include "tests/core/NavigatingUiTest.h"
 
 #include "core/TSRNavigation.h"

@@ -118,6 +118,7 @@ TEST_F(CommissionWalletTest, TheWalletAsksAgainAfterAnExchangeAndItsPopupLeadsTo
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->userUsableTessaroNumberLabel()->text(), "可用特萨：1280个");
     ASSERT_TRUE(driver_.typeText(popup->numTextField().get(), "100"));
+    basketHolds("1280");
     reply("fruit", "exchange", {{"resultCode", "0"}});
     ASSERT_TRUE(driver_.tap(popup->exchangeBtn().get()));
     settleNetwork();
@@ -161,9 +162,10 @@ TEST_F(CommissionWalletTest, AWithdrawalNeedsABoundAccountInTheCachedProfile) {
     settleNetwork();
     driver_.advance(1);
     settleNetwork();
-    // Once through the delegate, once on reappearing.
+    // Once for the usable commission before the application goes out, once through the delegate,
+    // once on reappearing.
     EXPECT_EQ(top(), wallet_.get());
-    EXPECT_EQ(walletRequests(), 2u);
+    EXPECT_EQ(walletRequests(), 3u);
 }
 
 TEST_F(CommissionWalletTest, TheIntroductionAndTheRecordListsOpenFromTheButtons) {

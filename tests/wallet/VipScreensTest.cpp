@@ -293,26 +293,25 @@ TEST_F(VipScreensTest, EachAnswerToAGiftIsToldAndOnlySuccessGoesBack) {
         {json{{"resultCode", "8"}}, "提示/兑换失败"},
         // Read by the code's integer value: none reads as 0, a success.
         {json::object(), "恭喜/为此用户开通会员成功"},
+        // An error status: the gift may have gone through, and the gold coins held say it did not.
         {std::nullopt, "兑换失败"},
     };
+    // The gift reads the gold coins before it goes out, and again when its answer is lost.
+    basketHolds("5000", "500");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.told);
-        auto receiver = std::make_shared<TSRUserElement>();
-        receiver->userId = "200";
-        auto confirm = std::make_shared<TSRExchangeConfirmViewController>();
-        confirm->setUserElement(receiver);
-        confirm->setVipState("2");
-        confirm->setTessaroNum("1880");
-        confirm->setCurrentPayType("3");
-        open(confirm);
+        auto confirm = openGiftConfirmation("3");
         // Paid in gold coins: a tenth of the fruit price.
         EXPECT_EQ(sendByTapping("确认兑换", "fruit", "buyvip", c.answer,
                                 {"targetUserId", "vipType", "paymentMode", "moneyAmount"}),
                   (Fields{{"targetUserId", "200"}, {"vipType", "2"}, {"paymentMode", "3"}, {"moneyAmount", "188"}}));
         const bool success = std::string(c.told).rfind("恭喜", 0) == 0;
         if (!c.answer) {
-            driver_.advance(3.2);
+            EXPECT_FALSE(driver_.isShowing(c.told));
+            driver_.advance(3);
+            settleNetwork();
             EXPECT_TRUE(driver_.isShowing(c.told));
+            EXPECT_EQ(lastRequest("fruit", "fruitplate")->field("userId"), "100");
         } else if (success) {
             EXPECT_EQ(lastBar(), c.told);
         } else {

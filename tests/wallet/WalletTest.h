@@ -3,10 +3,12 @@
 #include "TestMerchant.h"
 
 #include "../core/CoreTest.h"
+#include "../core/FruitBasketHolds.h"
 
 #include "app/AppDelegate.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
+#include "wallet/TSRExchangeConfirmViewController.h"
 #include "wallet/PendingPayment.h"
 
 #include "platform/services/AnalyticsClient.h"
@@ -77,6 +79,34 @@ protected:
         return seen;
     }
     using Fields = std::map<std::string, std::string>;
+    // The next reply of an operation comes whole without a body: the server cannot have carried
+    // it out.
+    void replyWithoutBody(const std::string& script, const std::string& mod) {
+        server_.replyOnce("/api/" + script + ".php", mod, platform::testing::FixtureReply::json(R"({"standardCode":"0"})"));
+    }
+
+    // The confirmation of a three months' gift (1880 fruit, or 188 gold coins) to user 200, paid
+    // as `payType` says ("1" fruit, "3" gold coins), pushed.
+    std::shared_ptr<TSRExchangeConfirmViewController> openGiftConfirmation(const std::string& payType) {
+        auto receiver = std::make_shared<TSRUserElement>();
+        receiver->userId = "200";
+        auto confirm = std::make_shared<TSRExchangeConfirmViewController>();
+        confirm->setUserElement(receiver);
+        confirm->setVipState("2");
+        confirm->setTessaroNum("1880");
+        confirm->setCurrentPayType(payType);
+        open(confirm);
+        return confirm;
+    }
+    void basketHolds(const std::string& usable, const std::string& goldCoins = "0") {
+        fruitBasketHolds(server_, usable, goldCoins);
+    }
+    // The wallet as the server gives it to every reading from now on: a withdrawal reads the
+    // usable commission before it goes out.
+    void commissionHolds(const std::string& useable) {
+        server_.setReply("/api/fruit.php", "depositindex",
+                         envelopeReply({{"resultCode", "0"}, {"useable", useable}, {"freeze", "0"}, {"extnum", "0"}}));
+    }
 
     // Caches the own profile with this payout account, as the profile request does.
     void cacheOwnProfile(const std::string& alipay, const std::string& realName) {

@@ -28,6 +28,7 @@ protected:
         popup_->setDelegate(listener_);
         popup_->show();
         driver_.settle();
+        basketHolds("1280");
     }
     void type(const std::string& text) {
         popup_->numTextField()->setText("");
@@ -36,7 +37,9 @@ protected:
     bool isOpen() const { return driver_.findById("exchangeCard") != nullptr; }
     std::vector<std::string> amountsSent() const {
         std::vector<std::string> out;
-        for (const auto& r : server_.requestsTo("/api/fruit.php")) out.push_back(r.field("amount"));
+        for (const auto& r : server_.requestsTo("/api/fruit.php")) {
+            if (r.mod() == "exchange") out.push_back(r.field("amount"));
+        }
         return out;
     }
 
@@ -122,14 +125,16 @@ TEST_F(WithdrawMineDepositViewTest, EachReplyIsToldAndOnlySuccessClosesAndReload
     } cases[] = {
         {json{{"resultCode", "1"}}, "提示/特萨不足", true, {}},
         {json{{"resultCode", "7"}}, "提示/兑换失败", true, {}},
+        // An answer without a body: the exchange cannot have gone through, and nothing is said.
         {std::nullopt, "", true, {}},
         {json{{"resultCode", "0"}}, "提示/兑换成功", false, {"finish"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.reply ? c.reply->dump() : "no reply");
+        SCOPED_TRACE(c.reply ? c.reply->dump() : "no body");
         const auto barsBefore = barCount();
         type("10");
-        replyOrFail("fruit", "exchange", c.reply);
+        if (c.reply) reply("fruit", "exchange", *c.reply);
+        else replyWithoutBody("fruit", "exchange");
         ASSERT_TRUE(driver_.tap(popup_->exchangeBtn().get()));
         settleNetwork();
         if (*c.bar) EXPECT_EQ(lastBar(), c.bar);
@@ -143,23 +148,28 @@ TEST_F(WithdrawMineDepositViewTest, EachReplyIsToldAndOnlySuccessClosesAndReload
 TEST_F(WithdrawMineDepositViewTest, OneExchangeIsOutAtATime) {
     showPopup("100");
     type("10");
-    server_.replyOnce("/api/fruit.php", "exchange", platform::testing::FixtureReply::neverAnswer());
+    server_.replyOnce("/api/fruit.php", "exchange",
+                      platform::testing::FixtureReply::heldUntilReleased(platform::testing::FixtureReply::withStatus(500)));
     ASSERT_TRUE(driver_.tap(popup_->exchangeBtn().get()));
     ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
     driver_.tap(popup_->exchangeBtn().get());
     driver_.settle();
-    EXPECT_EQ(server_.requestsTo("/api/fruit.php").size(), 1u);
-    // Once it has failed, "兑换" works again.
+    EXPECT_EQ(requestCount("fruit", "exchange"), 1u);
+    // Once it is known to have failed, "兑换" works again.
     server_.releaseHeld();
+    settleNetwork();
+    driver_.advance(3);
     settleNetwork();
     reply("fruit", "exchange", {{"resultCode", "1"}});
     ASSERT_TRUE(driver_.tap(popup_->exchangeBtn().get()));
     settleNetwork();
-    EXPECT_EQ(server_.requestsTo("/api/fruit.php").size(), 2u);
+    EXPECT_EQ(requestCount("fruit", "exchange"), 2u);
     EXPECT_EQ(lastBar(), "提示/特萨不足");
 }
 
-TEST_F(WithdrawMineDepositViewTest, ClosingWhileTheExchangeIsOutLeavesItsReplyUnheard) {
+// The exchange outlives the popup: closed while it is out, its answer is told over the wallet,
+// which loads again.
+TEST_F(WithdrawMineDepositViewTest, ClosingWhileTheExchangeIsOutLeavesItsReplyToldElsewhere) {
     showPopup("100");
     type("10");
     reply("fruit", "exchange", {{"resultCode", "0"}});
@@ -168,9 +178,10 @@ TEST_F(WithdrawMineDepositViewTest, ClosingWhileTheExchangeIsOutLeavesItsReplyUn
     popup_->removeSelf();
     EXPECT_FALSE(isOpen());
     settleNetwork();
-    EXPECT_EQ(server_.requestsTo("/api/fruit.php").size(), 1u);
-    EXPECT_TRUE(listener_->calls.empty());
-    EXPECT_EQ(barCount(), 0u);
+    EXPECT_EQ(requestCount("fruit", "exchange"), 1u);
+    EXPECT_EQ(listener_->calls, std::vector<std::string>{"finish"});
+    EXPECT_EQ(lastBar(), "提示/兑换成功");
+    EXPECT_EQ(barCount(), 1u);
 }
 
 TEST_F(WithdrawMineDepositViewTest, ATapOutsideTheCardClosesAndInsideOnlyEndsEditing) {

@@ -29,6 +29,7 @@ protected:
         auto apply = std::make_shared<TSRWithdrawDepositeApplyViewController>();
         apply->setDelegate(listener_);
         open(apply);
+        commissionHolds("1800");
         return apply;
     }
     void submit(TSRWithdrawDepositeApplyViewController& apply, const std::string& amount) {
@@ -69,7 +70,10 @@ TEST_F(WithdrawalFormsTest, TheFormShowsTheBoundAccountReadOnlyAndSendsOnlyValid
         submit(*apply, c.typed);
         settleNetwork();
         EXPECT_EQ(lastBar(), c.bar);
-        const auto sent = server_.requestsTo("/api/fruit.php");
+        std::vector<platform::testing::FixtureRequest> sent;
+        for (const auto& r : server_.requestsTo("/api/fruit.php")) {
+            if (r.mod() == "deposit") sent.push_back(r);
+        }
         if (*c.sent) {
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_EQ(sent[0].field("amount"), c.sent);
@@ -88,19 +92,27 @@ TEST_F(WithdrawalFormsTest, TheFormShowsTheBoundAccountReadOnlyAndSendsOnlyValid
 TEST_F(WithdrawalFormsTest, TheButtonIgnoresTouchesWhileAnApplicationIsOut) {
     cacheOwnProfile("pay@example.com", "王小明");
     auto apply = openApply();
-    server_.replyOnce("/api/fruit.php", "deposit", platform::testing::FixtureReply::neverAnswer());
+    // Held, then answered with an error status: the application may have gone through.
+    server_.replyOnce("/api/fruit.php", "deposit",
+                      platform::testing::FixtureReply::heldUntilReleased(platform::testing::FixtureReply::withStatus(500)));
     submit(*apply, "600");
     ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
     driver_.tap(apply->submitBtn().get());
     driver_.settle();
-    EXPECT_EQ(server_.requestsTo("/api/fruit.php").size(), 1u);
-    // No answer: the button comes back, nothing is said, the amount stays.
-    const auto bars = barCount();
+    EXPECT_EQ(requestCount("fruit", "deposit"), 1u);
+    // No answer: the button comes back and the amount stays; the commission held tells what
+    // became of the application, and a press meanwhile sends nothing.
     server_.releaseHeld();
     settleNetwork();
     EXPECT_TRUE(apply->submitBtn()->isUserInteractionEnabled());
-    EXPECT_EQ(barCount(), bars);
     EXPECT_EQ(apply->withDrawDepositeTextField()->text(), "600");
+    ASSERT_TRUE(driver_.tap(apply->submitBtn().get()));
+    settleNetwork();
+    EXPECT_EQ(requestCount("fruit", "deposit"), 1u);
+    driver_.advance(3);
+    settleNetwork();
+    EXPECT_EQ(lastBar(), "提示/提交失败");
+    EXPECT_EQ(top(), apply.get());
 }
 
 TEST_F(WithdrawalFormsTest, EachReplyIsToldAndSuccessReloadsTheWalletBeforeLeaving) {
@@ -152,8 +164,10 @@ TEST_F(WithdrawalFormsTest, TheBindingIsPrefilledSavedAsTypedAndKeptOnlyMasked) 
     // The account itself is not kept in the defaults.
     EXPECT_EQ(platform::UserDefaults::standard().string("100_alipay_account"), std::optional<std::string>(" n****om"));
 
+    // A refusal, and an answer whole without a body (the save cannot have been made).
     for (const std::optional<json>& answer : {std::optional<json>(json{{"resultCode", "1"}}), std::optional<json>()}) {
-        replyOrFail("member", "setalipay", answer);
+        if (answer) reply("member", "setalipay", *answer);
+        else replyWithoutBody("member", "setalipay");
         ASSERT_TRUE(driver_.tap("保存"));
         settleNetwork();
         EXPECT_EQ(lastBar(), "提示/网络异常");

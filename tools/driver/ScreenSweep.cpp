@@ -4,6 +4,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ScrollView.h"
@@ -384,11 +385,26 @@ std::string Finding::describe() const {
     return screen + ": " + what + ": " + view + (other.empty() ? "" : " (" + other + ")");
 }
 
+// Whether a screen on show slides in or out: until its transition ends the screens it passes lie
+// over each other (a reply that pops a screen comes at the end of a step that moved the clock),
+// and the next step sweeps them at rest.
+bool transitionOnShow(const platform::testing::UiDriver& ui) {
+    for (View* v : ui.all<View>()) {
+        auto* controller = v->viewController();
+        if (!controller) continue;
+        auto* nav = dynamic_cast<platform::ui::NavigationController*>(controller);
+        if (!nav) nav = controller->navigationController();
+        if (nav && nav->isTransitioning()) return true;
+    }
+    return false;
+}
+
 std::vector<Finding> sweep(const platform::testing::UiDriver& ui) {
     std::vector<Finding> out;
     const auto add = [&](std::optional<Finding> f) {
         if (f && !excepted(*f)) out.push_back(std::move(*f));
     };
+    const bool sliding = transitionOnShow(ui);
     for (View* v : ui.all<View>()) {
         add(outside(*v));
         auto* label = dynamic_cast<const Label*>(v);
@@ -397,7 +413,7 @@ std::vector<Finding> sweep(const platform::testing::UiDriver& ui) {
             add(Finding{Finding::Kind::TextCut, screenOf(*label), describeView(*label), why, nameOf(*label), {}});
         else
             add(clipped(*label));
-        add(covered(*label));
+        if (!sliding) add(covered(*label));
     }
     return out;
 }

@@ -345,8 +345,11 @@ SandboxServer::Answer SandboxServer::fruitCancelApply(const Request& r) {
 
 SandboxServer::Answer SandboxServer::mallStoreList(const Request& r) {
     seedMallLocked();
+    // A user id lists that user's uploads alone; an empty "verify" lists every review state.
+    const std::string uid = r.field("uid");
     nlohmann::json accepted = nlohmann::json::array();
     for (const auto& s : *state_.stores) {
+        if (!uid.empty() && platform::json::text(s, "uid") != uid) continue;
         if (r.field("verify").empty() || platform::json::text(s, "verify") == r.field("verify")) accepted.push_back(s);
     }
     std::sort(accepted.begin(), accepted.end(),

@@ -30,6 +30,7 @@ struct Kept {
     std::string memberId;
     long long before = 0;
     long long price = 0;
+    Currency currency = Currency::UsableFruit;
     std::string carriedOutWords;
     std::string notCarriedOutWords;
 
@@ -38,6 +39,7 @@ struct Kept {
                 {"memberId", memberId},
                 {"before", std::to_string(before)},
                 {"price", std::to_string(price)},
+                {"currency", currency == Currency::GoldCoins ? "goldCoins" : "usableFruit"},
                 {"carriedOutWords", carriedOutWords},
                 {"notCarriedOutWords", notCarriedOutWords}};
     }
@@ -47,7 +49,15 @@ struct Kept {
         const auto kind = text("kind"), member = text("memberId"), before = text("before"), price = text("price"),
                    done = text("carriedOutWords"), notDone = text("notCarriedOutWords");
         if (!kind || !member || !before || !price || !done || !notDone || member->empty()) return std::nullopt;
-        return Kept{*kind, *member, platform::text::integerValue(*before), platform::text::integerValue(*price), *done,
+        // Kept before gold coins could be spent: usable fruit.
+        const auto currency = text("currency").value_or("usableFruit");
+        if (currency != "usableFruit" && currency != "goldCoins") return std::nullopt;
+        return Kept{*kind,
+                    *member,
+                    platform::text::integerValue(*before),
+                    platform::text::integerValue(*price),
+                    currency == "goldCoins" ? Currency::GoldCoins : Currency::UsableFruit,
+                    *done,
                     *notDone};
     }
 };
@@ -113,17 +123,26 @@ void forget(const UnsettledOrder& order) {
     if (orders.size() != before) writeKept();
 }
 
-UnsettledOrder::Course courseOf(const std::string& kind, const std::string& member,
-                                std::shared_ptr<std::optional<long long>> before, long long price) {
+// Reads what an order of `currency` spends, of `member`.
+std::function<void(std::function<void(std::optional<long long>)>)> readerOf(const std::string& member, Currency currency) {
+    return [member, currency](std::function<void(std::optional<long long>)> done) {
+        if (currency == Currency::GoldCoins) UsableFruit::readGoldCoins(member, std::move(done));
+        else UsableFruit::read(member, std::move(done));
+    };
+}
+
+UnsettledOrders::Judging<long long> judgingOf(const std::string& member, Currency currency, long long price) {
+    UnsettledOrders::Judging<long long> judging;
+    judging.read = readerOf(member, currency);
+    judging.judge = [price](long long before, long long after) { return judge(before, price, after); };
+    return judging;
+}
+
+UnsettledOrder::Course courseOf(const std::string& kind, const std::string& member) {
     UnsettledOrder::Course course;
     course.kind = kind;
     course.scope = kScope;
     course.memberId = member;
-    course.check = [member, before, price](UnsettledOrder::Judged judged) {
-        UsableFruit::read(member, [before, price, judged = std::move(judged)](std::optional<long long> after) {
-            judged(after && *before ? judge(**before, price, *after) : UnsettledOrder::Verdict::NoAnswer);
-        });
-    };
     return course;
 }
 
@@ -143,7 +162,14 @@ std::function<void(const UnsettledOrder&)> settledThen(std::string member,
 }
 
 std::shared_ptr<UnsettledOrder> resume(const Kept& kept) {
-    auto course = courseOf(kept.kind, kept.memberId, std::make_shared<std::optional<long long>>(kept.before), kept.price);
+    auto course = courseOf(kept.kind, kept.memberId);
+    // The reading taken before the order went out is the one kept.
+    course.check = [judging = judgingOf(kept.memberId, kept.currency, kept.price),
+                    before = kept.before](UnsettledOrder::Judged judged) {
+        judging.read([judge = judging.judge, before, judged = std::move(judged)](std::optional<long long> after) {
+            judged(after ? judge(before, *after) : UnsettledOrder::Verdict::NoAnswer);
+        });
+    };
     course.tellElsewhere = [done = kept.carriedOutWords, notDone = kept.notCarriedOutWords](const UnsettledOrder& order) {
         Prompts::alert(order.state() == UnsettledOrder::State::CarriedOut ? done : notDone);
     };
@@ -165,34 +191,21 @@ std::shared_ptr<UnsettledOrder> resume(const Kept& kept) {
 
 std::shared_ptr<UnsettledOrder> place(Placing placing) {
     const std::string member = TSRSystemInfoTool::getUserId();
-    // Read before the order goes out; the check reads again after.
-    auto before = std::make_shared<std::optional<long long>>();
-    auto course = courseOf(placing.kind, member, before, placing.price);
+    auto course = courseOf(placing.kind, member);
     course.tellElsewhere = std::move(placing.tellElsewhere);
     course.settled = settledThen(member, std::move(placing.settled));
-    auto order = UnsettledOrders::begin(std::move(course), std::move(placing.watcher));
-    if (!order) return nullptr;
-    std::optional<Kept> kept;
+    auto judging = judgingOf(member, placing.currency, placing.price);
     if (!placing.carriedOutWords.empty() && !placing.notCarriedOutWords.empty()) {
-        kept = Kept{placing.kind, member, 0, placing.price, placing.carriedOutWords, placing.notCarriedOutWords};
+        // Kept from just before it goes out, with the reading taken then.
+        judging.goingOut = [kept = Kept{placing.kind, member, 0, placing.price, placing.currency,
+                                        placing.carriedOutWords, placing.notCarriedOutWords}](
+                               const UnsettledOrder& order, long long before) mutable {
+            kept.before = before;
+            keep(order, kept);
+        };
     }
-    std::weak_ptr<UnsettledOrder> weak = order;
-    UsableFruit::read(member, [weak, before, kept, send = std::move(placing.send)](std::optional<long long> count) mutable {
-        auto order = weak.lock();
-        if (!order || order->settled()) return;
-        if (!count) {
-            // Nothing went out: the server cannot have carried the order out.
-            order->failed(false);
-            return;
-        }
-        *before = *count;
-        if (kept) {
-            kept->before = *count;
-            keep(*order, std::move(*kept));
-        }
-        send(order);
-    });
-    return order;
+    return UnsettledOrders::beginJudged(std::move(course), std::move(placing.watcher), std::move(judging),
+                                        std::move(placing.send));
 }
 
 std::shared_ptr<UnsettledOrder> unsettled() { return UnsettledOrders::find(TSRSystemInfoTool::getUserId(), kScope); }

@@ -9,11 +9,12 @@
 #include <optional>
 #include <string>
 
-// An order that spends the member's usable fruit (a goods exchange, a gift, mine tickets, ...):
-// the usable fruit is read first, then the order goes out; when its answer is lost, the usable
-// fruit is read again until the server answers: the order was carried out when it dropped by at
-// least the order's price. One fruit order of a member is unsettled at a time (scope kScope), so
-// that no other order of the member's muddles the reading. An order not yet settled is kept in
+// An order that spends the member's usable fruit (a goods exchange, a gift, mine tickets, ...),
+// or an agency's gold coins (a VIP gift): what it spends is read first (the fruit basket tells
+// both), then the order goes out; when its answer is lost, it is read again until the server
+// answers: the order was carried out when it dropped by at least the order's price. One fruit
+// order of a member is unsettled at a time (scope kScope), so that no other order of the
+// member's muddles the reading. An order not yet settled is kept in
 // Library/orders/fruit.json (the person's file: platform::KeptFile) from just before it goes out
 // until the person has been told what it came to, so that a client closed meanwhile checks it
 // again at its next start (resumeKept) and tells its words. Main thread.
@@ -21,9 +22,13 @@ namespace FruitOrder {
 
 inline constexpr const char* kScope = "fruit";
 
+// What an order spends.
+enum class Currency { UsableFruit, GoldCoins };
+
 struct Placing {
     std::string kind;     // for the log ("mall.buy")
-    long long price = 0;  // the usable fruit the order takes
+    long long price = 0;  // what the order takes of its currency
+    Currency currency = Currency::UsableFruit;
     platform::WeakRef<UnsettledOrderWatcher> watcher;
     std::function<void(const UnsettledOrder&)> tellElsewhere;
     // Besides the usable fruit, which is asked again for every order that may have spent it.

@@ -18,11 +18,12 @@
 
 namespace {
 
-// One reading of a member's usable fruit. It holds itself until its request has answered, since
-// the request holds its delegate weakly and nobody else waits for it.
+// One reading of a count of a member's fruit basket (the usable fruit, the gold coins). It holds
+// itself until its request has answered, since the request holds its delegate weakly and nobody
+// else waits for it.
 class Reading final : public TSRSquareHttpRequestDelegate, public std::enable_shared_from_this<Reading> {
 public:
-    explicit Reading(std::function<void(std::optional<long long>)> done) : done_(std::move(done)) {}
+    Reading(const char* key, std::function<void(std::optional<long long>)> done) : key_(key), done_(std::move(done)) {}
 
     void start(const std::string& memberId) {
         self_ = shared_from_this();
@@ -33,11 +34,7 @@ public:
         return method == Method::LoadFruitBasketInfoWithResultBody || method == Method::LoadFruitBasketInfoFailed;
     }
     void loadFruitBasketInfoWithResultBody(const nlohmann::json& body) override {
-        const auto count = replySucceeded(body) ? platform::json::text(body, "userUsableFruitNumber") : std::nullopt;
-        const auto trimmed = platform::text::trim(count.value_or(""));
-        // A count the reply does not give as a number is no reading.
-        const bool number = !trimmed.empty() && std::isdigit(static_cast<unsigned char>(trimmed[0])) != 0;
-        finish(number ? std::optional<long long>(platform::text::integerValue(trimmed)) : std::nullopt);
+        finish(UsableFruit::countIn(body, key_));
     }
     void loadFruitBasketInfoFailed() override { finish(std::nullopt); }
 
@@ -47,6 +44,7 @@ private:
         if (auto done = std::exchange(done_, nullptr)) done(count);
     }
 
+    const char* key_;
     std::function<void(std::optional<long long>)> done_;
     std::shared_ptr<TSRSquareHttpRequest> request_ = std::make_shared<TSRSquareHttpRequest>();
     std::shared_ptr<Reading> self_;
@@ -77,7 +75,19 @@ void refresh() {
 }
 
 void read(const std::string& memberId, std::function<void(std::optional<long long> count)> done) {
-    std::make_shared<Reading>(std::move(done))->start(memberId);
+    std::make_shared<Reading>("userUsableFruitNumber", std::move(done))->start(memberId);
+}
+
+std::optional<long long> countIn(const nlohmann::json& body, const char* key) {
+    const auto count = replySucceeded(body) ? platform::json::text(body, key) : std::nullopt;
+    const auto trimmed = platform::text::trim(count.value_or(""));
+    const bool number = !trimmed.empty() && std::isdigit(static_cast<unsigned char>(trimmed[0])) != 0;
+    if (!number) return std::nullopt;
+    return platform::text::integerValue(trimmed);
+}
+
+void readGoldCoins(const std::string& memberId, std::function<void(std::optional<long long> count)> done) {
+    std::make_shared<Reading>("vCurrency", std::move(done))->start(memberId);
 }
 
 }  // namespace UsableFruit
