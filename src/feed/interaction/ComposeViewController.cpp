@@ -56,8 +56,10 @@ void ComposeViewController::viewDidLoad() {
     view()->setBackgroundColor(platform::ui::Color::rgb(244 / 255.0, 244 / 255.0, 244 / 255.0));
 
     setTitle("发动态");
-    navigationItem().setLeftBarButtonItem(
-        BarButtonItemQv::itemWithIconSmall("导航栏返回图标", "导航栏返回图标点击时", [this] { cancel(); }));
+    auto backItem = BarButtonItemQv::itemWithIconSmall("导航栏返回图标", "导航栏返回图标点击时", [this] { cancel(); });
+    // The screen's way back, as a back button is found.
+    if (backItem->customView()) backItem->customView()->setAccessibilityIdentifier("navigationBackButton");
+    navigationItem().setLeftBarButtonItem(backItem);
     auto sendButton = std::make_shared<platform::ui::Button>(Rect(0, 0, 50, 25));
     sendButton->setAccessibilityIdentifier("composeSend");
     sendButton->setBackgroundColor(platform::ui::Color::white());
