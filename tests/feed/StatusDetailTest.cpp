@@ -278,43 +278,57 @@ TEST_F(StatusDetailTest, AFailedCommentIsShownAndItsTextWaitsInTheNextBar) {
 
 // A comment whose answer was lost is looked for among the status's comments: found there, the list
 // shows the server's comments and the status's author is told, as for an answered one. Another
-// comment on the status meanwhile goes nowhere, says why, and its text waits in the next bar.
+// comment on the status meanwhile goes nowhere and says why; its text waits in the next bar,
+// unless it was the same comment sent again.
 TEST_F(StatusDetailTest, ACommentWhoseAnswerWasLostIsFoundAmongTheStatussComments) {
-    open(listRecord("9", "5"), detailBody("9", "5", 0, {0}));
-    platform::ui::MessageBarManager::shared().reset();
-    json after = body_;
-    after["commentList"].push_back({{"id", "9c2"}, {"upid", "0"}, {"doid", "9"}, {"uid", "100"}, {"username", "n100"},
-                                    {"userAvatar", ""}, {"message", "真甜"}, {"grade", "1"},
-                                    {"dateline", "1709265600"}, {"son", json::array()}});
-    reply("friend", "getmessage", body_);
-    server_.replyOnce("/api/friend.php", "comment", FixtureReply::withStatus(502));
-    server_.replyOnce("/api/friend.php", "getmessage", FixtureReply::heldUntilReleased(envelopeReply(after)));
-    ASSERT_TRUE(driver_.tap(detail_->commentBtn()));
-    ASSERT_TRUE(driver_.typeText(detail_->replyView()->textView(), "真甜"));
-    ASSERT_TRUE(driver_.tap(detail_->replyView()->sendButton()));
-    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
-    EXPECT_EQ(messages(), std::vector<std::string>{UnsettledOrders::kBeingChecked});
+    struct Case {
+        const char* name;
+        const char* pressedMeanwhile;
+        const char* waiting;
+    };
+    const Case cases[] = {{"another comment", "再来一句", "再来一句"}, {"the same again", "真甜", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(listRecord("9", "5"), detailBody("9", "5", 0, {0}));
+        platform::ui::MessageBarManager::shared().reset();
+        server_.clearRequests();
+        json after = body_;
+        after["commentList"].push_back({{"id", "9c2"}, {"upid", "0"}, {"doid", "9"}, {"uid", "100"},
+                                        {"username", "n100"}, {"userAvatar", ""}, {"message", "真甜"}, {"grade", "1"},
+                                        {"dateline", "1709265600"}, {"son", json::array()}});
+        reply("friend", "getmessage", body_);
+        server_.replyOnce("/api/friend.php", "comment", FixtureReply::withStatus(502));
+        server_.replyOnce("/api/friend.php", "getmessage", FixtureReply::heldUntilReleased(envelopeReply(after)));
+        ASSERT_TRUE(driver_.tap(detail_->commentBtn()));
+        ASSERT_TRUE(driver_.typeText(detail_->replyView()->textView(), "真甜"));
+        ASSERT_TRUE(driver_.tap(detail_->replyView()->sendButton()));
+        ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+        EXPECT_EQ(messages(), std::vector<std::string>{UnsettledOrders::kBeingChecked});
 
-    ASSERT_TRUE(driver_.tap(detail_->commentBtn()));
-    ASSERT_TRUE(driver_.typeText(detail_->replyView()->textView(), "再来一句"));
-    ASSERT_TRUE(driver_.tap(detail_->replyView()->sendButton()));
+        ASSERT_TRUE(driver_.tap(detail_->commentBtn()));
+        ASSERT_TRUE(driver_.typeText(detail_->replyView()->textView(), c.pressedMeanwhile));
+        ASSERT_TRUE(driver_.tap(detail_->replyView()->sendButton()));
 
-    server_.releaseHeld();
-    ASSERT_TRUE(settleNetwork());
-    // Time for the second message to show behind the first.
-    driver_.advance(4);
-    EXPECT_EQ(requestCount("friend", "comment"), 1u);
-    ASSERT_EQ(record_->detailComments()->size(), 2u);
-    EXPECT_EQ((*record_->detailComments())[1]->message, "真甜");
-    EXPECT_EQ(detail_->tableViewNumberOfRowsInSection(*detail_->appointStatusTableView(), 0), 2);
-    auto notice = noticeTo("5");
-    ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->firstBody()->text(), CircleOfFriendsNotice::kCommentText);
-    EXPECT_EQ(messages(), (std::vector<std::string>{UnsettledOrders::kBeingChecked, UnsettledOrders::kBeingChecked}))
-        << "the second comment heard why it went nowhere; nothing said the first failed";
-    ASSERT_TRUE(driver_.tap(detail_->commentBtn()));
-    ASSERT_TRUE(detail_->replyView());
-    EXPECT_EQ(detail_->replyView()->text(), "再来一句");
+        server_.releaseHeld();
+        ASSERT_TRUE(settleNetwork());
+        // Time for the second message to show behind the first.
+        driver_.advance(4);
+        EXPECT_EQ(requestCount("friend", "comment"), 1u);
+        ASSERT_EQ(record_->detailComments()->size(), 2u);
+        EXPECT_EQ((*record_->detailComments())[1]->message, "真甜");
+        EXPECT_EQ(detail_->tableViewNumberOfRowsInSection(*detail_->appointStatusTableView(), 0), 2);
+        auto notice = noticeTo("5");
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->firstBody()->text(), CircleOfFriendsNotice::kCommentText);
+        EXPECT_EQ(messages(), (std::vector<std::string>{UnsettledOrders::kBeingChecked, UnsettledOrders::kBeingChecked}))
+            << "the second press heard why it went nowhere; nothing said the first failed";
+        ASSERT_TRUE(driver_.tap(detail_->commentBtn()));
+        ASSERT_TRUE(detail_->replyView());
+        EXPECT_EQ(detail_->replyView()->text(), c.waiting);
+        detail_->replyView()->disappear();
+        nav_->popViewController(false);
+        driver_.settle();
+    }
 }
 
 // What the screen shows of a status the server no longer has: the words in the text's place and

@@ -121,6 +121,8 @@ private:
     void sendComment(FeedOrders::Comment comment);
     // The server's answer to a comment on the status ("0") or a reply to the comment `upId`.
     void commentAnswered(const nlohmann::json& body, const std::string& upId);
+    // The server has the comment this screen sent (or another screen of the status did).
+    void commented();
 
     std::shared_ptr<TSRCircleOfFriendMessageElement> messageElement_;
     std::optional<std::string> messageMode_;

@@ -115,10 +115,7 @@ void TSRAppointStatusViewController::orderMovedOn(UnsettledOrder& order) {
         return;
     case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
     case State::Answered: commentAnswered(order.body(), upId); break;
-    case State::CarriedOut:
-        // The order has given the record the server's comments, and told the user concerned.
-        appointStatusTableView_->reloadData();
-        break;
+    case State::CarriedOut: commented(); break;
     case State::Failed:
     case State::NotCarriedOut:
         // Not taken: said, and the text waits in the next bar of its kind.
@@ -142,6 +139,16 @@ void TSRAppointStatusViewController::commentAnswered(const nlohmann::json& body,
         showMessage("服务器处理异常");
         return;
     }
-    // The order has rebuilt the record's comments from the answer and told the user concerned.
+    commented();
+}
+
+void TSRAppointStatusViewController::commented() {
+    // The same text kept from a press refused meanwhile was this comment sent again.
+    if (sending_) {
+        if (auto it = unsentTexts_.find(sending_->upId); it != unsentTexts_.end() && it->second == sending_->text) {
+            unsentTexts_.erase(it);
+        }
+    }
+    // The order has given the record the server's comments and told the user concerned.
     appointStatusTableView_->reloadData();
 }
