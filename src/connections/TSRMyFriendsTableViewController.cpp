@@ -44,6 +44,12 @@ void TSRMyFriendsTableViewController::viewDidLoad() {
     tableView()->setAccessibilityIdentifier("friendsTableView");
     userRequest_ = std::make_shared<TSRUserProfileHttpRequest>();
     userRequest_->setDelegate(this);
+    // A follow or unfollow settled elsewhere changed the store: the list shown follows it.
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    relationObserver_ = FollowOrder::observeRelationChanges([weak](const std::string&) {
+        auto self = std::dynamic_pointer_cast<TSRMyFriendsTableViewController>(weak.lock());
+        if (self && self->isVisible()) self->rereadUsers();
+    });
 }
 
 void TSRMyFriendsTableViewController::viewWillAppear(bool animated) {

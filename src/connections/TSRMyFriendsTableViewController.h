@@ -5,6 +5,7 @@
 #include "core/UnsettledOrder.h"
 #include "friends/TSRMyFriendsCell.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TableViewController.h"
@@ -22,8 +23,8 @@
 // follow or unfollow (whose request has updated the store first). The avatar opens the user's
 // name card. A follow or unfollow goes out as an order (FollowOrder): one whose answer was lost is
 // asked of the server, and what it came to is said here while the list shows, else over whatever
-// screen shows (the list reads the store again when it shows again). Made with
-// std::make_shared, set up and pushed; main thread.
+// screen shows; the list reads the store again when it shows again, and when a follow or unfollow
+// settles while it shows. Made with std::make_shared, set up and pushed; main thread.
 class TSRMyFriendsTableViewController : public platform::ui::TableViewController,
                                         public TSRUserProfileHttpRequestDelegate,
                                         public platform::ui::AlertViewDelegate,
@@ -90,4 +91,5 @@ private:
     bool isFirstEnter_ = true;
     std::shared_ptr<TSRUserProfileHttpRequest> userRequest_;
     std::shared_ptr<TSRUserElement> pendingUnfollow_;
+    platform::ObserverToken relationObserver_;
 };

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/Json.h"
 
+#include <any>
 #include <string_view>
 #include <utility>
 
@@ -67,6 +68,13 @@ void tellElsewhere(const UnsettledOrder& order, FollowOrder::Kind kind) {
 
 namespace FollowOrder {
 
+platform::ObserverToken observeRelationChanges(std::function<void(const std::string& userId)> heard) {
+    return platform::NotificationCenter::defaultCenter().addObserver(
+        kRelationChangedNotification, [heard = std::move(heard)](const platform::Notification& n) {
+            if (const auto* userId = std::any_cast<std::string>(&n.value)) heard(*userId);
+        });
+}
+
 std::shared_ptr<UnsettledOrder> unsettled(const std::string& targetUserId) {
     return UnsettledOrders::find(TSRSystemInfoTool::getUserId(), relationScope(targetUserId));
 }
@@ -97,6 +105,7 @@ std::shared_ptr<UnsettledOrder> place(Placing placing) {
             if (kind == Kind::Follow) TSRFriendStore::shared().followed(targetId, target.get());
             else TSRFriendStore::shared().unfollowed(targetId);
         }
+        if (took(order)) platform::NotificationCenter::defaultCenter().postValue(kRelationChangedNotification, targetId);
         if (settled) settled(order);
     };
     auto order = UnsettledOrders::begin(std::move(course), std::move(placing.watcher));

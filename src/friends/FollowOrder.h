@@ -3,6 +3,7 @@
 #include "core/TSRUserElement.h"
 #include "core/UnsettledOrder.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/WeakRef.h"
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,12 @@
 namespace FollowOrder {
 
 enum class Kind { Follow, Unfollow };
+
+// Posted on the default centre once a follow or unfollow changed the relation, whatever screen
+// shows (its value is the user's id as text): the friend lists on screen read the store again.
+inline constexpr const char* kRelationChangedNotification = "followOrderRelationChanged";
+// `heard` runs with the user's id of each change from now on, until the token goes.
+[[nodiscard]] platform::ObserverToken observeRelationChanges(std::function<void(const std::string& userId)> heard);
 
 // The member's follow or unfollow of that user not yet settled, if any.
 std::shared_ptr<UnsettledOrder> unsettled(const std::string& targetUserId);
