@@ -1,5 +1,6 @@
 #include "core/UnsettledOrder.h"
 
+#include "core/Prompts.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Log.h"
@@ -174,6 +175,15 @@ std::shared_ptr<UnsettledOrder> find(const std::string& memberId, const std::str
         if (!order->settled() && order->course().memberId == memberId && order->course().scope == scope) return order;
     }
     return nullptr;
+}
+
+std::shared_ptr<UnsettledOrder> press(UnsettledOrder::Course course, platform::WeakRef<UnsettledOrderWatcher> watcher) {
+    if (auto waiting = find(course.memberId, course.scope)) {
+        waiting->watch(std::move(watcher));
+        Prompts::bar(kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return nullptr;
+    }
+    return begin(std::move(course), std::move(watcher));
 }
 
 void setLoggedInMember(std::function<std::optional<std::string>()> member) { registry().member = std::move(member); }

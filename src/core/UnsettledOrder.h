@@ -124,6 +124,10 @@ inline constexpr const char* kBeingChecked = "网络不给力，正在为您确�
 std::shared_ptr<UnsettledOrder> begin(UnsettledOrder::Course course, platform::WeakRef<UnsettledOrderWatcher> watcher);
 // The unsettled order of that scope of the member, if any.
 std::shared_ptr<UnsettledOrder> find(const std::string& memberId, const std::string& scope);
+// A press that gives an order: while one of its scope is unsettled for its member, `watcher`
+// takes that one on and the press hears kBeingChecked, nothing going out (null); else the order
+// is begun, as begin().
+std::shared_ptr<UnsettledOrder> press(UnsettledOrder::Course course, platform::WeakRef<UnsettledOrderWatcher> watcher);
 
 // Who is logged in now; by default the session's member while one is logged in. The wiring
 // installs the application's answer; a reset puts the default back.
