@@ -64,22 +64,12 @@ void tellElsewhere(const UnsettledOrder& order, FollowOrder::Kind kind) {
     }
 }
 
-}  // namespace
-
-namespace FollowOrder {
-
-platform::ObserverToken observeRelationChanges(std::function<void(const std::string& userId)> heard) {
-    return platform::NotificationCenter::defaultCenter().addObserver(
-        kRelationChangedNotification, [heard = std::move(heard)](const platform::Notification& n) {
-            if (const auto* userId = std::any_cast<std::string>(&n.value)) heard(*userId);
-        });
-}
-
-std::shared_ptr<UnsettledOrder> unsettled(const std::string& targetUserId) {
-    return UnsettledOrders::find(TSRSystemInfoTool::getUserId(), relationScope(targetUserId));
-}
-
-std::shared_ptr<UnsettledOrder> place(Placing placing) {
+// The order of `placing`, begun by `begin` (UnsettledOrders::begin or press); null when it is
+// refused.
+std::shared_ptr<UnsettledOrder> give(FollowOrder::Placing placing,
+                                     std::shared_ptr<UnsettledOrder> (*begin)(UnsettledOrder::Course,
+                                                                              platform::WeakRef<UnsettledOrderWatcher>)) {
+    using FollowOrder::Kind;
     const std::string member = TSRSystemInfoTool::getUserId();
     const std::string targetId = placing.target && placing.target->userId ? *placing.target->userId : std::string();
     const Kind kind = placing.kind;
@@ -105,10 +95,12 @@ std::shared_ptr<UnsettledOrder> place(Placing placing) {
             if (kind == Kind::Follow) TSRFriendStore::shared().followed(targetId, target.get());
             else TSRFriendStore::shared().unfollowed(targetId);
         }
-        if (took(order)) platform::NotificationCenter::defaultCenter().postValue(kRelationChangedNotification, targetId);
+        if (FollowOrder::took(order)) {
+            platform::NotificationCenter::defaultCenter().postValue(FollowOrder::kRelationChangedNotification, targetId);
+        }
         if (settled) settled(order);
     };
-    auto order = UnsettledOrders::begin(std::move(course), std::move(placing.watcher));
+    auto order = begin(std::move(course), std::move(placing.watcher));
     if (!order) return nullptr;
     // A request of its own: the order is settled whether or not the screen is still there.
     auto request = std::make_shared<TSRUserProfileHttpRequest>();
@@ -118,15 +110,24 @@ std::shared_ptr<UnsettledOrder> place(Placing placing) {
     return order;
 }
 
-std::shared_ptr<UnsettledOrder> press(Placing placing) {
-    const std::string targetId = placing.target && placing.target->userId ? *placing.target->userId : std::string();
-    if (auto waiting = unsettled(targetId)) {
-        waiting->watch(std::move(placing.watcher));
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
-        return nullptr;
-    }
-    return place(std::move(placing));
+}  // namespace
+
+namespace FollowOrder {
+
+platform::ObserverToken observeRelationChanges(std::function<void(const std::string& userId)> heard) {
+    return platform::NotificationCenter::defaultCenter().addObserver(
+        kRelationChangedNotification, [heard = std::move(heard)](const platform::Notification& n) {
+            if (const auto* userId = std::any_cast<std::string>(&n.value)) heard(*userId);
+        });
 }
+
+std::shared_ptr<UnsettledOrder> unsettled(const std::string& targetUserId) {
+    return UnsettledOrders::find(TSRSystemInfoTool::getUserId(), relationScope(targetUserId));
+}
+
+std::shared_ptr<UnsettledOrder> place(Placing placing) { return give(std::move(placing), UnsettledOrders::begin); }
+
+std::shared_ptr<UnsettledOrder> press(Placing placing) { return give(std::move(placing), UnsettledOrders::press); }
 
 void moveOn(const UnsettledOrder& order, const Steps& steps) {
     auto run = [](const std::function<void()>& step) {
