@@ -111,6 +111,19 @@ TEST_F(AccountPagesTest, RecoveryProvesTheNumberThenSetsThePasswordAndReturnsToT
         ASSERT_TRUE(waitForRequests(before + 1));
         EXPECT_EQ(lastBar(), shown);
     }
+    // An answer without a body cannot hide a change; one that never came whole may: nobody is
+    // logged in to ask, so the person hears that the new password may already be the one.
+    platform::ui::MessageBarManager::shared().reset();
+    server_.replyOnce("/api/member.php", "editpwd", refusalReply());
+    ASSERT_TRUE(driver_.tap("确定"));
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(lastBar(), "网络异常，请检查网络状况");
+    server_.replyOnce("/api/member.php", "editpwd", FixtureReply::withStatus(502));
+    ASSERT_TRUE(driver_.tap("确定"));
+    ASSERT_TRUE(settleNetwork());
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_EQ(driver_.alert()->message, AccountUi::kPasswordNotKnownText);
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
     const auto editpwd = *lastRequest("member", "editpwd");
     EXPECT_EQ(editpwd.field("oldPwd"), "");
     EXPECT_EQ(editpwd.field("newPwd"), "newpass");
