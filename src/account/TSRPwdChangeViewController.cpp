@@ -73,14 +73,15 @@ void TSRPwdChangeViewController::submitBtnClick() {
         return;
     }
     const std::string member = TSRSystemInfoTool::getUserId();
-    UnsettledOrder::Course course;
-    course.kind = "account.password";
-    course.scope = kPasswordScope;
-    course.memberId = member;
-    // No check: the server offers no way to learn whether the password changed without a login.
-    course.tellElsewhere = sayPasswordChange;
-    // One change out at a time: a press meanwhile sends nothing.
-    auto order = UnsettledOrders::press(std::move(course), this);
+    // One change out at a time: a press meanwhile sends nothing. No check: the server offers no way
+    // to learn whether the password changed without a login.
+    auto order = UnsettledOrders::press({.kind = "account.password",
+                                         .scope = kPasswordScope,
+                                         .memberId = member,
+                                         .check = {},
+                                         .tellElsewhere = sayPasswordChange,
+                                         .settled = {}},
+                                        this);
     if (!order) return;
     // A request of its own: the change is settled whether or not the screen is still there.
     auto request = std::make_shared<TSRMeHttpRequest>();

@@ -142,11 +142,9 @@ bool TSRConnectionsListViewController::respondsTo(TSRUserProfileHttpRequestDeleg
 bool TSRConnectionsListViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
 
 void TSRConnectionsListViewController::orderMovedOn(UnsettledOrder& order) {
-    const std::string userId = FollowOrder::targetUserId(order);
-    FollowOrder::moveOn(order, {.answered = [this, userId](const nlohmann::json& body) { followWithResultBody(body, userId); },
-                                .carriedOut = [] { Prompts::bar("关注成功", MessageBarStyle::Success); },
-                                .failed = [this] { followFailed(); },
-                                .notCarriedOut = {}});
+    FollowOrder::moveOnSaying(
+        order, [this](const nlohmann::json& body, const std::string& userId) { followWithResultBody(body, userId); },
+        [this] { followFailed(); });
 }
 
 void TSRConnectionsListViewController::followWithResultBody(const nlohmann::json& body, const std::string&) {

@@ -145,6 +145,15 @@ void moveOn(const UnsettledOrder& order, const Steps& steps) {
     }
 }
 
+void moveOnSaying(const UnsettledOrder& order, std::function<void(const nlohmann::json& body, const std::string& userId)> answered,
+                  std::function<void()> failed) {
+    const std::string userId = targetUserId(order);
+    moveOn(order, {.answered = [&answered, &userId](const nlohmann::json& body) { answered(body, userId); },
+                   .carriedOut = [] { Prompts::bar("关注成功", platform::ui::MessageBarStyle::Success); },
+                   .failed = std::move(failed),
+                   .notCarriedOut = {}});
+}
+
 bool took(const UnsettledOrder& order) {
     return order.state() == State::CarriedOut || (order.state() == State::Answered && replySucceeded(order.body()));
 }

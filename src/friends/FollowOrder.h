@@ -63,6 +63,11 @@ struct Steps {
 // A screen's orderMovedOn: says that the outcome is being checked while it is, else runs the
 // step of what the order came to.
 void moveOn(const UnsettledOrder& order, const Steps& steps);
+// The orderMovedOn of a screen whose follow is answered by `answered` (its reply handler, given
+// the body and the user's id) and fails with `failed`, and whose success found by a check is the
+// bar "关注成功".
+void moveOnSaying(const UnsettledOrder& order, std::function<void(const nlohmann::json& body, const std::string& userId)> answered,
+                  std::function<void()> failed);
 
 // Whether the relation changed: answered "0", or found carried out.
 bool took(const UnsettledOrder& order);

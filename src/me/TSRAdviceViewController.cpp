@@ -101,14 +101,12 @@ void sayFeedback(const UnsettledOrder& order) {
 
 void TSRAdviceViewController::submitAction() {
     const std::string member = TSRSystemInfoTool::getUserId();
-    UnsettledOrder::Course course;
-    course.kind = "me.feedback";
-    course.scope = kFeedbackScope;
-    course.memberId = member;
-    // No check: the server offers no way to learn whether a feedback arrived.
-    course.tellElsewhere = sayFeedback;
-    // One feedback out at a time: a press meanwhile sends nothing.
-    auto order = UnsettledOrders::press(std::move(course), this);
+    // One feedback out at a time: a press meanwhile sends nothing. No check: the server offers no
+    // way to learn whether a feedback arrived.
+    auto order = UnsettledOrders::press(
+        {.kind = "me.feedback", .scope = kFeedbackScope, .memberId = member, .check = {}, .tellElsewhere = sayFeedback,
+         .settled = {}},
+        this);
     if (!order) return;
     // A request of its own: the feedback is settled whether or not the form is still there.
     auto request = std::make_shared<TSRMeHttpRequest>();

@@ -223,11 +223,9 @@ bool appointTableViewController::respondsTo(TSRUserProfileHttpRequestDelegate::M
 bool appointTableViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
 
 void appointTableViewController::orderMovedOn(UnsettledOrder& order) {
-    const std::string userId = FollowOrder::targetUserId(order);
-    FollowOrder::moveOn(order, {.answered = [this, userId](const nlohmann::json& body) { followWithResultBody(body, userId); },
-                                .carriedOut = [] { Prompts::bar("关注成功", platform::ui::MessageBarStyle::Success); },
-                                .failed = [this] { followFailed(); },
-                                .notCarriedOut = {}});
+    FollowOrder::moveOnSaying(
+        order, [this](const nlohmann::json& body, const std::string& userId) { followWithResultBody(body, userId); },
+        [this] { followFailed(); });
 }
 
 void appointTableViewController::followWithResultBody(const nlohmann::json& body, const std::string&) {
