@@ -38,6 +38,9 @@ protected:
 
     static std::string envelope(const nlohmann::json& body) { return apiEnvelope(body); }
     static FixtureReply envelopeReply(const nlohmann::json& body) { return FixtureReply::json(envelope(body)); }
+    // An answer the server sent whole without a body (a standard code other than "0"): the
+    // operation cannot have been carried out, where a failed transfer may have been.
+    static FixtureReply refusalReply() { return FixtureReply::json(R"({"standardCode":"9","standardMsg":"refused"})"); }
     // The next reply of one operation ("member", "login"): a successful envelope around `body`.
     void reply(const std::string& script, const std::string& mod, const nlohmann::json& body) {
         server_.replyOnce("/api/" + script + ".php", mod, envelopeReply(body));

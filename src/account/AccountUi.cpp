@@ -19,6 +19,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
+#include <any>
+
 namespace AccountUi {
 
 platform::ui::Size screenSize() { return platform::ui::Screen::main().bounds().size; }
@@ -107,6 +109,20 @@ std::optional<std::pair<const char*, platform::ui::MessageBarStyle>> editpwdMess
     case 500: return std::pair{"服务器处理异常", Style::Error};
     default: return std::nullopt;
     }
+}
+
+platform::ObserverToken observeBoundMobile(std::function<void(const std::string& mobile)> heard) {
+    return platform::NotificationCenter::defaultCenter().addObserver(
+        kBoundMobileChangedNotification, [heard = std::move(heard)](const platform::Notification& n) {
+            if (const auto* mobile = std::any_cast<std::string>(&n.value)) heard(*mobile);
+        });
+}
+
+bool showEditpwdMessage(const nlohmann::json& body) {
+    auto message = editpwdMessage(body);
+    if (!message) return false;
+    Prompts::bar(message->first, message->second);
+    return message->second == platform::ui::MessageBarStyle::Success;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
@@ -48,6 +49,18 @@ platform::ui::Color bindingOrange();
 std::shared_ptr<TSRUITextField> passwordField(double y, const char* placeholder, const char* identifier);
 // The message bar text and style of an "editpwd" reply; nullopt for a code that shows nothing.
 std::optional<std::pair<const char*, platform::ui::MessageBarStyle>> editpwdMessage(const nlohmann::json& body);
+// Shows the message bar of an "editpwd" reply, if any: true when the password was changed.
+bool showEditpwdMessage(const nlohmann::json& body);
+// Posted on the default centre once the server has bound a new mobile number to the member, its
+// value the number as text: the screens that show the bound number follow.
+inline constexpr const char* kBoundMobileChangedNotification = "boundMobileChanged";
+// `heard` runs with each number bound from now on, until the token goes.
+[[nodiscard]] platform::ObserverToken observeBoundMobile(std::function<void(const std::string& mobile)> heard);
+
+// What is said, in an alert, of a password change whose answer was lost: the server offers no
+// way to learn whether it took, and the new password may already be the one that logs in.
+inline constexpr const char* kPasswordNotKnownText =
+    "网络不给力，无法确认密码是否已经修改成功。新密码可能已经生效：请先用新密码登录，不成功再用原密码登录。";
 
 // The second stage of a login: the instant-messaging login with the session that the member
 // login has just stored. A session the IM client holds for another account (or one the service

@@ -54,6 +54,14 @@ void TSRBindPhoneNumViewController::viewDidLoad() {
     swipe->addTarget(this, &TSRBindPhoneNumViewController::backAction);
     view()->addGestureRecognizer(swipe);
 
+    // A binding that settles while the screen is in the stack (its answer came late) shows here.
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    boundObserver_ = AccountUi::observeBoundMobile([weak](const std::string& mobile) {
+        auto self = std::dynamic_pointer_cast<TSRBindPhoneNumViewController>(weak.lock());
+        if (!self) return;
+        self->mobilePhone_ = mobile;
+        self->bindNum_->setText(mobile);
+    });
     userProfileHttpRequest_ = std::make_shared<TSRUserProfileHttpRequest>();
     userProfileHttpRequest_->setDelegate(this);
     const std::string userId = TSRSystemInfoTool::getUserId();

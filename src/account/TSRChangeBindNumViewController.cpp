@@ -32,12 +32,21 @@ void TSRChangeBindNumViewController::viewDidLoad() {
     caption->setLineBreakMode(platform::ui::LineBreakMode::TruncateTail);
     view()->addSubview(caption);
 
-    auto number = std::make_shared<platform::ui::Label>(Rect(caption->frame().maxX(), H / 5.5, 200, captionSize.height));
-    number->setText(" (+86) " + mobilePhone_.value_or(""));
-    number->setFont(font16);
-    number->setTextColor(Color::orange());
-    number->setLineBreakMode(platform::ui::LineBreakMode::TruncateTail);
-    view()->addSubview(number);
+    numberLabel_ = std::make_shared<platform::ui::Label>(Rect(caption->frame().maxX(), H / 5.5, 200, captionSize.height));
+    numberLabel_->setText(" (+86) " + mobilePhone_.value_or(""));
+    numberLabel_->setFont(font16);
+    numberLabel_->setTextColor(Color::orange());
+    numberLabel_->setLineBreakMode(platform::ui::LineBreakMode::TruncateTail);
+    view()->addSubview(numberLabel_);
+    // A binding that settles while the screen is in the stack (its answer came late): the number
+    // bound is the one to prove.
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    boundObserver_ = AccountUi::observeBoundMobile([weak](const std::string& mobile) {
+        auto self = std::dynamic_pointer_cast<TSRChangeBindNumViewController>(weak.lock());
+        if (!self) return;
+        self->mobilePhone_ = mobile;
+        self->numberLabel_->setText(" (+86) " + mobile);
+    });
 
     validateNumTextField_ = TSRUITextField::initWithFrame(Rect(15, H / 3.5, W - 30, 30), "35-35_104", "35-35_70");
     validateNumTextField_->setClearButtonMode(platform::ui::TextFieldViewMode::Always);

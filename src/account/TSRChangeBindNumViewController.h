@@ -3,7 +3,9 @@
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRUITextField.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -12,7 +14,8 @@
 
 // Binding step 1: proves the member still holds the bound number with a code made on the
 // phone and texted to it (a first one when the screen opens, another with each resend); the
-// matching code opens step 2. Main thread.
+// matching code opens step 2. A new number bound meanwhile becomes the one shown and texted.
+// Main thread.
 class TSRChangeBindNumViewController : public platform::ui::ViewController, public TSRMeHttpRequestDelegate {
 public:
     const std::optional<std::string>& mobilePhone() const { return mobilePhone_; }
@@ -36,4 +39,6 @@ private:
     std::shared_ptr<TSRUITextField> validateNumTextField_;
     std::shared_ptr<platform::ui::Button> l_timeButton_;
     std::shared_ptr<TSRMeHttpRequest> httpManager_;
+    std::shared_ptr<platform::ui::Label> numberLabel_;
+    platform::ObserverToken boundObserver_;
 };

@@ -8,7 +8,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 
-using AccountUi::editpwdMessage;
 using AccountUi::passwordField;
 using platform::ui::ControlEvent;
 using platform::ui::Font;
@@ -50,10 +49,7 @@ void TSRInputNewPasswordViewController::submitBtnClick() {
 }
 
 void TSRInputNewPasswordViewController::pwdChangeWithResultBody(const nlohmann::json& body) {
-    auto message = editpwdMessage(body);
-    if (!message) return;
-    Prompts::bar(message->first, message->second);
-    if (message->second == platform::ui::MessageBarStyle::Success) returnToLogin();
+    if (AccountUi::showEditpwdMessage(body)) returnToLogin();
 }
 
 void TSRInputNewPasswordViewController::returnToLogin() {
@@ -67,4 +63,9 @@ void TSRInputNewPasswordViewController::returnToLogin() {
     }
 }
 
-void TSRInputNewPasswordViewController::pwdChangeFailed() { Prompts::bar("网络异常，请检查网络状况"); }
+void TSRInputNewPasswordViewController::pwdChangeFailed() {
+    // An answer that never came whole may hide a change the server made: nobody is logged in to
+    // ask, so the person hears that it is not known.
+    if (httpManager_->lastFailureLeftOutcomeUnknown()) Prompts::alert(AccountUi::kPasswordNotKnownText);
+    else Prompts::bar("网络异常，请检查网络状况");
+}

@@ -6,11 +6,33 @@
 
 #include "platform/ui/NavigationController.h"
 
-using AccountUi::editpwdMessage;
 using AccountUi::passwordField;
 using platform::ui::ControlEvent;
 using platform::ui::Font;
 using platform::ui::Rect;
+
+namespace {
+
+constexpr const char* kPasswordScope = "account.password";
+constexpr const char* kPasswordFailedText = "服务器处理异常";
+
+// Says what a password change came to, on its screen or over whatever screen shows once it has
+// gone.
+void sayPasswordChange(const UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Answered: AccountUi::showEditpwdMessage(order.body()); return;
+    case State::Failed: Prompts::bar(kPasswordFailedText); return;
+    case State::NotKnown: Prompts::alert(AccountUi::kPasswordNotKnownText); return;
+    case State::Sending:
+    case State::Checking:
+    case State::CarriedOut:
+    case State::NotCarriedOut:   // never: a password change cannot be checked
+        return;
+    }
+}
+
+}  // namespace
 
 void TSRPwdChangeViewController::viewDidLoad() {
     ViewController::viewDidLoad();
@@ -50,16 +72,33 @@ void TSRPwdChangeViewController::submitBtnClick() {
         Prompts::bar("两次密码输入不一致");
         return;
     }
-    httpManager_->pwdChangeWithOldPwd(oldPwdFiled_->text(), PwdFiled_->text(), TSRSystemInfoTool::getUserId(), "", "");
+    const std::string member = TSRSystemInfoTool::getUserId();
+    // One change out at a time: a press meanwhile sends nothing. No check: the server offers no way
+    // to learn whether the password changed without a login.
+    auto order = UnsettledOrders::press({.kind = "account.password",
+                                         .scope = kPasswordScope,
+                                         .memberId = member,
+                                         .check = {},
+                                         .tellElsewhere = sayPasswordChange,
+                                         .settled = {}},
+                                        this);
+    if (!order) return;
+    // A request of its own: the change is settled whether or not the screen is still there.
+    auto request = std::make_shared<TSRMeHttpRequest>();
+    request->carry(order);
+    request->pwdChangeWithOldPwd(oldPwdFiled_->text(), PwdFiled_->text(), member, "", "");
+}
+
+bool TSRPwdChangeViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRPwdChangeViewController::orderMovedOn(UnsettledOrder& order) {
+    if (order.state() == UnsettledOrder::State::Answered) pwdChangeWithResultBody(order.body());
+    else sayPasswordChange(order);
 }
 
 void TSRPwdChangeViewController::pwdChangeWithResultBody(const nlohmann::json& body) {
-    auto message = editpwdMessage(body);
-    if (!message) return;
-    Prompts::bar(message->first, message->second);
-    if (message->second == platform::ui::MessageBarStyle::Success) {
-        if (auto* nav = navigationController()) nav->popViewController(true);
-    }
+    if (!AccountUi::showEditpwdMessage(body)) return;
+    if (auto* nav = navigationController()) nav->popViewController(true);
 }
 
-void TSRPwdChangeViewController::pwdChangeFailed() { Prompts::bar("服务器处理异常"); }
+void TSRPwdChangeViewController::pwdChangeFailed() { Prompts::bar(kPasswordFailedText); }

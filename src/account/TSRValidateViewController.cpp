@@ -6,9 +6,13 @@
 #include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRStringTools.h"
+#include "core/ReplyReading.h"
 #include "core/TSRSystemInfoTool.h"
+#include "core/TSRUserProfileHttpRequest.h"
 #include "me/TSRMeViewController.h"
 
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 
@@ -16,6 +20,62 @@
 
 using platform::ui::Color;
 using platform::ui::Rect;
+
+namespace {
+
+constexpr const char* kMobileScope = "profile.mobile";
+constexpr const char* kRebindingFailedText = "网络异常！";
+constexpr const char* kRebindingDoneText = "更换成功";
+
+// The member's own profile ("getinfo"), which names the mobile number bound.
+class ProfileReading final : public ReplyReading<TSRUserProfileHttpRequestDelegate> {
+public:
+    using ReplyReading::ReplyReading;
+    void read(const std::string& memberId) {
+        start(std::make_shared<TSRUserProfileHttpRequest>(), [&memberId](TSRUserProfileHttpRequest& request) {
+            request.loadUserProfileWithUserId(memberId, memberId, "1");
+        });
+    }
+    bool respondsTo(Method m) const override {
+        return m == Method::LoadUserProfileWithResultBody || m == Method::LoadUserProfileFailed;
+    }
+    void loadUserProfileWithResultBody(const nlohmann::json& body) override { finish(body); }
+    void loadUserProfileFailed() override { finish(std::nullopt); }
+};
+
+// Says the answer to a binding: true when the number was bound.
+bool sayRebindingAnswer(const nlohmann::json& body) {
+    if (replySucceeded(body)) {
+        Prompts::bar(kRebindingDoneText, platform::ui::MessageBarStyle::Success);
+        return true;
+    }
+    const auto code = replyCodeNumber(body);
+    if (code == 1) Prompts::bar("手机号码格式不正确");
+    else if (code == 2) Prompts::bar("手机号码已存在");
+    else Prompts::bar("服务器处理异常");
+    return false;
+}
+
+bool rebindingTook(const UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    return order.state() == State::CarriedOut || (order.state() == State::Answered && replySucceeded(order.body()));
+}
+
+// Says what a binding came to, on its screen or over whatever screen shows once it has gone.
+void sayRebinding(const UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Answered: sayRebindingAnswer(order.body()); return;
+    case State::CarriedOut: Prompts::bar(kRebindingDoneText, platform::ui::MessageBarStyle::Success); return;
+    case State::Failed:
+    case State::NotCarriedOut: Prompts::bar(kRebindingFailedText); return;
+    case State::Sending:
+    case State::Checking:
+    case State::NotKnown: return;
+    }
+}
+
+}  // namespace
 
 void TSRValidateViewController::viewDidLoad() {
     ViewController::viewDidLoad();
@@ -79,26 +139,66 @@ void TSRValidateViewController::rebindBtnClick() {
         Prompts::bar("验证码输入错误");
         return;
     }
-    httpRequest_->rebindMobileNumberWithUserId(TSRSystemInfoTool::getUserId(), number);
+    const std::string member = TSRSystemInfoTool::getUserId();
+    UnsettledOrder::Course course;
+    course.kind = "account.mobile";
+    course.scope = kMobileScope;
+    course.memberId = member;
+    // The member's profile names the number bound.
+    course.check = [member, number](UnsettledOrder::Judged judged) {
+        std::make_shared<ProfileReading>([number, judged](std::optional<nlohmann::json> body) {
+            if (!body || !replySucceeded(*body)) judged(UnsettledOrder::Verdict::NoAnswer);
+            else if (platform::json::text(*body, "mobileNumber") == number) judged(UnsettledOrder::Verdict::CarriedOut);
+            else judged(UnsettledOrder::Verdict::NotCarriedOut);
+        })->read(member);
+    };
+    course.tellElsewhere = sayRebinding;
+    course.settled = [number](const UnsettledOrder& order) {
+        if (rebindingTook(order)) {
+            platform::NotificationCenter::defaultCenter().postValue(AccountUi::kBoundMobileChangedNotification, number);
+        }
+    };
+    // One binding out at a time: a press meanwhile sends nothing.
+    auto order = UnsettledOrders::press(std::move(course), this);
+    if (!order) return;
+    // A request of its own: the binding is settled whether or not the screen is still there.
+    auto request = std::make_shared<TSRMeHttpRequest>();
+    request->carry(order);
+    request->rebindMobileNumberWithUserId(member, number);
+}
+
+bool TSRValidateViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRValidateViewController::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Sending:
+    case State::NotKnown:   // the number bound can always be asked
+        return;
+    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::Answered: rebindMobileNumberWithResultBody(order.body()); return;
+    case State::CarriedOut:
+        sayRebinding(order);
+        rebound();
+        return;
+    case State::Failed:
+    case State::NotCarriedOut: rebindMobileNumberFailed(); return;
+    }
 }
 
 void TSRValidateViewController::rebindMobileNumberWithResultBody(const nlohmann::json& body) {
-    if (replySucceeded(body)) {
-        Prompts::bar("更换成功", platform::ui::MessageBarStyle::Success);
-        auto* nav = navigationController();
-        if (!nav) return;
-        for (const auto& screen : nav->viewControllers()) {
-            if (dynamic_cast<TSRMeViewController*>(screen.get())) {
-                nav->popToViewController(screen.get(), true);
-                return;
-            }
-        }
-        return;
-    }
-    const auto code = replyCodeNumber(body);
-    if (code == 1) Prompts::bar("手机号码格式不正确");
-    else if (code == 2) Prompts::bar("手机号码已存在");
-    else Prompts::bar("服务器处理异常");
+    if (sayRebindingAnswer(body)) rebound();
 }
 
-void TSRValidateViewController::rebindMobileNumberFailed() { Prompts::bar("网络异常！"); }
+void TSRValidateViewController::rebound() {
+    auto* nav = navigationController();
+    if (!nav) return;
+    for (const auto& screen : nav->viewControllers()) {
+        if (dynamic_cast<TSRMeViewController*>(screen.get())) {
+            nav->popToViewController(screen.get(), true);
+            return;
+        }
+    }
+}
+
+void TSRValidateViewController::rebindMobileNumberFailed() { Prompts::bar(kRebindingFailedText); }

@@ -6,6 +6,7 @@
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
+#include "friends/FollowOrder.h"
 #include "friends/TSRConnectionsTools.h"
 
 #include "platform/foundation/Json.h"
@@ -133,12 +134,17 @@ void TSRConnectionsListViewController::followUser(const TSRConnectionsElement& e
     if (!element.userId || *element.userId == me) return;
     auto target = std::make_shared<TSRUserElement>();
     target->userId = element.userId;
-    userProfileHttpRequest_->followWithUserId(me, target);
+    FollowOrder::press({.kind = FollowOrder::Kind::Follow, .target = target, .watcher = this, .settled = {}});
 }
 
-bool TSRConnectionsListViewController::respondsTo(TSRUserProfileHttpRequestDelegate::Method m) const {
-    using M = TSRUserProfileHttpRequestDelegate::Method;
-    return m == M::FollowWithResultBody || m == M::FollowFailed;
+bool TSRConnectionsListViewController::respondsTo(TSRUserProfileHttpRequestDelegate::Method) const { return false; }
+
+bool TSRConnectionsListViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRConnectionsListViewController::orderMovedOn(UnsettledOrder& order) {
+    FollowOrder::moveOnSaying(
+        order, [this](const nlohmann::json& body, const std::string& userId) { followWithResultBody(body, userId); },
+        [this] { followFailed(); });
 }
 
 void TSRConnectionsListViewController::followWithResultBody(const nlohmann::json& body, const std::string&) {

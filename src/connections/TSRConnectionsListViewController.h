@@ -6,6 +6,7 @@
 #include "core/TSRConnectionsElement.h"
 #include "core/TSRCoveredPaging.h"
 #include "core/TSRUserProfileHttpRequest.h"
+#include "core/UnsettledOrder.h"
 #include "feed/meet/TSRMeetHttpRequest.h"
 
 #include "platform/ui/Label.h"
@@ -20,7 +21,8 @@
 // mode for the whole list) growing page by page in the order of the replies, the pull-up
 // footer that asks for the next page (started as soon as the view exists), the "没有相关内容"
 // label over an empty list after the first answer, name cards from a row (the own card for the
-// user's own row) or from an avatar (always another user's card), and following a member.
+// user's own row) or from an avatar (always another user's card), and following a member (as an
+// order whose outcome is asked of the server when its answer is lost: FollowOrder).
 // The list requests reach the screen only while it is on screen (a page still out when another
 // screen covers the list is given up: see TSRCoveredPaging). Main thread.
 class TSRConnectionsListViewController : public TSRBaseViewController2,
@@ -28,7 +30,8 @@ class TSRConnectionsListViewController : public TSRBaseViewController2,
                                          public TSRUserProfileHttpRequestDelegate,
                                          public platform::ui::TableViewDataSource,
                                          public platform::ui::TableViewDelegate,
-                                         public TSRConnectionsTableViewCellDelegate {
+                                         public TSRConnectionsTableViewCellDelegate,
+                                         public UnsettledOrderWatcher {
 public:
     using DataSource = std::vector<TSRConnectionsElement>;
 
@@ -68,6 +71,10 @@ public:
     bool respondsTo(TSRUserProfileHttpRequestDelegate::Method m) const override;
     void followWithResultBody(const nlohmann::json& body, const std::string& userId) override;
     void followFailed() override;
+
+    // A follow, which outlives the screen: what it comes to is said here while the screen shows.
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
 
 protected:
     // `levelMode`: rows with the degree badge, every row opening a card; else address-book rows,

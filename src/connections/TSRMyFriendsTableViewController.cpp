@@ -5,6 +5,7 @@
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
+#include "friends/FollowOrder.h"
 #include "friends/TSRConnectionsTools.h"
 #include "friends/TSRSaroletDao.h"
 
@@ -43,6 +44,12 @@ void TSRMyFriendsTableViewController::viewDidLoad() {
     tableView()->setAccessibilityIdentifier("friendsTableView");
     userRequest_ = std::make_shared<TSRUserProfileHttpRequest>();
     userRequest_->setDelegate(this);
+    // A follow or unfollow settled elsewhere changed the store: the list shown follows it.
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    relationObserver_ = FollowOrder::observeRelationChanges([weak](const std::string&) {
+        auto self = std::dynamic_pointer_cast<TSRMyFriendsTableViewController>(weak.lock());
+        if (self && self->isVisible()) self->rereadUsers();
+    });
 }
 
 void TSRMyFriendsTableViewController::viewWillAppear(bool animated) {
@@ -126,7 +133,7 @@ void TSRMyFriendsTableViewController::attentionClicked(platform::ui::Button& sen
     auto user = userAtRow(sender.tag() - kActionTagBase);
     if (!user) return;
     if (title() == "粉丝") {
-        userRequest_->followWithUserId(TSRSystemInfoTool::getUserId(), user);
+        FollowOrder::press({.kind = FollowOrder::Kind::Follow, .target = user, .watcher = this, .settled = {}});
         return;
     }
     pendingUnfollow_ = user;
@@ -135,7 +142,8 @@ void TSRMyFriendsTableViewController::attentionClicked(platform::ui::Button& sen
 
 void TSRMyFriendsTableViewController::alertViewClickedButtonAtIndex(platform::ui::AlertView&, int buttonIndex) {
     if (buttonIndex != 1 || !pendingUnfollow_) return;
-    userRequest_->cancelFollowWithUserId(TSRSystemInfoTool::getUserId(), pendingUnfollow_->userId.value_or(""));
+    FollowOrder::press(
+        {.kind = FollowOrder::Kind::Unfollow, .target = pendingUnfollow_, .watcher = this, .settled = {}});
 }
 
 void TSRMyFriendsTableViewController::nameCardClicked(platform::ui::Button& sender) {
@@ -153,10 +161,7 @@ bool TSRMyFriendsTableViewController::respondsTo(TSRUserProfileHttpRequestDelega
 void TSRMyFriendsTableViewController::followWithResultBody(const nlohmann::json& body, const std::string&) {
     const auto code = replyCode(body);
     if (code == "0") {
-        Prompts::bar("恭喜", "关注成功", MessageBarStyle::Success);
-        // The follow turned the fan into a friend in the store: the fans list loses the row.
-        userArr_ = TSRSaroletDao::getAllFriendsWithRelationType(std::string("3"));
-        tableView()->reloadData();
+        followedBack();
     } else if (code == "1") {
         Prompts::bar("目标用户不存在");
     } else if (code == "2") {
@@ -171,3 +176,29 @@ void TSRMyFriendsTableViewController::cancelFollowWithResultBody(const nlohmann:
 }
 
 void TSRMyFriendsTableViewController::cancelFollowFailed() { Prompts::bar("取消关注失败"); }
+
+void TSRMyFriendsTableViewController::followedBack() {
+    Prompts::bar("恭喜", "关注成功", MessageBarStyle::Success);
+    // The follow turned the fan into a friend in the store: the fans list loses the row.
+    userArr_ = TSRSaroletDao::getAllFriendsWithRelationType(std::string("3"));
+    tableView()->reloadData();
+}
+
+bool TSRMyFriendsTableViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRMyFriendsTableViewController::orderMovedOn(UnsettledOrder& order) {
+    if (FollowOrder::kindOf(order) == FollowOrder::Kind::Follow) {
+        const std::string userId = FollowOrder::targetUserId(order);
+        FollowOrder::moveOn(order, {.answered = [this, userId](const nlohmann::json& body) { followWithResultBody(body, userId); },
+                                    .carriedOut = [this] { followedBack(); },
+                                    // A follow that cannot have gone through says nothing here...
+                                    .failed = {},
+                                    // ...but one the person heard was being checked says how it ended.
+                                    .notCarriedOut = [] { Prompts::bar("关注失败，请检查网络"); }});
+        return;
+    }
+    FollowOrder::moveOn(order, {.answered = [this](const nlohmann::json& body) { cancelFollowWithResultBody(body); },
+                                .carriedOut = [this] { rereadUsers(); },
+                                .failed = [this] { cancelFollowFailed(); },
+                                .notCarriedOut = {}});
+}

@@ -2,8 +2,10 @@
 
 #include "core/TSRUserElement.h"
 #include "core/TSRUserProfileHttpRequest.h"
+#include "core/UnsettledOrder.h"
 #include "friends/TSRMyFriendsCell.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TableViewController.h"
@@ -19,12 +21,15 @@
 // confirmation. The list never asks the server for rows: it shows the opener's rows on its
 // first appearance and reads the store again on every later one and after each successful
 // follow or unfollow (whose request has updated the store first). The avatar opens the user's
-// name card. Replies that come while another screen covers this one reach nobody. Made with
-// std::make_shared, set up and pushed; main thread.
+// name card. A follow or unfollow goes out as an order (FollowOrder): one whose answer was lost is
+// asked of the server, and what it came to is said here while the list shows, else over whatever
+// screen shows; the list reads the store again when it shows again, and when a follow or unfollow
+// settles while it shows. Made with std::make_shared, set up and pushed; main thread.
 class TSRMyFriendsTableViewController : public platform::ui::TableViewController,
                                         public TSRUserProfileHttpRequestDelegate,
                                         public platform::ui::AlertViewDelegate,
-                                        public platform::ui::GestureRecognizerDelegate {
+                                        public platform::ui::GestureRecognizerDelegate,
+                                        public UnsettledOrderWatcher {
 public:
     using UserList = std::vector<std::shared_ptr<TSRUserElement>>;
 
@@ -66,6 +71,11 @@ public:
     void cancelFollowWithResultBody(const nlohmann::json& body) override;
     void cancelFollowFailed() override;
 
+    // A follow or unfollow, which outlives the screen: what it comes to is said here while the
+    // screen shows.
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
+
     // The unfollow confirmation.
     void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
 
@@ -73,10 +83,13 @@ private:
     static constexpr int kActionTagBase = 2000;
     std::shared_ptr<TSRUserElement> userAtRow(int row) const;
     void rereadUsers();
+    // The fan followed back leaves the fans list.
+    void followedBack();
 
     UserList userArr_;
     std::string attentionTitle_;
     bool isFirstEnter_ = true;
     std::shared_ptr<TSRUserProfileHttpRequest> userRequest_;
     std::shared_ptr<TSRUserElement> pendingUnfollow_;
+    platform::ObserverToken relationObserver_;
 };

@@ -24,3 +24,19 @@ TSRFriendStore& TSRFriendStore::shared() {
 TSRFriendStore* TSRFriendStore::sharedIfAny() { return installed().ifAny().get(); }
 
 void TSRFriendStore::setShared(std::shared_ptr<TSRFriendStore> store) { installed().set(std::move(store)); }
+
+void TSRFriendStore::followed(const std::string& userId, const TSRUserElement* target) {
+    auto row = getFriendWithUserId(userId);
+    if (!row) {
+        if (target) addFriendToFriendList(*target, "2");
+    } else if (row->relationType == "3") {
+        changeFriendRelationTypeWithUserId(userId, "1");
+    }
+}
+
+void TSRFriendStore::unfollowed(const std::string& userId) {
+    auto row = getFriendWithUserId(userId);
+    if (!row) return;
+    if (row->relationType == "1") changeFriendRelationTypeWithUserId(userId, "3");
+    else if (row->relationType == "2") deleteFriendFromFriendListWithUserId(userId);
+}

@@ -34,4 +34,12 @@ public:
     // Nickname, note ("" for none), VIP state, industry, company, job and relation of the
     // record's row; the avatar is left alone; no row, no change.
     virtual bool updateStateForUserElementV2(const TSRUserElement& element) = 0;
+
+    // The relation after the server carried out a follow of `userId`, by the row stored before:
+    // no row, `target`'s record is added as followed ("2"); a fan ("3") becomes a friend ("1");
+    // any other relation stays.
+    void followed(const std::string& userId, const TSRUserElement* target);
+    // After an unfollow: a friend ("1") becomes a fan ("3"); a followed user's row ("2") goes;
+    // any other relation, or no row, stays.
+    void unfollowed(const std::string& userId);
 };

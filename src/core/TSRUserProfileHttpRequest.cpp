@@ -143,13 +143,7 @@ void TSRUserProfileHttpRequest::followWithUserId(const std::string& userId, std:
     send(kScript, "attention", {{"userId", userId}, {"targetUserId", targetId}},
          {Method::FollowWithResultBody, &Delegate::followWithResultBody, targetId},
          {Method::FollowFailed, &Delegate::followFailed}, [target, targetId](const nlohmann::json&) {
-             auto& friends = TSRFriendStore::shared();
-             auto row = friends.getFriendWithUserId(targetId);
-             if (!row) {
-                 if (target) friends.addFriendToFriendList(*target, "2");
-             } else if (row->relationType == "3") {
-                 friends.changeFriendRelationTypeWithUserId(targetId, "1");
-             }
+             TSRFriendStore::shared().followed(targetId, target.get());
          });
 }
 
@@ -157,11 +151,7 @@ void TSRUserProfileHttpRequest::cancelFollowWithUserId(const std::string& userId
     send(kScript, "cancelattention", {{"userId", userId}, {"targetUserId", targetUserId}},
          {Method::CancelFollowWithResultBody, &Delegate::cancelFollowWithResultBody},
          {Method::CancelFollowFailed, &Delegate::cancelFollowFailed}, [targetUserId](const nlohmann::json&) {
-             auto& friends = TSRFriendStore::shared();
-             auto row = friends.getFriendWithUserId(targetUserId);
-             if (!row) return;
-             if (row->relationType == "1") friends.changeFriendRelationTypeWithUserId(targetUserId, "3");
-             else if (row->relationType == "2") friends.deleteFriendFromFriendListWithUserId(targetUserId);
+             TSRFriendStore::shared().unfollowed(targetUserId);
          });
 }
 

@@ -1,6 +1,7 @@
 #include "core/UnsettledOrder.h"
 
 #include "core/MemberScope.h"
+#include "core/Prompts.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
@@ -189,6 +190,15 @@ std::shared_ptr<UnsettledOrder> find(const std::string& memberId, const std::str
         if (!order->settled() && order->course().memberId == memberId && order->course().scope == scope) return order;
     }
     return nullptr;
+}
+
+std::shared_ptr<UnsettledOrder> press(UnsettledOrder::Course course, platform::WeakRef<UnsettledOrderWatcher> watcher) {
+    if (auto waiting = find(course.memberId, course.scope)) {
+        waiting->watch(std::move(watcher));
+        Prompts::bar(kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return nullptr;
+    }
+    return begin(std::move(course), std::move(watcher));
 }
 
 }  // namespace UnsettledOrders

@@ -126,6 +126,10 @@ inline constexpr const char* kBeingChecked = "网络不给力，正在为您确�
 std::shared_ptr<UnsettledOrder> begin(UnsettledOrder::Course course, platform::WeakRef<UnsettledOrderWatcher> watcher);
 // The unsettled order of that scope of the member, if any.
 std::shared_ptr<UnsettledOrder> find(const std::string& memberId, const std::string& scope);
+// A press that gives an order: while one of its scope is unsettled for its member, `watcher`
+// takes that one on and the press hears kBeingChecked, nothing going out (null); else the order
+// is begun, as begin().
+std::shared_ptr<UnsettledOrder> press(UnsettledOrder::Course course, platform::WeakRef<UnsettledOrderWatcher> watcher);
 
 // How an order is judged by what the server holds (a count, a list): `read` asks the server and
 // hands `done` what it holds, or nullopt when the ask fails or is refused, once, on the main loop;

@@ -25,7 +25,8 @@
 // deletes the conversation, and a banner shows while the connection is down. The contact face
 // lists the user's mutual friends, followed users or fans from the friend store, sectioned by
 // pinyin initial with an A-Z index and searchable by note or nickname (a hit opens the name
-// card); each appearance reloads the chosen relation and synchronises it with the server. The
+// card); each appearance reloads the chosen relation and synchronises it with the server, and a
+// follow or unfollow that settles while the face shows reloads it from the store too. The
 // right bar button opens the drop-down menu (invitation share, user search).
 //
 // A peer's name is the user's note when there is one, else the nickname the friend store
@@ -221,5 +222,6 @@ private:
     std::shared_ptr<platform::ui::Button> leftBarButton_;
     platform::ObserverToken keyboardShowObserver_;
     platform::ObserverToken keyboardHideObserver_;
+    platform::ObserverToken relationObserver_;
     bool searchMode_ = false;
 };

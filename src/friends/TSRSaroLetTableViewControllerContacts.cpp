@@ -5,6 +5,7 @@
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "friends/ChatListCell.h"
+#include "friends/FollowOrder.h"
 #include "friends/TSRAddressTableViewCell.h"
 #include "friends/TSRFriendRowTools.h"
 #include "friends/TSRSaroletDao.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using platform::ui::Color;
@@ -40,6 +42,17 @@ void TSRSaroLetTableViewController::buildContactFace() {
     const double screenWidth = platform::ui::Screen::main().bounds().width();
     allFriendUserList_ = TSRSaroletDataManager::shareInstance()->getAllFriendUserList();
     allFriendsGeneration_ = TSRSaroletDao::friendListGeneration();
+    // A follow or unfollow settled elsewhere changed the store: the relation shown follows it.
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    relationObserver_ = FollowOrder::observeRelationChanges([weak](const std::string&) {
+        auto self = std::dynamic_pointer_cast<TSRSaroLetTableViewController>(weak.lock());
+        if (!self || !self->isVisible()) return;
+        const char* relations[] = {"1", "2", "3"};
+        self->dataSouceArray_ = TSRSaroletDao::getAllFriendsWithRelationType(
+            std::string(relations[std::clamp(self->currentSelectedFriendType_, 0, 2)]));
+        self->friendsSort();
+        self->contactTableView_->reloadData();
+    });
     allFriendsUser_ = TSRSystemInfoTool::getUserId();
 
     contactSearchTextField_ =

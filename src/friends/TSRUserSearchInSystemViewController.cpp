@@ -3,6 +3,7 @@
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
+#include "friends/FollowOrder.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
 #include "friends/TSRMyFriendsCell.h"
@@ -249,8 +250,10 @@ void TSRUserSearchInSystemViewController::attentionAction(platform::ui::Button& 
     hideKeyboard();
     const int row = sender.tag() - kFollowTagBase;
     if (row < 0 || row >= static_cast<int>(contactSearchResultArray_.size())) return;
-    userProfileRequest_->followWithUserId(TSRSystemInfoTool::getUserId(),
-                                          contactSearchResultArray_[static_cast<std::size_t>(row)]);
+    FollowOrder::press({.kind = FollowOrder::Kind::Follow,
+                        .target = contactSearchResultArray_[static_cast<std::size_t>(row)],
+                        .watcher = this,
+                        .settled = {}});
 }
 
 void TSRUserSearchInSystemViewController::headImageAction(platform::ui::Button& sender) {
@@ -304,3 +307,15 @@ void TSRUserSearchInSystemViewController::followWithResultBody(const nlohmann::j
 }
 
 void TSRUserSearchInSystemViewController::followFailed() {}
+
+bool TSRUserSearchInSystemViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRUserSearchInSystemViewController::orderMovedOn(UnsettledOrder& order) {
+    const std::string userId = FollowOrder::targetUserId(order);
+    FollowOrder::moveOn(order, {.answered = [this, userId](const nlohmann::json& body) { followWithResultBody(body, userId); },
+                                .carriedOut = [] { Prompts::bar("恭喜", "关注成功", platform::ui::MessageBarStyle::Success); },
+                                // A follow that cannot have gone through says nothing here...
+                                .failed = {},
+                                // ...but one the person heard was being checked says how it ended.
+                                .notCarriedOut = [] { Prompts::bar("关注失败，请检查网络"); }});
+}

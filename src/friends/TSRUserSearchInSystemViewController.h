@@ -3,6 +3,7 @@
 #include "core/TSRBaseViewController2.h"
 #include "core/TSRUITextField.h"
 #include "core/TSRUserProfileHttpRequest.h"
+#include "core/UnsettledOrder.h"
 #include "friends/TSRSaroletHttpRequest.h"
 
 #include "platform/ui/Button.h"
@@ -17,12 +18,15 @@
 // nickname ("searchall"), lists them with a follow button each and opens a found user's name
 // card from the avatar. The search button shows while the field holds text and is disabled
 // from a search until its reply (or the screen's next appearance). The screen listens to its
-// requests only while it is on screen. Made with std::make_shared and pushed; main thread.
+// requests only while it is on screen; a follow goes out as an order (FollowOrder), whose outcome
+// is asked of the server when its answer is lost. Made with std::make_shared and pushed; main
+// thread.
 class TSRUserSearchInSystemViewController : public TSRBaseViewController2,
                                             public platform::ui::TableViewDataSource,
                                             public platform::ui::TableViewDelegate,
                                             public TSRSaroletHttpRequestDelegate,
-                                            public TSRUserProfileHttpRequestDelegate {
+                                            public TSRUserProfileHttpRequestDelegate,
+                                            public UnsettledOrderWatcher {
 public:
     using UserList = std::vector<std::shared_ptr<TSRUserElement>>;
 
@@ -77,6 +81,10 @@ public:
     bool respondsTo(TSRUserProfileHttpRequestDelegate::Method m) const override;
     void followWithResultBody(const nlohmann::json& body, const std::string& userId) override;
     void followFailed() override;
+
+    // A follow, which outlives the screen: what it comes to is said here while the screen shows.
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
 
 private:
     void refreshSearchFieldDisplay();

@@ -63,8 +63,62 @@ bool TSRAdviceViewController::textViewShouldEndEditing(platform::ui::TextView&) 
     return true;
 }
 
+namespace {
+
+constexpr const char* kFeedbackScope = "me.feedback";
+constexpr const char* kFeedbackFailedText = "意见提交失败";
+
+// Says what an answer to a feedback came to: true when the feedback arrived. A code other than
+// "0" says nothing.
+bool sayFeedbackAnswer(const nlohmann::json& body) {
+    const auto code = replyCode(body);
+    // A reply without a code has not said the feedback arrived.
+    if (!code) {
+        Prompts::bar(kFeedbackFailedText, platform::ui::MessageBarStyle::Error);
+        return false;
+    }
+    if (*code != "0") return false;
+    Prompts::bar("恭喜", "意见提交成功", platform::ui::MessageBarStyle::Success);
+    return true;
+}
+
+// Says what a feedback came to, on the form or over whatever screen shows once it has gone.
+void sayFeedback(const UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Answered: sayFeedbackAnswer(order.body()); return;
+    case State::Failed: Prompts::bar(kFeedbackFailedText, platform::ui::MessageBarStyle::Error); return;
+    case State::NotKnown: Prompts::bar(TSRAdviceViewController::kNotKnownText); return;
+    case State::Sending:
+    case State::Checking:
+    case State::CarriedOut:
+    case State::NotCarriedOut:   // never: a feedback cannot be checked
+        return;
+    }
+}
+
+}  // namespace
+
 void TSRAdviceViewController::submitAction() {
-    request_->appFeedBackWithUserId(TSRSystemInfoTool::getUserId(), adviceTV_->text());
+    const std::string member = TSRSystemInfoTool::getUserId();
+    // One feedback out at a time: a press meanwhile sends nothing. No check: the server offers no
+    // way to learn whether a feedback arrived.
+    auto order = UnsettledOrders::press(
+        {.kind = "me.feedback", .scope = kFeedbackScope, .memberId = member, .check = {}, .tellElsewhere = sayFeedback,
+         .settled = {}},
+        this);
+    if (!order) return;
+    // A request of its own: the feedback is settled whether or not the form is still there.
+    auto request = std::make_shared<TSRMeHttpRequest>();
+    request->carry(order);
+    request->appFeedBackWithUserId(member, adviceTV_->text());
+}
+
+bool TSRAdviceViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRAdviceViewController::orderMovedOn(UnsettledOrder& order) {
+    if (order.state() == UnsettledOrder::State::Answered) appFeedBackWithResultBody(order.body());
+    else sayFeedback(order);
 }
 
 bool TSRAdviceViewController::respondsTo(TSRMeHttpRequestDelegate::Method m) const {
@@ -73,17 +127,10 @@ bool TSRAdviceViewController::respondsTo(TSRMeHttpRequestDelegate::Method m) con
 }
 
 void TSRAdviceViewController::appFeedBackWithResultBody(const nlohmann::json& body) {
-    const auto code = replyCode(body);
-    // A reply without a code has not said the feedback arrived.
-    if (!code) {
-        appFeedBackFailed();
-        return;
-    }
-    if (*code != "0") return;
-    Prompts::bar("恭喜", "意见提交成功", platform::ui::MessageBarStyle::Success);
+    if (!sayFeedbackAnswer(body)) return;
     if (auto* nav = navigationController()) nav->popViewController(true);
 }
 
 void TSRAdviceViewController::appFeedBackFailed() {
-    Prompts::bar("意见提交失败", platform::ui::MessageBarStyle::Error);
+    Prompts::bar(kFeedbackFailedText, platform::ui::MessageBarStyle::Error);
 }

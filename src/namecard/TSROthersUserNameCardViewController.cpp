@@ -264,12 +264,44 @@ void TSROthersUserNameCardViewController::applyRelation(platform::ui::Button& bu
 
 void TSROthersUserNameCardViewController::followAction() {
     if (showsOwnUser()) return;
-    userProfileHttpRequest()->followWithUserId(TSRSystemInfoTool::getUserId(), targetUser_);
+    FollowOrder::press({.kind = FollowOrder::Kind::Follow, .target = targetUser_, .watcher = this, .settled = {}});
 }
 
 void TSROthersUserNameCardViewController::cancelFollowAction() {
     if (showsOwnUser()) return;
-    userProfileHttpRequest()->cancelFollowWithUserId(TSRSystemInfoTool::getUserId(), targetUser_->userId.value_or(""));
+    FollowOrder::press({.kind = FollowOrder::Kind::Unfollow, .target = targetUser_, .watcher = this, .settled = {}});
+}
+
+bool TSROthersUserNameCardViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSROthersUserNameCardViewController::orderMovedOn(UnsettledOrder& order) {
+    if (FollowOrder::kindOf(order) == FollowOrder::Kind::Follow) {
+        const std::string userId = FollowOrder::targetUserId(order);
+        FollowOrder::moveOn(order, {.answered = [this, userId](const nlohmann::json& body) { followWithResultBody(body, userId); },
+                                    .carriedOut =
+                                        [this] {
+                                            Prompts::bar("关注成功", platform::ui::MessageBarStyle::Success);
+                                            relationChanged("2", "tsr_sarolet_add_follow");
+                                        },
+                                    .failed = [this] { followFailed(); },
+                                    .notCarriedOut = {}});
+        return;
+    }
+    FollowOrder::moveOn(order, {.answered = [this](const nlohmann::json& body) { cancelFollowWithResultBody(body); },
+                                .carriedOut =
+                                    [this] {
+                                        Prompts::bar("取消关注成功", platform::ui::MessageBarStyle::Success);
+                                        relationChanged("0", "tsr_sarolet_cancel_follow");
+                                    },
+                                .failed = [this] { cancelFollowFailed(); },
+                                .notCarriedOut = {}});
+}
+
+void TSROthersUserNameCardViewController::relationChanged(const char* relationType, const char* event) {
+    targetUser_->relationType = relationType;
+    userBaseInfoTableView_->reloadData();
+    loadProfile();
+    platform::services::AnalyticsClient::shared().event(event);
 }
 
 void TSROthersUserNameCardViewController::sendMessageAction() {
@@ -293,20 +325,14 @@ void TSROthersUserNameCardViewController::displayOperationMenuAction() {
 
 void TSROthersUserNameCardViewController::followWithResultBody(const nlohmann::json& body, const std::string&) {
     if (!showReply(body, {"关注成功", "关注的用户不存在", "您已经关注了该用户，不能重复关注", "关注失败"})) return;
-    targetUser_->relationType = "2";
-    userBaseInfoTableView_->reloadData();
-    loadProfile();
-    platform::services::AnalyticsClient::shared().event("tsr_sarolet_add_follow");
+    relationChanged("2", "tsr_sarolet_add_follow");
 }
 
 void TSROthersUserNameCardViewController::followFailed() { Prompts::bar("关注失败，请检查网络"); }
 
 void TSROthersUserNameCardViewController::cancelFollowWithResultBody(const nlohmann::json& body) {
     if (!showReply(body, {"取消关注成功", "取消关注的用户不存在", "", "取消关注失败"})) return;
-    targetUser_->relationType = "0";
-    userBaseInfoTableView_->reloadData();
-    loadProfile();
-    platform::services::AnalyticsClient::shared().event("tsr_sarolet_cancel_follow");
+    relationChanged("0", "tsr_sarolet_cancel_follow");
 }
 
 void TSROthersUserNameCardViewController::cancelFollowFailed() { Prompts::bar("取消关注失败，请检查网络"); }

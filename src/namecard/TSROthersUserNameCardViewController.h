@@ -1,6 +1,8 @@
 #pragma once
 
+#include "friends/FollowOrder.h"
 #include "friends/TSRMultipleContactPickingViewControllerDelegate.h"
+#include "core/UnsettledOrder.h"
 #include "namecard/TSRNameCardNoteViewController.h"
 #include "namecard/TSRNameCardReportViewController.h"
 #include "namecard/TSRNameCardSettingView.h"
@@ -14,12 +16,16 @@
 // counts, the navigation title (the note in place of the nickname where one is set), the menu
 // with the note and the report, and the follow and "私信" buttons of the last row. Shown for
 // the logged-in user it is the own variant: no menu, "编辑更多" as its last row and the love
-// index in place of the orchard; nothing on it then addresses the own id. Main thread.
+// index in place of the orchard; nothing on it then addresses the own id. A follow or unfollow
+// goes out as an order (FollowOrder): while one of the user's has not been answered, or its
+// answer was lost and the server is being asked, the button sends nothing more and says so; one
+// the server turns out to have carried out shows as an answered one does. Main thread.
 class TSROthersUserNameCardViewController final : public TSRNameCardViewController,
                                                   public TSRNameCardSettingViewDelegate,
                                                   public TSRNameCardNoteViewControllerDelegate,
                                                   public TSRNameCardReportViewControllerDelegate,
-                                                  public TSRMultipleContactPickingViewControllerDelegate {
+                                                  public TSRMultipleContactPickingViewControllerDelegate,
+                                                  public UnsettledOrderWatcher {
 public:
     platform::ui::Label* navigationBarTitleLabel() const { return navigationBarTitleLabel_.get(); }
     platform::ui::Label* loveNumberLabel() const { return loveNumberLabel_.get(); }
@@ -56,6 +62,11 @@ public:
     void addBlackListUserWithResultBody(const nlohmann::json& body) override;
     void addBlackListUserFailed() override;
 
+    // The follow or unfollow, which outlives the screen: what it comes to is said here while the
+    // screen shows.
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
+
     // The menu and the screens it opens.
     void toNameCardNoteVC() override;
     void toRecommendToTargetUserVC() override;
@@ -82,6 +93,8 @@ protected:
 
 private:
     void setTitleFromUser();
+    // The server changed the relation: the card shows `relationType` and asks the profile again.
+    void relationChanged(const char* relationType, const char* event);
     void setTitleText(const std::string& text);
 
     std::shared_ptr<platform::ui::Label> navigationBarTitleLabel_;

@@ -6,6 +6,7 @@
 #include "account/TSRForgetPassWordViewController.h"
 #include "account/TSRInputNewPasswordViewController.h"
 #include "account/TSRIntroduceViewController.h"
+#include "account/AccountUi.h"
 #include "account/TSRPwdChangeViewController.h"
 #include "account/TSRValidateViewController.h"
 #include "account/userLoginViewController.h"
@@ -110,6 +111,19 @@ TEST_F(AccountPagesTest, RecoveryProvesTheNumberThenSetsThePasswordAndReturnsToT
         ASSERT_TRUE(waitForRequests(before + 1));
         EXPECT_EQ(lastBar(), shown);
     }
+    // An answer without a body cannot hide a change; one that never came whole may: nobody is
+    // logged in to ask, so the person hears that the new password may already be the one.
+    platform::ui::MessageBarManager::shared().reset();
+    server_.replyOnce("/api/member.php", "editpwd", refusalReply());
+    ASSERT_TRUE(driver_.tap("确定"));
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(lastBar(), "网络异常，请检查网络状况");
+    server_.replyOnce("/api/member.php", "editpwd", FixtureReply::withStatus(502));
+    ASSERT_TRUE(driver_.tap("确定"));
+    ASSERT_TRUE(settleNetwork());
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_EQ(driver_.alert()->message, AccountUi::kPasswordNotKnownText);
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
     const auto editpwd = *lastRequest("member", "editpwd");
     EXPECT_EQ(editpwd.field("oldPwd"), "");
     EXPECT_EQ(editpwd.field("newPwd"), "newpass");
@@ -142,10 +156,20 @@ TEST_F(AccountPagesTest, TheChangeFromTheSettingsPopsOnSuccessAndSaysWhyNot) {
     EXPECT_EQ(r.field("userId"), "100200");
     EXPECT_EQ(r.field("mobile"), "");
 
-    server_.replyOnce("/api/member.php", "editpwd", FixtureReply::withStatus(500));
+    server_.replyOnce("/api/member.php", "editpwd", refusalReply());
     ASSERT_TRUE(driver_.tap("确定"));
     ASSERT_TRUE(waitForRequests(2));
     EXPECT_EQ(lastBar(), "服务器处理异常");
+
+    // An answer that never came whole: the new password may have taken, and nothing can tell.
+    server_.replyOnce("/api/member.php", "editpwd", FixtureReply::withStatus(502));
+    ASSERT_TRUE(driver_.tap("确定"));
+    ASSERT_TRUE(waitForRequests(3));
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_EQ(driver_.alert()->message, AccountUi::kPasswordNotKnownText);
+    EXPECT_EQ(lastBar(), "服务器处理异常") << "nothing says it failed";
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    EXPECT_EQ(top(), change.get());
 
     reply("member", "editpwd", {{"resultCode", "0"}});
     ASSERT_TRUE(driver_.tap("确定"));

@@ -34,4 +34,10 @@ protected:
     void replyOrFail(const std::string& mod, const std::optional<nlohmann::json>& body) {
         replyOrFail("member", mod, body);
     }
+    // The next reply of a member operation: a successful envelope around `body`, or for nullopt
+    // an answer without a body, which the server cannot have carried out.
+    void replyOrRefuse(const std::string& mod, const std::optional<nlohmann::json>& body) {
+        if (body) reply("member", mod, *body);
+        else server_.replyOnce("/api/member.php", mod, refusalReply());
+    }
 };

@@ -267,7 +267,7 @@ TEST_F(ConnectionsViewControllerTest, MemberRowsOpenCardsAndFollowNonMembersDoNo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bar);
-        replyOrFail("attention", c.body);
+        replyOrRefuse("attention", c.body);
         ASSERT_TRUE(driver_.tap(row(0)->inviteBtn().get()));
         ASSERT_TRUE(settleNetwork());
         EXPECT_EQ(lastBar(), c.bar);

@@ -3,6 +3,8 @@
 #include "connections/TSRMyFriendsTableViewController.h"
 #include "friends/TSRSaroletDao.h"
 
+#include "core/UnsettledOrder.h"
+
 #include "platform/ui/AlertView.h"
 
 #include <string>
@@ -120,7 +122,7 @@ TEST_F(MyFriendsTableViewControllerTest, AFanFollowedBackLeavesTheFansAndJoinsTh
 
 TEST_F(MyFriendsTableViewControllerTest, FollowRefusalsAreToldAndLeaveTheRows) {
     struct Case {
-        std::optional<json> body;  // nullopt: the transfer fails
+        std::optional<json> body;  // nullopt: an answer without a body
         std::string bar;           // "" for none
     };
     const Case cases[] = {
@@ -131,9 +133,9 @@ TEST_F(MyFriendsTableViewControllerTest, FollowRefusalsAreToldAndLeaveTheRows) {
     };
     openList("粉丝", "3", "关注他");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.body ? c.body->dump() : "transfer failure");
+        SCOPED_TRACE(c.body ? c.body->dump() : "no body");
         platform::ui::MessageBarManager::shared().reset();
-        replyOrFail("attention", c.body);
+        replyOrRefuse("attention", c.body);
         tapAction(0);
         ASSERT_TRUE(settleNetwork());
         EXPECT_EQ(lastBar(), c.bar);
@@ -168,12 +170,38 @@ TEST_F(MyFriendsTableViewControllerTest, UnfollowingAsksFirstAndTheFriendBecomes
     ASSERT_TRUE(driver_.tapAlertButton("确定"));
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(lastBar(), "提示/目标用户不存在");
-    replyOrFail("cancelattention", std::nullopt);
+    replyOrRefuse("cancelattention", std::nullopt);
     tapAction(0);
     ASSERT_TRUE(driver_.tapAlertButton("确定"));
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(lastBar(), "提示/取消关注失败");
     EXPECT_EQ(rows(), (std::vector<std::string>{"13", "12"}));
+}
+
+// An unfollow whose answer was lost: the list says the outcome is being checked and a second
+// confirmation sends nothing; once the member's friend lists no longer have the friend followed,
+// the friend becomes a fan in the store and leaves the list, as with an answer "0".
+TEST_F(MyFriendsTableViewControllerTest, AnUnfollowWhoseAnswerWasLostIsFoundInTheFriendLists) {
+    openList("好友", "1", "取消关注");
+    server_.replyOnce("/api/member.php", "cancelattention", platform::testing::FixtureReply::withStatus(502));
+    // The friend lists hold the check's first ask while the person confirms again.
+    server_.replyOnce("/api/member.php", "getfriend",
+                      platform::testing::FixtureReply::heldUntilReleased(envelopeReply(
+                          {{"resultCode", "0"}, {"mutualConcernList", json::array({{{"userId", "12"}}})},
+                           {"followList", json::array()}, {"fansList", json::array({{{"userId", "11"}}})}})));
+    tapAction(2);
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+    tapAction(2);
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    EXPECT_EQ(TSRSaroletDao::getFriendWithUserId(std::string("11"))->relationType, "1");
+    server_.releaseHeld();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"13", "12"}));
+    EXPECT_EQ(TSRSaroletDao::getFriendWithUserId(std::string("11"))->relationType, "3");
+    EXPECT_EQ(requestCount("member", "cancelattention"), 1u);
+    const std::string checking = std::string("提示/") + UnsettledOrders::kBeingChecked;
+    EXPECT_EQ(bars(), (std::vector<std::string>{checking, checking}));
 }
 
 TEST_F(MyFriendsTableViewControllerTest, AReplyWhileCoveredIsStoredAndShowsOnReturn) {

@@ -3,6 +3,7 @@
 #include "core/MemberScope.h"
 
 #include "platform/testing/MainLoopTest.h"
+#include "platform/ui/MessageBar.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,26 @@ TEST_F(UnsettledOrderTest, OnlyOrdersOfOneScopeAndMemberWaitForEachOther) {
     EXPECT_TRUE(begin("feed.status", "100200"));
     EXPECT_TRUE(begin("fruit", "100201"));
     EXPECT_EQ(UnsettledOrders::find("100200", "fruit"), fruit);
+}
+
+// A press while an order of its scope is unsettled gives none: the pressing screen takes the
+// unsettled one on (it hears what that one comes to) and the person hears that it is checked.
+TEST_F(UnsettledOrderTest, APressWhileAnOrderOfItsScopeIsUnsettledGivesNone) {
+    auto first = begin();
+    ASSERT_TRUE(first);
+    auto other = std::make_shared<Screen>();
+    UnsettledOrder::Course course;
+    course.kind = "test";
+    course.scope = "fruit";
+    course.memberId = "100200";
+    EXPECT_FALSE(UnsettledOrders::press(course, other));
+    const auto& shown = platform::ui::MessageBarManager::shared().shownMessages();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().description, UnsettledOrders::kBeingChecked);
+    first->answered({{"resultCode", "0"}});
+    EXPECT_EQ(other->heard, std::vector<State>{State::Answered});
+    EXPECT_TRUE(screen_->heard.empty());
+    EXPECT_TRUE(UnsettledOrders::press(course, other)) << "settled, a press gives an order";
 }
 
 // Under another member, or nobody, an order of 100200's asks and tells nothing; it goes on, and

@@ -1,12 +1,14 @@
 #include "FeedTest.h"
 
 #include "feed/interaction/ComposeViewController.h"
+#include "feed/interaction/FeedOrders.h"
 #include "feed/interaction/LumoAssetsPickerController.h"
 #include "feed/interaction/PhotoCell.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
 
 #include <string>
@@ -36,6 +38,8 @@ ComposeViewController::ImageList photos(int count, int firstShade = 10) {
 class ComposeTest : public FeedUiTest {
 protected:
     void SetUp() override {
+        // The member's own timeline, which the check of a status whose answer was lost reads.
+        timeline({});
         host_ = std::make_shared<platform::ui::ViewController>();
         show(host_);
         compose_ = std::make_shared<ComposeViewController>();
@@ -50,6 +54,18 @@ protected:
         return dynamic_cast<PhotoCell*>(compose_->collectionView()->cellForItemAtIndexPath({0, item}));
     }
     void pressSend() { ASSERT_TRUE(driver_.tap(compose_->sendItem()->customView().get())); }
+    // The member's own timeline holds these statuses of theirs, newest first, from now on.
+    void timeline(const std::vector<std::pair<std::string, std::string>>& statuses) {
+        json list = json::array();
+        for (const auto& [doid, text] : statuses) list.push_back(statusDic(doid, "100", text));
+        server_.setReply("/api/friend.php", "getafriendmessage",
+                         envelopeReply({{"resultCode", "0"}, {"messageList", list}}));
+    }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& m : platform::ui::MessageBarManager::shared().shownMessages()) out.push_back(m.description);
+        return out;
+    }
 
     std::shared_ptr<platform::ui::ViewController> host_;
     std::shared_ptr<ComposeViewController> compose_;
@@ -183,7 +199,7 @@ TEST_F(ComposeTest, PublishingSendsTheTrimmedTextAndEachPhotoAsJpeg) {
     compose_->takePhotos(photos(2));
     typeText("  你好 @果园老王\n ");
     // While the server holds the status the progress shows.
-    server_.replyOnce("/api/friend.php", "sendmessage", FixtureReply::neverAnswer());
+    server_.replyOnce("/api/friend.php", "sendmessage", FixtureReply::heldUntilReleased(FixtureReply::withStatus(502)));
     pressSend();
     ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
     EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"正在发送..."});
@@ -200,11 +216,17 @@ TEST_F(ComposeTest, PublishingSendsTheTrimmedTextAndEachPhotoAsJpeg) {
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->width, 8);
     }
-    // Let go without a reply, it failed; sent again, the server takes it.
+    // Answered with an error status, the server may have it: the screen says the outcome is being
+    // checked, and, the member's timeline not showing it when asked twice, that it failed.
     server_.releaseHeld();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(messages(), std::vector<std::string>{UnsettledOrders::kBeingChecked});
+    EXPECT_TRUE(driver_.hudTexts().empty());
+    driver_.advance(3);
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"发送失败"});
     driver_.advance(2);
+    // Sent again, the server takes it.
     reply("friend", "sendmessage", {{"resultCode", "0"}});
     pressSend();
     ASSERT_TRUE(settleNetwork());
@@ -218,12 +240,55 @@ TEST_F(ComposeTest, PublishingSendsTheTrimmedTextAndEachPhotoAsJpeg) {
     EXPECT_FALSE(presented());
 }
 
+// A status whose answer was lost (an error status, a reply cut short) is looked for on
+// the member's timeline: found (newer than the newest of that text before), it shows the success
+// and the screen goes; a second press meanwhile sends nothing and says the outcome is being
+// checked.
+TEST_F(ComposeTest, AStatusWhoseAnswerWasLostIsFoundOnTheTimeline) {
+    const std::pair<const char*, FixtureReply> losses[] = {
+        {"error status", FixtureReply::withStatus(502)},
+        {"cut short", FixtureReply::cutShort(R"({"standardCode":"0","resu)", 80)},
+    };
+    for (const auto& [name, loss] : losses) {
+        SCOPED_TRACE(name);
+        platform::ui::MessageBarManager::shared().reset();
+        // An earlier status of the same text is no proof.
+        timeline({{"41", "又浇水了"}});
+        typeText("又浇水了");
+        server_.replyOnce("/api/friend.php", "sendmessage", loss);
+        const auto sent = requestCount("friend", "sendmessage");
+        pressSend();
+        ASSERT_TRUE(settleNetwork());
+        EXPECT_EQ(messages(), std::vector<std::string>{UnsettledOrders::kBeingChecked});
+        EXPECT_TRUE(driver_.hudTexts().empty());
+        // Pressed again while the check waits to ask once more.
+        pressSend();
+        ASSERT_TRUE(settleNetwork());
+        EXPECT_EQ(requestCount("friend", "sendmessage"), sent + 1);
+        // The next ask finds it.
+        timeline({{"42", "又浇水了"}, {"41", "又浇水了"}});
+        driver_.advance(3);
+        ASSERT_TRUE(settleNetwork());
+        EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"发送成功"});
+        driver_.advance(2);
+        EXPECT_FALSE(presented());
+        EXPECT_EQ(requestCount("friend", "sendmessage"), sent + 1);
+        // The second press heard why nothing went; nothing said it failed.
+        EXPECT_EQ(messages(), (std::vector<std::string>{UnsettledOrders::kBeingChecked, UnsettledOrders::kBeingChecked}));
+        EXPECT_FALSE(FeedOrders::unsettledStatus());
+        compose_ = std::make_shared<ComposeViewController>();
+        host_->presentViewController(std::make_shared<platform::ui::NavigationController>(compose_), false);
+        driver_.advance(1);
+    }
+}
+
 // A second press while the status is out, or once it went, publishes nothing more.
 TEST_F(ComposeTest, OnePressPublishesOneStatus) {
     typeText("只发一次");
     // Pressed again while the server holds the first: nothing more goes (a second request would
-    // be counted once the held one is let go and the network settles).
-    server_.replyOnce("/api/friend.php", "sendmessage", FixtureReply::neverAnswer());
+    // be counted once the held one is answered and the network settles).
+    server_.replyOnce("/api/friend.php", "sendmessage",
+                      FixtureReply::heldUntilReleased(envelopeReply({{"resultCode", "500"}})));
     pressSend();
     ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
     EXPECT_FALSE(sendEnabled());
@@ -231,7 +296,7 @@ TEST_F(ComposeTest, OnePressPublishesOneStatus) {
     server_.releaseHeld();
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requestCount("friend", "sendmessage"), 1u);
-    // That one failed, so 提交 sends again; once it went, nothing more.
+    // That one was refused, so 提交 sends again; once it went, nothing more.
     EXPECT_TRUE(sendEnabled());
     reply("friend", "sendmessage", {{"resultCode", "0"}});
     pressSend();
@@ -251,15 +316,17 @@ TEST_F(ComposeTest, AnyAnswerButZeroLeavesTheScreenOpenWithItsTextAndPhotos) {
     const Case cases[] = {
         {"500", envelopeReply({{"resultCode", "500"}})},
         {"no code", envelopeReply(json::object())},
-        {"HTTP 500", FixtureReply::withStatus(500)},
+        {"refused by the envelope", FixtureReply::json(R"({"standardCode":"2","standardMsg":"busy"})")},
     };
     compose_->takePhotos(photos(1));
     typeText("留着");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server_.replyOnce("/api/friend.php", "sendmessage", c.reply);
+        const auto sent = requestCount("friend", "sendmessage");
         pressSend();
         ASSERT_TRUE(settleNetwork());
+        EXPECT_EQ(requestCount("friend", "sendmessage"), sent + 1);
         EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"发送失败"});
         driver_.advance(2);
         EXPECT_TRUE(presented());

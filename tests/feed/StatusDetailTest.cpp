@@ -5,6 +5,8 @@
 #include "feed/meet/CircleOfFriendsNotice.h"
 #include "feed/meet/TSRMeetDao.h"
 
+#include "core/UnsettledOrder.h"
+
 #include "platform/services/ImMessageBody.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
@@ -59,6 +61,7 @@ protected:
     void open(std::shared_ptr<TSRCircleOfFriendMessageElement> record, const json& body,
               std::optional<std::string> mode = std::string("4")) {
         reply("friend", "getmessage", body);
+        body_ = body;
         record_ = std::move(record);
         detail_ = std::make_shared<TSRAppointStatusViewController>();
         detail_->setMessageElement(record_);
@@ -68,9 +71,11 @@ protected:
         ASSERT_TRUE(settleNetwork());
     }
 
-    // Types `text` into the bar open on screen and presses its send button.
+    // Types `text` into the bar open on screen and presses its send button; the status's comments,
+    // read before the comment goes out, are those the detail opened with.
     void send(TSRReplyInputView* bar, const std::string& text) {
         ASSERT_TRUE(bar);
+        reply("friend", "getmessage", body_);
         ASSERT_TRUE(driver_.typeText(bar->textView(), text));
         ASSERT_TRUE(driver_.tap(bar->sendButton()));
         ASSERT_TRUE(settleNetwork());
@@ -100,6 +105,7 @@ protected:
     std::shared_ptr<platform::ui::NavigationController> nav_;
     std::shared_ptr<TSRAppointStatusViewController> detail_;
     std::shared_ptr<TSRCircleOfFriendMessageElement> record_;
+    json body_;
     std::shared_ptr<DetailOpener> opener_ = std::make_shared<DetailOpener>();
 };
 
@@ -210,26 +216,47 @@ TEST_F(StatusDetailTest, TheUserIsNeverToldOfTheirOwnCommentsAndReplies) {
     comment("自己评论");
     reply("friend", "comment", {{"resultCode", "0"}, {"commentList", own["commentList"]}});
     replyTo(0, "自己回复");
-    EXPECT_EQ(server_.requestsTo("/api/friend.php").size(), 3u);
+    EXPECT_EQ(requestCount("friend", "comment"), 2u);
     EXPECT_FALSE(noticeTo("100"));
 }
 
+// A comment that cannot have been taken says so and its text waits in the next bar of its kind:
+// the status's comments could not be read before it (nothing went out), the server refused it,
+// or its answer was lost and the status's comments did not show it when asked twice.
 TEST_F(StatusDetailTest, AFailedCommentIsShownAndItsTextWaitsInTheNextBar) {
     struct Case {
+        const char* name;
+        std::optional<FixtureReply> readBefore;
         FixtureReply reply;
-        const char* message;
+        std::vector<std::string> messages;
+        std::size_t sent;
     };
     const Case cases[] = {
-        {FixtureReply::withStatus(500), "网络异常"},
-        {envelopeReply({{"resultCode", "500"}}), "服务器处理异常"},
+        {"nothing went out", FixtureReply::withStatus(500), envelopeReply({{"resultCode", "0"}}), {"网络异常"}, 0},
+        {"refused", std::nullopt, envelopeReply({{"resultCode", "500"}}), {"服务器处理异常"}, 1},
+        {"answer lost, not taken", std::nullopt, FixtureReply::withStatus(500),
+         {UnsettledOrders::kBeingChecked, "网络异常"}, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.name);
         open(listRecord("9", "5"), detailBody("9", "5", 0, {0}));
         platform::ui::MessageBarManager::shared().reset();
+        server_.clearRequests();
+        if (c.readBefore) server_.replyOnce("/api/friend.php", "getmessage", *c.readBefore);
         server_.replyOnce("/api/friend.php", "comment", c.reply);
-        comment("没发出去");
-        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        // The check reads the comments the detail opened with.
+        server_.setReply("/api/friend.php", "getmessage", envelopeReply(body_));
+        ASSERT_TRUE(driver_.tap(detail_->commentBtn()));
+        ASSERT_TRUE(driver_.typeText(detail_->replyView()->textView(), "没发出去"));
+        ASSERT_TRUE(driver_.tap(detail_->replyView()->sendButton()));
+        ASSERT_TRUE(settleNetwork());
+        driver_.advance(3);
+        ASSERT_TRUE(settleNetwork());
+        // Time for the message bar to show what waits behind the first.
+        driver_.advance(5);
+        server_.clearReplies();
+        EXPECT_EQ(messages(), c.messages);
+        EXPECT_EQ(requestCount("friend", "comment"), c.sent);
         EXPECT_EQ(record_->detailComments()->size(), 1u);
         EXPECT_FALSE(noticeTo("5"));
         // The comment bar offers the text again; a reply bar keeps its own.
@@ -244,6 +271,61 @@ TEST_F(StatusDetailTest, AFailedCommentIsShownAndItsTextWaitsInTheNextBar) {
         ASSERT_TRUE(detail_->replyOtherView());
         EXPECT_EQ(detail_->replyOtherView()->text(), "");
         detail_->replyOtherView()->disappear();
+        nav_->popViewController(false);
+        driver_.settle();
+    }
+}
+
+// A comment whose answer was lost is looked for among the status's comments: found there, the list
+// shows the server's comments and the status's author is told, as for an answered one. Another
+// comment on the status meanwhile goes nowhere and says why; its text waits in the next bar,
+// unless it was the same comment sent again.
+TEST_F(StatusDetailTest, ACommentWhoseAnswerWasLostIsFoundAmongTheStatussComments) {
+    struct Case {
+        const char* name;
+        const char* pressedMeanwhile;
+        const char* waiting;
+    };
+    const Case cases[] = {{"another comment", "再来一句", "再来一句"}, {"the same again", "真甜", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(listRecord("9", "5"), detailBody("9", "5", 0, {0}));
+        platform::ui::MessageBarManager::shared().reset();
+        server_.clearRequests();
+        json after = body_;
+        after["commentList"].push_back({{"id", "9c2"}, {"upid", "0"}, {"doid", "9"}, {"uid", "100"},
+                                        {"username", "n100"}, {"userAvatar", ""}, {"message", "真甜"}, {"grade", "1"},
+                                        {"dateline", "1709265600"}, {"son", json::array()}});
+        reply("friend", "getmessage", body_);
+        server_.replyOnce("/api/friend.php", "comment", FixtureReply::withStatus(502));
+        server_.replyOnce("/api/friend.php", "getmessage", FixtureReply::heldUntilReleased(envelopeReply(after)));
+        ASSERT_TRUE(driver_.tap(detail_->commentBtn()));
+        ASSERT_TRUE(driver_.typeText(detail_->replyView()->textView(), "真甜"));
+        ASSERT_TRUE(driver_.tap(detail_->replyView()->sendButton()));
+        ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+        EXPECT_EQ(messages(), std::vector<std::string>{UnsettledOrders::kBeingChecked});
+
+        ASSERT_TRUE(driver_.tap(detail_->commentBtn()));
+        ASSERT_TRUE(driver_.typeText(detail_->replyView()->textView(), c.pressedMeanwhile));
+        ASSERT_TRUE(driver_.tap(detail_->replyView()->sendButton()));
+
+        server_.releaseHeld();
+        ASSERT_TRUE(settleNetwork());
+        // Time for the second message to show behind the first.
+        driver_.advance(4);
+        EXPECT_EQ(requestCount("friend", "comment"), 1u);
+        ASSERT_EQ(record_->detailComments()->size(), 2u);
+        EXPECT_EQ((*record_->detailComments())[1]->message, "真甜");
+        EXPECT_EQ(detail_->tableViewNumberOfRowsInSection(*detail_->appointStatusTableView(), 0), 2);
+        auto notice = noticeTo("5");
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->firstBody()->text(), CircleOfFriendsNotice::kCommentText);
+        EXPECT_EQ(messages(), (std::vector<std::string>{UnsettledOrders::kBeingChecked, UnsettledOrders::kBeingChecked}))
+            << "the second press heard why it went nowhere; nothing said the first failed";
+        ASSERT_TRUE(driver_.tap(detail_->commentBtn()));
+        ASSERT_TRUE(detail_->replyView());
+        EXPECT_EQ(detail_->replyView()->text(), c.waiting);
+        detail_->replyView()->disappear();
         nav_->popViewController(false);
         driver_.settle();
     }

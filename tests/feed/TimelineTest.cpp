@@ -205,7 +205,7 @@ TEST_F(TimelineTest, EachFollowAnswerIsSaidInTheMessageBar) {
         {envelopeReply({{"resultCode", "1"}}), "关注的用户不存在"},
         {envelopeReply({{"resultCode", "2"}}), "您已经关注了该用户，不能重复关注"},
         {envelopeReply({{"resultCode", "500"}}), "关注失败"},
-        {FixtureReply::withStatus(500), "关注失败，请检查网络"},
+        {refusalReply(), "关注失败，请检查网络"},
     };
     open("7", std::string("小七"), {{"resultCode", "0"}, {"messageList", json::array()}});
     for (const auto& c : cases) {

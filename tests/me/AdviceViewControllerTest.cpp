@@ -2,6 +2,8 @@
 
 #include "me/TSRAdviceViewController.h"
 
+#include "core/UnsettledOrder.h"
+
 using nlohmann::json;
 using platform::ui::Rect;
 
@@ -18,17 +20,20 @@ TEST_F(AdviceViewControllerTest, TheFormSendsTheTextAsItStandsAndFollowsTheReply
     struct Case {
         const char* name;
         const char* text;
-        std::optional<json> reply;   // nullopt: the request fails
+        platform::testing::FixtureReply reply;
         bool closes;
         std::vector<std::string> bars;
     };
     const Case cases[] = {
-        {"thanked", "希望增加夜间模式", json{{"resultCode", "0"}}, true, {"恭喜/意见提交成功"}},
-        {"empty text, number code", "", json{{"resultCode", 0}}, true, {"恭喜/意见提交成功"}},
-        {"another code", "再试试", json{{"resultCode", "1"}}, false, {}},
+        {"thanked", "希望增加夜间模式", envelopeReply({{"resultCode", "0"}}), true, {"恭喜/意见提交成功"}},
+        {"empty text, number code", "", envelopeReply({{"resultCode", 0}}), true, {"恭喜/意见提交成功"}},
+        {"another code", "再试试", envelopeReply({{"resultCode", "1"}}), false, {}},
         // A reply without a code has not said the feedback arrived.
-        {"no code", "再试试", json::object(), false, {"提示/意见提交失败"}},
-        {"failed", "再试试", std::nullopt, false, {"提示/意见提交失败"}},
+        {"no code", "再试试", envelopeReply(json::object()), false, {"提示/意见提交失败"}},
+        {"no body", "再试试", refusalReply(), false, {"提示/意见提交失败"}},
+        // The server may have it, and offers no way to ask: the form says so, never that it failed.
+        {"answer lost", "再试试", platform::testing::FixtureReply::withStatus(502), false,
+         {std::string("提示/") + TSRAdviceViewController::kNotKnownText}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -37,8 +42,7 @@ TEST_F(AdviceViewControllerTest, TheFormSendsTheTextAsItStandsAndFollowsTheReply
         if (*c.text) {
             ASSERT_TRUE(driver_.typeText("adviceTV", c.text));
         }
-        if (c.reply) reply("member", "feedback", *c.reply);
-        else server_.replyOnce("/api/member.php", "feedback", platform::testing::FixtureReply::withStatus(500));
+        server_.replyOnce("/api/member.php", "feedback", c.reply);
         ASSERT_TRUE(driver_.tapId("submitButton"));
         ASSERT_TRUE(settleNetwork());
         driver_.advance(0.5);
@@ -52,7 +56,9 @@ TEST_F(AdviceViewControllerTest, TheFormSendsTheTextAsItStandsAndFollowsTheReply
     }
 }
 
-TEST_F(AdviceViewControllerTest, EveryTouchSendsAndAReplyAfterLeavingIsDropped) {
+// A touch while a feedback is out sends nothing more; one after its answer sends again. What a
+// feedback whose answer was lost came to is told once over the screen the member went back to.
+TEST_F(AdviceViewControllerTest, ATouchWhileOneIsOutSendsNothingAndALostOneIsToldAfterLeaving) {
     auto form = showForm();
     EXPECT_EQ(form->title(), "提交");
     EXPECT_EQ(form->adviceTV()->frame(), Rect(15, 30, 290, 150));
@@ -65,14 +71,22 @@ TEST_F(AdviceViewControllerTest, EveryTouchSendsAndAReplyAfterLeavingIsDropped) 
     ASSERT_TRUE(driver_.tapIn(form->view().get(), {160, 260}));
     EXPECT_FALSE(form->adviceTV()->isFirstResponder());
 
-    reply("member", "feedback", {{"resultCode", "1"}});
+    platform::ui::MessageBarManager::shared().reset();
+    server_.replyOnce("/api/member.php", "feedback",
+                      platform::testing::FixtureReply::heldUntilReleased(envelopeReply({{"resultCode", "1"}})));
     reply("member", "feedback", {{"resultCode", "1"}});
     ASSERT_TRUE(driver_.tapId("submitButton"));
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+    ASSERT_TRUE(driver_.tapId("submitButton"));
+    server_.releaseHeld();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(requestsOf("member", "feedback"), 1u);
+    EXPECT_EQ(bars(), std::vector<std::string>{std::string("提示/") + UnsettledOrders::kBeingChecked});
     ASSERT_TRUE(driver_.tapId("submitButton"));
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requestsOf("member", "feedback"), 2u);
 
-    // The member leaves before the request ends (here: times out): nobody is told.
+    // The member leaves before the request ends (here: times out).
     platform::ui::MessageBarManager::shared().reset();
     server_.replyOnce("/api/member.php", "feedback", platform::testing::FixtureReply::neverAnswer());
     ASSERT_TRUE(driver_.tapId("submitButton"));
@@ -83,5 +97,5 @@ TEST_F(AdviceViewControllerTest, EveryTouchSendsAndAReplyAfterLeavingIsDropped) 
     server_.releaseHeld();
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requestsOf("member", "feedback"), 3u);
-    EXPECT_EQ(bars(), std::vector<std::string>{});
+    EXPECT_EQ(bars(), std::vector<std::string>{std::string("提示/") + TSRAdviceViewController::kNotKnownText});
 }

@@ -1,6 +1,7 @@
 #include "NameCardTest.h"
 
 #include "core/TSRFriendStore.h"
+#include "core/UnsettledOrder.h"
 #include "namecard/TSRMyNameCardViewController.h"
 #include "namecard/TSRNameCardNoteViewController.h"
 #include "namecard/TSRNameCardReportViewController.h"
@@ -111,37 +112,69 @@ TEST_F(NameCardScreensTest, TheFollowButtonFollowsTheRelation) {
     }
 }
 
+// Each answer to a follow or unfollow says what it came to; so does one whose answer was lost,
+// once the member's friend lists tell whether the member follows the user (the outcome is said to
+// be checked meanwhile).
 TEST_F(NameCardScreensTest, FollowAndUnfollowRepliesByCode) {
     auto card = openCard("200", profile("200", {{"userNickName", "甲"}}));
+    enum class Answer { Code, NoBody, LostFollowing, LostNotFollowing };
     struct Case {
         const char* mod;
-        const char* code;   // nullptr: the transfer fails
+        Answer answer;
+        const char* code;
         const char* message;
         const char* relationAfter;
     };
     const Case cases[] = {
-        {"attention", "1", "提示/关注的用户不存在", "0"},
-        {"attention", "2", "提示/您已经关注了该用户，不能重复关注", "0"},
-        {"attention", "9", "提示/关注失败", "0"},
-        {"attention", nullptr, "提示/关注失败，请检查网络", "0"},
-        {"attention", "0", "提示/关注成功", "2"},
-        {"cancelattention", "1", "提示/取消关注的用户不存在", "2"},
-        {"cancelattention", "5", "提示/取消关注失败", "2"},
-        {"cancelattention", nullptr, "提示/取消关注失败，请检查网络", "2"},
-        {"cancelattention", "0", "提示/取消关注成功", "0"},
+        {"attention", Answer::Code, "1", "提示/关注的用户不存在", "0"},
+        {"attention", Answer::Code, "2", "提示/您已经关注了该用户，不能重复关注", "0"},
+        {"attention", Answer::Code, "9", "提示/关注失败", "0"},
+        {"attention", Answer::NoBody, nullptr, "提示/关注失败，请检查网络", "0"},
+        {"attention", Answer::LostNotFollowing, nullptr, "提示/关注失败，请检查网络", "0"},
+        {"attention", Answer::Code, "0", "提示/关注成功", "2"},
+        {"cancelattention", Answer::Code, "1", "提示/取消关注的用户不存在", "2"},
+        {"cancelattention", Answer::Code, "5", "提示/取消关注失败", "2"},
+        {"cancelattention", Answer::NoBody, nullptr, "提示/取消关注失败，请检查网络", "2"},
+        {"cancelattention", Answer::LostFollowing, nullptr, "提示/取消关注失败，请检查网络", "2"},
+        {"cancelattention", Answer::LostNotFollowing, nullptr, "提示/取消关注成功", "0"},
+        {"attention", Answer::LostFollowing, nullptr, "提示/关注成功", "2"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mod) + " " + (c.code ? c.code : "failed"));
+        SCOPED_TRACE(std::string(c.mod) + " " + (c.code ? c.code : "without an answer"));
         server_.clearReplies();
-        if (c.code) reply("member", c.mod, {{"resultCode", c.code}});
-        else server_.replyOnce("/api/member.php", c.mod, platform::testing::FixtureReply::withStatus(500));
+        platform::ui::MessageBarManager::shared().reset();
+        const bool lost = c.answer == Answer::LostFollowing || c.answer == Answer::LostNotFollowing;
+        if (c.answer == Answer::Code) reply("member", c.mod, {{"resultCode", c.code}});
+        else if (c.answer == Answer::NoBody) server_.replyOnce("/api/member.php", c.mod, platform::testing::FixtureReply::json(R"({"standardCode":"9","standardMsg":"busy"})"));
+        else server_.replyOnce("/api/member.php", c.mod, platform::testing::FixtureReply::withStatus(502));
+        // The friend lists the check of a lost answer reads.
+        const json followed = c.answer == Answer::LostFollowing ? json::array({{{"userId", "200"}}}) : json::array();
+        const auto lists = envelopeReply(
+            {{"resultCode", "0"}, {"followList", followed}, {"mutualConcernList", json::array()}, {"fansList", json::array()}});
+        // The first ask is held while the person presses again.
+        server_.replyOnce("/api/member.php", "getfriend", platform::testing::FixtureReply::heldUntilReleased(lists));
+        server_.setReply("/api/member.php", "getfriend", lists);
         // Every success reloads the profile: it answers with what the card now holds.
         reply("member", "getinfo", profile("200", {{"userNickName", "甲"}, {"relationType", c.relationAfter}}));
         const auto before = requestsOf(c.mod);
+        auto relationRequests = [this] { return requestsOf("attention") + requestsOf("cancelattention"); };
+        const auto sentBefore = relationRequests();
         ASSERT_TRUE(followButton(*card));
         followButton(*card)->sendActionsForControlEvents(platform::ui::ControlEvent::TouchUpInside);
         ASSERT_TRUE(waitFor([&] { return requestsOf(c.mod) > before; }));
+        if (lost) {
+            // A second press sends nothing while the outcome is checked.
+            ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+            followButton(*card)->sendActionsForControlEvents(platform::ui::ControlEvent::TouchUpInside);
+            server_.releaseHeld();
+            ASSERT_TRUE(settleNetwork());
+            driver_.advance(3);
+        }
         ASSERT_TRUE(settleNetwork());
+        if (lost) {
+            EXPECT_EQ(relationRequests(), sentBefore + 1);
+            EXPECT_EQ(messages().front(), std::string("提示/") + UnsettledOrders::kBeingChecked);
+        }
         EXPECT_EQ(lastMessage(), c.message);
         EXPECT_EQ(card->targetUser()->relationType, c.relationAfter);
         EXPECT_EQ(followTitle(*card), std::string(c.relationAfter) == "2" ? "取消关注" : "关注");

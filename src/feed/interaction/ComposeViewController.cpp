@@ -3,12 +3,12 @@
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "feed/interaction/ComposeListTableViewController.h"
+#include "feed/interaction/FeedOrders.h"
 #include "feed/interaction/FeedTextLimit.h"
 #include "feed/interaction/LumoAssetsPickerController.h"
 #include "feed/interaction/PhotoCell.h"
 
 #include "core/BarButtonItemQv.h"
-#include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
@@ -56,8 +56,10 @@ void ComposeViewController::viewDidLoad() {
     view()->setBackgroundColor(platform::ui::Color::rgb(244 / 255.0, 244 / 255.0, 244 / 255.0));
 
     setTitle("发动态");
-    navigationItem().setLeftBarButtonItem(
-        BarButtonItemQv::itemWithIconSmall("导航栏返回图标", "导航栏返回图标点击时", [this] { cancel(); }));
+    auto backItem = BarButtonItemQv::itemWithIconSmall("导航栏返回图标", "导航栏返回图标点击时", [this] { cancel(); });
+    // The screen's way back, as a back button is found.
+    if (backItem->customView()) backItem->customView()->setAccessibilityIdentifier("navigationBackButton");
+    navigationItem().setLeftBarButtonItem(backItem);
     auto sendButton = std::make_shared<platform::ui::Button>(Rect(0, 0, 50, 25));
     sendButton->setAccessibilityIdentifier("composeSend");
     sendButton->setBackgroundColor(platform::ui::Color::white());
@@ -264,11 +266,15 @@ void ComposeViewController::tessaroFinishPickingImage(const ImageList& images) {
 // Publishing.
 
 void ComposeViewController::send() {
-    // One status per press: while one is out, or once it went, "提交" does nothing.
+    // A status whose outcome is not known yet: nothing more goes out until it is.
+    if (auto unsettled = FeedOrders::unsettledStatus()) {
+        unsettled->watch(this);
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    }
+    // One status per press: once it went, "提交" does nothing.
     if (publishing_) return;
     const std::string text = textView_->showPlainText();
-    const std::string userId = TSRSystemInfoTool::getUserId();
-    const std::string nickName = TSRSystemInfoTool::getUserNickName();
     std::vector<std::string> pictures;
     for (const auto& image : imageArray_) {
         auto jpeg = image->jpegData(kJpegQuality);
@@ -284,7 +290,29 @@ void ComposeViewController::send() {
     setSendEnabled(false);
     showProgressHUDInView(*view(), "正在发送...");
     textView_->resignFirstResponder();
-    meetRequest_->publishCircleOfFriendsMessageWithUserId(userId, nickName, trimmed, pictures);
+    FeedOrders::publishStatus(trimmed, std::move(pictures), this);
+}
+
+bool ComposeViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void ComposeViewController::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Sending:
+    case State::NotKnown:   // a status's outcome can always be asked
+        return;
+    case State::Answered: publishCircleOfFriendsMessageWithResultBody(order.body()); return;
+    case State::Checking:
+        // A press now only hears that the outcome is being checked.
+        removeHUD();
+        publishing_ = false;
+        setSendEnabled(!textView_->text().empty());
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    case State::CarriedOut: published(); return;
+    case State::Failed:
+    case State::NotCarriedOut: publishFailed(); return;
+    }
 }
 
 bool ComposeViewController::respondsTo(TSRMeetHttpRequestDelegate::Method m) const {
@@ -300,6 +328,12 @@ void ComposeViewController::publishCircleOfFriendsMessageWithResultBody(const nl
         publishFailed();
         return;
     }
+    published();
+}
+
+void ComposeViewController::published() {
+    publishing_ = true;
+    setSendEnabled(false);
     // The result stays up for its 1.5 s on this screen, which then goes.
     showOperationResultHUDInView(*view(), "发送成功", true, kResultSeconds);
     std::weak_ptr<ComposeViewController> weak = std::static_pointer_cast<ComposeViewController>(sharedController());

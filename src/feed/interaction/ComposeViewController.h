@@ -10,6 +10,7 @@
 #include "chat/RvMessageTextView.h"
 
 #include "core/TSRBaseViewController2.h"
+#include "core/UnsettledOrder.h"
 
 #include "platform/foundation/Timer.h"
 #include "platform/ui/ActionSheet.h"
@@ -34,6 +35,9 @@ public:
 // "提交" (enabled while there is text). Shown modally as the root of its own navigation
 // controller; it closes itself after publishing or on "back", dropping text and photos. An
 // opener that brings photos hands them over with takePhotos() once the screen is presented.
+// The status goes out as an order (FeedOrders): while one of the member's has not been answered,
+// or its answer was lost and the server is being asked, "提交" sends nothing more and says so; a
+// status the server turns out to have published shows "发送成功" as an answered one does.
 // Main thread.
 class ComposeViewController : public TSRBaseViewController2,
                               public platform::ui::TextViewDelegate,
@@ -44,7 +48,8 @@ class ComposeViewController : public TSRBaseViewController2,
                               public LumoAssetsPickerControllerDelegate,
                               public DXFaceDelegate,
                               public TSRMeetHttpRequestDelegate,
-                              public ComposeToolBarDelegate {
+                              public ComposeToolBarDelegate,
+                              public UnsettledOrderWatcher {
 public:
     using ImageList = std::vector<std::shared_ptr<const platform::ui::Image>>;
     static constexpr std::size_t kMaximumPhotos = 9;
@@ -98,6 +103,10 @@ public:
     void publishCircleOfFriendsMessageWithResultBody(const nlohmann::json& body) override;
     void publishCircleOfFriendsMessageFailed() override;
 
+    // The status, which outlives the screen: what it comes to is said here while the screen shows.
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
+
     // The toolbar's buttons.
     void composeToolbarDidClickedButton(ComposeToolBar& toolbar, int tag) override;
 
@@ -112,6 +121,8 @@ private:
     void appendPhotos(const ImageList& photos);
     void showPhotosInCells();
     void publishFailed();
+    // The server has the status: "发送成功", and the screen goes.
+    void published();
     void setSendEnabled(bool enabled);
 
     // How long a publish's result shows before the screen goes (after a success) or stays.

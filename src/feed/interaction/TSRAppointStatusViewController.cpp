@@ -251,8 +251,6 @@ bool TSRAppointStatusViewController::respondsTo(TSRMeetHttpRequestDelegate::Meth
     case M::LoadCircleOfFriendsMessageDetailFailed:
     case M::DeleteCircleOfFriendsMessageWithResultBody:
     case M::DeleteCircleOfFriendsMessageFailed:
-    case M::CommentCircleOfFriendsMessageWithResultBody:
-    case M::CommentCircleOfFriendsMessageFailed:
         return true;
     default:
         return false;

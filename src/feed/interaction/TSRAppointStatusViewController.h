@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feed/interaction/FeedOrders.h"
 #include "feed/interaction/InputDelegate.h"
 #include "feed/interaction/TSRAppointStatusViewControllerDelegate.h"
 #include "feed/interaction/TSRReplyInputView.h"
@@ -9,6 +10,7 @@
 #include "feed/meet/TSRPhotosView.h"
 
 #include "core/NvEmojiLabel.h"
+#include "core/UnsettledOrder.h"
 
 #include "platform/foundation/WeakRef.h"
 #include "platform/ui/AlertView.h"
@@ -27,15 +29,20 @@
 // comments and their replies, loaded from the server when the screen opens and written into
 // the very record the opener passed (so its list shows the new comments too). The user
 // comments on the status and replies to its comments through the one-use input bars; the
-// affected user is told by the feed notice. The author deletes the status here, after a
-// confirmation; the stored copy goes only once the server agreed. Main thread.
+// affected user is told by the feed notice. A comment goes out as an order (FeedOrders): while
+// one of the member's on the status has not been answered, or its answer was lost and the server
+// is being asked, "发表" sends nothing more and says so, and the text waits in the next bar; one
+// the server turns out to have taken shows in the list as an answered one does. The author
+// deletes the status here, after a confirmation; the stored copy goes only once the server
+// agreed. Main thread.
 class TSRAppointStatusViewController : public platform::ui::ViewController,
                                        public platform::ui::TableViewDataSource,
                                        public platform::ui::TableViewDelegate,
                                        public TSRMeetHttpRequestDelegate,
                                        public InputDelegate,
                                        public TSRReplyOtherInputDelegate,
-                                       public platform::ui::AlertViewDelegate {
+                                       public platform::ui::AlertViewDelegate,
+                                       public UnsettledOrderWatcher {
 public:
     const std::shared_ptr<TSRCircleOfFriendMessageElement>& messageElement() const { return messageElement_; }
     void setMessageElement(std::shared_ptr<TSRCircleOfFriendMessageElement> element) {
@@ -69,8 +76,11 @@ public:
     void loadCircleOfFriendsMessageDetailFailed() override;
     void deleteCircleOfFriendsMessageWithResultBody(const nlohmann::json& body, const std::string& messageId) override;
     void deleteCircleOfFriendsMessageFailed() override;
-    void commentCircleOfFriendsMessageWithResultBody(const nlohmann::json& body, const std::string& upId) override;
-    void commentCircleOfFriendsMessageFailed() override;
+
+    // The comment or reply, which outlives the screen: what it comes to is said here while the
+    // screen shows.
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
 
     // The comment table.
     int tableViewNumberOfRowsInSection(platform::ui::TableView& table, int section) override;
@@ -108,8 +118,11 @@ private:
     // status stood, with nothing of it left to comment on, reply to or delete.
     void showStatusGone();
     // The fields of a comment or reply: the author answered and the comment it answers.
-    void sendComment(const std::string& text, const std::string& messageId, const std::string& toUserId,
-                     const std::string& upId, const char* grade);
+    void sendComment(FeedOrders::Comment comment);
+    // The server's answer to a comment on the status ("0") or a reply to the comment `upId`.
+    void commentAnswered(const nlohmann::json& body, const std::string& upId);
+    // The server has the comment this screen sent (or another screen of the status did).
+    void commented();
 
     std::shared_ptr<TSRCircleOfFriendMessageElement> messageElement_;
     std::optional<std::string> messageMode_;
@@ -123,7 +136,13 @@ private:
     // The text of a comment or reply the server did not take, offered again by the next bar of
     // its kind: by the comment answered ("0": the status).
     std::map<std::string, std::string> unsentTexts_;
-    std::map<std::string, std::string> sending_;   // upId -> text awaiting its reply
+    // The comment of this screen not yet settled: its order, the comment it answers and its text.
+    struct Sending {
+        std::weak_ptr<UnsettledOrder> order;
+        std::string upId;
+        std::string text;
+    };
+    std::optional<Sending> sending_;
 
     std::shared_ptr<platform::ui::TableView> appointStatusTableView_;
     std::shared_ptr<TSRReplyInputView> replyView_;

@@ -1,15 +1,16 @@
 #include "feed/interaction/TSRAppointStatusViewController.h"
 
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
-#include "feed/meet/CircleOfFriendsNotice.h"
 
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/Screen.h"
 
-// Comments on the status and replies to its comments: the two input bars, the comment sent,
-// the comment tree rebuilt from the server's answer and the notice to the user concerned.
+// Comments on the status and replies to its comments: the two input bars, the comment sent as an
+// order (FeedOrders, which rebuilds the comment tree from the server's and sends the notice to
+// the user concerned) and what it came to.
 
 using platform::ui::Rect;
 
@@ -41,22 +42,36 @@ void TSRAppointStatusViewController::clickCallBackEvent(platform::ui::Button& bu
     if (auto it = unsentTexts_.find(upId); it != unsentTexts_.end()) replyOtherView_->setText(it->second);
 }
 
-void TSRAppointStatusViewController::sendComment(const std::string& text, const std::string& messageId,
-                                                 const std::string& toUserId, const std::string& upId,
-                                                 const char* grade) {
-    sending_[upId] = text;
-    unsentTexts_.erase(upId);
-    meetHttpRequest_->commentCircleOfFriendsMessageWithUserId(TSRSystemInfoTool::getUserId(),
-                                                             TSRSystemInfoTool::getUserNickName(), messageId, toUserId,
-                                                             upId, toUserId, grade, text);
+void TSRAppointStatusViewController::sendComment(FeedOrders::Comment comment) {
+    unsentTexts_.erase(comment.upId);
+    // A comment on the status whose outcome is not known yet: nothing more goes out until it is,
+    // and the text waits in the next bar.
+    if (auto unsettled = FeedOrders::unsettledComment(comment.messageId)) {
+        unsettled->watch(this);
+        unsentTexts_[comment.upId] = comment.text;
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    }
+    const std::string upId = comment.upId, text = comment.text;
+    auto order = FeedOrders::sendComment(std::move(comment), this);
+    if (order) sending_ = Sending{order, upId, text};
     appointStatusTableView_->reloadData();
 }
 
 void TSRAppointStatusViewController::firstReplyInputWithReply(const std::string& reply) {
     commentMode_ = "0";
     // A status known by its id alone (an about-me entry) is the user's own.
-    const std::string author = messageElement_->userId.value_or(TSRSystemInfoTool::getUserId());
-    sendComment(reply, messageElement_->messageId.value_or(""), author, "0", "1");
+    const auto& s = *messageElement_;
+    const std::string author = s.userId.value_or(TSRSystemInfoTool::getUserId());
+    sendComment({.messageId = s.messageId.value_or(""),
+                 .toUserId = author,
+                 .upId = "0",
+                 .grade = "1",
+                 .text = reply,
+                 .receiverId = s.userId,
+                 .receiverNickName = s.userNickName,
+                 .receiverAvatar = s.userAvatar,
+                 .status = messageElement_});
 }
 
 bool TSRAppointStatusViewController::respondsTo(TSRReplyOtherInputDelegate::Method m) const {
@@ -66,7 +81,15 @@ bool TSRAppointStatusViewController::respondsTo(TSRReplyOtherInputDelegate::Meth
 void TSRAppointStatusViewController::secondReplyInputWithReply(const std::string& reply) {
     if (!commentMessageElementForReplying_) return;
     const auto& c = *commentMessageElementForReplying_;
-    sendComment(reply, c.doid.value_or(""), c.uid.value_or(""), c.commentId.value_or(""), "2");
+    sendComment({.messageId = c.doid.value_or(""),
+                 .toUserId = c.uid.value_or(""),
+                 .upId = c.commentId.value_or(""),
+                 .grade = "2",
+                 .text = reply,
+                 .receiverId = c.uid,
+                 .receiverNickName = c.username,
+                 .receiverAvatar = c.userAvatar,
+                 .status = messageElement_});
 }
 
 void TSRAppointStatusViewController::destoryFirstInputView() {
@@ -79,10 +102,31 @@ void TSRAppointStatusViewController::destorySeondInputView() {
     replyOtherView_.reset();
 }
 
-void TSRAppointStatusViewController::commentCircleOfFriendsMessageWithResultBody(const nlohmann::json& body,
-                                                                                const std::string& upId) {
-    const std::string text = sending_[upId];
-    sending_.erase(upId);
+bool TSRAppointStatusViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRAppointStatusViewController::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    // A comment another screen of this status sent has no text kept here.
+    const bool own = sending_ && sending_->order.lock().get() == &order;
+    const std::string upId = own ? sending_->upId : std::string();
+    switch (order.state()) {
+    case State::Sending:
+    case State::NotKnown:   // a comment's outcome can always be asked
+        return;
+    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::Answered: commentAnswered(order.body(), upId); break;
+    case State::CarriedOut: commented(); break;
+    case State::Failed:
+    case State::NotCarriedOut:
+        // Not taken: said, and the text waits in the next bar of its kind.
+        if (own) unsentTexts_[upId] = sending_->text;
+        showMessage("网络异常");
+        break;
+    }
+    if (own) sending_.reset();
+}
+
+void TSRAppointStatusViewController::commentAnswered(const nlohmann::json& body, const std::string& upId) {
     if (replyCode(body) == "1") {
         // The status is gone: no text of it can ever be taken, so none is offered again.
         unsentTexts_.clear();
@@ -91,29 +135,20 @@ void TSRAppointStatusViewController::commentCircleOfFriendsMessageWithResultBody
     }
     if (!replySucceeded(body)) {
         // Not taken: said, and the text waits in the next bar of its kind.
-        unsentTexts_[upId] = text;
+        if (sending_ && sending_->upId == upId) unsentTexts_[upId] = sending_->text;
         showMessage("服务器处理异常");
         return;
     }
-    auto& s = *messageElement_;
-    s.commentList = TSRCommentElement::listFromArray(platform::json::array(body, "commentList"));
-    appointStatusTableView_->reloadData();
-    // The notice follows the comment that was sent, whatever bar opened since.
-    if (upId == "0") {
-        CircleOfFriendsNotice::sendWithEvent(CircleOfFriendsNotice::Event::Comment, s.userId, s.userNickName,
-                                             s.userAvatar);
-        return;
-    }
-    for (const auto& c : comments()) {
-        if (c->commentId != upId) continue;
-        CircleOfFriendsNotice::sendWithEvent(CircleOfFriendsNotice::Event::Reply, c->uid, c->username, c->userAvatar);
-        return;
-    }
+    commented();
 }
 
-void TSRAppointStatusViewController::commentCircleOfFriendsMessageFailed() {
-    // The reply does not say which comment failed: every text still on its way waits again.
-    for (const auto& [upId, text] : sending_) unsentTexts_[upId] = text;
-    sending_.clear();
-    showMessage("网络异常");
+void TSRAppointStatusViewController::commented() {
+    // The same text kept from a press refused meanwhile was this comment sent again.
+    if (sending_) {
+        if (auto it = unsentTexts_.find(sending_->upId); it != unsentTexts_.end() && it->second == sending_->text) {
+            unsentTexts_.erase(it);
+        }
+    }
+    // The order has given the record the server's comments and told the user concerned.
+    appointStatusTableView_->reloadData();
 }

@@ -8,6 +8,7 @@
 #include "feed/interaction/appointCirCell.h"
 #include "feed/meet/FeedMessages.h"
 #include "feed/meet/TSRMeetDataManager.h"
+#include "friends/FollowOrder.h"
 
 #include "core/ImageQv.h"
 #include "core/TSRNavigation.h"
@@ -216,16 +217,17 @@ void appointTableViewController::loadCircleOfFriendsMessageListFailed() {}
 void appointTableViewController::attentionClickEvent(platform::ui::Button&) {
     auto target = std::make_shared<TSRUserElement>();
     target->userId = targetUserId_;
-    if (!userProfileHttpRequest_) {
-        userProfileHttpRequest_ = std::make_shared<TSRUserProfileHttpRequest>();
-        userProfileHttpRequest_->setDelegate(this);
-    }
-    userProfileHttpRequest_->followWithUserId(TSRSystemInfoTool::getUserId(), target);
+    FollowOrder::press({.kind = FollowOrder::Kind::Follow, .target = target, .watcher = this, .settled = {}});
 }
 
-bool appointTableViewController::respondsTo(TSRUserProfileHttpRequestDelegate::Method m) const {
-    return m == TSRUserProfileHttpRequestDelegate::Method::FollowWithResultBody ||
-           m == TSRUserProfileHttpRequestDelegate::Method::FollowFailed;
+bool appointTableViewController::respondsTo(TSRUserProfileHttpRequestDelegate::Method) const { return false; }
+
+bool appointTableViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void appointTableViewController::orderMovedOn(UnsettledOrder& order) {
+    FollowOrder::moveOnSaying(
+        order, [this](const nlohmann::json& body, const std::string& userId) { followWithResultBody(body, userId); },
+        [this] { followFailed(); });
 }
 
 void appointTableViewController::followWithResultBody(const nlohmann::json& body, const std::string&) {

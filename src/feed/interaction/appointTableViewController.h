@@ -8,6 +8,7 @@
 
 #include "core/TSRUserProfileHttpRequest.h"
 #include "core/TSRUserProfileHttpRequestDelegate.h"
+#include "core/UnsettledOrder.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
@@ -38,7 +39,8 @@ public:
 // asked for from the server each time the screen appears, under a header with the cover, the
 // avatar, "name(id)" and the love value. The user's own timeline offers the compose menu
 // (text, photos, or a camera photo that becomes the cover); another user's offers follow,
-// orchard and chat. A row opens the status detail. Main thread.
+// orchard and chat (a follow goes out as an order, FollowOrder, whose outcome is asked of the
+// server when its answer is lost). A row opens the status detail. Main thread.
 class appointTableViewController : public platform::ui::ViewController,
                                    public platform::ui::TableViewDataSource,
                                    public platform::ui::TableViewDelegate,
@@ -47,7 +49,8 @@ class appointTableViewController : public platform::ui::ViewController,
                                    public TSRMeetHttpRequestDelegate,
                                    public LumoAssetsPickerControllerDelegate,
                                    public platform::ui::ImageCropperDelegate,
-                                   public platform::services::PhotoLibraryPickerDelegate {
+                                   public platform::services::PhotoLibraryPickerDelegate,
+                                   public UnsettledOrderWatcher {
 public:
     static constexpr double kCoverHeight = TimelineCoverView::kHeight;
     static constexpr double kMaxCoverWidth = 640;
@@ -80,6 +83,10 @@ public:
     bool respondsTo(TSRUserProfileHttpRequestDelegate::Method m) const override;
     void followWithResultBody(const nlohmann::json& body, const std::string& userId) override;
     void followFailed() override;
+
+    // A follow, which outlives the screen: what it comes to is said here while the screen shows.
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
 
     // The compose menu and its photos.
     void btnClick();

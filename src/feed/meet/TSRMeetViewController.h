@@ -10,6 +10,7 @@
 
 #include "core/TSRUserElement.h"
 #include "core/TSRUserProfileHttpRequest.h"
+#include "core/UnsettledOrder.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
@@ -34,8 +35,9 @@
 // feed page ("萨动": everyone's feed or the followed users' feed, from the feed store and the
 // server, with the list buttons, likes, deletes and the compose menu) and the meet page ("遇见":
 // the picture carousel, the entry to the user search and the recommended users, who can be
-// followed and paged). The screen is the feed data manager's delegate while it shows.
-// Main thread.
+// followed and paged). The screen is the feed data manager's delegate while it shows. A follow
+// goes out as an order (FollowOrder): a followed user leaves the recommendations once the server
+// is found to have carried it out, too. Main thread.
 class TSRMeetViewController : public platform::ui::ViewController,
                               public platform::ui::TableViewDataSource,
                               public platform::ui::TableViewDelegate,
@@ -45,7 +47,8 @@ class TSRMeetViewController : public platform::ui::ViewController,
                               public TSRStatusCellDelegate,
                               public LumoAssetsPickerControllerDelegate,
                               public platform::services::PhotoLibraryPickerDelegate,
-                              public TSRAppointStatusViewControllerDelegate {
+                              public TSRAppointStatusViewControllerDelegate,
+                              public UnsettledOrderWatcher {
 public:
     // The list shown on the feed page.
     static constexpr int kAllCircle = 100;        // everyone's feed, feed mode "4"
@@ -136,6 +139,10 @@ public:
     bool respondsTo(TSRUserProfileHttpRequestDelegate::Method m) const override;
     void followWithResultBody(const nlohmann::json& body, const std::string& userId) override;
 
+    // A follow, which outlives the screen: what it comes to is said here while the screen shows.
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
+
     // TSRMeetDataManagerDelegate.
     bool respondsTo(TSRMeetDataManagerDelegate::Method m) const override;
     void loadAllCircleOfFriendsMessageListFinishWithResult(const MessageList& result) override;
@@ -173,6 +180,10 @@ private:
     std::shared_ptr<TSRUserElement> recommendedUser(const nlohmann::json& entry) const;
     std::shared_ptr<platform::ui::TableViewCell> recommendedCell(platform::ui::TableView& table,
                                                                  const platform::ui::IndexPath& ip);
+    // The server has the follow of `userId`: "关注成功", and the user leaves the recommendations.
+    void followed(const std::string& userId);
+    // The followed user leaves the recommendations.
+    void dropRecommended(const std::string& userId);
     // The feed page.
     void setupFriendCir();
     void rebuildRows();

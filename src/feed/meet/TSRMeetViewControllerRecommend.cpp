@@ -3,6 +3,7 @@
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "feed/meet/TSRMeetMainTableViewCell.h"
+#include "friends/FollowOrder.h"
 
 #include "core/ImageQv.h"
 #include "core/RemoteImageShowing.h"
@@ -126,12 +127,35 @@ void TSRMeetViewController::followAction(platform::ui::Button& button) {
     const auto& user = statusFrameArray_[index];
     const std::string me = TSRSystemInfoTool::getUserId();
     if (user->userId == me) return;
-    userProfileHttpRequest_->setDelegate(this);
-    userProfileHttpRequest_->followWithUserId(me, user);
+    const std::string userId = user->userId.value_or("");
+    FollowOrder::Placing placing;
+    placing.target = user;
+    placing.watcher = this;
+    std::weak_ptr<TSRMeetViewController> weak = std::static_pointer_cast<TSRMeetViewController>(sharedController());
+    // The followed user leaves the recommendations, whichever screen shows when the order settles.
+    placing.settled = [weak, userId](const UnsettledOrder& order) {
+        auto self = weak.lock();
+        if (self && FollowOrder::took(order)) self->dropRecommended(userId);
+    };
+    FollowOrder::press(std::move(placing));
 }
 
-bool TSRMeetViewController::respondsTo(TSRUserProfileHttpRequestDelegate::Method m) const {
-    return m == TSRUserProfileHttpRequestDelegate::Method::FollowWithResultBody;
+bool TSRMeetViewController::respondsTo(TSRUserProfileHttpRequestDelegate::Method) const { return false; }
+
+bool TSRMeetViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRMeetViewController::orderMovedOn(UnsettledOrder& order) {
+    const std::string userId = FollowOrder::targetUserId(order);
+    FollowOrder::moveOn(order, {.answered = [this, userId](const nlohmann::json& body) { followWithResultBody(body, userId); },
+                                .carriedOut =
+                                    [this, userId] {
+                                        platform::services::AnalyticsClient::shared().event("tsr_meet_addFollow");
+                                        followed(userId);
+                                    },
+                                // A follow that cannot have gone through says nothing here...
+                                .failed = {},
+                                // ...but one the person heard was being checked says how it ended.
+                                .notCarriedOut = [] { Prompts::alert("关注失败，请检查网络"); }});
 }
 
 void TSRMeetViewController::followWithResultBody(const nlohmann::json& body, const std::string& userId) {
@@ -142,12 +166,7 @@ void TSRMeetViewController::followWithResultBody(const nlohmann::json& body, con
     // Only the code "0" is success; a missing code is no answer at all.
     const auto code = replyCode(body);
     if (code == "0") {
-        recommendView_->reloadData();
-        alert("关注成功");
-        auto it = std::find_if(statusFrameArray_.begin(), statusFrameArray_.end(),
-                               [&](const auto& u) { return u->userId == userId; });
-        if (it != statusFrameArray_.end()) statusFrameArray_.erase(it);
-        recommendView_->reloadData();
+        followed(userId);
     } else if (code == "1") {
         alert("目标用户不存在");
     } else if (code == "2") {
@@ -155,4 +174,17 @@ void TSRMeetViewController::followWithResultBody(const nlohmann::json& body, con
     } else if (code == "500") {
         alert("服务器处理异常");
     }
+}
+
+void TSRMeetViewController::followed(const std::string& userId) {
+    recommendView_->reloadData();
+    Prompts::alert("关注成功");
+    dropRecommended(userId);
+}
+
+void TSRMeetViewController::dropRecommended(const std::string& userId) {
+    auto it = std::find_if(statusFrameArray_.begin(), statusFrameArray_.end(),
+                           [&](const auto& u) { return u->userId == userId; });
+    if (it != statusFrameArray_.end()) statusFrameArray_.erase(it);
+    recommendView_->reloadData();
 }
