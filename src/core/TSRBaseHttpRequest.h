@@ -95,6 +95,9 @@ protected:
     // Runs `task` on a later turn of the main loop (an outcome known before anything is sent
     // still reaches its owner as a reply would).
     static void later(std::function<void()> task);
+    // The operation about to be posted is refused before anything is sent: the order it carries
+    // (carry) has failed, on a later turn of the main loop, after the operation's own failure.
+    void refuseCarried();
 
 private:
     void replied(const nlohmann::json& reply, const BodyHandler& onBody, const FailureHandler& onFailed,

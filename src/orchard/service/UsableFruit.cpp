@@ -1,10 +1,8 @@
 #include "orchard/service/UsableFruit.h"
 
+#include "orchard/service/SquareReading.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 
-#include "orchard/service/TSRSquareHttpRequestDelegate.h"
-
-#include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
@@ -14,44 +12,6 @@
 #include <cctype>
 #include <memory>
 #include <utility>
-
-namespace {
-
-// One reading of a member's usable fruit. It holds itself until its request has answered, since
-// the request holds its delegate weakly and nobody else waits for it.
-class Reading final : public TSRSquareHttpRequestDelegate, public std::enable_shared_from_this<Reading> {
-public:
-    explicit Reading(std::function<void(std::optional<long long>)> done) : done_(std::move(done)) {}
-
-    void start(const std::string& memberId) {
-        self_ = shared_from_this();
-        request_->setDelegate(self_);
-        request_->loadFruitBasketInfoWithUserId(memberId);
-    }
-    bool respondsTo(Method method) const override {
-        return method == Method::LoadFruitBasketInfoWithResultBody || method == Method::LoadFruitBasketInfoFailed;
-    }
-    void loadFruitBasketInfoWithResultBody(const nlohmann::json& body) override {
-        const auto count = replySucceeded(body) ? platform::json::text(body, "userUsableFruitNumber") : std::nullopt;
-        const auto trimmed = platform::text::trim(count.value_or(""));
-        // A count the reply does not give as a number is no reading.
-        const bool number = !trimmed.empty() && std::isdigit(static_cast<unsigned char>(trimmed[0])) != 0;
-        finish(number ? std::optional<long long>(platform::text::integerValue(trimmed)) : std::nullopt);
-    }
-    void loadFruitBasketInfoFailed() override { finish(std::nullopt); }
-
-private:
-    void finish(std::optional<long long> count) {
-        auto keep = std::move(self_);
-        if (auto done = std::exchange(done_, nullptr)) done(count);
-    }
-
-    std::function<void(std::optional<long long>)> done_;
-    std::shared_ptr<TSRSquareHttpRequest> request_ = std::make_shared<TSRSquareHttpRequest>();
-    std::shared_ptr<Reading> self_;
-};
-
-}  // namespace
 
 namespace UsableFruit {
 
@@ -72,8 +32,17 @@ void refresh() {
     std::make_shared<TSRSquareHttpRequest>()->loadFruitBasketInfoWithUserId(TSRSystemInfoTool::getUserId());
 }
 
+std::optional<long long> countIn(const nlohmann::json& body) {
+    const auto trimmed = platform::text::trim(platform::json::text(body, "userUsableFruitNumber").value_or(""));
+    // A count the reply does not give as a number is no reading.
+    if (trimmed.empty() || std::isdigit(static_cast<unsigned char>(trimmed[0])) == 0) return std::nullopt;
+    return platform::text::integerValue(trimmed);
+}
+
 void read(const std::string& memberId, std::function<void(std::optional<long long> count)> done) {
-    std::make_shared<Reading>(std::move(done))->start(memberId);
+    SquareReading::fruitBasket(memberId, [done = std::move(done)](std::optional<nlohmann::json> body) {
+        done(body ? countIn(*body) : std::nullopt);
+    });
 }
 
 }  // namespace UsableFruit

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/NotificationCenter.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,8 +11,9 @@
 // The logged-in member's usable fruit as the server has just given it, told to the screens that
 // keep a copy of it for a check of their own (the mall's list and goods pages), so that a change
 // made elsewhere (an exchange, a fruit purchase booked) reaches them without a request of theirs.
-// It is told by the replies that carry the member's count: an accepted exchange ("buy") and the
-// fruit basket's figures ("fruitplate"), through TSRSquareHttpRequest. Main thread.
+// It is told by the replies that carry the member's count: an accepted exchange ("buy"), the
+// fruit basket's figures ("fruitplate"), the own orchard ("getorchard") and an accepted hire
+// ("employ"), through TSRSquareHttpRequest. Main thread.
 namespace UsableFruit {
 
 // The notification on the default centre; its value is the count as decimal text.
@@ -27,5 +30,7 @@ void refresh();
 // nullopt when the ask fails or is refused; `done` runs once, on the main loop, whoever else has
 // gone meanwhile. The reply tells the count as any does.
 void read(const std::string& memberId, std::function<void(std::optional<long long> count)> done);
+// The usable fruit a fruit basket's body gives; nullopt when it gives none as a number.
+std::optional<long long> countIn(const nlohmann::json& body);
 
 }  // namespace UsableFruit
