@@ -54,12 +54,12 @@ void TSRSaroletHttpRequest::publishChatMessage(const std::shared_ptr<TSRUserChat
         return;
     }
     const auto& e = *element;
-    platform::net::Form form = apiCallForm("conversation", {{"fromUserId", e.fromUserId.value_or("")},
-                                                            {"fromUserNickName", e.fromUserNickName.value_or("")},
-                                                            {"toUserId", e.toUserId.value_or("")},
-                                                            {"messageType", e.messageType.value_or("")},
-                                                            {"messageContentType", e.messageContentType.value_or("")},
-                                                            {"messageContent", e.messageContent.value_or("")}});
+    platform::net::Form fields = {{"fromUserId", e.fromUserId.value_or("")},
+                                  {"fromUserNickName", e.fromUserNickName.value_or("")},
+                                  {"toUserId", e.toUserId.value_or("")},
+                                  {"messageType", e.messageType.value_or("")},
+                                  {"messageContentType", e.messageContentType.value_or("")},
+                                  {"messageContent", e.messageContent.value_or("")}};
     std::vector<platform::net::FilePart> files;
     if (e.messageContentFileData) {
         if (e.messageContentType == "2") {
@@ -75,27 +75,18 @@ void TSRSaroletHttpRequest::publishChatMessage(const std::shared_ptr<TSRUserChat
                 {"messageContentFile", "messageContentFile.amr", "audio/basic", *e.messageContentFileAmrVoiceData});
         }
     }
-    manager()->postMultipart(
-        kScript, form, files,
-        [me = self(), element](const platform::net::HttpResponse&, const nlohmann::json& reply) {
-            // The reply carries personal data; only its codes are logged.
-            platform::logLine("net",
-                              "Success: standardCode " + platform::json::text(reply, "standardCode").value_or("(none)"));
-            const nlohmann::json* body = me->parseResponseBody(reply);
-            if (!body) {
-                me->publishFailed();
+    // Through the base's course, so that an order the record carries (a fruit gift) is settled by
+    // its reply, or learns that its outcome is unknown.
+    postMultipart(
+        kScript, "conversation", std::move(fields), files,
+        [element](TSRSaroletHttpRequest& me, const nlohmann::json& body) {
+            if (!replySucceeded(body)) {
+                me.publishFailed();
                 return;
             }
-            if (!replySucceeded(*body)) {
-                me->publishFailed();
-                return;
-            }
-            me->completePublish(element, *body);
+            me.completePublish(element, body);
         },
-        [me = self()](const platform::Error& error) {
-            platform::logLine("net", "error: " + error.message);
-            me->publishFailed();
-        });
+        [](TSRSaroletHttpRequest& me) { me.publishFailed(); });
 }
 
 void TSRSaroletHttpRequest::completePublish(const std::shared_ptr<TSRUserChatInfoElement>& element,

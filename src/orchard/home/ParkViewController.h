@@ -203,6 +203,8 @@ private:
     std::shared_ptr<platform::Timer> messageRemainTimer_;
     WishVoicePlayer voice_;
     platform::ObserverToken newSquareMessageObserver_;
+    // The usable fruit told by any reply that carries it (an order settled anywhere).
+    platform::ObserverToken usableFruitObserver_;
 
     // The screen.
     std::shared_ptr<platform::ui::Button> backgroundButton_;
