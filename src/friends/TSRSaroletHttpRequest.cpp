@@ -54,12 +54,12 @@ void TSRSaroletHttpRequest::publishChatMessage(const std::shared_ptr<TSRUserChat
         return;
     }
     const auto& e = *element;
-    platform::net::Form fields = {{"fromUserId", e.fromUserId.value_or("")},
-                                  {"fromUserNickName", e.fromUserNickName.value_or("")},
-                                  {"toUserId", e.toUserId.value_or("")},
-                                  {"messageType", e.messageType.value_or("")},
-                                  {"messageContentType", e.messageContentType.value_or("")},
-                                  {"messageContent", e.messageContent.value_or("")}};
+    platform::net::Form form = apiCallForm("conversation", {{"fromUserId", e.fromUserId.value_or("")},
+                                                            {"fromUserNickName", e.fromUserNickName.value_or("")},
+                                                            {"toUserId", e.toUserId.value_or("")},
+                                                            {"messageType", e.messageType.value_or("")},
+                                                            {"messageContentType", e.messageContentType.value_or("")},
+                                                            {"messageContent", e.messageContent.value_or("")}});
     std::vector<platform::net::FilePart> files;
     if (e.messageContentFileData) {
         if (e.messageContentType == "2") {
@@ -75,18 +75,27 @@ void TSRSaroletHttpRequest::publishChatMessage(const std::shared_ptr<TSRUserChat
                 {"messageContentFile", "messageContentFile.amr", "audio/basic", *e.messageContentFileAmrVoiceData});
         }
     }
-    // Through the base's course, so that an order the record carries (a fruit gift) is settled by
+    // The usual course's ends, so that an order the record carries (a fruit gift) is settled by
     // its reply, or learns that its outcome is unknown.
-    postMultipart(
-        kScript, "conversation", std::move(fields), files,
-        [element](TSRSaroletHttpRequest& me, const nlohmann::json& body) {
-            if (!replySucceeded(body)) {
-                me.publishFailed();
-                return;
-            }
-            me.completePublish(element, body);
+    auto order = takeCarried();
+    manager()->postMultipart(
+        kScript, form, files,
+        [me = self(), element, order](const platform::net::HttpResponse&, const nlohmann::json& reply) {
+            // The reply carries personal data; only its codes are logged.
+            platform::logLine("net",
+                              "Success: standardCode " + platform::json::text(reply, "standardCode").value_or("(none)"));
+            me->replied(
+                reply,
+                [&](const nlohmann::json& body) {
+                    if (replySucceeded(body)) me->completePublish(element, body);
+                    else me->publishFailed();
+                },
+                [&] { me->publishFailed(); }, order);
         },
-        [](TSRSaroletHttpRequest& me) { me.publishFailed(); });
+        [me = self(), order](const platform::Error& error) {
+            platform::logLine("net", "error: " + error.message);
+            me->transferFailed(error, [&] { me->publishFailed(); }, order);
+        });
 }
 
 void TSRSaroletHttpRequest::completePublish(const std::shared_ptr<TSRUserChatInfoElement>& element,

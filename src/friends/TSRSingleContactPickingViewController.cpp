@@ -143,7 +143,8 @@ void TSRSingleContactPickingViewController::confirmDonateTessaro() {
     }
     // A gift whose outcome is not known yet: nothing more goes out until it is.
     if (auto unsettled = FruitOrder::unsettled()) {
-        unsettled->watch(this);
+        // Another kind of fruit order (an exchange, a hire) is told where it was given.
+        if (unsettled->course().kind == kGiftKind) unsettled->watch(this);
         Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
         return;
     }
@@ -160,7 +161,7 @@ void TSRSingleContactPickingViewController::confirmDonateTessaro() {
     gift->messageContentFileData.reset();
     gift->messageMode = "1";
     FruitOrder::Placing placing;
-    placing.kind = "friends.gift";
+    placing.kind = kGiftKind;
     placing.price = count;
     placing.watcher = this;
     placing.tellElsewhere = [](const UnsettledOrder& order) { tellGiftElsewhere(order); };

@@ -81,6 +81,8 @@ public:
     // What a gift the server carried out says when its answer was lost: the deduction is known
     // only from the answer.
     static constexpr const char* kGiftCarriedOut = "赠送成功，已扣除交税捐赠、爱心捐赠";
+    // The kind of a gift's order (UnsettledOrder::Course::kind).
+    static constexpr const char* kGiftKind = "friends.gift";
 
 protected:
     double contactTableHeightReduction() const override { return 102; }
