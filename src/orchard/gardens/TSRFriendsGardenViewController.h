@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orchard/home/FlorbMenu.h"
+#include "orchard/home/OrchardOrders.h"
 #include "orchard/home/OrchardSceneViewController.h"
 #include "orchard/home/WishVoicePlayer.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
@@ -9,6 +10,7 @@
 #include "orchard/wishes/WishHangPanel.h"
 
 #include "core/TSRUserElement.h"
+#include "core/UnsettledOrder.h"
 
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Button.h"
@@ -31,8 +33,13 @@
 // is released once it leaves the navigation stack (its bounce timer does not hold it). A
 // bottle's voice plays on under a screen pushed over the garden and ends with the garden. The
 // scene, the dialog layer, the walk strip and the HUD are those of the own orchard
-// (OrchardSceneViewController). Main thread.
-class TSRFriendsGardenViewController : public OrchardSceneViewController, public TSRSquareHttpRequestDelegate {
+// (OrchardSceneViewController). Stealing and shaking go out as orders of their own
+// (OrchardOrders): one whose answer was lost is checked with the server while a press says so,
+// and what it came to shows here as its answer would have, or over whatever shows once the
+// garden is covered or gone. Main thread.
+class TSRFriendsGardenViewController : public OrchardSceneViewController,
+                                       public TSRSquareHttpRequestDelegate,
+                                       public UnsettledOrderWatcher {
 public:
     TSRFriendsGardenViewController();
     ~TSRFriendsGardenViewController() override;
@@ -92,6 +99,10 @@ public:
     void callWishBackBottle();
     void hangBackBottle();
 
+    // The garden's orders, which outlive the screen (TSRFriendsGardenViewControllerReplies.cpp).
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
+
     // State, for the tests.
     const std::shared_ptr<TSRSquareHttpRequest>& friendRequest() const { return friendRequest_; }
     const std::shared_ptr<TSRWishBottleElement>& wishBottleElement() const { return wishBottleElement_; }
@@ -110,11 +121,19 @@ private:
     std::shared_ptr<TSRFriendsGardenViewController> self();
     std::string targetUserId() const;
     void showStealOutcome(const std::string& message, bool share, bool fruitTaken, const std::string& count);
+    // The orders the garden gives; each answers whether it went out (nothing goes out while one
+    // of its scope is unsettled: the garden says so).
+    bool placeSteal();
+    bool placeShake();
+    bool refusedWhileUnsettled(const std::string& scope, const std::string& kind);
 
     std::shared_ptr<TSRUserElement> targetUserElement_;
     std::shared_ptr<TSRSquareHttpRequest> friendRequest_;
     std::shared_ptr<TSRWishBottleElement> wishBottleElement_;
     std::string stoleNumberStr_;
+    // What the last steal's check learnt, and the last shake's bottle.
+    OrchardOrders::Learnt stealLearnt_;
+    OrchardOrders::Shaken shaken_;
     WishVoicePlayer voice_;
 
     // The screen (the scene's views are the base's).

@@ -7,7 +7,11 @@
 #include "orchard/gardens/GardenRules.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
+#include "orchard/service/FruitOrder.h"
 #include "orchard/service/TSRSquareDataManager.h"
+
+#include "core/Prompts.h"
+#include "core/TSRSystemInfoTool.h"
 
 
 #include "platform/foundation/Json.h"
@@ -18,6 +22,73 @@
 using platform::ui::Color;
 using platform::ui::Font;
 using platform::ui::TextAlignment;
+
+namespace {
+
+using State = UnsettledOrder::State;
+
+// A steal's outcome, said over whatever shows once the garden is covered or gone.
+void tellStealElsewhere(const UnsettledOrder& order, const OrchardOrders::Learnt& learnt) {
+    if (order.state() == State::Answered || order.state() == State::CarriedOut) {
+        const auto outcome = GardenRules::stealOutcome(
+            order.state() == State::Answered || !learnt ? order.body() : *learnt);
+        Prompts::bar(outcome.message,
+                     outcome.share ? platform::ui::MessageBarStyle::Success : platform::ui::MessageBarStyle::Error);
+        return;
+    }
+    Prompts::bar(GardenRules::stealFailure().message);
+}
+
+}  // namespace
+
+bool TSRFriendsGardenViewController::refusedWhileUnsettled(const std::string& scope, const std::string& kind) {
+    if (!OrchardOrders::takeOn(scope, kind, this)) return false;
+    Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+    return true;
+}
+
+bool TSRFriendsGardenViewController::placeSteal() {
+    if (refusedWhileUnsettled(FruitOrder::kScope, OrchardOrders::kSteal)) return false;
+    stealLearnt_ = std::make_shared<nlohmann::json>();
+    return bool(OrchardOrders::steal(
+        targetUserId(),
+        {this, [learnt = stealLearnt_](const UnsettledOrder& order) { tellStealElsewhere(order, learnt); }},
+        stealLearnt_));
+}
+
+bool TSRFriendsGardenViewController::placeShake() {
+    if (refusedWhileUnsettled(OrchardOrders::kShakeScope, OrchardOrders::kShake)) return false;
+    shaken_ = std::make_shared<std::shared_ptr<TSRWishBottleElement>>();
+    return bool(OrchardOrders::shake(targetUserId(),
+                                     {this,
+                                      [shaken = shaken_](const UnsettledOrder& order) {
+                                          OrchardOrders::tellShakeElsewhere(order, shaken, GardenRules::shakeMessage);
+                                      }},
+                                     shaken_));
+}
+
+bool TSRFriendsGardenViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRFriendsGardenViewController::orderMovedOn(UnsettledOrder& order) {
+    const std::string& kind = order.course().kind;
+    const State state = order.state();
+    if (state == State::Sending) return;
+    if (state == State::Checking) {
+        // The tree takes a press again, which is told that the steal is being checked.
+        if (kind == OrchardOrders::kSteal) pickingButton_->setUserInteractionEnabled(true);
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    }
+    if (kind == OrchardOrders::kSteal) {
+        if (state == State::Answered) stoleFruitWithResultBody(order.body());
+        else if (state == State::CarriedOut && stealLearnt_) stoleFruitWithResultBody(*stealLearnt_);
+        else stoleFruitFailed();
+    } else if (kind == OrchardOrders::kShake) {
+        if (state == State::Answered) shakeWishBottleWithResultBodyWithWishBottleElement(order.body(), shaken_ ? *shaken_ : nullptr);
+        else if (state == State::NotKnown) Prompts::alert(OrchardOrders::kShakeNotKnown);
+        else shakeWishBottleFailed();
+    }
+}
 
 bool TSRFriendsGardenViewController::respondsTo(TSRSquareHttpRequestDelegate::Method method) const {
     using Method = TSRSquareHttpRequestDelegate::Method;

@@ -11,6 +11,7 @@
 #include "friends/TSRSingleContactPickingViewController.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationBar.h"
@@ -66,10 +67,14 @@ void OurCropBasketViewController::viewDidLoad() {
     initHeaderView();
     std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
     usableFruitObserver_ = UsableFruit::observe([weak](const std::string& count) {
-        auto me = std::dynamic_pointer_cast<OurCropBasketViewController>(weak.lock());
-        if (!me || (me->figures_ && me->figures_->usableFruit == count)) return;
-        if (me->isVisible()) me->fruitRequest_->loadFruitBasketInfoWithUserId(TSRSystemInfoTool::getUserId());
-        else me->figuresBehind_ = true;
+        // Looked at once the reply that told it has been handled: the basket's own reply tells
+        // the count before the basket takes its figures.
+        platform::RunLoop::main().post([weak, count] {
+            auto me = std::dynamic_pointer_cast<OurCropBasketViewController>(weak.lock());
+            if (!me || (me->figures_ && me->figures_->usableFruit == count)) return;
+            if (me->isVisible()) me->fruitRequest_->loadFruitBasketInfoWithUserId(TSRSystemInfoTool::getUserId());
+            else me->figuresBehind_ = true;
+        });
     });
 }
 

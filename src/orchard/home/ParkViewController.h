@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orchard/home/FlorbMenu.h"
+#include "orchard/home/OrchardOrders.h"
 #include "orchard/home/OrchardSceneViewController.h"
 #include "orchard/home/TSRGardenFirstBgView.h"
 #include "orchard/home/WishVoicePlayer.h"
@@ -10,6 +11,7 @@
 #include "orchard/service/TSRWishBottleElement.h"
 
 #include "core/TSRUserChatInfoElement.h"
+#include "core/UnsettledOrder.h"
 #include "core/TSRUserElement.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -41,12 +43,16 @@
 // a dialog view of its own. The orchard is reloaded on every appearance; the screen owns its
 // request object and hears it only while on display. Screens of other subsystems open through
 // TSRNavigation. The scene, the dialog layer, the walk strip and the HUD are those a friend's
-// garden shows too (OrchardSceneViewController). Main thread.
+// garden shows too (OrchardSceneViewController). Picking, fertilising and shaking go out as
+// orders of their own (OrchardOrders): one whose answer was lost is checked with the server
+// while a press says so, and what it came to shows here as its answer would have, or over
+// whatever shows once the orchard is covered. Main thread.
 class ParkViewController : public OrchardSceneViewController,
                            public TSRSquareHttpRequestDelegate,
                            public platform::ui::AlertViewDelegate,
                            public platform::ui::TextFieldDelegate,
-                           public TSRGardenFirstBgViewDelegate {
+                           public TSRGardenFirstBgViewDelegate,
+                           public UnsettledOrderWatcher {
 public:
     ParkViewController();
     ~ParkViewController() override;
@@ -87,6 +93,10 @@ public:
     void buySupperManureFailed() override;
     void timerDismissControl();
     void dismiss();
+
+    // The orders of the orchard, which outlive the screen (ParkViewControllerResults.cpp).
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
     void callBackEvent();
     void throwOutEvent();
 
@@ -176,6 +186,14 @@ public:
 
 private:
     std::shared_ptr<ParkViewController> self();
+    // The orders the orchard gives; nothing goes out while one of their scope is unsettled.
+    // Each answers whether its order went out.
+    bool placePick();
+    bool placeFertilise(const std::string& manureType, const std::string& manureNumber);
+    bool placeShake();
+    // A press while an order of `scope` is unsettled: the screen takes it on when it is of
+    // `kind`, and says so (true). False when none is.
+    bool refusedWhileUnsettled(const std::string& scope, const std::string& kind);
     // Shows the short result message for 2.5 s.
     void showShortMessage(const std::string& message);
     // The pick dialog with the confirm button alone, centred.
@@ -191,6 +209,10 @@ private:
                                                              const platform::ui::IndexPath& indexPath);
 
     std::shared_ptr<TSRSquareHttpRequest> request_;
+    // What the last pick's check learnt, the last shake's bottle and the last fertilising sent.
+    OrchardOrders::Learnt pickLearnt_;
+    OrchardOrders::Shaken shaken_;
+    std::string fertiliseType_, fertiliseNumber_;
     std::shared_ptr<TSRUserOrchardInfo> userOrcharInfo_;
     std::shared_ptr<TSRWishBottleElement> wishBottleElement_;
     std::string pickNumStr_;
@@ -250,7 +272,8 @@ private:
     std::shared_ptr<platform::ui::Button> addButton_;
     std::shared_ptr<platform::ui::Button> determineButton_;
     std::shared_ptr<platform::ui::Button> buySuperFertisButton_;
-    // The fertiliser choice.
+    // The fertiliser choice, and its count of super fertiliser packs.
+    std::shared_ptr<platform::ui::Label> superCountLabel_;
     std::shared_ptr<platform::ui::ScrollView> sv_;
     std::shared_ptr<platform::ui::Button> fertilizationBtn_;
     // The pick result.
