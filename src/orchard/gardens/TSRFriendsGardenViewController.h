@@ -10,7 +10,6 @@
 #include "orchard/wishes/WishHangPanel.h"
 
 #include "core/TSRUserElement.h"
-#include "core/UnsettledOrder.h"
 
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Button.h"
@@ -37,9 +36,7 @@
 // (OrchardOrders): one whose answer was lost is checked with the server while a press says so,
 // and what it came to shows here as its answer would have, or over whatever shows once the
 // garden is covered or gone. Main thread.
-class TSRFriendsGardenViewController : public OrchardSceneViewController,
-                                       public TSRSquareHttpRequestDelegate,
-                                       public UnsettledOrderWatcher {
+class TSRFriendsGardenViewController : public OrchardSceneViewController, public TSRSquareHttpRequestDelegate {
 public:
     TSRFriendsGardenViewController();
     ~TSRFriendsGardenViewController() override;
@@ -99,9 +96,8 @@ public:
     void callWishBackBottle();
     void hangBackBottle();
 
-    // The garden's orders, which outlive the screen (TSRFriendsGardenViewControllerReplies.cpp).
-    bool showsOrder(const UnsettledOrder& order) const override;
-    void orderMovedOn(UnsettledOrder& order) override;
+    // What the garden's orders came to (TSRFriendsGardenViewControllerReplies.cpp).
+    void orderSettled(UnsettledOrder& order) override;
 
     // State, for the tests.
     const std::shared_ptr<TSRSquareHttpRequest>& friendRequest() const { return friendRequest_; }
@@ -121,19 +117,15 @@ private:
     std::shared_ptr<TSRFriendsGardenViewController> self();
     std::string targetUserId() const;
     void showStealOutcome(const std::string& message, bool share, bool fruitTaken, const std::string& count);
-    // The orders the garden gives; each answers whether it went out (nothing goes out while one
-    // of its scope is unsettled: the garden says so).
+    // The steal, as an order; whether it went out (nothing does while one is unsettled).
     bool placeSteal();
-    bool placeShake();
-    bool refusedWhileUnsettled(const std::string& scope, const std::string& kind);
 
     std::shared_ptr<TSRUserElement> targetUserElement_;
     std::shared_ptr<TSRSquareHttpRequest> friendRequest_;
     std::shared_ptr<TSRWishBottleElement> wishBottleElement_;
     std::string stoleNumberStr_;
-    // What the last steal's check learnt, and the last shake's bottle.
+    // What the last steal's check learnt.
     OrchardOrders::Learnt stealLearnt_;
-    OrchardOrders::Shaken shaken_;
     WishVoicePlayer voice_;
 
     // The screen (the scene's views are the base's).

@@ -46,7 +46,7 @@ void TSRFriendsGardenViewController::sphereDidSelected(int index) {
     switch (index) {
     case 0:
         reportGardenEvent("tsr_orchard_shakeWishBottle");
-        placeShake();
+        placeShake(targetUserId(), GardenRules::shakeMessage);
         break;
     case 1: hangPanel_->open(); break;
     case 2:

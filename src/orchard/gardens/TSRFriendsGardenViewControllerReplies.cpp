@@ -41,12 +41,6 @@ void tellStealElsewhere(const UnsettledOrder& order, const OrchardOrders::Learnt
 
 }  // namespace
 
-bool TSRFriendsGardenViewController::refusedWhileUnsettled(const std::string& scope, const std::string& kind) {
-    if (!OrchardOrders::takeOn(scope, kind, this)) return false;
-    Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
-    return true;
-}
-
 bool TSRFriendsGardenViewController::placeSteal() {
     if (refusedWhileUnsettled(FruitOrder::kScope, OrchardOrders::kSteal)) return false;
     stealLearnt_ = std::make_shared<nlohmann::json>();
@@ -56,36 +50,15 @@ bool TSRFriendsGardenViewController::placeSteal() {
         stealLearnt_));
 }
 
-bool TSRFriendsGardenViewController::placeShake() {
-    if (refusedWhileUnsettled(OrchardOrders::kShakeScope, OrchardOrders::kShake)) return false;
-    shaken_ = std::make_shared<std::shared_ptr<TSRWishBottleElement>>();
-    return bool(OrchardOrders::shake(targetUserId(),
-                                     {this,
-                                      [shaken = shaken_](const UnsettledOrder& order) {
-                                          OrchardOrders::tellShakeElsewhere(order, shaken, GardenRules::shakeMessage);
-                                      }},
-                                     shaken_));
-}
-
-bool TSRFriendsGardenViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
-
-void TSRFriendsGardenViewController::orderMovedOn(UnsettledOrder& order) {
+void TSRFriendsGardenViewController::orderSettled(UnsettledOrder& order) {
     const std::string& kind = order.course().kind;
     const State state = order.state();
-    if (state == State::Sending) return;
-    if (state == State::Checking) {
-        // The tree takes a press again, which is told that the steal is being checked.
-        if (kind == OrchardOrders::kSteal) pickingButton_->setUserInteractionEnabled(true);
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
-        return;
-    }
     if (kind == OrchardOrders::kSteal) {
         if (state == State::Answered) stoleFruitWithResultBody(order.body());
         else if (state == State::CarriedOut && stealLearnt_) stoleFruitWithResultBody(*stealLearnt_);
         else stoleFruitFailed();
     } else if (kind == OrchardOrders::kShake) {
-        if (state == State::Answered) shakeWishBottleWithResultBodyWithWishBottleElement(order.body(), shaken_ ? *shaken_ : nullptr);
-        else if (state == State::NotKnown) Prompts::alert(OrchardOrders::kShakeNotKnown);
+        if (state == State::Answered) shakeWishBottleWithResultBodyWithWishBottleElement(order.body(), shakenBottle());
         else shakeWishBottleFailed();
     }
 }

@@ -11,7 +11,6 @@
 #include "orchard/service/TSRWishBottleElement.h"
 
 #include "core/TSRUserChatInfoElement.h"
-#include "core/UnsettledOrder.h"
 #include "core/TSRUserElement.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -51,8 +50,7 @@ class ParkViewController : public OrchardSceneViewController,
                            public TSRSquareHttpRequestDelegate,
                            public platform::ui::AlertViewDelegate,
                            public platform::ui::TextFieldDelegate,
-                           public TSRGardenFirstBgViewDelegate,
-                           public UnsettledOrderWatcher {
+                           public TSRGardenFirstBgViewDelegate {
 public:
     ParkViewController();
     ~ParkViewController() override;
@@ -94,9 +92,8 @@ public:
     void timerDismissControl();
     void dismiss();
 
-    // The orders of the orchard, which outlive the screen (ParkViewControllerResults.cpp).
-    bool showsOrder(const UnsettledOrder& order) const override;
-    void orderMovedOn(UnsettledOrder& order) override;
+    // What the orchard's orders came to (ParkViewControllerResults.cpp).
+    void orderSettled(UnsettledOrder& order) override;
     void callBackEvent();
     void throwOutEvent();
 
@@ -190,10 +187,6 @@ private:
     // Each answers whether its order went out.
     bool placePick();
     bool placeFertilise(const std::string& manureType, const std::string& manureNumber);
-    bool placeShake();
-    // A press while an order of `scope` is unsettled: the screen takes it on when it is of
-    // `kind`, and says so (true). False when none is.
-    bool refusedWhileUnsettled(const std::string& scope, const std::string& kind);
     // Shows the short result message for 2.5 s.
     void showShortMessage(const std::string& message);
     // The pick dialog with the confirm button alone, centred.
@@ -209,9 +202,8 @@ private:
                                                              const platform::ui::IndexPath& indexPath);
 
     std::shared_ptr<TSRSquareHttpRequest> request_;
-    // What the last pick's check learnt, the last shake's bottle and the last fertilising sent.
+    // What the last pick's check learnt, and the last fertilising sent.
     OrchardOrders::Learnt pickLearnt_;
-    OrchardOrders::Shaken shaken_;
     std::string fertiliseType_, fertiliseNumber_;
     std::shared_ptr<TSRUserOrchardInfo> userOrcharInfo_;
     std::shared_ptr<TSRWishBottleElement> wishBottleElement_;

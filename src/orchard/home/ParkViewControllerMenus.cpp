@@ -54,7 +54,7 @@ void ParkViewController::florbDidSelected(int index) {
     switch (index) {
     case 0:
         report("tsr_orchard_shakeWishBottle");
-        placeShake();
+        placeShake(TSRSystemInfoTool::getUserId(), OrchardRules::shakeFailureMessage);
         break;
     case 1: TSRNavigation::pushScreen(*this, TSRNavigation::Screen::WishBottles); break;
     case 2:

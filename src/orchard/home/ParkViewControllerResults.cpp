@@ -136,12 +136,6 @@ void ParkViewController::spreadManureFailed() { showShortMessage(OrchardRules::k
 
 // The orders --------------------------------------------------------------------------------------
 
-bool ParkViewController::refusedWhileUnsettled(const std::string& scope, const std::string& kind) {
-    if (!OrchardOrders::takeOn(scope, kind, this)) return false;
-    Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
-    return true;
-}
-
 bool ParkViewController::placePick() {
     if (refusedWhileUnsettled(FruitOrder::kScope, OrchardOrders::kPick)) return false;
     pickLearnt_ = std::make_shared<nlohmann::json>();
@@ -156,29 +150,9 @@ bool ParkViewController::placeFertilise(const std::string& manureType, const std
     return bool(OrchardOrders::fertilise(manureType, manureNumber, {this, tellFertilisingElsewhere}));
 }
 
-bool ParkViewController::placeShake() {
-    if (refusedWhileUnsettled(OrchardOrders::kShakeScope, OrchardOrders::kShake)) return false;
-    shaken_ = std::make_shared<std::shared_ptr<TSRWishBottleElement>>();
-    return bool(OrchardOrders::shake(TSRSystemInfoTool::getUserId(),
-                                     {this,
-                                      [shaken = shaken_](const UnsettledOrder& order) {
-                                          OrchardOrders::tellShakeElsewhere(order, shaken, OrchardRules::shakeFailureMessage);
-                                      }},
-                                     shaken_));
-}
-
-bool ParkViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
-
-void ParkViewController::orderMovedOn(UnsettledOrder& order) {
+void ParkViewController::orderSettled(UnsettledOrder& order) {
     const std::string& kind = order.course().kind;
     const State state = order.state();
-    if (state == State::Sending) return;
-    if (state == State::Checking) {
-        // The tree takes a press again, which is told that the pick is being checked.
-        if (kind == OrchardOrders::kPick) pickingButton_->setUserInteractionEnabled(true);
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
-        return;
-    }
     if (kind == OrchardOrders::kPick) {
         if (state == State::Answered) pickingFruitWithResultBody(order.body());
         else if (state == State::CarriedOut) pickingFruitWithResultBody(learntAnswer(pickLearnt_));
@@ -188,8 +162,7 @@ void ParkViewController::orderMovedOn(UnsettledOrder& order) {
         else if (state == State::CarriedOut) spreadManureWithResultBody(learntAnswer(nullptr), fertiliseType_, fertiliseNumber_);
         else spreadManureFailed();
     } else if (kind == OrchardOrders::kShake) {
-        if (state == State::Answered) shakeWishBottleWithResultBodyWithWishBottleElement(order.body(), shaken_ ? *shaken_ : nullptr);
-        else if (state == State::NotKnown) Prompts::alert(OrchardOrders::kShakeNotKnown);
+        if (state == State::Answered) shakeWishBottleWithResultBodyWithWishBottleElement(order.body(), shakenBottle());
         else shakeWishBottleFailed();
     }
 }
