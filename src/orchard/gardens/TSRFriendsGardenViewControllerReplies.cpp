@@ -10,8 +10,6 @@
 #include "orchard/service/FruitOrder.h"
 #include "orchard/service/TSRSquareDataManager.h"
 
-#include "core/Prompts.h"
-#include "core/TSRSystemInfoTool.h"
 
 
 #include "platform/foundation/Json.h"
@@ -32,11 +30,10 @@ void tellStealElsewhere(const UnsettledOrder& order, const OrchardOrders::Learnt
     if (order.state() == State::Answered || order.state() == State::CarriedOut) {
         const auto outcome = GardenRules::stealOutcome(
             order.state() == State::Answered || !learnt ? order.body() : *learnt);
-        Prompts::bar(outcome.message,
-                     outcome.share ? platform::ui::MessageBarStyle::Success : platform::ui::MessageBarStyle::Error);
+        OrchardOrders::tellElsewhere(outcome.message);
         return;
     }
-    Prompts::bar(GardenRules::stealFailure().message);
+    OrchardOrders::tellElsewhere(GardenRules::stealFailure().message);
 }
 
 }  // namespace

@@ -166,21 +166,22 @@ std::shared_ptr<UnsettledOrder> shake(const std::string& targetUserId, Telling t
     return order;
 }
 
+void tellElsewhere(const std::string& words) { Prompts::alert(words); }
+
 void tellShakeElsewhere(const UnsettledOrder& order, const Shaken& shaken, std::string (*refusal)(const std::string&)) {
     using State = UnsettledOrder::State;
     switch (order.state()) {
     case State::Answered: {
         const std::string code = replyCode(order.body()).value_or("");
         if (code == "0" && shaken && *shaken) {
-            Prompts::bar("摇下了" + (*shaken)->userNickName.value_or("") + "的愿望瓶，可在愿望瓶中查看",
-                         platform::ui::MessageBarStyle::Success);
+            tellElsewhere("摇下了" + (*shaken)->userNickName.value_or("") + "的愿望瓶，可在愿望瓶中查看");
         } else {
-            Prompts::bar(refusal(code));
+            tellElsewhere(refusal(code));
         }
         return;
     }
-    case State::NotKnown: Prompts::alert(kShakeNotKnown); return;
-    default: Prompts::bar(kNetworkFailure); return;
+    case State::NotKnown: tellElsewhere(kShakeNotKnown); return;
+    default: tellElsewhere(kNetworkFailure); return;
     }
 }
 

@@ -70,6 +70,9 @@ std::shared_ptr<UnsettledOrder> fertilise(const std::string& manureType, const s
                                           Telling telling);
 std::shared_ptr<UnsettledOrder> shake(const std::string& targetUserId, Telling telling, Shaken shaken);
 
+// What an order of the orchard came to, told over whatever shows once its screen is covered or
+// gone: an alert, which stays until the person has read it (its screen's own words).
+void tellElsewhere(const std::string& words);
 // What a shake came to, said over whatever shows once its screen is covered or gone: the bottle
 // brought down waits in the wish bottles' list; `refusal` gives the screen's words for a code.
 void tellShakeElsewhere(const UnsettledOrder& order, const Shaken& shaken,

@@ -9,8 +9,6 @@
 #include "orchard/service/FruitOrder.h"
 #include "orchard/service/TSRSquareDataManager.h"
 
-#include "core/Prompts.h"
-#include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
@@ -28,29 +26,25 @@ nlohmann::json learntAnswer(const OrchardOrders::Learnt& learnt) {
     return learnt && !learnt->is_null() ? *learnt : nlohmann::json{{"resultCode", "0"}};
 }
 
-void barSaying(const std::string& text, bool success) {
-    Prompts::bar(text, success ? platform::ui::MessageBarStyle::Success : platform::ui::MessageBarStyle::Error);
-}
-
 // What the orchard's orders came to, said over whatever shows once the orchard is covered or
 // gone: the words the orchard would have shown.
 void tellPickElsewhere(const UnsettledOrder& order, const OrchardOrders::Learnt& learnt) {
     if (order.state() == State::Answered || order.state() == State::CarriedOut) {
         const auto outcome = OrchardRules::pickOutcome(order.state() == State::Answered ? order.body() : learntAnswer(learnt));
-        barSaying(outcome.message, outcome.harvested);
+        OrchardOrders::tellElsewhere(outcome.message);
         return;
     }
-    barSaying(OrchardRules::kPickNetworkFailure, false);
+    OrchardOrders::tellElsewhere(OrchardRules::kPickNetworkFailure);
 }
 
 void tellFertilisingElsewhere(const UnsettledOrder& order) {
     if (order.state() == State::Answered) {
         const std::string code = replyCode(order.body()).value_or("");
-        barSaying(OrchardRules::fertiliseMessage(code), code == "0");
+        OrchardOrders::tellElsewhere(OrchardRules::fertiliseMessage(code));
     } else if (order.state() == State::CarriedOut) {
-        barSaying(OrchardRules::fertiliseMessage("0"), true);
+        OrchardOrders::tellElsewhere(OrchardRules::fertiliseMessage("0"));
     } else {
-        barSaying(OrchardRules::kNetworkFailure, false);
+        OrchardOrders::tellElsewhere(OrchardRules::kNetworkFailure);
     }
 }
 

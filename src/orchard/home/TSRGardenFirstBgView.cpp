@@ -39,12 +39,10 @@ std::shared_ptr<TSRGardenBottleElement> bottleAt(std::size_t index) {
 }
 
 // What a watering came to, said over whatever shows once the dialog has gone: the dialog's
-// words, as a message bar.
+// words.
 void tellWateringElsewhere(const UnsettledOrder& order, const std::string& bottleType, std::int32_t harvest) {
     using State = UnsettledOrder::State;
-    const auto bar = [](const std::string& text, bool success) {
-        Prompts::bar(text, success ? platform::ui::MessageBarStyle::Success : platform::ui::MessageBarStyle::Error);
-    };
+    const auto bar = [](const std::string& text, bool) { OrchardOrders::tellElsewhere(text); };
     const std::string code = order.state() == State::CarriedOut ? "0"
                              : order.state() == State::Answered ? replyCode(order.body()).value_or("")
                                                                 : std::string();

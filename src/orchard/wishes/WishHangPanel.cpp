@@ -2,6 +2,7 @@
 
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
+#include "orchard/home/OrchardOrders.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/VoiceConverter.h"
@@ -186,11 +187,11 @@ constexpr const char* kHangKind = "wishes.hang";
 void tellHangElsewhere(const UnsettledOrder& order) {
     using State = UnsettledOrder::State;
     if (order.state() == State::NotKnown) {
-        Prompts::alert(WishHangPanel::kHangNotKnown);
+        OrchardOrders::tellElsewhere(WishHangPanel::kHangNotKnown);
     } else if (order.state() == State::Answered && replySucceeded(order.body())) {
-        Prompts::bar("成功挂好瓶子", platform::ui::MessageBarStyle::Success);
+        OrchardOrders::tellElsewhere("成功挂好瓶子");
     } else {
-        Prompts::bar(order.state() == State::Answered ? "服务器处理异常" : "网络异常");
+        OrchardOrders::tellElsewhere(order.state() == State::Answered ? "服务器处理异常" : "网络异常");
     }
 }
 

@@ -264,8 +264,10 @@ TEST_F(WateringDialogTest, AnAnswerAfterTheDialogHasGoneIsToldOverTheOrchard) {
     EXPECT_FALSE(driver_.first<TSRGardenFirstBgView>());
     server_.releaseHeld();
     ASSERT_TRUE(settleNetwork());
-    EXPECT_EQ(lastBar(), "成长值+1");
-    EXPECT_EQ(platform::ui::MessageBarManager::shared().shownMessages().size(), 1u);
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_EQ(driver_.alert()->message, "成长值+1");
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    EXPECT_FALSE(driver_.alert());
     EXPECT_EQ(requestsOf("getorchard"), loads + 1);
 }
 
