@@ -143,9 +143,10 @@ protected:
         return tell(Method{}, callback, std::forward<Args>(args)...);
     }
     // Reports a failure on a later turn of the main loop, as a reply would: for an operation
-    // refused before anything is sent.
+    // refused before anything is sent (an order it carries fails then too, see carry).
     void failLater(Failure failed) {
         later([me = self(), failed = std::move(failed)] { failed(*me); });
+        refuseCarried();
     }
 
     // The delegate while it lives and implements `method` (every method, for a protocol without

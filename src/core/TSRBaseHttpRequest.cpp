@@ -210,3 +210,7 @@ void TSRBaseHttpRequest::transferFailed(const platform::Error& error, const Fail
 }
 
 void TSRBaseHttpRequest::later(std::function<void()> task) { platform::RunLoop::main().post(std::move(task)); }
+
+void TSRBaseHttpRequest::refuseCarried() {
+    if (auto order = std::move(order_)) later([order] { order->failed(false); });
+}

@@ -95,12 +95,19 @@ protected:
     // Runs `task` on a later turn of the main loop (an outcome known before anything is sent
     // still reaches its owner as a reply would).
     static void later(std::function<void()> task);
+    // The operation about to be posted is refused before anything is sent: the order it carries
+    // (carry) has failed, on a later turn of the main loop, after the operation's own failure.
+    void refuseCarried();
 
-private:
+    // For an operation that posts through manager() itself: the order carried (carry), taken for
+    // that operation, and the two ends of the usual course, which settle it (postOperation).
+    std::shared_ptr<UnsettledOrder> takeCarried() { return std::move(order_); }
     void replied(const nlohmann::json& reply, const BodyHandler& onBody, const FailureHandler& onFailed,
                  const std::shared_ptr<UnsettledOrder>& order);
     void transferFailed(const platform::Error& error, const FailureHandler& onFailed,
                         const std::shared_ptr<UnsettledOrder>& order);
+
+private:
 
     std::shared_ptr<platform::net::HttpClient> manager_;
     std::optional<std::string> newVersionUrl_;

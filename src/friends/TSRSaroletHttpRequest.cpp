@@ -75,26 +75,26 @@ void TSRSaroletHttpRequest::publishChatMessage(const std::shared_ptr<TSRUserChat
                 {"messageContentFile", "messageContentFile.amr", "audio/basic", *e.messageContentFileAmrVoiceData});
         }
     }
+    // The usual course's ends, so that an order the record carries (a fruit gift) is settled by
+    // its reply, or learns that its outcome is unknown.
+    auto order = takeCarried();
     manager()->postMultipart(
         kScript, form, files,
-        [me = self(), element](const platform::net::HttpResponse&, const nlohmann::json& reply) {
+        [me = self(), element, order](const platform::net::HttpResponse&, const nlohmann::json& reply) {
             // The reply carries personal data; only its codes are logged.
             platform::logLine("net",
                               "Success: standardCode " + platform::json::text(reply, "standardCode").value_or("(none)"));
-            const nlohmann::json* body = me->parseResponseBody(reply);
-            if (!body) {
-                me->publishFailed();
-                return;
-            }
-            if (!replySucceeded(*body)) {
-                me->publishFailed();
-                return;
-            }
-            me->completePublish(element, *body);
+            me->replied(
+                reply,
+                [&](const nlohmann::json& body) {
+                    if (replySucceeded(body)) me->completePublish(element, body);
+                    else me->publishFailed();
+                },
+                [&] { me->publishFailed(); }, order);
         },
-        [me = self()](const platform::Error& error) {
+        [me = self(), order](const platform::Error& error) {
             platform::logLine("net", "error: " + error.message);
-            me->publishFailed();
+            me->transferFailed(error, [&] { me->publishFailed(); }, order);
         });
 }
 

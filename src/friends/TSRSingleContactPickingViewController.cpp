@@ -6,6 +6,7 @@
 #include "core/TSRSystemInfoTool.h"
 #include "friends/QzAlertView.h"
 #include "friends/TSRSaroletDao.h"
+#include "orchard/service/FruitOrder.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Json.h"
@@ -140,6 +141,13 @@ void TSRSingleContactPickingViewController::confirmDonateTessaro() {
         showPrompt("您的可用特萨罗数量不足，请及时充值！", resumeWhen(false));
         return;
     }
+    // A gift whose outcome is not known yet: nothing more goes out until it is.
+    if (auto unsettled = FruitOrder::unsettled()) {
+        // Another kind of fruit order (an exchange, a hire) is told where it was given.
+        if (unsettled->course().kind == kGiftKind) unsettled->watch(this);
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    }
     auto gift = std::make_shared<TSRUserChatInfoElement>();
     gift->fromUserId = TSRSystemInfoTool::getUserId();
     gift->fromUserNickName = TSRSystemInfoTool::getUserNickName();
@@ -152,7 +160,18 @@ void TSRSingleContactPickingViewController::confirmDonateTessaro() {
     gift->messageContent = presentOrPluseNumStr_ + "|" + leaveMessageStr_;
     gift->messageContentFileData.reset();
     gift->messageMode = "1";
-    chatRequest_->publishChatMessage(gift);
+    FruitOrder::Placing placing;
+    placing.kind = kGiftKind;
+    placing.price = count;
+    placing.watcher = this;
+    placing.tellElsewhere = [](const UnsettledOrder& order) { tellGiftElsewhere(order); };
+    placing.send = [gift](const std::shared_ptr<UnsettledOrder>& order) {
+        // A request of its own: the gift is settled whether or not the screen is still there.
+        auto request = std::make_shared<TSRSaroletHttpRequest>();
+        request->carry(order);
+        request->publishChatMessage(gift);
+    };
+    FruitOrder::place(std::move(placing));
 }
 
 void TSRSingleContactPickingViewController::askForTessaro(const std::string& count, const std::string&) {
@@ -182,19 +201,67 @@ bool TSRSingleContactPickingViewController::respondsTo(TSRSaroletHttpRequestDele
 
 void TSRSingleContactPickingViewController::publishChatMessageWithResultBody(
     const nlohmann::json& body, const std::shared_ptr<TSRUserChatInfoElement>& element) {
-    if (element && element->messageType == "6") {
-        const int deducted = QzAlertView::intValue(platform::json::text(body, "lovevalue").value_or("")) +
-                             QzAlertView::intValue(platform::json::text(body, "tax").value_or(""));
-        platform::ui::AlertView::create("", "扣除交税捐赠、爱心捐赠" + std::to_string(deducted) + "个特萨", nullptr,
-                                        std::string("取消"), {"确认"})
-            ->show();
-    }
+    if (element && element->messageType == "6") showGiftDeduction(giftDeductionText(body));
     if (contactTableView()) contactTableView()->reloadData();
 }
 
 // The server's refusals (whatever they say) and a lost connection look alike to the giver.
-void TSRSingleContactPickingViewController::publishChatMessageFailed() {
+void TSRSingleContactPickingViewController::publishChatMessageFailed() { sayGiftFailed(); }
+
+bool TSRSingleContactPickingViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRSingleContactPickingViewController::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Sending: return;
+    case State::Answered:
+        // The gift went out on a request of its own: its answer is told here as the Part tells a
+        // gift's reply (the record sent is a fruit gift).
+        if (replySucceeded(order.body())) publishChatMessageWithResultBody(order.body(), giftRecord());
+        else publishChatMessageFailed();
+        return;
+    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::CarriedOut:
+        showGiftDeduction(kGiftCarriedOut);
+        if (contactTableView()) contactTableView()->reloadData();
+        return;
+    case State::Failed:
+    case State::NotCarriedOut:
+    case State::NotKnown: publishChatMessageFailed(); return;
+    }
+}
+
+std::shared_ptr<TSRUserChatInfoElement> TSRSingleContactPickingViewController::giftRecord() {
+    auto gift = std::make_shared<TSRUserChatInfoElement>();
+    gift->messageType = "6";
+    return gift;
+}
+
+std::string TSRSingleContactPickingViewController::giftDeductionText(const nlohmann::json& body) {
+    const int deducted = QzAlertView::intValue(platform::json::text(body, "lovevalue").value_or("")) +
+                         QzAlertView::intValue(platform::json::text(body, "tax").value_or(""));
+    return "扣除交税捐赠、爱心捐赠" + std::to_string(deducted) + "个特萨";
+}
+
+void TSRSingleContactPickingViewController::showGiftDeduction(const std::string& message) {
+    platform::ui::AlertView::create("", message, nullptr, std::string("取消"), {"确认"})->show();
+}
+
+void TSRSingleContactPickingViewController::sayGiftFailed() {
     Prompts::bar("消息发送失败，请检查网络!", platform::ui::MessageBarStyle::Error);
+}
+
+// The screen has gone, or another covers it: the gift's outcome is said as it would have been
+// here, over whatever shows.
+void TSRSingleContactPickingViewController::tellGiftElsewhere(const UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    if (order.state() == State::Answered && replySucceeded(order.body())) {
+        showGiftDeduction(giftDeductionText(order.body()));
+    } else if (order.state() == State::CarriedOut) {
+        showGiftDeduction(kGiftCarriedOut);
+    } else {
+        sayGiftFailed();
+    }
 }
 
 bool TSRSingleContactPickingViewController::respondsTo(TSRSquareHttpRequestDelegate::Method m) const {

@@ -6,6 +6,8 @@
 #include "friends/TSRSingleContactPickingViewControllerDelegate.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 
+#include "core/UnsettledOrder.h"
+
 #include "platform/foundation/WeakRef.h"
 
 #include <memory>
@@ -17,12 +19,15 @@
 // gift is confirmed in the amount dialog and once more, checked against the user's VIP state
 // and usable fruit (read once, when the screen loads) and sent to the server as a fruit-gift
 // chat-info record; an ask goes to the friend as an instant text message. The screen stays
-// after either. Made with std::make_shared; the opener sets displayTitle, userList and
-// shouldReturnAfterPicking, then pushes it. Main thread.
+// after either. A gift is a fruit order (FruitOrder): one is out at a time, and one whose answer
+// was lost is checked with the server while a press says so; what it came to shows here while
+// the screen shows, else over whatever shows. Made with std::make_shared; the opener sets
+// displayTitle, userList and shouldReturnAfterPicking, then pushes it. Main thread.
 class TSRSingleContactPickingViewController : public TSRIndexedFriendListViewController,
                                               public QzAlertViewDelegate,
                                               public TSRSaroletHttpRequestDelegate,
-                                              public TSRSquareHttpRequestDelegate {
+                                              public TSRSquareHttpRequestDelegate,
+                                              public UnsettledOrderWatcher {
 public:
     TSRSingleContactPickingViewController() = default;
     // The picker as the fruit basket opens it: gift mode titled "赠送特萨罗" or ask mode titled
@@ -68,6 +73,17 @@ public:
     void loadFruitBasketInfoWithResultBody(const nlohmann::json& body) override;
     void loadFruitBasketInfoFailed() override;
 
+    // The gift, which outlives the screen (UnsettledOrder): what it comes to is said here while
+    // the screen shows.
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
+
+    // What a gift the server carried out says when its answer was lost: the deduction is known
+    // only from the answer.
+    static constexpr const char* kGiftCarriedOut = "赠送成功，已扣除交税捐赠、爱心捐赠";
+    // The kind of a gift's order (UnsettledOrder::Course::kind).
+    static constexpr const char* kGiftKind = "friends.gift";
+
 protected:
     double contactTableHeightReduction() const override { return 102; }
     void didChooseUser(platform::ui::TableView& table, const platform::ui::IndexPath& indexPath,
@@ -78,6 +94,12 @@ private:
     // closing runs `closed` with whether it was cancelled.
     void showPrompt(const std::string& message, std::function<void(bool cancelled)> closed);
     void resumeReactions() { setReactionsSuspended(false); }
+    // The gift's outcome, said here or over whatever shows.
+    static std::shared_ptr<TSRUserChatInfoElement> giftRecord();
+    static std::string giftDeductionText(const nlohmann::json& body);
+    static void showGiftDeduction(const std::string& message);
+    static void sayGiftFailed();
+    static void tellGiftElsewhere(const UnsettledOrder& order);
     std::shared_ptr<TSRSingleContactPickingViewController> self();
 
     platform::WeakRef<TSRSingleContactPickingViewControllerDelegate> delegate_;

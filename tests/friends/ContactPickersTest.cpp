@@ -4,6 +4,7 @@
 #include "friends/TSRMultipleContactPickingCell.h"
 #include "friends/TSRMultipleContactPickingViewController.h"
 #include "friends/TSRSingleContactPickingViewController.h"
+#include "orchard/service/FruitOrder.h"
 
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImMessageBody.h"
@@ -304,7 +305,10 @@ TEST_F(GiftPickerTest, AGiftNeedsMembershipAndMoreUsableFruitThanItGives) {
             EXPECT_TRUE(driver_.isShowing(c.prompt));
             EXPECT_EQ(server_.requestCount(), 0u);
         } else {
-            ASSERT_TRUE(waitFor([&] { return server_.requestCount() == 1; }));
+            // The usable fruit is read before the gift goes out (a fruit order), and the gift is
+            // answered before the next goes out.
+            ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/api/member.php").size() == 1; }));
+            ASSERT_TRUE(waitFor([&] { return !FruitOrder::unsettled(); }));
         }
         QzAlertViewQueue::reset();
     }
@@ -315,7 +319,6 @@ TEST_F(GiftPickerTest, EveryRefusalLooksLikeALostReply) {
     const FixtureReply replies[] = {
         envelopeReply({{"resultCode", "1"}}), envelopeReply({{"resultCode", "3"}}),
         envelopeReply({{"resultCode", "5"}}), envelopeReply({{"resultCode", "77"}}),
-        FixtureReply::withStatus(500),
     };
     for (const auto& reply : replies) {
         platform::ui::MessageBarManager::shared().reset();
@@ -327,6 +330,65 @@ TEST_F(GiftPickerTest, EveryRefusalLooksLikeALostReply) {
         EXPECT_EQ(shown.title, "提示");
         EXPECT_EQ(shown.description, "消息发送失败，请检查网络!");
         EXPECT_EQ(shown.style, platform::ui::MessageBarStyle::Error);
+    }
+}
+
+// A gift whose answer never came whole may have been given: the picker says it is being checked,
+// sends nothing more meanwhile, and then tells what the usable fruit shows: the failure only
+// when it did not drop (the server cannot have given it), the gift's success when it dropped by
+// the count (the deduction is known only from an answer).
+TEST_F(GiftPickerTest, AGiftWhoseAnswerWasLostIsToldByWhatTheBasketShows) {
+    auto p = pushGift();
+    const auto basket = [](const char* usable) {
+        return envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", usable}});
+    };
+    const struct {
+        const char* name;
+        const char* basketAfter;
+        bool given;
+    } cases[] = {{"not given", "10", false}, {"given", "7", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& bars = platform::ui::MessageBarManager::shared();
+        bars.reset();
+        server_.clearRequests();
+        server_.replyOnce("/api/member.php", "conversation", FixtureReply::withStatus(500));
+        p->donateTessaro("3", "");
+        p->confirmDonateTessaro();
+        ASSERT_TRUE(waitFor([&] { return !bars.shownMessages().empty(); }));
+        EXPECT_EQ(bars.shownMessages().back().description, UnsettledOrders::kBeingChecked);
+
+        // A second gift sends nothing while the first is checked.
+        p->donateTessaro("3", "");
+        p->confirmDonateTessaro();
+        driver_.settle();
+        EXPECT_EQ(server_.requestsTo("/api/member.php").size(), 1u);
+        EXPECT_EQ(bars.shownMessages().back().description, UnsettledOrders::kBeingChecked);
+
+        // The basket read at once still shows 10; the reading a few seconds later, which would
+        // confirm it, shows what the server made of the gift.
+        server_.setReply("/api/fruit.php", "fruitplate", basket(c.basketAfter));
+        for (int i = 0; i < 4 && FruitOrder::unsettled(); ++i) {
+            driver_.advance(3);
+            ASSERT_TRUE(settleNetwork());
+        }
+        ASSERT_FALSE(FruitOrder::unsettled());
+        driver_.settle();
+        if (c.given) {
+            auto alert = driver_.alert();
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->message, TSRSingleContactPickingViewController::kGiftCarriedOut);
+            EXPECT_TRUE(driver_.tapAlertButton("确认"));
+            EXPECT_NE(bars.shownMessages().back().description, "消息发送失败，请检查网络!");
+        } else {
+            EXPECT_FALSE(driver_.alert());
+            // Shown once the checking words before it have gone.
+            const std::string failed = "消息发送失败，请检查网络!";
+            for (int i = 0; i < 5 && bars.shownMessages().back().description != failed; ++i) driver_.advance(2);
+            EXPECT_EQ(bars.shownMessages().back().description, failed);
+        }
+        EXPECT_EQ(server_.requestsTo("/api/member.php").size(), 1u);
+        server_.setReply("/api/fruit.php", "fruitplate", basket("10"));
     }
 }
 

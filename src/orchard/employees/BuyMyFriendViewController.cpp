@@ -1,6 +1,7 @@
 #include "orchard/employees/BuyMyFriendViewController.h"
 
 #include "orchard/employees/EmployeeRules.h"
+#include "orchard/employees/HireOrder.h"
 
 #include "core/RemoteImageShowing.h"
 #include "core/TSRFriendStore.h"
@@ -168,7 +169,7 @@ void BuyMyFriendViewController::textChangeAction() {
 }
 
 void BuyMyFriendViewController::hire(const std::shared_ptr<TSREmployeeElement>& candidate) {
-    httpManager_->hireWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(), candidate);
+    if (!HireOrder::place(candidate, this, EmployeeRules::kNetworkFault)) return;
     platform::services::AnalyticsClient::shared().event("tsr_longtermEmployeeMarketInfo_hire");
 }
 
@@ -195,6 +196,13 @@ void BuyMyFriendViewController::hireWithResultBody(const nlohmann::json& body) {
 void BuyMyFriendViewController::hireFailed() {
     platform::logLine("BuyMyFriendViewController", "fail");
     platform::ui::AlertView::create(EmployeeRules::kNetworkFault, "", nullptr, std::string("确定"))->show();
+}
+
+bool BuyMyFriendViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void BuyMyFriendViewController::orderMovedOn(UnsettledOrder& order) {
+    if (order.state() == UnsettledOrder::State::Failed) platform::logLine("BuyMyFriendViewController", "fail");
+    HireOrder::tell(order, EmployeeRules::kNetworkFault);
 }
 
 int BuyMyFriendViewController::collectionViewNumberOfItemsInSection(platform::ui::CollectionView& view, int) {

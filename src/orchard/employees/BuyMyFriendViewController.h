@@ -7,6 +7,7 @@
 
 #include "core/TSRBaseViewController2.h"
 #include "core/TSRUITextField.h"
+#include "core/UnsettledOrder.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -37,13 +38,15 @@ private:
 };
 
 // "雇佣职员": the friends the user may hire as a grid of cards, each hired at once with "购买"
-// (the answer is the hire result table's alert; the card stays). Bringing up the keyboard in
+// (a HireOrder: the answer is the hire result table's alert; the card stays; while a hire's
+// outcome is being checked a press only says so). Bringing up the keyboard in
 // the search field enters search mode, where a second grid shows the friends found by note or
 // nickname, in characters or pinyin; the back-style button leaves it. Main thread.
 class BuyMyFriendViewController : public TSRBaseViewController2,
                                   public TSRSquareHttpRequestDelegate,
                                   public platform::ui::CollectionViewDataSource,
-                                  public platform::ui::CollectionViewDelegateFlowLayout {
+                                  public platform::ui::CollectionViewDelegateFlowLayout,
+                                  public UnsettledOrderWatcher {
 public:
     // How the market and the employees screen open it: the event of loading the candidates, then
     // the picker titled "雇佣职员" with those candidates, pushed.
@@ -69,6 +72,10 @@ public:
     bool respondsTo(TSRSquareHttpRequestDelegate::Method method) const override;
     void hireWithResultBody(const nlohmann::json& body) override;
     void hireFailed() override;
+
+    // A hire, which outlives the screen: what it comes to is said here while the screen shows.
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
 
     // The grids.
     int collectionViewNumberOfItemsInSection(platform::ui::CollectionView& view, int section) override;

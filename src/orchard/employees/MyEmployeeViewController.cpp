@@ -4,6 +4,7 @@
 #include "orchard/employees/BuyMyFriendViewController.h"
 #include "orchard/employees/EmployeeRules.h"
 #include "orchard/service/TSRSquareDataManager.h"
+#include "orchard/service/UsableFruit.h"
 
 #include "core/RemoteImageShowing.h"
 #include "core/TSRSystemInfoTool.h"
@@ -174,6 +175,13 @@ void MyEmployeeViewController::viewDidLoad() {
     checkRequest_ = std::make_shared<TSRSquareHttpRequest>();
     checkRequest_->setDelegate(checkLoads_);
     httpManager_->loadUserListToHireWithUserId(TSRSystemInfoTool::getUserId());
+    std::weak_ptr<MyEmployeeViewController> weak = self();
+    usableFruitObserver_ = UsableFruit::observe([weak](const std::string& count) {
+        auto me = weak.lock();
+        if (!me || !me->employeeMarketInfo_) return;
+        me->employeeMarketInfo_->userUsableFruitNumber = count;
+        me->showHeaderCounts();
+    });
 }
 
 void MyEmployeeViewController::viewWillAppear(bool animated) {

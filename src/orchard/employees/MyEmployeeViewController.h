@@ -8,6 +8,7 @@
 #include "core/OutcomeCheck.h"
 #include "core/TSRBaseViewController2.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
@@ -198,4 +199,6 @@ private:
     bool freedomWaits_ = false;
     // From viewWillAppear to viewWillDisappear.
     bool visible_ = false;
+    // The usable fruit told by any reply that carries it (a fruit order settled anywhere).
+    platform::ObserverToken usableFruitObserver_;
 };

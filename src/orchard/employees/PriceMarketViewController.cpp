@@ -2,6 +2,7 @@
 
 #include "orchard/employees/BuyMyFriendViewController.h"
 #include "orchard/employees/EmployeeRules.h"
+#include "orchard/employees/HireOrder.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/TSRSquareDataManager.h"
 
@@ -184,10 +185,7 @@ void PriceMarketViewController::buyBtnClick(platform::ui::Button& sender) {
         auto me = weak.lock();
         if (!me) return;
         platform::services::AnalyticsClient::shared().event("tsr_longtermEmployeeMarketInfo_hire");
-        auto order = std::make_shared<TSRSquareHttpRequest>();
-        order->setDelegate(me.get());
-        me->orders_.push_back(order);
-        order->hireWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(), me->employeeElement_);
+        HireOrder::place(me->employeeElement_, me.get(), EmployeeRules::kServerFault);
     });
 }
 
@@ -236,6 +234,10 @@ void PriceMarketViewController::hireWithResultBody(const nlohmann::json& body) {
 void PriceMarketViewController::hireFailed() {
     platform::ui::AlertView::create(EmployeeRules::kServerFault, "", nullptr, "确定")->show();
 }
+
+bool PriceMarketViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void PriceMarketViewController::orderMovedOn(UnsettledOrder& order) { HireOrder::tell(order, EmployeeRules::kServerFault); }
 
 int PriceMarketViewController::collectionViewNumberOfItemsInSection(platform::ui::CollectionView&, int) {
     return employeeMarketInfo_ ? static_cast<int>(employeeMarketInfo_->famousUserList->size()) : 0;

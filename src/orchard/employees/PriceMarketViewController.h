@@ -7,6 +7,7 @@
 #include "orchard/service/TSRSquareHttpRequestDelegate.h"
 
 #include "core/TSRSingleHud.h"
+#include "core/UnsettledOrder.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -21,12 +22,14 @@
 // avatar, name, worth and "购买" (hired after a confirmation), and below them the grid of hot
 // employees, whose avatars open the hire popup; "我的职员" leads to the user's employees. The
 // market is loaded on every appearance and each answer rebuilds both areas from the shared
-// market model (the views of the build before are taken away). A hire's answer shows one
-// alert from the hire result table, even when another screen covers the market. Main thread.
+// market model (the views of the build before are taken away). A hire (HireOrder) shows one
+// alert from the hire result table, here or over whatever screen covers the market; while a
+// hire's outcome is being checked a press only says so. Main thread.
 class PriceMarketViewController : public platform::ui::ViewController,
                                   public TSRSquareHttpRequestDelegate,
                                   public platform::ui::CollectionViewDataSource,
-                                  public platform::ui::CollectionViewDelegateFlowLayout {
+                                  public platform::ui::CollectionViewDelegateFlowLayout,
+                                  public UnsettledOrderWatcher {
 public:
     static constexpr const char* kPageName = "tsr_longtermEmployeeMarketInfo_main";
 
@@ -50,6 +53,10 @@ public:
     void loadLongtermEmployeeMarketInfoFailed() override;
     void hireWithResultBody(const nlohmann::json& body) override;
     void hireFailed() override;
+
+    // A hire, which outlives the screen: what it comes to is said here while the screen shows.
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
 
     // The grid.
     int collectionViewNumberOfItemsInSection(platform::ui::CollectionView& view, int section) override;
@@ -83,7 +90,5 @@ private:
     std::shared_ptr<platform::ui::CollectionView> grid_;
     // The views of the last build, taken away by the next.
     std::vector<std::shared_ptr<platform::ui::View>> built_;
-    // Hire orders of confirmed purchases, kept so that their answers arrive.
-    std::vector<std::shared_ptr<TSRSquareHttpRequest>> orders_;
     TSRSingleHud hud_;
 };

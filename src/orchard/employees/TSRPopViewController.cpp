@@ -1,6 +1,7 @@
 #include "orchard/employees/TSRPopViewController.h"
 
 #include "orchard/employees/EmployeeRules.h"
+#include "orchard/employees/HireOrder.h"
 #include "orchard/home/OrchardViews.h"
 
 #include "core/RemoteImageShowing.h"
@@ -79,10 +80,7 @@ void TSRPopViewController::viewDidLoad() {
 void TSRPopViewController::buy() {
     platform::services::AnalyticsClient::shared().event("tsr_longtermEmployeeMarketInfo_hire");
     if (!employeeElement_) return;
-    auto order = std::make_shared<TSRSquareHttpRequest>();
-    order->setDelegate(this);
-    orders_.push_back(order);
-    order->hireWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(), employeeElement_);
+    if (HireOrder::place(employeeElement_, this, EmployeeRules::kServerFault)) ++ordersSent_;
 }
 
 void TSRPopViewController::cancelBtnClick() {
@@ -103,3 +101,11 @@ void TSRPopViewController::hireWithResultBody(const nlohmann::json& body) {
 void TSRPopViewController::hireFailed() {
     showTitleAlert(EmployeeRules::kServerFault);
 }
+
+bool TSRPopViewController::showsOrder(const UnsettledOrder&) const {
+    // Shown over its presenter while that shows and the popup has not been dismissed.
+    auto presenter = presenter_.lock();
+    return presenter && presenter->isVisible() && platform::ui::PopupPresenter::popupOf(*presenter) == this;
+}
+
+void TSRPopViewController::orderMovedOn(UnsettledOrder& order) { HireOrder::tell(order, EmployeeRules::kServerFault); }

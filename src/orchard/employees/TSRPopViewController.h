@@ -4,6 +4,8 @@
 #include "orchard/service/TSRSquareHttpRequest.h"
 #include "orchard/service/TSRSquareHttpRequestDelegate.h"
 
+#include "core/UnsettledOrder.h"
+
 #include "platform/foundation/WeakRef.h"
 #include "platform/ui/ViewController.h"
 
@@ -11,10 +13,13 @@
 #include <vector>
 
 // The hire popup of the price market: a candidate's worth, avatar and name with "购买" and
-// "取消". Every press of "购买" sends one hire order with a request object of its own; each answer shows one alert from the hire result table, and the popup
-// stays open until "取消" or a tap on its backdrop. The popup keeps the request objects of its
-// orders while it lives, so that no answer is lost. Main thread.
-class TSRPopViewController : public platform::ui::ViewController, public TSRSquareHttpRequestDelegate {
+// "取消". A press of "购买" sends one hire order (HireOrder) with a request object of its own;
+// its answer shows one alert from the hire result table, and the popup stays open until "取消"
+// or a tap on its backdrop. While a hire's (or another fruit order's) outcome is being checked,
+// a press only says so. Main thread.
+class TSRPopViewController : public platform::ui::ViewController,
+                             public TSRSquareHttpRequestDelegate,
+                             public UnsettledOrderWatcher {
 public:
     void setEmployeeElement(std::shared_ptr<TSREmployeeElement> element) { employeeElement_ = std::move(element); }
     const std::shared_ptr<TSREmployeeElement>& employeeElement() const { return employeeElement_; }
@@ -30,11 +35,15 @@ public:
     void hireWithResultBody(const nlohmann::json& body) override;
     void hireFailed() override;
 
+    // The hire, which outlives the popup: what it comes to is said here while the popup shows.
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
+
     // Hire orders sent, for the tests.
-    std::size_t ordersSent() const { return orders_.size(); }
+    std::size_t ordersSent() const { return ordersSent_; }
 
 private:
     std::shared_ptr<TSREmployeeElement> employeeElement_;
     platform::WeakRef<platform::ui::ViewController> presenter_;
-    std::vector<std::shared_ptr<TSRSquareHttpRequest>> orders_;
+    std::size_t ordersSent_ = 0;
 };

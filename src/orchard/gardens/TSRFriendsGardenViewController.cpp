@@ -65,7 +65,6 @@ void TSRFriendsGardenViewController::viewDidLoad() {
     wishBottleElement_ = std::make_shared<TSRWishBottleElement>();
     WishHangPanel::Host host;
     host.view = view().get();
-    host.request = [this] { return friendRequest_; };
     host.targetUserId = [this] { return targetUserId(); };
     host.showMessage = [this](const std::string& message) { showMessage(message); };
     // A voice sent takes the garden's own panel away too.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orchard/home/FlorbMenu.h"
+#include "orchard/home/OrchardOrders.h"
 #include "orchard/home/OrchardSceneViewController.h"
 #include "orchard/home/WishVoicePlayer.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
@@ -31,7 +32,10 @@
 // is released once it leaves the navigation stack (its bounce timer does not hold it). A
 // bottle's voice plays on under a screen pushed over the garden and ends with the garden. The
 // scene, the dialog layer, the walk strip and the HUD are those of the own orchard
-// (OrchardSceneViewController). Main thread.
+// (OrchardSceneViewController). Stealing and shaking go out as orders of their own
+// (OrchardOrders): one whose answer was lost is checked with the server while a press says so,
+// and what it came to shows here as its answer would have, or over whatever shows once the
+// garden is covered or gone. Main thread.
 class TSRFriendsGardenViewController : public OrchardSceneViewController, public TSRSquareHttpRequestDelegate {
 public:
     TSRFriendsGardenViewController();
@@ -92,6 +96,9 @@ public:
     void callWishBackBottle();
     void hangBackBottle();
 
+    // What the garden's orders came to (TSRFriendsGardenViewControllerReplies.cpp).
+    void orderSettled(UnsettledOrder& order) override;
+
     // State, for the tests.
     const std::shared_ptr<TSRSquareHttpRequest>& friendRequest() const { return friendRequest_; }
     const std::shared_ptr<TSRWishBottleElement>& wishBottleElement() const { return wishBottleElement_; }
@@ -110,11 +117,15 @@ private:
     std::shared_ptr<TSRFriendsGardenViewController> self();
     std::string targetUserId() const;
     void showStealOutcome(const std::string& message, bool share, bool fruitTaken, const std::string& count);
+    // The steal, as an order; whether it went out (nothing does while one is unsettled).
+    bool placeSteal();
 
     std::shared_ptr<TSRUserElement> targetUserElement_;
     std::shared_ptr<TSRSquareHttpRequest> friendRequest_;
     std::shared_ptr<TSRWishBottleElement> wishBottleElement_;
     std::string stoleNumberStr_;
+    // What the last steal's check learnt.
+    OrchardOrders::Learnt stealLearnt_;
     WishVoicePlayer voice_;
 
     // The screen (the scene's views are the base's).

@@ -30,7 +30,7 @@ void TSRFriendsGardenViewController::sphereDidSelectedRight(int index) {
     switch (index) {
     case 0:
         reportGardenEvent("tsr_orchard_stoleFruit");
-        friendRequest_->stoleFruitWithUserId(TSRSystemInfoTool::getUserId(), targetUserId());
+        placeSteal();
         break;
     case 1:
         reportGardenEvent("tsr_orchard_helpToWater");
@@ -46,7 +46,7 @@ void TSRFriendsGardenViewController::sphereDidSelected(int index) {
     switch (index) {
     case 0:
         reportGardenEvent("tsr_orchard_shakeWishBottle");
-        friendRequest_->shakeWishBottleWithUserId(TSRSystemInfoTool::getUserId(), targetUserId());
+        placeShake(targetUserId(), GardenRules::shakeMessage);
         break;
     case 1: hangPanel_->open(); break;
     case 2:
@@ -66,8 +66,7 @@ void TSRFriendsGardenViewController::sphereDidSelected(int index) {
 }
 
 void TSRFriendsGardenViewController::pickingFriendsFruitInTree(platform::ui::Button& sender) {
-    friendRequest_->stoleFruitWithUserId(TSRSystemInfoTool::getUserId(), targetUserId());
-    sender.setUserInteractionEnabled(false);
+    if (placeSteal()) sender.setUserInteractionEnabled(false);
 }
 
 void TSRFriendsGardenViewController::stoleFruit() {

@@ -7,7 +7,9 @@
 #include "orchard/gardens/GardenRules.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
+#include "orchard/service/FruitOrder.h"
 #include "orchard/service/TSRSquareDataManager.h"
+
 
 
 #include "platform/foundation/Json.h"
@@ -18,6 +20,45 @@
 using platform::ui::Color;
 using platform::ui::Font;
 using platform::ui::TextAlignment;
+
+namespace {
+
+using State = UnsettledOrder::State;
+
+// A steal's outcome, said over whatever shows once the garden is covered or gone.
+void tellStealElsewhere(const UnsettledOrder& order, const OrchardOrders::Learnt& learnt) {
+    if (order.state() == State::Answered || order.state() == State::CarriedOut) {
+        const auto outcome = GardenRules::stealOutcome(
+            order.state() == State::Answered || !learnt ? order.body() : *learnt);
+        OrchardOrders::tellElsewhere(outcome.message);
+        return;
+    }
+    OrchardOrders::tellElsewhere(GardenRules::stealFailure().message);
+}
+
+}  // namespace
+
+bool TSRFriendsGardenViewController::placeSteal() {
+    if (refusedWhileUnsettled(FruitOrder::kScope, OrchardOrders::kSteal)) return false;
+    stealLearnt_ = std::make_shared<nlohmann::json>();
+    return bool(OrchardOrders::steal(
+        targetUserId(),
+        {this, [learnt = stealLearnt_](const UnsettledOrder& order) { tellStealElsewhere(order, learnt); }},
+        stealLearnt_));
+}
+
+void TSRFriendsGardenViewController::orderSettled(UnsettledOrder& order) {
+    const std::string& kind = order.course().kind;
+    const State state = order.state();
+    if (kind == OrchardOrders::kSteal) {
+        if (state == State::Answered) stoleFruitWithResultBody(order.body());
+        else if (state == State::CarriedOut && stealLearnt_) stoleFruitWithResultBody(*stealLearnt_);
+        else stoleFruitFailed();
+    } else if (kind == OrchardOrders::kShake) {
+        if (state == State::Answered) shakeWishBottleWithResultBodyWithWishBottleElement(order.body(), shakenBottle());
+        else shakeWishBottleFailed();
+    }
+}
 
 bool TSRFriendsGardenViewController::respondsTo(TSRSquareHttpRequestDelegate::Method method) const {
     using Method = TSRSquareHttpRequestDelegate::Method;

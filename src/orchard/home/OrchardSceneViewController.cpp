@@ -4,7 +4,9 @@
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/TSRSquareDao.h"
 
+#include "core/Prompts.h"
 #include "core/TSRNavigation.h"
+#include "core/TSRSystemInfoTool.h"
 #include "core/TSRShareTools.h"
 #include "friends/TSRSaroletDataManager.h"
 
@@ -314,3 +316,44 @@ void OrchardSceneViewController::showProgressHUDInView(platform::ui::View& view,
 }
 
 void OrchardSceneViewController::updateProgressHUD(double progress) { hud_.updateProgressHUD(progress); }
+
+// The orders ------------------------------------------------------------------------------------
+
+bool OrchardSceneViewController::refusedWhileUnsettled(const std::string& scope, const std::string& kind) {
+    if (!OrchardOrders::takeOn(scope, kind, this)) return false;
+    Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+    return true;
+}
+
+bool OrchardSceneViewController::placeShake(const std::string& targetUserId,
+                                            std::string (*refusal)(const std::string& code)) {
+    if (refusedWhileUnsettled(OrchardOrders::kShakeScope, OrchardOrders::kShake)) return false;
+    shaken_ = std::make_shared<std::shared_ptr<TSRWishBottleElement>>();
+    return bool(OrchardOrders::shake(
+        targetUserId,
+        {this, [shaken = shaken_, refusal](const UnsettledOrder& order) {
+             OrchardOrders::tellShakeElsewhere(order, shaken, refusal);
+         }},
+        shaken_));
+}
+
+void OrchardSceneViewController::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    const std::string& kind = order.course().kind;
+    switch (order.state()) {
+    case State::Sending: return;
+    case State::Checking:
+        // The tree takes a tap again, which is told that its pick or steal is being checked.
+        if (kind == OrchardOrders::kPick || kind == OrchardOrders::kSteal) pickingButton_->setUserInteractionEnabled(true);
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    case State::NotKnown:
+        if (kind == OrchardOrders::kShake) {
+            Prompts::alert(OrchardOrders::kShakeNotKnown);
+            return;
+        }
+        break;
+    default: break;
+    }
+    orderSettled(order);
+}

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "orchard/home/FlorbMenu.h"
+#include "orchard/home/OrchardOrders.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/service/TSRUserOrchardInfo.h"
 #include "orchard/service/TSRWishBottleElement.h"
 
 #include "core/TSRSingleHud.h"
 #include "core/TSRUserElement.h"
+#include "core/UnsettledOrder.h"
 
 #include "platform/foundation/Timer.h"
 
@@ -38,13 +40,17 @@
 //   prompt, and the shaken bottle's answer and throw-away;
 // - the walk strip of friends and its rows (the strip's table operations: a screen with a table
 //   of its own hands the strip's calls on to these);
-// - the screens' progress HUD.
+// - the screens' progress HUD;
+// - the orders both give (OrchardOrders): a press while an order of its scope is unsettled only
+//   says that the outcome is being checked, and what an order comes to is said while the screen
+//   shows (the checking words and a shake not known here, the rest by the screen: orderSettled).
 // Main thread.
 class OrchardSceneViewController : public platform::ui::ViewController,
                                    public FlorbMenuDelegate,
                                    public FlorbMenuRightDelegate,
                                    public platform::ui::TableViewDataSource,
-                                   public platform::ui::TableViewDelegate {
+                                   public platform::ui::TableViewDelegate,
+                                   public UnsettledOrderWatcher {
 public:
     // The dialog layer's cover and close button go by these identifiers.
     OrchardSceneViewController(const char* dialogCoverId, const char* dialogCloseId);
@@ -89,7 +95,22 @@ public:
     platform::ui::TableView* friendsWalkTableView() const { return friendsWalkTableView_.get(); }
     const std::shared_ptr<platform::ui::ProgressHud>& HUD() const { return hud_.HUD(); }
 
+    // The screen's orders, which outlive it.
+    bool showsOrder(const UnsettledOrder& order) const override { return isVisible(); }
+    void orderMovedOn(UnsettledOrder& order) override;
+
 protected:
+    // A press while an order of `scope` is unsettled: the screen takes it on when it is of
+    // `kind`, and says that its outcome is being checked (true). False when none is.
+    bool refusedWhileUnsettled(const std::string& scope, const std::string& kind);
+    // Shakes a wish bottle off `targetUserId`'s tree; `refusal` gives the screen's words for a
+    // refused shake told over another screen. Whether it went out.
+    bool placeShake(const std::string& targetUserId, std::string (*refusal)(const std::string& code));
+    // The bottle the last shake brought down, once its answer came; null before.
+    std::shared_ptr<TSRWishBottleElement> shakenBottle() const { return shaken_ ? *shaken_ : nullptr; }
+    // One of the screen's orders settled while it shows: what the screen shows for it.
+    virtual void orderSettled(UnsettledOrder& order) {}
+
     // The panel of a pick or a steal: the basket picture, the orange message and the red "分享"
     // and "确定" buttons (placed by placeResultButtons), in a clear view on the layer's board.
     struct ResultPanel {
@@ -183,4 +204,5 @@ protected:
 private:
     const char* dialogCoverId_;
     const char* dialogCloseId_;
+    OrchardOrders::Shaken shaken_;
 };

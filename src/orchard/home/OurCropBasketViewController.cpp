@@ -3,6 +3,7 @@
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "orchard/home/OrchardViews.h"
+#include "orchard/service/UsableFruit.h"
 
 #include "core/RemoteImageShowing.h"
 #include "core/TSRNavigation.h"
@@ -10,11 +11,14 @@
 #include "friends/TSRSingleContactPickingViewController.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextMeasurer.h"
+
+#include <utility>
 
 using platform::ui::Color;
 using platform::ui::Font;
@@ -61,11 +65,23 @@ void OurCropBasketViewController::viewDidLoad() {
     fruitRequest_->setDelegate(this);
     fruitRequest_->loadFruitBasketInfoWithUserId(TSRSystemInfoTool::getUserId());
     initHeaderView();
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    usableFruitObserver_ = UsableFruit::observe([weak](const std::string& count) {
+        // Looked at once the reply that told it has been handled: the basket's own reply tells
+        // the count before the basket takes its figures.
+        platform::RunLoop::main().post([weak, count] {
+            auto me = std::dynamic_pointer_cast<OurCropBasketViewController>(weak.lock());
+            if (!me || (me->figures_ && me->figures_->usableFruit == count)) return;
+            if (me->isVisible()) me->fruitRequest_->loadFruitBasketInfoWithUserId(TSRSystemInfoTool::getUserId());
+            else me->figuresBehind_ = true;
+        });
+    });
 }
 
 void OurCropBasketViewController::viewWillAppear(bool animated) {
     TSRBaseViewController2::viewWillAppear(animated);
     if (fruitRequest_) fruitRequest_->setDelegate(this);
+    if (std::exchange(figuresBehind_, false)) fruitRequest_->loadFruitBasketInfoWithUserId(TSRSystemInfoTool::getUserId());
 }
 
 void OurCropBasketViewController::viewWillDisappear(bool animated) {

@@ -7,6 +7,7 @@
 #include "core/TSRBaseViewController2.h"
 #include "core/TSRUserElement.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -20,9 +21,10 @@
 // the logged-in user owns of the fruit (the love account, for an agent the gold coins, the fruit
 // gathered in all, usable and spent, each with its count badge), and two rows that give fruit
 // to a friend or ask a friend for fruit through the contact picker. The love-account row opens
-// the love account. The figures are loaded once, when the screen loads, and only heard while
-// the basket is on display. The opener sets the user element before the screen is shown.
-// Main thread.
+// the love account. The figures are loaded when the screen loads, and only heard while the
+// basket is on display; once the usable fruit is told another count (an order settled anywhere,
+// UsableFruit), they are loaded again, at once while the basket shows, else when it shows again.
+// The opener sets the user element before the screen is shown. Main thread.
 class OurCropBasketViewController : public TSRBaseViewController2,
                                     public TSRSquareHttpRequestDelegate,
                                     public platform::ui::TableViewDataSource,
@@ -69,4 +71,7 @@ private:
     std::shared_ptr<platform::ui::Label> titleLabel_;
     std::shared_ptr<platform::ui::ImageView> vipIcon_;
     std::shared_ptr<platform::ui::Label> signLabel_;
+    platform::ObserverToken usableFruitObserver_;
+    // The usable fruit was told a count the figures do not show while the basket was covered.
+    bool figuresBehind_ = false;
 };

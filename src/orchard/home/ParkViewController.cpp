@@ -7,6 +7,7 @@
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/TSRSquareDataManager.h"
+#include "orchard/service/UsableFruit.h"
 
 #include "core/TSRNavigation.h"
 #include "core/TSRSystemInfoTool.h"
@@ -62,6 +63,7 @@ void ParkViewController::viewDidLoad() {
     // Observed once for the life of the screen, however often it appears.
     newSquareMessageObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         "newSquareMsgNotification", [this](const platform::Notification&) { newSquareMsgNotificationAction(); });
+    usableFruitObserver_ = UsableFruit::observe([this](const std::string& count) { fruitAvailableNumLabel_->setText(count); });
 
     auto& defaults = platform::UserDefaults::standard();
     if (!defaults.boolean("firstStart")) {

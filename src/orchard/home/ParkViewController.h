@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orchard/home/FlorbMenu.h"
+#include "orchard/home/OrchardOrders.h"
 #include "orchard/home/OrchardSceneViewController.h"
 #include "orchard/home/TSRGardenFirstBgView.h"
 #include "orchard/home/WishVoicePlayer.h"
@@ -41,7 +42,10 @@
 // a dialog view of its own. The orchard is reloaded on every appearance; the screen owns its
 // request object and hears it only while on display. Screens of other subsystems open through
 // TSRNavigation. The scene, the dialog layer, the walk strip and the HUD are those a friend's
-// garden shows too (OrchardSceneViewController). Main thread.
+// garden shows too (OrchardSceneViewController). Picking, fertilising and shaking go out as
+// orders of their own (OrchardOrders): one whose answer was lost is checked with the server
+// while a press says so, and what it came to shows here as its answer would have, or over
+// whatever shows once the orchard is covered. Main thread.
 class ParkViewController : public OrchardSceneViewController,
                            public TSRSquareHttpRequestDelegate,
                            public platform::ui::AlertViewDelegate,
@@ -87,6 +91,9 @@ public:
     void buySupperManureFailed() override;
     void timerDismissControl();
     void dismiss();
+
+    // What the orchard's orders came to (ParkViewControllerResults.cpp).
+    void orderSettled(UnsettledOrder& order) override;
     void callBackEvent();
     void throwOutEvent();
 
@@ -176,6 +183,10 @@ public:
 
 private:
     std::shared_ptr<ParkViewController> self();
+    // The orders the orchard gives; nothing goes out while one of their scope is unsettled.
+    // Each answers whether its order went out.
+    bool placePick();
+    bool placeFertilise(const std::string& manureType, const std::string& manureNumber);
     // Shows the short result message for 2.5 s.
     void showShortMessage(const std::string& message);
     // The pick dialog with the confirm button alone, centred.
@@ -191,6 +202,9 @@ private:
                                                              const platform::ui::IndexPath& indexPath);
 
     std::shared_ptr<TSRSquareHttpRequest> request_;
+    // What the last pick's check learnt, and the last fertilising sent.
+    OrchardOrders::Learnt pickLearnt_;
+    std::string fertiliseType_, fertiliseNumber_;
     std::shared_ptr<TSRUserOrchardInfo> userOrcharInfo_;
     std::shared_ptr<TSRWishBottleElement> wishBottleElement_;
     std::string pickNumStr_;
@@ -203,6 +217,8 @@ private:
     std::shared_ptr<platform::Timer> messageRemainTimer_;
     WishVoicePlayer voice_;
     platform::ObserverToken newSquareMessageObserver_;
+    // The usable fruit told by any reply that carries it (an order settled anywhere).
+    platform::ObserverToken usableFruitObserver_;
 
     // The screen.
     std::shared_ptr<platform::ui::Button> backgroundButton_;
@@ -248,7 +264,8 @@ private:
     std::shared_ptr<platform::ui::Button> addButton_;
     std::shared_ptr<platform::ui::Button> determineButton_;
     std::shared_ptr<platform::ui::Button> buySuperFertisButton_;
-    // The fertiliser choice.
+    // The fertiliser choice, and its count of super fertiliser packs.
+    std::shared_ptr<platform::ui::Label> superCountLabel_;
     std::shared_ptr<platform::ui::ScrollView> sv_;
     std::shared_ptr<platform::ui::Button> fertilizationBtn_;
     // The pick result.

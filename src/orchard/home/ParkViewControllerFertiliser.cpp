@@ -60,6 +60,10 @@ void ParkViewController::createSvWithQuality(int quality, int starNum, const std
         fertilizationBtn_->addTarget(this, &ParkViewController::bottleAction, platform::ui::ControlEvent::TouchUpInside);
         fertisNumberLabel_ = OrchardViews::label({x, 80, 60, 10}, "x" + at(numbers, k), Font::boldSystemFont(11),
                                                  OrchardRules::orange(), TextAlignment::Right);
+        if (i == 0) {
+            superCountLabel_ = fertisNumberLabel_;
+            superCountLabel_->setAccessibilityIdentifier("superFertiliserCount");
+        }
         sv_->addSubview(fertisNumberLabel_);
         fertilizationBtn_->setImage(platform::ui::Image::named(at(imageNames, k)));
         sv_->addSubview(OrchardViews::label({x + 10, 92, 55, 15}, at(names, k), Font::boldSystemFont(11), Color::orange(),
@@ -76,10 +80,9 @@ void ParkViewController::openCountDialog() {
 }
 
 void ParkViewController::bottleAction(platform::ui::Button& sender) {
-    const std::string own = TSRSystemInfoTool::getUserId();
     if (sender.tag() == 1) {
         platform::services::AnalyticsClient::shared().event("tsr_orchard_spreadManure");
-        request_->spreadManureWithUserId(own, "1", "1");
+        placeFertilise("1", "1");
         return;
     }
     if (sender.tag() != 0) return;
@@ -147,7 +150,8 @@ void ParkViewController::textFieldDidBeginEditing(platform::ui::TextField&) { Ke
 void ParkViewController::textFieldDidEndEditing(platform::ui::TextField&) { KeyboardLift::lower(secondView_); }
 
 void ParkViewController::fertiDetermineClick() {
-    request_->spreadManureWithUserId(TSRSystemInfoTool::getUserId(), "2", numberTextField_->text());
+    // While a fertilising's outcome is checked the dialog stays as it is: nothing went out.
+    if (!placeFertilise("2", numberTextField_->text())) return;
     if (secondView_) secondView_->removeFromSuperview();
 }
 

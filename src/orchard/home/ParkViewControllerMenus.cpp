@@ -33,7 +33,7 @@ void ParkViewController::florbDidSelectedRight(int index) {
     switch (index) {
     case 0:
         report("tsr_orchard_pickingFruit");
-        request_->pickingFruitWithUserId(TSRSystemInfoTool::getUserId());
+        placePick();
         break;
     case 1: {
         report("tsr_orchard_watering");
@@ -52,12 +52,10 @@ void ParkViewController::florbDidSelectedRight(int index) {
 
 void ParkViewController::florbDidSelected(int index) {
     switch (index) {
-    case 0: {
+    case 0:
         report("tsr_orchard_shakeWishBottle");
-        const std::string own = TSRSystemInfoTool::getUserId();
-        request_->shakeWishBottleWithUserId(own, own);
+        placeShake(TSRSystemInfoTool::getUserId(), OrchardRules::shakeFailureMessage);
         break;
-    }
     case 1: TSRNavigation::pushScreen(*this, TSRNavigation::Screen::WishBottles); break;
     case 2:
         report("tsr_orchard_walkToOthers");
@@ -75,8 +73,7 @@ void ParkViewController::florbDidSelected(int index) {
 
 void ParkViewController::pickingInTree(platform::ui::Button& sender) {
     report("tsr_orchard_pickingFruit");
-    request_->pickingFruitWithUserId(TSRSystemInfoTool::getUserId());
-    sender.setUserInteractionEnabled(false);
+    if (placePick()) sender.setUserInteractionEnabled(false);
 }
 
 void ParkViewController::walkEvent() {

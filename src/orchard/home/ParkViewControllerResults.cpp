@@ -6,6 +6,7 @@
 
 #include "core/ReplyCode.h"
 #include "orchard/home/OrchardRules.h"
+#include "orchard/service/FruitOrder.h"
 #include "orchard/service/TSRSquareDataManager.h"
 
 
@@ -16,6 +17,36 @@ namespace {
 
 constexpr double kMessageSeconds = 2.5;
 constexpr const char* kDialogPicture = "square_garden_wavebottlebg";
+
+using State = UnsettledOrder::State;
+
+// An answer a carried-out order would have had, as its check learnt it ("0" when it learnt no
+// figures).
+nlohmann::json learntAnswer(const OrchardOrders::Learnt& learnt) {
+    return learnt && !learnt->is_null() ? *learnt : nlohmann::json{{"resultCode", "0"}};
+}
+
+// What the orchard's orders came to, said over whatever shows once the orchard is covered or
+// gone: the words the orchard would have shown.
+void tellPickElsewhere(const UnsettledOrder& order, const OrchardOrders::Learnt& learnt) {
+    if (order.state() == State::Answered || order.state() == State::CarriedOut) {
+        const auto outcome = OrchardRules::pickOutcome(order.state() == State::Answered ? order.body() : learntAnswer(learnt));
+        OrchardOrders::tellElsewhere(outcome.message);
+        return;
+    }
+    OrchardOrders::tellElsewhere(OrchardRules::kPickNetworkFailure);
+}
+
+void tellFertilisingElsewhere(const UnsettledOrder& order) {
+    if (order.state() == State::Answered) {
+        const std::string code = replyCode(order.body()).value_or("");
+        OrchardOrders::tellElsewhere(OrchardRules::fertiliseMessage(code));
+    } else if (order.state() == State::CarriedOut) {
+        OrchardOrders::tellElsewhere(OrchardRules::fertiliseMessage("0"));
+    } else {
+        OrchardOrders::tellElsewhere(OrchardRules::kNetworkFailure);
+    }
+}
 
 }  // namespace
 
@@ -90,10 +121,45 @@ void ParkViewController::spreadManureWithResultBody(const nlohmann::json& body, 
                                                                 own ? own->spreadManureGrowth : std::nullopt,
                                                                 own ? own->commonManureGrowth : std::nullopt));
     if (fertisNumberLabel_) fertisNumberLabel_->setText("x" + (own ? own->userSupperManureNumber.value_or("") : ""));
+    // The choice still open beside shows the packs held too.
+    if (superCountLabel_) superCountLabel_->setText("x" + (own ? own->userSupperManureNumber.value_or("") : ""));
     loadData();
 }
 
 void ParkViewController::spreadManureFailed() { showShortMessage(OrchardRules::kNetworkFailure); }
+
+// The orders --------------------------------------------------------------------------------------
+
+bool ParkViewController::placePick() {
+    if (refusedWhileUnsettled(FruitOrder::kScope, OrchardOrders::kPick)) return false;
+    pickLearnt_ = std::make_shared<nlohmann::json>();
+    return bool(OrchardOrders::pick(
+        {this, [learnt = pickLearnt_](const UnsettledOrder& order) { tellPickElsewhere(order, learnt); }}, pickLearnt_));
+}
+
+bool ParkViewController::placeFertilise(const std::string& manureType, const std::string& manureNumber) {
+    if (refusedWhileUnsettled(OrchardOrders::kOwnOrchardScope, OrchardOrders::kFertilise)) return false;
+    fertiliseType_ = manureType;
+    fertiliseNumber_ = manureNumber;
+    return bool(OrchardOrders::fertilise(manureType, manureNumber, {this, tellFertilisingElsewhere}));
+}
+
+void ParkViewController::orderSettled(UnsettledOrder& order) {
+    const std::string& kind = order.course().kind;
+    const State state = order.state();
+    if (kind == OrchardOrders::kPick) {
+        if (state == State::Answered) pickingFruitWithResultBody(order.body());
+        else if (state == State::CarriedOut) pickingFruitWithResultBody(learntAnswer(pickLearnt_));
+        else pickingFruitFailed();
+    } else if (kind == OrchardOrders::kFertilise) {
+        if (state == State::Answered) spreadManureWithResultBody(order.body(), fertiliseType_, fertiliseNumber_);
+        else if (state == State::CarriedOut) spreadManureWithResultBody(learntAnswer(nullptr), fertiliseType_, fertiliseNumber_);
+        else spreadManureFailed();
+    } else if (kind == OrchardOrders::kShake) {
+        if (state == State::Answered) shakeWishBottleWithResultBodyWithWishBottleElement(order.body(), shakenBottle());
+        else shakeWishBottleFailed();
+    }
+}
 
 void ParkViewController::shakeWishBottleWithResultBodyWithWishBottleElement(
     const nlohmann::json& body, const std::shared_ptr<TSRWishBottleElement>& element) {

@@ -3,10 +3,12 @@
 #include "core/CountStep.h"
 #include "core/KeyboardLift.h"
 #include "core/ReplyCode.h"
+#include "orchard/home/OrchardOrders.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/TSRSquareDataManager.h"
 
+#include "core/Prompts.h"
 #include "core/TSRShareTools.h"
 #include "core/TSRSystemInfoTool.h"
 
@@ -34,6 +36,30 @@ std::shared_ptr<TSRGardenBottleElement> bottleAt(std::size_t index) {
     const auto& own = TSRSquareDataManager::shareInstance()->myOrchardInfo();
     if (!own || !own->gardenBottleArray || index >= own->gardenBottleArray->size()) return nullptr;
     return (*own->gardenBottleArray)[index];
+}
+
+// What a watering came to, said over whatever shows once the dialog has gone: the dialog's
+// words.
+void tellWateringElsewhere(const UnsettledOrder& order, const std::string& bottleType, std::int32_t harvest) {
+    using State = UnsettledOrder::State;
+    const auto bar = [](const std::string& text, bool) { OrchardOrders::tellElsewhere(text); };
+    const std::string code = order.state() == State::CarriedOut ? "0"
+                             : order.state() == State::Answered ? replyCode(order.body()).value_or("")
+                                                                : std::string();
+    if (code == "0") {
+        bar(bottleType == "-1"  ? std::string("成长值+1")
+            : bottleType == "0" ? std::string("成长值+2")
+                                : platform::text::format("恭喜您，浇灌成功，将会产生%d个特萨罗", {harvest}),
+            true);
+    } else if (code == "1") {
+        bar("冷却时间中", false);
+    } else if (code == "2") {
+        bar("道具账户余额不足", false);
+    } else if (order.state() == State::Answered) {
+        bar("服务器处理异常", false);
+    } else {
+        bar(OrchardRules::kNetworkFailure, false);
+    }
 }
 
 }  // namespace
@@ -172,7 +198,7 @@ void TSRGardenFirstBgView::btnImageClick(platform::ui::Button& sender) {
     gardenBottleElement_ = *bottle;
     if (index == 0) {
         // The white bottle waters at once, as the plain white bottle whatever its own type.
-        request_->wateringWithUserId(TSRSystemInfoTool::getUserId(), "-1", "1");
+        water("-1", "1");
         return;
     }
     createCountLayer();
@@ -185,8 +211,10 @@ void TSRGardenFirstBgView::createCountLayer() {
     const auto& bottle = *gardenBottleElement_;
     auto& picture = *layer.background;
     picture.addSubview(OrchardViews::image({25, 55, 80, 110}, bottle.bottleImage.value_or("")));
-    picture.addSubview(OrchardViews::label({40, 168, 60, 10}, "x" + bottle.bottleNumber.value_or(""),
-                                           Font::boldSystemFont(11), OrchardRules::orange(), TextAlignment::Right));
+    auto held = OrchardViews::label({40, 168, 60, 10}, "x" + bottle.bottleNumber.value_or(""), Font::boldSystemFont(11),
+                                    OrchardRules::orange(), TextAlignment::Right);
+    held->setAccessibilityIdentifier("bottleCountLabel");
+    picture.addSubview(held);
     picture.addSubview(OrchardViews::label({112, 55, 140, 20}, bottle.bottleName.value_or(""), Font::boldSystemFont(17),
                                            OrchardRules::orange()));
     growFruitNumLabel_ = OrchardViews::label({112, 80, 140, 40}, OrchardRules::wateringYieldText(singleOutput()),
@@ -279,8 +307,41 @@ void TSRGardenFirstBgView::determineClick() {
 
 void TSRGardenFirstBgView::wateringDeterminClick() {
     if (!gardenBottleElement_) return;
-    request_->wateringWithUserId(TSRSystemInfoTool::getUserId(), gardenBottleElement_->bottleType.value_or(""),
-                                 countToSend());
+    water(gardenBottleElement_->bottleType.value_or(""), countToSend());
+}
+
+void TSRGardenFirstBgView::water(const std::string& bottleType, const std::string& bottleQuantity) {
+    if (OrchardOrders::takeOn(OrchardOrders::kOwnOrchardScope, OrchardOrders::kWater, this)) {
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return;
+    }
+    // The fruit the watering brings, as the dialog shows it, for its telling elsewhere.
+    const std::int32_t harvest = OrchardRules::clampedProduct(singleOutput(), platform::text::intValue(bottleQuantity));
+    const std::string shownType = gardenBottleElement_ ? gardenBottleElement_->bottleType.value_or("") : bottleType;
+    platform::WeakRef<TSRGardenFirstBgViewDelegate> owner = delegate_;
+    OrchardOrders::water(bottleType, bottleQuantity,
+                         {this, [shownType, harvest, owner](const UnsettledOrder& order) {
+                              tellWateringElsewhere(order, shownType, harvest);
+                              const bool watered = order.state() == UnsettledOrder::State::CarriedOut ||
+                                                   (order.state() == UnsettledOrder::State::Answered &&
+                                                    replySucceeded(order.body()));
+                              if (auto d = owner.lock(); d && watered) d->wateringFinish();
+                          }});
+}
+
+bool TSRGardenFirstBgView::showsOrder(const UnsettledOrder&) const { return window() && superview() && !isHidden(); }
+
+void TSRGardenFirstBgView::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Sending: return;
+    case State::Answered: wateringWithResultBody(order.body()); return;
+    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::CarriedOut: wateringWithResultBody({{"resultCode", "0"}}); return;
+    case State::Failed:
+    case State::NotCarriedOut:
+    case State::NotKnown: wateringFailed(); return;
+    }
 }
 
 void TSRGardenFirstBgView::upVipClick() {

@@ -4,6 +4,8 @@
 #include "orchard/service/TSRSquareHttpRequest.h"
 #include "orchard/service/TSRSquareHttpRequestDelegate.h"
 
+#include "core/UnsettledOrder.h"
+
 #include "platform/foundation/WeakRef.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -33,10 +35,14 @@ public:
 // tells the delegate. Layers stack over the box and each takes every touch beneath it; the
 // dialog itself covers the whole screen. The bottle picked is copied when it is tapped, so a
 // reload of the orchard meanwhile cannot take it away. Owns its request object; a reply that
-// comes after the dialog has gone does nothing. Main thread.
+// comes after the dialog has gone does nothing. A watering goes out as an order of its own
+// (OrchardOrders): one whose answer was lost is checked with the server while a press says so,
+// and what it came to shows here as its answer would have, or, once the dialog has gone, over
+// whatever shows (a watering that went through then still tells the delegate). Main thread.
 class TSRGardenFirstBgView : public platform::ui::View,
                              public TSRSquareHttpRequestDelegate,
-                             public platform::ui::TextFieldDelegate {
+                             public platform::ui::TextFieldDelegate,
+                             public UnsettledOrderWatcher {
 public:
     // `frame`: the main screen's bounds.
     explicit TSRGardenFirstBgView(const platform::ui::Rect& frame);
@@ -77,6 +83,10 @@ public:
     void wateringWithResultBody(const nlohmann::json& body) override;
     void wateringFailed() override;
 
+    // The watering, which outlives the dialog: what it comes to is said here while it shows.
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
+
     // The count field.
     bool textFieldShouldChangeCharactersInRange(platform::ui::TextField& field, platform::ui::Range range,
                                                 const std::string& replacement) override;
@@ -85,6 +95,9 @@ public:
     void touchesBegan(const platform::ui::Touches& touches, const platform::ui::Event& event) override;
 
 private:
+    // Sends a watering with `bottleType` and `bottleQuantity`, unless one's outcome is being
+    // checked (then it says so).
+    void water(const std::string& bottleType, const std::string& bottleQuantity);
     void createFirstAlertView();
     std::shared_ptr<platform::ui::View> createScrollViewWithBtnImage(const std::string& image,
                                                                      const std::string& number,

@@ -1,5 +1,6 @@
 #include "orchard/service/FruitOrder.h"
 
+#include "orchard/service/SquareReading.h"
 #include "orchard/service/UsableFruit.h"
 
 #include "core/Prompts.h"
@@ -123,18 +124,28 @@ void forget(const UnsettledOrder& order) {
     if (orders.size() != before) writeKept();
 }
 
-// Reads what an order of `currency` spends, of `member`.
-std::function<void(std::function<void(std::optional<long long>)>)> readerOf(const std::string& member, Currency currency) {
-    return [member, currency](std::function<void(std::optional<long long>)> done) {
-        if (currency == Currency::GoldCoins) UsableFruit::readGoldCoins(member, std::move(done));
-        else UsableFruit::read(member, std::move(done));
+const char* keyOf(Currency currency) { return currency == Currency::GoldCoins ? "vCurrency" : "userUsableFruitNumber"; }
+
+// Reads the fruit basket of `member`: a basket that does not give what an order of `currency`
+// spends as a number is no reading.
+std::function<void(std::function<void(std::optional<nlohmann::json>)>)> readerOf(const std::string& member,
+                                                                                   Currency currency) {
+    return [member, key = keyOf(currency)](std::function<void(std::optional<nlohmann::json>)> done) {
+        SquareReading::fruitBasket(member, [key, done = std::move(done)](std::optional<nlohmann::json> body) {
+            done(body && UsableFruit::countIn(*body, key) ? std::move(body) : std::nullopt);
+        });
     };
 }
 
-UnsettledOrders::Judging<long long> judgingOf(const std::string& member, Currency currency, long long price) {
-    UnsettledOrders::Judging<long long> judging;
+// By the price, unless the order has a judge of its own.
+UnsettledOrders::Judging<nlohmann::json> judgingOf(const std::string& member, Currency currency, long long price,
+                                                   Judge own) {
+    UnsettledOrders::Judging<nlohmann::json> judging;
     judging.read = readerOf(member, currency);
-    judging.judge = [price](long long before, long long after) { return judge(before, price, after); };
+    judging.judge = own ? std::move(own)
+                        : Judge([price, key = keyOf(currency)](const nlohmann::json& before, const nlohmann::json& after) {
+                              return judge(*UsableFruit::countIn(before, key), price, *UsableFruit::countIn(after, key));
+                          });
     return judging;
 }
 
@@ -164,10 +175,10 @@ std::function<void(const UnsettledOrder&)> settledThen(std::string member,
 std::shared_ptr<UnsettledOrder> resume(const Kept& kept) {
     auto course = courseOf(kept.kind, kept.memberId);
     // The reading taken before the order went out is the one kept.
-    course.check = [judging = judgingOf(kept.memberId, kept.currency, kept.price),
+    course.check = [read = readerOf(kept.memberId, kept.currency), key = keyOf(kept.currency), price = kept.price,
                     before = kept.before](UnsettledOrder::Judged judged) {
-        judging.read([judge = judging.judge, before, judged = std::move(judged)](std::optional<long long> after) {
-            judged(after ? judge(before, *after) : UnsettledOrder::Verdict::NoAnswer);
+        read([key, price, before, judged = std::move(judged)](std::optional<nlohmann::json> after) {
+            judged(after ? judge(before, price, *UsableFruit::countIn(*after, key)) : UnsettledOrder::Verdict::NoAnswer);
         });
     };
     course.tellElsewhere = [done = kept.carriedOutWords, notDone = kept.notCarriedOutWords](const UnsettledOrder& order) {
@@ -194,13 +205,14 @@ std::shared_ptr<UnsettledOrder> place(Placing placing) {
     auto course = courseOf(placing.kind, member);
     course.tellElsewhere = std::move(placing.tellElsewhere);
     course.settled = settledThen(member, std::move(placing.settled));
-    auto judging = judgingOf(member, placing.currency, placing.price);
-    if (!placing.carriedOutWords.empty() && !placing.notCarriedOutWords.empty()) {
+    const bool judgedByPrice = !placing.judge;
+    auto judging = judgingOf(member, placing.currency, placing.price, std::move(placing.judge));
+    if (judgedByPrice && !placing.carriedOutWords.empty() && !placing.notCarriedOutWords.empty()) {
         // Kept from just before it goes out, with the reading taken then.
         judging.goingOut = [kept = Kept{placing.kind, member, 0, placing.price, placing.currency,
                                         placing.carriedOutWords, placing.notCarriedOutWords}](
-                               const UnsettledOrder& order, long long before) mutable {
-            kept.before = before;
+                               const UnsettledOrder& order, const nlohmann::json& before) mutable {
+            kept.before = *UsableFruit::countIn(before, keyOf(kept.currency));
             keep(order, kept);
         };
     }
@@ -213,6 +225,9 @@ std::shared_ptr<UnsettledOrder> unsettled() { return UnsettledOrders::find(TSRSy
 void resumeKept() { readKept(); }
 
 UnsettledOrder::Verdict judge(long long before, long long price, long long after) {
+    // An order that takes nothing shows in no basket: rather than a success nobody saw, the
+    // person may order again.
+    if (price <= 0) return UnsettledOrder::Verdict::NotCarriedOut;
     return before - after >= price ? UnsettledOrder::Verdict::CarriedOut : UnsettledOrder::Verdict::NotCarriedOut;
 }
 

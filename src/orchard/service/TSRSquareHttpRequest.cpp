@@ -50,6 +50,7 @@ void TSRSquareHttpRequest::loadOrchardInfoWithUserId(const std::string& userId, 
              auto manager = TSRSquareDataManager::shareInstance();
              if (userId == targetUserId) {
                  if (auto& own = manager->myOrchardInfo()) own->fillOwnOrchard(body, targetUserId);
+                 tellOwnUsableFruit(userId, body);
              } else if (auto& others = manager->othersOrchardInfo()) {
                  others->fillOthersOrchard(body, targetUserId);
              }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,9 @@ public:
     // Employee market ("employ.php").
     void loadLongtermEmployeeMarketInfoWithUserId(const std::string& userId);
     void loadUserListToHireWithUserId(const std::string& userId);
+    // The "purchaseAmount" a hire of `candidate` sends: its worth plus the market's mark-up, each
+    // read as an integer.
+    static std::int64_t purchaseAmount(const TSREmployeeElement& candidate);
     // On success the very `employeeElement` passed in joins the market's employee list.
     void hireWithUserId(const std::string& userId, const std::string& userNickName,
                         const std::shared_ptr<TSREmployeeElement>& employeeElement);

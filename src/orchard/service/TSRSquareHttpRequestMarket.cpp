@@ -71,6 +71,11 @@ void TSRSquareHttpRequest::loadUserListToHireWithUserId(const std::string& userI
         failed);
 }
 
+std::int64_t TSRSquareHttpRequest::purchaseAmount(const TSREmployeeElement& candidate) {
+    auto held = market();
+    return integerValue(candidate.sellingPriceOfSlave) + integerValue(held ? held->markUpOnHire : std::nullopt);
+}
+
 void TSRSquareHttpRequest::hireWithUserId(const std::string& userId, const std::string& userNickName,
                                           const std::shared_ptr<TSREmployeeElement>& employeeElement) {
     // A form field cannot be empty of a value: a candidate without an id is not sent.
@@ -78,18 +83,17 @@ void TSRSquareHttpRequest::hireWithUserId(const std::string& userId, const std::
         failLater({Method::HireFailed, &Delegate::hireFailed});
         return;
     }
-    auto held = market();
-    const std::int64_t amount =
-        integerValue(employeeElement->sellingPriceOfSlave) + integerValue(held ? held->markUpOnHire : std::nullopt);
+    const std::int64_t amount = purchaseAmount(*employeeElement);
     send(kEmploy, "employ",
          {{"userId", userId},
           {"userNickName", userNickName},
           {"employeeUserId", *employeeElement->userId},
           {"purchaseAmount", std::to_string(amount)}},
          {Method::HireWithResultBody, &Delegate::hireWithResultBody}, {Method::HireFailed, &Delegate::hireFailed},
-         [employeeElement](const nlohmann::json& body) {
+         [employeeElement, userId](const nlohmann::json& body) {
              if (auto m = market()) m->employeeList->push_back(employeeElement);   // the very record shown
              setUsableFruit(body);
+             tellOwnUsableFruit(userId, body);
          });
 }
 

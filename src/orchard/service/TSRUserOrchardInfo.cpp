@@ -96,6 +96,13 @@ void TSRUserOrchardInfo::fillOthersOrchard(const nlohmann::json& body, const std
     bottles.push_back(whiteBottle(userVIPState, false));
 }
 
+const char* TSRUserOrchardInfo::bottleNumberKey(const std::string& bottleType) {
+    for (const auto& c : kColouredBottles) {
+        if (bottleType == c.type) return c.numberKey;
+    }
+    return nullptr;
+}
+
 void TSRUserOrchardInfo::updateBottleNumbersAfterWatering(const nlohmann::json& body) {
     if (!gardenBottleArray || gardenBottleArray->size() != 1 + kColouredBottles.size()) return;
     for (std::size_t i = 0; i < kColouredBottles.size(); ++i) {

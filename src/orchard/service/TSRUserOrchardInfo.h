@@ -46,6 +46,10 @@ struct TSRUserOrchardInfo {
     // Back to the state of a new record; an existing bottle list object is emptied, not dropped.
     void reset();
 
+    // The reply key that counts the coloured bottles of `bottleType` held ("1" to "8"); null for
+    // another type (the white bottles are not counted).
+    static const char* bottleNumberKey(const std::string& bottleType);
+
 private:
     // The fields both kinds of orchard reply carry.
     void fillCommonFields(const nlohmann::json& body, const std::string& targetUserId);

@@ -11,8 +11,9 @@
 // The logged-in member's usable fruit as the server has just given it, told to the screens that
 // keep a copy of it for a check of their own (the mall's list and goods pages), so that a change
 // made elsewhere (an exchange, a fruit purchase booked) reaches them without a request of theirs.
-// It is told by the replies that carry the member's count: an accepted exchange ("buy") and the
-// fruit basket's figures ("fruitplate"), through TSRSquareHttpRequest. Main thread.
+// It is told by the replies that carry the member's count: an accepted exchange ("buy"), the
+// fruit basket's figures ("fruitplate"), the own orchard ("getorchard") and an accepted hire
+// ("employ"), through TSRSquareHttpRequest. Main thread.
 namespace UsableFruit {
 
 // The notification on the default centre; its value is the count as decimal text.
@@ -34,6 +35,6 @@ void read(const std::string& memberId, std::function<void(std::optional<long lon
 void readGoldCoins(const std::string& memberId, std::function<void(std::optional<long long> count)> done);
 // The count a reply the server carried out gives under `key` (the basket's "userUsableFruitNumber",
 // the wallet's "useable"), when it gives it as a whole number; nullopt otherwise: no reading.
-std::optional<long long> countIn(const nlohmann::json& body, const char* key);
+std::optional<long long> countIn(const nlohmann::json& body, const char* key = "userUsableFruitNumber");
 
 }  // namespace UsableFruit

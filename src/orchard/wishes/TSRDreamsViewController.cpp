@@ -4,6 +4,7 @@
 #include "core/ReplyCode.h"
 #include "mall/TSRBuyViewController.h"
 #include "mall/TSRShopLoginViewController.h"
+#include "orchard/service/UsableFruit.h"
 
 #include "core/RemoteImageShowing.h"
 #include "core/TSRNavigation.h"
@@ -95,6 +96,15 @@ void TSRDreamsViewController::viewDidLoad() {
     meRequest_ = std::make_shared<TSRSquareHttpRequest>();
     meRequest_->setDelegate(this);
     setTitle("愿望清单");
+    // The member's own list, shown, follows a change of the usable fruit; any list is loaded
+    // anew when it shows again.
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    usableFruitObserver_ = UsableFruit::observe([weak](const std::string& count) {
+        auto me = std::dynamic_pointer_cast<TSRDreamsViewController>(weak.lock());
+        if (!me || !me->isVisible() || me->userUsableTessaroNumber_ == count) return;
+        const std::string member = TSRSystemInfoTool::getUserId();
+        if (me->targerUser_ && me->targerUser_->userId == member) me->meRequest_->loadDreamListWithUserId(member, member);
+    });
     auto swipe = std::make_shared<platform::ui::SwipeGestureRecognizer>();
     swipe->setDirection(platform::ui::SwipeGestureRecognizer::Right);
     swipe->addTarget(this, &TSRDreamsViewController::backAction);

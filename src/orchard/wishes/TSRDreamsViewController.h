@@ -7,6 +7,7 @@
 
 #include "core/TSRUserElement.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -110,6 +111,8 @@ private:
     std::shared_ptr<platform::ui::TableView> myDreamListTableView_;
     std::shared_ptr<platform::ui::Label> countLabel_;
     std::shared_ptr<TSRUserElement> targerUser_;
+    // The member's usable fruit told by any reply that carries it (an order settled anywhere).
+    platform::ObserverToken usableFruitObserver_;
     // The wishes sent for deletion and not yet answered, with their rows, in the order sent.
     struct PendingDelete {
         std::shared_ptr<TSRGoodsElement> item;

@@ -43,7 +43,6 @@ void TSRWishBottleViewController::viewDidLoad() {
     request_->setDelegate(this);
     WishHangPanel::Host host;
     host.view = view().get();
-    host.request = [this] { return request_; };
     host.targetUserId = [] { return TSRSystemInfoTool::getUserId(); };
     host.showMessage = [this](const std::string& message) { showMessage(message); };
     host.makeBackdrop = [this] { return createTransparent(); };

@@ -1,6 +1,8 @@
 #include "orchard/wishes/WishHangPanel.h"
 
+#include "core/Prompts.h"
 #include "core/ReplyCode.h"
+#include "orchard/home/OrchardOrders.h"
 #include "orchard/home/OrchardRules.h"
 #include "orchard/home/OrchardViews.h"
 #include "orchard/service/VoiceConverter.h"
@@ -177,12 +179,60 @@ void WishHangPanel::hangUpTreeClick() {
     send("1", std::nullopt, std::nullopt);
 }
 
-void WishHangPanel::send(const std::string& contentType, const std::optional<std::string>& wav,
+namespace {
+
+constexpr const char* kHangKind = "wishes.hang";
+
+// What a hang came to, said over whatever shows once its host is covered or gone.
+void tellHangElsewhere(const UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    if (order.state() == State::NotKnown) {
+        OrchardOrders::tellElsewhere(WishHangPanel::kHangNotKnown);
+    } else if (order.state() == State::Answered && replySucceeded(order.body())) {
+        OrchardOrders::tellElsewhere("成功挂好瓶子");
+    } else {
+        OrchardOrders::tellElsewhere(order.state() == State::Answered ? "服务器处理异常" : "网络异常");
+    }
+}
+
+}  // namespace
+
+bool WishHangPanel::send(const std::string& contentType, const std::optional<std::string>& wav,
                          const std::optional<std::string>& amr) {
-    auto request = host_.request ? host_.request() : nullptr;
-    if (!request) return;
-    request->hangWishBottleWithUserId(TSRSystemInfoTool::getUserId(), host_.targetUserId(), contentType,
-                                      textView_->text(), wav, amr);
+    const std::string member = TSRSystemInfoTool::getUserId();
+    if (auto unsettled = UnsettledOrders::find(member, kScope)) {
+        if (unsettled->course().kind == kHangKind) unsettled->watch(this);
+        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        return false;
+    }
+    UnsettledOrder::Course course;
+    course.kind = kHangKind;
+    course.scope = kScope;
+    course.memberId = member;
+    course.tellElsewhere = tellHangElsewhere;
+    auto order = UnsettledOrders::begin(std::move(course), this);
+    if (!order) return false;
+    // A request of its own: the hang is settled whether or not the host is still there.
+    auto request = std::make_shared<TSRSquareHttpRequest>();
+    request->carry(order);
+    request->hangWishBottleWithUserId(member, host_.targetUserId(), contentType, textView_->text(), wav, amr);
+    return true;
+}
+
+bool WishHangPanel::showsOrder(const UnsettledOrder&) const { return host_.view && host_.view->window(); }
+
+void WishHangPanel::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Sending:
+    case State::Checking: return;
+    case State::Answered: hangWishBottleWithResultBody(order.body()); return;
+    // The panel stays as it was: the person chooses whether to hang again.
+    case State::NotKnown: Prompts::alert(kHangNotKnown); return;
+    case State::Failed:
+    case State::CarriedOut:
+    case State::NotCarriedOut: hangWishBottleFailed(); return;
+    }
 }
 
 void WishHangPanel::recordStart() {
@@ -227,8 +277,7 @@ void WishHangPanel::recordStop() {
     // A recording whose conversion failed goes up without its AMR file, which the request
     // refuses: nothing half-made is sent.
     const bool converted = VoiceConverter::wavToAmr(wavPath, amrPath);
-    send("3", fileBytes(wavPath), converted ? fileBytes(amrPath) : std::nullopt);
-    if (host_.voiceSent) host_.voiceSent();
+    if (send("3", fileBytes(wavPath), converted ? fileBytes(amrPath) : std::nullopt) && host_.voiceSent) host_.voiceSent();
 }
 
 void WishHangPanel::recordCancel() {

@@ -3,6 +3,8 @@
 #include "orchard/home/TSRChatVoiceRecordViewController.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 
+#include "core/UnsettledOrder.h"
+
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/WeakRef.h"
 #include "platform/ui/Button.h"
@@ -24,13 +26,15 @@
 // (a level meter ticks every half second), sent as its WAV and AMR files when it lasted at least
 // a second, and refused with a toast below that or when the finger is slid off. Any reply
 // closes the panel and its result shows in the host's message; a transport failure leaves the
-// panel open. Hosted by a friend's garden and by the wish-bottle screen, which forward their
-// request's hang replies here. Main thread.
-class WishHangPanel : public platform::LifeTracked {
+// panel open. Hosted by a friend's garden and by the wish-bottle screen. A hang goes out as an
+// order on a request of its own: while one is out, a press only says so; one whose answer was
+// lost cannot be checked (the server keeps no list of a tree's bottles), so the person is told
+// that it may hang already, and the panel stays as it was (kHangNotKnown). What a hang came to
+// once the host screen is covered or gone shows over whatever shows. Main thread.
+class WishHangPanel : public platform::LifeTracked, public UnsettledOrderWatcher {
 public:
     struct Host {
         platform::ui::View* view = nullptr;    // the host screen's view (outlives the panel)
-        std::function<std::shared_ptr<TSRSquareHttpRequest>()> request;
         std::function<std::string()> targetUserId;
         std::function<void(const std::string&)> showMessage;
         // After a voice bottle went out (the garden closes its own panel beneath).
@@ -40,6 +44,11 @@ public:
         std::function<std::shared_ptr<platform::ui::View>()> makeBackdrop;
     };
 
+    // What a hang whose answer was lost says: its outcome cannot be learnt, and what the person
+    // can do.
+    static constexpr const char* kHangNotKnown =
+        "网络不给力，未能确认瓶子是否已挂上树，它可能已经挂好了。如果再挂一次，树上可能会多一个同样的瓶子。";
+    static constexpr const char* kScope = "wishes.hang";
     static constexpr double kMinimumSeconds = 1.0;
     static constexpr double kMeterSeconds = 0.5;
 
@@ -65,9 +74,13 @@ public:
     void recordCancel();
     void meterTick();
 
-    // The host's request answered the hang.
+    // The hang was answered, or got no answer whole.
     void hangWishBottleWithResultBody(const nlohmann::json& body);
     void hangWishBottleFailed();
+
+    // The hang, which outlives the panel: what it comes to is said here while the host shows.
+    bool showsOrder(const UnsettledOrder& order) const override;
+    void orderMovedOn(UnsettledOrder& order) override;
 
     // The views, for the tests.
     platform::ui::View* backdrop() const { return backdrop_.get(); }
@@ -87,7 +100,8 @@ private:
     void hideOverlay();
     void removeBubble();
     void showToast(const std::string& text, const std::string& image, const platform::ui::Rect& imageFrame);
-    void send(const std::string& contentType, const std::optional<std::string>& wav, const std::optional<std::string>& amr);
+    // Whether the hang went out (nothing does while one is unsettled).
+    bool send(const std::string& contentType, const std::optional<std::string>& wav, const std::optional<std::string>& amr);
 
     Host host_;
     std::shared_ptr<TSRChatVoiceRecordViewController> recorder_;

@@ -52,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(HirePopupTest, EachPressSendsAnOrderAndEachAnswerShowsOneAlert) {
+TEST_F(HirePopupTest, EachPressSendsAnOrderOnceTheLastIsSettledAndEachShowsOneAlert) {
     auto popup = present();
     EXPECT_TRUE(driver_.isShowing("职员身价："));
     EXPECT_TRUE(driver_.isShowing("120个特萨罗"));
@@ -84,11 +84,26 @@ TEST_F(HirePopupTest, EachPressSendsAnOrderAndEachAnswerShowsOneAlert) {
     EXPECT_EQ(order.field("purchaseAmount"), "120");
     EXPECT_EQ(events().back(), "tsr_longtermEmployeeMarketInfo_hire");
 
+    // An answer that never came whole: the hire may have gone through, so it is checked (the
+    // basket, unchanged here, shows it was not) and only then said to have failed.
     server_.replyOnce("/api/employ.php", "employ", platform::testing::FixtureReply::withStatus(500));
     ASSERT_TRUE(driver_.tap("购买"));
     ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(driver_.alert()->message, UnsettledOrders::kBeingChecked);
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    // A press meanwhile sends nothing.
+    ASSERT_TRUE(driver_.tap("购买"));
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(server_.requestsTo("/api/employ.php").size(), 3u);
+    EXPECT_EQ(driver_.alert()->message, UnsettledOrders::kBeingChecked);
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    for (int i = 0; i < 2; ++i) {
+        driver_.advance(3);
+        ASSERT_TRUE(settleNetwork());
+    }
     EXPECT_EQ(driver_.alert()->title, "服务器处理异常");
     ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    EXPECT_EQ(popup->ordersSent(), 3u);
 
     ASSERT_TRUE(driver_.tap("取消"));
     driver_.advance(0.5);

@@ -91,7 +91,8 @@ TEST_F(GardenTest, AFailedLoadSaysSoTwoSecondsLaterAndNoHudStays) {
 TEST_F(GardenTest, EveryStealOutcomeOpensThePanelAndFreesTheTree) {
     openGarden();
     // While a steal from the tree is on its way, the tree takes no second tap; a dropped steal
-    // frees it again.
+    // frees it again, and, since it may have gone through, the basket is read again (unchanged
+    // here) before the panel says it failed.
     server_.replyOnce("/api/fruit.php", "steal", platform::testing::FixtureReply::neverAnswer());
     ASSERT_TRUE(driver_.tapId("pickingButton"));
     ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
@@ -99,6 +100,8 @@ TEST_F(GardenTest, EveryStealOutcomeOpensThePanelAndFreesTheTree) {
     driver_.tapId("pickingButton");
     server_.releaseHeld();
     ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(lastBar(), UnsettledOrders::kBeingChecked);
+    letTheCheckAnswer();
     EXPECT_EQ(labelText("stoleMessageLabel"), "网络异常，请检查网络是否正常！");
     EXPECT_TRUE(garden_->pickingButton()->isUserInteractionEnabled());
     ASSERT_TRUE(driver_.tapId("stoleSureButton"));
@@ -141,8 +144,8 @@ TEST_F(GardenTest, EveryStealOutcomeOpensThePanelAndFreesTheTree) {
     ASSERT_TRUE(driver_.tapId("stoleSureButton"));
     EXPECT_FALSE(driver_.findById("stoleView"));
 
-    // From the menu, with the report, and a transport failure.
-    server_.replyOnce("/api/fruit.php", "steal", platform::testing::FixtureReply::withStatus(500));
+    // From the menu, with the report, and an answer that came whole without a body.
+    server_.replyOnce("/api/fruit.php", "steal", noBody());
     chooseRight(0);
     EXPECT_EQ(events().back(), "tsr_orchard_stoleFruit");
     EXPECT_EQ(labelText("stoleMessageLabel"), "网络异常，请检查网络是否正常！");

@@ -6,6 +6,7 @@
 #include "orchard/service/TSRSquareDataManager.h"
 
 #include "core/TSRSystemInfoTool.h"
+#include "core/UnsettledOrder.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/AnalyticsClient.h"
@@ -13,6 +14,7 @@
 #include "platform/testing/ApiServerTest.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MessageBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
@@ -25,8 +27,8 @@
 #include <vector>
 
 // A screen test of the orchard tab: the session user "100200", the guide already seen, a
-// loopback application server answering the orchard load with `orchard()` until told
-// otherwise, and the screen shown as the tab bar shows it (a tab of a tab bar, inside its own
+// loopback application server answering the orchard load with `orchard()` and the fruit basket
+// with 1280 usable fruit until told otherwise, and the screen shown as the tab bar shows it (a tab of a tab bar, inside its own
 // navigation stack).
 class OrchardHomeTest : public platform::testing::ApiServerTest<CoreUiTest> {
 protected:
@@ -34,6 +36,7 @@ protected:
         TSRSystemInfoTool::setCurrentLoginUserId("100200");
         defaults().setBool("firstStart", true);
         setOrchard(orchard());
+        setBasket("1280");
     }
 
     // An own orchard reply: level 2, growth 36 of 60, 12 ripe fruit, a gardener, 2 packs of
@@ -72,9 +75,32 @@ protected:
     }
 
     void setOrchard(const nlohmann::json& body) { server_.setReply("/api/fruit.php", "getorchard", envelopeReply(body)); }
+    // The fruit basket's reply (a fruit order reads it before it goes out and while it checks).
+    void setBasket(const std::string& usable) {
+        server_.setReply("/api/fruit.php", "fruitplate",
+                         envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", usable}, {"loveValue", "27"}, {"isAgency", "0"}}));
+    }
     // The next reply of one fruit or mall operation.
     void replyFruit(const std::string& mod, const nlohmann::json& body) { reply("fruit", mod, body); }
     void replyMall(const std::string& mod, const nlohmann::json& body) { reply("mall", mod, body); }
+
+    // An envelope the server sent whole without a body: the order cannot have been carried out.
+    static platform::testing::FixtureReply noBody() {
+        return platform::testing::FixtureReply::json(R"({"standardCode":"2","standardMsg":"x"})");
+    }
+    // The text of the message bar shown last ("" for none).
+    static std::string lastBar() {
+        const auto& shown = platform::ui::MessageBarManager::shared().shownMessages();
+        return shown.empty() ? "" : shown.back().description;
+    }
+    // An order whose answer was lost is checked at once and, when the server's figures do not
+    // show it, once more three seconds later: both asks answered.
+    void letTheCheckAnswer() {
+        for (int i = 0; i < 2; ++i) {
+            driver_.advance(3);
+            ASSERT_TRUE(settleNetwork());
+        }
+    }
 
     // The orchard tab on screen with its first load answered.
     std::shared_ptr<ParkViewController> showOrchard() {

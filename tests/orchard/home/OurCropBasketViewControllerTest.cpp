@@ -86,8 +86,11 @@ TEST_F(BasketTest, TheRowsOpenTheLoveAccountAndThePickers) {
     ASSERT_TRUE(driver_.selectRow("赠送特萨罗"));
     EXPECT_TRUE(dynamic_cast<TSRSingleContactPickingViewController*>(nav_->topViewController()));
     EXPECT_EQ(nav_->topViewController()->title(), "赠送特萨罗");
+    // The picker read another usable fruit (the fixture's): back on the basket, its figures are
+    // loaded again.
     nav_->popViewController(false);
-    driver_.settle();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(rows().at(2), "可用特萨 | 1280个");
     ASSERT_TRUE(driver_.selectRow("索要特萨罗"));
     EXPECT_EQ(nav_->topViewController()->title(), "索要特萨罗");
 }

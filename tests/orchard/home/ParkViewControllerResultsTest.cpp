@@ -68,10 +68,42 @@ TEST_F(ParkResultsTest, EveryPickReplyOpensThePickDialogAndFreesTheTree) {
         ASSERT_TRUE(driver_.tapId("pickSureButton"));
         EXPECT_FALSE(driver_.findById("pickView"));
     }
-    server_.replyOnce("/api/fruit.php", "pick", platform::testing::FixtureReply::withStatus(500));
+    server_.replyOnce("/api/fruit.php", "pick", noBody());
     pickThroughTheTree();
     EXPECT_EQ(labelText("pickMessageLabel"), "网络异常,请检查网络是否正常！");
     EXPECT_TRUE(park_->pickingButton()->isUserInteractionEnabled());
+}
+
+// A pick whose answer never came whole may have gone through: the basket is read again, and
+// what it gained is the harvest shown (the usable fruit and the love account's share); one that
+// gained nothing is the network failure. Meanwhile the tree takes a tap, which sends nothing.
+TEST_F(ParkResultsTest, APickWhoseAnswerWasLostShowsWhatTheBasketGained) {
+    const struct {
+        const char* name;
+        const char* usableAfter;
+        const char* loveAfter;
+        const char* message;
+    } cases[] = {
+        {"picked", "1291", "28", "恭喜您，一共收获12个特萨罗！其中1个特萨罗作为慈善捐助，捐助到爱心账户，您的爱心增长1个特萨罗"},
+        {"not picked", "1291", "28", "网络异常,请检查网络是否正常！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Before the pick the basket holds what the last case left.
+        server_.replyOnce("/api/fruit.php", "pick", platform::testing::FixtureReply::withStatus(500));
+        pickThroughTheTree();
+        server_.setReply("/api/fruit.php", "fruitplate",
+                         envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", c.usableAfter}, {"loveValue", c.loveAfter}}));
+        EXPECT_EQ(lastBar(), UnsettledOrders::kBeingChecked);
+        EXPECT_TRUE(park_->pickingButton()->isUserInteractionEnabled());
+        const auto picks = requestsOf("pick");
+        pickThroughTheTree();
+        EXPECT_EQ(requestsOf("pick"), picks);
+        letTheCheckAnswer();
+        EXPECT_EQ(labelText("pickMessageLabel"), c.message);
+        ASSERT_TRUE(driver_.tapId("pickSureButton"));
+        driver_.advance(3);
+    }
 }
 
 TEST_F(ParkResultsTest, AHarvestHidesTheRipeFruitReloadsTheOrchardAndSharesItsWorth) {
@@ -147,7 +179,7 @@ TEST_F(ParkResultsTest, FertiliseRepliesShowTheirMessageAndTheGrowthOfThePacksAp
     }
     // Messages come with timers of their own: the earlier one hides a later message early.
     driver_.advance(1.5);
-    server_.replyOnce("/api/fruit.php", "fertilize", platform::testing::FixtureReply::withStatus(500));
+    server_.replyOnce("/api/fruit.php", "fertilize", noBody());
     ASSERT_TRUE(driver_.tapId("fertiliser1"));
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(labelText("abnormalLabel"), "网络异常");

@@ -81,8 +81,9 @@ TEST_F(WateringDialogTest, TheWhiteBottleWatersAtOnceWithOneBottleWhateverItsTyp
         EXPECT_EQ(sent->field("bottleQuantity"), "1");
         EXPECT_EQ(toast(), std::string(vip) == "0" ? "成长值+1" : "成长值+2");
         EXPECT_FALSE(dialog_->fourthView());
-        // The owner reloads the orchard; the dialog stays.
-        EXPECT_EQ(requestsOf("getorchard"), loads + 1);
+        // The orchard is read before the watering goes out (a check would read it again), and
+        // the owner reloads it after; the dialog stays.
+        EXPECT_EQ(requestsOf("getorchard"), loads + 2);
         EXPECT_TRUE(driver_.isVisible(dialog_));
         driver_.advance(1.5);
         EXPECT_EQ(toast(), "<hidden>");
@@ -205,8 +206,27 @@ TEST_F(WateringDialogTest, EachReplyShowsItsOwnOutcome) {
         ASSERT_TRUE(driver_.tap(dialog_->thirdView()->subviews()[2].get()));
         ASSERT_TRUE(driver_.tap(dialog_->secondView()->subviews()[2].get()));
     }
+    // An answer that came whole without a body: the server cannot have watered.
+    driver_.advance(1.5);
+    server_.replyOnce("/api/fruit.php", "water", noBody());
+    tapBottle(0);
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(toast(), "网络异常");
+
+    // One that never came whole may have watered: the orchard is read again, and the words
+    // wait for what it shows (here, no growth).
+    driver_.advance(1.5);
     server_.replyOnce("/api/fruit.php", "water", platform::testing::FixtureReply::withStatus(502));
     tapBottle(0);
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(toast(), "<hidden>");
+    EXPECT_EQ(lastBar(), UnsettledOrders::kBeingChecked);
+    const auto waterings = requestsOf("water");
+    tapBottle(0);
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(requestsOf("water"), waterings);
+    // Not there at the first ask, nor at the one that confirms it three seconds later.
+    driver_.advance(3);
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(toast(), "网络异常");
 }
@@ -227,9 +247,12 @@ TEST_F(WateringDialogTest, TheBottlePickedIsKeptThroughAReloadOfTheOrchard) {
     EXPECT_EQ(toast(), "可结出88个果子");
 }
 
-TEST_F(WateringDialogTest, AReplyAfterTheDialogHasGoneDoesNothing) {
+// A watering answered after the dialog has gone is told once over the orchard, which reloads
+// to show what it grew.
+TEST_F(WateringDialogTest, AnAnswerAfterTheDialogHasGoneIsToldOverTheOrchard) {
     openDialog();
-    server_.replyOnce("/api/fruit.php", "water", platform::testing::FixtureReply::neverAnswer());
+    server_.replyOnce("/api/fruit.php", "water",
+                      platform::testing::FixtureReply::heldUntilReleased(envelopeReply({{"resultCode", "0"}})));
     tapBottle(0);
     ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
     const auto loads = requestsOf("getorchard");
@@ -241,7 +264,11 @@ TEST_F(WateringDialogTest, AReplyAfterTheDialogHasGoneDoesNothing) {
     EXPECT_FALSE(driver_.first<TSRGardenFirstBgView>());
     server_.releaseHeld();
     ASSERT_TRUE(settleNetwork());
-    EXPECT_EQ(requestsOf("getorchard"), loads);
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_EQ(driver_.alert()->message, "成长值+1");
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    EXPECT_FALSE(driver_.alert());
+    EXPECT_EQ(requestsOf("getorchard"), loads + 1);
 }
 
 class WateringDialogStrip : public CoreUiTest {};

@@ -283,13 +283,17 @@ TEST_F(TSRSquareHttpRequestTest, RepliesAreAppliedOnlyForResultCodeZero) {
     }
 }
 
-TEST_F(TSRSquareHttpRequestTest, TheMembersUsableFruitIsToldByAnAcceptedExchangeAndTheOwnBasketOnly) {
+TEST_F(TSRSquareHttpRequestTest, TheMembersUsableFruitIsToldByTheRepliesThatCarryTheirCount) {
     std::vector<std::string> told;
     auto observer = UsableFruit::observe([&](const std::string& count) { told.push_back(count); });
     const auto buy = [](const char* user) {
         return [user](Request& r) { r.buyGoodsWithUserId(user, "王", "9", "1", "1", "880", "王", "杭州", "310000", ""); };
     };
     const auto basket = [](const char* user) { return [user](Request& r) { r.loadFruitBasketInfoWithUserId(user); }; };
+    const auto orchard = [](const char* target) {
+        return [target](Request& r) { r.loadOrchardInfoWithUserId("100", target); };
+    };
+    const auto hire = [](Request& r) { r.hireWithUserId("100", "小特萨", candidate("300", "120")); };
     struct Case {
         const char* name;
         std::function<void(Request&)> call;
@@ -309,11 +313,20 @@ TEST_F(TSRSquareHttpRequestTest, TheMembersUsableFruitIsToldByAnAcceptedExchange
          envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", "66"}}), {}},
         {"a basket the server did not give", basket("100"), "fruitplate", standardCode("2"), {}},
         {"a basket that did not come", basket("100"), "fruitplate", FixtureReply::withStatus(500), {}},
+        {"the own orchard", orchard("100"), "getorchard",
+         envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", "1291"}}), {"1291"}},
+        {"a visited orchard", orchard("200"), "getorchard",
+         envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", "77"}}), {}},
+        {"a hire accepted", hire, "employ", envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", "1160"}}),
+         {"1160"}},
+        {"a hire refused", hire, "employ", envelopeReply({{"resultCode", "4"}, {"userUsableFruitNumber", "1160"}}), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         told.clear();
-        server_.replyOnce(std::string("/api/") + (std::string(c.mod) == "buy" ? "mall.php" : "fruit.php"), c.mod, c.reply);
+        const std::string mod = c.mod;
+        server_.replyOnce(std::string("/api/") + (mod == "buy" ? "mall.php" : mod == "employ" ? "employ.php" : "fruit.php"),
+                          c.mod, c.reply);
         auto probe = std::make_shared<SquareProbe>();
         auto request = makeRequest(probe);
         c.call(*request);

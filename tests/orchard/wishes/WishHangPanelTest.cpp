@@ -55,13 +55,34 @@ TEST_F(WishHangPanelTest, ATextBottleGoesUpAsTypedAndAnyReplyClosesThePanel) {
     EXPECT_FALSE(driver_.isVisible(panel.talkButton()));
     write(panel, "愿老王的果子年年丰收");
 
-    // A transport failure says so and keeps the panel with its text.
-    server_.replyOnce("/api/mall.php", "handle", platform::testing::FixtureReply::withStatus(500));
+    // An answer that came whole without a body says so and keeps the panel with its text.
+    server_.replyOnce("/api/mall.php", "handle", noBody());
     ASSERT_TRUE(driver_.tap(panel.hangButton()));
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(garden_->messageRemainLabel()->text(), "网络异常");
     EXPECT_TRUE(panel.isOpen());
     EXPECT_EQ(events().back(), "tsr_orchard_hangWishBottle");
+
+    // One that never came whole may have hung the bottle, and no list of a tree's bottles can
+    // tell: the person is told so, never that it failed, and the panel keeps its text. While it
+    // is out a second press sends nothing.
+    driver_.advance(3.0);
+    server_.replyOnce("/api/mall.php", "handle",
+                      platform::testing::FixtureReply::heldUntilReleased(platform::testing::FixtureReply::withStatus(500)));
+    ASSERT_TRUE(driver_.tap(panel.hangButton()));
+    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+    ASSERT_TRUE(driver_.tap(panel.hangButton()));
+    driver_.settle();
+    EXPECT_EQ(lastBar(), UnsettledOrders::kBeingChecked);
+    server_.releaseHeld();
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(hangs(), 2u);
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_EQ(driver_.alert()->message, WishHangPanel::kHangNotKnown);
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    EXPECT_FALSE(driver_.isVisible(garden_->messageRemainLabel()));
+    EXPECT_TRUE(panel.isOpen());
+    EXPECT_EQ(panel.textView()->text(), "愿老王的果子年年丰收");
 
     const struct {
         const char* code;
