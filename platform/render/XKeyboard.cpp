@@ -165,37 +165,55 @@ Result<std::shared_ptr<ComposeSequences>> ComposeSequences::load(const modules::
         return Error(ErrorCode::Unsupported, "no compose table for the locale \"" + locale + "\"");
     }
     xkb_compose_state* state = xkb.xkb_compose_state_new(table, XKB_COMPOSE_STATE_NO_FLAGS);
-    if (!state) {
+    xkb_compose_state* scratch = state ? xkb.xkb_compose_state_new(table, XKB_COMPOSE_STATE_NO_FLAGS) : nullptr;
+    if (!scratch) {
+        if (state) xkb.xkb_compose_state_unref(state);
         xkb.xkb_compose_table_unref(table);
         xkb.xkb_context_unref(context);
         return Error(ErrorCode::Unsupported, "xkbcommon made no compose state");
     }
-    return std::shared_ptr<ComposeSequences>(new ComposeSequences(xkb, context, table, state, std::move(locale)));
+    return std::shared_ptr<ComposeSequences>(
+        new ComposeSequences(xkb, context, table, state, scratch, std::move(locale)));
 }
 
 ComposeSequences::ComposeSequences(const modules::XkbcommonLibrary& xkb, xkb_context* context, xkb_compose_table* table,
-                                   xkb_compose_state* state, std::string locale)
-    : xkb_(xkb), context_(context), table_(table), state_(state), locale_(std::move(locale)) {}
+                                   xkb_compose_state* state, xkb_compose_state* scratch, std::string locale)
+    : xkb_(xkb), context_(context), table_(table), state_(state), scratch_(scratch), locale_(std::move(locale)) {}
 
 ComposeSequences::~ComposeSequences() {
+    xkb_.xkb_compose_state_unref(scratch_);
     xkb_.xkb_compose_state_unref(state_);
     xkb_.xkb_compose_table_unref(table_);
     xkb_.xkb_context_unref(context_);
 }
 
-bool ComposeSequences::compose(ui::Key& key) {
+bool ComposeSequences::compose(ui::Key& key, std::string& before) {
     if (!key.keysym || !key.pressed) return true;
     // A modifier pressed on the way (Shift for a capital) leaves the sequence as it is.
     if (xkb_.xkb_compose_state_feed(state_, key.keysym) == XKB_COMPOSE_FEED_IGNORED) return true;
+    if (xkb_.xkb_compose_state_get_status(state_) != XKB_COMPOSE_CANCELLED) return feed(key);
+    // The key leads the sequence nowhere: its dead keys type their own characters, and Backspace
+    // takes the sequence back; any other key then acts as itself (it may begin a sequence).
+    const std::vector<std::uint32_t> sequence = std::move(sequence_);
+    sequence_.clear();
+    xkb_.xkb_compose_state_reset(state_);
+    if (key.name == ui::Key::Name::Backspace) return false;
+    for (const std::uint32_t keysym : sequence)
+        if (isDeadKey(keysym)) before += spacing(keysym);
+    xkb_.xkb_compose_state_feed(state_, key.keysym);
+    return feed(key);
+}
+
+bool ComposeSequences::feed(ui::Key& key) {
     switch (xkb_.xkb_compose_state_get_status(state_)) {
-    case XKB_COMPOSE_NOTHING:
-        return true;
     case XKB_COMPOSE_COMPOSING:
+        sequence_.push_back(key.keysym);
         return false;
     case XKB_COMPOSE_COMPOSED: {
         std::array<char, 64> buffer{};
         xkb_.xkb_compose_state_get_utf8(state_, buffer.data(), buffer.size());
         xkb_.xkb_compose_state_reset(state_);
+        sequence_.clear();
         std::string text(buffer.data());
         if (text.empty()) return false;
         key.name = ui::Key::Name::Character;
@@ -205,12 +223,30 @@ bool ComposeSequences::compose(ui::Key& key) {
         return true;
     }
     case XKB_COMPOSE_CANCELLED:
+        // A key that cannot begin a sequence of its own: it acts as itself.
         xkb_.xkb_compose_state_reset(state_);
-        return false;
+        sequence_.clear();
+        return true;
+    case XKB_COMPOSE_NOTHING:
+        break;
     }
+    sequence_.clear();
     return true;
 }
 
-void ComposeSequences::reset() { xkb_.xkb_compose_state_reset(state_); }
+std::string ComposeSequences::spacing(std::uint32_t keysym) {
+    xkb_.xkb_compose_state_reset(scratch_);
+    xkb_.xkb_compose_state_feed(scratch_, keysym);
+    xkb_.xkb_compose_state_feed(scratch_, XKB_KEY_space);
+    if (xkb_.xkb_compose_state_get_status(scratch_) != XKB_COMPOSE_COMPOSED) return {};
+    std::array<char, 64> buffer{};
+    xkb_.xkb_compose_state_get_utf8(scratch_, buffer.data(), buffer.size());
+    return buffer.data();
+}
+
+void ComposeSequences::reset() {
+    xkb_.xkb_compose_state_reset(state_);
+    sequence_.clear();
+}
 
 }  // namespace platform::render

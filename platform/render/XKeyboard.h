@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_SysWMmsg;
 struct xkb_context;
@@ -49,8 +50,10 @@ private:
 };
 
 // The desktop's compose sequences, from the compose table of the person's locale (LC_ALL,
-// LC_CTYPE or LANG; the C locale's table where that locale has none): "^" (a dead key) then "e"
-// types "ê", and a sequence that leads nowhere types nothing. Keys without a key symbol (the
+// LC_CTYPE or LANG; the C locale's table where that locale has none), as the desktop's toolkit
+// has them: "^" (a dead key) then "e" types "ê"; a key that leads a sequence nowhere types the
+// dead keys' own characters (what the table gives each with a space) and then acts as itself
+// ("^" then "q" types "^q"); Backspace drops a sequence begun. Keys without a key symbol (the
 // scenario runner's) pass as they are. Main thread.
 class ComposeSequences final : public ui::KeyComposer {
 public:
@@ -60,20 +63,26 @@ public:
     ComposeSequences(const ComposeSequences&) = delete;
     ComposeSequences& operator=(const ComposeSequences&) = delete;
 
-    bool compose(ui::Key& key) override;
+    bool compose(ui::Key& key, std::string& before) override;
     void reset() override;
     // The locale whose table it read.
     const std::string& locale() const { return locale_; }
 
 private:
     ComposeSequences(const modules::XkbcommonLibrary& xkb, xkb_context* context, xkb_compose_table* table,
-                     xkb_compose_state* state, std::string locale);
+                     xkb_compose_state* state, xkb_compose_state* scratch, std::string locale);
+    // Feeds a key to the sequence: true when it types, false when it begins or goes on with one.
+    bool feed(ui::Key& key);
+    // A dead key's own character: what the table gives it with a space.
+    std::string spacing(std::uint32_t keysym);
 
     const modules::XkbcommonLibrary& xkb_;
     xkb_context* context_;
     xkb_compose_table* table_;
     xkb_compose_state* state_;
+    xkb_compose_state* scratch_;
     std::string locale_;
+    std::vector<std::uint32_t> sequence_;   // the keys of the sequence begun
 };
 
 }  // namespace platform::render

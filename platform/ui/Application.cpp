@@ -372,7 +372,15 @@ void Application::pressKey(const Key& key) {
 void Application::typeKey(const Key& pressed) {
     if (!pressed.pressed) return;
     Key key = pressed;
-    if (auto composer = keyComposer_.lock(); composer && !composer->compose(key)) return;
+    if (auto composer = keyComposer_.lock()) {
+        std::string before;
+        const bool types = composer->compose(key, before);
+        if (!before.empty()) {
+            commitComposition();
+            insertText(before);
+        }
+        if (!types) return;
+    }
     switch (key.name) {
     case Key::Name::Backspace: deleteBackward(); break;
     case Key::Name::Return: pressReturn(); break;

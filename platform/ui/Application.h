@@ -162,9 +162,10 @@ public:
     void pressKey(const Key& key);
     // A key typed as pressed, past the input method (which calls this for a key it passes on
     // after answering later): through the compose sequences first, where the host installed
-    // them; then Backspace deletes, Return presses the return key, Escape puts the keyboard away
-    // and a character key types its text (Key::text()) as far as the input's keyboard has it (a
-    // pad's digits). A key let go types nothing.
+    // them (what a sequence that led nowhere types comes first); then Backspace deletes, Return
+    // presses the return key, Escape puts the keyboard away and a character key types its text
+    // (Key::text()) as far as the input's keyboard has it (a pad's digits). A key let go types
+    // nothing.
     void typeKey(const Key& key);
     // The desktop's compose sequences, installed by the window's host: every key typed as pressed
     // goes through them, and a sequence begun is dropped when the keyboard goes to another input.

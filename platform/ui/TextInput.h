@@ -68,11 +68,12 @@ struct Key {
 class KeyComposer {
 public:
     virtual ~KeyComposer() = default;
-    // A key pressed that is to be typed: false when the key is a step of a sequence and types
-    // nothing now (a dead key, or a key that ends a sequence which types nothing); true when it
-    // is to be typed, `key` then saying what it types (its layoutText the sequence's character
-    // when it ended one).
-    virtual bool compose(Key& key) = 0;
+    // A key pressed that is to be typed. False when the key types nothing now: a step of a
+    // sequence (a dead key), or Backspace dropping a sequence begun. True when it is to be typed,
+    // `key` then saying what it types (its layoutText the sequence's character when it ended
+    // one). `before` is what is typed before it: the characters of the dead keys of a sequence
+    // the key leads nowhere ("^" then "q" types "^q").
+    virtual bool compose(Key& key, std::string& before) = 0;
     // Drops a sequence begun (the keyboard went to another input).
     virtual void reset() = 0;
 };

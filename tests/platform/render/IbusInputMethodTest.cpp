@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 
 // X's values of the keys below: key symbols of Latin-1 are their characters.
 constexpr std::uint32_t kShiftMask = 1u << 0, kMod4Mask = 1u << 6, kMod5Mask = 1u << 7;
-constexpr std::uint32_t kShiftL = 0xffe1, kSpace = 0x20, kDeadCircumflex = 0xfe52, kDeadDiaeresis = 0xfe57;
+constexpr std::uint32_t kShiftL = 0xffe1, kBackSpace = 0xff08, kSpace = 0x20, kDeadCircumflex = 0xfe52, kDeadDiaeresis = 0xfe57;
 
 // The window's input method on a daemon the test plays, over a text field with the keyboard.
 class IbusInputMethodTest : public platform::testing::UiTest {
@@ -226,7 +226,11 @@ TEST_F(IbusInputMethodTest, DeadKeysComposeWhereverKeysAreTypedAsPressed) {
         {"^ e", {key(kDeadCircumflex, 34), key('e', 26)}, "ê"},
         {"¨ Shift E", {key(kDeadDiaeresis, 34, kShiftMask), key(kShiftL, 50), key('E', 26, kShiftMask)}, "Ë"},
         {"^ space", {key(kDeadCircumflex, 34), key(kSpace, 65)}, "^"},
-        {"^ q: a sequence that leads nowhere", {key(kDeadCircumflex, 34), key('q', 24)}, ""},
+        {"^ q: a sequence that leads nowhere", {key(kDeadCircumflex, 34), key('q', 24)}, "^q"},
+        {"^ ^ e: a dead key that leads nowhere begins a sequence",
+         {key(kDeadCircumflex, 34), key(kDeadDiaeresis, 34, kShiftMask), key('e', 26)}, "^ë"},
+        {"^ Backspace a: Backspace takes the dead key back",
+         {key(kDeadCircumflex, 34), key(kBackSpace, 22), key('a', 38)}, "a"},
         {"a plain key", {key('a', 38)}, "a"},
     };
     for (const auto& row : rows) {

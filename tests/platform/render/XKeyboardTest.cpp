@@ -259,6 +259,7 @@ TEST_F(XKeyboardTest, EveryLayoutTypesItsOwnSignsInEveryField) {
         {"de", "Shift and digits", "shift+2 shift+7 shift+0", "\"/=", ""},
         {"de", "AltGr", "ISO_Level3_Shift+q ISO_Level3_Shift+e", "@€", ""},
         {"de", "a dead key", "dead_circumflex e dead_acute shift+a", "êÁ", ""},
+        {"de", "dead keys that lead nowhere", "dead_circumflex q dead_acute space", "^q'", ""},
         {"de", "umlauts", "odiaeresis shift+adiaeresis", "öÄ", ""},
         {"de", "digits", "1 5", "15", "15"},
         {"fr", "digits with and without Shift", "ampersand eacute quotedbl shift+ampersand shift+eacute", "&é\"12", "12"},
