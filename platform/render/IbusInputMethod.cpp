@@ -203,10 +203,13 @@ void IbusInputMethod::setActive(bool active) {
 void IbusInputMethod::reset() {
     composition_.clear();
     compositionCaret_ = 0;
+    compositionShown_ = false;
+    ended_.reset();
     if (connected_ && daemon_) daemon_->reset();
 }
 
 bool IbusInputMethod::processKey(const ui::Key& key) {
+    ended_.reset();
     // A key the daemon cannot be asked about now is typed by the application at once: keys wait
     // behind one asked about only while it may still be answered.
     if (!active_ || !connected_ || late_ || !key.keysym) return false;
@@ -250,9 +253,7 @@ void IbusInputMethod::answered(std::uint64_t serial, bool taken) {
         logLine("ui", "input method: the ibus daemon answers again");
         // What its engine made of that key is not what was typed, nor are the keys typed since
         // part of it: it starts afresh.
-        composition_.clear();
-        compositionCaret_ = 0;
-        if (connected_) daemon_->reset();
+        reset();
         askNext();
         return;
     }
@@ -287,6 +288,8 @@ void IbusInputMethod::connectedToDaemon() {
     logLine("ui", "input method: connected to the ibus daemon");
     composition_.clear();
     compositionCaret_ = 0;
+    compositionShown_ = false;
+    ended_.reset();
     if (focused_) daemon_->setFocused(true);
     if (placed_) daemon_->place(placedX_, placedY_, placedWidth_, placedHeight_);
 }
@@ -298,11 +301,19 @@ void IbusInputMethod::disconnectedFromDaemon() {
                   "it is back");
     late_.reset();
     stopWaiting();
-    // The word being composed is not lost: the input takes it as typed.
+    // The word being composed is not lost: the input takes it as typed, or what the engine ended
+    // as the daemon began to go.
+    const std::optional<Ended> ended = std::move(ended_);
+    ended_.reset();
     composition_.clear();
     compositionCaret_ = 0;
-    if (active_)
-        if (auto* app = ui::Application::sharedIfAny()) app->commitComposition();
+    compositionShown_ = false;
+    if (active_) {
+        if (auto* app = ui::Application::sharedIfAny()) {
+            app->commitComposition();
+            if (ended && RunLoop::main().now() - ended->at <= kEndedWait) app->insertText(ended->text);
+        }
+    }
     // The key asked about and those behind it are typed as the layout has them, after it.
     if (asked_) {
         const ui::Key key = std::move(asked_->key);
@@ -339,19 +350,34 @@ void IbusInputMethod::committed(const std::string& text) {
     if (late_) return;
     composition_.clear();
     compositionCaret_ = 0;
+    compositionShown_ = false;
+    ended_.reset();
     if (active_ && !text.empty()) ui::Application::shared().insertText(text);
 }
 
 void IbusInputMethod::composed(const std::string& text, unsigned caretCharacters, bool visible) {
     if (late_) return;
+    const std::string before = shownComposition();
     composition_ = text;
     compositionCaret_ = caretCharacters;
-    showComposition(visible);
+    compositionShown_ = visible;
+    presentComposition(before);
 }
 
 void IbusInputMethod::showComposition(bool shown) {
+    if (late_) return;
+    const std::string before = shownComposition();
+    compositionShown_ = shown;
+    presentComposition(before);
+}
+
+void IbusInputMethod::presentComposition(const std::string& before) {
     if (!listening()) return;
-    const std::string text = shown ? composition_ : std::string();
+    const std::string text = shownComposition();
+    // The engine ended a composition of its own accord: kept aside a moment, should its daemon be
+    // going.
+    if (text.empty() && !before.empty() && !asked_) ended_ = Ended{before, RunLoop::main().now()};
+    else if (!text.empty()) ended_.reset();
     ui::Application::shared().setMarkedText(text, ui::utf16UnitsOfCharacters(text, compositionCaret_));
 }
 

@@ -31,11 +31,13 @@ namespace platform::render {
 // It follows the daemon's bus: it connects whenever the daemon is there, whether it started
 // before the window or after it, lets go when it goes and connects again when it comes back (a
 // restart); the input that has the keyboard takes keys to it from then on, without being
-// focused again. A composition in progress when the daemon goes is committed into its input,
-// and the keys of a daemon that is not there are typed as the layout has them. Each change is
-// logged once. While the application has it off (no input has the keyboard, a secure one or a
-// pad has) no key reaches it and nothing it sends is taken. Main thread; GLib's default main
-// context carries the framework's messages, turned by pump().
+// focused again. A composition in progress when the daemon goes is committed into its input (a
+// daemon that stops on its own first ends its engine's composition: one ended without a key
+// within kEndedWait before the daemon went, nothing typed since, is committed all the same), and
+// the keys of a daemon that is not there are typed as the layout has them. Each change is logged
+// once. While the application has it off (no input has the keyboard, a secure one or a pad has)
+// no key reaches it and nothing it sends is taken. Main thread; GLib's default main context
+// carries the framework's messages, turned by pump().
 class IbusInputMethod final : public ui::InputMethod, public std::enable_shared_from_this<IbusInputMethod> {
 public:
     // How long a key waits for the daemon's answer. A running daemon answers within milliseconds,
@@ -43,6 +45,11 @@ public:
     // key land half a second late, and a tap made meanwhile act, as the window being slow, not
     // stuck.
     static constexpr Duration kAnswerWait = std::chrono::milliseconds(500);
+    // How long before its daemon goes a composition the engine ended without a key still counts
+    // as the one in progress: a daemon that stops on its own (a restart) ends its engines'
+    // compositions and then closes its connection, a few hundred milliseconds later on a busy
+    // machine.
+    static constexpr Duration kEndedWait = std::chrono::seconds(2);
 
     // The daemon's end, as the input method speaks to it: libibus's client, or a test's stand-in.
     // What the daemon says comes back through the input method's public calls below, on the main
@@ -114,6 +121,10 @@ private:
     static void passOn(const ui::Key& key);
     // What the daemon sends now belongs to keys it took: not to keys already typed.
     bool listening() const { return active_ && !late_; }
+    // The composition the input shows.
+    std::string shownComposition() const { return compositionShown_ ? composition_ : std::string(); }
+    // Shows the engine's composition as it stands now, where the input showed `before`.
+    void presentComposition(const std::string& before);
 
     KeyOfSymbol keyOfSymbol_;
     std::unique_ptr<Daemon> daemon_;
@@ -128,6 +139,14 @@ private:
     bool asking_ = false;
     std::string composition_;          // the engine's last composition, shown or not
     unsigned compositionCaret_ = 0;    // its caret, in characters
+    bool compositionShown_ = false;
+    // A composition the engine ended of its own accord (no key asked about, nothing committed),
+    // and when: what a daemon that goes ends first.
+    struct Ended {
+        std::string text;
+        TimePoint at;
+    };
+    std::optional<Ended> ended_;
     bool placed_ = false;
     int placedX_ = 0, placedY_ = 0, placedWidth_ = 0, placedHeight_ = 0;
 };

@@ -201,13 +201,34 @@ TEST_F(IbusInputMethodTest, TheDaemonGoingAwayKeepsTheCompositionAndItsReturnTak
     daemon_->answerLast(false);
     EXPECT_EQ(field_->text(), "你hxy");
 
+    // A daemon that stops on its own (a restart) first ends its engine's composition: what it
+    // ended goes into the input all the same.
+    press('n');
+    daemon_->im.composed("你好", 2, true);
+    daemon_->answerLast(true);
+    daemon_->im.composed("", 0, false);
+    daemon_->im.showComposition(false);
+    EXPECT_EQ(marked(), "");
+    loop_.advance(IbusInputMethod::kEndedWait);
+    im_->disconnectedFromDaemon();
+    EXPECT_EQ(field_->text(), "你hxy你好");
+    // One that the engine ended well before the daemon went (another engine chosen) stays ended.
+    im_->connectedToDaemon();
+    press('n');
+    daemon_->im.composed("你", 1, true);
+    daemon_->answerLast(true);
+    daemon_->im.composed("", 0, false);
+    loop_.advance(IbusInputMethod::kEndedWait + 1ms);
+    im_->disconnectedFromDaemon();
+    EXPECT_EQ(field_->text(), "你hxy你好");
+
     std::size_t gone = 0, connected = 0;
     for (const auto& line : log.lines()) {
         if (line.find("went away") != std::string::npos) ++gone;
         if (line.find("connected to the ibus daemon") != std::string::npos) ++connected;
     }
-    EXPECT_EQ(gone, 1u);
-    EXPECT_EQ(connected, 1u);
+    EXPECT_EQ(gone, 3u);
+    EXPECT_EQ(connected, 2u);
 }
 
 // The desktop's compose sequences act on every key typed as pressed: a secure field's, and one
