@@ -368,16 +368,6 @@ pressKeys() {
   focused || { say "the window lost the keyboard"; exit 2; }
   xdotool key --delay 80 "$@"
 }
-# typeKeysInto LIMIT X Y W H NAME...: as typeInto, the keys named.
-typeKeysInto() {
-  local limit="$1" area=("$2" "$3" "$4" "$5") names=("${@:6}") before
-  if ((${#names[@]} > 1)); then pressKeys "${names[@]:0:${#names[@]}-1}"; fi
-  settled "${area[@]}"
-  before="$masked"
-  pressKeys "${names[${#names[@]}-1]}"
-  changes "$limit" "$before" "${area[@]}"
-}
-
 # The screens, each told by a few points (in points) and their colours.
 orange=FF6600
 feed=(10,42,$orange 260,35,$orange 160,536,EA6707)    # the tab bar, 特芽堂 chosen; no 提交 left over it
@@ -657,11 +647,13 @@ fi
 backTo "the me tab" "${me[@]}"
 
 hashOf() { jq -r --arg id 100200 '.members[$id].passwordHash' "$state" 2>/dev/null; }
-# passwordCheck NAME OLD NEW TEXT: in 修改密码 (from the settings, or the me tab), the old password
-# typed as the keys OLD, the new one as the keys NEW (keys as xdotool names them, on the layout
-# set), which type TEXT: the sandbox then logs the member in with TEXT.
+# passwordCheck NAME LAYOUT OLD NEW TEXT: under that layout, in 修改密码 (from the settings, or the
+# me tab), the old password typed as the keys OLD, the new one as the keys NEW (keys as xdotool
+# names them on the layout), which type TEXT: the sandbox then logs the member in with TEXT. The
+# window takes keys and taps in the order made: each key lands in the field tapped before it.
 passwordCheck() {
-  local name="$1" old="$2" new="$3" want="$4" hashBefore nextShot digest answer
+  local name="$1" layout="$2" old="$3" new="$4" want="$5" hashBefore nextShot digest answer
+  setxkbmap "$layout"
   hashBefore="$(hashOf)"
   shot
   if ! matches "${settingsScreen[@]}"; then
@@ -674,16 +666,13 @@ passwordCheck() {
   fi
   tap 80 130    # 修改密码
   screen "修改密码" "${pwdChange[@]}"
-  tap 160 129
-  screen "the old password field with the keyboard" "${pwdChange[@]}" "${keyboard[@]}" 160,143,FF6700
   # (The keys are words of their own.)
-  typeKeysInto 30 "${pwdText[0]}" 117 "${pwdText[2]}" "${pwdText[3]}" $old || true
-  tap 160 179
-  screen "the new password field" "${pwdChange[@]}" 160,193,FF6700
-  typeKeysInto 30 "${pwdText[0]}" 167 "${pwdText[2]}" "${pwdText[3]}" $new || true
-  tap 160 229
-  screen "the confirming field" "${pwdChange[@]}" 160,243,FF6700
-  typeKeysInto 30 "${pwdText[0]}" 217 "${pwdText[2]}" "${pwdText[3]}" $new || true
+  tap 160 129   # the old password
+  pressKeys $old
+  tap 160 179   # the new one
+  pressKeys $new
+  tap 160 229   # the new one again
+  pressKeys $new
   tap 160 294   # 确定
   # While it waits, a screenshot every 2 s shows what the window said (its message bar).
   nextShot=$SECONDS
@@ -705,12 +694,13 @@ passwordCheck() {
   else
     fail "$name" "no new password reached the sandbox (the window meanwhile: the screenshots up to $lastShot)"
   fi
+  # The screen goes back to the settings once the password is changed (its message bar over them
+  # a moment); else the back button leads there.
+  settingsShown() { shot; matches "${settingsScreen[@]}"; }
+  waitFor 15 "the settings" settingsShown || backTo "the settings" "${settingsScreen[@]}"
+  screen "the settings" "${settingsScreen[@]}"
 }
 
-check "a password field takes the keys as typed"
-freshComposition
-passwordCheck "password as typed" "1 2 3 4 5 6" "n i h a o 1 2 3" "nihao123"
-backTo "the me tab" "${me[@]}"
 tap 160 552   # 特芽堂
 screen "the feed" "${feed[@]}"
 
@@ -803,15 +793,18 @@ layoutCheck() {
 
 check "a German keyboard's keys"
 layoutCheck "German keys" de xkb:de::deu '"/@êö' shift+2 shift+7 ISO_Level3_Shift+q dead_circumflex e odiaeresis
-passwordCheck "German password" "n i h a o 1 2 3" "n i h a o shift+2 shift+7 ISO_Level3_Shift+q" 'nihao"/@'
-backTo "the me tab" "${me[@]}"
-tap 160 552   # 特芽堂
-screen "the feed" "${feed[@]}"
 
 check "a French keyboard's keys"
 layoutCheck "French keys" fr xkb:fr::fra '&é"12@ë' ampersand eacute quotedbl shift+ampersand shift+eacute \
   ISO_Level3_Shift+agrave shift+dead_circumflex e
-passwordCheck "French password" "n i h a o quotedbl shift+colon ISO_Level3_Shift+agrave" \
+
+check "a password field takes the keys as typed"
+freshComposition
+passwordCheck "password as typed" us "1 2 3 4 5 6" "n i h a o 1 2 3" "nihao123"
+check "a password typed on a German keyboard"
+passwordCheck "German password" de "n i h a o 1 2 3" "n i h a o shift+2 shift+7 ISO_Level3_Shift+q" 'nihao"/@'
+check "a password typed on a French keyboard"
+passwordCheck "French password" fr "n i h a o quotedbl shift+colon ISO_Level3_Shift+agrave" \
   "n i h a o ampersand eacute quotedbl shift+ampersand shift+eacute" 'nihao&é"12'
 setxkbmap us
 
