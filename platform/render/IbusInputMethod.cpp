@@ -189,7 +189,7 @@ IbusInputMethod::IbusInputMethod(KeyOfSymbol keyOfSymbol) : keyOfSymbol_(std::mo
 
 IbusInputMethod::~IbusInputMethod() {
     if (giveUp_) giveUp_->invalidate();
-    if (daemon_ && connected_ && focused_) daemon_->setFocused(false);
+    // Its end lets the window's input context go (libibus's unfocuses it first).
     daemon_.reset();
 }
 

@@ -25,11 +25,11 @@ bool isPad(KeyboardType type);
 std::string typableText(KeyboardType type, const std::string& text);
 
 // What a key types where no input method stands between the keyboard and the input (a secure
-// field): `key` is the character the keyboard's layout puts on the key unshifted (what the
-// desktop names the key: 'a', '1', ';'), `shift` and `capsLock` the modifiers held. A letter is
-// upper case with Shift or Caps Lock (not both); Shift gives a digit or a punctuation key its
-// shifted character as a US layout has it ('1' -> '!'). Empty for a key that types nothing (a
-// control character).
+// field) and the host does not know the layout's own text (Key::layoutText): `key` is the
+// character the keyboard's layout puts on the key unshifted (what the desktop names the key: 'a',
+// '1', ';'), `shift` and `capsLock` the modifiers held. A letter is upper case with Shift or Caps
+// Lock (not both); Shift gives a digit or a punctuation key its shifted character as a US layout
+// has it ('1' -> '!'). Empty for a key that types nothing (a control character).
 std::string keyText(char32_t key, bool shift, bool capsLock);
 
 // A key of the desktop's keyboard, pressed or let go, as the window's host hears it.

@@ -318,6 +318,9 @@ TEST_F(XKeyboardTest, TouchesWaitBehindAKeyTheDaemonHasNotAnswered) {
         << daemon->asked.size() << " keys asked about, " << host_->heldInputs() << " held";
     EXPECT_TRUE(tapped_.empty());
     EXPECT_EQ(field_->text(), "");
+    // As the desktop's toolkit tells the daemon: n's key symbol, its key code counted from 0 (an
+    // evdev keymap's 57), no modifier.
+    EXPECT_EQ(daemon->asked.front(), (StandInDaemon::Asked{1, 'n', 49, 0}));
     // The window draws meanwhile.
     const int frames = host_->framesPresented();
     root_->setBackgroundColor(ui::Color::rgb(1, 0, 0));
