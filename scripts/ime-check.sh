@@ -24,6 +24,23 @@
 #                      window ever shows
 #   password as typed  修改密码 with the engine on: new password "nihao123" typed into the secure
 #                      fields; the sandbox then logs the member in with exactly those keys
+# and how the window follows the daemon and the desktop's keyboard layout:
+#   window before the daemon  the client starts (and logs in) before the input method's daemon;
+#                      once the daemon runs, the window connects to it by itself, says so once, and
+#                      the checks above compose through it
+#   daemon restarted   "ni" composing, the daemon restarted (ibus restart), then "hao" + space and
+#                      提交: the status is 你 (or ni) and the word for hao: the word composed is
+#                      kept, and the field composes through the new daemon without being focused
+#                      again
+#   daemon stopped     the daemon stopped (SIGSTOP) for 10 s: "ni" typed and 提交 tapped at once
+#                      post "ni" (keys it does not answer are typed as the layout has them, in
+#                      order), the tap answered within a second; once it runs again, "nihao" + space
+#                      composes 你好 again
+#   German keys, French keys  under setxkbmap de (the xkb engine xkb:de::deu) Shift+2, Shift+7,
+#                      AltGr+q, the dead ^ then e, and ö post "/@êö, and a new password typed
+#                      with them logs in; under setxkbmap fr (xkb:fr::fra) & é " Shift+& Shift+é
+#                      AltGr+à, and Shift+^ then e post &é"12@ë, and a password typed with the
+#                      French digits logs in
 # It installs what it needs from Debian when missing, builds the client and the sandbox of the
 # release preset, works in a temporary folder of its own (the client's data folder, the sandbox's,
 # the input method's settings) and stops every process it started, whatever happens. It exits 0
@@ -49,10 +66,10 @@ say() { printf 'ime-check: %s\n' "$*"; }
 
 # --- What it needs ---------------------------------------------------------------------------
 
-# The input method framework, its pinyin engine, a D-Bus session bus, the virtual display, the
-# key events, window places (xwininfo) and screenshots, and the HTTP client that asks the sandbox
-# for a login.
-packages=(ibus ibus-libpinyin dbus-daemon xvfb x11-utils xdotool imagemagick curl jq)
+# The input method framework, its pinyin engine, a D-Bus session bus, the virtual display and its
+# keyboard layouts (setxkbmap), the key events, window places (xwininfo) and screenshots, and the
+# HTTP client that asks the sandbox for a login.
+packages=(ibus ibus-libpinyin dbus-daemon xvfb x11-xkb-utils x11-utils xdotool imagemagick curl jq)
 installIme() {
   local missing=() p
   for p in "${packages[@]}"; do
@@ -82,9 +99,12 @@ mkdir -p "$shots"
 # input method start on their own too: the clean-up finds them by it, and by nothing broader.
 export IME_CHECK_RUN="ime-check-$$-$RANDOM$RANDOM"
 started=()
+daemonPid=""
 status=2
 cleanup() {
   local pid stray=() environ
+  # A daemon the checks stopped goes on, to hear its end.
+  [[ -n "$daemonPid" ]] && kill -CONT "$daemonPid" 2>/dev/null
   for ((i = ${#started[@]} - 1; i >= 0; i--)); do kill "${started[i]}" 2>/dev/null || true; done
   for pid in "${started[@]}"; do
     for ((n = 0; n < 100; n++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -133,7 +153,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS IBUS_ADDRESS SESSION_MANAGER GTK_IM_MODULE QT_IM_MODULE
 
 say "starting a virtual display, a D-Bus session and the input method"
-Xvfb -displayfd 3 -screen 0 720x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# (-noreset: a keyboard layout set stays set whoever is connected.)
+Xvfb -displayfd 3 -noreset -screen 0 720x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 started+=($!)
 need 60 "the virtual display" fileHasText "$work/display"
 export DISPLAY=":$(head -n1 "$work/display")"
@@ -144,11 +165,11 @@ need 60 "the D-Bus session" fileHasText "$work/bus"
 export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
 
 # With its panel: the engine's candidates show in their own window, as on a desktop; the first
-# candidate is what space commits.
-ibus-daemon --emoji-extension=disable >"$work/ibus.log" 2>&1 &
-started+=($!)
+# candidate is what space commits. The keyboard layout is the desktop's own, whatever the engine
+# (the checks set it with setxkbmap): the panel is told so in the settings it reads.
+mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
+printf '[desktop/ibus/general]\nuse-system-keyboard-layout=true\n' >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
 ibusUp() { [[ "$(ibus address 2>/dev/null)" == unix:* ]]; }
-need 60 "the input method's daemon" ibusUp
 # (The client finds the daemon by the file the daemon writes for the display: SDL reads
 # IBUS_ADDRESS, when set, as the name of that file, so it stays unset.)
 # engine NAME: makes NAME the engine and waits until the daemon says it is.
@@ -162,10 +183,16 @@ engine() {
     sleep 0.2
   done
 }
-engine libpinyin
 # Drops whatever the engine is composing (switching engines ends a composition uncommitted), so
 # that a check starts as a person's first key would.
 freshComposition() { engine xkb:us::eng && engine libpinyin; }
+startDaemon() {
+  GSETTINGS_BACKEND=keyfile ibus-daemon --emoji-extension=disable >>"$work/ibus.log" 2>&1 &
+  daemonPid=$!
+  started+=("$daemonPid")
+  need 60 "the input method's daemon" ibusUp
+  engine libpinyin
+}
 
 say "starting the sandbox"
 "$sandbox" --folder "$work/sandbox" >"$work/sandbox.log" 2>&1 &
@@ -176,7 +203,7 @@ api="$(sed -n 's|^tessaro-sandbox: API at \(http://[^ ,]*/api/\).*|\1|p' "$work/
 state="$work/sandbox/state.json"
 [[ "$settings" == TESSARO_SETTINGS_FILE=* && -n "$api" ]] || { say "the sandbox printed no settings"; exit 2; }
 
-say "starting the client in a window"
+say "starting the client in a window, before the input method's daemon"
 # The version stored says the client ran here before: it opens on the login screen, without the
 # introduction pages of a first installation.
 mkdir -p "$work/client/Library/Preferences"
@@ -335,6 +362,12 @@ typeInto() {
   changes "$limit" "$before" "$1" "$2" "$3" "$4"
 }
 
+# pressKeys NAME...: keys pressed and let go, as xdotool names them on the layout set ("shift+2",
+# "ISO_Level3_Shift+q" for AltGr and q), 80 ms from one to the next.
+pressKeys() {
+  focused || { say "the window lost the keyboard"; exit 2; }
+  xdotool key --delay 80 "$@"
+}
 # The screens, each told by a few points (in points) and their colours.
 orange=FF6600
 feed=(10,42,$orange 260,35,$orange 160,536,EA6707)    # the tab bar, 特芽堂 chosen; no 提交 left over it
@@ -393,6 +426,18 @@ finish() {
 checksStart=$SECONDS
 pass() { say "PASS $1: $2"; passed=$((passed + 1)); }
 fail() { say "FAIL $1: $2"; failed=$((failed + 1)); }
+# logCount TEXT: how many lines of the client's log hold TEXT.
+logCount() { grep -c -- "$1" "$work/client.log" 2>/dev/null || true; }
+connectedLine="input method: connected to the ibus daemon"
+
+check "a window started before the input method's daemon connects to it"
+startDaemon
+if waitFor 30 "the window to connect to the daemon" logSays "$work/client.log" "$connectedLine" &&
+  (($(logCount "$connectedLine") == 1)); then
+  pass "window before the daemon" "the window connected to the daemon started after it, and said so once"
+else
+  fail "window before the daemon" "the window said \"$connectedLine\" $(logCount "$connectedLine") times once the daemon ran (its log: $work/client.log)"
+fi
 
 ownStatuses() { jq -r '[.feed.statuses[] | select(.uid == "100200")] | length' "$state" 2>/dev/null; }
 newestStatus() {
@@ -601,48 +646,166 @@ else
 fi
 backTo "the me tab" "${me[@]}"
 
-check "a password field takes the keys as typed"
-freshComposition
-password="nihao123"
 hashOf() { jq -r --arg id 100200 '.members[$id].passwordHash' "$state" 2>/dev/null; }
-hashBefore="$(hashOf)"
-tap 288 552   # 我
-screen "the me tab" "${me[@]}"
-xdotool mousemove --window "$window" $((160 * scale)) $((300 * scale)) click --repeat 20 --delay 50 5
-screen "the me tab's end" "${meEnd[@]}"
-tap 80 495    # 设置
-screen "the settings" "${settingsScreen[@]}"
-tap 80 130    # 修改密码
-screen "修改密码" "${pwdChange[@]}"
-tap 160 129
-screen "the old password field with the keyboard" "${pwdChange[@]}" "${keyboard[@]}" 160,143,FF6700
-typeInto 30 "${pwdText[0]}" 117 "${pwdText[2]}" "${pwdText[3]}" 123456 || true
-tap 160 179
-screen "the new password field" "${pwdChange[@]}" 160,193,FF6700
-typeInto 30 "${pwdText[0]}" 167 "${pwdText[2]}" "${pwdText[3]}" "$password" || true
-tap 160 229
-screen "the confirming field" "${pwdChange[@]}" 160,243,FF6700
-typeInto 30 "${pwdText[0]}" 217 "${pwdText[2]}" "${pwdText[3]}" "$password" || true
-tap 160 294   # 确定
-# While it waits, a screenshot every 2 s shows what the window said (its message bar).
-nextShot=$SECONDS
-hashChanged() {
-  local h
-  h="$(hashOf)" && [[ -n "$h" && "$h" != "$hashBefore" ]] && return 0
-  if ((SECONDS >= nextShot)); then shot; nextShot=$((SECONDS + 2)); fi
-  return 1
-}
-if waitFor 60 "the sandbox to store a new password" hashChanged; then
-  digest="$(printf '%s' "$password" | md5sum | cut -d' ' -f1)"
-  answer="$(curl -s --max-time 60 --data-urlencode mod=login --data-urlencode userAccount=100200 \
-    --data-urlencode "password=$digest" "${api}member.php" || true)"
-  if [[ "$(jq -r '.resultBody.resultCode' <<<"$answer" 2>/dev/null)" == "0" ]]; then
-    pass "password as typed" "the password set is the letters and digits typed: the sandbox logs in with them"
+# passwordCheck NAME LAYOUT OLD NEW TEXT: under that layout, in 修改密码 (from the settings, or the
+# me tab), the old password typed as the keys OLD, the new one as the keys NEW (keys as xdotool
+# names them on the layout), which type TEXT: the sandbox then logs the member in with TEXT. The
+# window takes keys and taps in the order made: each key lands in the field tapped before it.
+passwordCheck() {
+  local name="$1" layout="$2" old="$3" new="$4" want="$5" hashBefore nextShot digest answer
+  setxkbmap "$layout"
+  hashBefore="$(hashOf)"
+  shot
+  if ! matches "${settingsScreen[@]}"; then
+    tap 288 552   # 我
+    screen "the me tab" "${me[@]}"
+    xdotool mousemove --window "$window" $((160 * scale)) $((300 * scale)) click --repeat 20 --delay 50 5
+    screen "the me tab's end" "${meEnd[@]}"
+    tap 80 495    # 设置
+    screen "the settings" "${settingsScreen[@]}"
+  fi
+  tap 80 130    # 修改密码
+  screen "修改密码" "${pwdChange[@]}"
+  # (The keys are words of their own.)
+  tap 160 129   # the old password
+  pressKeys $old
+  tap 160 179   # the new one
+  pressKeys $new
+  tap 160 229   # the new one again
+  pressKeys $new
+  tap 160 294   # 确定
+  # While it waits, a screenshot every 2 s shows what the window said (its message bar).
+  nextShot=$SECONDS
+  hashChanged() {
+    local h
+    h="$(hashOf)" && [[ -n "$h" && "$h" != "$hashBefore" ]] && return 0
+    if ((SECONDS >= nextShot)); then shot; nextShot=$((SECONDS + 2)); fi
+    return 1
+  }
+  if waitFor 60 "the sandbox to store a new password" hashChanged; then
+    digest="$(printf '%s' "$want" | md5sum | cut -d' ' -f1)"
+    answer="$(curl -s --max-time 60 --data-urlencode mod=login --data-urlencode userAccount=100200 \
+      --data-urlencode "password=$digest" "${api}member.php" || true)"
+    if [[ "$(jq -r '.resultBody.resultCode' <<<"$answer" 2>/dev/null)" == "0" ]]; then
+      pass "$name" "the password set is the keys typed, $want: the sandbox logs in with it"
+    else
+      fail "$name" "the sandbox does not log in with $want, the keys typed: the window typed something else"
+    fi
   else
-    fail "password as typed" "the sandbox does not log in with the password typed: the input method changed it"
+    fail "$name" "no new password reached the sandbox (the window meanwhile: the screenshots up to $lastShot)"
+  fi
+  # The screen goes back to the settings once the password is changed (its message bar over them
+  # a moment); else the back button leads there.
+  settingsShown() { shot; matches "${settingsScreen[@]}"; }
+  waitFor 15 "the settings" settingsShown || backTo "the settings" "${settingsScreen[@]}"
+  screen "the settings" "${settingsScreen[@]}"
+}
+
+tap 160 552   # 特芽堂
+screen "the feed" "${feed[@]}"
+
+check "the daemon restarted while a word is composed"
+freshComposition
+openCompose
+typeInto 15 "${line[@]}" ni || true
+goneLine="input method: the ibus daemon went away"
+gone="$(logCount "$goneLine")"
+connections="$(logCount "$connectedLine")"
+addressBefore="$(ibus address 2>/dev/null)"
+ibus restart >/dev/null 2>&1 || true
+addressChanged() { local a; a="$(ibus address 2>/dev/null)"; [[ "$a" == unix:* && "$a" != "$addressBefore" ]]; }
+need 60 "the daemon to start again" addressChanged
+engine libpinyin
+reconnected() { (($(logCount "$connectedLine") > connections)); }
+waitFor 30 "the window to connect to the daemon again" reconnected || true
+typeInto 15 "${line[@]}" hao || true
+typeInto 15 "${line[@]}" " " || true
+post "daemon restarted"
+# The word composed before (你, or its pinyin), then the engine's word for hao.
+if [[ "$text" =~ ^(你|ni)(好|号)$ ]] && (($(logCount "$goneLine") == gone + 1 && $(logCount "$connectedLine") == connections + 1)); then
+  pass "daemon restarted" "\"ni\" composing, the daemon restarted, then \"hao\" + space posted $text: the window let go of the daemon and connected again, saying so once each"
+else
+  fail "daemon restarted" "\"ni\" composing, the daemon restarted, then \"hao\" + space posted \"$text\" (the window said it went away $(($(logCount "$goneLine") - gone)) times, connected $(($(logCount "$connectedLine") - connections)) times)"
+fi
+backToFeed
+
+check "the daemon stopped for 10 s while keys are typed and 提交 tapped"
+freshComposition
+openCompose
+stalledLine="input method: the ibus daemon has not answered a key"
+againLine="input method: the ibus daemon answers again"
+milliseconds() { date +%s%3N; }
+kill -STOP "$daemonPid"
+stoppedAt="$(milliseconds)"
+pacedKeys 80 ni
+tappedAt="$(milliseconds)"
+tap 279 42   # 提交
+storedAt=""
+stored() { morePosted && storedAt="$(milliseconds)"; }
+until stored || (($(milliseconds) - tappedAt > 10000)); do sleep 0.05; done
+if [[ -n "$storedAt" ]]; then
+  text="$(newestStatus)"
+  if [[ "$text" == "ni" ]] && ((storedAt - tappedAt <= 1000)); then
+    pass "daemon stopped" "the daemon stopped, \"ni\" and 提交 posted \"$text\" $((storedAt - tappedAt)) ms after the tap"
+  else
+    fail "daemon stopped" "the daemon stopped, \"ni\" and 提交 posted \"$text\" $((storedAt - tappedAt)) ms after the tap (\"ni\" within 1000 ms wanted)"
   fi
 else
-  fail "password as typed" "no new password reached the sandbox (the window meanwhile: the screenshots up to $lastShot)"
+  shot
+  fail "daemon stopped" "the daemon stopped, \"ni\" and 提交 posted nothing within 10 s of the tap (screenshot $lastShot)"
 fi
+# The daemon stays stopped for 10 s in all, the window going on meanwhile.
+backToFeed
+left=$((10000 - ($(milliseconds) - stoppedAt)))
+((left > 0)) && sleep "$(awk -v ms="$left" 'BEGIN { printf "%.3f", ms / 1000 }')"
+kill -CONT "$daemonPid"
+
+check "the daemon answers again after the stop"
+freshComposition
+openCompose
+typeInto 15 "${line[@]}" nihao || true
+typeInto 15 "${line[@]}" " " || true
+post "after the stop"
+if [[ "$text" == "你好" ]] && (($(logCount "$stalledLine") == 1 && $(logCount "$againLine") == 1)); then
+  pass "after the stop" "\"nihao\" + space posted $text: the window took the daemon's late answer and composes through it again"
+else
+  fail "after the stop" "\"nihao\" + space posted \"$text\" (the window said $(logCount "$stalledLine") times that the daemon did not answer, $(logCount "$againLine") times that it answers again; once each wanted)"
+fi
+backToFeed
+
+# layoutCheck NAME LAYOUT ENGINE TEXT KEYS...: under that layout and the engine of its keys, the
+# keys in the compose screen post TEXT.
+layoutCheck() {
+  local name="$1" layout="$2" engineName="$3" want="$4"
+  shift 4
+  setxkbmap "$layout"
+  engine "$engineName"
+  openCompose
+  pressKeys "$@"
+  post "$name"
+  if [[ "$text" == "$want" ]]; then
+    pass "$name" "under setxkbmap $layout, $* posted $text"
+  else
+    fail "$name" "under setxkbmap $layout, $* posted \"$text\", not $want"
+  fi
+  backToFeed
+}
+
+check "a German keyboard's keys"
+layoutCheck "German keys" de xkb:de::deu '"/@êö' shift+2 shift+7 ISO_Level3_Shift+q dead_circumflex e odiaeresis
+
+check "a French keyboard's keys"
+layoutCheck "French keys" fr xkb:fr::fra '&é"12@ë' ampersand eacute quotedbl shift+ampersand shift+eacute \
+  ISO_Level3_Shift+agrave shift+dead_circumflex e
+
+check "a password field takes the keys as typed"
+freshComposition
+passwordCheck "password as typed" us "1 2 3 4 5 6" "n i h a o 1 2 3" "nihao123"
+check "a password typed on a German keyboard"
+passwordCheck "German password" de "n i h a o 1 2 3" "n i h a o shift+2 shift+7 ISO_Level3_Shift+q" 'nihao"/@'
+check "a password typed on a French keyboard"
+passwordCheck "French password" fr "n i h a o quotedbl shift+colon ISO_Level3_Shift+agrave" \
+  "n i h a o ampersand eacute quotedbl shift+ampersand shift+eacute" 'nihao&é"12'
+setxkbmap us
 
 finish

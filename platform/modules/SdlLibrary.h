@@ -10,7 +10,7 @@
     X(SDL_GetError) X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_free)               \
     X(SDL_GetCurrentVideoDriver)                                                                       \
     X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GetWindowSize) X(SDL_GetWindowPosition)                \
-    X(SDL_GetKeyboardFocus) X(SDL_CreateRenderer)                \
+    X(SDL_GetKeyboardFocus) X(SDL_CreateRenderer) X(SDL_EventState)  \
     X(SDL_DestroyRenderer) X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture)             \
     X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_PollEvent)                         \
     X(SDL_StartTextInput) X(SDL_StopTextInput) X(SDL_IsTextInputActive) X(SDL_SetTextInputRect)        \

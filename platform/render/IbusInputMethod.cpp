@@ -1,132 +1,196 @@
 #include "platform/render/IbusInputMethod.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Utf16.h"
 
 #include "platform/modules/IbusLibrary.h"
 
+#include <string_view>
 #include <utility>
 
 namespace platform::render {
 
-struct IbusInputMethod::Handles {
-    IBusBus* bus = nullptr;
-    IBusInputContext* context = nullptr;
-};
-
 namespace {
 
-// The framework's name for a key (an X key symbol), 0 for one it has no use for.
-guint keyvalOf(const modules::IbusLibrary& lib, const ui::Key& key) {
-    using Name = ui::Key::Name;
-    switch (key.name) {
-    case Name::Character: {
-        // The character the key types with the modifiers held ('A' for Shift and a, '!' for
-        // Shift and 1), as the desktop names the key to an input method.
-        const std::string typed = ui::keyText(key.character, key.shift, key.capsLock);
-        std::size_t pos = 0;
-        return typed.empty() ? 0 : lib.ibus_unicode_to_keyval(ui::nextCodePoint(typed, pos));
+// X's key codes start at 8; the daemon counts keys as the kernel does.
+constexpr std::uint32_t kXKeycodeOffset = 8;
+// X's fourth modifier is the Super key's: the desktop's toolkit tells the daemon so by name too.
+constexpr std::uint32_t kXMod4 = 1u << 6;
+// The bits of an X event's state (modifiers, buttons, the keyboard's group).
+constexpr std::uint32_t kXStateBits = 0xFFFF;
+
+// The daemon's end as libibus speaks it: the bus of the display's daemon, which libibus follows
+// (it watches the daemon's address file and connects when the daemon writes it), and the
+// window's input context, made anew on each connection. Replies and signals come through GLib's
+// default main context, turned by pump(); each carries a ticket that no longer finds this object
+// once it has gone.
+class LibibusDaemon final : public IbusInputMethod::Daemon {
+public:
+    LibibusDaemon(const modules::IbusLibrary& lib, IbusInputMethod& im) : lib_(lib), im_(im) {
+        lib_.ibus_init();
+        cancellable_ = lib_.g_cancellable_new();
+        bus_ = lib_.ibus_bus_new_async_client();
+        lib_.g_signal_connect_data(bus_, "connected", G_CALLBACK(onBusConnected), this, nullptr, GConnectFlags(0));
+        lib_.g_signal_connect_data(bus_, "disconnected", G_CALLBACK(onBusDisconnected), this, nullptr, GConnectFlags(0));
+        if (lib_.ibus_bus_is_connected(bus_)) busConnected();
     }
-    case Name::Backspace: return IBUS_KEY_BackSpace;
-    case Name::Return: return IBUS_KEY_Return;
-    case Name::Escape: return IBUS_KEY_Escape;
-    case Name::Tab: return IBUS_KEY_Tab;
-    case Name::Delete: return IBUS_KEY_Delete;
-    case Name::Left: return IBUS_KEY_Left;
-    case Name::Right: return IBUS_KEY_Right;
-    case Name::Up: return IBUS_KEY_Up;
-    case Name::Down: return IBUS_KEY_Down;
-    case Name::Home: return IBUS_KEY_Home;
-    case Name::End: return IBUS_KEY_End;
-    case Name::PageUp: return IBUS_KEY_Page_Up;
-    case Name::PageDown: return IBUS_KEY_Page_Down;
-    case Name::Shift: return IBUS_KEY_Shift_L;
-    case Name::Control: return IBUS_KEY_Control_L;
-    case Name::Alt: return IBUS_KEY_Alt_L;
-    case Name::Super: return IBUS_KEY_Super_L;
-    case Name::CapsLock: return IBUS_KEY_Caps_Lock;
-    case Name::Other: return 0;
+    ~LibibusDaemon() override {
+        lib_.g_cancellable_cancel(cancellable_);
+        lib_.g_signal_handlers_disconnect_matched(bus_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+        dropContext(true);
+        lib_.g_object_unref(bus_);
+        // The calls cancelled finish on the next turns of GLib's context, freeing their tickets.
+        pump();
+        lib_.g_object_unref(cancellable_);
     }
-    return 0;
-}
+    LibibusDaemon(const LibibusDaemon&) = delete;
+    LibibusDaemon& operator=(const LibibusDaemon&) = delete;
 
-// The modifiers held as the desktop reports them with a key: a modifier's own press does not
-// hold it yet, and its release still does.
-guint stateOf(const ui::Key& key) {
-    using Name = ui::Key::Name;
-    bool shift = key.shift, control = key.control, alt = key.alt, super = key.super;
-    if (key.name == Name::Shift) shift = !key.pressed;
-    if (key.name == Name::Control) control = !key.pressed;
-    if (key.name == Name::Alt) alt = !key.pressed;
-    if (key.name == Name::Super) super = !key.pressed;
-    guint state = 0;
-    if (shift) state |= IBUS_SHIFT_MASK;
-    if (key.capsLock) state |= IBUS_LOCK_MASK;
-    if (control) state |= IBUS_CONTROL_MASK;
-    if (alt) state |= IBUS_MOD1_MASK;
-    if (super) state |= IBUS_SUPER_MASK | IBUS_MOD4_MASK;
-    if (!key.pressed) state |= IBUS_RELEASE_MASK;
-    return state;
-}
+    void processKey(std::uint64_t serial, std::uint32_t keyval, std::uint32_t keycode, std::uint32_t state) override {
+        if (!context_) return im_.answered(serial, false);
+        // No time limit of the bus's own: the input method gives up on the key by its own clock,
+        // and a late answer tells it the daemon answers again.
+        lib_.ibus_input_context_process_key_event_async(context_, keyval, keycode, state, G_MAXINT, cancellable_,
+                                                        onKeyAnswered, new Ticket{alive_, this, serial});
+    }
+    void reset() override {
+        if (context_) lib_.ibus_input_context_reset(context_);
+    }
+    void setFocused(bool focused) override {
+        if (!context_) return;
+        if (focused) lib_.ibus_input_context_focus_in(context_);
+        else lib_.ibus_input_context_focus_out(context_);
+    }
+    void place(int x, int y, int width, int height) override {
+        if (context_) lib_.ibus_input_context_set_cursor_location(context_, x, y, width, height);
+    }
+    void pump() override {
+        while (lib_.g_main_context_iteration(nullptr, FALSE)) {
+        }
+    }
 
-IbusInputMethod* self(gpointer data) { return static_cast<IbusInputMethod*>(data); }
-std::string textOf(gpointer data, IBusText* text) {
-    const gchar* s = text ? self(data)->library().ibus_text_get_text(text) : nullptr;
-    return s ? std::string(s) : std::string();
-}
+private:
+    // What a reply finds: this object while it lives.
+    struct Ticket {
+        std::weak_ptr<char> alive;
+        LibibusDaemon* daemon;
+        std::uint64_t serial;
+    };
 
-// The context's signals.
-void onCommit(IBusInputContext*, IBusText* text, gpointer data) { self(data)->committed(textOf(data, text)); }
-void onComposition(IBusInputContext*, IBusText* text, guint caret, gboolean visible, gpointer data) {
-    self(data)->composed(textOf(data, text), caret, visible != FALSE);
-}
-void onShow(IBusInputContext*, gpointer data) { self(data)->showComposition(true); }
-void onHide(IBusInputContext*, gpointer data) { self(data)->showComposition(false); }
-void onForward(IBusInputContext*, guint keyval, guint, guint state, gpointer data) { self(data)->forwarded(keyval, state); }
+    void busConnected() {
+        // The context is made without waiting; a connection lost meanwhile makes none.
+        lib_.ibus_bus_create_input_context_async(bus_, "tessaro", -1, cancellable_, onContextMade,
+                                                 new Ticket{alive_, this, ++connection_});
+    }
+    void contextMade(std::uint64_t connection, IBusInputContext* context) {
+        if (connection != connection_ || !lib_.ibus_bus_is_connected(bus_)) {
+            lib_.g_object_unref(context);
+            return;
+        }
+        dropContext(false);
+        context_ = context;
+        // The composition shows in the input; the candidates in the framework's window.
+        lib_.ibus_input_context_set_capabilities(context_, IBUS_CAP_PREEDIT_TEXT | IBUS_CAP_FOCUS);
+        void* data = this;
+        lib_.g_signal_connect_data(context_, "commit-text", G_CALLBACK(onCommit), data, nullptr, GConnectFlags(0));
+        lib_.g_signal_connect_data(context_, "update-preedit-text", G_CALLBACK(onComposition), data, nullptr,
+                                   GConnectFlags(0));
+        lib_.g_signal_connect_data(context_, "show-preedit-text", G_CALLBACK(onShow), data, nullptr, GConnectFlags(0));
+        lib_.g_signal_connect_data(context_, "hide-preedit-text", G_CALLBACK(onHide), data, nullptr, GConnectFlags(0));
+        lib_.g_signal_connect_data(context_, "forward-key-event", G_CALLBACK(onForward), data, nullptr, GConnectFlags(0));
+        im_.connectedToDaemon();
+    }
+    void busDisconnected() {
+        ++connection_;
+        dropContext(false);
+        im_.disconnectedFromDaemon();
+    }
+    // Lets the context go; `tellDaemon` while the daemon can still hear it.
+    void dropContext(bool tellDaemon) {
+        if (!context_) return;
+        IBusInputContext* context = context_;
+        context_ = nullptr;
+        lib_.g_signal_handlers_disconnect_matched(context, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+        if (tellDaemon && lib_.ibus_bus_is_connected(bus_)) lib_.ibus_input_context_focus_out(context);
+        // The context's parent instance, without the checked cast: the library's type functions
+        // are reached only through the module.
+        lib_.ibus_proxy_destroy(&context->parent);
+        lib_.g_object_unref(context);
+    }
+
+    static void onBusConnected(IBusBus*, gpointer data) { self(data).busConnected(); }
+    static void onBusDisconnected(IBusBus*, gpointer data) { self(data).busDisconnected(); }
+    static void onContextMade(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Ticket> ticket(static_cast<Ticket*>(data));
+        // Once this object has gone, the task frees what it made.
+        if (ticket->alive.expired()) return;
+        LibibusDaemon& daemon = *ticket->daemon;
+        GError* error = nullptr;
+        IBusInputContext* context =
+            daemon.lib_.ibus_bus_create_input_context_async_finish(reinterpret_cast<IBusBus*>(source), result, &error);
+        if (error) daemon.lib_.g_error_free(error);
+        if (context) daemon.contextMade(ticket->serial, context);
+    }
+    static void onKeyAnswered(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Ticket> ticket(static_cast<Ticket*>(data));
+        if (ticket->alive.expired()) return;
+        LibibusDaemon& daemon = *ticket->daemon;
+        GError* error = nullptr;
+        const gboolean taken = daemon.lib_.ibus_input_context_process_key_event_async_finish(
+            reinterpret_cast<IBusInputContext*>(source), result, &error);
+        if (error) daemon.lib_.g_error_free(error);
+        daemon.im_.answered(ticket->serial, taken != FALSE && !error);
+    }
+
+    // The context's signals.
+    static LibibusDaemon& self(gpointer data) { return *static_cast<LibibusDaemon*>(data); }
+    std::string textOf(IBusText* text) const {
+        const gchar* s = text ? lib_.ibus_text_get_text(text) : nullptr;
+        return s ? std::string(s) : std::string();
+    }
+    static void onCommit(IBusInputContext*, IBusText* text, gpointer data) {
+        self(data).im_.committed(self(data).textOf(text));
+    }
+    static void onComposition(IBusInputContext*, IBusText* text, guint caret, gboolean visible, gpointer data) {
+        self(data).im_.composed(self(data).textOf(text), caret, visible != FALSE);
+    }
+    static void onShow(IBusInputContext*, gpointer data) { self(data).im_.showComposition(true); }
+    static void onHide(IBusInputContext*, gpointer data) { self(data).im_.showComposition(false); }
+    static void onForward(IBusInputContext*, guint keyval, guint keycode, guint state, gpointer data) {
+        self(data).im_.forwarded(keyval, keycode, state);
+    }
+
+    const modules::IbusLibrary& lib_;
+    IbusInputMethod& im_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    GCancellable* cancellable_ = nullptr;
+    IBusBus* bus_ = nullptr;
+    IBusInputContext* context_ = nullptr;
+    std::uint64_t connection_ = 0;   // the bus's connections so far: a context made for an older one is dropped
+};
 
 }  // namespace
 
-Result<std::shared_ptr<IbusInputMethod>> IbusInputMethod::connect() {
-    auto library = modules::ibusLibrary();
-    if (!library) return library.error();
-    const modules::IbusLibrary& lib = **library;
-    lib.ibus_init();
-    auto handles = std::make_unique<Handles>();
-    handles->bus = lib.ibus_bus_new();
-    if (!handles->bus || !lib.ibus_bus_is_connected(handles->bus)) {
-        if (handles->bus) lib.g_object_unref(handles->bus);
-        return Error(ErrorCode::Unsupported, "no input method daemon (ibus) for this display");
+Result<std::shared_ptr<IbusInputMethod>> IbusInputMethod::make(KeyOfSymbol keyOfSymbol, DaemonMaker daemon) {
+    if (!daemon) {
+        auto library = modules::ibusLibrary();
+        if (!library) return library.error();
+        const modules::IbusLibrary& lib = **library;
+        daemon = [&lib](IbusInputMethod& im) { return std::make_unique<LibibusDaemon>(lib, im); };
     }
-    handles->context = lib.ibus_bus_create_input_context(handles->bus, "tessaro");
-    if (!handles->context) {
-        lib.g_object_unref(handles->bus);
-        return Error(ErrorCode::Unsupported, "the input method daemon (ibus) made no input context");
-    }
-    // The composition shows in the input; the candidates in the framework's window.
-    lib.ibus_input_context_set_capabilities(handles->context, IBUS_CAP_PREEDIT_TEXT | IBUS_CAP_FOCUS);
-    std::shared_ptr<IbusInputMethod> im(new IbusInputMethod(lib, std::move(handles)));
-    IBusInputContext* context = im->handles_->context;
-    void* data = im.get();
-    lib.g_signal_connect_data(context, "commit-text", G_CALLBACK(onCommit), data, nullptr, GConnectFlags(0));
-    lib.g_signal_connect_data(context, "update-preedit-text", G_CALLBACK(onComposition), data, nullptr, GConnectFlags(0));
-    lib.g_signal_connect_data(context, "show-preedit-text", G_CALLBACK(onShow), data, nullptr, GConnectFlags(0));
-    lib.g_signal_connect_data(context, "hide-preedit-text", G_CALLBACK(onHide), data, nullptr, GConnectFlags(0));
-    lib.g_signal_connect_data(context, "forward-key-event", G_CALLBACK(onForward), data, nullptr, GConnectFlags(0));
+    std::shared_ptr<IbusInputMethod> im(new IbusInputMethod(std::move(keyOfSymbol)));
+    // Its end may report the daemon connected at once.
+    im->daemon_ = daemon(*im);
     return im;
 }
 
-IbusInputMethod::IbusInputMethod(const modules::IbusLibrary& lib, std::unique_ptr<Handles> handles)
-    : lib_(lib), handles_(std::move(handles)) {}
+IbusInputMethod::IbusInputMethod(KeyOfSymbol keyOfSymbol) : keyOfSymbol_(std::move(keyOfSymbol)) {}
 
 IbusInputMethod::~IbusInputMethod() {
-    IBusInputContext* context = handles_->context;
-    lib_.g_signal_handlers_disconnect_matched(context, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
-    if (focused_) lib_.ibus_input_context_focus_out(context);
-    // The context's parent instance, without the checked cast: the library's type functions are
-    // reached only through the module.
-    lib_.ibus_proxy_destroy(&context->parent);
-    lib_.g_object_unref(context);
-    lib_.g_object_unref(handles_->bus);
+    if (giveUp_) giveUp_->invalidate();
+    // Its end lets the window's input context go (libibus's unfocuses it first).
+    daemon_.reset();
 }
 
 void IbusInputMethod::setActive(bool active) {
@@ -139,30 +203,133 @@ void IbusInputMethod::setActive(bool active) {
 void IbusInputMethod::reset() {
     composition_.clear();
     compositionCaret_ = 0;
-    lib_.ibus_input_context_reset(handles_->context);
+    compositionShown_ = false;
+    ended_.reset();
+    if (connected_ && daemon_) daemon_->reset();
 }
 
 bool IbusInputMethod::processKey(const ui::Key& key) {
-    if (!active_) return false;
-    const guint keyval = keyvalOf(lib_, key);
-    if (!keyval) return false;
-    const bool taken = lib_.ibus_input_context_process_key_event(handles_->context, keyval, 0, stateOf(key)) != FALSE;
-    // The engine's commits and compositions come before its answer on the same connection:
-    // they are handed over now, ahead of the key it passes on.
-    pump();
-    return taken;
+    ended_.reset();
+    // A key the daemon cannot be asked about now is typed by the application at once: keys wait
+    // behind one asked about only while it may still be answered.
+    if (!active_ || !connected_ || late_ || !key.keysym) return false;
+    waiting_.push_back(key);
+    askNext();
+    return true;
+}
+
+void IbusInputMethod::askNext() {
+    // An answer given at once (a stand-in daemon) asks about the next key itself: one loop asks.
+    if (asking_) return;
+    asking_ = true;
+    while (!asked_ && !waiting_.empty()) {
+        ui::Key key = std::move(waiting_.front());
+        waiting_.pop_front();
+        if (!active_ || !connected_ || late_) {
+            passOn(key);
+            continue;
+        }
+        const std::uint64_t serial = ++serial_;
+        asked_ = Asked{serial, key};
+        giveUp_ = Timer::scheduled(kAnswerWait, false, [weak = weak_from_this(), serial](Timer&) {
+            if (auto self = weak.lock()) self->gaveUp(serial);
+        });
+        std::uint32_t state = key.state & kXStateBits;
+        if (state & kXMod4) state |= IBUS_SUPER_MASK;
+        if (!key.pressed) state |= IBUS_RELEASE_MASK;
+        daemon_->processKey(serial, key.keysym, key.keycode >= kXKeycodeOffset ? key.keycode - kXKeycodeOffset : 0, state);
+    }
+    asking_ = false;
+}
+
+void IbusInputMethod::stopWaiting() {
+    if (giveUp_) giveUp_->invalidate();
+    giveUp_.reset();
+}
+
+void IbusInputMethod::answered(std::uint64_t serial, bool taken) {
+    if (late_ && *late_ == serial) {
+        late_.reset();
+        logLine("ui", "input method: the ibus daemon answers again");
+        // What its engine made of that key is not what was typed, nor are the keys typed since
+        // part of it: it starts afresh.
+        reset();
+        askNext();
+        return;
+    }
+    if (!asked_ || asked_->serial != serial) return;
+    stopWaiting();
+    const ui::Key key = std::move(asked_->key);
+    asked_.reset();
+    if (!taken) passOn(key);
+    askNext();
+}
+
+void IbusInputMethod::gaveUp(std::uint64_t serial) {
+    if (!asked_ || asked_->serial != serial) return;
+    giveUp_.reset();
+    late_ = serial;
+    logLine("ui", "input method: the ibus daemon has not answered a key for " +
+                      std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(kAnswerWait).count()) +
+                      " ms: keys are typed as the keyboard's layout has them until it answers");
+    const ui::Key key = std::move(asked_->key);
+    asked_.reset();
+    passOn(key);
+    askNext();
+}
+
+void IbusInputMethod::passOn(const ui::Key& key) {
+    if (auto* app = ui::Application::sharedIfAny()) app->typeKey(key);
+}
+
+void IbusInputMethod::connectedToDaemon() {
+    if (connected_) return;
+    connected_ = true;
+    logLine("ui", "input method: connected to the ibus daemon");
+    composition_.clear();
+    compositionCaret_ = 0;
+    compositionShown_ = false;
+    ended_.reset();
+    if (focused_) daemon_->setFocused(true);
+    if (placed_) daemon_->place(placedX_, placedY_, placedWidth_, placedHeight_);
+}
+
+void IbusInputMethod::disconnectedFromDaemon() {
+    if (!connected_) return;
+    connected_ = false;
+    logLine("ui", "input method: the ibus daemon went away: keys are typed as the keyboard's layout has them until "
+                  "it is back");
+    late_.reset();
+    stopWaiting();
+    // The word being composed is not lost: the input takes it as typed, or what the engine ended
+    // as the daemon began to go.
+    const std::optional<Ended> ended = std::move(ended_);
+    ended_.reset();
+    composition_.clear();
+    compositionCaret_ = 0;
+    compositionShown_ = false;
+    if (active_) {
+        if (auto* app = ui::Application::sharedIfAny()) {
+            app->commitComposition();
+            if (ended && RunLoop::main().now() - ended->at <= kEndedWait) app->insertText(ended->text);
+        }
+    }
+    // The key asked about and those behind it are typed as the layout has them, after it.
+    if (asked_) {
+        const ui::Key key = std::move(asked_->key);
+        asked_.reset();
+        passOn(key);
+    }
+    askNext();
 }
 
 void IbusInputMethod::setFocused(bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
-    if (focused) {
-        lib_.ibus_input_context_focus_in(handles_->context);
-        // The engine places its candidates again for this focus.
-        placed_ = false;
-    } else {
-        lib_.ibus_input_context_focus_out(handles_->context);
-    }
+    if (!connected_) return;
+    daemon_->setFocused(focused);
+    // The engine places its candidates again for this focus.
+    if (focused && placed_) daemon_->place(placedX_, placedY_, placedWidth_, placedHeight_);
 }
 
 void IbusInputMethod::place(int x, int y, int width, int height) {
@@ -172,43 +339,52 @@ void IbusInputMethod::place(int x, int y, int width, int height) {
     placedY_ = y;
     placedWidth_ = width;
     placedHeight_ = height;
-    lib_.ibus_input_context_set_cursor_location(handles_->context, x, y, width, height);
+    if (connected_) daemon_->place(x, y, width, height);
 }
 
 void IbusInputMethod::pump() {
-    while (lib_.g_main_context_iteration(nullptr, FALSE)) {
-    }
+    if (daemon_) daemon_->pump();
 }
 
 void IbusInputMethod::committed(const std::string& text) {
+    if (late_) return;
     composition_.clear();
     compositionCaret_ = 0;
+    compositionShown_ = false;
+    ended_.reset();
     if (active_ && !text.empty()) ui::Application::shared().insertText(text);
 }
 
 void IbusInputMethod::composed(const std::string& text, unsigned caretCharacters, bool visible) {
+    if (late_) return;
+    const std::string before = shownComposition();
     composition_ = text;
     compositionCaret_ = caretCharacters;
-    showComposition(visible);
+    compositionShown_ = visible;
+    presentComposition(before);
 }
 
 void IbusInputMethod::showComposition(bool shown) {
-    if (!active_) return;
-    const std::string text = shown ? composition_ : std::string();
+    if (late_) return;
+    const std::string before = shownComposition();
+    compositionShown_ = shown;
+    presentComposition(before);
+}
+
+void IbusInputMethod::presentComposition(const std::string& before) {
+    if (!listening()) return;
+    const std::string text = shownComposition();
+    // The engine ended a composition of its own accord: kept aside a moment, should its daemon be
+    // going.
+    if (text.empty() && !before.empty() && !asked_) ended_ = Ended{before, RunLoop::main().now()};
+    else if (!text.empty()) ended_.reset();
     ui::Application::shared().setMarkedText(text, ui::utf16UnitsOfCharacters(text, compositionCaret_));
 }
 
-void IbusInputMethod::forwarded(unsigned keyval, unsigned state) {
-    // A key the engine hands back to be handled as typed.
-    if (!active_ || (state & IBUS_RELEASE_MASK)) return;
-    auto& app = ui::Application::shared();
-    if (keyval == IBUS_KEY_BackSpace) return app.deleteBackward();
-    if (keyval == IBUS_KEY_Return || keyval == IBUS_KEY_KP_Enter) return app.pressReturn();
-    const gunichar character = lib_.ibus_keyval_to_unicode(keyval);
-    if (character < 0x20 || character == 0x7F) return;
-    std::string text;
-    ui::appendUtf8(text, character);
-    app.insertText(text);
+void IbusInputMethod::forwarded(std::uint32_t keyval, std::uint32_t keycode, std::uint32_t state) {
+    // A key the engine hands back to be typed as the layout has it (compose sequences included).
+    if (!listening() || (state & IBUS_RELEASE_MASK) || !keyOfSymbol_) return;
+    passOn(keyOfSymbol_(keyval, keycode + kXKeycodeOffset, state & kXStateBits, true));
 }
 
 }  // namespace platform::render

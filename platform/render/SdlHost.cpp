@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/IbusInputMethod.h"
+#include "platform/render/XKeyboard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,24 +135,37 @@ ui::Key keyOf(const SDL_Event& event) {
     return key;
 }
 
-// While it lives, SDL's own ibus client finds no daemon (SDL reads IBUS_ADDRESS as the name of
-// the daemon's address file), so that the window's own input context is the only one this
-// process focuses: two would take the engine from each other.
-class SdlIbusWithheld {
+// While it lives, SDL's own input method clients find nothing to speak to, so that the window's
+// keys reach it as the X server sends them: SDL's ibus client finds no daemon (SDL reads
+// IBUS_ADDRESS as the name of the daemon's address file), so the window's own input context is
+// the only one this process focuses (two would take the engine from each other); and Xlib's input
+// method finds no server (XMODIFIERS names one that is not there), so it takes no key to compose
+// with before the window sees it (a dead key).
+class SdlInputMethodsWithheld {
 public:
-    SdlIbusWithheld() {
-        if (const char* value = std::getenv("IBUS_ADDRESS")) saved_ = value;
-        ::setenv("IBUS_ADDRESS", "/nonexistent/tessaro-window-speaks-to-ibus-itself", 1);
+    SdlInputMethodsWithheld() {
+        for (auto& v : variables_) {
+            if (const char* value = std::getenv(v.name)) v.saved = value;
+            ::setenv(v.name, v.withheld, 1);
+        }
     }
-    ~SdlIbusWithheld() {
-        if (saved_) ::setenv("IBUS_ADDRESS", saved_->c_str(), 1);
-        else ::unsetenv("IBUS_ADDRESS");
+    ~SdlInputMethodsWithheld() {
+        for (const auto& v : variables_) {
+            if (v.saved) ::setenv(v.name, v.saved->c_str(), 1);
+            else ::unsetenv(v.name);
+        }
     }
-    SdlIbusWithheld(const SdlIbusWithheld&) = delete;
-    SdlIbusWithheld& operator=(const SdlIbusWithheld&) = delete;
+    SdlInputMethodsWithheld(const SdlInputMethodsWithheld&) = delete;
+    SdlInputMethodsWithheld& operator=(const SdlInputMethodsWithheld&) = delete;
 
 private:
-    std::optional<std::string> saved_;
+    struct Variable {
+        const char* name;
+        const char* withheld;
+        std::optional<std::string> saved;
+    };
+    Variable variables_[2] = {{"IBUS_ADDRESS", "/nonexistent/tessaro-window-speaks-to-ibus-itself", std::nullopt},
+                              {"XMODIFIERS", "@im=tessaro-window-reads-its-own-keys", std::nullopt}};
 };
 
 // Whether the desktop asks for fcitx rather than ibus (as SDL itself reads it).
@@ -199,16 +214,28 @@ private:
     std::optional<SDL_Rect> placed_;
 };
 
+struct SdlHost::Held {
+    // A key of the X events, or one of SDL's events (a touch, the wheel).
+    struct Input {
+        std::optional<ui::Key> key;
+        SDL_Event event{};
+    };
+    std::deque<Input> inputs;
+};
+
 SdlHost::SdlHost() : SdlHost(Options{}) {}
 
-SdlHost::SdlHost(Options options) : options_(std::move(options)) {
+SdlHost::SdlHost(Options options) : options_(std::move(options)), held_(std::make_unique<Held>()) {
     if (options_.zoom <= 0) options_.zoom = 1;
 }
 
 SdlHost::~SdlHost() {
     if (!sdl_) return;
     if (clipboard_) ui::Pasteboard::general().setStore(nullptr);
-    if (auto* app = ui::Application::sharedIfAny(); app && (inputMethod_ || ibus_)) app->setInputMethod(nullptr);
+    if (auto* app = ui::Application::sharedIfAny()) {
+        if (inputMethod_ || ibus_) app->setInputMethod(nullptr);
+        if (composer_) app->setKeyComposer(nullptr);
+    }
     ibus_.reset();
     if (sdl_->SDL_IsTextInputActive()) sdl_->SDL_StopTextInput();
     if (texture_) sdl_->SDL_DestroyTexture(texture_);
@@ -238,17 +265,17 @@ Result<void> SdlHost::open() {
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER")) {
         return Error(ErrorCode::Unsupported, "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
-    // The window speaks to ibus itself where it can (the desktop's default input method); SDL's
-    // text input stands in for fcitx and where ibus cannot be reached.
+    // On an X display the window reads its keys from its X events and speaks to ibus itself (the
+    // desktop's default input method); SDL's keys and text input stand in for fcitx.
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool x11 = isSet("DISPLAY") && (!driver || !*driver || std::string_view(driver) == "x11");
     if (x11 && !desktopUsesFcitx()) {
-        if (auto ibus = IbusInputMethod::connect()) ibus_ = *ibus;
-        else logLine("ui", "input method: " + ibus.error().message + "; SDL's text input stands in");
+        if (auto keyboard = XKeyboard::load()) xKeyboard_ = *keyboard;
+        else logLine("ui", "keyboard: " + keyboard.error().message + "; SDL's keys and text input stand in");
     }
     {
-        std::optional<SdlIbusWithheld> withheld;
-        if (ibus_) withheld.emplace();
+        std::optional<SdlInputMethodsWithheld> withheld;
+        if (xKeyboard_) withheld.emplace();
         if (sdl_->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             return Error(ErrorCode::Unsupported, std::string("no display: ") + sdl_->SDL_GetError());
         }
@@ -266,6 +293,8 @@ Result<void> SdlHost::open() {
         }
     }
     sdlStarted_ = true;
+    if (const char* chosen = sdl_->SDL_GetCurrentVideoDriver(); xKeyboard_ && std::string_view(chosen ? chosen : "") != "x11")
+        xKeyboard_.reset();
     const ui::Screen& screen = ui::Screen::main();
     const int width = static_cast<int>(std::lround(screen.bounds().width() * screen.scale() * options_.zoom));
     const int height = static_cast<int>(std::lround(screen.bounds().height() * screen.scale() * options_.zoom));
@@ -277,15 +306,30 @@ Result<void> SdlHost::open() {
     if (!sdlRenderer_) return Error(ErrorCode::Unsupported, std::string("no renderer: ") + sdl_->SDL_GetError());
     sdl_->SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // SDL starts text input with the window; it runs only while an input that composes has the
-    // keyboard, as the application says from now on, or never where the window speaks to ibus:
-    // every key's character is then typed from its key event.
-    if (ibus_) {
+    // keyboard, as the application says from now on, or never where the window reads its keys
+    // from the X events: every key's character is then typed from its X event.
+    ui::Application& app = ui::Application::shared();
+    if (xKeyboard_) {
         sdl_->SDL_StopTextInput();
-        ui::Application::shared().setInputMethod(ibus_);
-        ibus_->setFocused(sdl_->SDL_GetKeyboardFocus() == window_);
+        sdl_->SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        if (auto composer = ComposeSequences::load(xKeyboard_->xkbcommon())) {
+            composer_ = *composer;
+            app.setKeyComposer(composer_);
+        } else {
+            logLine("ui", "keyboard: " + composer.error().message + "; dead keys type nothing");
+        }
+        auto keyOfSymbol = [keyboard = xKeyboard_](std::uint32_t keysym, std::uint32_t keycode, std::uint32_t state,
+                                                   bool pressed) { return keyboard->keyOf(keysym, keycode, state, pressed); };
+        if (auto ibus = IbusInputMethod::make(keyOfSymbol, inputMethodDaemon_)) {
+            ibus_ = *ibus;
+            app.setInputMethod(ibus_);
+            ibus_->setFocused(sdl_->SDL_GetKeyboardFocus() == window_);
+        } else {
+            logLine("ui", "input method: " + ibus.error().message + "; keys are typed as the keyboard's layout has them");
+        }
     } else {
         inputMethod_ = std::make_shared<SdlInputMethod>(*sdl_);
-        ui::Application::shared().setInputMethod(inputMethod_);
+        app.setInputMethod(inputMethod_);
     }
     clipboard_ = true;
     ui::Pasteboard::general().setStore(std::make_shared<ClipboardStore>(*sdl_));
@@ -300,15 +344,70 @@ void SdlHost::run() {
 bool SdlHost::turn(Duration maxWait) {
     if (closed_) return false;
     SDL_Event event;
-    // What the input method sent since the last key comes first: it answered keys before these.
+    // What the input method sent since the last turn comes first: it answered keys before these.
     if (ibus_) ibus_->pump();
-    while (sdl_ && sdl_->SDL_PollEvent(&event)) handle(event);
+    handleHeld();
+    while (!closed_ && sdl_ && sdl_->SDL_PollEvent(&event)) take(event);
     if (closed_) return false;
     RunLoop& loop = RunLoop::main();
-    loop.runOnce(maxWait);
+    // While a key waits for its answer, the turns come quickly, so that the answer and what waits
+    // behind it are taken soon after it comes.
+    const bool waiting = ibus_ && ibus_->busy();
+    loop.runOnce(waiting ? std::min<Duration>(maxWait, std::chrono::milliseconds(1)) : maxWait);
     if (loop.quitRequested()) return false;
+    // A key given up on lets what waited behind it go.
+    handleHeld();
+    if (closed_) return false;
     if (exposed_ || renderer_.needsRender()) present();
     return !closed_;
+}
+
+void SdlHost::take(const SDL_Event& event) {
+    Held::Input input;
+    switch (event.type) {
+    case SDL_SYSWMEVENT: {
+        // The X events bring the keys (SDL's own key events of them are left aside below).
+        if (!xKeyboard_ || !event.syswm.msg) return;
+        input.key = xKeyboard_->keyOf(*event.syswm.msg);
+        if (!input.key) return;
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (xKeyboard_) return;
+        [[fallthrough]];
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+        input.event = event;
+        break;
+    default:
+        // The window's own events (drawing, focus, closing) never wait.
+        handle(event);
+        return;
+    }
+    // What the person does waits behind a key the input method has not answered, in order.
+    if ((ibus_ && ibus_->busy()) || !held_->inputs.empty()) {
+        held_->inputs.push_back(std::move(input));
+        handleHeld();
+        return;
+    }
+    if (input.key) key(*input.key);
+    else handle(input.event);
+}
+
+std::size_t SdlHost::heldInputs() const { return held_->inputs.size(); }
+
+void SdlHost::handleHeld() {
+    while (!held_->inputs.empty() && !(ibus_ && ibus_->busy()) && !closed_) {
+        Held::Input input = std::move(held_->inputs.front());
+        held_->inputs.pop_front();
+        if (input.key) key(*input.key);
+        else handle(input.event);
+    }
 }
 
 void SdlHost::present() {
@@ -370,7 +469,17 @@ void SdlHost::key(const SDL_Event& event) {
     }
     // SDL's text input, while it runs, brings what character keys type as text events, and
     // keeps to itself the keys its input method takes: only the others are the key events'.
-    if (!ibus_ && (!key.pressed || (key.name == ui::Key::Name::Character && sdl_->SDL_IsTextInputActive()))) return;
+    if (!key.pressed || (key.name == ui::Key::Name::Character && sdl_->SDL_IsTextInputActive())) return;
+    app.pressKey(key);
+}
+
+void SdlHost::key(const ui::Key& key) {
+    ui::Application& app = ui::Application::shared();
+    // Ctrl+V pastes (v's key symbol is its character).
+    if (key.pressed && key.control && (key.keysym == U'v' || key.keysym == U'V')) {
+        app.paste();
+        return;
+    }
     app.pressKey(key);
 }
 

@@ -2,9 +2,14 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Result.h"
+#include "platform/render/IbusInputMethod.h"
 #include "platform/render/ScreenRenderer.h"
+#include "platform/ui/TextInput.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -16,9 +21,10 @@ namespace platform::modules {
 struct SdlLibrary;
 }
 
+
 namespace platform::render {
 
-class IbusInputMethod;
+class XKeyboard;
 
 // Shows the screen in a desktop window, phone-sized (the screen's pixels times `zoom`), and
 // drives the application from the desktop: the left mouse button is a finger (touches
@@ -29,18 +35,22 @@ class IbusInputMethod;
 // thread, turning the main run loop between event polls and redrawing at most once per turn
 // when something visible changed.
 //
-// The desktop's input method is the application's (ui::InputMethod), on while a text input that
-// composes has the keyboard: with ibus the window speaks to it itself (IbusInputMethod), handing
-// it every key in the order pressed and typing a key it passes on only after what it committed
-// before, so that text lands in the order typed at any pace. Otherwise (fcitx, or ibus out of
-// reach) SDL's text input stands for it: started while an input that composes has the keyboard,
-// so that the input method sees the keys, shows its composition in the input through SDL's
-// editing events and commits through its text events; stopped and started again, it drops a
-// composition the application has committed itself. Either way its candidates are placed at the
-// input's caret. It is off while no input has the keyboard and while a secure one or a pad has:
-// such keys never reach it, and are typed as pressed from the key events (the layout's key,
-// Shift and Caps Lock; a punctuation key's shifted character as a US layout has it), as far as
-// the input's keyboard has them (a pad's digits).
+// On an X display (unless the desktop asks for fcitx) the window reads its keys from its X
+// events, as the X server's keymap has them (XKeyboard): every key is what the desktop's layout
+// makes of it, AltGr's level and the compose sequences of dead keys included, in every input.
+// The desktop's input method is then the window's own ibus client (IbusInputMethod), on while a
+// text input that composes has the keyboard: it hands the daemon every key in the order pressed
+// without waiting for it, and the window holds what the person does after a key the daemon has
+// not answered (keys, touches, the wheel) until it answers or is given up on, so that text
+// lands in the order typed at any pace while the window goes on drawing. Otherwise (fcitx, or a
+// display other than X) SDL's text input stands for it: started while an input that composes
+// has the keyboard, so that the input method sees the keys, shows its composition in the input
+// through SDL's editing events and commits through its text events; stopped and started again,
+// it drops a composition the application has committed itself. Either way its candidates are
+// placed at the input's caret. It is off while no input has the keyboard and while a secure
+// one or a pad has: such keys never reach it, and are typed as pressed (from SDL's key events,
+// a punctuation key's shifted character as a US layout has it), as far as the input's keyboard
+// has them (a pad's digits).
 class SdlHost {
 public:
     struct Options {
@@ -56,6 +66,11 @@ public:
 
     // Opens the window (fails without a display, or when SDL cannot be loaded).
     [[nodiscard]] Result<void> open();
+    // Tests: the daemon the window's input method speaks to, in place of the desktop's, made by
+    // open() on an X display.
+    void setInputMethodDaemon(IbusInputMethod::DaemonMaker daemon) { inputMethodDaemon_ = std::move(daemon); }
+    // Tests: what the person did that waits behind a key the input method has not answered.
+    std::size_t heldInputs() const;
     // Runs until the window is closed or the main run loop is told to quit.
     void run();
     // One turn: events, the run loop (waiting up to `maxWait` when idle), a redraw if needed.
@@ -69,9 +84,16 @@ public:
 private:
     class SdlInputMethod;
 
+    // What the person did that waits behind a key the input method has not answered.
+    struct Held;
+    // An event polled: held behind a key the input method has not answered when it is the
+    // person's doing, else handled.
+    void take(const SDL_Event& event);
+    void handleHeld();
     void handle(const SDL_Event& event);
-    // A key pressed or let go, to the application.
+    // A key pressed or let go, to the application: of SDL's key events, or of the X events.
     void key(const SDL_Event& event);
+    void key(const ui::Key& key);
     void present();
     void placeInputMethod();
     // Screen points of a window position.
@@ -80,11 +102,15 @@ private:
     void wheel(double notchesX, double notchesY);
 
     Options options_;
+    IbusInputMethod::DaemonMaker inputMethodDaemon_;
     ScreenRenderer renderer_;
     // SDL's functions, loaded by open().
     const modules::SdlLibrary* sdl_ = nullptr;
     std::shared_ptr<SdlInputMethod> inputMethod_;   // SDL's text input, or
     std::shared_ptr<IbusInputMethod> ibus_;         // the window's own ibus input context
+    std::shared_ptr<XKeyboard> xKeyboard_;          // the keys of the X events, where the window reads them
+    std::shared_ptr<ui::KeyComposer> composer_;     // the desktop's compose sequences
+    std::unique_ptr<Held> held_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

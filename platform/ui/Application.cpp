@@ -366,7 +366,21 @@ void Application::pressKey(const Key& key) {
     // engine toggles its mode on a Shift let go alone).
     if (inputMethodActive_)
         if (auto im = inputMethod_.lock(); im && im->processKey(key)) return;
-    if (!key.pressed) return;
+    typeKey(key);
+}
+
+void Application::typeKey(const Key& pressed) {
+    if (!pressed.pressed) return;
+    Key key = pressed;
+    if (auto composer = keyComposer_.lock()) {
+        std::string before;
+        const bool types = composer->compose(key, before);
+        if (!before.empty()) {
+            commitComposition();
+            insertText(before);
+        }
+        if (!types) return;
+    }
     switch (key.name) {
     case Key::Name::Backspace: deleteBackward(); break;
     case Key::Name::Return: pressReturn(); break;
@@ -378,6 +392,11 @@ void Application::pressKey(const Key& key) {
         }
         break;
     }
+}
+
+void Application::setKeyComposer(WeakRef<KeyComposer> composer) {
+    keyComposer_ = std::move(composer);
+    if (auto c = keyComposer_.lock()) c->reset();
 }
 
 // The input method -------------------------------------------------------------------------
@@ -393,6 +412,8 @@ void Application::setInputMethod(WeakRef<InputMethod> inputMethod) {
 }
 
 void Application::updateInputMethod() {
+    // A compose sequence begun is the input's that had the keyboard.
+    if (auto composer = keyComposer_.lock()) composer->reset();
     auto* ti = firstResponderToken_.expired() ? nullptr : dynamic_cast<TextInput*>(firstResponder_);
     const bool active = ti && !ti->typesKeysAsPressed();
     if (active == inputMethodActive_) return;

@@ -158,10 +158,19 @@ public:
     void deleteBackward();
     void pressReturn();
     // A key of the desktop's keyboard, in the order pressed: to the input method first while it
-    // is on; what it passes on (and every key while it is off) is typed as pressed: Backspace
-    // deletes, Return presses the return key, Escape puts the keyboard away and a character key
-    // types its character (Key::text()) as far as the input's keyboard has it (a pad's digits).
+    // is on; what it passes on (and every key while it is off) is typed as pressed (typeKey()).
     void pressKey(const Key& key);
+    // A key typed as pressed, past the input method (which calls this for a key it passes on
+    // after answering later): through the compose sequences first, where the host installed
+    // them (what a sequence that led nowhere types comes first); then Backspace deletes, Return
+    // presses the return key, Escape puts the keyboard away and a character key types its text
+    // (Key::text()) as far as the input's keyboard has it (a pad's digits). A key let go types
+    // nothing.
+    void typeKey(const Key& key);
+    // The desktop's compose sequences, installed by the window's host: every key typed as pressed
+    // goes through them, and a sequence begun is dropped when the keyboard goes to another input.
+    // One at a time; held weakly.
+    void setKeyComposer(WeakRef<KeyComposer> composer);
 
     // The desktop's input method, installed by the window's host (or the scenario runner): it is
     // told at once, and again whenever that changes, whether keys go to it (they do while a text
@@ -321,6 +330,7 @@ private:
     ObserverToken diskFullObserver_;   // the system's alert for a full disk
     ObserverToken unreadFileObserver_;   // and for a file that cannot be read
     WeakRef<InputMethod> inputMethod_;
+    WeakRef<KeyComposer> keyComposer_;
     bool inputMethodActive_ = false;   // what the input method was last told
     bool composing_ = false;           // the input method has a composition in progress
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -19,6 +19,7 @@ bool isPad(KeyboardType type) {
 
 std::string Key::text() const {
     if (name != Name::Character || control || alt || super) return {};
+    if (layoutText) return *layoutText;
     return keyText(character, shift, capsLock);
 }
 

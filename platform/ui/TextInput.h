@@ -3,7 +3,9 @@
 #include "platform/ui/Geometry.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform::ui {
@@ -23,11 +25,11 @@ bool isPad(KeyboardType type);
 std::string typableText(KeyboardType type, const std::string& text);
 
 // What a key types where no input method stands between the keyboard and the input (a secure
-// field): `key` is the character the keyboard's layout puts on the key unshifted (what the
-// desktop names the key: 'a', '1', ';'), `shift` and `capsLock` the modifiers held. A letter is
-// upper case with Shift or Caps Lock (not both); Shift gives a digit or a punctuation key its
-// shifted character as a US layout has it ('1' -> '!'). Empty for a key that types nothing (a
-// control character).
+// field) and the host does not know the layout's own text (Key::layoutText): `key` is the
+// character the keyboard's layout puts on the key unshifted (what the desktop names the key: 'a',
+// '1', ';'), `shift` and `capsLock` the modifiers held. A letter is upper case with Shift or Caps
+// Lock (not both); Shift gives a digit or a punctuation key its shifted character as a US layout
+// has it ('1' -> '!'). Empty for a key that types nothing (a control character).
 std::string keyText(char32_t key, bool shift, bool capsLock);
 
 // A key of the desktop's keyboard, pressed or let go, as the window's host hears it.
@@ -44,9 +46,36 @@ struct Key {
     char32_t character = 0;
     bool pressed = true;
     bool shift = false, capsLock = false, control = false, alt = false, super = false;
-    // What the key types where no input method takes it: keyText() of its character, nothing
-    // with Control, Alt or Super held (a shortcut), nothing for a key that is not a character.
+    // What the desktop's keyboard layout types with the key and the modifiers held (the level
+    // they choose, AltGr's third included: '"' for Shift and 2 on a German keyboard), where the
+    // host knows it; empty for a key that types nothing by itself (a dead key).
+    std::optional<std::string> layoutText;
+    // The key as the desktop's keyboard names it to an input method, where the host knows it
+    // (0 where not): its X key symbol at the level the modifiers choose, its X key code and the
+    // X modifier state of the event.
+    std::uint32_t keysym = 0;
+    std::uint32_t keycode = 0;
+    std::uint32_t state = 0;
+    // What the key types where no input method takes it: nothing with Control, Alt or Super held
+    // (a shortcut) or for a key that is not a character; else the layout's text where the host
+    // gave it, keyText() of its character where not.
     std::string text() const;
+};
+
+// The desktop's compose sequences (a dead key and then a letter: "^" then "e" types "ê") between
+// the keys typed as pressed and what they type: installed by the window's host from the
+// desktop's compose table (Application::setKeyComposer). Main thread.
+class KeyComposer {
+public:
+    virtual ~KeyComposer() = default;
+    // A key pressed that is to be typed. False when the key types nothing now: a step of a
+    // sequence (a dead key), or Backspace dropping a sequence begun. True when it is to be typed,
+    // `key` then saying what it types (its layoutText the sequence's character when it ended
+    // one). `before` is what is typed before it: the characters of the dead keys of a sequence
+    // the key leads nowhere ("^" then "q" types "^q").
+    virtual bool compose(Key& key, std::string& before) = 0;
+    // Drops a sequence begun (the keyboard went to another input).
+    virtual void reset() = 0;
 };
 
 // An input method's composition in progress in a text input (the phone's marked text): what an
@@ -75,9 +104,11 @@ public:
     // A key pressed or let go while it is on: true when it took the key (to compose, commit or
     // pick a candidate with it), false when it passes it on to be handled as typed. Whatever it
     // commits or composes on account of the keys before this one and this one itself reaches the
-    // application (insertText(), setMarkedText()) before this returns, so that a key it passes on
-    // lands after them, in the order typed. One that takes no keys itself (its engine hears the
-    // keys on its own and brings what they type as text) leaves the default.
+    // application (insertText(), setMarkedText()) before a key it passes on is typed, so that the
+    // key lands after them, in the order typed: before this returns false, or, for one whose
+    // engine answers later, before it types the key itself (Application::typeKey()), having
+    // taken it. One that takes no keys itself (its engine hears the keys on its own and brings
+    // what they type as text) leaves the default.
     virtual bool processKey(const Key&) { return false; }
 };
 
