@@ -173,6 +173,10 @@ bool CurlEngine::begin(const std::shared_ptr<CurlTransfer>& t) {
     curl_.curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
     curl_.curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &onConnection);
     curl_.curl_easy_setopt(easy, CURLOPT_PREREQDATA, t.get());
+    if (t->freshConnection) {
+        curl_.curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_.curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    }
 
     curl_slist* headers = nullptr;
     // Bodies go at once rather than after a "100 Continue" round trip.

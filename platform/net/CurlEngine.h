@@ -41,6 +41,9 @@ struct CurlTransfer {
     int fileDescriptor = -1;
     std::filesystem::path filePath;
     bool committed = false;
+    // On a connection made for this transfer alone and closed after it (never a kept one, on
+    // which a request found dead is sent again).
+    bool freshConnection = false;
 
     // The result, valid once `onDone` ran.
     int curlCode = 0;          // CURLcode; 0 is success

@@ -420,6 +420,7 @@ std::shared_ptr<CurlTransfer> formPostTransfer(std::string url, const Form& form
 RequestId HttpClient::postForm(const std::string& path, const Form& form, JsonSuccess ok, Failure fail) {
     auto t = formPostTransfer(urlFor(path), form);
     auto reply = jsonReply(std::move(ok));
+    t->freshConnection = freshConnections_;
     return impl().start(std::move(t), timeout_, std::move(reply.deliver), orNothing(std::move(fail)), std::move(reply.decode));
 }
 
@@ -431,6 +432,7 @@ RequestId HttpClient::postMultipart(const std::string& path, const Form& form, c
     t->fields = form;
     t->files = files;
     auto reply = jsonReply(std::move(ok));
+    t->freshConnection = freshConnections_;
     return impl().start(std::move(t), timeout_, std::move(reply.deliver), orNothing(std::move(fail)), std::move(reply.decode));
 }
 
@@ -440,6 +442,7 @@ RequestId HttpClient::postFormRaw(const std::string& path, const Form& form, Raw
         if (auto e = replyError(done)) return failed(*e);
         if (ok) ok(done.response);
     };
+    t->freshConnection = freshConnections_;
     return impl().start(std::move(t), timeout_, std::move(deliver), orNothing(std::move(fail)));
 }
 
@@ -481,6 +484,7 @@ RequestId HttpClient::download(const std::string& url, const std::filesystem::pa
         disk::written(destination);
         if (ok) ok(destination);
     };
+    t->freshConnection = freshConnections_;
     return impl().start(std::move(t), timeout_, std::move(deliver), std::move(fail));
 }
 

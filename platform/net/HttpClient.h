@@ -50,7 +50,10 @@ using RequestId = std::uint64_t;
 // request may have gone out), Cancelled (cancel/cancelAll),
 // HttpStatus (status outside 200-299, kept in Error::status), BadReply (wrong content type,
 // empty, not a JSON object or array, reply cut short), IoError (a download that cannot be
-// written), InvalidArgument (a URL that cannot be used). Nothing is retried.
+// written), InvalidArgument (a URL that cannot be used). Nothing is retried by the client; the
+// transfer library itself sends a request once more, on a new connection, when the kept
+// connection it went out on turns out dead, which the server may have acted on: a client whose
+// requests must never arrive twice (orders) asks for fresh connections.
 //
 // The requests in flight belong to the client's table, which each pending request also holds:
 // dropping the client does not end them, and their handlers still run. Only http and https
@@ -70,6 +73,9 @@ public:
     // Applies to requests started afterwards; zero or less means no time-out.
     void setTimeout(Duration d) { timeout_ = d; }
     Duration timeout() const { return timeout_; }
+    // Applies to requests started afterwards: each goes out on a connection of its own, made for
+    // it and closed after it, so that it is never sent again on another (see above).
+    void setFreshConnections(bool fresh) { freshConnections_ = fresh; }
 
     // application/x-www-form-urlencoded, UTF-8.
     RequestId postForm(const std::string& path, const Form& form, JsonSuccess ok, Failure fail);
@@ -128,6 +134,7 @@ private:
     std::string baseUrl_;
     mutable std::string folderBase_;   // baseUrl_ normalised as a folder, made on first use
     Duration timeout_ = std::chrono::seconds(60);
+    bool freshConnections_ = false;
     std::shared_ptr<Impl> impl_;
 };
 

@@ -27,6 +27,7 @@ void TSRInputNewPasswordViewController::viewDidLoad() {
     view()->addSubview(submit);
     navigationItem().setLeftBarButtonItem(AccountUi::backItem([this] { popToViewController(); }));
     httpManager_ = std::make_shared<TSRMeHttpRequest>();
+    httpManager_->sendsOrders();
     httpManager_->setDelegate(this);
 }
 

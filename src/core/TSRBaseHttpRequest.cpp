@@ -168,6 +168,8 @@ void TSRBaseHttpRequest::postOperation(const std::string& script, const platform
     auto self = shared_from_this();
     auto fail = std::make_shared<FailureHandler>(std::move(onFailed));
     auto order = std::move(order_);
+    // An order goes out once: never sent again on a new connection for a kept one found dead.
+    manager_->setFreshConnections(sendsOrders_ || order != nullptr);
     manager_->postForm(
         script, form,
         [self, onBody = std::move(onBody), fail, order](const platform::net::HttpResponse&, const nlohmann::json& reply) {
@@ -182,6 +184,8 @@ void TSRBaseHttpRequest::postMultipartOperation(const std::string& script, const
     auto self = shared_from_this();
     auto fail = std::make_shared<FailureHandler>(std::move(onFailed));
     auto order = std::move(order_);
+    // An order goes out once: never sent again on a new connection for a kept one found dead.
+    manager_->setFreshConnections(sendsOrders_ || order != nullptr);
     manager_->postMultipart(
         script, form, files,
         [self, onBody = std::move(onBody), fail, order](const platform::net::HttpResponse&, const nlohmann::json& reply) {

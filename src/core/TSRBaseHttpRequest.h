@@ -53,7 +53,13 @@ public:
     // The next operation this object posts is `order`: once that operation's own handlers have
     // run, its reply body settles the order (UnsettledOrder::answered) and any failure is handed
     // over with whether it left the outcome unknown (UnsettledOrder::failed).
+    // Such an operation goes out on a fresh connection: the transfer library sends a request
+    // again on a new connection when the kept one it went out on turns out dead, which the
+    // server may have acted on.
     void carry(std::shared_ptr<UnsettledOrder> order) { order_ = std::move(order); }
+    // Every operation this object posts is an order that must arrive once, as a carried one,
+    // though its owner settles it itself (an order checked by its screen).
+    void sendsOrders() { sendsOrders_ = true; }
 
     // Whether the upgrade prompt has been shown in this run (the application delegate's
     // isPromptUpdate). Never reset while the client runs; tests may reset it, and
@@ -101,7 +107,11 @@ protected:
 
     // For an operation that posts through manager() itself: the order carried (carry), taken for
     // that operation, and the two ends of the usual course, which settle it (postOperation).
-    std::shared_ptr<UnsettledOrder> takeCarried() { return std::move(order_); }
+    // The operation goes out on a fresh connection when it carries one (as postOperation's).
+    std::shared_ptr<UnsettledOrder> takeCarried() {
+        manager_->setFreshConnections(sendsOrders_ || order_ != nullptr);
+        return std::move(order_);
+    }
     void replied(const nlohmann::json& reply, const BodyHandler& onBody, const FailureHandler& onFailed,
                  const std::shared_ptr<UnsettledOrder>& order);
     void transferFailed(const platform::Error& error, const FailureHandler& onFailed,
@@ -113,4 +123,5 @@ private:
     std::optional<std::string> newVersionUrl_;
     bool lastFailureLeftOutcomeUnknown_ = false;
     std::shared_ptr<UnsettledOrder> order_;
+    bool sendsOrders_ = false;
 };

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr const char* kSystemAccount = "admin";
-
 platform::ProcessInstance<TSRFriendNameCheck>& instance() {
     static platform::ProcessInstance<TSRFriendNameCheck> kept("friends.nameCheck",
                                                               [] { return std::make_shared<TSRFriendNameCheck>(); });

@@ -31,6 +31,8 @@ class TSRFriendNameCheck final : public platform::im::ImChatManagerDelegate,
                                  public std::enable_shared_from_this<TSRFriendNameCheck> {
 public:
     static constexpr const char* kFriendNameChangedNotification = "TSRFriendNameChangedNotification";
+    // The service's own account: its name is the client's, not a friend's.
+    static constexpr const char* kSystemAccount = "admin";
 
     static std::shared_ptr<TSRFriendNameCheck> shared();
 

@@ -37,7 +37,7 @@ using platform::ui::TableView;
 namespace {
 
 constexpr const char* kPageName = "TSRSaroLetTableViewController";
-constexpr const char* kSystemAccount = "admin";
+constexpr const char* kSystemAccount = TSRFriendNameCheck::kSystemAccount;
 constexpr const char* kSystemAccountName = "小特萨";
 const Color kSegmentOrange = Color::rgb255(253, 100, 36);
 

@@ -51,6 +51,7 @@ void TSRPayDetailViewController::viewDidLoad() {
     TSRBaseViewController2::viewDidLoad();
     setTitle("详情");
     squareHttpRequest_ = std::make_shared<TSRSquareHttpRequest>();
+    squareHttpRequest_->sendsOrders();
     squareHttpRequest_->setDelegate(static_cast<TSRSquareHttpRequestDelegate*>(this));
     if (!currentPayElement_) currentPayElement_ = std::make_shared<TSRPayElement>();
     initPayInfoTableView();

@@ -69,6 +69,7 @@ void TSRPayMyconsumptionYouPayViewController::viewDidLoad() {
     surroundingShopsArray_.clear();
     backFromUploadMallVC_ = false;
     squareHttpRequest_ = std::make_shared<TSRSquareHttpRequest>();
+    squareHttpRequest_->sendsOrders();
     squareHttpRequest_->setDelegate(static_cast<TSRSquareHttpRequestDelegate*>(this));
     newsBillBar_ = BarButtonItemQv::itemWithIconSmall("pay_mainInterface_neworders", "", [this] { reimbursementRulesClick(); });
     newsShopBar_ = BarButtonItemQv::itemWithIconSmall("shops_icon_upload_shop.png.png", "", [this] { newsShopClick(); });

@@ -42,7 +42,7 @@ public:
         return m == Method::LoadCommissionMainViewWithResultBody || m == Method::LoadCommissionMainViewFailed;
     }
     void loadCommissionMainViewWithResultBody(const nlohmann::json& body) override {
-        finish(UsableFruit::countIn(body, "useable"));
+        finish(replySucceeded(body) ? UsableFruit::countIn(body, "useable") : std::nullopt);
     }
     void loadCommissionMainViewFailed() override { finish(std::nullopt); }
 

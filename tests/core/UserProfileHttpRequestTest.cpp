@@ -213,12 +213,18 @@ TEST_F(UserProfileHttpRequestTest, AProfileThatComesOnceItsMemberLoggedOutKeepsN
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TSRSystemInfoTool::setCurrentLoginUserId("100");
+        MemberScope::loggedIn("100");
         server_.replyOnce("/api/member.php", "getinfo", FixtureReply::heldUntilReleased(envelopeReply(profileBody(c.target))));
         auto probe = std::make_shared<ProbeDelegate>();
         makeRequest(probe)->loadUserProfileWithUserId("100", c.target, "");
         ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
-        if (c.loggedIn) TSRSystemInfoTool::setCurrentLoginUserId(*c.loggedIn);
-        else defaults().remove("login_userId");
+        if (c.loggedIn) {
+            TSRSystemInfoTool::setCurrentLoginUserId(*c.loggedIn);
+            MemberScope::loggedIn(*c.loggedIn);
+        } else {
+            defaults().remove("login_userId");
+            MemberScope::loggedOut();
+        }
         server_.releaseHeld();
         ASSERT_TRUE(waitFor([&] { return probe->done(); }));
         EXPECT_EQ(probe->names(), std::vector<std::string>{"loadUserProfileWithResultBody"});

@@ -156,9 +156,9 @@ TEST_F(FriendNameCheckTest, AnAnswerForAMemberNoLongerLoggedInChangesNothing) {
     EXPECT_EQ(storedName(), "老王");
 }
 
-// An answer the store cannot take (a full disk) leaves the stored name whole, and the next
-// message of that name asks again, once there is room.
-TEST_F(FriendNameCheckTest, AnAnswerTheStoreCannotTakeIsAskedForAgain) {
+// An answer that comes on a full disk is still taken: the store keeps the name in memory until
+// there is room, so the name follows at once and the next message of that name asks nothing.
+TEST_F(FriendNameCheckTest, AnAnswerThatComesOnAFullDiskIsTakenAllTheSame) {
     server_.setReply("/api/member.php", "getinfo", FixtureReply::heldUntilReleased(envelopeReply(profile("果农小新"))));
     check().noticeName("200", "果农小新");
     ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
@@ -168,14 +168,11 @@ TEST_F(FriendNameCheckTest, AnAnswerTheStoreCannotTakeIsAskedForAgain) {
         server_.releaseHeld();
         ASSERT_TRUE(settleNetwork());
     }
-    EXPECT_EQ(storedName(), "老王");
-    EXPECT_TRUE(changed_.empty());
-    server_.setReply("/api/member.php", "getinfo", envelopeReply(profile("果农小新")));
-    check().noticeName("200", "果农小新");
-    ASSERT_TRUE(settleNetwork());
-    EXPECT_EQ(asks(), 2u);
     EXPECT_EQ(storedName(), "果农小新");
     EXPECT_EQ(changed_, std::vector<std::string>{"200"});
+    check().noticeName("200", "果农小新");
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(asks(), 1u);
 }
 
 // Watching the instant-messaging client: what a friend's message, received now or handed over

@@ -165,6 +165,12 @@ std::shared_ptr<UnsettledOrder> sendComment(Comment comment, platform::WeakRef<U
     placing.watcher = std::move(watcher);
     placing.count = [member, comment, lastRead](Figure done) {
         std::make_shared<DetailReading>([member, comment, lastRead, done](std::optional<nlohmann::json> body) {
+            if (body && replyCode(*body) == "1") {
+                // The status is gone, and with it every comment: the comment's own answer says so.
+                *lastRead = nlohmann::json::array();
+                done(0);
+                return;
+            }
             if (!body || !replySucceeded(*body)) {
                 done(std::nullopt);
                 return;

@@ -533,6 +533,7 @@ void MyEmployeeViewController::sendOrder(const std::shared_ptr<TSREmployeeElemen
     orders_.push_back(order);
     auto request = std::make_shared<TSRSquareHttpRequest>();
     order->request = request;
+    request->sendsOrders();
     request->setDelegate(order);
     send(*request);
 }

@@ -4,7 +4,6 @@
 #include "orchard/service/TSRSquareHttpRequest.h"
 
 #include "core/MemberScope.h"
-#include "core/ReplyCode.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
@@ -51,8 +50,7 @@ void read(const std::string& memberId, std::function<void(std::optional<long lon
 }
 
 std::optional<long long> countIn(const nlohmann::json& body, const char* key) {
-    const auto count = replySucceeded(body) ? platform::json::text(body, key) : std::nullopt;
-    const auto trimmed = platform::text::trim(count.value_or(""));
+    const auto trimmed = platform::text::trim(platform::json::text(body, key).value_or(""));
     // A count the reply does not give as a number is no reading.
     const bool number = !trimmed.empty() && std::isdigit(static_cast<unsigned char>(trimmed[0])) != 0;
     if (!number) return std::nullopt;

@@ -33,7 +33,7 @@ void refresh();
 void read(const std::string& memberId, std::function<void(std::optional<long long> count)> done);
 // The same for the gold coins of an agency ("vCurrency" of the basket).
 void readGoldCoins(const std::string& memberId, std::function<void(std::optional<long long> count)> done);
-// The count a reply the server carried out gives under `key` (the basket's "userUsableFruitNumber",
+// The count a reply gives under `key` (the basket's "userUsableFruitNumber",
 // the wallet's "useable"), when it gives it as a whole number; nullopt otherwise: no reading.
 std::optional<long long> countIn(const nlohmann::json& body, const char* key = "userUsableFruitNumber");
 

@@ -2,6 +2,7 @@
 
 #include "orchard/service/CheckedOrder.h"
 
+#include "core/MemberScope.h"
 #include "core/UnsettledOrder.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ using Verdict = UnsettledOrder::Verdict;
 
 class CheckedOrderTest : public SquareTest {
 protected:
-    CheckedOrderTest() { UnsettledOrders::setLoggedInMember([] { return std::optional<std::string>("100"); }); }
+    CheckedOrderTest() { MemberScope::loggedIn("100"); }
 
     // An order of scope "figures" whose readings are `readings` in turn (nullopt: the read
     // failed), judged by the figure "n": carried out when it dropped by at least 2.

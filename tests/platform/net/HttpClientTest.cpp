@@ -582,3 +582,24 @@ TEST_F(HttpClientTest, ARequestWhoseLoopWentAwayEndsQuietly) {
 }
 
 }  // namespace
+
+// A server that drops a connection once it has read a request may have acted on it. A client set
+// to use fresh connections never sends that request again (on kept connections libcurl sends a
+// request found dead once more, on a new one).
+TEST_F(HttpClientTest, ARequestOnAFreshConnectionIsSentOnceWhenItsConnectionIsDropped) {
+    client_->setFreshConnections(true);
+    // A first request, which would leave a connection kept for the next one.
+    server_.replyOnce("/api/warm.php", FixtureReply::json(R"({"standardCode":"0"})"));
+    auto warm = post("warm.php", {{"mod", "x"}});
+    ASSERT_TRUE(waitFor(warm));
+    ASSERT_EQ(warm->okCalls, 1);
+
+    server_.replyOnce("/api/order.php", FixtureReply::dropConnection());
+    server_.replyOnce("/api/order.php", FixtureReply::json(R"({"standardCode":"0"})"));
+    auto order = post("order.php", {{"mod", "buy"}});
+    ASSERT_TRUE(waitFor(order));
+    loop_.runUntilIdle();
+    EXPECT_EQ(server_.requestsTo("/api/order.php").size(), 1u);
+    ASSERT_EQ(order->failCalls, 1);
+    EXPECT_EQ(order->error->code, ErrorCode::NoReply);
+}
