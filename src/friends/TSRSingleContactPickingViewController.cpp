@@ -163,6 +163,8 @@ void TSRSingleContactPickingViewController::confirmDonateTessaro() {
     FruitOrder::Placing placing;
     placing.kind = kGiftKind;
     placing.price = count;
+    placing.carriedOutWords = kGiftCarriedOut;
+    placing.notCarriedOutWords = "消息发送失败，请检查网络!";
     placing.watcher = this;
     placing.tellElsewhere = [](const UnsettledOrder& order) { tellGiftElsewhere(order); };
     placing.send = [gift](const std::shared_ptr<UnsettledOrder>& order) {

@@ -402,6 +402,8 @@ void TSRPayApplyViewController::sendApplication(std::vector<std::string> picture
     FruitOrder::Placing placing;
     placing.kind = "pay.apply";
     placing.price = platform::text::integerValue(priceField_->text()) * 10;
+    placing.carriedOutWords = "提交成功";
+    placing.notCarriedOutWords = "fail";
     placing.watcher = this;
     placing.tellElsewhere = tellApplicationElsewhere;
     placing.settled = [](const UnsettledOrder& order) {

@@ -135,6 +135,8 @@ void TSRExchangeConfirmViewController::exchangeClicked() {
     FruitOrder::Placing placing;
     placing.kind = "wallet.vipGift";
     placing.price = platform::text::integerValue(amount);
+    placing.carriedOutWords = "为此用户开通会员成功";
+    placing.notCarriedOutWords = "兑换失败";
     placing.currency = currentPayType_ == "3" ? FruitOrder::Currency::GoldCoins : FruitOrder::Currency::UsableFruit;
     placing.watcher = this;
     placing.tellElsewhere = tellGiftElsewhere;

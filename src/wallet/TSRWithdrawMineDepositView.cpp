@@ -203,6 +203,8 @@ void TSRWithdrawMineDepositView::confirmAction() {
     FruitOrder::Placing placing;
     placing.kind = "wallet.mineTickets";
     placing.price = *check.amount;
+    placing.carriedOutWords = "兑换成功";
+    placing.notCarriedOutWords = "兑换失败";
     placing.watcher = this;
     placing.tellElsewhere = [wallet = delegate_](const UnsettledOrder& order) {
         tellMineExchangeElsewhere(order, wallet);

@@ -27,6 +27,8 @@ bool place(const std::shared_ptr<TSREmployeeElement>& candidate, platform::WeakR
     FruitOrder::Placing placing;
     placing.kind = kKind;
     placing.price = TSRSquareHttpRequest::purchaseAmount(*candidate);
+    placing.carriedOutWords = "雇用成功";
+    placing.notCarriedOutWords = "服务器处理异常";
     placing.watcher = std::move(screen);
     placing.tellElsewhere = [failureTitle](const UnsettledOrder& order) { tell(order, failureTitle); };
     placing.send = [candidate, userId = TSRSystemInfoTool::getUserId(),
