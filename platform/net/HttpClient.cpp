@@ -446,6 +446,18 @@ RequestId HttpClient::postFormRaw(const std::string& path, const Form& form, Raw
     return impl().start(std::move(t), timeout_, std::move(deliver), orNothing(std::move(fail)));
 }
 
+RequestId HttpClient::fetch(const std::string& url, RawSuccess ok, Failure fail) {
+    auto t = std::make_shared<CurlTransfer>();
+    t->kind = CurlTransfer::Kind::Get;
+    t->url = urlFor(url);
+    auto deliver = [ok = std::move(ok)](CurlTransfer& done, const Failure& failed) {
+        if (auto e = replyError(done)) return failed(*e);
+        if (ok) ok(done.response);
+    };
+    t->freshConnection = freshConnections_;
+    return impl().start(std::move(t), timeout_, std::move(deliver), orNothing(std::move(fail)));
+}
+
 RequestId HttpClient::download(const std::string& url, const std::filesystem::path& destination,
                                std::function<void(const std::filesystem::path&)> ok, Failure fail) {
     fail = orNothing(std::move(fail));

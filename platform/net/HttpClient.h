@@ -90,6 +90,11 @@ public:
     RequestId download(const std::string& url, const std::filesystem::path& destination,
                        std::function<void(const std::filesystem::path&)> ok, Failure fail);
 
+    // GET handing back the reply's bytes whatever their content type (status 200-299 only), kept
+    // in memory: for what must show though it cannot be written anywhere. `url` may be relative
+    // to the base URL.
+    RequestId fetch(const std::string& url, RawSuccess ok, Failure fail);
+
     // Cancels the transfer; its failure handler runs with ErrorCode::Cancelled on a later turn
     // of the main loop. An id that already completed (or another client's) does nothing.
     void cancel(RequestId id);

@@ -125,10 +125,7 @@ void RemoteImageLoader::startDownload(const std::string& url) {
     download.serial = nextSerial_++;
     std::uint64_t serial = download.serial;
     if (auto made = files::createDirectories(diskFolder()); !made) {
-        std::weak_ptr<RemoteImageLoader> weak = weak_from_this();
-        RunLoop::main().post([weak, url, serial, error = made.error()] {
-            if (auto self = weak.lock()) self->downloaded(url, serial, error);
-        });
+        fetchIntoMemory(url, serial);
         return;
     }
     std::weak_ptr<RemoteImageLoader> weak = weak_from_this();
@@ -150,6 +147,28 @@ void RemoteImageLoader::startDownload(const std::string& url) {
             }
             self->remember(url, *image);
             self->downloaded(url, serial, *image);
+        },
+        [weak, url, serial](const Error& error) {
+            auto self = weak.lock();
+            if (!self) return;
+            // No room to keep it (told as every writer's full disk is): it shows all the same.
+            if (error.code == ErrorCode::NoSpace || error.code == ErrorCode::IoError) self->fetchIntoMemory(url, serial);
+            else self->downloaded(url, serial, error);
+        });
+}
+
+void RemoteImageLoader::fetchIntoMemory(const std::string& url, std::uint64_t serial) {
+    auto it = downloads_.find(url);
+    if (it == downloads_.end() || it->second.serial != serial) return;
+    std::weak_ptr<RemoteImageLoader> weak = weak_from_this();
+    it->second.request = http_->fetch(
+        url,
+        [weak, url, serial](const net::HttpResponse& response) {
+            auto self = weak.lock();
+            if (!self) return;
+            Result<Image> image = decodeBytes(response.body);
+            if (image) self->remember(url, *image);
+            self->downloaded(url, serial, std::move(image));
         },
         [weak, url, serial](const Error& error) {
             if (auto self = weak.lock()) self->downloaded(url, serial, error);

@@ -25,7 +25,8 @@ enum class ImageCacheType { None, Disk, Memory };   // None: downloaded just now
 //
 // Completions run exactly once on the main thread: at once for a memory hit, on a later turn
 // otherwise. A cancelled load never completes. Loads of one URL share one download. A download
-// that does not decode is not kept. The memory cache holds at most "remoteImage.memoryLimit"
+// that does not decode is not kept; one the disk has no room for (the full disk told as every
+// writer's is) is fetched again into memory and shows all the same. The memory cache holds at most "remoteImage.memoryLimit"
 // bytes of pixels (64 MiB when unset), dropping the least recently used. Main thread only.
 class RemoteImageLoader : public std::enable_shared_from_this<RemoteImageLoader> {
 public:
@@ -80,6 +81,8 @@ private:
     std::filesystem::path diskFile(const std::string& key) const;
     std::filesystem::path keyFile(const std::string& key) const;
     void remember(const std::string& key, Image image);
+    // The image of download `serial` of `url` into memory alone (the disk cache has no room).
+    void fetchIntoMemory(const std::string& url, std::uint64_t serial);
     void startDownload(const std::string& url);
     void downloaded(const std::string& url, std::uint64_t serial, Result<Image> result);
     // Completes a pending load on a later turn, unless it is cancelled meanwhile.

@@ -5,6 +5,7 @@
 #include "platform/testing/ApiServerTest.h"
 #include "platform/testing/FixtureServer.h"
 #include "platform/testing/MainLoopTest.h"
+#include "platform/testing/ResourceLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,28 @@ TEST_F(RemoteImageLoaderTest, NetworkThenMemoryThenDiskAndBackToTheNetworkWhenRe
     EXPECT_EQ(loadAndWait(url)->type, ImageCacheType::None);
     EXPECT_EQ(server_.requestsTo("/img/a.png").size(), 3u);
     EXPECT_EQ(first->calls + second->calls + third->calls, 3);
+}
+
+// A disk with no room for the image: it shows all the same, from memory, and the disk cache keeps
+// nothing of it; once there is room, a load after the memory is cleared downloads it again.
+TEST_F(RemoteImageLoaderTest, AnImageTheDiskHasNoRoomForShowsFromMemory) {
+    const auto url = server_.url("/img/a.png");
+    std::shared_ptr<Outcome> shown;
+    {
+        testing::ResourceLimit full(RLIMIT_FSIZE, 0);
+        ASSERT_TRUE(full.ok());
+        shown = loadAndWait(url);
+    }
+    ASSERT_TRUE(shown->image) << shown->image.error().message;
+    EXPECT_EQ((*shown->image)->width, 4);
+    EXPECT_EQ(shown->calls, 1);
+    EXPECT_TRUE(loader().imageFromMemoryCache(url));
+    EXPECT_EQ(loader().downloadCount(), 0u);
+
+    loader().clearMemory();
+    EXPECT_FALSE(loader().imageFromDiskCache(url));
+    EXPECT_EQ(loadAndWait(url)->type, ImageCacheType::None);
+    EXPECT_TRUE(loader().imageFromDiskCache(url));
 }
 
 TEST_F(RemoteImageLoaderTest, LoadsOfOneUrlShareOneDownload) {
