@@ -52,10 +52,10 @@ public:
 
     // The next operation this object posts is `order`: once that operation's own handlers have
     // run, its reply body settles the order (UnsettledOrder::answered) and any failure is handed
-    // over with whether it left the outcome unknown (UnsettledOrder::failed).
-    // Such an operation goes out on a fresh connection: the transfer library sends a request
-    // again on a new connection when the kept one it went out on turns out dead, which the
-    // server may have acted on.
+    // over with whether it left the outcome unknown (UnsettledOrder::failed). Such an operation
+    // goes out on a fresh connection: the transfer library sends a request again on a new
+    // connection when the kept one it went out on turns out dead, which the server may have
+    // acted on.
     void carry(std::shared_ptr<UnsettledOrder> order) { order_ = std::move(order); }
     // Every operation this object posts is an order that must arrive once, as a carried one,
     // though its owner settles it itself (an order checked by its screen).

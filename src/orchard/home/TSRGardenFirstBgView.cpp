@@ -42,23 +42,21 @@ std::shared_ptr<TSRGardenBottleElement> bottleAt(std::size_t index) {
 // words.
 void tellWateringElsewhere(const UnsettledOrder& order, const std::string& bottleType, std::int32_t harvest) {
     using State = UnsettledOrder::State;
-    const auto bar = [](const std::string& text, bool) { OrchardOrders::tellElsewhere(text); };
     const std::string code = order.state() == State::CarriedOut ? "0"
                              : order.state() == State::Answered ? replyCode(order.body()).value_or("")
                                                                 : std::string();
     if (code == "0") {
-        bar(bottleType == "-1"  ? std::string("成长值+1")
-            : bottleType == "0" ? std::string("成长值+2")
-                                : platform::text::format("恭喜您，浇灌成功，将会产生%d个特萨罗", {harvest}),
-            true);
+        OrchardOrders::tellElsewhere(bottleType == "-1"  ? std::string("成长值+1")
+                                     : bottleType == "0" ? std::string("成长值+2")
+                                                         : platform::text::format("恭喜您，浇灌成功，将会产生%d个特萨罗", {harvest}));
     } else if (code == "1") {
-        bar("冷却时间中", false);
+        OrchardOrders::tellElsewhere("冷却时间中");
     } else if (code == "2") {
-        bar("道具账户余额不足", false);
+        OrchardOrders::tellElsewhere("道具账户余额不足");
     } else if (order.state() == State::Answered) {
-        bar("服务器处理异常", false);
+        OrchardOrders::tellElsewhere("服务器处理异常");
     } else {
-        bar(OrchardRules::kNetworkFailure, false);
+        OrchardOrders::tellElsewhere(OrchardRules::kNetworkFailure);
     }
 }
 
