@@ -2,6 +2,7 @@
 
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
+#include "core/ReplyReading.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
 #include "core/TSRVelhudTools.h"
@@ -39,45 +40,32 @@ constexpr const char* kUploadAcceptedText = "您已提交成功。审核成功�
 // them (newest first): each one's id ("owner") with its name.
 using OwnMerchants = std::vector<std::pair<std::string, std::string>>;
 
-// One reading of a member's own merchants. It holds itself until its request has answered, since
-// the request holds its delegate weakly and nobody else waits for it.
-class OwnMerchantsReading final : public TSRSquareHttpRequestDelegate,
-                                  public std::enable_shared_from_this<OwnMerchantsReading> {
+// One reading of a member's own merchants.
+class OwnMerchantsReading final : public ReplyReading<TSRSquareHttpRequestDelegate> {
 public:
-    explicit OwnMerchantsReading(std::function<void(std::optional<OwnMerchants>)> done) : done_(std::move(done)) {}
-
-    void start(const std::string& memberId) {
-        self_ = shared_from_this();
-        request_->setDelegate(self_);
-        request_->loadSurroundingShopsWithUid(memberId, "", "1");
+    using ReplyReading::ReplyReading;
+    void read(const std::string& memberId) {
+        start(std::make_shared<TSRSquareHttpRequest>(), [&memberId](TSRSquareHttpRequest& request) {
+            request.loadSurroundingShopsWithUid(memberId, "", "1");
+        });
     }
     bool respondsTo(Method method) const override {
         return method == Method::LoadSurroundingShopsWithResultBody || method == Method::LoadSurroundingShopsFaild;
     }
     void loadSurroundingShopsWithResultBody(const nlohmann::json& body) override {
-        if (!replySucceeded(body)) {
-            finish(std::nullopt);
-            return;
-        }
-        OwnMerchants merchants;
-        for (const auto& entry : platform::json::array(body, "storeList")) {
-            merchants.emplace_back(platform::json::text(entry, "owner").value_or(""),
-                                   platform::json::text(entry, "name").value_or(""));
-        }
-        finish(std::move(merchants));
+        finish(replySucceeded(body) ? std::optional<nlohmann::json>(body) : std::nullopt);
     }
     void loadSurroundingShopsFaild() override { finish(std::nullopt); }
-
-private:
-    void finish(std::optional<OwnMerchants> merchants) {
-        auto keep = std::move(self_);
-        if (auto done = std::exchange(done_, nullptr)) done(std::move(merchants));
-    }
-
-    std::function<void(std::optional<OwnMerchants>)> done_;
-    std::shared_ptr<TSRSquareHttpRequest> request_ = std::make_shared<TSRSquareHttpRequest>();
-    std::shared_ptr<OwnMerchantsReading> self_;
 };
+
+OwnMerchants ownMerchantsIn(const nlohmann::json& body) {
+    OwnMerchants merchants;
+    for (const auto& entry : platform::json::array(body, "storeList")) {
+        merchants.emplace_back(platform::json::text(entry, "owner").value_or(""),
+                               platform::json::text(entry, "name").value_or(""));
+    }
+    return merchants;
+}
 
 // The server took the upload of a merchant named `name` when its list holds one of that name it
 // did not hold before.
@@ -440,7 +428,9 @@ void TSRUpLoadMallViewController::sendUpload(std::vector<std::string> pictures) 
     };
     UnsettledOrders::Judging<OwnMerchants> judging;
     judging.read = [member](std::function<void(std::optional<OwnMerchants>)> done) {
-        std::make_shared<OwnMerchantsReading>(std::move(done))->start(member);
+        std::make_shared<OwnMerchantsReading>([done = std::move(done)](std::optional<nlohmann::json> list) {
+            done(list ? std::optional<OwnMerchants>(ownMerchantsIn(*list)) : std::nullopt);
+        })->read(member);
     };
     judging.judge = [name](const OwnMerchants& before, const OwnMerchants& after) {
         return judgeUpload(before, after, name);

@@ -2,6 +2,7 @@
 
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
+#include "core/ReplyReading.h"
 #include "wallet/WalletRules.h"
 #include "wallet/WalletViews.h"
 
@@ -31,40 +32,22 @@ namespace {
 using PayoutAccount = std::pair<std::string, std::string>;
 
 // One reading of the member's own profile (which the request also stores in the cache the
-// withdrawal reads). It holds itself until its request has answered, since the request holds
-// its delegate weakly and nobody else waits for it.
-class PayoutAccountReading final : public TSRUserProfileHttpRequestDelegate,
-                                   public std::enable_shared_from_this<PayoutAccountReading> {
+// withdrawal reads).
+class ProfileReading final : public ReplyReading<TSRUserProfileHttpRequestDelegate> {
 public:
-    explicit PayoutAccountReading(std::function<void(std::optional<PayoutAccount>)> done) : done_(std::move(done)) {}
-
-    void start(const std::string& memberId) {
-        self_ = shared_from_this();
-        request_->setDelegate(self_);
-        request_->loadUserProfileWithUserId(memberId, memberId, "1");
+    using ReplyReading::ReplyReading;
+    void read(const std::string& memberId) {
+        start(std::make_shared<TSRUserProfileHttpRequest>(), [&memberId](TSRUserProfileHttpRequest& request) {
+            request.loadUserProfileWithUserId(memberId, memberId, "1");
+        });
     }
     bool respondsTo(Method m) const override {
         return m == Method::LoadUserProfileWithResultBody || m == Method::LoadUserProfileFailed;
     }
     void loadUserProfileWithResultBody(const nlohmann::json& body) override {
-        if (!replySucceeded(body)) {
-            finish(std::nullopt);
-            return;
-        }
-        finish(PayoutAccount{platform::json::text(body, "userAlipay").value_or(""),
-                             platform::json::text(body, "alipayRealName").value_or("")});
+        finish(replySucceeded(body) ? std::optional<nlohmann::json>(body) : std::nullopt);
     }
     void loadUserProfileFailed() override { finish(std::nullopt); }
-
-private:
-    void finish(std::optional<PayoutAccount> account) {
-        auto keep = std::move(self_);
-        if (auto done = std::exchange(done_, nullptr)) done(std::move(account));
-    }
-
-    std::function<void(std::optional<PayoutAccount>)> done_;
-    std::shared_ptr<TSRUserProfileHttpRequest> request_ = std::make_shared<TSRUserProfileHttpRequest>();
-    std::shared_ptr<PayoutAccountReading> self_;
 };
 
 bool payoutAccountSaved(const UnsettledOrder& order) {
@@ -156,10 +139,15 @@ void TSRBankCardViewController::saveBankCardMessage() {
     course.scope = kOrderScope;
     course.memberId = member;
     course.check = [member, sent](UnsettledOrder::Judged judged) {
-        std::make_shared<PayoutAccountReading>([sent, judged](std::optional<PayoutAccount> held) {
-            if (!held) judged(UnsettledOrder::Verdict::NoAnswer);
-            else judged(*held == sent ? UnsettledOrder::Verdict::CarriedOut : UnsettledOrder::Verdict::NotCarriedOut);
-        })->start(member);
+        std::make_shared<ProfileReading>([sent, judged](std::optional<nlohmann::json> profile) {
+            if (!profile) {
+                judged(UnsettledOrder::Verdict::NoAnswer);
+                return;
+            }
+            const PayoutAccount held{platform::json::text(*profile, "userAlipay").value_or(""),
+                                     platform::json::text(*profile, "alipayRealName").value_or("")};
+            judged(held == sent ? UnsettledOrder::Verdict::CarriedOut : UnsettledOrder::Verdict::NotCarriedOut);
+        })->read(member);
     };
     course.tellElsewhere = [account = sent.first](const UnsettledOrder& order) {
         if (payoutAccountSaved(order)) keepSavedAccount(account);

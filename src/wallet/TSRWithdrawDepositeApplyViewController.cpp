@@ -2,6 +2,7 @@
 
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
+#include "core/ReplyReading.h"
 #include "wallet/WalletRules.h"
 #include "wallet/WalletViews.h"
 
@@ -25,36 +26,21 @@ using platform::ui::Rect;
 
 namespace {
 
-// One reading of a member's usable commission, in whole yuan ("useable" of the wallet). It holds
-// itself until its request has answered, since the request holds its delegate weakly and nobody
-// else waits for it.
-class CommissionReading final : public TSRMeHttpRequestDelegate,
-                                public std::enable_shared_from_this<CommissionReading> {
+// One reading of a member's wallet, whose "useable" is the usable commission in whole yuan.
+class CommissionReading final : public ReplyReading<TSRMeHttpRequestDelegate> {
 public:
-    explicit CommissionReading(std::function<void(std::optional<long long>)> done) : done_(std::move(done)) {}
-
-    void start(const std::string& memberId) {
-        self_ = shared_from_this();
-        request_->setDelegate(self_);
-        request_->loadCommissionMainViewWithUid(memberId);
+    using ReplyReading::ReplyReading;
+    void read(const std::string& memberId) {
+        start(std::make_shared<TSRMeHttpRequest>(),
+              [&memberId](TSRMeHttpRequest& request) { request.loadCommissionMainViewWithUid(memberId); });
     }
     bool respondsTo(Method m) const override {
         return m == Method::LoadCommissionMainViewWithResultBody || m == Method::LoadCommissionMainViewFailed;
     }
     void loadCommissionMainViewWithResultBody(const nlohmann::json& body) override {
-        finish(replySucceeded(body) ? UsableFruit::countIn(body, "useable") : std::nullopt);
+        finish(replySucceeded(body) ? std::optional<nlohmann::json>(body) : std::nullopt);
     }
     void loadCommissionMainViewFailed() override { finish(std::nullopt); }
-
-private:
-    void finish(std::optional<long long> useable) {
-        auto keep = std::move(self_);
-        if (auto done = std::exchange(done_, nullptr)) done(useable);
-    }
-
-    std::function<void(std::optional<long long>)> done_;
-    std::shared_ptr<TSRMeHttpRequest> request_ = std::make_shared<TSRMeHttpRequest>();
-    std::shared_ptr<CommissionReading> self_;
 };
 
 // Whether the server took the application ("0").
@@ -176,7 +162,9 @@ void TSRWithdrawDepositeApplyViewController::submitAction() {
     course.tellElsewhere = [wallet = delegate_](const UnsettledOrder& order) { tellWithdrawalElsewhere(order, wallet); };
     UnsettledOrders::Judging<long long> judging;
     judging.read = [member](std::function<void(std::optional<long long>)> done) {
-        std::make_shared<CommissionReading>(std::move(done))->start(member);
+        std::make_shared<CommissionReading>([done = std::move(done)](std::optional<nlohmann::json> wallet) {
+            done(wallet ? UsableFruit::countIn(*wallet, "useable") : std::nullopt);
+        })->read(member);
     };
     judging.judge = [amount](const long long& before, const long long& after) {
         return before - after >= amount ? UnsettledOrder::Verdict::CarriedOut : UnsettledOrder::Verdict::NotCarriedOut;

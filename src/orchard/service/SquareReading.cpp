@@ -4,22 +4,20 @@
 #include "orchard/service/TSRSquareHttpRequestDelegate.h"
 
 #include "core/ReplyCode.h"
+#include "core/ReplyReading.h"
 
 #include <memory>
 #include <utility>
 
 namespace {
 
-// One read. It holds itself until its request has answered, since the request holds its delegate
-// weakly and nobody else waits for it.
-class Read final : public TSRSquareHttpRequestDelegate, public std::enable_shared_from_this<Read> {
+// One read of the member's fruit basket or own orchard.
+class Read final : public ReplyReading<TSRSquareHttpRequestDelegate> {
 public:
-    explicit Read(SquareReading::Done done) : done_(std::move(done)) {}
-
-    std::shared_ptr<TSRSquareHttpRequest> start() {
-        self_ = shared_from_this();
-        request_->setDelegate(self_);
-        return request_;
+    using ReplyReading::ReplyReading;
+    template <class Send>
+    void read(Send send) {
+        start(std::make_shared<TSRSquareHttpRequest>(), std::move(send));
     }
     bool respondsTo(Method method) const override {
         switch (method) {
@@ -39,14 +37,6 @@ private:
     void answered(const nlohmann::json& body) {
         finish(replySucceeded(body) ? std::optional<nlohmann::json>(body) : std::nullopt);
     }
-    void finish(std::optional<nlohmann::json> body) {
-        auto keep = std::move(self_);
-        if (auto done = std::exchange(done_, nullptr)) done(std::move(body));
-    }
-
-    SquareReading::Done done_;
-    std::shared_ptr<TSRSquareHttpRequest> request_ = std::make_shared<TSRSquareHttpRequest>();
-    std::shared_ptr<Read> self_;
 };
 
 }  // namespace
@@ -54,11 +44,13 @@ private:
 namespace SquareReading {
 
 void fruitBasket(const std::string& memberId, Done done) {
-    std::make_shared<Read>(std::move(done))->start()->loadFruitBasketInfoWithUserId(memberId);
+    std::make_shared<Read>(std::move(done))->read(
+        [&memberId](TSRSquareHttpRequest& request) { request.loadFruitBasketInfoWithUserId(memberId); });
 }
 
 void ownOrchard(const std::string& memberId, Done done) {
-    std::make_shared<Read>(std::move(done))->start()->loadOrchardInfoWithUserId(memberId, memberId);
+    std::make_shared<Read>(std::move(done))->read(
+        [&memberId](TSRSquareHttpRequest& request) { request.loadOrchardInfoWithUserId(memberId, memberId); });
 }
 
 }  // namespace SquareReading
