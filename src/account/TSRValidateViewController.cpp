@@ -6,7 +6,7 @@
 #include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRStringTools.h"
-#include "core/ReplyReading.h"
+#include "core/MeReading.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileHttpRequest.h"
 #include "me/TSRMeViewController.h"
@@ -26,22 +26,6 @@ namespace {
 constexpr const char* kMobileScope = "profile.mobile";
 constexpr const char* kRebindingFailedText = "网络异常！";
 constexpr const char* kRebindingDoneText = "更换成功";
-
-// The member's own profile ("getinfo"), which names the mobile number bound.
-class ProfileReading final : public ReplyReading<TSRUserProfileHttpRequestDelegate> {
-public:
-    using ReplyReading::ReplyReading;
-    void read(const std::string& memberId) {
-        start(std::make_shared<TSRUserProfileHttpRequest>(), [&memberId](TSRUserProfileHttpRequest& request) {
-            request.loadUserProfileWithUserId(memberId, memberId, "1");
-        });
-    }
-    bool respondsTo(Method m) const override {
-        return m == Method::LoadUserProfileWithResultBody || m == Method::LoadUserProfileFailed;
-    }
-    void loadUserProfileWithResultBody(const nlohmann::json& body) override { finish(body); }
-    void loadUserProfileFailed() override { finish(std::nullopt); }
-};
 
 // Says the answer to a binding: true when the number was bound.
 bool sayRebindingAnswer(const nlohmann::json& body) {
@@ -67,10 +51,10 @@ void sayRebinding(const UnsettledOrder& order) {
     switch (order.state()) {
     case State::Answered: sayRebindingAnswer(order.body()); return;
     case State::CarriedOut: Prompts::bar(kRebindingDoneText, platform::ui::MessageBarStyle::Success); return;
-    case State::Failed:
-    case State::NotCarriedOut: Prompts::bar(kRebindingFailedText); return;
+    case State::Failed: Prompts::bar(kRebindingFailedText); return;
     case State::Sending:
     case State::Checking:
+    case State::NotFound:   // said in its own words
     case State::NotKnown: return;
     }
 }
@@ -146,12 +130,14 @@ void TSRValidateViewController::rebindBtnClick() {
     course.memberId = member;
     // The member's profile names the number bound.
     course.check = [member, number](UnsettledOrder::Judged judged) {
-        std::make_shared<ProfileReading>([number, judged](std::optional<nlohmann::json> body) {
-            if (!body || !replySucceeded(*body)) judged(UnsettledOrder::Verdict::NoAnswer);
+        MeReading::profile(member, member, [number, judged](std::optional<nlohmann::json> body) {
+            if (!body) judged(UnsettledOrder::Verdict::NoAnswer);
             else if (platform::json::text(*body, "mobileNumber") == number) judged(UnsettledOrder::Verdict::CarriedOut);
             else judged(UnsettledOrder::Verdict::NotCarriedOut);
-        })->read(member);
+        });
     };
+    course.name = "手机号更换";
+    course.again = "更换";
     course.tellElsewhere = sayRebinding;
     course.settled = [number](const UnsettledOrder& order) {
         if (rebindingTook(order)) {
@@ -159,7 +145,11 @@ void TSRValidateViewController::rebindBtnClick() {
         }
     };
     // One binding out at a time: a press meanwhile sends nothing.
-    auto order = UnsettledOrders::press(std::move(course), this);
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak] {
+        if (auto self = std::dynamic_pointer_cast<TSRValidateViewController>(weak.lock())) self->rebindBtnClick();
+    };
+    auto order = UnsettledOrders::press(std::move(course), this, again);
     if (!order) return;
     // A request of its own: the binding is settled whether or not the screen is still there.
     auto request = std::make_shared<TSRMeHttpRequest>();
@@ -181,8 +171,9 @@ void TSRValidateViewController::orderMovedOn(UnsettledOrder& order) {
         sayRebinding(order);
         rebound();
         return;
-    case State::Failed:
-    case State::NotCarriedOut: rebindMobileNumberFailed(); return;
+    case State::Failed: rebindMobileNumberFailed(); return;
+    // Said in its own words (UnsettledOrder).
+    case State::NotFound: return;
     }
 }
 

@@ -26,9 +26,11 @@ struct LostAnswerOrder {
     nlohmann::json after;          // and once the order is carried out
     const char* success;           // what is said once it is known to be carried out: "title/text" of a bar or
                                    // an alert
-    const char* failure;           // once it is known not to be: a bar's or an alert's "title/text", or a HUD's text
+    const char* failure;           // what a failure of it says (a bar's or an alert's "title/text", or a HUD's
+                                   // text): never said of a lost answer
     const char* scope;             // the orders of the member that wait for it
-    // Optional: what else follows the outcome (figures loaded again), checked once it is told.
+    // Optional: what else follows the outcome (figures loaded again), checked once it is told (as
+    // carried out, the only outcome a lost answer comes to here).
     std::function<void(bool carriedOut)> followed;
     // Optional: what else takes the person back to where they started (a popup closed).
     std::function<void()> reset;
@@ -39,20 +41,24 @@ struct LostAnswerOrder {
 // The check every order whose answer may be lost is held to, on a screen test `Fixture` with a
 // loopback server (`server_`), a UI driver and a navigation stack (`nav_`) whose user is "100": the
 // answer lost (an error status), the order is never said to have failed and is not sent again
-// while its outcome is checked; once what the server holds tells, the screen says what the order
-// came to, its success or its failure (after which the person may order again); and an outcome
-// that comes after the person left is told once over whatever shows. Nothing is asked or said
-// once it is settled.
+// while its outcome is checked; once what the server holds shows it, the screen says its success
+// (after which the person may order again); what the server does not show is not known yet, never
+// a failure: said so, the order is looked for again, a press of it asks the person first (and
+// sends nothing on "取消"), and once the server is found to have acted on it after all its success
+// is said; and an outcome that comes after the person left is told once over whatever shows.
+// Nothing is asked or said once it is settled.
 template <class Fixture>
 class OrderAnswerLostChecks : public Fixture {
 protected:
     void expectLostAnswersSettled(const LostAnswerOrder& order) {
-        enum class Outcome { CarriedOut, NotCarriedOut, CarriedOutAfterLeaving };
+        enum class Outcome { CarriedOut, NotFoundThenCarriedOut, CarriedOutAfterLeaving };
         const std::string checking = std::string("提示/") + UnsettledOrders::kBeingChecked;
-        for (const Outcome outcome : {Outcome::CarriedOut, Outcome::NotCarriedOut, Outcome::CarriedOutAfterLeaving}) {
-            SCOPED_TRACE(std::string(order.name) + (outcome == Outcome::CarriedOut      ? ", carried out"
-                                                    : outcome == Outcome::NotCarriedOut ? ", not carried out"
-                                                                                        : ", carried out after leaving"));
+        for (const Outcome outcome :
+             {Outcome::CarriedOut, Outcome::NotFoundThenCarriedOut, Outcome::CarriedOutAfterLeaving}) {
+            SCOPED_TRACE(std::string(order.name) + (outcome == Outcome::CarriedOut ? ", carried out"
+                                                    : outcome == Outcome::NotFoundThenCarriedOut
+                                                        ? ", not found, then carried out after all"
+                                                        : ", carried out after leaving"));
             order.open();
             this->server_.clearRequests();
             if (order.readsFirst) this->reply(order.readScript, order.readMod, order.before);
@@ -75,28 +81,44 @@ protected:
                 EXPECT_EQ(lastShownBar(), checking);
             }
 
-            const bool carried = outcome != Outcome::NotCarriedOut;
-            this->reply(order.readScript, order.readMod, carried ? order.after : order.before);
+            const bool notFound = outcome == Outcome::NotFoundThenCarriedOut;
+            this->reply(order.readScript, order.readMod, notFound ? order.before : order.after);
             // Not shown, it is asked again a few seconds later to be sure.
-            if (!carried) this->reply(order.readScript, order.readMod, order.before);
+            if (notFound) this->reply(order.readScript, order.readMod, order.before);
             clearBars();
             this->driver_.advance(3);
             this->settleNetwork();
-            if (!carried) {
+            if (notFound) {
                 EXPECT_FALSE(saying(order.failure));
                 this->driver_.advance(3);
                 this->settleNetwork();
+                // Not known yet, never a failure: the order is looked for, and others may go.
+                EXPECT_TRUE(alertSays("暂未查到")) << (this->driver_.alert() ? this->driver_.alert()->message : "");
+                EXPECT_FALSE(saying(order.failure));
+                EXPECT_FALSE(UnsettledOrders::find("100", order.scope));
+                while (this->driver_.alert()) this->driver_.tapAlertButton("确定");
+                // A press of it now asks the person first; "取消" sends nothing.
+                order.press();
+                this->settleNetwork();
+                EXPECT_TRUE(alertSays("结果还未确认")) << (this->driver_.alert() ? this->driver_.alert()->message : "");
+                this->driver_.tapAlertButton("取消");
+                this->settleNetwork();
+                EXPECT_EQ(this->requestCount(order.script, order.mod), 1u) << "nothing goes out without asking";
+                // The server acted on it after all: the next look finds it.
+                this->reply(order.readScript, order.readMod, order.after);
+                this->driver_.advance(60);
+                this->settleNetwork();
             }
-            EXPECT_TRUE(saying(carried ? order.success : order.failure));
-            EXPECT_FALSE(saying(carried ? order.failure : order.success));
+            EXPECT_TRUE(saying(order.success));
+            EXPECT_FALSE(saying(order.failure));
             EXPECT_FALSE(UnsettledOrders::find("100", order.scope)) << "the person may order again";
-            if (order.followed) order.followed(carried);
+            if (order.followed) order.followed(true);
 
             // Told once: nothing more is asked or said.
             while (this->driver_.alert()) this->driver_.tapAlertButton("确定");
             const auto asked = this->requestCount(order.readScript, order.readMod);
             const auto bars = platform::ui::MessageBarManager::shared().shownMessages().size();
-            this->driver_.advance(60);
+            this->driver_.advance(4000);
             this->settleNetwork();
             EXPECT_EQ(this->requestCount(order.readScript, order.readMod), asked);
             EXPECT_EQ(platform::ui::MessageBarManager::shared().shownMessages().size(), bars);
@@ -112,6 +134,11 @@ protected:
     static std::string lastShownBar() {
         const auto& shown = platform::ui::MessageBarManager::shared().shownMessages();
         return shown.empty() ? std::string() : shown.back().title + "/" + shown.back().description;
+    }
+    // Whether the alert on screen holds `words`.
+    bool alertSays(const std::string& words) const {
+        const auto alert = this->driver_.alert();
+        return alert && alert->message.find(words) != std::string::npos;
     }
     // Whether the screen says `words` now: the last bar, the alert on screen, or a HUD.
     bool saying(const std::string& words) const {

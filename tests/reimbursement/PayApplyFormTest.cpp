@@ -180,10 +180,15 @@ TEST_F(PayApplyFormTest, AnApplicationWhoseAnswerIsLostIsCheckedAndToldOnce) {
                                   fillText();
                                   fillPhotos();
                               },
+                              // The member's own applications tell: a new one of the name and price sent.
                               [this] { tapSubmit(); }, [this] { nav_->popViewController(false); }, "fruit",
-                              "applypayment", "fruit", "fruitplate", orchard("3", "0", "1000"),
-                              orchard("3", "0", "0"), "提示/提交成功", "提示/fail", FruitOrder::kScope,
-                              nullptr, nullptr, true});
+                              "applypayment", "fruit", "applylist",
+                              {{"resultCode", "0"}, {"applyList", {{{"id", "5"}, {"name", "火锅"}, {"price", "200"}}}}},
+                              {{"resultCode", "0"},
+                               {"applyList",
+                                {{{"id", "6"}, {"name", "火锅"}, {"price", "100"}},
+                                 {{"id", "5"}, {"name", "火锅"}, {"price", "200"}}}}},
+                              "提示/提交成功", "提示/fail", FruitOrder::kScope, nullptr, nullptr, true});
 }
 
 TEST_F(PayApplyFormTest, WithoutTheOrchardFiguresTheBalanceCheckStopsTheApplication) {

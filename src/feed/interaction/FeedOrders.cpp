@@ -92,7 +92,7 @@ long long commentsOfText(const nlohmann::json& commentList, const std::string& m
 
 void tellStatusElsewhere(const UnsettledOrder& order) {
     if (FeedOrders::took(order)) Prompts::bar("发送成功", platform::ui::MessageBarStyle::Success);
-    else Prompts::bar("发送失败");
+    else if (order.state() == State::Answered || order.state() == State::Failed) Prompts::bar("发送失败");
 }
 
 void tellCommentElsewhere(const UnsettledOrder& order, bool reply) {
@@ -102,7 +102,7 @@ void tellCommentElsewhere(const UnsettledOrder& order, bool reply) {
         Prompts::bar("该朋友圈不存在");
     } else if (order.state() == State::Answered) {
         Prompts::bar(reply ? "回复失败" : "评论失败");
-    } else {
+    } else if (order.state() == State::Failed) {
         Prompts::bar(reply ? "回复失败，请检查网络" : "评论失败，请检查网络");
     }
 }
@@ -115,14 +115,22 @@ std::shared_ptr<UnsettledOrder> unsettledStatus() {
     return UnsettledOrders::find(TSRSystemInfoTool::getUserId(), kStatusScope);
 }
 
+UnsettledOrder::Course statusCourse() {
+    UnsettledOrder::Course course;
+    course.kind = "feed.publish";
+    course.scope = kStatusScope;
+    course.memberId = TSRSystemInfoTool::getUserId();
+    course.tellElsewhere = tellStatusElsewhere;
+    course.name = "动态";
+    course.again = "发送";
+    return course;
+}
+
 std::shared_ptr<UnsettledOrder> publishStatus(const std::string& text, std::vector<std::string> pictures,
                                               platform::WeakRef<UnsettledOrderWatcher> watcher) {
     const std::string member = TSRSystemInfoTool::getUserId();
     AddingOrder::Placing placing;
-    placing.course.kind = "feed.publish";
-    placing.course.scope = kStatusScope;
-    placing.course.memberId = member;
-    placing.course.tellElsewhere = tellStatusElsewhere;
+    placing.course = statusCourse();
     placing.watcher = std::move(watcher);
     placing.count = [member, text](Figure done) {
         std::make_shared<TimelineReading>([member, text, done](std::optional<nlohmann::json> body) {
@@ -144,16 +152,25 @@ std::shared_ptr<UnsettledOrder> unsettledComment(const std::string& messageId) {
     return UnsettledOrders::find(TSRSystemInfoTool::getUserId(), commentScope(messageId));
 }
 
+UnsettledOrder::Course commentCourse(const Comment& comment) {
+    const bool reply = comment.upId != "0";
+    UnsettledOrder::Course course;
+    course.kind = reply ? "feed.reply" : "feed.comment";
+    course.scope = commentScope(comment.messageId);
+    course.memberId = TSRSystemInfoTool::getUserId();
+    course.tellElsewhere = [reply](const UnsettledOrder& order) { tellCommentElsewhere(order, reply); };
+    course.name = reply ? "回复" : "评论";
+    course.again = "发表";
+    return course;
+}
+
 std::shared_ptr<UnsettledOrder> sendComment(Comment comment, platform::WeakRef<UnsettledOrderWatcher> watcher) {
     const std::string member = TSRSystemInfoTool::getUserId();
     // The comment tree the check read last: the server's once the comment is found there.
     auto lastRead = std::make_shared<nlohmann::json>(nlohmann::json::array());
     const bool reply = comment.upId != "0";
     AddingOrder::Placing placing;
-    placing.course.kind = reply ? "feed.reply" : "feed.comment";
-    placing.course.scope = commentScope(comment.messageId);
-    placing.course.memberId = member;
-    placing.course.tellElsewhere = [reply](const UnsettledOrder& order) { tellCommentElsewhere(order, reply); };
+    placing.course = commentCourse(comment);
     placing.course.settled = [comment, lastRead, reply](const UnsettledOrder& order) {
         if (!took(order)) return;
         const nlohmann::json& tree =

@@ -8,6 +8,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 
+#include <algorithm>
 #include <any>
 #include <cctype>
 #include <memory>
@@ -51,14 +52,12 @@ void read(const std::string& memberId, std::function<void(std::optional<long lon
 
 std::optional<long long> countIn(const nlohmann::json& body, const char* key) {
     const auto trimmed = platform::text::trim(platform::json::text(body, key).value_or(""));
-    // A count the reply does not give as a number is no reading.
-    const bool number = !trimmed.empty() && std::isdigit(static_cast<unsigned char>(trimmed[0])) != 0;
-    if (!number) return std::nullopt;
+    // A count the reply does not give whole, as digits alone, is no reading ("1,230" is not 1).
+    const bool digits = !trimmed.empty() && trimmed.size() <= 18 &&
+                        std::all_of(trimmed.begin(), trimmed.end(),
+                                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+    if (!digits) return std::nullopt;
     return platform::text::integerValue(trimmed);
-}
-
-void readGoldCoins(const std::string& memberId, std::function<void(std::optional<long long> count)> done) {
-    readCount(memberId, "vCurrency", std::move(done));
 }
 
 }  // namespace UsableFruit

@@ -31,10 +31,9 @@ void refresh();
 // nullopt when the ask fails or is refused; `done` runs once, on the main loop, whoever else has
 // gone meanwhile. The reply tells the count as any does.
 void read(const std::string& memberId, std::function<void(std::optional<long long> count)> done);
-// The same for the gold coins of an agency ("vCurrency" of the basket).
-void readGoldCoins(const std::string& memberId, std::function<void(std::optional<long long> count)> done);
 // The count a reply gives under `key` (the basket's "userUsableFruitNumber",
-// the wallet's "useable"), when it gives it as a whole number; nullopt otherwise: no reading.
+// the wallet's "useable"), when it gives it whole, as digits alone; nullopt otherwise (a sign, a
+// separator, anything after the digits): no reading.
 std::optional<long long> countIn(const nlohmann::json& body, const char* key = "userUsableFruitNumber");
 
 }  // namespace UsableFruit
