@@ -6,6 +6,7 @@
 #include "core/MemberScope.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Text.h"
 
 #include <algorithm>
@@ -18,6 +19,18 @@ namespace UsableFruit {
 
 namespace {
 
+// The latest count told, and the ticket of the request whose reply carried it.
+struct Told {
+    Ticket issued = 0;
+    Ticket sent = 0;
+    std::string count;
+};
+
+Told& told() {
+    static Told& kept = platform::ProcessState::keep("orchard.usableFruitTold", new Told, [](Told& t) { t = Told{}; });
+    return kept;
+}
+
 void readCount(const std::string& memberId, const char* key, std::function<void(std::optional<long long>)> done) {
     SquareReading::fruitBasket(memberId, [key, done = std::move(done)](std::optional<nlohmann::json> body) {
         done(body ? countIn(*body, key) : std::nullopt);
@@ -26,8 +39,25 @@ void readCount(const std::string& memberId, const char* key, std::function<void(
 
 }  // namespace
 
-void tell(const std::string& count) {
+Ticket ticket() { return ++told().issued; }
+
+std::string tell(const std::string& count, Ticket sent) {
+    Told& latest = told();
+    // A reply that lands after that of a request sent later carries an older count.
+    if (sent < latest.sent) return latest.count;
+    latest.sent = sent;
+    latest.count = count;
     platform::NotificationCenter::defaultCenter().postValue(kChangedNotification, count);
+    return count;
+}
+
+std::optional<std::string> tellOwn(const std::string& memberId, const nlohmann::json& body, Ticket sent) {
+    // Only the logged-in member's own count reaches the screens (a late answer of a member who has
+    // logged out meanwhile reaches nobody).
+    if (!MemberScope::mayActFor(memberId)) return std::nullopt;
+    const auto count = platform::json::text(body, "userUsableFruitNumber");
+    if (!count) return std::nullopt;
+    return tell(*count, sent);
 }
 
 platform::ObserverToken observe(std::function<void(const std::string& count)> heard) {
