@@ -158,7 +158,9 @@ TEST_F(RecordedOrderKindsTest, EachOrderIsJudgedByItsOwnRecord) {
             auto first = read(c.kind, c.details, c.script, c.mod, c.before);
             ASSERT_TRUE(first);
             before = *first;
-            if (c.kind.whole) EXPECT_TRUE(c.kind.whole(before, c.details)) << "kept whole across a restart";
+            if (c.kind.whole) {
+                EXPECT_TRUE(c.kind.whole(before, c.details)) << "kept whole across a restart";
+            }
         }
         auto after = read(c.kind, c.details, c.script, c.mod, c.after);
         const auto asked = lastRequest(c.script, c.mod);
