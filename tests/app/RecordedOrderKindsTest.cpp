@@ -1,3 +1,5 @@
+#include "tests/core/CoreTest.h"
+
 #include "core/RecordedOrder.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
@@ -14,7 +16,6 @@
 #include "wallet/TSRWithdrawMineDepositView.h"
 
 #include "platform/testing/ApiServerTest.h"
-#include "platform/testing/MainLoopTest.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +31,9 @@ using Verdict = UnsettledOrder::Verdict;
 // Every order judged by a record, as its kind reads that record on the loopback server and judges
 // a reading after a lost answer against the one taken before: what it reads (the operation, and
 // whose records), and what each reading tells.
-class RecordedOrderKindsTest : public platform::testing::ApiServerTest<platform::testing::MainLoopTest> {
+class RecordedOrderKindsTest : public platform::testing::ApiServerTest<CoreTest> {
 protected:
-    RecordedOrderKindsTest() {
-        TSRBaseHttpRequest::platformHooks().exitProcess = [](int) {};
-        TSRSystemInfoTool::setCurrentLoginUserId("100");
-    }
+    RecordedOrderKindsTest() { TSRSystemInfoTool::setCurrentLoginUserId("100"); }
 
     // What the kind makes of that reply to its read; nullopt: no reading.
     std::optional<RecordedOrder::Reading> read(const RecordedOrder::Kind& kind, const json& details, const char* script,

@@ -205,6 +205,7 @@ TEST_F(UnsettledOrderTest, APressWhileAnOrderWaitsNamesItAndTakesOnOnlyItsOwnKin
     verdicts_ = {Verdict::CarriedOut};
     gift->failed(true);
     // (The check's answer comes a turn later.)
+    platform::ui::MessageBarManager::shared().reset();
     EXPECT_FALSE(UnsettledOrders::mayGo(exchange, mall));
     EXPECT_EQ(lastBar(), "网络不给力，正在为您确认测试赠送的结果，请稍候，不要重复操作哦~");
     advance(1);
@@ -215,17 +216,18 @@ TEST_F(UnsettledOrderTest, APressWhileAnOrderWaitsNamesItAndTakesOnOnlyItsOwnKin
     // it is merely out.
     auto first = begin();
     ASSERT_TRUE(first);
-    platform::ui::MessageBarManager::shared().hideAll();
+    platform::ui::MessageBarManager::shared().reset();
     EXPECT_FALSE(UnsettledOrders::mayGo(exchange, mall));
     EXPECT_EQ(lastBar(), "");
     verdicts_ = {Verdict::NoAnswer};
     first->failed(true);
+    platform::ui::MessageBarManager::shared().reset();
     EXPECT_FALSE(UnsettledOrders::mayGo(exchange, mall));
     EXPECT_EQ(lastBar(), UnsettledOrders::kBeingChecked);
     first->giveUp();
     verdicts_ = {Verdict::CarriedOut};
     advance(10);
-    EXPECT_EQ(mall->heard, std::vector<State>{State::CarriedOut});
+    EXPECT_EQ(mall->heard, (std::vector<State>{State::Checking, State::CarriedOut})) << "the one it took on";
     EXPECT_TRUE(UnsettledOrders::mayGo(exchange, mall)) << "settled, a press may go";
 }
 

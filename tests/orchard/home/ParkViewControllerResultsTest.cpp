@@ -106,7 +106,9 @@ TEST_F(ParkResultsTest, APickWhoseAnswerWasLostShowsWhatTheTreeLost) {
         letTheCheckAnswer();
         EXPECT_EQ(labelText("pickMessageLabel"), c.message);
         EXPECT_EQ(driver_.alert() ? driver_.alert()->message : std::string(), c.alert);
-        if (std::string(c.message) != "<none>") ASSERT_TRUE(driver_.tapId("pickSureButton"));
+        if (std::string(c.message) != "<none>") {
+            ASSERT_TRUE(driver_.tapId("pickSureButton"));
+        }
         while (driver_.alert()) driver_.tapAlertButton("确定");
         if (auto earlier = UnsettledOrders::unconfirmed(TSRSystemInfoTool::getUserId(), OrchardOrders::kPick)) {
             earlier->giveUp();

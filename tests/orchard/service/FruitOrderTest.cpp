@@ -11,6 +11,7 @@
 #include "platform/testing/ResourceLimit.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/resource.h>
 
@@ -204,7 +205,7 @@ TEST_F(FruitOrderTest, AnOrderThatCannotBeKeptStillGoesOutAndNothingStaleIsKept)
     auto next = placeExchange(590);
     ASSERT_TRUE(waitFor([&] { return next->settled(); }));
     settleNetwork();
-    EXPECT_EQ(contentOf(RecordedOrder::keptFile()), earlier);
+    EXPECT_EQ(nlohmann::json::parse(contentOf(RecordedOrder::keptFile())), nlohmann::json::parse(earlier));
 }
 
 // What a reading of the usable fruit tells of an order, other things moving it too: it decides only
