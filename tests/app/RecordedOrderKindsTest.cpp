@@ -138,7 +138,7 @@ TEST_F(RecordedOrderKindsTest, EachOrderIsJudgedByItsOwnRecord) {
          "recharge", {{"userId", "100"}, {"rechargeType", "1"}, {"cardId", "888800001"}}, nullptr,
          json{{"resultCode", "0"}}, Verdict::CarriedOut, {{"resultCode", "0"}}},
         {"a card used, by the first or before it", TSRRechargeViewController::cardKind(), {{"card", "888800001"}},
-         "fruit", "recharge", {}, nullptr, json{{"resultCode", "2"}}, Verdict::NotKnown, nullptr},
+         "fruit", "recharge", {}, nullptr, json{{"resultCode", "2"}}, Verdict::NotKnown, {{"resultCode", "2"}}},
         {"a card that does not exist", TSRRechargeViewController::cardKind(), {{"card", "1"}}, "fruit", "recharge", {},
          nullptr, json{{"resultCode", "1"}}, Verdict::Refused, {{"resultCode", "1"}}},
         {"a harvest, told by what the tree lost", OrchardOrders::pickKind(), json::object(), "fruit", "getorchard",
