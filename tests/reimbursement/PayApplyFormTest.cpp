@@ -39,8 +39,11 @@ protected:
         replyOrFail("fruit", "fruitplate", orchardReply);
         form_ = std::make_shared<TSRPayApplyViewController>();
         open(form_);
-        // What an application reads before it goes out.
+        // What an application reads before it goes out: the usable fruit, and the member's own
+        // applications (none, unless a test gives them), by which a lost answer is judged.
         fruitBasketHolds(server_, orchardReply ? orchardReply->value("userUsableFruitNumber", "0") : "0");
+        server_.setReply("/api/fruit.php", "applylist",
+                         envelopeReply({{"resultCode", "0"}, {"applyList", json::array()}}));
     }
     // A photo from the album into the slot, reduced as the form reduces it.
     void pickPhoto(platform::ui::Button* slot, const platform::media::Bitmap& photo) {
