@@ -76,6 +76,22 @@ const char* stateName(UnsettledOrder::State state) {
 // What an order is called in words said to the person.
 std::string nameOf(const UnsettledOrder::Course& course) { return course.name.empty() ? "操作" : course.name; }
 
+// What a press of another order of its scope hears while its answer is lost and checked.
+std::string checkingWords(const UnsettledOrder::Course& course) {
+    return "网络不给力，正在为您确认" + nameOf(course) + "的结果，请稍候，不要重复操作哦~";
+}
+
+// A check that ended makes the words that it goes on untrue: they go from the top of the screen
+// before what it came to is said (the shared words only once no other order is checked).
+void withdrawCheckingWords(const UnsettledOrder& ended) {
+    Prompts::withdrawBar(checkingWords(ended.course()));
+    const auto& orders = registry().orders;
+    const bool othersChecked = std::any_of(orders.begin(), orders.end(), [&](const auto& o) {
+        return o.get() != &ended && o->state() == UnsettledOrder::State::Checking;
+    });
+    if (!othersChecked) Prompts::withdrawBar(UnsettledOrders::kBeingChecked);
+}
+
 // Whether the order's own words for its state are said here rather than by its screens.
 bool saidHere(const UnsettledOrder& order) {
     return order.state() == UnsettledOrder::State::NotFound ||
@@ -269,7 +285,8 @@ void UnsettledOrder::remember() {
 }
 
 void UnsettledOrder::moveTo(State state) {
-    state_ = state;
+    const State was = std::exchange(state_, state);
+    if (was == State::Checking && state != State::Checking) withdrawCheckingWords(*this);
     platform::logLine(kLog, course_.kind + ": " + stateName(state));
     if (state == State::Checking) {
         // Only a screen that shows the order says so; the person hears the outcome either way.
@@ -313,7 +330,7 @@ namespace UnsettledOrders {
 
 std::string waitingWords(const UnsettledOrder& order) {
     if (order.state() == UnsettledOrder::State::Sending) return "您的" + nameOf(order.course()) + "正在提交，请稍候";
-    return "网络不给力，正在为您确认" + nameOf(order.course()) + "的结果，请稍候，不要重复操作哦~";
+    return checkingWords(order.course());
 }
 
 std::string notFoundWords(const UnsettledOrder::Course& course) {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -229,6 +230,51 @@ TEST_F(UnsettledOrderTest, APressWhileAnOrderWaitsNamesItAndTakesOnOnlyItsOwnKin
     advance(10);
     EXPECT_EQ(mall->heard, (std::vector<State>{State::Checking, State::CarriedOut})) << "the one it took on";
     EXPECT_TRUE(UnsettledOrders::mayGo(exchange, mall)) << "settled, a press may go";
+}
+
+// A check that ends makes its words untrue: they go from the top of the screen, shown or waiting,
+// before what the order came to is said; the shared words stay while another order is checked.
+TEST_F(UnsettledOrderTest, AnEndedCheckTakesItsWordsOffTheScreen) {
+    std::map<std::string, Verdict> next = {{"test", Verdict::NoAnswer}, {"gift", Verdict::NoAnswer}};
+    auto start = [&](const std::string& kind, const std::string& scope) {
+        UnsettledOrder::Course course;
+        course.kind = kind;
+        course.name = kind == "test" ? "测试兑换" : "测试赠送";
+        course.scope = scope;
+        course.memberId = "100200";
+        course.check = [&next, kind](UnsettledOrder::Judged judged) { judged(next[kind]); };
+        auto order = UnsettledOrders::begin(std::move(course), screen_);
+        if (order) order->failed(true);
+        return order;
+    };
+    auto exchange = start("test", "fruit");
+    auto status = start("gift", "feed");
+    ASSERT_TRUE(exchange && status);
+    auto& bars = platform::ui::MessageBarManager::shared();
+    bars.reset();
+    const UnsettledOrders::Say sayLong = [&bars](const std::string& words) {
+        bars.showMessage("提示", words, platform::ui::MessageBarStyle::Info, 600);
+    };
+    sayLong(UnsettledOrders::kBeingChecked);
+    UnsettledOrder::Course other;
+    other.kind = "other";
+    other.scope = "fruit";
+    other.memberId = "100200";
+    auto otherScreen = std::make_shared<Screen>();
+    EXPECT_FALSE(UnsettledOrders::mayGo(other, otherScreen, {}, sayLong));
+    ASSERT_EQ(bars.waitingCount(), 1u);
+
+    next["test"] = Verdict::CarriedOut;
+    advance(30);
+    EXPECT_EQ(exchange->state(), State::CarriedOut);
+    EXPECT_EQ(bars.waitingCount(), 0u) << "the exchange's own words went unshown";
+    ASSERT_TRUE(bars.visibleBar());
+    EXPECT_EQ(bars.visibleBar()->description(), UnsettledOrders::kBeingChecked) << "the status is still checked";
+    next["gift"] = Verdict::CarriedOut;
+    advance(60);
+    EXPECT_EQ(status->state(), State::CarriedOut);
+    EXPECT_FALSE(bars.visibleBar());
+    EXPECT_EQ(bars.shownMessages().size(), 1u);
 }
 
 // While an order was not found yet, a press of its kind asks the person before another goes out:
