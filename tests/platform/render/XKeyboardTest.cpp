@@ -213,7 +213,7 @@ TEST_F(XKeyboardTest, ASleepingWindowWakesForWhatFallsDue) {
     modules::Withheld noInputMethod("ibus");
     open("us");
     // A bound on a fault (a wake that never comes), far above any wait here.
-    constexpr auto kSleep = 60s;
+    static constexpr auto kSleep = 60s;
     const auto woke = [](Clock::time_point since) { return Clock::now() - since < kSleep / 2; };
 
     bool ran = false;
