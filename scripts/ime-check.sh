@@ -37,7 +37,7 @@
 #                      order), the tap answered within a second; once it runs again, "nihao" + space
 #                      composes 你好 again
 #   still window       logged in and left alone on the feed for 20 s (the daemon connected): the
-#                      client's main thread switches at most 40 times (two wakeups a second) and
+#                      client's main thread wakes at most 40 times (two a second; its voluntary context switches) and
 #                      takes at most 100 ms of processor time
 #   German keys, French keys  under setxkbmap de (the xkb engine xkb:de::deu) Shift+2, Shift+7,
 #                      AltGr+q, the dead ^ then e, and ö post "/@êö, and a new password typed
@@ -445,12 +445,13 @@ else
   fail "window before the daemon" "the window said \"$connectedLine\" $(logCount "$connectedLine") times once the daemon ran (its log: $work/client.log)"
 fi
 
-# threadUse PID: the main thread's context switches so far (voluntary and not) in $switches, and
+# threadUse PID: the main thread's wakeups so far (its voluntary context switches: each sleep that
+# ended; a switch forced on a running thread is the machine's load, not a wakeup) in $switches, and
 # the processor time it took (user and system) in $ticks, in the kernel's clock ticks.
 switches=0 ticks=0
 threadUse() {
   local stat
-  switches="$(awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 } END { print n + 0 }' "/proc/$1/task/$1/status")"
+  switches="$(awk '/^voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }' "/proc/$1/task/$1/status")"
   # The fields after the command's name (which may hold spaces): utime and stime are the 12th and 13th.
   read -r -a stat < <(sed 's/^.*) //' "/proc/$1/task/$1/stat")
   ticks=$((stat[11] + stat[12]))
