@@ -64,6 +64,20 @@ std::string idsOf(const List& list, std::optional<std::string> (*id)(const typen
     return joined(ids);
 }
 
+// A friend's whole profile as the server gives it (the profile store takes only a whole one).
+json friendProfile() {
+    json body = {{"resultCode", "0"}, {"userId", "7"}, {"userNickName", "老王"}, {"relationType", "1"}};
+    for (const char* key : {"bkname", "userAvatar", "userRealName", "mobileNumber", "mobileNumberVisibleFlag",
+                            "userVIPState", "userVIPExpireDate", "userCity", "userSex", "userEducation", "userSchool",
+                            "userSignature", "userIndustry", "userCompany", "userJob", "userFavorites", "userSalary",
+                            "loveValue", "totalLikeNumber", "userTotalGrowthValue", "orchardForbiddenFlag",
+                            "circleOfFriendsForbiddenFlag", "dontSeeHisCircleOfFriendsFlag", "mutualCount",
+                            "followMeCount", "iFollowCount", "userAlipay", "alipayRealName"}) {
+        body[key] = "";
+    }
+    return body;
+}
+
 std::optional<std::string> statusId(const std::shared_ptr<TSRCircleOfFriendMessageElement>& s) { return s->messageId; }
 std::optional<std::string> userId(const std::shared_ptr<TSRUserElement>& u) { return u->userId; }
 
@@ -130,8 +144,7 @@ TEST_F(MemberAnswersTest, AnAnswerForAMemberWhoLoggedOutReachesNoSharedManagerOr
          {{"resultCode", "0"}, {"currentTime", "1400000000"}, {"mutualConcernList", {friendEntry}}},
          [] { (void)TSRSaroletDataManager::shareInstance()->loadFriendListWithRelationType("1", true); },
          [] { return idsOf(TSRSaroletDao::getAllFriends(), userId); }},
-        {"a friend's profile", "member", "getinfo",
-         {{"resultCode", "0"}, {"userId", "7"}, {"userNickName", "老王"}, {"relationType", "1"}},
+        {"a friend's profile", "member", "getinfo", friendProfile(),
          [] {
              auto request = std::make_shared<TSRUserProfileHttpRequest>();
              request->loadUserProfileWithUserId("100", "7", "");

@@ -196,7 +196,7 @@ TEST_F(UserProfileHttpRequestTest, AFailedAvatarOrShortenerLeavesNothingBehind) 
 
 // A profile asked for by a member who has logged out by the time it comes (another member, or
 // nobody, logged in now) is theirs no more to keep: no store, no session key and no push nickname
-// takes it, while the owner still hears the reply.
+// takes it, and the owner hears nothing of it.
 TEST_F(UserProfileHttpRequestTest, AProfileThatComesOnceItsMemberLoggedOutKeepsNothing) {
     struct Case {
         const char* name;
@@ -226,8 +226,10 @@ TEST_F(UserProfileHttpRequestTest, AProfileThatComesOnceItsMemberLoggedOutKeepsN
             MemberScope::loggedOut();
         }
         server_.releaseHeld();
-        ASSERT_TRUE(waitFor([&] { return probe->done(); }));
-        EXPECT_EQ(probe->names(), std::vector<std::string>{"loadUserProfileWithResultBody"});
+        ASSERT_TRUE(settleNetwork());
+        runUntilIdle();
+        // Dropped whole: the screen that asked hears nothing either.
+        EXPECT_TRUE(probe->names().empty());
         EXPECT_FALSE(TSRUserProfileDao::getUserBaseInfoWithUserId(std::string(c.target)));
         EXPECT_FALSE(defaults().has("login_userNickName"));
         EXPECT_TRUE(pushNicknames_.empty());
