@@ -685,7 +685,7 @@ bool ScenarioRunner::expectImExt(const Arguments& args, bool routed, std::string
     const auto messages = host_.sandbox()->imService()->messagesFor(to);
     const bool found = std::any_of(messages.begin(), messages.end(), [&](const platform::im::ImEnvelope& m) {
         const auto ext = nlohmann::json::parse(m.ext, nullptr, false);
-        return ext.is_object() && platform::json::text(ext, args["KEY"]) == args["VALUE"];
+        return ext.is_object() && platform::json::text(ext, args["KEY"]) == substitute(args["VALUE"]);
     });
     if (found == routed) return true;
     detail = "  extensions of the messages to " + to + ":";
@@ -1930,7 +1930,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImMessage(a, false, d); }},
         {"im expect-ext", "TO KEY VALUE", Kind::Check,
          "the IM service has routed to account TO a message whose extension holds the text VALUE under KEY "
-         "(`othersUserNickName`: the name the sender's client recorded for TO)",
+         "(`othersUserNickName`: the name the sender's client recorded for TO; `{site}` in VALUE as in `im send`)",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImExt(a, true, d); }},
         {"im expect-no-ext", "TO KEY VALUE", Kind::Check, "it has routed no such message",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImExt(a, false, d); }},
