@@ -675,6 +675,28 @@ bool ScenarioRunner::expectImMessage(const Arguments& args, bool routed, std::st
     return false;
 }
 
+bool ScenarioRunner::expectImBefore(const Arguments& args, std::string& detail) const {
+    const auto messages = host_.sandbox()->imService()->messagesFor(args["TO"]);
+    // The time given to the first text routed to TO that holds `text`.
+    auto timeOf = [&](const std::string& text) -> std::optional<std::int64_t> {
+        for (const auto& m : messages) {
+            for (const auto& body : envelopeBodies(m))
+                if (body->messageBodyType() == platform::im::ImBodyType::Text && body->text().find(text) != std::string::npos)
+                    return m.timestamp;
+        }
+        return std::nullopt;
+    };
+    const auto first = timeOf(args["TEXT"]);
+    const auto other = timeOf(args["OTHER"]);
+    if (first && other && *first < *other) return true;
+    detail = "  texts to " + args["TO"] + ", by the time given:";
+    for (const auto& m : messages) {
+        detail += "\n    " + std::to_string(m.timestamp) + " from " + m.from + ":";
+        for (const auto& body : envelopeBodies(m)) detail += " [" + describeBody(*body) + "]";
+    }
+    return false;
+}
+
 bool ScenarioRunner::expectImExt(const Arguments& args, bool routed, std::string& detail) const {
     const std::string& to = args["TO"];
     const auto messages = host_.sandbox()->imService()->messagesFor(to);
@@ -888,9 +910,19 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              platform::ui::Screen::main().setPixelMode(w, h);
              return true;
          }},
-        {"now", "ISO-8601", Kind::Stage, "the wall clock (`2024-05-01T09:30:00+08:00`)",
+        {"now", "ISO-8601", Kind::Stage,
+         "the wall clock (`2024-05-01T09:30:00+08:00`); `+SECONDS` or `-SECONDS` in its place steps the wall clock "
+         "that far forward or back (`+600`: the device's clock set right, or wrong, while the client runs), the "
+         "steady clock that timers follow running on as it did",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             auto t = parseIso(a["ISO-8601"]);
+             const std::string& when = a["ISO-8601"];
+             if (!when.empty() && (when[0] == '+' || when[0] == '-')) {
+                 const auto step = parseClockOffset(when);
+                 if (!step) return d = "  not a number of seconds", false;
+                 r.clock_.setWallNow(r.clock_.wallNow() + *step);
+                 return true;
+             }
+             auto t = parseIso(when);
              if (!t) return d = "  not an ISO-8601 time", false;
              r.clock_.setWallNow(*t);
              return true;
@@ -1115,6 +1147,17 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
                               [weak = std::weak_ptr<platform::im::ImLocalService>(service)] {
                                   if (auto im = weak.lock()) im->setReachable(true);
                               });
+             r.settle();
+             return true;
+         }},
+        {"im freeze", "on|off", Kind::Stage,
+         "with `on`, the IM service stops as a process stopped by `kill -STOP` does: what reaches it waits unanswered "
+         "(each request times out on its sender's side after 60 s, the connections drop after 45 s, and what other "
+         "accounts send waits too); `off` lets it go on: it acts on everything that waited, the latest first (in no "
+         "order of its own: the latest first shows the worst), and answers what is still waited for",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             if (a["on|off"] != "on" && a["on|off"] != "off") return d = "  im freeze on|off", false;
+             r.host_.sandbox()->imService()->setFrozen(a["on|off"] == "on");
              r.settle();
              return true;
          }},
@@ -1911,6 +1954,10 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImMessage(a, true, d); }},
         {"im expect-no", "TO KIND [TEXT]", Kind::Check, "it has routed no such message",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImMessage(a, false, d); }},
+        {"im expect-before", "TO TEXT OTHER", Kind::Check,
+         "the IM service has routed to account TO a text with TEXT and one with OTHER (a word), the first given the "
+         "earlier time: TO's device shows it above the other",
+         [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImBefore(a, d); }},
         {"im expect-ext", "TO KEY VALUE", Kind::Check,
          "the IM service has routed to account TO a message whose extension holds the text VALUE under KEY "
          "(`othersUserNickName`: the name the sender's client recorded for TO)",
@@ -1925,7 +1972,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              const auto& copy = *r.imSessionCopy_;
              for (const bool isToken : {true, false}) {
                  std::optional<bool> took;
-                 service.login(copy.username, isToken ? copy.token : copy.password, isToken, {},
+                 service.login(copy.username, isToken ? copy.token : copy.password, isToken, {}, {},
                                [&took](platform::Result<platform::im::ImLoginGrant> grant) { took = grant.has_value(); });
                  if (!r.loop_.runUntil([&took] { return took.has_value(); }, kReplyWaitLimit))
                      return d = "  the IM service did not answer", false;

@@ -148,6 +148,7 @@ private:
     bool expectRequest(const Arguments& args, bool sent, std::string& detail) const;
     bool expectRequestCount(const Arguments& args, std::size_t count, std::string& detail) const;
     bool expectImMessage(const Arguments& args, bool routed, std::string& detail) const;
+    bool expectImBefore(const Arguments& args, std::string& detail) const;
     bool expectImExt(const Arguments& args, bool routed, std::string& detail) const;
     // Logs a device of another account in (a sandbox member, or one made with "im account");
     // null when the account or its password is unknown or the login fails.

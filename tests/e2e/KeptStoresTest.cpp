@@ -1,0 +1,79 @@
+// Every store the client keeps, met damaged or unreadable at a start, on the person's road: the
+// window tells it once, naming the file, and the person can still log in and finds what the
+// server holds (the me tab's figures, a friend's new message), never an empty world.
+
+#include "tools/driver/ScenarioRunner.h"
+
+#include "tests/e2e/ScenarioSnippets.h"
+
+#include "platform/foundation/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#if TSR_HAVE_DRIVER
+
+namespace {
+
+struct StoreCase {
+    const char* path;       // in the data folder
+    const char* written;    // what a run before left there; null: the road makes it
+    bool loginScreen;       // the start shows the login screen: the person logs in again
+};
+
+// The stores of the client, each as a start finds it.
+const StoreCase kStores[] = {
+    {"Library/Preferences/tessaro.json", nullptr, true},
+    {"Keychain/secrets.json", nullptr, false},
+    {"Library/im/client.json", nullptr, true},
+    {"Library/im/100200/im.sqlite", nullptr, false},
+    {"Documents/tessaro_db4.sqlite", nullptr, false},
+    {"Documents/tessaro_chatInfo_db2.sqlite", nullptr, false},
+    {"Library/payment/notifications.json", R"({"orders": []})", false},
+    {"Library/wallet/bookings.json", R"({"bookings": [], "answered": []})", false},
+    {"Library/orders/fruit.json", R"({"orders": []})", false},
+};
+
+// The member's figures at the server: 7 friends, 4 fans, 3 followed; and the friend's message.
+constexpr const char* kServerHolds = R"(
+tap 我
+advance 2
+expect-text 特萨体验号
+expect-text-in counter好友 7
+expect-text-in counter粉丝 4
+expect-text-in counter关注 3
+im send 100002 100200 又来一条 {"userNickName":"果园老王","userAvatar":""}
+advance 1
+tap 萨罗信
+expect-text 又来一条
+)";
+
+TEST(KeptStores, EachStoreDamagedOrUnreadableIsToldOnceAndTheServersFiguresShow) {
+    for (const auto& store : kStores) {
+        for (const char* fault : {"damage", "unreadable"}) {
+            SCOPED_TRACE(std::string(store.path) + ", " + fault);
+            std::ostringstream out;
+            driver::ScenarioRunner runner(out, std::filesystem::temp_directory_path());
+            ASSERT_TRUE(runner.ready()) << out.str();
+            ASSERT_TRUE(runner.run(std::string("im account 100002 pw2\n") + e2e::kMemberLogsIn + kServerHolds)) << out.str();
+            if (store.written) {
+                const auto file = platform::paths::home() / store.path;
+                ASSERT_TRUE(platform::files::createDirectories(file.parent_path()));
+                ASSERT_TRUE(platform::files::writeAtomically(file, store.written));
+            }
+            std::string next = std::string(fault == std::string("damage") ? "file damage " : "file unreadable ") +
+                               store.path + "\nrestart\nexpect-text-count " + store.path + " 1\nalert-button 好\n" +
+                               "expect-no-text " + store.path + "\n";
+            if (store.loginScreen) next += "tap 切换账号\ntype userField 100200\ntype pwdField 123456\ntap 登录\n";
+            next += std::string("expect-text 萨罗信\n") + kServerHolds + "expect-no-text " + store.path + "\n";
+            EXPECT_TRUE(runner.run(next)) << out.str();
+        }
+    }
+}
+
+}  // namespace
+
+#endif
