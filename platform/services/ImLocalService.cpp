@@ -260,6 +260,10 @@ std::int64_t ImLocalService::stampInSendersOrder(const std::string& from, const 
         std::erase_if(recentTakes_, [&](const auto& entry) { return std::all_of(entry.second.begin(), entry.second.end(), gone); });
     auto& recent = recentTakes_[{from, to}];
     std::erase_if(recent, gone);
+    // A place ahead of the service's time, or long before it, was read on a clock that is not the
+    // service's (a phone's own): it says nothing of the order, and the service's time alone counts.
+    const auto trusted = std::chrono::duration_cast<std::chrono::milliseconds>(kSendersPlaceTrusted).count();
+    if (placed > now + window || placed < now - trusted) placed = 0;
     std::optional<std::int64_t> before;   // the earliest time of one placed after this one
     std::int64_t after = 0;               // the latest time of one placed before it
     for (const auto& t : recent) {

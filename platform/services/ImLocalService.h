@@ -29,7 +29,8 @@ namespace platform::im {
 // this machine's clock is set back. One exception keeps one sender's messages in the order its
 // device sent them: a message that reaches the service within kSendersOrderWindow after one that
 // its device placed after it (their requests overtook each other on their way, as those a stopped
-// service finds waiting when it goes on) is given a time just before that one.
+// service finds waiting when it goes on) is given a time just before that one, where both places
+// read on the service's clock (a device that places its messages by the service's time).
 // Tests and the sandbox create one, set up accounts and groups, and hand it to ImClient.
 // Failures can be injected, and every operation is written to log(). Holds nothing on disk
 // but the attachment files under its folder, unless told to keep its state (keepStateIn).
@@ -95,6 +96,7 @@ public:
     // order of its own: the latest first shows the worst of them), and answers those whose callers
     // still wait.
     void setFrozen(bool frozen);
+    bool frozen() const { return frozen_; }
     static constexpr Duration kConnectionsLostAfter = std::chrono::seconds(45);
     void dropConnection(const std::string& username);
     bool isOnline(const std::string& username) const;
@@ -134,6 +136,10 @@ public:
     // How long after taking a message the service still puts one of the same sender and
     // conversation that its device placed earlier before it (see the class comment).
     static constexpr Duration kSendersOrderWindow = std::chrono::seconds(10);
+    // How long before the service's time a device's place may be for the order it says to count (a
+    // stopped service meets sends that waited minutes); one further off, or ahead of the service's
+    // time, was read on a clock of its own, and the service's time alone orders it.
+    static constexpr Duration kSendersPlaceTrusted = std::chrono::minutes(10);
     std::optional<ImPushOptions> pushOptions(const std::string& username) const;
     std::string deviceToken(const std::string& username) const;
     // Where uploaded files are said to be: "imfile://<name>", or `<base><name>` once a base

@@ -735,9 +735,13 @@ bool ScenarioRunner::sendFrom(const Arguments& args, std::shared_ptr<platform::i
         if (ext.is_discarded()) return detail = "  the extension is not JSON", false;
     }
     const std::string& from = args["FROM"];
-    if (diskRoom_) {
+    // A stopped service (`im freeze`) answers no login: the peer's message reaches it all the same
+    // and waits there, as what reaches a stopped process does, until it goes on.
+    const bool frozen = host_.sandbox()->imService()->frozen();
+    if (diskRoom_ || frozen) {
         // The peer's phone has a disk of its own, and so has the service: the message reaches the
         // service as it would, a picture's file stored there as the peer's upload stores it.
+        if (body->hasAttachment() && frozen) return detail = "  while the IM service is frozen, peers send texts", false;
         if (body->hasAttachment()) {
             if (body->localPath().empty())
                 return detail = "  while the disk is full, peers send texts, places and pictures", false;

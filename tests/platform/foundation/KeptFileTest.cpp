@@ -259,7 +259,7 @@ TEST_F(KeptFileTest, ADamagedOrOversizedFileOfThePersonsIsToldOnceNamingItAndIts
         for (const auto& c : cases) {
             const bool person = audience == KeptFile::Audience::Person;
             SCOPED_TRACE(std::string(c.name) + (person ? ", the person's file" : ", a server's file"));
-            const fs::path file = home() / c.name / "Library" / "kept.json";
+            const fs::path file = home() / (person ? "person" : "server") / c.name / "Library" / "kept.json";
             ASSERT_TRUE(files::createDirectories(file.parent_path()));
             ASSERT_TRUE(files::writeAtomically(file, c.text));
             std::vector<std::string> told;

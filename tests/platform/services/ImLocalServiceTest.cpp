@@ -462,7 +462,10 @@ TEST_F(ImLocalServiceTest, OneSendersTextsKeepTheOrderItsDeviceSentThemIn) {
         runUntilIdle();
         return taken.value_or(-1);
     };
-    const std::int64_t placed = 1'700'000'000'000;
+    // Placed by the service's time, as the client places what it sends: the first 28 s ago, the
+    // second 18 s after it (they waited at a stopped service).
+    const std::int64_t placed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.wallNow().time_since_epoch()).count() - 28'000;
     const auto b4 = send("b4", placed + 18'000);
     advance(0.011);
     const auto b3 = send("b3", placed);
@@ -477,11 +480,15 @@ TEST_F(ImLocalServiceTest, OneSendersTextsKeepTheOrderItsDeviceSentThemIn) {
     for (const auto& m : routed) times[m.messageId] = m.timestamp;
     EXPECT_LT(times["b3"], times["b4"]);
     EXPECT_LT(times["b4"], times["b5"]);
+    // A place read on a clock of its own (a phone's, a day behind the service's) says nothing of
+    // the order: the service's time alone orders it.
+    const auto offClock = send("b6", placed - 86'400'000);
+    EXPECT_GT(offClock, b5);
     // Once the window has passed, a text takes the service's time whatever its device says: a
     // text sent again long after keeps no earlier place.
     advance(std::chrono::duration<double>(ImLocalService::kSendersOrderWindow).count() + 1);
     const auto late = send("b2", placed - 1000);
-    EXPECT_GT(late, b5);
+    EXPECT_GT(late, offClock);
 }
 
 // The kept state logs nobody in: passwords and session tokens are there only as salted, slow
