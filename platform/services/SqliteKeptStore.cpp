@@ -60,6 +60,9 @@ public:
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) return {KeptFile::Found::Damaged, message, {}};
         const int err = db_ ? sqlite3_system_errno(db_) : 0;
+        // No room for what opening it writes beside it (its write-ahead log's index, a log left to
+        // fold in): that says nothing of the file, and its owner meets the full disk as it does.
+        if (code == SQLITE_FULL || err == ENOSPC || err == EFBIG || err == EDQUOT) return {};
         const ErrorCode kind = err == EACCES || err == EPERM ? ErrorCode::PermissionDenied : ErrorCode::IoError;
         return {KeptFile::Found::Unread, {},
                 Error(kind, "cannot read " + file.string() + ": " + (err ? std::strerror(err) : message))};

@@ -21,7 +21,8 @@ enum class Holds { Anything, Tables };
 // header says, every page read (SQLite's quick check) when it is at most 16 MB, and holding what it
 // must hold.
 // - Nothing: there is no file (the owner makes one).
-// - Whole: read whole; the owner opens it.
+// - Whole: read whole; the owner opens it. So too when the disk has no room for what opening it
+//   writes beside it: a full disk says nothing of the file, and the owner meets it as it does.
 // - Damaged: not a database, damaged inside, or without what it must hold: set aside (numbered,
 //   its "-wal" and "-shm" with it) and said, `afterwards` ending the log line; the owner makes
 //   a fresh one in its place.
