@@ -411,6 +411,7 @@ void ScenarioRunner::restartClient() {
     (void)platform::dates::setDeviceTimeZone(zone);
     platform::media::AudioSession::shared().setBackend(backend);
     platform::media::AudioSession::shared().setFileInput(input);
+    driver::ClientHost::listenBeforeServices();
     host_.sandbox()->configureClient();
     platform::settings::set("photos.folder", (home_ / "Photos").string());
     launchClient();
