@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 namespace platform {
@@ -15,11 +17,17 @@ volatile std::sig_atomic_t gAsked = 0;
 // The watching thread's pipe: a byte from the handler says a signal came, its end (the write
 // side closed) that the program ended on its own.
 int gWake[2] = {-1, -1};
+// Readable once asked, for a loop that sleeps on descriptors.
+volatile std::sig_atomic_t gDescriptor = -1;
 
 extern "C" void askToEnd(int) {
     gAsked = 1;
     const int saved = errno;
     if (gWake[1] >= 0) (void)!::write(gWake[1], "!", 1);
+    if (const int fd = gDescriptor; fd >= 0) {
+        const std::uint64_t one = 1;
+        (void)!::write(fd, &one, sizeof one);
+    }
     errno = saved;
 }
 
@@ -52,6 +60,7 @@ void watch(int wake) {
 
 EndOnSignals::EndOnSignals() {
     gAsked = 0;
+    gDescriptor = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (::pipe2(gWake, O_CLOEXEC) == 0) {
         watch_ = std::thread(watch, gWake[0]);
     } else {
@@ -76,8 +85,14 @@ EndOnSignals::~EndOnSignals() {
         ::close(gWake[0]);
         gWake[0] = -1;
     }
+    if (const int fd = gDescriptor; fd >= 0) {
+        gDescriptor = -1;
+        ::close(fd);
+    }
 }
 
 bool EndOnSignals::asked() { return gAsked != 0; }
+
+int EndOnSignals::descriptor() { return gDescriptor; }
 
 }  // namespace platform
