@@ -663,12 +663,14 @@ void ImChatManager::loginToService(const std::string& username, const std::strin
 
 ImLoginOrigin ImChatManager::nextLoginOrigin() {
     if (device_.empty()) device_ = randomHex(16);
+    if (start_.empty()) start_ = randomHex(16);
     const auto now = static_cast<std::uint64_t>(std::max<std::int64_t>(wallMs(), 0));
     lastLoginAttempt_ = std::max(lastLoginAttempt_ + 1, now);
     // Kept before it goes out, so that the device's next start asks later still; a file that
-    // cannot be written leaves the clock to order them.
+    // cannot be written leaves the clock to order them, and where it has not moved (set back),
+    // the run's own id tells the service that the request is not the one it holds again.
     saveState();
-    return {device_, lastLoginAttempt_};
+    return {device_, lastLoginAttempt_, start_};
 }
 
 void ImChatManager::leaveAccount() {

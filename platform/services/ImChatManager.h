@@ -308,6 +308,7 @@ private:
     std::string savedToken_;
     std::string device_;                     // this data folder's id at the service, made at its first login
     std::uint64_t lastLoginAttempt_ = 0;     // see nextLoginOrigin()
+    std::string start_;                      // this run's id at the service, made at its first login
     std::optional<std::string> keptToken_;   // what the secret store holds; nullopt: not known
     bool tokenUnread_ = false;               // the start could not read the token: read again before use
     std::shared_ptr<services::SecretStore> secrets_;

@@ -494,8 +494,8 @@ void ImLocalService::login(const std::string& username, const std::string& secre
     // way, and the device has logged in since, perhaps as a program started again): it takes
     // nothing over, and the device that holds the session hears nothing of it.
     const auto& holder = account->second.holder;
-    if (!origin.device.empty() && origin.device == holder.device && origin.attempt <= holder.attempt &&
-        !account->second.liveToken.empty()) {
+    const bool earlier = origin.attempt < holder.attempt || (origin.attempt == holder.attempt && origin.start == holder.start);
+    if (!origin.device.empty() && origin.device == holder.device && earlier && !account->second.liveToken.empty()) {
         note("login " + username + " refused: the device has logged in since");
         return fail(imError(kImErrorAuthenticationFailed, "the device has logged in since"));
     }

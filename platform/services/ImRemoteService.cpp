@@ -83,7 +83,8 @@ void ImRemoteService::login(const std::string& username, const std::string& secr
          {"isToken", secretIsToken ? "1" : "0"},
          {"connection", connection_},
          {"device", origin.device},
-         {"attempt", std::to_string(origin.attempt)}},
+         {"attempt", std::to_string(origin.attempt)},
+         {"start", origin.start}},
         [weak, listener, done](const nlohmann::json& reply) {
             auto grant = wire::grantFrom(reply.value("grant", nlohmann::json()));
             if (!grant) return done(imError(kImErrorAuthenticationFailed, "malformed grant"));

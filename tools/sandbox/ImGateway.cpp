@@ -314,6 +314,7 @@ nlohmann::json ImGateway::login(const FixtureRequest& r) {
     im::ImLoginOrigin origin;
     origin.device = r.field("device");
     origin.attempt = std::strtoull(r.field("attempt").c_str(), nullptr, 10);
+    origin.start = r.field("start");
     // A connection resuming its session keeps its queue, so that nothing pushed in between is
     // lost; another connection of the session is another listener, which takes it over. Logins
     // of one connection that arrive together (those a stopped service meets when it goes on) find

@@ -421,15 +421,15 @@ TEST_F(ImLocalServiceTest, ADevicesEarlierLoginIsNeverTakenForAnotherDevicesLogi
         return code.value_or(-1);
     };
     auto beforeRestart = std::make_shared<Connection>();
-    ASSERT_EQ(login("pw", false, {"phone", 100}, beforeRestart), 0);
+    ASSERT_EQ(login("pw", false, {"phone", 100, "run 1"}, beforeRestart), 0);
     // Started again: its login of the kept session is taken, and the process before hears it.
     auto afterRestart = std::make_shared<Connection>();
-    EXPECT_EQ(login(token, true, {"phone", 300}, afterRestart), 0);
+    EXPECT_EQ(login(token, true, {"phone", 300, "run 2"}, afterRestart), 0);
     EXPECT_EQ(beforeRestart->ended, std::vector<ImSessionEnd>{ImSessionEnd::OtherDevice});
     // What the process before sent meanwhile comes now: refused, and nobody hears of it.
-    EXPECT_EQ(login(token, true, {"phone", 200}, beforeRestart), kImErrorAuthenticationFailed);
-    EXPECT_EQ(login("pw", false, {"phone", 250}, std::make_shared<Connection>()), kImErrorAuthenticationFailed);
-    EXPECT_EQ(login(token, true, {"phone", 300}, std::make_shared<Connection>()), kImErrorAuthenticationFailed);
+    EXPECT_EQ(login(token, true, {"phone", 200, "run 1"}, beforeRestart), kImErrorAuthenticationFailed);
+    EXPECT_EQ(login("pw", false, {"phone", 250, "run 1"}, std::make_shared<Connection>()), kImErrorAuthenticationFailed);
+    EXPECT_EQ(login(token, true, {"phone", 300, "run 2"}, std::make_shared<Connection>()), kImErrorAuthenticationFailed);
     EXPECT_TRUE(afterRestart->ended.empty());
     ASSERT_TRUE(service->createAccount("alice", "pw"));
     ASSERT_TRUE(service->sendAs("alice", textTo("bob", "m1")));
@@ -438,8 +438,18 @@ TEST_F(ImLocalServiceTest, ADevicesEarlierLoginIsNeverTakenForAnotherDevicesLogi
 
     // Another device logs in: the device before is pushed out, whatever the numbers say.
     auto tablet = std::make_shared<Connection>();
-    EXPECT_EQ(login("pw", false, {"tablet", 1}, tablet), 0);
+    EXPECT_EQ(login("pw", false, {"tablet", 1, "tablet's run"}, tablet), 0);
     EXPECT_EQ(afterRestart->ended, std::vector<ImSessionEnd>{ImSessionEnd::OtherDevice});
+
+    // A run that could not keep its number (a full disk) asks with the one the run before it
+    // asked with: taken from another run, refused from the run that holds the session.
+    auto runBefore = std::make_shared<Connection>();
+    EXPECT_EQ(login("pw", false, {"phone", 500, "run 3"}, runBefore), 0);
+    auto nextRun = std::make_shared<Connection>();
+    EXPECT_EQ(login("pw", false, {"phone", 500, "run 4"}, nextRun), 0);
+    EXPECT_EQ(runBefore->ended, std::vector<ImSessionEnd>{ImSessionEnd::OtherDevice});
+    EXPECT_EQ(login("pw", false, {"phone", 500, "run 4"}, std::make_shared<Connection>()), kImErrorAuthenticationFailed);
+    EXPECT_TRUE(nextRun->ended.empty());
 }
 
 // One sender's texts keep the order its device sent them in: two sends that overtook each other
