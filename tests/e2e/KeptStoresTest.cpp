@@ -32,6 +32,7 @@ struct StoreCase {
 const StoreCase kStores[] = {
     {"Library/Preferences/tessaro.json", nullptr, true},
     {"Library/Keychain/secrets.json", nullptr, false},
+    {"Library/im/Keychain/secrets.json", nullptr, false},
     {"Library/im/client.json", nullptr, true},
     {"Library/im/100200/im.sqlite", nullptr, false},
     {"Documents/tessaro_db4.sqlite", nullptr, false},
@@ -93,12 +94,14 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info) {
     for (const char* c = info.param.store->path; *c; ++c)
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     name += info.param.damaged ? "_damaged" : "_unreadable";
-    // Not yet whole: the runner's restart closes the message store as it drops the client, and the
-    // close folds the write-ahead log back into the file cut in half (a write no killed process
-    // makes), so the next start finds it whole; the row waits for a restart that leaves the log
-    // as a kill does.
-    if (info.param.damaged && std::string(info.param.store->path) == "Library/im/100200/im.sqlite")
-        name = "DISABLED_" + name;
+    // Not yet met on this road: the application's secrets (the IM password) are read only when an
+    // IM login needs the password rather than the session's token, and no start here does; the
+    // session's token (the IM client's secrets) is read at every start.
+    if (std::string(info.param.store->path) == "Library/Keychain/secrets.json") name = "DISABLED_" + name;
+    // Not yet whole: the IM client's secrets met damaged lose the session's token, and the start
+    // shows the login screen (a road this row takes only for every kind of damage at once); met
+    // unreadable, the me tab is covered after the start.
+    if (std::string(info.param.store->path) == "Library/im/Keychain/secrets.json") name = "DISABLED_" + name;
     return name;
 }
 

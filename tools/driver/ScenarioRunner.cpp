@@ -66,6 +66,7 @@
 #include <fcntl.h>
 #include <span>
 #include <sstream>
+#include <utility>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -292,6 +293,16 @@ std::filesystem::path makeHome() {
     return pattern;
 }
 
+// Cuts a file to half its length, as a write cut short would leave it.
+bool cutInHalf(const std::filesystem::path& file, std::string& why) {
+    auto text = platform::files::read(file);
+    if (!text) return why = "  cannot read " + file.string() + ": " + text.error().message, false;
+    std::error_code ec;
+    std::filesystem::resize_file(file, text->size() / 2, ec);
+    if (ec) return why = "  cannot cut " + file.string() + ": " + ec.message(), false;
+    return true;
+}
+
 }  // namespace
 
 struct ScenarioRunner::ConsoleLines {
@@ -404,6 +415,11 @@ void ScenarioRunner::restartClient() {
     platform::im::ImClient::resetShared();
     host_.dropClient();
     platform::ProcessState::resetAllOn(loop_);
+    // The databases a step damaged while the client held them open, as the kill leaves them.
+    for (const auto& file : std::exchange(damageAtRestart_, {})) {
+        std::string why;
+        if (!cutInHalf(file, why)) out_ << why << "\n";
+    }
 
     platform::render::installRenderSupport();
     showSystemScreens();
@@ -1229,7 +1245,9 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
         {"file damage", "PATH", Kind::Stage,
          "cuts the file (PATH in the data folder: `Library/Preferences/tessaro.json`) to half its length, as a write cut "
          "short would leave it; the client meets it at its next read of the file (before `launch`, the defaults store is "
-         "read anew at launch); a PATH that leads out of the data folder is refused",
+         "read anew at launch); a database the running client holds open (one with its write-ahead log beside it) is "
+         "cut as the next `restart` kills the client, as a kill leaves it; a PATH that leads out of the data folder is "
+         "refused",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              namespace fs = std::filesystem;
              std::error_code ec;
@@ -1240,11 +1258,12 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
                  return d = "  " + a["PATH"] + " is not a file of the data folder", false;
              // What the stage set is saved, and the launch reads the store anew.
              if (!r.launched_) platform::UserDefaults::resetStandard();
-             auto text = platform::files::read(file);
-             if (!text) return d = "  cannot read " + a["PATH"] + ": " + text.error().message, false;
-             fs::resize_file(file, text->size() / 2, ec);
-             if (ec) return d = "  cannot cut " + a["PATH"] + ": " + ec.message(), false;
-             return true;
+             if (!fs::is_regular_file(file, ec)) return d = "  cannot read " + a["PATH"] + ": no such file", false;
+             if (r.launched_ && fs::exists(file.string() + "-wal", ec)) {
+                 r.damageAtRestart_.push_back(file);
+                 return true;
+             }
+             return cutInHalf(file, d);
          }},
         {"another-client", "on|off", Kind::Stage,
          "with `on`, another client holds the data folder, as a second tessaro started on it finds it (before `launch`); "

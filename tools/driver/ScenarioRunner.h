@@ -212,6 +212,9 @@ private:
     // "file readable".
     std::string unreadablePath_;
     std::unique_ptr<platform::testing::UnreadableFile> unreadable_;
+    // "file damage" of a database the running client holds open: the files cut as the next
+    // "restart" kills the client (a close would write the database back whole).
+    std::vector<std::filesystem::path> damageAtRestart_;
     // The console's lines since the runner began ("category: message"), for "expect-no-log";
     // they still go to the console. Written from any thread.
     struct ConsoleLines;
