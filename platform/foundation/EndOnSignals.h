@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 namespace platform {
 
@@ -12,8 +14,15 @@ namespace platform {
 // leaves these signals alone. A loop that sleeps until something is due (the window's) watches
 // descriptor() too, so that it wakes to see asked() whichever thread the signal came to. One per
 // program, on its main thread.
+//
+// The signal is heard whatever the main thread is doing: a thread of its own hears it at once and,
+// when the program has not ended kEndLimit later (its main thread busy with a start's work, or an
+// end that hangs), ends the process itself with status 0, saying so on the standard error. What
+// the program keeps on disk is written whole or not at all, so nothing stored before is lost.
 class EndOnSignals final {
 public:
+    static constexpr std::chrono::seconds kEndLimit{5};
+
     EndOnSignals();
     ~EndOnSignals();
     EndOnSignals(const EndOnSignals&) = delete;
@@ -26,6 +35,7 @@ public:
 private:
     struct sigaction term_ {};
     struct sigaction interrupt_ {};
+    std::thread watch_;
 };
 
 }  // namespace platform

@@ -66,20 +66,73 @@ std::string shownReason(const Error& error) {
     return "读取时出错：" + (colon == std::string::npos ? error.message : error.message.substr(colon + 2));
 }
 
-void tellPerson(const std::filesystem::path& file, const Error& error) {
+void tellPerson(std::string message) {
     auto* loop = RunLoop::mainIfAny();
     if (!loop) return;
-    const std::string message = "无法读取 " + shownName(file) + "（" + shownReason(error) +
-                                "）。文件保持原样，不会被覆盖；能读取它之前，新的改动不会存进去。";
-    loop->post([message] {
+    loop->post([message = std::move(message)] {
         NotificationCenter::defaultCenter().post(kUnreadFileNotification, nullptr, nlohmann::json{{"message", message}});
     });
 }
 
+void tellUnread(const std::filesystem::path& file, const Error& error) {
+    tellPerson("无法读取 " + shownName(file) + "（" + shownReason(error) +
+               "）。文件保持原样，不会被覆盖；能读取它之前，新的改动不会存进去。");
+}
+
+// `aside`: where it was kept; empty when it could not be set aside (it is left as it is).
+void tellDamaged(const std::filesystem::path& file, bool tooLarge, const std::filesystem::path& aside) {
+    const std::string what = shownName(file) + (tooLarge ? " 大得超出常理，没有读取" : " 已损坏，无法完整读取");
+    tellPerson(aside.empty() ? what + "。文件保持原样，不会被覆盖。"
+                             : what + "。它已另存为 " + aside.filename().string() + "，本机另建了一份新的。");
+}
+
+// Sets the damaged file aside and says so: the log line under `category` (what was wrong, the
+// copy, `afterwards`), and the person when it is theirs. The copy, or the error that kept it in
+// place.
+Result<std::filesystem::path> setAsideDamaged(const std::filesystem::path& file, const std::string& why, bool tooLarge,
+                                              std::string_view category, KeptFile::Audience audience,
+                                              std::string_view afterwards, const std::vector<std::string>& companions) {
+    std::string line = file.string() + " is damaged (" + why + "); ";
+    auto aside = files::setAside(file);
+    if (aside) {
+        line += "kept as " + aside->filename().string();
+        for (const auto& suffix : companions) {
+            const std::filesystem::path companion = file.string() + suffix;
+            if (!files::exists(companion)) continue;
+            if (auto moved = files::move(companion, aside->string() + suffix); !moved)
+                line += " (its " + suffix + " stays: " + moved.error().message + ")";
+        }
+    } else {
+        line += "it could not be set aside (" + aside.error().message + ") and is left as it is, never written over";
+    }
+    if (!afterwards.empty()) line += "; " + std::string(afterwards);
+    logLine(std::string(category), line);
+    if (audience == KeptFile::Audience::Person) tellDamaged(file, tooLarge, aside ? *aside : std::filesystem::path());
+    return aside;
+}
+
 }  // namespace
 
-KeptFile::KeptFile(std::filesystem::path file, std::string category, Audience audience)
-    : file_(std::move(file)), category_(std::move(category)), audience_(audience) {}
+KeptFile::KeptFile(std::filesystem::path file, std::string category, Audience audience, std::uintmax_t sizeLimit)
+    : file_(std::move(file)), category_(std::move(category)), audience_(audience), sizeLimit_(sizeLimit) {}
+
+void KeptFile::storeRead(const std::filesystem::path& file) { endUnreadSpell(file); }
+
+void KeptFile::storeUnread(const std::filesystem::path& file, const Error& error, std::string_view category,
+                           Audience audience) {
+    if (!beginsUnreadSpell(file)) return;
+    logLine(std::string(category),
+            file.string() + " could not be read (" + error.message + "); it is left as it is and not written over");
+    if (audience == Audience::Person) tellUnread(file, error);
+}
+
+Result<std::filesystem::path> KeptFile::storeDamaged(const std::filesystem::path& file, std::string_view why,
+                                                     std::string_view category, Audience audience,
+                                                     std::string_view afterwards,
+                                                     const std::vector<std::string>& companions) {
+    endUnreadSpell(file);
+    return setAsideDamaged(file, std::string(why), false, category, audience, afterwards, companions);
+}
 
 KeptFile::Found KeptFile::read(const Reader& reader, std::string_view afterwards) {
     setAside_.clear();
@@ -90,7 +143,10 @@ KeptFile::Found KeptFile::read(const Reader& reader, std::string_view afterwards
         return Found::Nothing;
     }
     std::optional<std::string> text;
-    if (!isDirectory) {
+    std::error_code sizeUnknown;
+    const auto size = isDirectory ? 0 : std::filesystem::file_size(file_, sizeUnknown);
+    const bool tooLarge = !sizeUnknown && size > sizeLimit_;
+    if (!isDirectory && !tooLarge) {
         auto read = files::read(file_);
         if (!read && read.error().code == ErrorCode::NotFound) {
             endUnreadSpell(file_);
@@ -99,18 +155,17 @@ KeptFile::Found KeptFile::read(const Reader& reader, std::string_view afterwards
         if (!read) {
             // Nothing is known of what it holds: it is not damaged, and not to be written over.
             unread_ = true;
-            if (beginsUnreadSpell(file_)) {
-                logLine(category_, file_.string() + " could not be read (" + read.error().message +
-                                       "); it is left as it is and not written over");
-                if (audience_ == Audience::Person) tellPerson(file_, read.error());
-            }
+            storeUnread(file_, read.error(), category_, audience_);
             return Found::Unread;
         }
         text = std::move(*read);
     }
     endUnreadSpell(file_);
     std::vector<std::string> damage;
-    if (!text) {
+    if (tooLarge) {
+        damage.push_back("it is " + std::to_string(size) + " bytes, more than the " + std::to_string(sizeLimit_) +
+                         " any such file holds; it was not read");
+    } else if (!text) {
         damage.push_back("a folder stands in its place");
     } else if (auto document = json::parse(*text); !document) {
         damage.push_back("it is not JSON");
@@ -121,17 +176,9 @@ KeptFile::Found KeptFile::read(const Reader& reader, std::string_view afterwards
     }
     if (damage.empty()) return Found::Whole;
 
-    std::string line = file_.string() + " is damaged (" + damageSummary(damage) + "); ";
-    if (auto aside = files::setAside(file_)) {
-        setAside_ = *aside;
-        held_ = false;
-        line += "kept as " + aside->filename().string();
-    } else {
-        held_ = true;
-        line += "it could not be set aside (" + aside.error().message + ") and is left as it is, never written over";
-    }
-    if (!afterwards.empty()) line += "; " + std::string(afterwards);
-    logLine(category_, line);
+    auto aside = setAsideDamaged(file_, damageSummary(damage), tooLarge, category_, audience_, afterwards, {});
+    held_ = !aside;
+    if (aside) setAside_ = *aside;
     return Found::Damaged;
 }
 

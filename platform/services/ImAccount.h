@@ -104,6 +104,8 @@ public:
     [[nodiscard]] Result<void> reload();
     const std::filesystem::path& setAside() const { return setAside_; }
     int damagedMessages() const { return damagedRows_; }
+    // The store could not be read and is held in memory for this run (ImMessageStore::inMemory).
+    bool keptInMemory() const { return store_ && store_->inMemory(); }
 
     ImMessageStore& store() { return *store_; }
     void close();

@@ -120,16 +120,23 @@ std::int64_t wallMs() {
 
 }  // namespace
 
-std::int64_t ImChatManager::nowMs() const { return wallMs() + serviceClockOffsetMs_.value_or(0); }
+std::int64_t ImChatManager::nowMs() const {
+    if (!heardService_) return wallMs();
+    // The steady clock moves with the time that passes, whatever is done to the wall clock.
+    const auto since = RunLoop::main().clock().now() - heardService_->at;
+    return heardService_->serviceMs + std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+}
 
 void ImChatManager::heardServiceTime(std::int64_t serviceMs) {
-    if (serviceMs > 0) serviceClockOffsetMs_ = serviceMs - wallMs();
+    if (serviceMs > 0) heardService_ = HeardTime{serviceMs, RunLoop::main().clock().now()};
 }
 
 std::int64_t ImChatManager::placeInConversation(const std::string& chatter) {
     std::int64_t place = nowMs();
+    // After the latest message, not beside it: one sender's messages keep the order they were
+    // sent in, even where the clock has not moved between them.
     if (account_) {
-        if (auto latest = account_->latest(chatter, false)) place = std::max(place, latest->timestamp());
+        if (auto latest = account_->latest(chatter, false)) place = std::max(place, latest->timestamp() + 1);
     }
     return place;
 }
@@ -165,6 +172,14 @@ void ImChatManager::loadState() {
                 else damage.push_back("username is not an account name");
             }
             clearToken = json::text(j, "token");
+            if (const auto* device = json::find(j, "device")) {
+                if (device->is_string() && isImName(device->get<std::string>())) device_ = device->get<std::string>();
+                else damage.push_back("device is not a device's id");
+            }
+            if (const auto* attempt = json::find(j, "loginAttempt")) {
+                if (attempt->is_number_unsigned()) lastLoginAttempt_ = attempt->get<std::uint64_t>();
+                else damage.push_back("loginAttempt is not a number");
+            }
         },
         "no automatic login");
     if (found == KeptFile::Found::Nothing || found == KeptFile::Found::Unread) return;
@@ -206,7 +221,11 @@ void ImChatManager::saveState() {
             keptToken_.reset();
         }
     }
-    const nlohmann::json j = {{"autoLogin", autoLogin_}, {"username", savedUsername_}};
+    nlohmann::json j = {{"autoLogin", autoLogin_}, {"username", savedUsername_}};
+    if (!device_.empty()) {
+        j["device"] = device_;
+        j["loginAttempt"] = lastLoginAttempt_;
+    }
     if (auto made = files::createDirectories(client_.folder()); !made) {
         logLine("im", "cannot write the client state: " + made.error().message);
         return;
@@ -638,8 +657,20 @@ void ImChatManager::loginToService(const std::string& username, const std::strin
             self->post([done] { done(imError(kImErrorConnectFailed)); });
             return;
         }
-        service->login(username, secret, secretIsToken, listener, done);
+        service->login(username, secret, secretIsToken, self->nextLoginOrigin(), listener, done);
     });
+}
+
+ImLoginOrigin ImChatManager::nextLoginOrigin() {
+    if (device_.empty()) device_ = randomHex(16);
+    if (start_.empty()) start_ = randomHex(16);
+    const auto now = static_cast<std::uint64_t>(std::max<std::int64_t>(wallMs(), 0));
+    lastLoginAttempt_ = std::max(lastLoginAttempt_ + 1, now);
+    // Kept before it goes out, so that the device's next start asks later still; a file that
+    // cannot be written leaves the clock to order them, and where it has not moved (set back),
+    // the run's own id tells the service that the request is not the one it holds again.
+    saveState();
+    return {device_, lastLoginAttempt_, start_};
 }
 
 void ImChatManager::leaveAccount() {

@@ -179,21 +179,21 @@ private:
     // Runs `task` on a later turn, once however often this is called before then; `posted`
     // is the member flag that says it is on its way.
     void postOnce(bool ImChatManager::*posted, std::function<void(ImChatManager&)> task);
-    // The IM service's time now: this device's wall clock, set off by as much as the service's
-    // answers found it off (a login's, a send's it took); the wall clock itself while none has
-    // told. A device's clock may be off the service's by minutes or days.
+    // The IM service's time now: the time its last answer told (a login's, a send's it took), and
+    // the steady time since, so that no step of the device's wall clock (set right, or set wrong)
+    // moves it; the wall clock itself while none has told in this run. A device's clock may be
+    // off the service's by minutes or days.
     std::int64_t nowMs() const;
-    // The service told its time: `serviceMs` at this moment; the latest answer says how far off
-    // the wall clock is. An answer that reads early (it came late, or a message sent again is
-    // answered with the time it was first taken) can only put a message that waits too early,
-    // where its conversation's latest message still keeps it after those before it; one that read
-    // late could put it after the replies to come.
+    // The service told its time: `serviceMs` at this moment. An answer that reads early (it came
+    // late, or a message sent again is answered with the time it was first taken) can only put a
+    // message that waits too early, where its conversation's latest message still keeps it after
+    // those before it; one that read late could put it after the replies to come.
     void heardServiceTime(std::int64_t serviceMs);
     // The time a message of this device that the service has not taken yet carries in the
-    // conversation with `chatter`: the service's time now, and never before the conversation's
-    // latest message, so that it stands after every message the conversation held when it was
-    // made, and before those the service takes later. The service's time replaces it once the
-    // service takes the message.
+    // conversation with `chatter`: the service's time now, and after the conversation's latest
+    // message, so that it stands after every message the conversation held when it was made
+    // (those sent from here just before it included), and before those the service takes later.
+    // The service's time replaces it once the service takes the message.
     std::int64_t placeInConversation(const std::string& chatter);
 
     // Account and connection (ImChatManager.cpp).
@@ -234,6 +234,9 @@ private:
     void sendOwedLogoffs(std::function<void()> then = {});
     void runAfterOwedLogoffs();
     void scheduleOwedLogoffs();
+    // Who asks for the login about to go out: this device, and a number after every one it asked
+    // before (kept in "client.json" with the device's id).
+    ImLoginOrigin nextLoginOrigin();
     // Logs in to the service once the owed log-offs have been sent.
     void loginToService(const std::string& username, const std::string& secret, bool secretIsToken,
                         const std::shared_ptr<Listener>& listener, std::function<void(Result<ImLoginGrant>)> done);
@@ -303,6 +306,9 @@ private:
     bool autoLogin_ = false;
     std::string savedUsername_;
     std::string savedToken_;
+    std::string device_;                     // this data folder's id at the service, made at its first login
+    std::uint64_t lastLoginAttempt_ = 0;     // see nextLoginOrigin()
+    std::string start_;                      // this run's id at the service, made at its first login
     std::optional<std::string> keptToken_;   // what the secret store holds; nullopt: not known
     bool tokenUnread_ = false;               // the start could not read the token: read again before use
     std::shared_ptr<services::SecretStore> secrets_;
@@ -334,8 +340,12 @@ private:
     std::vector<std::function<void()>> afterOwedLogoffs_;
     TimerId owedLogoffTimer_ = 0;
     Duration owedLogoffDelay_{};
-    // The service's clock less this device's wall clock, in milliseconds, as its answers told it.
-    std::optional<std::int64_t> serviceClockOffsetMs_;
+    // The service's time as its last answer told it, and the steady clock's reading then.
+    struct HeardTime {
+        std::int64_t serviceMs = 0;
+        TimePoint at{};
+    };
+    std::optional<HeardTime> heardService_;
 };
 
 }  // namespace platform::im

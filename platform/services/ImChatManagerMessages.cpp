@@ -474,6 +474,9 @@ void ImChatManager::receive(std::vector<ImEnvelope> envelopes, bool offline) {
             storeTookMessages();
         }
     }
+    // A store held in memory (its file could not be read) keeps nothing past this run: the
+    // service keeps what it handed over, and hands it over again at a start that can read it.
+    if (account_->keptInMemory()) settled.clear();
     if (auto service = client_.service(); service && !token_.empty() && !settled.empty())
         service->acknowledge(token_, std::move(settled));
     if (offline) {

@@ -72,7 +72,7 @@ Result<void> ImLocalService::createAccount(const std::string& username, const st
 
 void ImLocalService::keepStateIn(std::filesystem::path file) {
     (void)files::createDirectories(file.parent_path());
-    stateFile_.emplace(std::move(file), "im");
+    stateFile_.emplace(std::move(file), "im", KeptFile::Audience::Console, KeptFile::kServerStateSizeLimit);
     (void)stateFile_->read([this](const Json& kept, std::vector<std::string>& damage) { readState(kept, damage); },
                            "the accounts that could be read are kept");
     note(fmt::format("kept state read: {} accounts", accounts_.size()));
@@ -223,6 +223,10 @@ void ImLocalService::sendBuddyRequest(const std::string& from, const std::string
 }
 
 Result<void> ImLocalService::sendAs(const std::string& from, ImEnvelope envelope) {
+    if (waitWhileFrozen([weak = weak_from_this(), from, envelope] {
+            if (auto self = weak.lock()) (void)self->sendAs(from, envelope);
+        }))
+        return {};
     if (!accounts_.count(from)) return imError(kImErrorNotLoggedIn, "no such sender");
     if (envelope.isGroup || !isImName(envelope.messageId) || !isImName(envelope.to) || envelope.bodies.empty())
         return imError(kImErrorInvalidArgument, "malformed message");
@@ -247,12 +251,81 @@ std::int64_t ImLocalService::stamp() {
     return lastStamp_;
 }
 
+std::int64_t ImLocalService::stampInSendersOrder(const std::string& from, const std::string& to, std::int64_t placed) {
+    const std::int64_t now = clockMs();
+    const auto window = std::chrono::duration_cast<std::chrono::milliseconds>(kSendersOrderWindow).count();
+    auto gone = [&](const RecentTake& t) { return t.stamp < now - window; };
+    // The conversations quiet for longer than the window are forgotten now and then.
+    if (recentTakes_.size() > 1024)
+        std::erase_if(recentTakes_, [&](const auto& entry) { return std::all_of(entry.second.begin(), entry.second.end(), gone); });
+    auto& recent = recentTakes_[{from, to}];
+    std::erase_if(recent, gone);
+    // A place ahead of the service's time, or long before it, was read on a clock that is not the
+    // service's (a phone's own): it says nothing of the order, and the service's time alone counts.
+    const auto trusted = std::chrono::duration_cast<std::chrono::milliseconds>(kSendersPlaceTrusted).count();
+    if (placed > now + window || placed < now - trusted) placed = 0;
+    std::optional<std::int64_t> before;   // the earliest time of one placed after this one
+    std::int64_t after = 0;               // the latest time of one placed before it
+    for (const auto& t : recent) {
+        if (placed > 0 && t.placed > placed) before = std::min(before.value_or(t.stamp), t.stamp);
+        else after = std::max(after, t.stamp);
+    }
+    // Between those placed before it and those placed after it; where there is no room between,
+    // after those placed before it.
+    const std::int64_t taken = before ? std::max(after + 1, *before - 1) : stamp();
+    recent.push_back({placed, taken});
+    return taken;
+}
+
 void ImLocalService::setReachable(bool reachable) {
     reachable_ = reachable;
     note(reachable ? "reachable" : "unreachable");
     if (reachable) return;
     for (auto& [token, s] : sessions_)
         if (s.connected) dropConnection(s.account);
+}
+
+void ImLocalService::setFrozen(bool frozen) {
+    if (frozen_ == frozen) return;
+    frozen_ = frozen;
+    note(frozen ? "frozen" : "goes on");
+    if (frozen) {
+        frozenDrop_ = RunLoop::main().schedule(kConnectionsLostAfter, [weak = weak_from_this()] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->frozenDrop_ = 0;
+            std::vector<std::string> connected;
+            for (const auto& [token, s] : self->sessions_)
+                if (s.connected) connected.push_back(s.account);
+            for (const auto& account : connected) self->dropConnection(account);
+        });
+        return;
+    }
+    if (frozenDrop_) RunLoop::main().cancel(frozenDrop_);
+    frozenDrop_ = 0;
+    auto waiting = std::move(frozenCalls_);
+    frozenCalls_.clear();
+    for (auto call = waiting.rbegin(); call != waiting.rend(); ++call) (*call)();
+}
+
+template <typename T>
+bool ImLocalService::waitWhileFrozen(Reply<T>& done, std::function<void(Reply<T>)> act) {
+    if (!frozen_) return false;
+    auto heard = std::make_shared<bool>(false);
+    Reply<T> once = [heard, done = std::move(done)](Result<T> r) {
+        if (*heard) return;
+        *heard = true;
+        done(std::move(r));
+    };
+    (void)RunLoop::main().schedule(kAnswerTimeout, [once] { once(imError(kImErrorConnectTimedOut)); });
+    frozenCalls_.push_back([act = std::move(act), once] { act(once); });
+    return true;
+}
+
+bool ImLocalService::waitWhileFrozen(std::function<void()> act) {
+    if (!frozen_) return false;
+    frozenCalls_.push_back(std::move(act));
+    return true;
 }
 
 void ImLocalService::dropConnection(const std::string& username) {
@@ -385,6 +458,7 @@ void ImLocalService::endSession(const std::string& token, std::optional<ImSessio
     if (auto a = accounts_.find(s.account); a != accounts_.end() && a->second.liveToken == token) {
         a->second.liveToken.clear();
         a->second.sessionHash.clear();
+        a->second.holder = {};
     }
     finishCallsOf(s.account);
     saveState();
@@ -396,7 +470,13 @@ void ImLocalService::endSession(const std::string& token, std::optional<ImSessio
 }
 
 void ImLocalService::login(const std::string& username, const std::string& secret, bool secretIsToken,
-                           std::weak_ptr<ImServiceListener> listener, Reply<ImLoginGrant> done) {
+                           const ImLoginOrigin& origin, std::weak_ptr<ImServiceListener> listener,
+                           Reply<ImLoginGrant> done) {
+    if (waitWhileFrozen<ImLoginGrant>(done, [weak = weak_from_this(), username, secret, secretIsToken, origin,
+                                              listener](Reply<ImLoginGrant> d) {
+            if (auto self = weak.lock()) self->login(username, secret, secretIsToken, origin, listener, std::move(d));
+        }))
+        return;
     note("login " + username + (secretIsToken ? " (token)" : ""));
     auto fail = [&](Error e) {
         note(fmt::format("login {} failed {}", username, e.status));
@@ -410,6 +490,15 @@ void ImLocalService::login(const std::string& username, const std::string& secre
     }
     auto account = accounts_.find(username);
     if (!isImName(username) || account == accounts_.end()) return fail(imError(kImErrorAuthenticationFailed));
+    // The device's own request from before the login that holds the session (it waited on its
+    // way, and the device has logged in since, perhaps as a program started again): it takes
+    // nothing over, and the device that holds the session hears nothing of it.
+    const auto& holder = account->second.holder;
+    const bool earlier = origin.attempt < holder.attempt || (origin.attempt == holder.attempt && origin.start == holder.start);
+    if (!origin.device.empty() && origin.device == holder.device && earlier && !account->second.liveToken.empty()) {
+        note("login " + username + " refused: the device has logged in since");
+        return fail(imError(kImErrorAuthenticationFailed, "the device has logged in since"));
+    }
     std::string token;
     if (secretIsToken) {
         Session* s = sessionFor(username, secret);
@@ -438,6 +527,7 @@ void ImLocalService::login(const std::string& username, const std::string& secre
     session.listener = std::move(listener);
     session.connected = true;
     account->second.liveToken = token;
+    account->second.holder = origin;
     if (newSession) {
         account->second.sessionHash = digest::secretHash(token);
         account->second.sessionUsesPassword = true;
@@ -467,6 +557,10 @@ ImService::Reply<T> ImLocalService::answerOrLose(const std::string& operation, R
 }
 
 void ImLocalService::logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) {
+    if (waitWhileFrozen<void>(done, [weak = weak_from_this(), token, unbindDeviceToken](Reply<void> d) {
+            if (auto self = weak.lock()) self->logoff(token, unbindDeviceToken, std::move(d));
+        }))
+        return;
     done = answerOrLose("logoff", std::move(done));
     if (!reachable_) {
         note("logoff failed: unreachable");
@@ -558,6 +652,10 @@ void ImLocalService::deliverHeld(const std::string& account) {
 }
 
 void ImLocalService::acknowledge(const std::string& token, std::vector<std::string> messageIds) {
+    if (waitWhileFrozen([weak = weak_from_this(), token, messageIds] {
+            if (auto self = weak.lock()) self->acknowledge(token, messageIds);
+        }))
+        return;
     auto s = sessions_.find(token);
     if (!reachable_ || s == sessions_.end()) return;
     auto a = accounts_.find(s->second.account);
@@ -570,6 +668,10 @@ void ImLocalService::acknowledge(const std::string& token, std::vector<std::stri
 }
 
 void ImLocalService::redeliver(const std::string& token, Reply<void> done) {
+    if (waitWhileFrozen<void>(done, [weak = weak_from_this(), token](Reply<void> d) {
+            if (auto self = weak.lock()) self->redeliver(token, std::move(d));
+        }))
+        return;
     Session* session = liveSession(token);
     if (!session) {
         post([done = std::move(done), e = imError(sessions_.count(token) ? kImErrorNotConnected : kImErrorNotLoggedIn)] {
@@ -584,6 +686,10 @@ void ImLocalService::redeliver(const std::string& token, Reply<void> done) {
 
 void ImLocalService::findSent(const std::string& token, std::vector<std::string> messageIds,
                               Reply<std::vector<ImTaken>> done) {
+    if (waitWhileFrozen<std::vector<ImTaken>>(done, [weak = weak_from_this(), token, messageIds](Reply<std::vector<ImTaken>> d) {
+            if (auto self = weak.lock()) self->findSent(token, messageIds, std::move(d));
+        }))
+        return;
     Session* session = liveSession(token);
     if (!session) {
         post([done = std::move(done), e = imError(sessions_.count(token) ? kImErrorNotConnected : kImErrorNotLoggedIn)] {
@@ -620,6 +726,10 @@ void ImLocalService::findSent(const std::string& token, std::vector<std::string>
 }
 
 void ImLocalService::submit(const std::string& token, ImEnvelope envelope, Reply<std::int64_t> done) {
+    if (waitWhileFrozen<std::int64_t>(done, [weak = weak_from_this(), token, envelope](Reply<std::int64_t> d) {
+            if (auto self = weak.lock()) self->submit(token, envelope, std::move(d));
+        }))
+        return;
     done = answerOrLose("submit", std::move(done));
     auto reply = [&](Result<std::int64_t> r) {
         post([done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
@@ -653,8 +763,8 @@ void ImLocalService::submit(const std::string& token, ImEnvelope envelope, Reply
     } else if (!accounts_.count(envelope.to)) {
         return reply(imError(kImErrorReceiverNotFound));
     }
-    // Taken now, at the service's time.
-    envelope.timestamp = stamp();
+    // Taken now, at the service's time, in its sender's order.
+    envelope.timestamp = stampInSendersOrder(envelope.from, envelope.to, envelope.timestamp);
     const std::int64_t taken = envelope.timestamp;
     if (envelope.isGroup) {
         for (const auto& m : groups_.at(envelope.to).members)
@@ -667,6 +777,10 @@ void ImLocalService::submit(const std::string& token, ImEnvelope envelope, Reply
 }
 
 void ImLocalService::upload(const std::string& token, const std::filesystem::path& file, Reply<std::string> done) {
+    if (waitWhileFrozen<std::string>(done, [weak = weak_from_this(), token, file](Reply<std::string> d) {
+            if (auto self = weak.lock()) self->upload(token, file, std::move(d));
+        }))
+        return;
     if (holdUploads_) {
         heldUploads_.push_back([weak = weak_from_this(), token, file, done = std::move(done)]() mutable {
             if (auto self = weak.lock()) self->store(token, file, std::move(done));
@@ -708,6 +822,10 @@ Result<std::string> ImLocalService::keepFile(const std::string& account, const s
 
 void ImLocalService::download(const std::string& token, const std::string& remotePath,
                               const std::filesystem::path& destination, Reply<void> done) {
+    if (waitWhileFrozen<void>(done, [weak = weak_from_this(), token, remotePath, destination](Reply<void> d) {
+            if (auto self = weak.lock()) self->download(token, remotePath, destination, std::move(d));
+        }))
+        return;
     Session* session = liveSession(token);
     if (!session) {
         post([done = std::move(done)] { done(imError(kImErrorNotConnected)); });
@@ -735,6 +853,10 @@ void ImLocalService::download(const std::string& token, const std::string& remot
 }
 
 void ImLocalService::updatePushOptions(const std::string& token, ImPushOptions options, Reply<void> done) {
+    if (waitWhileFrozen<void>(done, [weak = weak_from_this(), token, options](Reply<void> d) {
+            if (auto self = weak.lock()) self->updatePushOptions(token, options, std::move(d));
+        }))
+        return;
     auto it = sessions_.find(token);
     if (it == sessions_.end()) {
         post([done = std::move(done)] { done(imError(kImErrorNotLoggedIn)); });
@@ -746,6 +868,10 @@ void ImLocalService::updatePushOptions(const std::string& token, ImPushOptions o
 }
 
 void ImLocalService::bindDeviceToken(const std::string& token, const std::string& deviceToken, Reply<void> done) {
+    if (waitWhileFrozen<void>(done, [weak = weak_from_this(), token, deviceToken](Reply<void> d) {
+            if (auto self = weak.lock()) self->bindDeviceToken(token, deviceToken, std::move(d));
+        }))
+        return;
     Session* session = liveSession(token);
     if (!session) {
         post([done = std::move(done)] { done(imError(kImErrorNotConnected)); });
@@ -793,6 +919,10 @@ void ImLocalService::finishCallsOf(const std::string& account) {
 
 void ImLocalService::startCall(const std::string& token, const std::string& sessionId, const std::string& peer,
                                Duration timeout) {
+    if (waitWhileFrozen([weak = weak_from_this(), token, sessionId, peer, timeout] {
+            if (auto self = weak.lock()) self->startCall(token, sessionId, peer, timeout);
+        }))
+        return;
     auto it = sessions_.find(token);
     if (it == sessions_.end()) return;
     std::string caller = it->second.account;
@@ -828,6 +958,10 @@ void ImLocalService::startCall(const std::string& token, const std::string& sess
 }
 
 void ImLocalService::answerCall(const std::string& token, const std::string& sessionId) {
+    if (waitWhileFrozen([weak = weak_from_this(), token, sessionId] {
+            if (auto self = weak.lock()) self->answerCall(token, sessionId);
+        }))
+        return;
     auto s = sessions_.find(token);
     auto it = calls_.find(sessionId);
     if (s == sessions_.end() || it == calls_.end() || it->second.callee != s->second.account || it->second.answered)
@@ -843,6 +977,10 @@ void ImLocalService::answerCall(const std::string& token, const std::string& ses
 }
 
 void ImLocalService::endCall(const std::string& token, const std::string& sessionId, int reason) {
+    if (waitWhileFrozen([weak = weak_from_this(), token, sessionId, reason] {
+            if (auto self = weak.lock()) self->endCall(token, sessionId, reason);
+        }))
+        return;
     auto s = sessions_.find(token);
     auto it = calls_.find(sessionId);
     if (s == sessions_.end() || it == calls_.end()) return;

@@ -26,7 +26,11 @@ namespace platform::im {
 // Every message it takes carries the time it took it on its own clock (this machine's wall clock,
 // or as far off it as setClockOffset says), never the sender's: the order of a conversation is the
 // order the service took its messages, and a stamp is never earlier than the one before, also when
-// this machine's clock is set back.
+// this machine's clock is set back. One exception keeps one sender's messages in the order its
+// device sent them: a message that reaches the service within kSendersOrderWindow after one that
+// its device placed after it (their requests overtook each other on their way, as those a stopped
+// service finds waiting when it goes on) is given a time just before that one, where both places
+// read on the service's clock (a device that places its messages by the service's time).
 // Tests and the sandbox create one, set up accounts and groups, and hand it to ImClient.
 // Failures can be injected, and every operation is written to log(). Holds nothing on disk
 // but the attachment files under its folder, unless told to keep its state (keepStateIn).
@@ -83,6 +87,17 @@ public:
 
     // Connections. Unreachable: live connections drop and logins fail with 1003.
     void setReachable(bool reachable);
+    // Stopped as a process is stopped (kill -STOP), then let go on. While frozen every call waits
+    // unanswered (a message sent for an account by sendAs too), and its caller hears, kAnswerTimeout
+    // after its call, the time-out of a request whose answer never came (1004), as a client of a
+    // service in another process does; the live connections drop kConnectionsLostAfter into the
+    // freeze, as such a client's polls find no answer. Let go on, the service acts on every call
+    // that waited, the latest first (a stopped service meets what waited for it all at once, in no
+    // order of its own: the latest first shows the worst of them), and answers those whose callers
+    // still wait.
+    void setFrozen(bool frozen);
+    bool frozen() const { return frozen_; }
+    static constexpr Duration kConnectionsLostAfter = std::chrono::seconds(45);
     void dropConnection(const std::string& username);
     bool isOnline(const std::string& username) const;
 
@@ -118,6 +133,13 @@ public:
     // sent again with the id of one taken is not routed again). The latest kRoutedKept are kept.
     std::vector<ImEnvelope> messagesFor(const std::string& username) const;
     static constexpr std::size_t kRoutedKept = 1000;
+    // How long after taking a message the service still puts one of the same sender and
+    // conversation that its device placed earlier before it (see the class comment).
+    static constexpr Duration kSendersOrderWindow = std::chrono::seconds(10);
+    // How long before the service's time a device's place may be for the order it says to count (a
+    // stopped service meets sends that waited minutes); one further off, or ahead of the service's
+    // time, was read on a clock of its own, and the service's time alone orders it.
+    static constexpr Duration kSendersPlaceTrusted = std::chrono::minutes(10);
     std::optional<ImPushOptions> pushOptions(const std::string& username) const;
     std::string deviceToken(const std::string& username) const;
     // Where uploaded files are said to be: "imfile://<name>", or `<base><name>` once a base
@@ -133,7 +155,8 @@ public:
 
     // ImService.
     void login(const std::string& username, const std::string& secret, bool secretIsToken,
-               std::weak_ptr<ImServiceListener> listener, Reply<ImLoginGrant> done) override;
+               const ImLoginOrigin& origin, std::weak_ptr<ImServiceListener> listener,
+               Reply<ImLoginGrant> done) override;
     void logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) override;
     void submit(const std::string& token, ImEnvelope envelope, Reply<std::int64_t> done) override;
     void acknowledge(const std::string& token, std::vector<std::string> messageIds) override;
@@ -160,6 +183,7 @@ private:
         ImPushOptions push;
         std::vector<std::string> ignoredGroups;
         std::string liveToken;      // the session known in memory (sessions_)
+        ImLoginOrigin holder;       // the login that holds it (in memory only)
         std::vector<ImEnvelope> held;   // accepted, not yet acknowledged
         std::deque<ImEnvelope> routed;
         std::string deviceToken;
@@ -190,6 +214,10 @@ private:
     // The service's time for a message it takes now: its clock's, or just after the last it gave
     // when its clock reads earlier (set back), so that the order of the stamps is the order taken.
     std::int64_t stamp();
+    // The time for a message of `from` to the conversation `to` that its device placed at
+    // `placed` (the time it carries as sent): stamp(), or just before the messages of that sender
+    // and conversation taken within kSendersOrderWindow that the device placed after it.
+    std::int64_t stampInSendersOrder(const std::string& from, const std::string& to, std::int64_t placed);
     // The service's clock now, in milliseconds since 1970, never before the last stamp it gave.
     std::int64_t clockMs() const;
     void deliverHeld(const std::string& account);
@@ -234,7 +262,24 @@ private:
     // answers the time-out instead.
     template <typename T>
     Reply<T> answerOrLose(const std::string& operation, Reply<T> done);
+    // While frozen: keeps `act` to run once the service goes on (with a reply that reaches the
+    // caller only if its time-out has not been heard yet), makes `done` hear the time-out, and
+    // answers true; otherwise false, and nothing happens.
+    template <typename T>
+    bool waitWhileFrozen(Reply<T>& done, std::function<void(Reply<T>)> act);
+    // The same for a call without an answer.
+    bool waitWhileFrozen(std::function<void()> act);
+    bool frozen_ = false;
+    std::vector<std::function<void()>> frozenCalls_;
+    TimerId frozenDrop_ = 0;
     std::int64_t lastStamp_ = 0;
+    // The messages taken lately, by sender and conversation: where the device placed each, and the
+    // time it was given (stampInSendersOrder).
+    struct RecentTake {
+        std::int64_t placed = 0;
+        std::int64_t stamp = 0;
+    };
+    std::map<std::pair<std::string, std::string>, std::vector<RecentTake>> recentTakes_;
     Duration clockOffset_{};
     int findSentFailures_ = 0;
     int findSentFailureCode_ = 1004;

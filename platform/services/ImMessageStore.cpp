@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/SqliteKeptStore.h"
 #include "platform/services/SqliteWriteError.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -60,11 +61,6 @@ ImStoredMessage readRow(SQLite::Statement& s) {
 
 Error dbError(const std::string& what, const std::exception& e) {
     return Error(ErrorCode::Database, what + ": " + e.what());
-}
-
-bool isDamage(const SQLite::Exception& e) {
-    int code = e.getErrorCode() & 0xff;
-    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
 }  // namespace
@@ -134,8 +130,16 @@ Result<ImMessageStore::Opened> ImMessageStore::open(const std::filesystem::path&
     std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) return Error(ErrorCode::IoError, "cannot create " + file.parent_path().string() + ": " + ec.message());
 
-    auto attempt = [&]() -> std::unique_ptr<Impl> {
-        auto impl = std::make_unique<Impl>(file);
+    Opened opened;
+    // The store follows the rule of every file the person's client keeps: damaged, it is kept
+    // aside and a fresh one takes its place; unreadable, it is left as it is, and a store in
+    // memory stands in for it until the next start.
+    const auto kept = sqlite::keptStore(file, "im", KeptFile::Audience::Person,
+                                        "a fresh store takes its place; what the service holds comes again");
+    opened.inMemory = kept.found == KeptFile::Found::Unread;
+    opened.setAside = kept.setAside;
+    try {
+        auto impl = std::make_unique<Impl>(opened.inMemory ? std::filesystem::path(":memory:") : file);
         // The store is this process's alone (one client uses a data folder): with the lock kept,
         // the write-ahead log's index lives in memory rather than in a shared file, which could
         // not be made on a full disk, so that what is stored can be read there too.
@@ -143,26 +147,8 @@ Result<ImMessageStore::Opened> ImMessageStore::open(const std::filesystem::path&
         impl->db.exec("PRAGMA journal_mode=WAL");
         impl->db.exec("PRAGMA synchronous=NORMAL");
         impl->db.exec(kSchema);
-        return impl;
-    };
-
-    Opened opened;
-    try {
-        std::unique_ptr<Impl> impl;
-        try {
-            impl = attempt();
-        } catch (const SQLite::Exception& e) {
-            if (!isDamage(e)) throw;
-            // Keep the damaged file for whoever wants to recover it; start afresh beside it.
-            auto aside = files::setAside(file);
-            if (!aside) return Error(ErrorCode::Database, "cannot set aside damaged store: " + aside.error().message);
-            for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(file.string() + suffix, ec);
-            opened.setAside = *aside;
-            logLine("im", fmt::format("message store {} is damaged ({}); kept as {}", file.filename().string(),
-                                      e.what(), opened.setAside.filename().string()));
-            impl = attempt();
-        }
         opened.store = std::shared_ptr<ImMessageStore>(new ImMessageStore(file, std::move(impl)));
+        opened.store->inMemory_ = opened.inMemory;
         return opened;
     } catch (const std::exception& e) {
         return dbError("cannot open message store", e);

@@ -39,11 +39,15 @@ struct ImStoredMessage {
 // Main thread only.
 class ImMessageStore final : public std::enable_shared_from_this<ImMessageStore> {
 public:
-    // Opens or creates the store. A file that is not a readable store is renamed aside (its
-    // name gains ".damaged-N") and a fresh store is made; `setAside` then names the old file.
+    // Opens or creates the store, by the rule of every store the person's client keeps
+    // (sqlite::keptStore): a damaged file is renamed aside (its name gains ".damaged-N") and a
+    // fresh store is made, `setAside` then naming the old file; a file that cannot be read is left
+    // as it is, and the store is held in memory for this run (`inMemory`), what it is given lost
+    // at its end. Either is told to the person once, naming the file.
     struct Opened {
         std::shared_ptr<ImMessageStore> store;
         std::filesystem::path setAside;
+        bool inMemory = false;
     };
     [[nodiscard]] static Result<Opened> open(const std::filesystem::path& file);
 
@@ -90,6 +94,8 @@ public:
     // Flushes and closes; later calls fail.
     void close();
     const std::filesystem::path& file() const { return file_; }
+    // Held in memory in place of a file that could not be read: nothing is kept past this run.
+    bool inMemory() const { return inMemory_; }
 
 private:
     struct Impl;
@@ -105,6 +111,7 @@ private:
     std::vector<Write> queue_;
     std::unordered_map<std::string, std::size_t> queuedInserts_;   // message id -> place in queue_
     bool flushScheduled_ = false;
+    bool inMemory_ = false;
 };
 
 }  // namespace platform::im

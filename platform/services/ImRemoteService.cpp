@@ -73,11 +73,18 @@ void ImRemoteService::signalCall(const std::string& operation, net::Form form) {
 }
 
 void ImRemoteService::login(const std::string& username, const std::string& secret, bool secretIsToken,
-                            std::weak_ptr<ImServiceListener> listener, Reply<ImLoginGrant> done) {
+                            const ImLoginOrigin& origin, std::weak_ptr<ImServiceListener> listener,
+                            Reply<ImLoginGrant> done) {
     std::weak_ptr<ImRemoteService> weak = weak_from_this();
     call(
         "login",
-        {{"username", username}, {"secret", secret}, {"isToken", secretIsToken ? "1" : "0"}, {"connection", connection_}},
+        {{"username", username},
+         {"secret", secret},
+         {"isToken", secretIsToken ? "1" : "0"},
+         {"connection", connection_},
+         {"device", origin.device},
+         {"attempt", std::to_string(origin.attempt)},
+         {"start", origin.start}},
         [weak, listener, done](const nlohmann::json& reply) {
             auto grant = wire::grantFrom(reply.value("grant", nlohmann::json()));
             if (!grant) return done(imError(kImErrorAuthenticationFailed, "malformed grant"));

@@ -23,7 +23,8 @@ public:
     static std::shared_ptr<ImRemoteService> create(std::string baseUrl);
 
     void login(const std::string& username, const std::string& secret, bool secretIsToken,
-               std::weak_ptr<ImServiceListener> listener, Reply<ImLoginGrant> done) override;
+               const ImLoginOrigin& origin, std::weak_ptr<ImServiceListener> listener,
+               Reply<ImLoginGrant> done) override;
     void logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) override;
     void submit(const std::string& token, ImEnvelope envelope, Reply<std::int64_t> done) override;
     void acknowledge(const std::string& token, std::vector<std::string> messageIds) override;

@@ -49,6 +49,19 @@ struct ImLoginGrant {
     std::int64_t serviceTime = 0;
 };
 
+// Who asks for a login: the device (an id its data folder keeps) and when it asked, as a number
+// that grows with each login the device asks for (its clock's milliseconds, never less than one
+// more than the number before it). A request that waited on its way (a stopped service that goes
+// on meets every request sent meanwhile, in no set order) is never taken for the device's newer
+// login, nor for another device's. An empty device: not said (a test's own login). `start` names
+// the run of the program that asks: a run that could not keep its number (a full disk) may ask
+// with the number a run before it asked with, and the service takes the later run's request.
+struct ImLoginOrigin {
+    std::string device;
+    std::uint64_t attempt = 0;
+    std::string start;
+};
+
 // A call event for one side of a session.
 struct ImCallSignal {
     std::string sessionId;
@@ -89,9 +102,13 @@ public:
     // `secret` is the password, or the token of an earlier login when `secretIsToken`: a token
     // resumes its session (after a dropped connection or a restart of the device). The listener
     // is held weakly and receives what the service pushes while the session lasts; messages
-    // held for the account follow the reply.
+    // held for the account follow the reply. A login of the device that holds the account's
+    // session, asked before the login that holds it (`origin`: a lower number, or the same number
+    // in the same run), is refused (1005): it is that device's own earlier request, and takes
+    // nothing over.
     virtual void login(const std::string& username, const std::string& secret, bool secretIsToken,
-                       std::weak_ptr<ImServiceListener> listener, Reply<ImLoginGrant> done) = 0;
+                       const ImLoginOrigin& origin, std::weak_ptr<ImServiceListener> listener,
+                       Reply<ImLoginGrant> done) = 0;
     virtual void logoff(const std::string& token, bool unbindDeviceToken, Reply<void> done) = 0;
 
     // Answers the time the service gave the message it took (milliseconds since 1970, on its own

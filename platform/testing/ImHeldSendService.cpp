@@ -9,8 +9,9 @@ void ImHeldSendService::release() {
 }
 
 void ImHeldSendService::login(const std::string& username, const std::string& secret, bool secretIsToken,
-                              std::weak_ptr<im::ImServiceListener> listener, Reply<im::ImLoginGrant> done) {
-    inner_->login(username, secret, secretIsToken, std::move(listener), std::move(done));
+                              const im::ImLoginOrigin& origin, std::weak_ptr<im::ImServiceListener> listener,
+                              Reply<im::ImLoginGrant> done) {
+    inner_->login(username, secret, secretIsToken, origin, std::move(listener), std::move(done));
 }
 
 void ImHeldSendService::logoff(const std::string& token, bool unbind, Reply<void> done) {

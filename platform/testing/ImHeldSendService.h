@@ -23,7 +23,8 @@ public:
     std::size_t heldCount() const { return held_.size(); }
 
     void login(const std::string& username, const std::string& secret, bool secretIsToken,
-               std::weak_ptr<im::ImServiceListener> listener, Reply<im::ImLoginGrant> done) override;
+               const im::ImLoginOrigin& origin, std::weak_ptr<im::ImServiceListener> listener,
+               Reply<im::ImLoginGrant> done) override;
     void logoff(const std::string& token, bool unbind, Reply<void> done) override;
     void submit(const std::string& token, im::ImEnvelope envelope, Reply<std::int64_t> done) override;
     void acknowledge(const std::string& token, std::vector<std::string> messageIds) override;

@@ -37,6 +37,14 @@ std::shared_ptr<TSRDatabaseQueue> TSRDatabaseQueue::databaseQueueWithSeed(const 
     return q;
 }
 
+std::shared_ptr<TSRDatabaseQueue> TSRDatabaseQueue::databaseQueueBesideUnreadFile(const std::filesystem::path& path,
+                                                                                 const std::filesystem::path& seed) {
+    auto q = databaseQueueWithSeed(path, seed);
+    q->fileUnread_ = true;
+    q->writeBackRefused_ = true;
+    return q;
+}
+
 TSRDatabaseQueue::TSRDatabaseQueue(std::filesystem::path path, bool createIfMissing)
     : path_(path), db_(std::move(path), createIfMissing) {}
 
@@ -77,13 +85,23 @@ TSRDatabaseQueue::Outcome TSRDatabaseQueue::run(TSRDatabase& db, const Transacti
 
 TSRDatabase& TSRDatabaseQueue::current() {
     if (memory_) writeBackWhenThereIsRoom();
-    // The file never came (its seed found no room): the seed's copy in memory stands in for it.
-    if (!memory_ && !seed_.empty() && !db_.isOpen() && !db_.open()) keepInMemory();
+    // The file never came (its seed found no room), or cannot be read: the seed's copy in memory
+    // stands in for it.
+    if (!memory_ && fileUnread_) keepInMemory();
+    else if (!memory_ && !seed_.empty() && !db_.isOpen() && !db_.open()) keepInMemory();
     return memory_ ? *memory_ : db_;
 }
 
 bool TSRDatabaseQueue::keepInMemory() {
     auto memory = TSRDatabase::inMemory();
+    if (fileUnread_) {
+        // Without a seed, an empty database: its statements fail as a file without tables does.
+        if (!seed_.empty() && !memory->copyFromFile(seed_))
+            platform::logLine("db", "could not copy the seed of " + path_.string() + ": " + memory->lastErrorMessage());
+        platform::logLine("db", path_.string() + " cannot be read: this run works on its seed in memory");
+        memory_ = std::move(memory);
+        return true;
+    }
     const bool copied = db_.isOpen() ? memory->copyFrom(db_) : memory->copyFromFile(seed_);
     if (!copied) {
         platform::logLine("db", "could not hold " + path_.string() + " in memory: " + memory->lastErrorMessage());

@@ -38,6 +38,12 @@ public:
     // the seed into place (whole, as a copy of a file is) and writes what it holds over it.
     static std::shared_ptr<TSRDatabaseQueue> databaseQueueWithSeed(const std::filesystem::path& path,
                                                                    const std::filesystem::path& seed);
+    // A queue on a file that cannot be read (a mode left by a run as another user): it works on a
+    // copy of `seed` in memory for the whole run and never opens, writes or replaces the file, so
+    // that what the server sends still shows and the file stays as it was for a start that can read
+    // it. What it is given is lost at the end of the run.
+    static std::shared_ptr<TSRDatabaseQueue> databaseQueueBesideUnreadFile(const std::filesystem::path& path,
+                                                                           const std::filesystem::path& seed);
     ~TSRDatabaseQueue();
 
     // False when the transaction could not begin (the work then does not run) or its commit
@@ -77,6 +83,8 @@ private:
     std::atomic<std::thread::id> runningThread_{};
     TSRDatabase db_;
     std::unique_ptr<TSRDatabase> memory_;
-    // Set when writing the copy back failed for another reason than room: it is not tried again.
+    // Set when writing the copy back failed for another reason than room: it is not tried again;
+    // and from the start for a file that could not be read.
     bool writeBackRefused_ = false;
+    bool fileUnread_ = false;
 };

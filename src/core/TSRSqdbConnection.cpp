@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessState.h"
+#include "platform/services/SqliteKeptStore.h"
 
 #include <string>
 
@@ -38,7 +39,19 @@ std::shared_ptr<TSRDatabaseQueue> makeQueue(std::shared_ptr<TSRDatabaseQueue>& r
     if (auto made = platform::files::createDirectories(dbPath.parent_path()); !made) {
         platform::logLine("db", made.error().message);
     }
-    bool seeded = platform::files::exists(dbPath);
+    // The file follows the rule of every store the person's client keeps: damaged, it is kept
+    // aside and made afresh from the seed below, the stores filling it again with what the server
+    // sends; unreadable, it is left as it is, and this run works on the seed in memory, so that
+    // what the server sends shows all the same. Either is told to the person once, by name.
+    const auto kept = platform::sqlite::keptStore(dbPath, "db", platform::KeptFile::Audience::Person,
+                                                  "made afresh from the seed; what the server holds comes again",
+                                                  platform::sqlite::Holds::Tables);
+    if (kept.found == platform::KeptFile::Found::Unread) {
+        ref = TSRDatabaseQueue::databaseQueueBesideUnreadFile(dbPath, seedPath(name));
+        platform::ProcessState::registerReset("core.database." + name, [&ref] { closeQueue(ref); });
+        return ref;
+    }
+    bool seeded = kept.found == platform::KeptFile::Found::Whole;
     bool noRoom = false;
     const auto source = seeded ? std::filesystem::path() : seedPath(name);
     if (!seeded) {

@@ -195,13 +195,13 @@ void TSRSaroLetTableViewController::viewWillDisappear(bool animated) {
 void TSRSaroLetTableViewController::registerNotifications() {
     unregisterNotifications();
     chatManager().addDelegate(this);
-    registered_ = true;
+    registeredWith_ = chatManager().weak_from_this();
 }
 
 void TSRSaroLetTableViewController::unregisterNotifications() {
-    if (!registered_) return;
-    chatManager().removeDelegate(static_cast<platform::im::ImChatManagerDelegate*>(this));
-    registered_ = false;
+    if (auto registered = registeredWith_.lock())
+        registered->removeDelegate(static_cast<platform::im::ImChatManagerDelegate*>(this));
+    registeredWith_.reset();
 }
 
 // The instant-messaging client's events ----------------------------------------------------------

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+namespace platform::im {
+class ImChatManager;
+}
+
 // The messages tab ("萨罗信"): two faces chosen by the title segments. The conversation face
 // lists the instant-messaging conversations, newest first, each with the peer's name and
 // avatar, the last message, its time and its unread count; a row opens the chat, a swipe
@@ -196,7 +200,9 @@ private:
     std::shared_ptr<platform::ui::Label> deleteSuccessLabel_;
     platform::ObserverToken friendObserver_;
     bool bannerWanted_ = false;
-    bool registered_ = false;
+    // The chat manager this screen registered with; one made again since (a client started anew)
+    // has never heard of it, and going away makes none.
+    std::weak_ptr<platform::im::ImChatManager> registeredWith_;
     int refreshes_ = 0;
 
     // Contacts.

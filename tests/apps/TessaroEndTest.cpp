@@ -194,8 +194,11 @@ std::vector<EndCase> endCases() {
                                   "booking-waiting"}) {
             cases.push_back({Program::Trial, state, end});
         }
-        for (const char* state : {"owed-file-unreadable", "order-owed"}) cases.push_back({Program::Tessaro, state, end});
+        for (const char* state : {"owed-file-unreadable", "order-owed", "orders-file-oversized"})
+            cases.push_back({Program::Tessaro, state, end});
     }
+    // A start that holds the main thread for good ends only by a signal.
+    cases.push_back({Program::Trial, "start-busy", End::Signal});
     return cases;
 }
 
@@ -227,6 +230,28 @@ TEST_P(TessaroEndsTest, EndsWithStatusZeroInTimeAndLetsItsFolderGo) {
             const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
             EXPECT_NE(text.find("TRIAL2"), std::string::npos) << text;
         }
+        return;
+    }
+    if (std::string(c.state) == "orders-file-oversized") {
+        // The person's unsettled orders, a file far beyond any real one (70,000 orders, 10 MB): the
+        // start reads none of it, keeps it aside as damaged and goes on.
+        const fs::path orders = folder / "Library" / "orders" / "fruit.json";
+        fs::create_directories(orders.parent_path());
+        {
+            std::ofstream out(orders);
+            out << R"({"orders": [)";
+            for (int i = 0; i < 70000; ++i) {
+                out << (i ? "," : "")
+                    << R"({"kind":"mall","memberId":"1002)" << i % 100
+                    << R"(","before":"100","price":"10","currency":"usableFruit","carriedOutWords":"兑换成功","notCarriedOutWords":"兑换失败"})";
+            }
+            out << "]}";
+        }
+        Child child({TSR_TESSARO_PROGRAM, "--headless", "--sandbox", "--home", folder.string(), "--seconds",
+                     c.end == End::RunOver ? "2" : "86400"},
+                    {}, errors);
+        expectCleanEnd(child, c.end, "tessaro: screen", folder);
+        EXPECT_TRUE(fs::exists(orders.string() + ".damaged-1")) << child.errors();
         return;
     }
     const bool unreadable = std::string(c.state) == "owed-file-unreadable";

@@ -35,11 +35,13 @@ protected:
     platform::im::ImChatManager& chat() { return platform::im::ImClient::shared().chatManager(); }
     platform::testing::ImTestBed::Device& peer() { return bed_.device("peer"); }
 
-    // Logs the shared client in as the session user and runs the loop until it answered.
-    [[nodiscard]] platform::Result<void> loginShared() {
-        if (!bed_.service().hasAccount(kOwn)) TSR_TRY(bed_.service().createAccount(kOwn, "secret"));
+    // Logs the shared client in as the session user and runs the loop until it answered, on the
+    // test bed's service or on `service`.
+    [[nodiscard]] platform::Result<void> loginShared(std::shared_ptr<platform::im::ImLocalService> service = nullptr) {
+        if (!service) service = bed_.servicePtr();
+        if (!service->hasAccount(kOwn)) TSR_TRY(service->createAccount(kOwn, "secret"));
         auto& client = platform::im::ImClient::shared();
-        client.setService(bed_.servicePtr());
+        client.setService(service);
         std::optional<platform::Error> error{platform::Error()};
         client.chatManager().asyncLoginWithUsername(kOwn, "secret", [&](auto&, const std::optional<platform::Error>& e) {
             error = e;
@@ -48,11 +50,12 @@ protected:
         if (error) return *error;
         return {};
     }
-    // The application restarting: the shared client is made again on its folder and logs in.
-    void restartShared() {
+    // The application restarting: the shared client is made again on its folder and logs in (to
+    // `service`, when given).
+    void restartShared(std::shared_ptr<platform::im::ImLocalService> service = nullptr) {
         platform::im::ImClient::resetShared();
         bed_.settle();
-        ASSERT_TRUE(loginShared());
+        ASSERT_TRUE(loginShared(std::move(service)));
     }
 
     std::shared_ptr<platform::im::ImConversation> withPeer() { return chat().conversationForChatter(kPeer, false); }

@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationBar.h"
 
 #include <array>
+#include <chrono>
 
 using platform::im::ImMessageBody;
 
@@ -44,22 +45,30 @@ protected:
 // with custom and system emoji both ways, a received picture, a received voice played and one
 // not, a location, and a sent text that failed with its resend button.
 TEST_F(ChatScreenSnapshotTest, AChatWithEveryKindOfBubbleDraws) {
+    // The client starts at 08:58, and the time passes from there: a message the service does not
+    // take stands at the time it was sent.
+    setNow(std::string(kDay) + "08:58:00");
+    restartShared();
+    const auto passTo = [&](const std::string& time) {
+        const auto gap = at(kDay + time) - clock_.wallNow();
+        if (gap.count() > 0) driver_.advance(std::chrono::duration<double>(gap).count());
+    };
     const auto sendAt = [&](const std::string& time, const std::string& text) {
-        setNow(kDay + time);
+        passTo(time);
         return ChatSendHelper::sendTextMessageWithString(text, kPeer, false, false, ChatUserExt::extWithTargetUser(*peerRecord()));
     };
     sendAt("08:58:00", "今晚一起浇水吗[em:1:]");
     driver_.settle();
     peerSends(ImMessageBody::text("好呀[em:5:]我带水壶\xF0\x9F\x98\x84"), "08:58:20");
     peerSends(ImMessageBody::image(twoTone(240, 160), "image.jpg"), "09:05:00");
-    setNow(std::string(kDay) + "09:06:10");
+    passTo("09:06:10");
     fromPeer(ImMessageBody::voice(voiceFile("played.wav", 4), 4), {{"isPlayed", true}});
     fromPeer(ImMessageBody::voice(voiceFile("new.wav", 12), 12));
     peerSends(ImMessageBody::location(39.98, 116.31, "北京市海淀区中关村大街1号"), "09:06:30");
     bed_.service().failNextSends(1);
     sendAt("09:20:00", "发不出去了");
     driver_.settle();
-    setNow(std::string(kDay) + "09:30:00");
+    passTo("09:30:00");
 
     open();
     ASSERT_EQ(rows(), (std::vector<std::string>{"@08:58", "今晚一起浇水吗[em:1:]", "好呀[em:5:]我带水壶\xF0\x9F\x98\x84", "@09:05",

@@ -33,11 +33,12 @@ protected:
     static constexpr const char* kDay = "2024-05-01 ";
 
     void SetUp() override {
+        // The clock reads 09:30 as the client logs in: the service's time it hears then.
+        setNow(std::string(kDay) + "09:30:00");
         ChatImUiTest::SetUp();
         MessageReadManager::clearInstance();
         platform::ui::MenuController::shared().reset();
         platform::ui::Pasteboard::general().clear();
-        setNow(std::string(kDay) + "09:30:00");
         root_ = std::make_shared<platform::ui::ViewController>();
         nav_ = std::make_shared<platform::ui::NavigationController>(root_);
         show(nav_);

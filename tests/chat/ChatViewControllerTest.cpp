@@ -7,17 +7,20 @@
 #include "friends/TSRSaroletDao.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/Movie.h"
 #include "platform/services/ImError.h"
+#include "platform/services/ImLocalService.h"
 #include "platform/testing/IllFormedUtf8.h"
 #include "platform/ui/MoviePlayerViewController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/NotificationNames.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -278,62 +281,87 @@ TEST_F(ChatViewControllerTest, AnOwnTextShowsDeliveringAtOnceAndDeliveredWhenThe
     EXPECT_EQ(got->ext().value("othersUserNickName", ""), "小桃");
 }
 
-// A sent message shows at the time the service took it, not the phone's, in the open chat as soon
-// as the service answers: its time row, its place among the messages shown, and the time rows
-// after it, as the chat opened again shows them. A phone whose clock agrees sees no change. Until
-// the service takes it, it stands after the messages the chat showed when it was sent, at the
-// phone's time or, when the phone's clock reads earlier, at the conversation's latest time; a
-// message the service refuses keeps that place, in the chat opened again too.
+// A sent message shows at the time the service took it in the open chat as soon as the service
+// answers: its time row, its place among the messages shown, and the time rows after it, as the
+// chat opened again shows them. Until the service takes it, it stands at the service's time as the
+// client last heard it and the time since, whatever the phone's clock was set to meanwhile (ahead
+// or back, by minutes or a day), and after the messages the chat showed when it was sent; a
+// message the service refuses keeps that place, in the chat opened again too. A service whose time
+// agrees sees no change.
 TEST_F(ChatViewControllerTest, TheServicesAnswerPutsASentMessageAtTheServicesTimeInTheOpenChat) {
     using Rows = std::vector<std::string>;
     struct Case {
         const char* name;
-        const char* phone;     // the phone's clock as the member sends
-        const char* waiting;   // the time the message carries until the service takes it
+        const char* heard;     // the service's time as the client logs in
+        const char* phone;     // the phone's clock as the member sends ("yyyy-MM-dd HH:mm:ss"): set since
+        const char* waiting;   // the time the message carries until the service takes it; null: just after "b"
         const char* service;   // the service's as it takes the message
         bool pulled;           // a pull while it is on its way
         Rows shown;            // before the answer
         Rows answered;
         bool refused = false;  // the service does not take it: it keeps its place and its row
     };
-    // The peer's "a" at 09:00:00 and "b" at 09:20:00; the service's times rise from case to case.
+    // The peer's "a" at 09:00:00 and "b" at 09:20:00.
     const Case cases[] = {
-        {"ahead, past the message before", "09:40:00", "09:40:00", "09:10:00", false,
-         {"@09:00", "a", "@09:20", "b", "@09:40", "x"}, {"@09:00", "a", "@09:10", "x", "@09:20", "b"}},
-        {"ahead, within a minute before the message after", "09:40:00", "09:40:00", "09:19:30", false,
-         {"@09:00", "a", "@09:20", "b", "@09:40", "x"}, {"@09:00", "a", "@09:19", "x", "b"}},
-        {"behind, within a minute after the message before", "09:10:00", "09:20:00", "09:20:30", false,
-         {"@09:00", "a", "@09:20", "b", "x"}, {"@09:00", "a", "@09:20", "b", "x"}},
-        {"ahead ten minutes", "09:40:00", "09:40:00", "09:30:00", false,
+        {"later than it takes it, past the message before", "09:40:00", "2024-05-01 09:40:00", "09:40:00", "09:10:00",
+         false, {"@09:00", "a", "@09:20", "b", "@09:40", "x"}, {"@09:00", "a", "@09:10", "x", "@09:20", "b"}},
+        {"later than it takes it, within a minute before the message after", "09:40:00", "2024-05-01 09:40:00",
+         "09:40:00", "09:19:30", false, {"@09:00", "a", "@09:20", "b", "@09:40", "x"},
+         {"@09:00", "a", "@09:19", "x", "b"}},
+        {"before the latest message, within a minute after it", "09:10:00", "2024-05-01 09:10:00", nullptr,
+         "09:20:30", false, {"@09:00", "a", "@09:20", "b", "x"}, {"@09:00", "a", "@09:20", "b", "x"}},
+        {"ten minutes later than it takes it", "09:40:00", "2024-05-01 09:40:00", "09:40:00", "09:30:00", false,
          {"@09:00", "a", "@09:20", "b", "@09:40", "x"}, {"@09:00", "a", "@09:20", "b", "@09:30", "x"}},
-        {"behind, kept last by a pull", "09:19:30", "09:20:00", "09:37:00", true,
-         {"@09:00", "a", "@09:20", "b", "x"}, {"@09:00", "a", "@09:20", "b", "@09:37", "x"}},
-        {"in agreement", "09:45:00", "09:45:00", "09:45:00", false,
+        {"before the latest message, kept last by a pull", "09:19:30", "2024-05-01 09:19:30", nullptr, "09:37:00",
+         true, {"@09:00", "a", "@09:20", "b", "x"}, {"@09:00", "a", "@09:20", "b", "@09:37", "x"}},
+        {"in agreement", "09:45:00", "2024-05-01 09:45:00", "09:45:00", "09:45:00", false,
          {"@09:00", "a", "@09:20", "b", "@09:45", "x"}, {"@09:00", "a", "@09:20", "b", "@09:45", "x"}},
-        {"behind, refused", "09:10:00", "09:20:00", "09:50:00", false,
+        {"before the latest message, refused", "09:10:00", "2024-05-01 09:10:00", nullptr, "09:50:00", false,
          {"@09:00", "a", "@09:20", "b", "x"}, {"@09:00", "a", "@09:20", "b", "x"}, true},
+        {"the phone's clock set ten minutes ahead", "09:45:00", "2024-05-01 09:55:00", "09:45:00", "09:45:00", false,
+         {"@09:00", "a", "@09:20", "b", "@09:45", "x"}, {"@09:00", "a", "@09:20", "b", "@09:45", "x"}},
+        // (The phone's day is the next: the time rows name the day before.)
+        {"the phone's clock set a day ahead, refused", "09:45:00", "2024-05-02 09:45:00", "09:45:00", "09:45:00",
+         false, {"@昨天 09:00", "a", "@昨天 09:20", "b", "@昨天 09:45", "x"},
+         {"@昨天 09:00", "a", "@昨天 09:20", "b", "@昨天 09:45", "x"}, true},
+        {"the phone's clock set an hour back", "09:45:00", "2024-05-01 08:45:00", "09:45:00", "09:45:00", false,
+         {"@09:00", "a", "@09:20", "b", "@09:45", "x"}, {"@09:00", "a", "@09:20", "b", "@09:45", "x"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // A service of the case's own: its clock never reads earlier than a time it gave.
+        const auto serviceHome = home() / "services" / std::to_string(&c - cases);
+        ASSERT_TRUE(platform::files::createDirectories(serviceHome));
+        auto service = platform::im::ImLocalService::create(serviceHome);
+        ASSERT_TRUE(service->createAccount(kPeer, "secret"));
+        // The service's clock reads `time` of the test's day now, whatever the phone's says.
+        auto serviceReads = [&](const std::string& time) {
+            service->setClockOffset(std::chrono::duration_cast<platform::Duration>(at(kDay + time) - clock_.wallNow()));
+        };
+        setNow(std::string(kDay) + c.heard);
+        serviceReads(c.heard);
+        restartShared(service);
         withPeer()->removeAllMessages();
         stored("09:00:00", "a");
         stored("09:20:00", "b");
-        auto held = std::make_shared<HeldSendService>(bed_.servicePtr(), HeldSendService::Hold::Sends);
+        auto held = std::make_shared<HeldSendService>(service, HeldSendService::Hold::Sends);
         platform::im::ImClient::shared().setService(held);
-        setNow(std::string(kDay) + c.phone);
+        setNow(c.phone);
+        serviceReads(c.heard);
         open();
         chat_->didSendText("x");
         driver_.settle();
         if (c.pulled) pullDown();
         ASSERT_EQ(rows(), c.shown);
-        ASSERT_EQ(chat_->messages().back()->timestamp(), stamp(c.waiting));
+        const std::int64_t waiting = c.waiting ? stamp(c.waiting) : stamp("09:20:00") + 1;
+        ASSERT_EQ(chat_->messages().back()->timestamp(), waiting);
         auto* table = chat_->tableView();
         std::vector<const platform::ui::TableViewCell*> cells;
         for (std::size_t row = 0; row < 4; ++row) cells.push_back(table->cellForRowAtIndexPath({0, static_cast<int>(row)}));
         const double offset = table->contentOffset().y;
 
-        setNow(std::string(kDay) + c.service);
-        if (c.refused) bed_.service().failNextSends(1);
+        serviceReads(c.service);
+        if (c.refused) service->failNextSends(1);
         held->release();
         driver_.settle();
         EXPECT_EQ(rows(), c.answered);
@@ -341,7 +369,7 @@ TEST_F(ChatViewControllerTest, TheServicesAnswerPutsASentMessageAtTheServicesTim
                                     [](const auto& m) { return m->firstBody()->text() == "x"; });
         ASSERT_NE(x, chat_->messages().end());
         EXPECT_EQ((*x)->deliveryState(), c.refused ? platform::im::ImDeliveryState::Failed : platform::im::ImDeliveryState::Delivered);
-        EXPECT_EQ((*x)->timestamp(), stamp(c.refused ? c.waiting : c.service));
+        EXPECT_EQ((*x)->timestamp(), c.refused ? waiting : stamp(c.service));
         Rows order;
         for (const auto& m : chat_->messages()) order.push_back(m->firstBody()->text());
         Rows expected;
@@ -362,8 +390,8 @@ TEST_F(ChatViewControllerTest, TheServicesAnswerPutsASentMessageAtTheServicesTim
         EXPECT_EQ(rows(), answered);
         nav_->popViewController(false);
         driver_.settle();
-        platform::im::ImClient::shared().setService(bed_.servicePtr());
     }
+    restartShared();
 }
 
 // A sent message that the service's time puts higher up leaves the chat where it was read: at its

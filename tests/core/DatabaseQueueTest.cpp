@@ -2,11 +2,18 @@
 
 #include "core/TSRSqdbConnection.h"
 
+#include "platform/foundation/Json.h"
+#include "platform/foundation/KeptFile.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/testing/ResourceLimit.h"
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -55,22 +62,99 @@ TEST_F(DatabaseQueueTest, SetupCopiesTheSeedOnceAndKeepsOneQueue) {
 }
 
 TEST_F(DatabaseQueueTest, AnExistingFileIsNeitherCopiedOverNorLoggedAbout) {
-    std::filesystem::create_directories(platform::paths::documents());
-    { std::ofstream(mainPath()) << ""; }
+    TSRSqdbConnection::setup()->inTransaction([](TSRDatabase& db, bool&) {
+        EXPECT_TRUE(db.executeUpdate("INSERT INTO tsr_friend_list(loginUserId,userId) VALUES ('1','2')"));
+    });
+    TSRSqdbConnection::close();
     platform::LogCapture log;
     auto q = TSRSqdbConnection::setup();
     EXPECT_FALSE(log.contains("sourcePath"));
-    // An empty file is an empty database: the store's statements fail, nothing ends.
-    q->inTransaction([](TSRDatabase& db, bool&) { EXPECT_FALSE(db.executeQuery("select * from tsr_user_baseInfo")); });
+    int rows = -1;
+    q->inDatabase([&](TSRDatabase& db) { rows = db.intForQuery("select count(*) as c from tsr_friend_list", {}, "c"); });
+    EXPECT_EQ(rows, 1) << "the file is the one written before";
 }
 
-TEST_F(DatabaseQueueTest, ADamagedFileFailsStatementsWithoutEndingTheProcess) {
-    std::filesystem::create_directories(platform::paths::documents());
-    { std::ofstream(mainPath()) << std::string(4096, 'x'); }
-    auto q = TSRSqdbConnection::setup();
-    bool ran = false;
-    EXPECT_FALSE(q->inTransaction([&](TSRDatabase&, bool&) { ran = true; }));
-    EXPECT_FALSE(ran);
+// The databases follow the rule of every store the person's client keeps. A damaged file (not a
+// database, cut short, or without the tables its seed gives) is kept aside, untouched, and made
+// afresh from the seed, so that the stores fill it again with what the server sends; one that
+// cannot be read is left exactly as it is, and the run works on the seed in memory, so that what
+// the server sends still shows. Either is told to the person once, naming the file; the stores'
+// statements work either way.
+TEST_F(DatabaseQueueTest, ADamagedOrUnreadableDatabaseIsToldOnceAndTheStoresStillWork) {
+    enum class Fault { NotADatabase, CutShort, Empty, Unreadable };
+    struct Case {
+        const char* name;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"not a database", Fault::NotADatabase},
+        {"cut short", Fault::CutShort},
+        {"empty", Fault::Empty},
+        {"a mode that lets this user not read it", Fault::Unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A database written before, with a row of its own.
+        TSRSqdbConnection::setup()->inTransaction([](TSRDatabase& db, bool&) {
+            for (int i = 0; i < 400; ++i)
+                EXPECT_TRUE(db.executeUpdate("INSERT INTO tsr_friend_list(loginUserId,userId,userNickName) VALUES ('1',:u,:n)",
+                                             {{"u", std::to_string(i)}, {"n", std::string(100, 'n')}}));
+        });
+        TSRSqdbConnection::close();
+        if (c.fault == Fault::NotADatabase) {
+            std::ofstream(mainPath(), std::ios::trunc) << std::string(8192, 'x');
+        } else if (c.fault == Fault::CutShort) {
+            std::filesystem::resize_file(mainPath(), std::filesystem::file_size(mainPath()) / 2);
+        } else if (c.fault == Fault::Empty) {
+            std::ofstream(mainPath(), std::ios::trunc);
+        }
+        const auto before = platform::files::read(mainPath()).value_or("?");
+        std::vector<std::string> told;
+        auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+            platform::kUnreadFileNotification, [&](const platform::Notification& n) {
+                told.push_back(platform::json::text(n.userInfo, "message").value_or(""));
+            });
+        std::shared_ptr<TSRDatabaseQueue> q;
+        int rows = -1;
+        bool wrote = false;
+        {
+            std::optional<platform::testing::UnreadableFile> unreadable;
+            if (c.fault == Fault::Unreadable) {
+                unreadable.emplace(mainPath());
+                ASSERT_TRUE(unreadable->ok());
+            }
+            q = TSRSqdbConnection::setup();
+            wrote = q->inTransaction([](TSRDatabase& db, bool&) {
+                EXPECT_TRUE(db.executeUpdate("INSERT INTO tsr_friend_list(loginUserId,userId) VALUES ('1','new')"));
+            });
+            q->inDatabase([&](TSRDatabase& db) { rows = db.intForQuery("select count(*) as c from tsr_friend_list", {}, "c"); });
+        }
+        runUntilIdle();
+        EXPECT_TRUE(wrote);
+        EXPECT_EQ(rows, 1) << "a fresh database, from the seed";
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find("Documents/tessaro_db4.sqlite"), std::string::npos) << told[0];
+        const std::filesystem::path aside = mainPath().string() + ".damaged-1";
+        if (c.fault == Fault::Unreadable) {
+            EXPECT_TRUE(q->inMemory());
+            TSRSqdbConnection::close();
+            EXPECT_EQ(platform::files::read(mainPath()).value_or(""), before) << "left as it is";
+            EXPECT_FALSE(std::filesystem::exists(aside));
+        } else {
+            EXPECT_FALSE(q->inMemory());
+            TSRSqdbConnection::close();
+            EXPECT_EQ(platform::files::read(aside).value_or(""), before) << "kept aside, untouched";
+        }
+        // The next start opens the file as it now is, and says nothing more.
+        q = TSRSqdbConnection::setup();
+        q->inDatabase([&](TSRDatabase& db) { rows = db.intForQuery("select count(*) as c from tsr_friend_list", {}, "c"); });
+        runUntilIdle();
+        EXPECT_EQ(rows, c.fault == Fault::Unreadable ? 400 : 1);
+        EXPECT_EQ(told.size(), 1u);
+        TSRSqdbConnection::close();
+        std::error_code ec;
+        std::filesystem::remove_all(platform::paths::documents(), ec);
+    }
 }
 
 TEST_F(DatabaseQueueTest, RollbackLeavesTheDatabaseAsItWas) {

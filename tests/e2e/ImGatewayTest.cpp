@@ -25,6 +25,9 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using platform::testing::ImTestRecorder;
 using platform::testing::textOf;
@@ -192,6 +195,45 @@ TEST_F(ImGatewayTest, ACopyOfADevicesFolderTakesItsSessionOver) {
     device("phoneA").chat().asyncSendMessage(im::ImMessage::create("bob", {im::ImMessageBody::text("给副本")}));
     ASSERT_TRUE(waitFor([&] { return copy.events->received.size() == 1; }));
     EXPECT_TRUE(device("phoneB").events->received.empty());
+}
+
+// Requests a device sent while the sandbox was stopped (kill -STOP) reach it together when it goes
+// on, each on a thread of its own: the logins of one connection with its session's token find one
+// queue, whatever their order, so that the connection hears no login elsewhere of its own, only
+// what is sent to it; and its logins asked before the one that holds the session take nothing over.
+TEST_F(ImGatewayTest, LoginsOfOneConnectionThatArriveTogetherShareItsQueue) {
+    EXPECT_FALSE(login("phoneA", "alice"));
+    EXPECT_FALSE(login("phoneB", "bob"));
+    const std::string token = device("phoneB").chat().sessionToken();
+    constexpr int kLogins = 8;
+    std::atomic<int> answered{0};
+    std::vector<std::string> replies(kLogins);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kLogins; ++i) {
+        threads.emplace_back([&, i] {
+            platform::testing::FixtureRequest r;
+            r.fields = {{"username", "bob"},     {"secret", token},   {"isToken", "1"},
+                        {"connection", "after"}, {"device", "phone"}, {"attempt", std::to_string(1000 + i)}};
+            replies[i] = sandbox_->imGateway().handle("login", r).body;
+            ++answered;
+        });
+    }
+    ASSERT_TRUE(waitFor([&] { return answered == kLogins; }));
+    for (auto& t : threads) t.join();
+    const auto granted = std::count_if(replies.begin(), replies.end(),
+                                       [](const std::string& r) { return r.find("\"grant\"") != std::string::npos; });
+    EXPECT_GE(granted, 1) << ::testing::PrintToString(replies);
+
+    device("phoneA").chat().asyncSendMessage(im::ImMessage::create("bob", {im::ImMessageBody::text("到了")}));
+    ASSERT_TRUE(waitFor([&] { return sandbox_->imService()->heldMessageCount("bob") == 1; }));
+    runUntilIdle();
+    platform::testing::FixtureRequest poll;
+    poll.fields = {{"token", token}, {"connection", "after"}, {"after", "0"}};
+    const auto events = nlohmann::json::parse(sandbox_->imGateway().handle("events", poll).body, nullptr, false);
+    ASSERT_TRUE(events.is_object()) << events.dump();
+    std::vector<std::string> kinds;
+    for (const auto& e : events.value("events", nlohmann::json::array())) kinds.push_back(e.value("kind", ""));
+    EXPECT_EQ(kinds, std::vector<std::string>{"deliver"});
 }
 
 TEST_F(ImGatewayTest, AGoneServiceIsAConnectionDropThenRefusedLogins) {

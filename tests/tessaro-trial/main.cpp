@@ -75,6 +75,9 @@ struct State {
     std::function<bool(const std::filesystem::path& home)> prepare;
     // Once the client has launched.
     std::function<bool(ClientHost&, RunLoop&)> make;
+    // Once it is there, the main thread goes on with work that never ends (a start that never lets
+    // its loop come round): only a signal ends the run.
+    bool busyForEver = false;
 };
 
 const State kStates[] = {
@@ -155,6 +158,10 @@ const State kStates[] = {
                     kReachLimit) ||
                 said("no booking tried");
      }},
+    {"start-busy",
+     // A start whose work holds the main thread, however long: the loop never comes round to see
+     // the signal.
+     nullptr, [](ClientHost&, RunLoop&) { return true; }, true},
 };
 
 int usage() {
@@ -187,6 +194,8 @@ int main(int argc, char** argv) {
         if (!state->make(host, loop)) return false;
         std::printf("tessaro-trial: %s\n", state->name);
         std::fflush(stdout);
+        // Held for good: each signal's handler only interrupts the wait.
+        while (state->busyForEver) ::pause();
         return true;
     };
     return runTessaro(options, trial);

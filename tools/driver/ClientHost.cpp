@@ -31,8 +31,11 @@ void ClientHost::connectRemoteIm() {
         if (api != std::string::npos && api + 5 == im.size()) im.replace(api, 5, "/im/");
         else im += "im/";
     }
+    listenBeforeServices();
     platform::im::ImClient::shared().setService(platform::im::ImRemoteService::create(im));
 }
+
+void ClientHost::listenBeforeServices() { (void)platform::ui::Application::shared(); }
 
 platform::Result<void> ClientHost::startSandbox(const std::filesystem::path& folder, bool demoConversations) {
     sandbox::SandboxServer::Options options;
@@ -41,6 +44,7 @@ platform::Result<void> ClientHost::startSandbox(const std::filesystem::path& fol
     auto started = sandbox::SandboxServer::start(options);
     if (!started) return started.error();
     sandbox_ = std::move(*started);
+    listenBeforeServices();
     sandbox_->configureClient();
     return {};
 }

@@ -41,6 +41,12 @@ public:
     // stand-alone sandbox serves it).
     void connectRemoteIm();
 
+    // Makes the application before the client's services are pointed at their server: the
+    // services read their stores as they are made, and what they tell the person then (a store
+    // of theirs damaged or unreadable, kUnreadFileNotification) is answered by the application,
+    // which must be there to hear it. Called again after a process reset, before the services.
+    static void listenBeforeServices();
+
     // The window's photo picker: each picker the client presents shows the photos it offers
     // (PhotoPickerViewController, in a navigation controller presented over the top screen),
     // and the person's choice or cancel answers it. Process-wide until ProcessState::resetAll().

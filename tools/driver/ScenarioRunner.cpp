@@ -66,6 +66,7 @@
 #include <fcntl.h>
 #include <span>
 #include <sstream>
+#include <utility>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -294,6 +295,16 @@ std::filesystem::path makeHome() {
     return pattern;
 }
 
+// Cuts a file to half its length, as a write cut short would leave it.
+bool cutInHalf(const std::filesystem::path& file, std::string& why) {
+    auto text = platform::files::read(file);
+    if (!text) return why = "  cannot read " + file.string() + ": " + text.error().message, false;
+    std::error_code ec;
+    std::filesystem::resize_file(file, text->size() / 2, ec);
+    if (ec) return why = "  cannot cut " + file.string() + ": " + ec.message(), false;
+    return true;
+}
+
 }  // namespace
 
 struct ScenarioRunner::ConsoleLines {
@@ -406,6 +417,11 @@ void ScenarioRunner::restartClient() {
     platform::im::ImClient::resetShared();
     host_.dropClient();
     platform::ProcessState::resetAllOn(loop_);
+    // The databases a step damaged while the client held them open, as the kill leaves them.
+    for (const auto& file : std::exchange(damageAtRestart_, {})) {
+        std::string why;
+        if (!cutInHalf(file, why)) out_ << why << "\n";
+    }
 
     platform::render::installRenderSupport();
     showSystemScreens();
@@ -413,6 +429,7 @@ void ScenarioRunner::restartClient() {
     (void)platform::dates::setDeviceTimeZone(zone);
     platform::media::AudioSession::shared().setBackend(backend);
     platform::media::AudioSession::shared().setFileInput(input);
+    driver::ClientHost::listenBeforeServices();
     host_.sandbox()->configureClient();
     platform::settings::set("photos.folder", (home_ / "Photos").string());
     launchClient();
@@ -701,6 +718,28 @@ bool ScenarioRunner::expectImMessage(const Arguments& args, bool routed, std::st
     return false;
 }
 
+bool ScenarioRunner::expectImBefore(const Arguments& args, std::string& detail) const {
+    const auto messages = host_.sandbox()->imService()->messagesFor(args["TO"]);
+    // The time given to the first text routed to TO that holds `text`.
+    auto timeOf = [&](const std::string& text) -> std::optional<std::int64_t> {
+        for (const auto& m : messages) {
+            for (const auto& body : envelopeBodies(m))
+                if (body->messageBodyType() == platform::im::ImBodyType::Text && body->text().find(text) != std::string::npos)
+                    return m.timestamp;
+        }
+        return std::nullopt;
+    };
+    const auto first = timeOf(args["TEXT"]);
+    const auto other = timeOf(args["OTHER"]);
+    if (first && other && *first < *other) return true;
+    detail = "  texts to " + args["TO"] + ", by the time given:";
+    for (const auto& m : messages) {
+        detail += "\n    " + std::to_string(m.timestamp) + " from " + m.from + ":";
+        for (const auto& body : envelopeBodies(m)) detail += " [" + describeBody(*body) + "]";
+    }
+    return false;
+}
+
 bool ScenarioRunner::expectImExt(const Arguments& args, bool routed, std::string& detail) const {
     const std::string& to = args["TO"];
     const auto messages = host_.sandbox()->imService()->messagesFor(to);
@@ -739,9 +778,13 @@ bool ScenarioRunner::sendFrom(const Arguments& args, std::shared_ptr<platform::i
         if (ext.is_discarded()) return detail = "  the extension is not JSON", false;
     }
     const std::string& from = args["FROM"];
-    if (diskRoom_) {
+    // A stopped service (`im freeze`) answers no login: the peer's message reaches it all the same
+    // and waits there, as what reaches a stopped process does, until it goes on.
+    const bool frozen = host_.sandbox()->imService()->frozen();
+    if (diskRoom_ || frozen) {
         // The peer's phone has a disk of its own, and so has the service: the message reaches the
         // service as it would, a picture's file stored there as the peer's upload stores it.
+        if (body->hasAttachment() && frozen) return detail = "  while the IM service is frozen, peers send texts", false;
         if (body->hasAttachment()) {
             if (body->localPath().empty())
                 return detail = "  while the disk is full, peers send texts, places and pictures", false;
@@ -934,9 +977,19 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              platform::ui::Screen::main().setPixelMode(w, h);
              return true;
          }},
-        {"now", "ISO-8601", Kind::Stage, "the wall clock (`2024-05-01T09:30:00+08:00`)",
+        {"now", "ISO-8601", Kind::Stage,
+         "the wall clock (`2024-05-01T09:30:00+08:00`); `+SECONDS` or `-SECONDS` in its place steps the wall clock "
+         "that far forward or back (`+600`: the device's clock set right, or wrong, while the client runs), the "
+         "steady clock that timers follow running on as it did",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
-             auto t = parseIso(a["ISO-8601"]);
+             const std::string& when = a["ISO-8601"];
+             if (!when.empty() && (when[0] == '+' || when[0] == '-')) {
+                 const auto step = parseClockOffset(when);
+                 if (!step) return d = "  not a number of seconds", false;
+                 r.clock_.setWallNow(r.clock_.wallNow() + *step);
+                 return true;
+             }
+             auto t = parseIso(when);
              if (!t) return d = "  not an ISO-8601 time", false;
              r.clock_.setWallNow(*t);
              return true;
@@ -1176,6 +1229,17 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.settle();
              return true;
          }},
+        {"im freeze", "on|off", Kind::Stage,
+         "with `on`, the IM service stops as a process stopped by `kill -STOP` does: what reaches it waits unanswered "
+         "(each request times out on its sender's side after 60 s, the connections drop after 45 s, and what other "
+         "accounts send waits too); `off` lets it go on: it acts on everything that waited, the latest first (in no "
+         "order of its own: the latest first shows the worst), and answers what is still waited for",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             if (a["on|off"] != "on" && a["on|off"] != "off") return d = "  im freeze on|off", false;
+             r.host_.sandbox()->imService()->setFrozen(a["on|off"] == "on");
+             r.settle();
+             return true;
+         }},
         {"disk", "full|room", Kind::Stage,
          "with `full`, the disk has no room left: every write to a file fails as on a full disk, the client's and the "
          "sandbox's (peers' messages still come, as texts, places and pictures: their phones, and the service's store "
@@ -1222,7 +1286,9 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
         {"file damage", "PATH", Kind::Stage,
          "cuts the file (PATH in the data folder: `Library/Preferences/tessaro.json`) to half its length, as a write cut "
          "short would leave it; the client meets it at its next read of the file (before `launch`, the defaults store is "
-         "read anew at launch); a PATH that leads out of the data folder is refused",
+         "read anew at launch); a database the running client holds open (one with its write-ahead log beside it) is "
+         "cut as the next `restart` kills the client, as a kill leaves it; a PATH that leads out of the data folder is "
+         "refused",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              namespace fs = std::filesystem;
              std::error_code ec;
@@ -1233,11 +1299,12 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
                  return d = "  " + a["PATH"] + " is not a file of the data folder", false;
              // What the stage set is saved, and the launch reads the store anew.
              if (!r.launched_) platform::UserDefaults::resetStandard();
-             auto text = platform::files::read(file);
-             if (!text) return d = "  cannot read " + a["PATH"] + ": " + text.error().message, false;
-             fs::resize_file(file, text->size() / 2, ec);
-             if (ec) return d = "  cannot cut " + a["PATH"] + ": " + ec.message(), false;
-             return true;
+             if (!fs::is_regular_file(file, ec)) return d = "  cannot read " + a["PATH"] + ": no such file", false;
+             if (r.launched_ && fs::exists(file.string() + "-wal", ec)) {
+                 r.damageAtRestart_.push_back(file);
+                 return true;
+             }
+             return cutInHalf(file, d);
          }},
         {"another-client", "on|off", Kind::Stage,
          "with `on`, another client holds the data folder, as a second tessaro started on it finds it (before `launch`); "
@@ -1984,6 +2051,10 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImMessage(a, true, d); }},
         {"im expect-no", "TO KIND [TEXT]", Kind::Check, "it has routed no such message",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImMessage(a, false, d); }},
+        {"im expect-before", "TO TEXT OTHER", Kind::Check,
+         "the IM service has routed to account TO a text with TEXT and one with OTHER (a word), the first given the "
+         "earlier time: TO's device shows it above the other",
+         [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImBefore(a, d); }},
         {"im expect-ext", "TO KEY VALUE", Kind::Check,
          "the IM service has routed to account TO a message whose extension holds the text VALUE under KEY "
          "(`othersUserNickName`: the name the sender's client recorded for TO; `{site}` in VALUE as in `im send`)",
@@ -1998,7 +2069,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              const auto& copy = *r.imSessionCopy_;
              for (const bool isToken : {true, false}) {
                  std::optional<bool> took;
-                 service.login(copy.username, isToken ? copy.token : copy.password, isToken, {},
+                 service.login(copy.username, isToken ? copy.token : copy.password, isToken, {}, {},
                                [&took](platform::Result<platform::im::ImLoginGrant> grant) { took = grant.has_value(); });
                  if (!r.loop_.runUntil([&took] { return took.has_value(); }, kReplyWaitLimit))
                      return d = "  the IM service did not answer", false;

@@ -152,6 +152,7 @@ private:
     bool expectRequest(const Arguments& args, bool sent, std::string& detail) const;
     bool expectRequestCount(const Arguments& args, std::size_t count, std::string& detail) const;
     bool expectImMessage(const Arguments& args, bool routed, std::string& detail) const;
+    bool expectImBefore(const Arguments& args, std::string& detail) const;
     bool expectImExt(const Arguments& args, bool routed, std::string& detail) const;
     // Logs a device of another account in (a sandbox member, or one made with "im account");
     // null when the account or its password is unknown or the login fails.
@@ -217,6 +218,9 @@ private:
     // "file readable".
     std::string unreadablePath_;
     std::unique_ptr<platform::testing::UnreadableFile> unreadable_;
+    // "file damage" of a database the running client holds open: the files cut as the next
+    // "restart" kills the client (a close would write the database back whole).
+    std::vector<std::filesystem::path> damageAtRestart_;
     // The console's lines since the runner began ("category: message"), for "expect-no-log";
     // they still go to the console. Written from any thread.
     struct ConsoleLines;

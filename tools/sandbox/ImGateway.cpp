@@ -61,6 +61,9 @@ class ImGateway::Session final : public im::ImServiceListener {
 public:
     explicit Session(std::shared_ptr<std::atomic<std::uint64_t>> serial) : serial_(std::move(serial)) {}
 
+    // A login was granted with this queue (read and written under the gateway's mutex).
+    bool granted = false;
+
     void push(nlohmann::json event) {
         std::lock_guard l(m_);
         last_ = ++*serial_;
@@ -141,7 +144,8 @@ ImGateway::ImGateway(std::shared_ptr<im::ImLocalService> service, std::filesyste
     const auto kept = scratch_ / "sessions";
     for (const auto& name : platform::files::list(kept).value_or(std::vector<std::string>{})) {
         if (name.find(".damaged-") != std::string::npos) continue;
-        platform::KeptFile queue(kept / name, "im");
+        platform::KeptFile queue(kept / name, "im", platform::KeptFile::Audience::Console,
+                                 platform::KeptFile::kServerStateSizeLimit);
         const auto found = queue.read(
             [&](const nlohmann::json& document, std::vector<std::string>& damage) {
                 const auto* events = platform::json::find(document, "events");
@@ -307,19 +311,41 @@ nlohmann::json ImGateway::login(const FixtureRequest& r) {
     const std::string secret = r.field("secret");
     const bool isToken = r.field("isToken") == "1";
     const std::string connection = r.field("connection");
+    im::ImLoginOrigin origin;
+    origin.device = r.field("device");
+    origin.attempt = std::strtoull(r.field("attempt").c_str(), nullptr, 10);
+    origin.start = r.field("start");
     // A connection resuming its session keeps its queue, so that nothing pushed in between is
-    // lost; another connection of the session is another listener, which takes it over.
-    auto session = isToken ? sessionOf(secret, connection) : nullptr;
-    if (!session) session = std::make_shared<Session>(eventSerial_);
-    auto reply = onMain([service = service_, username, secret, isToken, session](auto answer) {
-        service->login(username, secret, isToken, session, [answer](platform::Result<im::ImLoginGrant> grant) {
+    // lost; another connection of the session is another listener, which takes it over. Logins
+    // of one connection that arrive together (those a stopped service meets when it goes on) find
+    // the one queue: it is made and kept under its key before any of them reaches the service.
+    std::shared_ptr<Session> session;
+    bool made = false;
+    {
+        std::lock_guard l(mutex_);
+        if (isToken) {
+            auto& kept = sessions_[{secret, connection}];
+            made = !kept;
+            if (!kept) kept = std::make_shared<Session>(eventSerial_);
+            session = kept;
+        } else {
+            session = std::make_shared<Session>(eventSerial_);
+        }
+    }
+    auto reply = onMain([service = service_, username, secret, isToken, origin, session](auto answer) {
+        service->login(username, secret, isToken, origin, session, [answer](platform::Result<im::ImLoginGrant> grant) {
             answer(grant ? nlohmann::json{{"grant", wire::toJson(*grant)}} : errorReply(grant.error()));
         });
     });
+    std::lock_guard l(mutex_);
     if (reply.contains("grant")) {
-        const std::string token = reply["grant"].value("token", "");
-        std::lock_guard l(mutex_);
-        sessions_[{token, connection}] = session;
+        sessions_[{reply["grant"].value("token", ""), connection}] = session;
+        session->granted = true;
+    } else if (made && !session->granted) {
+        // A queue made for a login refused goes, unless another login of the connection was
+        // granted with it.
+        if (auto it = sessions_.find({secret, connection}); it != sessions_.end() && it->second == session)
+            sessions_.erase(it);
     }
     return reply;
 }

@@ -27,7 +27,8 @@ using platform::testing::FixtureRequest;
 
 SandboxServer::SandboxServer(Options options)
     : options_(std::move(options)),
-      stateFile_(options_.folder / "state.json", "sandbox"),
+      stateFile_(options_.folder / "state.json", "sandbox", platform::KeptFile::Audience::Console,
+                 platform::KeptFile::kServerStateSizeLimit),
       portFile_(options_.folder / "port.json", "sandbox") {}
 
 SandboxServer::~SandboxServer() {

@@ -237,4 +237,59 @@ TEST_F(KeptFileTest, EachSpellOfAFileThatCannotBeReadIsSaidOnce) {
     }
 }
 
+// A damaged file of the person's own is told to them once, in words naming the file (by its place
+// in the data folder) and the copy; so is one far larger than any such file, which is not read at
+// all (a start would spend minutes and hundreds of megabytes on it) but kept aside the same way. A
+// server's own file is said on the console alone.
+TEST_F(KeptFileTest, ADamagedOrOversizedFileOfThePersonsIsToldOnceNamingItAndItsCopy) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::uintmax_t limit;
+        const char* said;   // in the log line
+        const char* told;   // in the words the person reads
+    };
+    const std::string oversized = R"({"a": [)" + std::string(4096, ' ') + "]}";
+    const Case cases[] = {
+        {"cut short", R"({"a": 1, "b": )", KeptFile::kDefaultSizeLimit, "(it is not JSON)", "已损坏，无法完整读取"},
+        {"far larger than any such file", oversized, 1024,
+         "(it is 4105 bytes, more than the 1024 any such file holds; it was not read)", "大得超出常理，没有读取"},
+    };
+    for (const auto audience : {KeptFile::Audience::Console, KeptFile::Audience::Person}) {
+        for (const auto& c : cases) {
+            const bool person = audience == KeptFile::Audience::Person;
+            SCOPED_TRACE(std::string(c.name) + (person ? ", the person's file" : ", a server's file"));
+            const fs::path file = home() / (person ? "person" : "server") / c.name / "Library" / "kept.json";
+            ASSERT_TRUE(files::createDirectories(file.parent_path()));
+            ASSERT_TRUE(files::writeAtomically(file, c.text));
+            std::vector<std::string> told;
+            auto observer = NotificationCenter::defaultCenter().addObserver(
+                kUnreadFileNotification,
+                [&](const Notification& n) { told.push_back(json::text(n.userInfo, "message").value_or("")); });
+            LogCapture log;
+            KeptFile kept(file, "owner", audience, c.limit);
+            bool called = false;
+            EXPECT_EQ(kept.read([&](const Json&, std::vector<std::string>&) { called = true; }, "going on"), Found::Damaged);
+            EXPECT_FALSE(called);
+            runUntilIdle();
+            const fs::path aside = file.string() + ".damaged-1";
+            EXPECT_EQ(files::read(aside).value_or(""), c.text) << "kept aside as it was";
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].find(c.said), std::string::npos) << log.lines()[0];
+            ASSERT_EQ(told.size(), person ? 1u : 0u);
+            if (person) {
+                EXPECT_NE(told[0].find("Library/kept.json"), std::string::npos) << told[0];
+                EXPECT_EQ(told[0].find(home().string()), std::string::npos) << told[0];
+                EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+                EXPECT_NE(told[0].find("kept.json.damaged-1"), std::string::npos) << told[0];
+            }
+            // Made afresh, it is whole, and nothing more is said.
+            ASSERT_TRUE(kept.write(R"({"a": 1})"));
+            EXPECT_EQ(kept.read([](const Json&, std::vector<std::string>&) {}, {}), Found::Whole);
+            runUntilIdle();
+            EXPECT_EQ(told.size(), person ? 1u : 0u);
+        }
+    }
+}
+
 }  // namespace

@@ -247,7 +247,7 @@ namespace {
 // Whether the service lets that secret (a password, or a session's token) log the account in.
 bool logsIn(ImLocalService& service, const std::string& account, const std::string& secret, bool isToken) {
     std::optional<bool> answer;
-    service.login(account, secret, isToken, {}, [&](Result<ImLoginGrant> r) { answer = r.has_value(); });
+    service.login(account, secret, isToken, {}, {}, [&](Result<ImLoginGrant> r) { answer = r.has_value(); });
     RunLoop::main().runUntilIdle();
     return answer.value_or(false);
 }
@@ -662,8 +662,9 @@ struct ClientFileCase {
 
 // "client.json" is the person's: one that cannot be read is told once (the window and the
 // console) and never written over, its mode and content left as they were; one read whole that
-// is damaged is set aside, numbered, and the console names the copy. Either way the start logs in
-// automatically no more, and the next login keeps its state again once the file allows it.
+// is damaged is set aside, numbered, and told once too (the console and the window name the copy).
+// Either way the start logs in automatically no more, and the next login keeps its state again
+// once the file allows it.
 TEST_F(ImAccountTest, AClientFileThatCannotBeReadIsNeverWrittenOverAndADamagedOneIsKeptAside) {
     const ClientFileCase cases[] = {
         {"a mode that lets this user not read it", std::nullopt},
@@ -714,7 +715,7 @@ TEST_F(ImAccountTest, AClientFileThatCannotBeReadIsNeverWrittenOverAndADamagedOn
             d.chat().setIsAutoLoginEnabled(false);
             EXPECT_NE(files::read(file).value_or(""), before);
         } else {
-            EXPECT_EQ(told, 0);
+            EXPECT_EQ(told, 1) << "the person hears of their file kept aside, once";
             EXPECT_TRUE(log.contains("client.json is damaged")) << ::testing::PrintToString(log.lines());
             EXPECT_TRUE(log.contains("client.json.damaged-1")) << ::testing::PrintToString(log.lines());
             EXPECT_EQ(files::read(aside).value_or("?"), before) << "kept aside as it was";

@@ -378,17 +378,19 @@ TEST_F(ImChatTest, AMessageCarriesTheServicesTimeWhateverThePhonesClockSays) {
 }
 
 // A message the service has not taken (refused, or sent while the service cannot be reached)
-// keeps the place it was sent at, whatever the phone's clock says: it carries the service's time as
-// the client last heard it (its login's answer), and never one before the conversation's latest
-// message (a phone set back since), so that it stands after the messages the conversation held
-// and before the replies the service takes after it: in the conversation's latest message and in
-// its pages, also once the device has started again.
+// keeps the place it was sent at, whatever the phone's clock says or how it is stepped since its
+// login: it carries the service's time as the client last heard it (its login's answer) and the
+// steady time passed since, and always comes after the conversation's latest message, so that it
+// stands after the messages the conversation held and before the replies the service takes after
+// it: in the conversation's latest message and in its pages, also once the device has started
+// again.
 TEST_F(ImChatTest, AMessageTheServiceHasNotTakenKeepsThePlaceItWasSentAt) {
     using std::chrono::hours;
+    using std::chrono::minutes;
     struct Case {
         const char* name;
         Duration servicesClock;   // how far the service's clock is off the phone's at its login
-        Duration phoneSetBack;    // the phone's clock set back after the login
+        Duration phoneStepped;    // the phone's clock stepped after the login (the service's runs on)
         bool reachable;           // the service refuses the message, or cannot be reached
     };
     // The service's clock never goes back: its offsets rise from case to case.
@@ -398,7 +400,9 @@ TEST_F(ImChatTest, AMessageTheServiceHasNotTakenKeepsThePlaceItWasSentAt) {
         {"in step, refused", {}, {}, true},
         {"a phone an hour behind, refused", hours(1), {}, true},
         {"a phone an hour behind, the service out of reach", hours(1), {}, false},
-        {"a phone set an hour back since its login, refused", hours(1), hours(1), true},
+        {"a phone set ten minutes forward since its login, refused", hours(1), minutes(10), true},
+        {"a phone set a day forward since its login, the service out of reach", hours(1), hours(24), false},
+        {"a phone set an hour back since its login, refused", hours(1), -hours(1), true},
     };
     const auto ms = [](SystemTime t) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
@@ -416,17 +420,16 @@ TEST_F(ImChatTest, AMessageTheServiceHasNotTakenKeepsThePlaceItWasSentAt) {
         const std::int64_t before = conversation->latestMessage()->timestamp();
         advance(1.0);
         const std::int64_t serviceNow = ms(clock_.wallNow() + c.servicesClock);
-        clock_.setWallNow(clock_.wallNow() - c.phoneSetBack);
+        // The phone's clock is stepped; the service's, another machine's, runs on as it did.
+        clock_.setWallNow(clock_.wallNow() + c.phoneStepped);
+        bed_.service().setClockOffset(c.servicesClock - c.phoneStepped);
 
         if (c.reachable) bed_.service().failNextSends(1);
         else bed_.service().setReachable(false);
         auto m = bed_.sendText("phoneA", "bob", "waiting");
         // The service's time now (within the moment its answers took), not the phone's.
-        if (c.phoneSetBack == Duration{}) {
-            EXPECT_NEAR(double(m->timestamp()), double(serviceNow), 10.0);
-        } else {
-            EXPECT_EQ(m->timestamp(), before);
-        }
+        EXPECT_NEAR(double(m->timestamp()), double(serviceNow), 10.0);
+        EXPECT_GT(m->timestamp(), before);
         bed_.settle();
         if (!c.reachable) advance(toSeconds(ImChatManager::kSendWaitForConnection) + 1);
         EXPECT_EQ(m->deliveryState(), ImDeliveryState::Failed);
@@ -447,7 +450,7 @@ TEST_F(ImChatTest, AMessageTheServiceHasNotTakenKeepsThePlaceItWasSentAt) {
         ASSERT_TRUE(bed_.login("phoneA", "alice"));
         EXPECT_EQ(texts(a().chat().conversationForChatter("bob", false)->loadNumbersOfMessages(10, INT64_MAX)),
                   (std::vector<std::string>{"before", "waiting", "after"}));
-        clock_.setWallNow(clock_.wallNow() + c.phoneSetBack);
+        clock_.setWallNow(clock_.wallNow() - c.phoneStepped);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -85,7 +86,7 @@ namespace {
 // Whether a password logs the account in, tried on the service itself.
 bool logsIn(ImLocalService& service, RunLoop& loop, const std::string& account, const std::string& password) {
     std::optional<bool> answer;
-    service.login(account, password, false, {}, [&](Result<ImLoginGrant> r) { answer = r.has_value(); });
+    service.login(account, password, false, {}, {}, [&](Result<ImLoginGrant> r) { answer = r.has_value(); });
     loop.runUntilIdle();
     return answer.value_or(false);
 }
@@ -257,7 +258,7 @@ TEST_F(ImLocalServiceTest, ALogoffEndsThePasswordWhereTheServiceSaysSo) {
         service->setLogoffEndsPassword(ends);
         ASSERT_TRUE(service->createAccount("alice", "pw-1"));
         std::string token;
-        service->login("alice", "pw-1", false, {}, [&](Result<ImLoginGrant> r) { token = r ? r->token : ""; });
+        service->login("alice", "pw-1", false, {}, {}, [&](Result<ImLoginGrant> r) { token = r ? r->token : ""; });
         runUntilIdle();
         ASSERT_FALSE(token.empty());
         std::optional<bool> off;
@@ -303,7 +304,7 @@ TEST_F(ImLocalServiceTest, ALogoffEndsItsSessionsOwnPasswordAndReachesASessionFr
         auto service = start();
         ASSERT_TRUE(service->createAccount("alice", "pw-1"));
         std::string token;
-        service->login("alice", "pw-1", false, {}, [&](Result<ImLoginGrant> r) { token = r ? r->token : ""; });
+        service->login("alice", "pw-1", false, {}, {}, [&](Result<ImLoginGrant> r) { token = r ? r->token : ""; });
         runUntilIdle();
         ASSERT_FALSE(token.empty());
         if (c.newPassword) {
@@ -349,7 +350,7 @@ TEST_F(ImLocalServiceTest, AMessageIsHandedOverUntilItsDeviceAcknowledgesIt) {
     auto bob = std::make_shared<Connection>();
     std::string token;
     auto login = [&](const std::string& secret, bool isToken) {
-        service->login("bob", secret, isToken, bob, [&](Result<ImLoginGrant> g) { token = g ? g->token : ""; });
+        service->login("bob", secret, isToken, {}, bob, [&](Result<ImLoginGrant> g) { token = g ? g->token : ""; });
         runUntilIdle();
     };
     login("pw", false);
@@ -376,10 +377,10 @@ TEST_F(ImLocalServiceTest, ASecondConnectionOfASessionTakesItOver) {
     auto first = std::make_shared<Connection>();
     auto copy = std::make_shared<Connection>();
     std::string token;
-    service->login("bob", "pw", false, first, [&](Result<ImLoginGrant> g) { token = g ? g->token : ""; });
+    service->login("bob", "pw", false, {}, first, [&](Result<ImLoginGrant> g) { token = g ? g->token : ""; });
     runUntilIdle();
     bool resumed = false;
-    service->login("bob", token, true, copy, [&](Result<ImLoginGrant> g) { resumed = bool(g); });
+    service->login("bob", token, true, {}, copy, [&](Result<ImLoginGrant> g) { resumed = bool(g); });
     runUntilIdle();
     EXPECT_TRUE(resumed);
     EXPECT_EQ(first->ended, std::vector<ImSessionEnd>{ImSessionEnd::OtherDevice});
@@ -393,11 +394,111 @@ TEST_F(ImLocalServiceTest, ASecondConnectionOfASessionTakesItOver) {
     // A connection that is gone (its process killed) hears nothing; the next one simply resumes.
     copy.reset();
     auto restarted = std::make_shared<Connection>();
-    service->login("bob", token, true, restarted, [&](Result<ImLoginGrant> g) { resumed = bool(g); });
+    service->login("bob", token, true, {}, restarted, [&](Result<ImLoginGrant> g) { resumed = bool(g); });
     runUntilIdle();
     EXPECT_TRUE(resumed);
     EXPECT_EQ(first->ended.size(), 1u);
     EXPECT_EQ(restarted->delivered, std::vector<std::string>{"m1 (offline)"});
+}
+
+// Requests that waited on their way reach the service together, in no set order: a stopped
+// service going on meets every login a device sent meanwhile, its own from before a restart among
+// them. A login of the device that holds the session, asked before the login that holds it, takes
+// nothing over and the holder hears nothing; a later one of that device, or any of another
+// device, takes the session as before, and the one it takes it from hears it.
+TEST_F(ImLocalServiceTest, ADevicesEarlierLoginIsNeverTakenForAnotherDevicesLogin) {
+    auto service = ImLocalService::create(home() / "s");
+    ASSERT_TRUE(service->createAccount("bob", "pw"));
+    std::string token;
+    auto login = [&](const std::string& secret, bool isToken, ImLoginOrigin origin,
+                     const std::shared_ptr<Connection>& connection) {
+        std::optional<int> code;
+        service->login("bob", secret, isToken, origin, connection, [&](Result<ImLoginGrant> g) {
+            code = g ? 0 : g.error().status;
+            if (g) token = g->token;
+        });
+        runUntilIdle();
+        return code.value_or(-1);
+    };
+    auto beforeRestart = std::make_shared<Connection>();
+    ASSERT_EQ(login("pw", false, {"phone", 100, "run 1"}, beforeRestart), 0);
+    // Started again: its login of the kept session is taken, and the process before hears it.
+    auto afterRestart = std::make_shared<Connection>();
+    EXPECT_EQ(login(token, true, {"phone", 300, "run 2"}, afterRestart), 0);
+    EXPECT_EQ(beforeRestart->ended, std::vector<ImSessionEnd>{ImSessionEnd::OtherDevice});
+    // What the process before sent meanwhile comes now: refused, and nobody hears of it.
+    EXPECT_EQ(login(token, true, {"phone", 200, "run 1"}, beforeRestart), kImErrorAuthenticationFailed);
+    EXPECT_EQ(login("pw", false, {"phone", 250, "run 1"}, std::make_shared<Connection>()), kImErrorAuthenticationFailed);
+    EXPECT_EQ(login(token, true, {"phone", 300, "run 2"}, std::make_shared<Connection>()), kImErrorAuthenticationFailed);
+    EXPECT_TRUE(afterRestart->ended.empty());
+    ASSERT_TRUE(service->createAccount("alice", "pw"));
+    ASSERT_TRUE(service->sendAs("alice", textTo("bob", "m1")));
+    runUntilIdle();
+    EXPECT_EQ(afterRestart->delivered, std::vector<std::string>{"m1"});
+
+    // Another device logs in: the device before is pushed out, whatever the numbers say.
+    auto tablet = std::make_shared<Connection>();
+    EXPECT_EQ(login("pw", false, {"tablet", 1, "tablet's run"}, tablet), 0);
+    EXPECT_EQ(afterRestart->ended, std::vector<ImSessionEnd>{ImSessionEnd::OtherDevice});
+
+    // A run that could not keep its number (a full disk) asks with the one the run before it
+    // asked with: taken from another run, refused from the run that holds the session.
+    auto runBefore = std::make_shared<Connection>();
+    EXPECT_EQ(login("pw", false, {"phone", 500, "run 3"}, runBefore), 0);
+    auto nextRun = std::make_shared<Connection>();
+    EXPECT_EQ(login("pw", false, {"phone", 500, "run 4"}, nextRun), 0);
+    EXPECT_EQ(runBefore->ended, std::vector<ImSessionEnd>{ImSessionEnd::OtherDevice});
+    EXPECT_EQ(login("pw", false, {"phone", 500, "run 4"}, std::make_shared<Connection>()), kImErrorAuthenticationFailed);
+    EXPECT_TRUE(nextRun->ended.empty());
+}
+
+// One sender's texts keep the order its device sent them in: two sends that overtook each other
+// on their way (the later reaching the service first) are given times in the order the device
+// placed them, the earlier just before the later; a text placed after both comes after them.
+TEST_F(ImLocalServiceTest, OneSendersTextsKeepTheOrderItsDeviceSentThemIn) {
+    auto service = ImLocalService::create(home() / "s");
+    ASSERT_TRUE(service->createAccount("alice", "pw"));
+    ASSERT_TRUE(service->createAccount("bob", "pw"));
+    std::string token;
+    service->login("alice", "pw", false, {}, std::make_shared<Connection>(),
+                   [&](Result<ImLoginGrant> g) { token = g ? g->token : ""; });
+    runUntilIdle();
+    ASSERT_FALSE(token.empty());
+    auto send = [&](const std::string& id, std::int64_t placed) {
+        auto e = textTo("bob", id);
+        e.timestamp = placed;
+        std::optional<std::int64_t> taken;
+        service->submit(token, e, [&](Result<std::int64_t> r) { taken = r ? *r : -1; });
+        runUntilIdle();
+        return taken.value_or(-1);
+    };
+    // Placed by the service's time, as the client places what it sends: the first 28 s ago, the
+    // second 18 s after it (they waited at a stopped service).
+    const std::int64_t placed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.wallNow().time_since_epoch()).count() - 28'000;
+    const auto b4 = send("b4", placed + 18'000);
+    advance(0.011);
+    const auto b3 = send("b3", placed);
+    EXPECT_LT(b3, b4) << "the earlier text comes first";
+    advance(1);
+    const auto b5 = send("b5", placed + 30'000);
+    EXPECT_GT(b5, b4);
+    // Routed in those times: bob's device shows them in the order typed.
+    const auto routed = service->messagesFor("bob");
+    ASSERT_EQ(routed.size(), 3u);
+    std::map<std::string, std::int64_t> times;
+    for (const auto& m : routed) times[m.messageId] = m.timestamp;
+    EXPECT_LT(times["b3"], times["b4"]);
+    EXPECT_LT(times["b4"], times["b5"]);
+    // A place read on a clock of its own (a phone's, a day behind the service's) says nothing of
+    // the order: the service's time alone orders it.
+    const auto offClock = send("b6", placed - 86'400'000);
+    EXPECT_GT(offClock, b5);
+    // Once the window has passed, a text takes the service's time whatever its device says: a
+    // text sent again long after keeps no earlier place.
+    advance(std::chrono::duration<double>(ImLocalService::kSendersOrderWindow).count() + 1);
+    const auto late = send("b2", placed - 1000);
+    EXPECT_GT(late, offClock);
 }
 
 // The kept state logs nobody in: passwords and session tokens are there only as salted, slow
@@ -416,7 +517,7 @@ TEST_F(ImLocalServiceTest, TheKeptStateHoldsHashesOnlyAndAnEarlierFileIsHashed) 
     ASSERT_TRUE(service->createAccount("alice", "alice-pw-2"));
     std::string aliceToken;
     auto alice = std::make_shared<Connection>();
-    service->login("alice", "alice-pw-2", false, alice, [&](Result<ImLoginGrant> g) { aliceToken = g ? g->token : ""; });
+    service->login("alice", "alice-pw-2", false, {}, alice, [&](Result<ImLoginGrant> g) { aliceToken = g ? g->token : ""; });
     runUntilIdle();
     ASSERT_FALSE(aliceToken.empty());
 
@@ -428,7 +529,7 @@ TEST_F(ImLocalServiceTest, TheKeptStateHoldsHashesOnlyAndAnEarlierFileIsHashed) 
     again->keepStateIn(stateFile());
     auto answer = [&](const std::string& who, const std::string& secret, bool isToken) {
         std::optional<int> code;
-        again->login(who, secret, isToken, std::make_shared<Connection>(),
+        again->login(who, secret, isToken, {}, std::make_shared<Connection>(),
                      [&](Result<ImLoginGrant> g) { code = g ? 0 : g.error().status; });
         runUntilIdle();
         return code.value_or(-1);
@@ -461,7 +562,7 @@ TEST_F(ImLocalServiceTest, AServiceStartedAgainStillKnowsWhatItTookAndTakesItOnc
     ASSERT_EQ(again->messagesFor("bob").size(), 1u);
     auto alice = std::make_shared<Connection>();
     bool resumed = false;
-    again->login("alice", token, true, alice, [&](Result<ImLoginGrant> g) { resumed = bool(g); });
+    again->login("alice", token, true, {}, alice, [&](Result<ImLoginGrant> g) { resumed = bool(g); });
     runUntilIdle();
     ASSERT_TRUE(resumed);
     std::optional<Result<std::vector<ImTaken>>> found;

@@ -3,12 +3,19 @@
 #include "platform/services/ImMessageStore.h"
 #include "platform/testing/ImTestBed.h"
 #include "platform/testing/MainLoopTest.h"
+#include "platform/testing/ResourceLimit.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/KeptFile.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fstream>
+#include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace platform;
 using namespace platform::im;
@@ -136,31 +143,97 @@ protected:
     ImTestBed bed_{home() / "im"};
 };
 
-TEST_F(ImDamagedStoreTest, AnUnreadableStoreIsSetAsideAndReported) {
-    std::ofstream(storeFile(), std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
-    std::filesystem::remove(storeFile().string() + "-wal");
-    std::filesystem::remove(storeFile().string() + "-shm");
+// The message store follows the rule of every store the person's client keeps. Damaged (not a
+// store, or cut short), it is kept aside, untouched, and a fresh store takes its place; unreadable
+// (a mode left by a run as another user), it is left exactly as it is, and a store in memory
+// stands in for it for the run. Either way the person is told once, naming the file, logging in
+// still works, messages keep flowing, and nothing the service holds is lost: what comes while the
+// store is held in memory is not acknowledged, so it comes again at the next start that can read
+// the file, beside the history the file kept.
+TEST_F(ImMessageStoreTest, ADamagedOrUnreadableStoreIsToldOnceAndLocksNobodyOut) {
+    enum class Fault { NotAStore, CutShort, Unreadable };
+    struct Case {
+        const char* name;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"not a store", Fault::NotAStore},
+        {"cut short", Fault::CutShort},
+        {"a mode that lets this user not read it", Fault::Unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImTestBed bed(home() / c.name);
+        ASSERT_TRUE(bed.login("phoneA", "alice"));
+        ASSERT_TRUE(bed.login("phoneB", "bob"));
+        for (int i = 0; i < 3; ++i) bed.sendText("phoneB", "alice", "m" + std::to_string(i));
+        bed.settle();
+        bed.restart("phoneA");   // closes alice's store
+        const auto file = bed.folderOf("phoneA") / "alice" / "im.sqlite";
+        if (c.fault == Fault::NotAStore) {
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
+            std::filesystem::remove(file.string() + "-wal");
+            std::filesystem::remove(file.string() + "-shm");
+        } else if (c.fault == Fault::CutShort) {
+            std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+        }
+        const std::string before = readAll(file);
+        std::vector<std::string> told;
+        auto observer = NotificationCenter::defaultCenter().addObserver(
+            kUnreadFileNotification,
+            [&](const Notification& n) { told.push_back(json::text(n.userInfo, "message").value_or("")); });
+        {
+            std::optional<platform::testing::UnreadableFile> unreadable;
+            if (c.fault == Fault::Unreadable) {
+                unreadable.emplace(file);
+                ASSERT_TRUE(unreadable->ok());
+            }
+            ASSERT_TRUE(bed.login("phoneA", "alice")) << "nobody is locked out";
+        }
+        auto& a = bed.device("phoneA");
+        bed.settle();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find("alice/im.sqlite"), std::string::npos) << told[0];
+        const auto aside = std::filesystem::path(file.string() + ".damaged-1");
+        if (c.fault == Fault::Unreadable) {
+            EXPECT_FALSE(std::filesystem::exists(aside));
+            EXPECT_EQ(readAll(file), before) << "left as it is";
+        } else {
+            EXPECT_EQ(readAll(aside), before) << "kept aside, untouched";
+            auto loaded = a.chat().loadDataFromDatabase();
+            ASSERT_FALSE(loaded);
+            EXPECT_EQ(loaded.error().status, kImErrorDatabase);
+        }
 
-    // Logging in still works, on a fresh store.
-    ASSERT_TRUE(bed_.login("phoneA", "alice"));
-    auto& a = bed_.device("phoneA");
-    auto loaded = a.chat().loadDataFromDatabase();
-    ASSERT_FALSE(loaded);
-    EXPECT_EQ(loaded.error().status, kImErrorDatabase);
+        // Messages keep flowing; the other account lost nothing.
+        bed.sendText("phoneB", "alice", "after");
+        bed.settle();
+        auto page = a.chat().conversationForChatter("bob", false)->loadNumbersOfMessages(10, INT64_MAX);
+        ASSERT_EQ(page.size(), 1u);
+        EXPECT_EQ(textOf(*page[0]), "after");
+        EXPECT_EQ(bed.device("phoneB").chat().conversationForChatter("alice", false)->loadNumbersOfMessages(10, INT64_MAX).size(),
+                  4u);
+        EXPECT_EQ(bed.service().heldMessageCount("alice"), c.fault == Fault::Unreadable ? 1u : 0u)
+            << "what a store in memory takes stays with the service";
+        EXPECT_EQ(readAll(file) == before, c.fault == Fault::Unreadable);
 
-    // The damaged file is kept, untouched, for recovery.
-    auto aside = std::filesystem::path(storeFile().string() + ".damaged-1");
-    ASSERT_TRUE(std::filesystem::exists(aside));
-    EXPECT_EQ(readAll(aside), std::string(8192, 'x'));
-
-    // Messages keep flowing and are stored again; the other account lost nothing.
-    bed_.sendText("phoneB", "alice", "after");
-    bed_.settle();
-    auto page = a.chat().conversationForChatter("bob", false)->loadNumbersOfMessages(10, INT64_MAX);
-    ASSERT_EQ(page.size(), 1u);
-    EXPECT_EQ(textOf(*page[0]), "after");
-    EXPECT_EQ(bed_.device("phoneB").chat().conversationForChatter("alice", false)->loadNumbersOfMessages(10, INT64_MAX).size(),
-              4u);
+        // The next start, with the file as it is now: the unreadable store, readable again, holds
+        // its history, and what came meanwhile comes again into it.
+        auto& again = bed.restart("phoneA");
+        ASSERT_TRUE(bed.login("phoneA", "alice"));
+        bed.settle();
+        auto history = again.chat().conversationForChatter("bob", false)->loadNumbersOfMessages(10, INT64_MAX);
+        std::vector<std::string> texts;
+        for (const auto& m : history) texts.push_back(textOf(*m));
+        if (c.fault == Fault::Unreadable) {
+            EXPECT_EQ(texts, (std::vector<std::string>{"m0", "m1", "m2", "after"}));
+        } else {
+            EXPECT_EQ(texts, std::vector<std::string>{"after"});
+        }
+        EXPECT_EQ(bed.service().heldMessageCount("alice"), 0u);
+        EXPECT_EQ(told.size(), 1u) << "told once";
+        bed.restart("phoneA");
+    }
 }
 
 TEST_F(ImDamagedStoreTest, ADamagedMessageIsLeftOutAndTheRestLoads) {
