@@ -103,6 +103,13 @@ PangoText::PangoText() {
     pango_context_set_round_glyph_positions(context_, FALSE);
     // Han characters shared by Chinese and Japanese take their simplified-Chinese forms.
     pango_context_set_language(context_, pango_language_from_string("zh-cn"));
+    // The font map readies fontconfig on a thread of its own, which reads the environment as it
+    // goes: listing the families waits for it, so that nothing set in the environment later (the
+    // window's withheld input methods, a test's display) races that read.
+    PangoFontFamily** families = nullptr;
+    int familyCount = 0;
+    pango_font_map_list_families(fontMap_, &families, &familyCount);
+    g_free(families);
 }
 
 PangoText::~PangoText() {
