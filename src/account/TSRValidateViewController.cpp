@@ -6,9 +6,9 @@
 #include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRStringTools.h"
-#include "core/ReplyReading.h"
+#include "core/ProfileReading.h"
+#include "core/RecordCheck.h"
 #include "core/TSRSystemInfoTool.h"
-#include "core/TSRUserProfileHttpRequest.h"
 #include "me/TSRMeViewController.h"
 
 #include "platform/foundation/Json.h"
@@ -18,6 +18,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 using platform::ui::Color;
 using platform::ui::Rect;
 
@@ -26,22 +28,6 @@ namespace {
 constexpr const char* kMobileScope = "profile.mobile";
 constexpr const char* kRebindingFailedText = "网络异常！";
 constexpr const char* kRebindingDoneText = "更换成功";
-
-// The member's own profile ("getinfo"), which names the mobile number bound.
-class ProfileReading final : public ReplyReading<TSRUserProfileHttpRequestDelegate> {
-public:
-    using ReplyReading::ReplyReading;
-    void read(const std::string& memberId) {
-        start(std::make_shared<TSRUserProfileHttpRequest>(), [&memberId](TSRUserProfileHttpRequest& request) {
-            request.loadUserProfileWithUserId(memberId, memberId, "1");
-        });
-    }
-    bool respondsTo(Method m) const override {
-        return m == Method::LoadUserProfileWithResultBody || m == Method::LoadUserProfileFailed;
-    }
-    void loadUserProfileWithResultBody(const nlohmann::json& body) override { finish(body); }
-    void loadUserProfileFailed() override { finish(std::nullopt); }
-};
 
 // Says the answer to a binding: true when the number was bound.
 bool sayRebindingAnswer(const nlohmann::json& body) {
@@ -145,13 +131,12 @@ void TSRValidateViewController::rebindBtnClick() {
     course.scope = kMobileScope;
     course.memberId = member;
     // The member's profile names the number bound.
-    course.check = [member, number](UnsettledOrder::Judged judged) {
-        std::make_shared<ProfileReading>([number, judged](std::optional<nlohmann::json> body) {
-            if (!body || !replySucceeded(*body)) judged(UnsettledOrder::Verdict::NoAnswer);
-            else if (platform::json::text(*body, "mobileNumber") == number) judged(UnsettledOrder::Verdict::CarriedOut);
-            else judged(UnsettledOrder::Verdict::NotCarriedOut);
-        })->read(member);
-    };
+    // The member's own profile names the mobile number bound.
+    course.check = RecordCheck::of(
+        [member](auto done) { ProfileReading::read(member, member, std::move(done)); },
+        [number](const nlohmann::json& profile) {
+            return RecordCheck::byMark(platform::json::text(profile, "mobileNumber") == number, true);
+        });
     course.tellElsewhere = sayRebinding;
     course.settled = [number](const UnsettledOrder& order) {
         if (rebindingTook(order)) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/TSRMeHttpRequest.h"
 #include "core/TSRUserElement.h"
+#include "core/UnsettledOrder.h"
 #include "namecard/TSRPersonInfoViewControllerDelegate.h"
 
 #include "platform/foundation/WeakRef.h"
@@ -32,7 +32,7 @@ class IndustryView;
 // album through the cropper; "提交" sends the profile update. The acting user is always the
 // session's user. Main thread.
 class TSRPersonInfoViewController final : public platform::ui::ViewController,
-                                          public TSRMeHttpRequestDelegate,
+                                          public UnsettledOrderWatcher,
                                           public platform::ui::TextFieldDelegate,
                                           public platform::ui::ActionSheetDelegate,
                                           public platform::ui::AlertViewDelegate,
@@ -87,11 +87,14 @@ public:
     // Submission.
     void submitInfo();
     void infoToModel();
-    bool respondsTo(Method m) const override {
-        return m == Method::UpdateUserProfileWithResultBody || m == Method::UpdateUserProfileFailed;
-    }
-    void updateUserProfileWithResultBody(const nlohmann::json& body) override;
-    void updateUserProfileFailed() override;
+    // The save is an order whose answer may be lost (NameCardOrders): what it came to is said
+    // here while the form shows, else over whatever shows.
+    bool showsOrder(const UnsettledOrder&) const override { return isVisible(); }
+    void orderMovedOn(UnsettledOrder& order) override;
+    void updateUserProfileWithResultBody(const nlohmann::json& body);
+    void updateUserProfileFailed();
+    // The server holds the profile sent: thanked, and the form leaves as its mode says.
+    void profileSaved();
     void alertViewDidDismissWithButtonIndex(platform::ui::AlertView&, int buttonIndex) override;
 
     // Avatar.
@@ -119,7 +122,6 @@ private:
     void openPicker(int rowIndex);
     std::string text(Row r) const;
 
-    std::shared_ptr<TSRMeHttpRequest> meRequest_;
     bool chang_ = false;
     std::shared_ptr<platform::ui::ScrollView> scrollView_;
     std::shared_ptr<TSRUserElement> targetUserElement_;

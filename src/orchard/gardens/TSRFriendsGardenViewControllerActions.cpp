@@ -114,8 +114,12 @@ void TSRFriendsGardenViewController::createWateButton() {
 }
 
 void TSRFriendsGardenViewController::waterBottleClick() {
-    friendRequest_->helpToWaterWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(),
-                                          targetUserId());
+    // Each tap waters once more, but not while the last one's outcome is unknown.
+    const std::string target = targetUserId();
+    if (refusedWhileUnsettled(OrchardOrders::helpWaterScope(target), OrchardOrders::kHelpWater)) return;
+    OrchardOrders::helpWater(target, {this, [](const UnsettledOrder& order) {
+                                          OrchardOrders::tellElsewhere(helpWaterWords(order));
+                                      }});
 }
 
 void TSRFriendsGardenViewController::walkEvent() {

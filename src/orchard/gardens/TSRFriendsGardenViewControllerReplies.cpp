@@ -38,6 +38,16 @@ void tellStealElsewhere(const UnsettledOrder& order, const OrchardOrders::Learnt
 
 }  // namespace
 
+std::string TSRFriendsGardenViewController::helpWaterWords(const UnsettledOrder& order) {
+    switch (order.state()) {
+    case State::Answered: return GardenRules::helpToWaterMessage(replyCode(order.body()).value_or(""));
+    case State::CarriedOut: return GardenRules::helpToWaterMessage("0");
+    // Sent again by the check and refused: as the answer's other codes.
+    case State::NotCarriedOut: return GardenRules::helpToWaterMessage("");
+    default: return GardenRules::kNetworkFailure;
+    }
+}
+
 bool TSRFriendsGardenViewController::placeSteal() {
     if (refusedWhileUnsettled(FruitOrder::kScope, OrchardOrders::kSteal)) return false;
     stealLearnt_ = std::make_shared<nlohmann::json>();
@@ -50,6 +60,10 @@ bool TSRFriendsGardenViewController::placeSteal() {
 void TSRFriendsGardenViewController::orderSettled(UnsettledOrder& order) {
     const std::string& kind = order.course().kind;
     const State state = order.state();
+    if (kind == OrchardOrders::kHelpWater) {
+        showMessage(helpWaterWords(order));
+        return;
+    }
     if (kind == OrchardOrders::kSteal) {
         if (state == State::Answered) stoleFruitWithResultBody(order.body());
         else if (state == State::CarriedOut && stealLearnt_) stoleFruitWithResultBody(*stealLearnt_);
@@ -67,8 +81,6 @@ bool TSRFriendsGardenViewController::respondsTo(TSRSquareHttpRequestDelegate::Me
     case Method::LoadOrchardInfoFailed:
     case Method::StoleFruitWithResultBody:
     case Method::StoleFruitFailed:
-    case Method::HelpToWaterWithResultBody:
-    case Method::HelpToWaterFailed:
     case Method::ShakeWishBottleWithResultBodyWithWishBottleElement:
     case Method::ShakeWishBottleFailed:
     case Method::HangWishBottleWithResultBody:
@@ -101,12 +113,6 @@ void TSRFriendsGardenViewController::stoleFruitFailed() {
     const auto outcome = GardenRules::stealFailure();
     showStealOutcome(outcome.message, false, false, "");
 }
-
-void TSRFriendsGardenViewController::helpToWaterWithResultBody(const nlohmann::json& body) {
-    showMessage(GardenRules::helpToWaterMessage(replyCode(body).value_or("")));
-}
-
-void TSRFriendsGardenViewController::helpToWaterFailed() { showMessage(GardenRules::kNetworkFailure); }
 
 void TSRFriendsGardenViewController::shakeWishBottleWithResultBodyWithWishBottleElement(
     const nlohmann::json& body, const std::shared_ptr<TSRWishBottleElement>& element) {

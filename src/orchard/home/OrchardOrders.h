@@ -23,7 +23,11 @@
 //   common fertiliser); they share one scope, so that no other of them moves those figures
 //   meanwhile;
 // - shaking a wish bottle off a tree can be learnt nowhere: the server keeps no list of the
-//   bottles shaken, so a lost answer leaves its outcome not known (kShakeNotKnown).
+//   bottles shaken, so a lost answer leaves its outcome not known (kShakeNotKnown);
+// - helping a friend to water ("helpwater") is read nowhere either, but the server refuses the
+//   member a second watering of that tree while the first cools down ("1"): the check sends it
+//   again, and an answer "0" (this one watered) or "1" (the lost one did) both mean the tree was
+//   watered once.
 // What a check learns of a carried-out pick or steal is handed over as the answer the server
 // would have sent (`Learnt`), so that the screen shows it with its own reply handler. Main
 // thread.
@@ -54,6 +58,12 @@ inline constexpr const char* kSteal = "gardens.steal";
 inline constexpr const char* kWater = "orchard.water";
 inline constexpr const char* kFertilise = "orchard.fertilise";
 inline constexpr const char* kShake = "wishes.shake";
+inline constexpr const char* kHelpWater = "gardens.helpwater";
+
+// What the person calls a help to water.
+inline constexpr const char* kHelpWaterName = "帮浇水";
+// The scope of the help to water a friend's tree.
+std::string helpWaterScope(const std::string& targetUserId);
 
 // The logged-in member's unsettled order of `scope`, if any: when it is of `kind`, `watcher`
 // takes it on (it hears what the order comes to); one of another kind is told where it was
@@ -69,6 +79,7 @@ std::shared_ptr<UnsettledOrder> water(const std::string& bottleType, const std::
 std::shared_ptr<UnsettledOrder> fertilise(const std::string& manureType, const std::string& manureNumber,
                                           Telling telling);
 std::shared_ptr<UnsettledOrder> shake(const std::string& targetUserId, Telling telling, Shaken shaken);
+std::shared_ptr<UnsettledOrder> helpWater(const std::string& targetUserId, Telling telling);
 
 // What an order of the orchard came to, told over whatever shows once its screen is covered or
 // gone: an alert, which stays until the person has read it (its screen's own words).

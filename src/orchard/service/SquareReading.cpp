@@ -11,7 +11,7 @@
 
 namespace {
 
-// One read of the member's fruit basket or own orchard.
+// One read of the member's fruit basket, own orchard or wish list.
 class Read final : public ReplyReading<TSRSquareHttpRequestDelegate> {
 public:
     using ReplyReading::ReplyReading;
@@ -24,7 +24,9 @@ public:
         case Method::LoadFruitBasketInfoWithResultBody:
         case Method::LoadFruitBasketInfoFailed:
         case Method::LoadOrchardInfoWithResultBody:
-        case Method::LoadOrchardInfoFailed: return true;
+        case Method::LoadOrchardInfoFailed:
+        case Method::LoadDreamListWithResultBody:
+        case Method::LoadDreamListFailed: return true;
         default: return false;
         }
     }
@@ -32,6 +34,8 @@ public:
     void loadFruitBasketInfoFailed() override { finish(std::nullopt); }
     void loadOrchardInfoWithResultBody(const nlohmann::json& body) override { answered(body); }
     void loadOrchardInfoFailed() override { finish(std::nullopt); }
+    void loadDreamListWithResultBody(const nlohmann::json& body) override { answered(body); }
+    void loadDreamListFailed() override { finish(std::nullopt); }
 
 private:
     void answered(const nlohmann::json& body) {
@@ -51,6 +55,11 @@ void fruitBasket(const std::string& memberId, Done done) {
 void ownOrchard(const std::string& memberId, Done done) {
     std::make_shared<Read>(std::move(done))->read(
         [&memberId](TSRSquareHttpRequest& request) { request.loadOrchardInfoWithUserId(memberId, memberId); });
+}
+
+void wishList(const std::string& memberId, Done done) {
+    std::make_shared<Read>(std::move(done))->read(
+        [&memberId](TSRSquareHttpRequest& request) { request.loadDreamListWithUserId(memberId, memberId); });
 }
 
 }  // namespace SquareReading

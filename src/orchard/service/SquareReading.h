@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-// One read of the member's figures on the server for someone who is no screen (an order's check,
+// One read of the member's figures or lists on the server for someone who is no screen (an order's check,
 // a count told to every screen): the body of a reply that says "0", handed once to `done` on the
 // main loop, whoever else has gone meanwhile; nullopt when the ask fails or is refused. The
 // request class writes the reply into the shared records and tells the counts it carries first,
@@ -20,5 +20,7 @@ void fruitBasket(const std::string& memberId, Done done);
 // The member's own orchard ("getorchard" of the member by the member): the tree, the ripe fruit,
 // the bottles and packs held.
 void ownOrchard(const std::string& memberId, Done done);
+// The member's own wish list ("getwish" of the member by the member): every wish, by its id.
+void wishList(const std::string& memberId, Done done);
 
 }  // namespace SquareReading
