@@ -112,8 +112,14 @@ protected:
                 this->driver_.advance(3);
                 this->settleNetwork();
             }
-            if (*(carried ? order.success : order.failure)) EXPECT_TRUE(saying(carried ? order.success : order.failure));
-            if (*(carried ? order.failure : order.success)) EXPECT_FALSE(saying(carried ? order.failure : order.success));
+            const char* told = carried ? order.success : order.failure;
+            const char* untold = carried ? order.failure : order.success;
+            if (*told) {
+                EXPECT_TRUE(saying(told));
+            }
+            if (*untold) {
+                EXPECT_FALSE(saying(untold));
+            }
             EXPECT_FALSE(UnsettledOrders::find(TSRSystemInfoTool::getUserId(), order.scope)) << "the person may order again";
             if (order.followed) order.followed(carried);
 

@@ -132,7 +132,9 @@ TEST_F(FeedWritesAnswerLostTest, ALostDeletionIsCheckedOnTheServerAndTheStatusLe
          // The feed under the detail drops the status once it is gone.
          [&](bool carried) {
              EXPECT_EQ(feedShows("8"), !carried);
-             if (carried) EXPECT_NE(nav_->topViewController(), shown.get());
+             if (carried) {
+                 EXPECT_NE(nav_->topViewController(), shown.get());
+             }
          },
          nullptr, false},
     };

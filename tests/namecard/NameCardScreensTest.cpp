@@ -345,7 +345,9 @@ TEST_F(NameCardWritesAnswerLostTest, ALostNoteIsCheckedInTheProfileAndReachesThe
          [this](bool carried) {
              EXPECT_EQ(TSRFriendStore::shared().getFriendWithUserId("200")->userNote.value_or(""), carried ? "老王头" : "");
              // The card heard of it, and its title shows the note.
-             if (carried) EXPECT_EQ(card_->navigationBarTitleLabel()->text(), "老王头");
+             if (carried) {
+                 EXPECT_EQ(card_->navigationBarTitleLabel()->text(), "老王头");
+             }
          },
          nullptr, false});
 }
@@ -375,7 +377,9 @@ TEST_F(NameCardWritesAnswerLostTest, ALostReportIsNotKnownAndTheNextIsSentOnlyOn
                                       ASSERT_TRUE(settleNetwork());
                                       const bool confirmed = std::string(answer) == "确定";
                                       EXPECT_EQ(requestsOf("report"), sent + (confirmed ? 1 : 0));
-                                      if (confirmed) EXPECT_EQ(lastMessage(), "提示/举报成功");
+                                      if (confirmed) {
+                                          EXPECT_EQ(lastMessage(), "提示/举报成功");
+                                      }
                                   }
                               }});
 }

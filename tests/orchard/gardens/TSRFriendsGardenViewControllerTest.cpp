@@ -360,8 +360,11 @@ TEST_F(GardenWritesAnswerLostTest, ALostHelpToWaterIsSentAgainAndToldOnce) {
     // Said on the garden's short message while it shows, else in an alert.
     auto told = [this](bool carried) {
         const std::string words = carried ? "浇水成功" : "服务器处理异常";
-        if (auto alert = driver_.alert()) EXPECT_EQ(alert->message, words);
-        else EXPECT_EQ(garden_->messageRemainLabel()->text(), words);
+        if (auto alert = driver_.alert()) {
+            EXPECT_EQ(alert->message, words);
+        } else {
+            EXPECT_EQ(garden_->messageRemainLabel()->text(), words);
+        }
     };
     expectLostAnswersSettled({"a help to water",
                               [this] {
