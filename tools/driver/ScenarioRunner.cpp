@@ -1251,13 +1251,6 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.settle();
              return true;
          }},
-        {"camera on", "", Kind::Stage,
-         "the device has a camera (by default it has none: the client says so where it would film)",
-         [](ScenarioRunner& r, const Args&, std::string&) {
-             platform::settings::set("camera.available", true);
-             r.settle();
-             return true;
-         }},
         {"advance", "SECONDS", Kind::Stage, "moves the clock: timers, countdowns, message bars and animations follow",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              const auto seconds = parseNonNegative(a["SECONDS"]);
@@ -1470,18 +1463,6 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          "taps the picture of that file name in the photo picker's list on screen (the window's picker: the photos on "
          "offer under their file names)",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.pickPhoto(a["NAME"], d); }},
-        {"camera shoot", "FILE", Kind::Action,
-         "the camera the client opened (after `camera on`) takes the picture FILE, relative to the scenario, and hands it "
-         "over as taken",
-         [](ScenarioRunner& r, const Args& a, std::string& d) {
-             using namespace platform::services;
-             auto camera = PhotoLibraryPicker::presentedPicker();
-             if (!camera || camera->sourceType() != PickerSourceType::Camera) return d = "  no camera on screen", false;
-             auto picture = platform::media::decodeImageFile(r.inScenarioFolder(a["FILE"]));
-             if (!picture) return d = "  " + picture.error().message, false;
-             camera->pickImage(std::move(*picture));
-             return true;
-         }},
         {"back", "", Kind::Action, "the navigation bar's back button",
          [](ScenarioRunner& r, const Args&, std::string& d) {
              const bool ok = r.ui_.tapBack();
