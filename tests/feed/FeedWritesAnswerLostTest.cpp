@@ -24,7 +24,13 @@ namespace {
 // The feed's writes whose answer is lost: a like and an unlike on the feed, a status deleted from
 // its row and from its detail, and an about-me entry deleted. Each screen is pushed over a plain
 // root; the person leaves by covering it.
-class FeedWritesAnswerLostTest : public OrderAnswerLostChecks<FeedUiTest> {
+// The feed's screens under a navigation stack, as the checks of a lost answer take them.
+class FeedUnderNavigation : public FeedUiTest {
+protected:
+    std::shared_ptr<platform::ui::NavigationController> nav_;
+};
+
+class FeedWritesAnswerLostTest : public OrderAnswerLostChecks<FeedUnderNavigation> {
 protected:
     void SetUp() override {
         // A like's notice goes out through the shared messaging client.
@@ -70,7 +76,6 @@ protected:
     static json gone() { return {{"resultCode", "1"}}; }
 
     platform::testing::ImTestBed bed_{home() / "im"};
-    std::shared_ptr<platform::ui::NavigationController> nav_;
     std::shared_ptr<TSRMeetViewController> feed_;
 };
 
