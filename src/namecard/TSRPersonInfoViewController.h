@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TSRMeHttpRequest.h"
 #include "core/TSRUserElement.h"
 #include "core/UnsettledOrder.h"
 #include "namecard/TSRPersonInfoViewControllerDelegate.h"
@@ -33,6 +34,7 @@ class IndustryView;
 // session's user. Main thread.
 class TSRPersonInfoViewController final : public platform::ui::ViewController,
                                           public UnsettledOrderWatcher,
+                                          public TSRMeHttpRequestDelegate,
                                           public platform::ui::TextFieldDelegate,
                                           public platform::ui::ActionSheetDelegate,
                                           public platform::ui::AlertViewDelegate,
@@ -87,12 +89,17 @@ public:
     // Submission.
     void submitInfo();
     void infoToModel();
-    // The save is an order whose answer may be lost (NameCardOrders): what it came to is said
-    // here while the form shows, else over whatever shows.
+    // The save of a logged-in member is an order whose answer may be lost (NameCardOrders): what
+    // it came to is said here while the form shows, else over whatever shows. The save that
+    // completes a registration (mode 0) comes before any login: no order can be told to a member
+    // nobody is logged in as, so it is sent as a plain request whose answer this form hears.
     bool showsOrder(const UnsettledOrder&) const override { return isVisible(); }
     void orderMovedOn(UnsettledOrder& order) override;
-    void updateUserProfileWithResultBody(const nlohmann::json& body);
-    void updateUserProfileFailed();
+    bool respondsTo(Method m) const override {
+        return m == Method::UpdateUserProfileWithResultBody || m == Method::UpdateUserProfileFailed;
+    }
+    void updateUserProfileWithResultBody(const nlohmann::json& body) override;
+    void updateUserProfileFailed() override;
     // The server holds the profile sent: thanked, and the form leaves as its mode says.
     void profileSaved();
     void alertViewDidDismissWithButtonIndex(platform::ui::AlertView&, int buttonIndex) override;
@@ -122,6 +129,7 @@ private:
     void openPicker(int rowIndex);
     std::string text(Row r) const;
 
+    std::shared_ptr<TSRMeHttpRequest> registrationSave_;   // mode 0's save
     bool chang_ = false;
     std::shared_ptr<platform::ui::ScrollView> scrollView_;
     std::shared_ptr<TSRUserElement> targetUserElement_;

@@ -58,7 +58,17 @@ void TSRPersonInfoViewController::submitInfo() {
         return;
     }
     infoToModel();
-    if (!NameCardOrders::saveProfile(*targetUserElement_, this, tellSaveElsewhere)) return;
+    if (currentMode_ == 0) {
+        // Completing a registration: nobody is logged in yet (the login screen follows), so the
+        // answer is this form's alone. Saving the same fields again is harmless.
+        if (!registrationSave_) {
+            registrationSave_ = std::make_shared<TSRMeHttpRequest>();
+            registrationSave_->setDelegate(this);
+        }
+        registrationSave_->updateUserProfileWithUserElement(*targetUserElement_);
+    } else if (!NameCardOrders::saveProfile(*targetUserElement_, this, tellSaveElsewhere)) {
+        return;
+    }
     Prompts::showWindowHud("正在提交");
 }
 
