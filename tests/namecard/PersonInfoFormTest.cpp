@@ -2,6 +2,7 @@
 
 #include "../core/OrderAnswerLostChecks.h"
 
+#include "core/MemberScope.h"
 #include "namecard/IndustryView.h"
 #include "namecard/TSLocateView.h"
 #include "namecard/TSRPersonInfoViewController.h"
@@ -208,6 +209,9 @@ TEST_F(PersonInfoFormTest, ARefusalOrAGarbledCodeIsNoSuccess) {
 }
 
 TEST_F(PersonInfoFormTest, CompletingAfterRegistrationHandsOverWithANewAvatar) {
+    // As in the application: the form that completes a registration follows the login screen,
+    // with nobody logged in yet; its answer still reaches it.
+    MemberScope::loggedOut();
     bool handedOver = false;
     auto token = platform::NotificationCenter::defaultCenter().addObserver(
         "loginStateChange", [&](const platform::Notification& n) {
