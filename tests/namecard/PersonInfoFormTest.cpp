@@ -269,7 +269,12 @@ TEST_F(PersonInfoFormAnswerLostTest, ALostSaveIsCheckedInTheOwnProfileAndToldOnc
                                        {"userJob", "园丁"}, {"userSex", "2"}});
     nav_->popViewController(false);
     driver_.settle();
-    expectLostAnswersSettled({"the own profile", fill, [this] { ASSERT_TRUE(driver_.tap(form_->submitBtn())); },
+    expectLostAnswersSettled({"the own profile", fill,
+                              [this] {
+                                  // The "正在提交" HUD of an earlier press fades out first.
+                                  driver_.advance(1);
+                                  ASSERT_TRUE(driver_.tap(form_->submitBtn()));
+                              },
                               [this] { nav_->popViewController(false); }, "member", "updateuinfo", "member", "getinfo",
                               profile("100"), saved, "提示/更新成功", "提示/更新失败，请重试", "profile.info",
                               nullptr, nullptr, false});
