@@ -36,11 +36,17 @@
 #                      post "ni" (keys it does not answer are typed as the layout has them, in
 #                      order), the tap answered within a second; once it runs again, "nihao" + space
 #                      composes 你好 again
+#   still window       logged in and left alone on the feed for 20 s (the daemon connected): the
+#                      client's main thread wakes at most 40 times (two a second; its voluntary context switches) and
+#                      takes at most 100 ms of processor time
 #   German keys, French keys  under setxkbmap de (the xkb engine xkb:de::deu) Shift+2, Shift+7,
 #                      AltGr+q, the dead ^ then e, and ö post "/@êö, and a new password typed
 #                      with them logs in; under setxkbmap fr (xkb:fr::fra) & é " Shift+& Shift+é
 #                      AltGr+à, and Shift+^ then e post &é"12@ë, and a password typed with the
 #                      French digits logs in
+#   dead key before pinyin  under setxkbmap de with the pinyin engine composing, the dead ^ (and
+#                      the dead ´) then "ni", space and 2 post 你2: the engine takes n, which ends
+#                      the dead key's sequence, as in the desktop's own entries
 # It installs what it needs from Debian when missing, builds the client and the sandbox of the
 # release preset, works in a temporary folder of its own (the client's data folder, the sandbox's,
 # the input method's settings) and stops every process it started, whatever happens. It exits 0
@@ -439,6 +445,35 @@ else
   fail "window before the daemon" "the window said \"$connectedLine\" $(logCount "$connectedLine") times once the daemon ran (its log: $work/client.log)"
 fi
 
+# threadUse PID: the main thread's wakeups so far (its voluntary context switches: each sleep that
+# ended; a switch forced on a running thread is the machine's load, not a wakeup) in $switches, and
+# the processor time it took (user and system) in $ticks, in the kernel's clock ticks.
+switches=0 ticks=0
+threadUse() {
+  local stat
+  switches="$(awk '/^voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }' "/proc/$1/task/$1/status")"
+  # The fields after the command's name (which may hold spaces): utime and stime are the 12th and 13th.
+  read -r -a stat < <(sed 's/^.*) //' "/proc/$1/task/$1/stat")
+  ticks=$((stat[11] + stat[12]))
+}
+check "a still window sleeps"
+# Logged in, on the feed, the daemon connected and no field with the keyboard: left alone for
+# 20 s, once what the feed loaded has been drawn.
+screen "the feed" "${feed[@]}"
+sleep 3
+threadUse "$clientPid"
+switchesBefore=$switches ticksBefore=$ticks
+sleep 20
+threadUse "$clientPid"
+stillSwitches=$((switches - switchesBefore))
+stillMs=$(((ticks - ticksBefore) * 1000 / $(getconf CLK_TCK)))
+say "a still window: its main thread switched $stillSwitches times and took $stillMs ms of processor time in 20 s"
+if ((stillSwitches <= 40 && stillMs <= 100)); then
+  pass "still window" "left alone on the feed for 20 s, the main thread woke $stillSwitches times and took $stillMs ms"
+else
+  fail "still window" "left alone on the feed for 20 s, the main thread woke $stillSwitches times and took $stillMs ms (at most 40 and 100 ms wanted)"
+fi
+
 ownStatuses() { jq -r '[.feed.statuses[] | select(.uid == "100200")] | length' "$state" 2>/dev/null; }
 newestStatus() {
   jq -r '[.feed.statuses[] | select(.uid == "100200")] | max_by(.doid | tonumber) | .message' "$state"
@@ -797,6 +832,11 @@ layoutCheck "German keys" de xkb:de::deu '"/@êö' shift+2 shift+7 ISO_Level3_Sh
 check "a French keyboard's keys"
 layoutCheck "French keys" fr xkb:fr::fra '&é"12@ë' ampersand eacute quotedbl shift+ampersand shift+eacute \
   ISO_Level3_Shift+agrave shift+dead_circumflex e
+
+# The pinyin engine takes n: the dead key before it composes with nothing, and types nothing.
+check "a dead key before pinyin on a German keyboard"
+layoutCheck "dead ^ before pinyin" de libpinyin "你2" dead_circumflex n i space 2
+layoutCheck "dead ´ before pinyin" de libpinyin "你2" dead_acute n i space 2
 
 check "a password field takes the keys as typed"
 freshComposition

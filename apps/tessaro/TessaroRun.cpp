@@ -107,7 +107,7 @@ int runTessaro(const TessaroOptions& options, const TessaroTrial& trial) {
         if (platform::settings::value("audio.backend").is_null())
             platform::media::AudioSession::shared().setBackend(platform::media::AudioBackend::Sdl);
         client.launch(host);
-        while (!platform::EndOnSignals::asked() && window.turn(std::chrono::milliseconds(50))) printTexts();
+        while (!platform::EndOnSignals::asked() && window.turn()) printTexts();
         client.shutDown();
         return ownsHome ? 0 : 1;
     }

@@ -88,6 +88,7 @@ void RunLoop::post(Task task) {
         if (foreignWait_ && std::this_thread::get_id() != thread_) foreign_.push_back(std::move(task));
         else posted_.push_back(std::move(task));
         ++wakes_;
+        if (waker_) waker_();
     }
     cv_.notify_one();
 }
@@ -132,6 +133,7 @@ TimerId RunLoop::scheduleAt(TimePoint due, Task task) {
         timers_.emplace(key, TimerEntry{id, std::move(task)});
         timerKeys_.emplace(id, key);
         ++wakes_;
+        if (waker_) waker_();
     }
     cv_.notify_one();
     return id;
@@ -255,8 +257,19 @@ void RunLoop::run() {
 }
 
 void RunLoop::quit() {
-    quit_ = true;
+    {
+        std::lock_guard l(m_);
+        quit_ = true;
+        if (waker_) waker_();
+    }
     cv_.notify_all();
+}
+
+void RunLoop::setWaker(std::function<void()> wake) {
+    std::function<void()> old;
+    std::lock_guard l(m_);
+    old.swap(waker_);
+    waker_ = std::move(wake);
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, Duration wallLimit) {

@@ -89,6 +89,12 @@ public:
     // Called after each turn that ran anything (renderers coalesce redraws here).
     std::function<void()> onTurnEnd;
 
+    // A host that sleeps on more than this loop (a window waiting on its display's events too)
+    // is woken through `wake`: called on every post, schedule and quit(), from the thread that
+    // made it, while the loop's lock is held, so it only signals (writes an eventfd) and is never
+    // called once replaced. Nothing by default: run() and runOnce() wait on the loop itself.
+    void setWaker(std::function<void()> wake);
+
 private:
     struct TimerEntry {
         TimerId id;
@@ -112,6 +118,7 @@ private:
     std::map<TimerId, TimerKey> timerKeys_;
     std::uint64_t seq_ = 0;
     std::uint64_t wakes_ = 0;   // bumped by every post and schedule, so a waiting turn wakes
+    std::function<void()> waker_;   // a host's own wait, told of the same
     TimerId nextId_ = 1;
     const std::uint64_t identity_;
     std::atomic<bool> quit_{false};

@@ -4,6 +4,11 @@
 
 #include <SDL.h>
 
+// SDL_syswm.h brings Xlib's macros with it: its one function called here is declared as it
+// declares it (what a window shows on: the X display's connection).
+struct SDL_SysWMinfo;
+extern "C" SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info);
+
 // SDL: the desktop window and its events (platform/render's window host), the sound devices and
 // SDL's WAV reading and sample conversion (platform/media). A headless run never loads it.
 #define TSR_SDL_FUNCTIONS(X)                                                                          \
@@ -13,6 +18,8 @@
     X(SDL_GetKeyboardFocus) X(SDL_CreateRenderer) X(SDL_EventState)  \
     X(SDL_DestroyRenderer) X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture)             \
     X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_PollEvent)                         \
+    X(SDL_PumpEvents) X(SDL_HasEvents) X(SDL_WaitEventTimeout) X(SDL_PushEvent) X(SDL_RegisterEvents)   \
+    X(SDL_GetWindowWMInfo)                                                                             \
     X(SDL_StartTextInput) X(SDL_StopTextInput) X(SDL_IsTextInputActive) X(SDL_SetTextInputRect)        \
     X(SDL_GetClipboardText) X(SDL_SetClipboardText)                                                    \
     X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice) X(SDL_PauseAudioDevice) X(SDL_QueueAudio)           \

@@ -1,13 +1,16 @@
 #include "platform/render/IbusInputMethod.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/render/XKeyboard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Utf16.h"
 
 #include "platform/modules/IbusLibrary.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace platform::render {
 
@@ -68,6 +71,37 @@ public:
     void pump() override {
         while (lib_.g_main_context_iteration(nullptr, FALSE)) {
         }
+    }
+    // GLib's main context, which carries the bus's messages (its worker thread wakes it), is
+    // polled with the window's own descriptors: prepared and queried before the sleep, checked
+    // and dispatched after it.
+    void beforeSleep(std::vector<pollfd>& fds, Duration& wait) override {
+        GMainContext* context = lib_.g_main_context_default();
+        if (!lib_.g_main_context_acquire(context)) return;   // another thread turns it
+        sleeping_ = true;
+        const bool ready = lib_.g_main_context_prepare(context, &priority_) != FALSE;
+        gint timeout = -1;
+        for (;;) {
+            const gint n = lib_.g_main_context_query(context, priority_, &timeout, polled_.data(),
+                                                     static_cast<gint>(polled_.size()));
+            const bool fits = static_cast<std::size_t>(n) <= polled_.size();
+            polled_.resize(static_cast<std::size_t>(n));
+            if (fits) break;
+        }
+        first_ = fds.size();
+        for (const GPollFD& p : polled_) fds.push_back({p.fd, static_cast<short>(p.events), 0});
+        if (ready) wait = Duration::zero();
+        else if (timeout >= 0) wait = std::min<Duration>(wait, std::chrono::milliseconds(timeout));
+    }
+    void afterSleep(const std::vector<pollfd>& fds) override {
+        if (!sleeping_) return;
+        sleeping_ = false;
+        GMainContext* context = lib_.g_main_context_default();
+        for (std::size_t i = 0; i < polled_.size() && first_ + i < fds.size(); ++i)
+            polled_[i].revents = static_cast<gushort>(fds[first_ + i].revents);
+        if (lib_.g_main_context_check(context, priority_, polled_.data(), static_cast<gint>(polled_.size())))
+            lib_.g_main_context_dispatch(context);
+        lib_.g_main_context_release(context);
     }
 
 private:
@@ -167,6 +201,11 @@ private:
     GCancellable* cancellable_ = nullptr;
     IBusBus* bus_ = nullptr;
     IBusInputContext* context_ = nullptr;
+    // A sleep under way: GLib's descriptors from `first_` in the window's, at `priority_`.
+    bool sleeping_ = false;
+    gint priority_ = 0;
+    std::vector<GPollFD> polled_;
+    std::size_t first_ = 0;
     std::uint64_t connection_ = 0;   // the bus's connections so far: a context made for an older one is dropped
 };
 
@@ -231,6 +270,7 @@ void IbusInputMethod::askNext() {
         }
         const std::uint64_t serial = ++serial_;
         asked_ = Asked{serial, key};
+        handedBack_ = false;
         giveUp_ = Timer::scheduled(kAnswerWait, false, [weak = weak_from_this(), serial](Timer&) {
             if (auto self = weak.lock()) self->gaveUp(serial);
         });
@@ -262,6 +302,8 @@ void IbusInputMethod::answered(std::uint64_t serial, bool taken) {
     const ui::Key key = std::move(asked_->key);
     asked_.reset();
     if (!taken) passOn(key);
+    else if (auto sequences = sequences_.lock(); sequences && !handedBack_)
+        sequences->keyTaken(key);
     askNext();
 }
 
@@ -346,6 +388,14 @@ void IbusInputMethod::pump() {
     if (daemon_) daemon_->pump();
 }
 
+void IbusInputMethod::beforeSleep(std::vector<pollfd>& fds, Duration& wait) {
+    if (daemon_) daemon_->beforeSleep(fds, wait);
+}
+
+void IbusInputMethod::afterSleep(const std::vector<pollfd>& fds) {
+    if (daemon_) daemon_->afterSleep(fds);
+}
+
 void IbusInputMethod::committed(const std::string& text) {
     if (late_) return;
     composition_.clear();
@@ -384,6 +434,8 @@ void IbusInputMethod::presentComposition(const std::string& before) {
 void IbusInputMethod::forwarded(std::uint32_t keyval, std::uint32_t keycode, std::uint32_t state) {
     // A key the engine hands back to be typed as the layout has it (compose sequences included).
     if (!listening() || (state & IBUS_RELEASE_MASK) || !keyOfSymbol_) return;
+    // The key asked about comes back to be typed: it was not the engine's to compose with.
+    if (asked_) handedBack_ = true;
     passOn(keyOfSymbol_(keyval, keycode + kXKeycodeOffset, state & kXStateBits, true));
 }
 

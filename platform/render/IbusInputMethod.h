@@ -12,8 +12,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <poll.h>
 
 namespace platform::render {
+
+class ComposeSequences;
 
 // The desktop's input method framework (ibus) spoken to by the window itself, on one input
 // context of its own, as the desktop's toolkit speaks to it: each key goes to the daemon as the
@@ -26,7 +31,8 @@ namespace platform::render {
 // has it, and so is every key after it, at once, until the daemon answers that key: what it
 // sends meanwhile belongs to keys already typed and is dropped, and the engine is told to start
 // afresh. The engine's candidates show in the framework's own window, placed under the caret;
-// its composition shows in the input.
+// its composition shows in the input. A key the engine takes ends a compose sequence begun (a dead
+// key it let through composes only with the key right after it), as in the desktop's toolkit.
 //
 // It follows the daemon's bus: it connects whenever the daemon is there, whether it started
 // before the window or after it, lets go when it goes and connects again when it comes back (a
@@ -66,6 +72,11 @@ public:
         virtual void place(int x, int y, int width, int height) = 0;
         // Hands over what the daemon sent since the last turn.
         virtual void pump() {}
+        // The window sleeps until something is due: before it sleeps, the descriptors the
+        // daemon's messages come on join `fds`, and `wait` is cut to when its library next wants
+        // a turn; after it, with `fds` as the sleep left them, what came is handed over.
+        virtual void beforeSleep(std::vector<pollfd>&, Duration&) {}
+        virtual void afterSleep(const std::vector<pollfd>&) {}
     };
     using DaemonMaker = std::function<std::unique_ptr<Daemon>(IbusInputMethod&)>;
     // The key of an X key symbol with its key code and state (a key the engine hands back).
@@ -89,6 +100,9 @@ public:
     // A key waits for the daemon's answer (neither answered nor given up on): what the window
     // hears after it waits too.
     bool busy() const { return asked_.has_value(); }
+    // The desktop's compose sequences the keys it passes on go through (the application's): a key
+    // the engine takes ends a sequence begun.
+    void setComposeSequences(std::weak_ptr<ComposeSequences> sequences) { sequences_ = std::move(sequences); }
     // The window took or lost the desktop's keyboard focus: the engine follows it.
     void setFocused(bool focused);
     // The engine's candidates show under this rectangle of the desktop (pixels); told only when
@@ -97,6 +111,9 @@ public:
     // Hands the application what the daemon sent since the last turn (answers, commits,
     // compositions, its comings and goings): every turn of the window.
     void pump();
+    // The window's sleep (Daemon::beforeSleep(), afterSleep()).
+    void beforeSleep(std::vector<pollfd>& fds, Duration& wait);
+    void afterSleep(const std::vector<pollfd>& fds);
 
     // What the daemon says (public for the daemon's end).
     void connectedToDaemon();
@@ -127,11 +144,13 @@ private:
     void presentComposition(const std::string& before);
 
     KeyOfSymbol keyOfSymbol_;
+    std::weak_ptr<ComposeSequences> sequences_;
     std::unique_ptr<Daemon> daemon_;
     bool active_ = false;
     bool focused_ = false;
     bool connected_ = false;
     std::optional<Asked> asked_;         // the key the daemon was asked about, unanswered
+    bool handedBack_ = false;            // the engine handed a key back while asked about it
     std::deque<ui::Key> waiting_;        // keys pressed after it, in order
     std::optional<std::uint64_t> late_;  // a key given up on, whose answer has not come
     std::uint64_t serial_ = 0;

@@ -10,14 +10,32 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+
 
 namespace platform::render {
+
+namespace {
+
+// The minute of an instant (every time zone's minutes begin together).
+std::chrono::minutes minuteOf(SystemTime t) { return std::chrono::floor<std::chrono::minutes>(t.time_since_epoch()); }
+
+}  // namespace
 
 ScreenRenderer::ScreenRenderer() { installRenderSupport(); }
 
 ScreenRenderer::~ScreenRenderer() = default;
 
-bool ScreenRenderer::needsRender() const { return !rendered_ || ui::displayGeneration() != renderedGeneration_; }
+bool ScreenRenderer::needsRender() const {
+    return !rendered_ || ui::displayGeneration() != renderedGeneration_ ||
+           (shownMinute_ && minuteOf(dates::now()) != *shownMinute_);
+}
+
+std::optional<Duration> ScreenRenderer::staleIn() const {
+    if (!shownMinute_) return std::nullopt;
+    const Duration left = *shownMinute_ + std::chrono::minutes(1) - dates::now().time_since_epoch();
+    return std::max(left, Duration::zero());
+}
 
 const Canvas& ScreenRenderer::render() {
     ui::Application& app = ui::Application::shared();
@@ -31,6 +49,7 @@ const Canvas& ScreenRenderer::render() {
     }
     // What no window covers is black, as on the device.
     canvas_->clear(0, 0, 0, 1);
+    shownMinute_.reset();
     CairoGraphicsContext ctx(canvas_->cairo());
     ViewPainter painter(ctx);
     // The keyboard's window among the others: above the application's, under alerts and sheets.
@@ -54,7 +73,9 @@ void ScreenRenderer::paintStatusBar(CairoGraphicsContext& ctx) {
     const bool light = ui::Application::shared().statusBarStyle() == ui::StatusBarStyle::LightContent;
     const ui::Color ink = light ? ui::Color::white() : ui::Color::black();
     // The device's time of day: the main loop's wall clock in the device time zone.
-    const std::string time = DateFormatter::format(dates::now(), "HH:mm");
+    const SystemTime now = dates::now();
+    const std::string time = DateFormatter::format(now, "HH:mm");
+    shownMinute_ = minuteOf(now);
     const ui::Font font = ui::Font::boldSystemFont(12);
     ctx.drawText(time, ui::Rect(0, 3, bar.width(), 16), font, ink, ui::TextAlignment::Center);
     for (int i = 0; i < 5; ++i) ctx.fillEllipse(ui::Rect(6 + i * 6.5, 7.5, 5.5, 5.5), ink);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Result.h"
 #include "platform/render/Canvas.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace platform::render {
 
@@ -23,8 +26,12 @@ public:
     // render() and then the canvas written as PNG.
     [[nodiscard]] Result<void> writePng(const std::filesystem::path& path);
 
-    // Whether anything visible changed since the last render().
+    // Whether anything visible changed since the last render(), the status bar's clock turning
+    // to another minute included.
     bool needsRender() const;
+    // How long until what the last render() drew goes stale by itself (the status bar's clock
+    // turning to its next minute), on the main loop's clock; nothing when nothing it drew does.
+    std::optional<Duration> staleIn() const;
 
     bool drawsStatusBar() const { return drawsStatusBar_; }
     void setDrawsStatusBar(bool on) { drawsStatusBar_ = on; }
@@ -36,6 +43,7 @@ private:
     std::uint64_t renderedGeneration_ = 0;
     bool rendered_ = false;
     bool drawsStatusBar_ = true;
+    std::optional<std::chrono::minutes> shownMinute_;   // the minute the status bar's clock shows
 };
 
 }  // namespace platform::render

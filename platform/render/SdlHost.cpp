@@ -1,5 +1,6 @@
 #include "platform/render/SdlHost.h"
 
+#include "platform/foundation/EndOnSignals.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/IbusInputMethod.h"
@@ -19,11 +20,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <time.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -168,6 +175,20 @@ private:
                               {"XMODIFIERS", "@im=tessaro-window-reads-its-own-keys", std::nullopt}};
 };
 
+// How long the window sleeps at most while SDL's own text input is on (fcitx, or a display other
+// than X): SDL hears its input method's messages only as it takes its events, and the input
+// method may commit without a key (a candidate clicked in its own window).
+constexpr Duration kTextInputListens = std::chrono::milliseconds(50);
+
+// A sleep of `wait` as ppoll() takes it: none for one without end.
+const timespec* timeoutOf(Duration wait, timespec& out) {
+    if (wait == Duration::max()) return nullptr;
+    const auto ns = std::max<Duration>(wait, Duration::zero()).count();
+    out.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+    out.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+    return &out;
+}
+
 // Whether the desktop asks for fcitx rather than ibus (as SDL itself reads it).
 bool desktopUsesFcitx() {
     const char* module = std::getenv("SDL_IM_MODULE");
@@ -230,6 +251,8 @@ SdlHost::SdlHost(Options options) : options_(std::move(options)), held_(std::mak
 }
 
 SdlHost::~SdlHost() {
+    if (wakingLoop_) wakingLoop_->setWaker({});
+    if (wakeFd_ >= 0) ::close(wakeFd_);
     if (!sdl_) return;
     if (clipboard_) ui::Pasteboard::general().setStore(nullptr);
     if (auto* app = ui::Application::sharedIfAny()) {
@@ -255,6 +278,9 @@ Result<void> SdlHost::open() {
     // An input method's candidates show in its own window (the composition shows in the input,
     // from SDL's editing events), and a long composition comes whole rather than cut in pieces.
     sdl_->SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // The desktop's screen saver and its power saving go on while the window shows, as with any
+    // desktop program's window (SDL's default, for games, holds them off).
+    sdl_->SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     sdl_->SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     // Without a display server SDL falls back to drivers that show nothing to anybody (the
     // console's frame buffer, an off-screen surface): refuse unless one was asked for by name.
@@ -322,6 +348,7 @@ Result<void> SdlHost::open() {
                                                    bool pressed) { return keyboard->keyOf(keysym, keycode, state, pressed); };
         if (auto ibus = IbusInputMethod::make(keyOfSymbol, inputMethodDaemon_)) {
             ibus_ = *ibus;
+            if (composer_) ibus_->setComposeSequences(composer_);
             app.setInputMethod(ibus_);
             ibus_->setFocused(sdl_->SDL_GetKeyboardFocus() == window_);
         } else {
@@ -333,33 +360,99 @@ Result<void> SdlHost::open() {
     }
     clipboard_ = true;
     ui::Pasteboard::general().setStore(std::make_shared<ClipboardStore>(*sdl_));
+    // The window sleeps on its display's connection where it has one (X), else in SDL's own wait;
+    // the main loop's posts, timers and quit wake it from any thread.
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd_ < 0) return Error(ErrorCode::Unsupported, "the window cannot wait for its events (no eventfd)");
+    displayFd_ = xDisplayDescriptor(*sdl_, window_);
+    if (displayFd_ < 0) wakeEvent_ = sdl_->SDL_RegisterEvents(1);
+    wakingLoop_ = &RunLoop::main();
+    wakingLoop_->setWaker([this] { wake(); });
     return {};
 }
 
 void SdlHost::run() {
-    while (turn(std::chrono::milliseconds(8))) {
+    while (turn()) {
     }
 }
 
 bool SdlHost::turn(Duration maxWait) {
-    if (closed_) return false;
-    SDL_Event event;
-    // What the input method sent since the last turn comes first: it answered keys before these.
+    if (closed_ || !sdl_) return false;
+    RunLoop& loop = RunLoop::main();
+    if (loop.quitRequested()) return false;
+    // The input method's messages that came meanwhile are taken as the sleep ends: they answer
+    // keys pressed before the window's events below.
+    sleep(maxWait);
     if (ibus_) ibus_->pump();
     handleHeld();
-    while (!closed_ && sdl_ && sdl_->SDL_PollEvent(&event)) take(event);
+    SDL_Event event;
+    while (!closed_ && sdl_->SDL_PollEvent(&event)) take(event);
     if (closed_) return false;
-    RunLoop& loop = RunLoop::main();
-    // While a key waits for its answer, the turns come quickly, so that the answer and what waits
-    // behind it are taken soon after it comes.
-    const bool waiting = ibus_ && ibus_->busy();
-    loop.runOnce(waiting ? std::min<Duration>(maxWait, std::chrono::milliseconds(1)) : maxWait);
+    loop.runUntilIdle();
     if (loop.quitRequested()) return false;
     // A key given up on lets what waited behind it go.
     handleHeld();
     if (closed_) return false;
     if (exposed_ || renderer_.needsRender()) present();
     return !closed_;
+}
+
+void SdlHost::sleep(Duration maxWait) {
+    RunLoop& loop = RunLoop::main();
+    // What the display sent that Xlib has read moves to SDL's queue, and what the window asked
+    // of the display goes out: from here on whatever comes wakes the sleep.
+    sdl_->SDL_PumpEvents();
+    Duration wait = maxWait;
+    // (SDL marks the end of what one of its turns took with an event of its own.)
+    const bool pending = sdl_->SDL_HasEvents(SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) ||
+                         sdl_->SDL_HasEvents(SDL_POLLSENTINEL + 1, SDL_LASTEVENT);
+    if (pending || exposed_ || renderer_.needsRender()) wait = Duration::zero();
+    // On a virtual clock (tests) nothing falls due by itself.
+    if (!loop.clock().isVirtual()) {
+        TimePoint due;
+        if (loop.nextDue(due)) wait = std::min(wait, due - loop.now());
+        if (const auto stale = renderer_.staleIn()) wait = std::min(wait, *stale);
+    }
+    if (inputMethod_ && inputMethod_->active()) wait = std::min(wait, kTextInputListens);
+    wait = std::max(wait, Duration::zero());
+    if (displayFd_ < 0) return sleepInSdl(wait);
+    std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}, {displayFd_, POLLIN, 0}};
+    if (const int asked = EndOnSignals::descriptor(); asked >= 0) fds.push_back({asked, POLLIN, 0});
+    if (ibus_) ibus_->beforeSleep(fds, wait);
+    timespec timeout{};
+    ::ppoll(fds.data(), fds.size(), timeoutOf(wait, timeout), nullptr);
+    std::uint64_t wakes = 0;
+    [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &wakes, sizeof wakes);
+    if (ibus_) ibus_->afterSleep(fds);
+}
+
+void SdlHost::sleepInSdl(Duration wait) {
+    waiting_ = true;
+    // A post or a timer since the last turn (whose wake() wrote before it saw the window wait):
+    // no sleep.
+    std::uint64_t wakes = 0;
+    if (::read(wakeFd_, &wakes, sizeof wakes) == sizeof wakes) wait = Duration::zero();
+    // A signal to end the program may come to another thread, which SDL's wait does not hear:
+    // the window looks once a second while one would end it.
+    if (EndOnSignals::descriptor() >= 0) wait = std::min<Duration>(wait, std::chrono::seconds(1));
+    int ms = -1;
+    if (wait != Duration::max()) {
+        const auto whole = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+        ms = static_cast<int>(std::min<decltype(whole)>(whole, std::numeric_limits<int>::max()));
+    }
+    sdl_->SDL_WaitEventTimeout(nullptr, ms);
+    waiting_ = false;
+    [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &wakes, sizeof wakes);
+}
+
+void SdlHost::wake() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
+    if (displayFd_ < 0 && waiting_.load()) {
+        SDL_Event event{};
+        event.type = wakeEvent_;
+        sdl_->SDL_PushEvent(&event);
+    }
 }
 
 void SdlHost::take(const SDL_Event& event) {

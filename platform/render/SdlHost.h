@@ -6,7 +6,9 @@
 #include "platform/render/ScreenRenderer.h"
 #include "platform/ui/TextInput.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +19,10 @@ struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
 
+namespace platform {
+class RunLoop;
+}
+
 namespace platform::modules {
 struct SdlLibrary;
 }
@@ -24,6 +30,7 @@ struct SdlLibrary;
 
 namespace platform::render {
 
+class ComposeSequences;
 class XKeyboard;
 
 // Shows the screen in a desktop window, phone-sized (the screen's pixels times `zoom`), and
@@ -32,8 +39,12 @@ class XKeyboard;
 // the pointer, typed and input-method text (Chinese included) goes to the text input that has
 // the keyboard, Backspace deletes, Return presses the return key and Ctrl+V pastes. While the
 // window is open the desktop's clipboard is the application's pasteboard. Runs on the main
-// thread, turning the main run loop between event polls and redrawing at most once per turn
-// when something visible changed.
+// thread, turning the main run loop and redrawing at most once per turn when something visible
+// changed; between turns it sleeps until something is due: an event of the display (on X, its
+// connection), a message of the input method's daemon (GLib's main context, which it turns), a
+// timer of the run loop, a task posted from another thread (the loop wakes it), a redraw that a
+// change asks for, the status bar's clock turning to its next minute, or a signal that ends the
+// program (EndOnSignals). A still window wakes only when one of its timers falls due.
 //
 // On an X display (unless the desktop asks for fcitx) the window reads its keys from its X
 // events, as the X server's keymap has them (XKeyboard): every key is what the desktop's layout
@@ -73,13 +84,14 @@ public:
     std::size_t heldInputs() const;
     // Runs until the window is closed or the main run loop is told to quit.
     void run();
-    // One turn: events, the run loop (waiting up to `maxWait` when idle), a redraw if needed.
-    // False once the window was closed.
-    bool turn(Duration maxWait);
+    // One turn: a sleep until something is due, `maxWait` at most, then what the input method
+    // and the display sent, what is due on the run loop, and a redraw if something visible
+    // changed. False once the window was closed or the run loop told to quit.
+    bool turn(Duration maxWait = Duration::max());
 
     ScreenRenderer& renderer() { return renderer_; }
-    // Frames drawn so far.
-    int framesPresented() const { return frames_; }
+    // Frames drawn so far (any thread).
+    int framesPresented() const { return frames_.load(); }
 
 private:
     class SdlInputMethod;
@@ -95,6 +107,12 @@ private:
     void key(const SDL_Event& event);
     void key(const ui::Key& key);
     void present();
+    // Sleeps until something is due, `maxWait` at most: on the display's connection, or in SDL's
+    // own wait where the window has none.
+    void sleep(Duration maxWait);
+    void sleepInSdl(Duration wait);
+    // Ends a sleep; any thread (the main loop's waker).
+    void wake();
     void placeInputMethod();
     // Screen points of a window position.
     bool toScreen(int x, int y, double& px, double& py) const;
@@ -109,7 +127,7 @@ private:
     std::shared_ptr<SdlInputMethod> inputMethod_;   // SDL's text input, or
     std::shared_ptr<IbusInputMethod> ibus_;         // the window's own ibus input context
     std::shared_ptr<XKeyboard> xKeyboard_;          // the keys of the X events, where the window reads them
-    std::shared_ptr<ui::KeyComposer> composer_;     // the desktop's compose sequences
+    std::shared_ptr<ComposeSequences> composer_;    // the desktop's compose sequences
     std::unique_ptr<Held> held_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
@@ -123,7 +141,12 @@ private:
     bool clipboard_ = false;   // the pasteboard is the desktop's clipboard
     int mouseX_ = 0;
     int mouseY_ = 0;
-    int frames_ = 0;
+    int wakeFd_ = -1;                    // an eventfd written by wake()
+    int displayFd_ = -1;                 // the X display's connection, on X
+    std::uint32_t wakeEvent_ = 0;        // SDL's event that ends its wait, on another display
+    std::atomic<bool> waiting_{false};   // in SDL's wait
+    RunLoop* wakingLoop_ = nullptr;      // the loop whose waker wake() is
+    std::atomic<int> frames_{0};
 };
 
 }  // namespace platform::render

@@ -3,6 +3,7 @@
 #include "platform/render/XKeyboard.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/modules/SdlLibrary.h"
 #include "platform/modules/X11Library.h"
 #include "platform/modules/XkbcommonLibrary.h"
 #include "platform/ui/Utf16.h"
@@ -146,6 +147,15 @@ ui::Key XKeyboard::keyOf(std::uint32_t keysym, std::uint32_t keycode, std::uint3
     return key;
 }
 
+int xDisplayDescriptor(const modules::SdlLibrary& sdl, SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !sdl.SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    auto x11 = modules::x11Library();
+    if (!x11) return -1;
+    return (*x11)->XConnectionNumber(info.info.x11.display);
+}
+
 // Compose sequences -------------------------------------------------------------------------
 
 Result<std::shared_ptr<ComposeSequences>> ComposeSequences::load(const modules::XkbcommonLibrary& xkb) {
@@ -232,6 +242,14 @@ bool ComposeSequences::feed(ui::Key& key) {
     }
     sequence_.clear();
     return true;
+}
+
+void ComposeSequences::keyTaken(const ui::Key& key) {
+    if (sequence_.empty() || !key.keysym || !key.pressed) return;
+    // A modifier pressed on the way (Shift for a capital) leaves the sequence as it is.
+    xkb_.xkb_compose_state_reset(scratch_);
+    if (xkb_.xkb_compose_state_feed(scratch_, key.keysym) == XKB_COMPOSE_FEED_IGNORED) return;
+    reset();
 }
 
 std::string ComposeSequences::spacing(std::uint32_t keysym) {

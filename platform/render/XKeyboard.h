@@ -10,11 +10,13 @@
 #include <vector>
 
 struct SDL_SysWMmsg;
+struct SDL_Window;
 struct xkb_context;
 struct xkb_compose_table;
 struct xkb_compose_state;
 
 namespace platform::modules {
+struct SdlLibrary;
 struct X11Library;
 struct XkbcommonLibrary;
 }  // namespace platform::modules
@@ -49,11 +51,16 @@ private:
     const modules::XkbcommonLibrary& xkb_;
 };
 
+// The descriptor of the X display connection `window` shows on, which turns readable when the
+// display sends the window something: -1 on another display server (or without Xlib).
+int xDisplayDescriptor(const modules::SdlLibrary& sdl, SDL_Window* window);
+
 // The desktop's compose sequences, from the compose table of the person's locale (LC_ALL,
 // LC_CTYPE or LANG; the C locale's table where that locale has none), as the desktop's toolkit
 // has them: "^" (a dead key) then "e" types "ê"; a key that leads a sequence nowhere types the
 // dead keys' own characters (what the table gives each with a space) and then acts as itself
-// ("^" then "q" types "^q"); Backspace drops a sequence begun. Keys without a key symbol (the
+// ("^" then "q" types "^q"); Backspace drops a sequence begun, and so does a key the input method
+// takes (but a modifier): the sequence types nothing then. Keys without a key symbol (the
 // scenario runner's) pass as they are. Main thread.
 class ComposeSequences final : public ui::KeyComposer {
 public:
@@ -64,6 +71,11 @@ public:
     ComposeSequences& operator=(const ComposeSequences&) = delete;
 
     bool compose(ui::Key& key, std::string& before) override;
+    // A key pressed that the input method took to compose with: it drops a sequence begun, unless
+    // it is a modifier (Shift), as the desktop's toolkit has it: a dead key the input method lets
+    // through composes only with the key right after it.
+    void keyTaken(const ui::Key& key);
+
     void reset() override;
     // The locale whose table it read.
     const std::string& locale() const { return locale_; }

@@ -190,13 +190,14 @@ void AppDelegate::loginStateChange(const platform::Notification* notification) {
     const auto member = loggedInMember();
     const bool sessionIsTheMembers = member && chat.username() == *member;
     if ((autoLogin || loggedIn) && sessionIsTheMembers) {
+        // From here on the member's replies, timers and owed answers act (MemberScope), and what
+        // the tabs ask as they open is asked for the member.
+        MemberScope::loggedIn(*member);
         if (!mainController_) {
             mainController_ = TSRTabBarViewController::create();
             mainController_->networkChanged(connectionState_);
         }
         window_->setRootViewController(mainController_);
-        // From here on the member's replies, timers and owed answers act (MemberScope).
-        MemberScope::loggedIn(*member);
         return;
     }
     showLoginScreen();

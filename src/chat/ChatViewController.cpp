@@ -146,12 +146,18 @@ void ChatViewController::showNavigationTitle() {
     TSRUIKitExtensionTools::setNavigationTitle(*navigationBarTitleLabel_, note && !note->empty() ? *note : targetUser_->userNickName.value_or(""));
 }
 
-void ChatViewController::friendNameChanged() {
+void ChatViewController::friendChanged() {
     if (isChatGroup_) return;
     const auto name = TSRSaroletDao::getUserNickNameWithTargetUserId(chatter_);
-    if (!name || name->empty()) return;
-    targetUser_->userNickName = *name;
-    showNavigationTitle();
+    if (name && !name->empty()) {
+        targetUser_->userNickName = *name;
+        showNavigationTitle();
+    }
+    // The friend's rows show the picture the store now keeps.
+    const auto stored = TSRSaroletDao::getFriendWithUserId(chatter_);
+    if (!stored || !stored->userAvatar || stored->userAvatar->empty() || stored->userAvatar == targetUser_->userAvatar) return;
+    targetUser_->userAvatar = stored->userAvatar;
+    reloadData();
 }
 
 void ChatViewController::viewWillDisappear(bool animated) {
@@ -183,10 +189,10 @@ void ChatViewController::observeNotifications() {
         // The call screen posts the call record it stored.
         if (n.object) didReceiveMessage(std::static_pointer_cast<platform::im::ImMessage>(n.object));
     }));
-    observers_.push_back(center.addObserver(TSRFriendNameCheck::kFriendNameChangedNotification,
+    observers_.push_back(center.addObserver(TSRFriendNameCheck::kFriendChangedNotification,
                                             [this](const platform::Notification& n) {
                                                 const auto* userId = std::any_cast<std::string>(&n.value);
-                                                if (userId && *userId == chatter_) friendNameChanged();
+                                                if (userId && *userId == chatter_) friendChanged();
                                             }));
     observers_.push_back(center.addObserver("applicationDidEnterBackground", [this](const platform::Notification&) {
         if (chatToolBar_) chatToolBar_->cancelTouchRecord();

@@ -273,9 +273,9 @@ private:
     void registerBecomeActive();
     // The title: the note the friend store keeps for the peer, else the target user's nickname.
     void showNavigationTitle();
-    // The server has given the peer another nickname, now in the friend store: the title and
-    // what the next message records for the peer follow it.
-    void friendNameChanged();
+    // The server has given the peer another nickname or picture, now in the friend store: the
+    // title, the peer's rows and what the next message records for the peer follow it.
+    void friendChanged();
     // A failed delivery reported by the service: the row shows its resend button.
     void markDeliveryFailed(const std::string& messageId);
     void resendMessageOfCell(const platform::ui::RouterUserInfo& userInfo);

@@ -38,6 +38,8 @@ struct DelegateMethodOf<Delegate> {
 // respondsTo() for it; a protocol without respondsTo() has every callback counted as
 // implemented, and its callbacks are named without a Method ({&Delegate::done}). Values given
 // after the member ({Method::M, &Delegate::m, loadType}) follow the request's own arguments.
+// An answer that comes once the member it was asked for is no longer logged in reaches neither
+// `update` nor a callback (TSRBaseHttpRequest, MemberScope::mayAnswer).
 //
 // `Self` is the derived request class: handlers of an operation with a course of its own
 // (post()) get it, kept alive until one of them has run. Made with std::make_shared; main thread.
@@ -110,7 +112,8 @@ protected:
     }
 
     // An operation with a course of its own: exactly one of `onBody` and `onFailed` runs, on the
-    // main loop, with this request kept alive until then.
+    // main loop, with this request kept alive until then (neither for an answer dropped because
+    // its member is no longer logged in).
     void post(const std::string& script, const std::string& mod, platform::net::Form fields, OnBody onBody,
               OnFailure onFailed) {
         auto me = self();

@@ -70,6 +70,10 @@ bool mayActFor(const std::string& userId) {
     return now && *now == userId;
 }
 
+std::optional<std::string> askedFor() { return current(); }
+
+bool mayAnswer(const std::optional<std::string>& askedFor) { return !askedFor || mayActFor(*askedFor); }
+
 void loggedIn(const std::string& userId) {
     if (userId.empty()) {
         loggedOut();

@@ -31,6 +31,19 @@ std::optional<std::string> current();
 // application has spoken, the defaults name nobody). An empty id is nobody's and never may.
 bool mayActFor(const std::string& userId);
 
+// The answers to what the client asks the server (the request base, TSRBaseHttpRequest, sends
+// every request to it): each is asked for the member logged in as it goes out (askedFor(), nullopt
+// while nobody is) and reaches its handlers only while that member is logged in
+// (mayAnswer(askedFor)): an answer that comes once another member, or nobody, is logged in is
+// dropped, neither shown nor stored, so that no shared manager or store hands it on to another
+// member. What was asked while nobody was logged in (a login, a registration, a recovery) is
+// nobody's and always reaches its handlers. An owner that must still tell its member what came
+// back (an order, a booking, the readings of an order's check) keeps the answer for them itself,
+// with mayActFor() and whenLoggedIn(), and its requests say so
+// (TSRBaseHttpRequest::ownerTellsItsMember()).
+std::optional<std::string> askedFor();
+bool mayAnswer(const std::optional<std::string>& askedFor);
+
 // The application opened the member's screens (the tab bar for `userId`) / showed the login
 // screen or the introduction pages. Observers and waiting acts hear a change only: the same
 // member said twice is one login.

@@ -21,10 +21,12 @@ public:
     explicit ReplyReading(Done done) : done_(std::move(done)) {}
 
 protected:
-    // Makes this the delegate of `request` and sends with it; holds itself until finish().
+    // Makes this the delegate of `request` and sends with it; holds itself until finish(). The
+    // reading is its order's, which tells only its member: it is answered whoever is logged in.
     template <class Request, class Send>
     void start(const std::shared_ptr<Request>& request, Send send) {
         self_ = this->shared_from_this();
+        request->ownerTellsItsMember();
         request->setDelegate(self_);
         send(*request);
     }

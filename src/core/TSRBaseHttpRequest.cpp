@@ -1,5 +1,6 @@
 #include "core/TSRBaseHttpRequest.h"
 
+#include "core/MemberScope.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/UnsettledOrder.h"
 
@@ -163,19 +164,27 @@ platform::net::Form TSRBaseHttpRequest::apiCallForm(const std::string& mod, plat
     return form;
 }
 
+TSRBaseHttpRequest::Carried TSRBaseHttpRequest::takeCarried() {
+    // An order goes out once: never sent again on a new connection for a kept one found dead.
+    manager_->setFreshConnections(sendsOrders_ || order_ != nullptr);
+    Carried carried{std::move(order_), std::nullopt};
+    // An answer that settles an order, or that an owner keeps for its member itself, answers
+    // whoever is logged in: the order, or the owner, tells only its member.
+    if (!carried.order && !sendsOrders_ && !ownerTellsItsMember_) carried.member = MemberScope::askedFor();
+    return carried;
+}
+
 void TSRBaseHttpRequest::postOperation(const std::string& script, const platform::net::Form& form, BodyHandler onBody,
                                        FailureHandler onFailed) {
     auto self = shared_from_this();
     auto fail = std::make_shared<FailureHandler>(std::move(onFailed));
-    auto order = std::move(order_);
-    // An order goes out once: never sent again on a new connection for a kept one found dead.
-    manager_->setFreshConnections(sendsOrders_ || order != nullptr);
+    const Carried carried = takeCarried();
     manager_->postForm(
         script, form,
-        [self, onBody = std::move(onBody), fail, order](const platform::net::HttpResponse&, const nlohmann::json& reply) {
-            self->replied(reply, onBody, *fail, order);
+        [self, onBody = std::move(onBody), fail, carried](const platform::net::HttpResponse&, const nlohmann::json& reply) {
+            self->replied(reply, onBody, *fail, carried);
         },
-        [self, fail, order](const platform::Error& error) { self->transferFailed(error, *fail, order); });
+        [self, fail, carried](const platform::Error& error) { self->transferFailed(error, *fail, carried); });
 }
 
 void TSRBaseHttpRequest::postMultipartOperation(const std::string& script, const platform::net::Form& form,
@@ -183,34 +192,45 @@ void TSRBaseHttpRequest::postMultipartOperation(const std::string& script, const
                                                 FailureHandler onFailed) {
     auto self = shared_from_this();
     auto fail = std::make_shared<FailureHandler>(std::move(onFailed));
-    auto order = std::move(order_);
-    // An order goes out once: never sent again on a new connection for a kept one found dead.
-    manager_->setFreshConnections(sendsOrders_ || order != nullptr);
+    const Carried carried = takeCarried();
     manager_->postMultipart(
         script, form, files,
-        [self, onBody = std::move(onBody), fail, order](const platform::net::HttpResponse&, const nlohmann::json& reply) {
-            self->replied(reply, onBody, *fail, order);
+        [self, onBody = std::move(onBody), fail, carried](const platform::net::HttpResponse&, const nlohmann::json& reply) {
+            self->replied(reply, onBody, *fail, carried);
         },
-        [self, fail, order](const platform::Error& error) { self->transferFailed(error, *fail, order); });
+        [self, fail, carried](const platform::Error& error) { self->transferFailed(error, *fail, carried); });
 }
 
+namespace {
+
+// Whether the answer may reach the handlers of the operation that carried `member` (see the header).
+bool answersItsMember(const std::optional<std::string>& member) {
+    if (MemberScope::mayAnswer(member)) return true;
+    platform::logLine("net", "an answer asked for a member who is no longer logged in: dropped");
+    return false;
+}
+
+}  // namespace
+
 void TSRBaseHttpRequest::replied(const nlohmann::json& reply, const BodyHandler& onBody, const FailureHandler& onFailed,
-                                 const std::shared_ptr<UnsettledOrder>& order) {
+                                 const Carried& carried) {
+    if (!answersItsMember(carried.member)) return;
     lastFailureLeftOutcomeUnknown_ = false;
     if (auto body = parseResponseBody(reply)) {
         onBody(*body);
-        if (order) order->answered(*body);
+        if (carried.order) carried.order->answered(*body);
         return;
     }
     onFailed();
-    if (order) order->failed(false);
+    if (carried.order) carried.order->failed(false);
 }
 
 void TSRBaseHttpRequest::transferFailed(const platform::Error& error, const FailureHandler& onFailed,
-                                        const std::shared_ptr<UnsettledOrder>& order) {
+                                        const Carried& carried) {
+    if (!answersItsMember(carried.member)) return;
     lastFailureLeftOutcomeUnknown_ = mayHaveBeenCarriedOut(error);
     onFailed();
-    if (order) order->failed(lastFailureLeftOutcomeUnknown_);
+    if (carried.order) carried.order->failed(lastFailureLeftOutcomeUnknown_);
 }
 
 void TSRBaseHttpRequest::later(std::function<void()> task) { platform::RunLoop::main().post(std::move(task)); }

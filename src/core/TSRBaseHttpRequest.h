@@ -20,7 +20,14 @@
 // Replies of the wrong shape (not an object, codes that are not text) count as replies
 // without a body. Derived classes add one method per server operation; use postOperation().
 // Objects are made with std::make_shared; a pending request keeps its object alive until one
-// of its handlers has run. Main thread.
+// of its handlers has run, or its answer has been dropped. Main thread.
+//
+// Every operation is asked for the member logged in as it goes out, and its answer (a reply or a
+// failure) reaches its handlers only while that member is logged in (MemberScope::mayAnswer): one
+// that comes once another member, or nobody, is logged in is dropped whole, neither handler runs,
+// so that nothing a shared manager or store hands on reaches another member. An operation asked
+// while nobody was logged in always answers, and so does one whose owner keeps the answer for its
+// member itself: an order it carries (carry, sendsOrders) or ownerTellsItsMember().
 class UnsettledOrder;
 
 class TSRBaseHttpRequest : public std::enable_shared_from_this<TSRBaseHttpRequest> {
@@ -60,6 +67,10 @@ public:
     // Every operation this object posts is an order that must arrive once, as a carried one,
     // though its owner settles it itself (an order checked by its screen).
     void sendsOrders() { sendsOrders_ = true; }
+    // Every operation this object posts answers whoever is logged in by then: its owner tells only
+    // the member it asked for, and keeps what must still reach that member until their next login
+    // (a booking, the readings an order's check takes, an order settled by its own callbacks).
+    void ownerTellsItsMember() { ownerTellsItsMember_ = true; }
 
     // Whether the upgrade prompt has been shown in this run (the application delegate's
     // isPromptUpdate). Never reset while the client runs; tests may reset it, and
@@ -92,7 +103,8 @@ protected:
 
     // Posts `form` to `script` (relative to the API base URL). On a reply with a body,
     // `onBody` runs; on any failure (transport, status, undecodable, no body) `onFailed`.
-    // Both run on the main loop, exactly one of them, while this object is kept alive.
+    // Both run on the main loop, exactly one of them, while this object is kept alive; neither
+    // when the answer comes once the member it was asked for is no longer logged in (see above).
     void postOperation(const std::string& script, const platform::net::Form& form, BodyHandler onBody,
                        FailureHandler onFailed);
     void postMultipartOperation(const std::string& script, const platform::net::Form& form,
@@ -105,17 +117,20 @@ protected:
     // (carry) has failed, on a later turn of the main loop, after the operation's own failure.
     void refuseCarried();
 
-    // For an operation that posts through manager() itself: the order carried (carry), taken for
-    // that operation, and the two ends of the usual course, which settle it (postOperation).
-    // The operation goes out on a fresh connection when it carries one (as postOperation's).
-    std::shared_ptr<UnsettledOrder> takeCarried() {
-        manager_->setFreshConnections(sendsOrders_ || order_ != nullptr);
-        return std::move(order_);
-    }
+    // What an operation carries to its answer: the order it settles (carry), and the member it
+    // was asked for, whose answer it is (nullopt: anyone's, see above).
+    struct Carried {
+        std::shared_ptr<UnsettledOrder> order;
+        std::optional<std::string> member;
+    };
+    // For an operation that posts through manager() itself: what it carries, taken for that
+    // operation, and the two ends of the usual course, which hold its answer to its member and
+    // settle its order (postOperation). The operation goes out on a fresh connection when it
+    // carries an order (as postOperation's).
+    Carried takeCarried();
     void replied(const nlohmann::json& reply, const BodyHandler& onBody, const FailureHandler& onFailed,
-                 const std::shared_ptr<UnsettledOrder>& order);
-    void transferFailed(const platform::Error& error, const FailureHandler& onFailed,
-                        const std::shared_ptr<UnsettledOrder>& order);
+                 const Carried& carried);
+    void transferFailed(const platform::Error& error, const FailureHandler& onFailed, const Carried& carried);
 
 private:
 
@@ -124,4 +139,5 @@ private:
     bool lastFailureLeftOutcomeUnknown_ = false;
     std::shared_ptr<UnsettledOrder> order_;
     bool sendsOrders_ = false;
+    bool ownerTellsItsMember_ = false;
 };

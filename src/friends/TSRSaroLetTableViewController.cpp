@@ -16,7 +16,6 @@
 #include "friends/TSRUserSearchInSystemViewController.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Settings.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
@@ -50,12 +49,6 @@ std::optional<std::string> extText(const nlohmann::json& ext, const char* key) {
     return it->get<std::string>();
 }
 
-// An avatar named by a peer's message is loaded only from the service's own site.
-bool isServiceAvatar(const std::string& url) {
-    const std::string site = platform::settings::string("site.baseUrl");
-    return !site.empty() && url.rfind(site, 0) == 0;
-}
-
 // What the peer's own latest message, or else the user's latest message, says about the peer.
 struct ExtHint {
     std::optional<std::string> name;
@@ -75,7 +68,8 @@ ExtHint extHintOf(const platform::im::ImConversation& conversation) {
         hint.name = extText(ext, "othersUserNickName");
         hint.avatar = extText(ext, "othersUserAvatar");
     }
-    if (hint.avatar && !isServiceAvatar(*hint.avatar)) hint.avatar.reset();
+    // An avatar named by a peer's message is loaded only from the service's own site.
+    if (hint.avatar && !TSRFriendNameCheck::isServiceAvatar(*hint.avatar)) hint.avatar.reset();
     return hint;
 }
 
@@ -87,11 +81,10 @@ std::optional<std::string> storedNickName(const TSRUserElement& stored, const Ex
     return stored.userNickName;
 }
 
-// A friend's latest message naming the friend otherwise than the friend store: the server is
-// asked which name is the friend's (the store takes its answer).
-void checkClaimedName(const std::string& userId, const ExtHint& hint, const TSRUserElement& stored) {
-    if (hint.fromPeer && hint.name && stored.userNickName != hint.name)
-        TSRFriendNameCheck::shared()->noticeName(userId, *hint.name);
+// A friend's latest message naming or picturing the friend otherwise than the friend store: the
+// server is asked which name and picture are the friend's (the store takes its answer).
+void checkClaim(const std::string& userId, const ExtHint& hint) {
+    if (hint.fromPeer) TSRFriendNameCheck::shared()->notice(userId, {hint.name, hint.avatar});
 }
 
 }  // namespace
@@ -114,9 +107,9 @@ void TSRSaroLetTableViewController::loadView() {
     noRecordPromptLabel_->setHidden(true);
     noRecordPromptLabel_->setAccessibilityIdentifier("noRecordPromptLabel");
     tableView_->addSubview(noRecordPromptLabel_);
-    // A friend's name the server has given anew shows on the rows at once.
-    friendNameObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        TSRFriendNameCheck::kFriendNameChangedNotification,
+    // A friend's name or picture the server has given anew shows on the rows at once.
+    friendObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        TSRFriendNameCheck::kFriendChangedNotification,
         [this](const platform::Notification&) { refreshDataSource(); });
 
     deleteSuccessLabel_ = std::make_shared<platform::ui::Label>(Rect(0, 0, 80, 20));
@@ -314,7 +307,7 @@ TSRSaroLetTableViewController::Peer TSRSaroLetTableViewController::peerOfConvers
     if (hint.avatar) peer.avatarUrl = *hint.avatar;
     // The friend store knows the user for certain; a message only says who it claims to be.
     if (auto stored = TSRSaroletDao::getFriendWithUserId(conversation.chatter())) {
-        checkClaimedName(conversation.chatter(), hint, *stored);
+        checkClaim(conversation.chatter(), hint);
         if (auto name = storedNickName(*stored, hint)) peer.name = *name;
         if (stored->userAvatar && !stored->userAvatar->empty()) peer.avatarUrl = *stored->userAvatar;
         if (stored->userNote && !stored->userNote->empty()) peer.name = *stored->userNote;

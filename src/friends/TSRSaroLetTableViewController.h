@@ -30,9 +30,10 @@
 // right bar button opens the drop-down menu (invitation share, user search).
 //
 // A peer's name is the user's note when there is one, else the nickname the friend store
-// keeps (a friend's message naming the friend otherwise has the server asked, whose answer the
-// store and the rows then take: TSRFriendNameCheck), else the name the peer's messages carry; its avatar is the stored one, else the one
-// its messages carry when that comes from the service's own site. The system account "admin"
+// keeps, else the name the peer's messages carry; its avatar is the one the friend store keeps,
+// else the one its messages carry when that comes from the service's own site. A friend's
+// message naming or picturing the friend otherwise than the store has the server asked, whose
+// answer the store and the rows then take (TSRFriendNameCheck). The system account "admin"
 // shows as "小特萨". The main tab bar owns the screen and tells it of conversation changes and
 // the connection. Made with std::make_shared; main thread.
 class TSRSaroLetTableViewController : public TSRBaseViewController,
@@ -193,7 +194,7 @@ private:
     std::shared_ptr<platform::ui::View> networkStateView_;
     std::shared_ptr<platform::ui::Label> noRecordPromptLabel_;
     std::shared_ptr<platform::ui::Label> deleteSuccessLabel_;
-    platform::ObserverToken friendNameObserver_;
+    platform::ObserverToken friendObserver_;
     bool bannerWanted_ = false;
     bool registered_ = false;
     int refreshes_ = 0;

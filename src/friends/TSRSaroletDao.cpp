@@ -238,6 +238,17 @@ bool TSRSaroletDao::updateNoteForTargetUserId(const Text& userId, const Text& no
     });
 }
 
+bool TSRSaroletDao::updateAvatarForTargetUserId(const Text& userId, const Text& avatar) {
+    ++generation();
+    if (!userId || !avatar) return false;
+    const std::string user = login();
+    return write(mainQueue(), [&](TSRDatabase& db) {
+        return db.executeUpdate(
+            "update tsr_friend_list set userAvatar=:userAvatar where userId=:userId and loginUserId=:loginUserId",
+            {{"userAvatar", *avatar}, {"userId", *userId}, {"loginUserId", user}});
+    });
+}
+
 bool TSRSaroletDao::updateStateForUserElement(TSRUserElement* element) {
     if (!element) return false;
     const std::string user = login();

@@ -44,6 +44,8 @@ public:
     static UserList getAllFriendAndFans();
     static UserList getAllFriends();
     static bool updateNoteForTargetUserId(const Text& userId, const Text& note);
+    // The row's avatar address alone (the friend's picture as the server gives it).
+    static bool updateAvatarForTargetUserId(const Text& userId, const Text& avatar);
     // Avatar, nickname, note, VIP state, industry, company and job; the relation stays. A record
     // without a note gets "" as its note (the caller's record changes).
     static bool updateStateForUserElement(TSRUserElement* element);

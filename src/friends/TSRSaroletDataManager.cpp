@@ -118,21 +118,13 @@ bool TSRSaroletDataManager::respondsTo(TSRSaroletHttpRequestDelegate::Method m) 
     return m == M::LoadFriendListWithResultBody || m == M::LoadFriendListFailed;
 }
 
+// A reply comes only while the member it was asked for is logged in (the request base drops one
+// that comes later): it is that member's list.
 void TSRSaroletDataManager::loadFriendListWithResultBody(const nlohmann::json& body) {
-    const std::string login = TSRSystemInfoTool::getUserId();
-    const std::string& askedFor = saroletHttpRequest_->friendListReplyUserId();
-    if (!askedFor.empty() && askedFor != login) {
-        platform::logLine("db", "friend list reply for a user who is no longer logged in; dropped");
-        return;
-    }
-    mergeFriendListBody(body, login);
+    mergeFriendListBody(body, TSRSystemInfoTool::getUserId());
 }
 
-void TSRSaroletDataManager::loadFriendListFailed() {
-    const std::string& askedFor = saroletHttpRequest_->friendListReplyUserId();
-    if (!askedFor.empty() && askedFor != TSRSystemInfoTool::getUserId()) return;
-    tellFailed();
-}
+void TSRSaroletDataManager::loadFriendListFailed() { tellFailed(); }
 
 void TSRSaroletDataManager::tellFailed() {
     auto d = delegate_.lock();

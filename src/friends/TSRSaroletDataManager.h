@@ -15,7 +15,8 @@
 // user at once and, when asked to refresh, requests the relations changed since the user's
 // watermark ("getfriend"), merges the reply into the friend store and hands the fresh list of
 // the relation asked for last to its delegate. The merge of one reply is one transaction on
-// the main database; a reply for a user who is no longer logged in is dropped. The delegate is
+// the main database; a reply for a member who is no longer logged in never comes (the request base
+// drops it, MemberScope). The delegate is
 // held weakly; the request object is owned. Main thread.
 class TSRSaroletDataManager : public TSRSaroletHttpRequestDelegate,
                               public std::enable_shared_from_this<TSRSaroletDataManager> {

@@ -31,20 +31,9 @@ void TSRSaroletHttpRequest::userSearch(const std::string& keyword, const std::st
 }
 
 void TSRSaroletHttpRequest::loadFriendListWithUserId(const std::string& userId, const std::string& oldestTime) {
-    const Reply reply{Method::LoadFriendListWithResultBody, &Delegate::loadFriendListWithResultBody};
-    const Failure failed{Method::LoadFriendListFailed, &Delegate::loadFriendListFailed};
-    post(
-        kScript, "getfriend", {{"userId", userId}, {"oldestTime", oldestTime}},
-        [userId, reply](TSRSaroletHttpRequest& me, const nlohmann::json& body) {
-            me.tellForUser(userId, [&] { reply(me, body); });
-        },
-        [userId, failed](TSRSaroletHttpRequest& me) { me.tellForUser(userId, [&] { failed(me); }); });
-}
-
-void TSRSaroletHttpRequest::tellForUser(const std::string& userId, const std::function<void()>& tell) {
-    friendListReplyUserId_ = userId;
-    tell();
-    friendListReplyUserId_.clear();
+    send(kScript, "getfriend", {{"userId", userId}, {"oldestTime", oldestTime}},
+         {Method::LoadFriendListWithResultBody, &Delegate::loadFriendListWithResultBody},
+         {Method::LoadFriendListFailed, &Delegate::loadFriendListFailed});
 }
 
 void TSRSaroletHttpRequest::publishChatMessage(const std::shared_ptr<TSRUserChatInfoElement>& element) {
@@ -76,11 +65,11 @@ void TSRSaroletHttpRequest::publishChatMessage(const std::shared_ptr<TSRUserChat
         }
     }
     // The usual course's ends, so that an order the record carries (a fruit gift) is settled by
-    // its reply, or learns that its outcome is unknown.
-    auto order = takeCarried();
+    // its reply, or learns that its outcome is unknown, and an answer reaches only its member.
+    auto carried = takeCarried();
     manager()->postMultipart(
         kScript, form, files,
-        [me = self(), element, order](const platform::net::HttpResponse&, const nlohmann::json& reply) {
+        [me = self(), element, carried](const platform::net::HttpResponse&, const nlohmann::json& reply) {
             // The reply carries personal data; only its codes are logged.
             platform::logLine("net",
                               "Success: standardCode " + platform::json::text(reply, "standardCode").value_or("(none)"));
@@ -90,11 +79,11 @@ void TSRSaroletHttpRequest::publishChatMessage(const std::shared_ptr<TSRUserChat
                     if (replySucceeded(body)) me->completePublish(element, body);
                     else me->publishFailed();
                 },
-                [&] { me->publishFailed(); }, order);
+                [&] { me->publishFailed(); }, carried);
         },
-        [me = self(), order](const platform::Error& error) {
+        [me = self(), carried](const platform::Error& error) {
             platform::logLine("net", "error: " + error.message);
-            me->transferFailed(error, [&] { me->publishFailed(); }, order);
+            me->transferFailed(error, [&] { me->publishFailed(); }, carried);
         });
 }
 

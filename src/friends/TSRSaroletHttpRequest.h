@@ -30,16 +30,7 @@ public:
     // "getfriend" for the user's relations changed since `oldestTime` ("" for all).
     void loadFriendListWithUserId(const std::string& userId, const std::string& oldestTime);
 
-    // The user id that the friend-list reply now being delivered was asked for; valid while a
-    // friend-list callback runs, so that a reply for a user who is no longer logged in can be
-    // told apart.
-    const std::string& friendListReplyUserId() const { return friendListReplyUserId_; }
-
 private:
-    // Runs `tell` with friendListReplyUserId() set to `userId`.
-    void tellForUser(const std::string& userId, const std::function<void()>& tell);
     void completePublish(const std::shared_ptr<TSRUserChatInfoElement>& element, const nlohmann::json& body);
     void publishFailed();
-
-    std::string friendListReplyUserId_;
 };

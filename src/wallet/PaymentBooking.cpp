@@ -77,6 +77,8 @@ PaymentBooking::Attempt attemptThrough(Post post) {
     return [post = std::move(post)](PaymentBooking::Reply reply, PaymentBooking::Failure failed) {
         auto relay = BookingRelay::make(std::move(reply), std::move(failed));
         auto request = std::make_shared<Request>();
+        // The booking keeps its answer for its buyer, whoever is logged in when it comes.
+        request->ownerTellsItsMember();
         request->setDelegate(relay);
         post(*request);
     };

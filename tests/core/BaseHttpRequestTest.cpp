@@ -1,11 +1,15 @@
 #include "RequestTestSupport.h"
 
+#include "core/MemberScope.h"
+
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/foundation/Settings.h"
 #include "platform/ui/ViewController.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 using platform::testing::FixtureReply;
 
@@ -190,6 +194,57 @@ TEST_F(BaseHttpRequestTest, ARequestNobodyHoldsStillCompletes) {
     EXPECT_EQ(probe->names(), std::vector<std::string>{"likeWithResultBody"});
     runUntilIdle();
     EXPECT_TRUE(weak.expired());
+}
+
+// An answer reaches its handlers only while the member it was asked for is logged in: one that
+// comes once another member, or nobody, is logged in is dropped whole (neither handler runs, and
+// the request is let go); what was asked while nobody was logged in, and what an owner that tells
+// its member itself asked, answers whoever is logged in.
+TEST_F(BaseHttpRequestTest, AnAnswerReachesOnlyTheMemberItWasAskedFor) {
+    using Member = std::optional<std::string>;
+    const struct {
+        const char* name;
+        Member askedBy;                 // logged in as it is asked
+        std::vector<Member> meanwhile;  // logins and logouts before the answer comes
+        bool fails = false;             // the answer is a failure
+        bool ownerTells = false;
+        bool heard;
+    } cases[] = {
+        {"the same member", "100", {}, false, false, true},
+        {"another member", "100", {std::nullopt, "101"}, false, false, false},
+        {"nobody", "100", {std::nullopt}, false, false, false},
+        {"a failure for another member", "100", {std::nullopt, "101"}, true, false, false},
+        {"the member back", "100", {std::nullopt, "101", std::nullopt, "100"}, false, false, true},
+        {"asked while nobody was logged in", std::nullopt, {"100"}, false, false, true},
+        {"an owner that tells its member", "100", {std::nullopt, "101"}, false, true, true},
+    };
+    const auto logIn = [](const Member& member) {
+        if (member) MemberScope::loggedIn(*member);
+        else MemberScope::loggedOut();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logIn(c.askedBy);
+        const FixtureReply answer =
+            c.fails ? FixtureReply::withStatus(500) : envelopeReply({{"resultCode", "0"}});
+        server_.replyOnce("/api/member.php", "praise", FixtureReply::heldUntilReleased(answer));
+        auto probe = std::make_shared<ProbeDelegate>();
+        std::weak_ptr<TSRUserProfileHttpRequest> weak;
+        {
+            auto r = makeRequest(probe);
+            if (c.ownerTells) r->ownerTellsItsMember();
+            weak = r;
+            r->likeWithUserId("100", "2");
+        }
+        ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+        for (const auto& m : c.meanwhile) logIn(m);
+        server_.releaseHeld();
+        ASSERT_TRUE(settleNetwork());
+        const std::vector<std::string> heard{c.fails ? "likeFailed" : "likeWithResultBody"};
+        EXPECT_EQ(probe->names(), c.heard ? heard : std::vector<std::string>{});
+        runUntilIdle();
+        EXPECT_TRUE(weak.expired());
+    }
 }
 
 namespace {

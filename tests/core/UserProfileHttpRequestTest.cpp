@@ -157,8 +157,8 @@ TEST_F(UserProfileHttpRequestTest, TheOwnProfileRefreshesSessionAvatarAndShortUr
 }
 
 // An own profile whose answer comes after its member logged out, another member logged in, is
-// not the next member's: their session and the profile store stay as they were, and nothing is
-// asked after it; the owner still hears (a screen that has gone hears nothing).
+// not the next member's: their session and the profile store stay as they were, nothing is
+// asked after it, and its owner hears nothing either (the answer is dropped whole).
 TEST_F(UserProfileHttpRequestTest, AnOwnProfileAnsweredAfterALogoutIsNobodysSession) {
     MemberScope::loggedIn("100");
     server_.replyOnce("/api/member.php", "getinfo", FixtureReply::heldUntilReleased(envelopeReply(profileBody("100"))));
@@ -169,9 +169,9 @@ TEST_F(UserProfileHttpRequestTest, AnOwnProfileAnsweredAfterALogoutIsNobodysSess
     TSRSystemInfoTool::setCurrentLoginUserId("101");
     MemberScope::loggedIn("101");
     server_.releaseHeld();
-    ASSERT_TRUE(waitFor([&] { return probe->done(); }));
+    ASSERT_TRUE(settleNetwork());
     runUntilIdle();
-    EXPECT_EQ(probe->names(), std::vector<std::string>{"loadUserProfileWithResultBody"});
+    EXPECT_TRUE(probe->names().empty());
     EXPECT_FALSE(defaults().has("login_userNickName"));
     EXPECT_FALSE(defaults().has("login_userVIPState"));
     EXPECT_TRUE(pushNicknames_.empty());
@@ -196,7 +196,7 @@ TEST_F(UserProfileHttpRequestTest, AFailedAvatarOrShortenerLeavesNothingBehind) 
 
 // A profile asked for by a member who has logged out by the time it comes (another member, or
 // nobody, logged in now) is theirs no more to keep: no store, no session key and no push nickname
-// takes it, while the owner still hears the reply.
+// takes it, and the owner hears nothing of it.
 TEST_F(UserProfileHttpRequestTest, AProfileThatComesOnceItsMemberLoggedOutKeepsNothing) {
     struct Case {
         const char* name;
@@ -226,8 +226,10 @@ TEST_F(UserProfileHttpRequestTest, AProfileThatComesOnceItsMemberLoggedOutKeepsN
             MemberScope::loggedOut();
         }
         server_.releaseHeld();
-        ASSERT_TRUE(waitFor([&] { return probe->done(); }));
-        EXPECT_EQ(probe->names(), std::vector<std::string>{"loadUserProfileWithResultBody"});
+        ASSERT_TRUE(settleNetwork());
+        runUntilIdle();
+        // Dropped whole: the screen that asked hears nothing either.
+        EXPECT_TRUE(probe->names().empty());
         EXPECT_FALSE(TSRUserProfileDao::getUserBaseInfoWithUserId(std::string(c.target)));
         EXPECT_FALSE(defaults().has("login_userNickName"));
         EXPECT_TRUE(pushNicknames_.empty());

@@ -588,6 +588,11 @@ std::string ScenarioRunner::substitute(const std::string& text) const {
         out.replace(at, std::string_view("{documents}").size(), documents);
         at += documents.size();
     }
+    const std::string site = host_.sandbox() ? host_.sandbox()->url("/") : std::string();
+    for (std::size_t at = out.find("{site}"); at != std::string::npos; at = out.find("{site}", at)) {
+        out.replace(at, std::string_view("{site}").size(), site);
+        at += site.size();
+    }
     return out;
 }
 
@@ -680,7 +685,7 @@ bool ScenarioRunner::expectImExt(const Arguments& args, bool routed, std::string
     const auto messages = host_.sandbox()->imService()->messagesFor(to);
     const bool found = std::any_of(messages.begin(), messages.end(), [&](const platform::im::ImEnvelope& m) {
         const auto ext = nlohmann::json::parse(m.ext, nullptr, false);
-        return ext.is_object() && platform::json::text(ext, args["KEY"]) == args["VALUE"];
+        return ext.is_object() && platform::json::text(ext, args["KEY"]) == substitute(args["VALUE"]);
     });
     if (found == routed) return true;
     detail = "  extensions of the messages to " + to + ":";
@@ -709,7 +714,7 @@ bool ScenarioRunner::sendFrom(const Arguments& args, std::shared_ptr<platform::i
                               std::string& detail) {
     nlohmann::json ext = nullptr;
     if (args.has("JSON")) {
-        ext = nlohmann::json::parse(args["JSON"], nullptr, false);
+        ext = nlohmann::json::parse(substitute(args["JSON"]), nullptr, false);
         if (ext.is_discarded()) return detail = "  the extension is not JSON", false;
     }
     const std::string& from = args["FROM"];
@@ -956,23 +961,34 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
         {"peer-request", "SCRIPT MOD FIELD=VALUE...", Kind::Stage,
          "another person's phone sends the sandbox that request, which acts on it as on the client's (`peer-request "
          "friend praise userId=100015 userNickName=小美 messageId=1000`: a friend likes the demo member's status); "
-         "the step holds when the answer's result code is 0",
+         "`FIELD=@FILE` sends the file (relative to the scenario) as a JPEG part of that name (`peer-request member "
+         "updateuinfo userId=100201 avatarFile=@media/garden.jpg`: a friend sets a new avatar); the step holds when "
+         "the answer's result code is 0",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              std::string bad;
              const auto fields = parseFieldWords(a.words(), bad);
              if (!fields) return d = "  FIELD=VALUE expected: " + bad, false;
              platform::net::Form form{{"mod", a["MOD"]}};
-             form.insert(form.end(), fields->begin(), fields->end());
+             std::vector<platform::net::FilePart> files;
+             for (const auto& [name, value] : *fields) {
+                 if (!value.starts_with('@')) {
+                     form.emplace_back(name, value);
+                     continue;
+                 }
+                 auto data = platform::files::read(r.inScenarioFolder(value.substr(1)));
+                 if (!data) return d = "  " + data.error().message, false;
+                 files.push_back({name, name + ".jpg", "image/jpeg", std::move(*data)});
+             }
              // The answer's result code, or why there was none; shared, as a reply may outlive the step.
              auto answer = std::make_shared<std::optional<std::string>>();
-             platform::net::HttpClient::create(r.host_.sandbox()->url("/api/"))
-                 ->postForm(
-                     a["SCRIPT"] + ".php", form,
-                     [answer](const auto&, const nlohmann::json& reply) {
-                         const auto code = platform::json::text(platform::json::object(reply, "resultBody"), "resultCode");
-                         *answer = "result code " + code.value_or("(none)");
-                     },
-                     [answer](const platform::Error& e) { *answer = "failed: " + e.message; });
+             auto client = platform::net::HttpClient::create(r.host_.sandbox()->url("/api/"));
+             const auto answered = [answer](const auto&, const nlohmann::json& reply) {
+                 const auto code = platform::json::text(platform::json::object(reply, "resultBody"), "resultCode");
+                 *answer = "result code " + code.value_or("(none)");
+             };
+             const auto failed = [answer](const platform::Error& e) { *answer = "failed: " + e.message; };
+             if (files.empty()) client->postForm(a["SCRIPT"] + ".php", form, answered, failed);
+             else client->postMultipart(a["SCRIPT"] + ".php", form, files, answered, failed);
              r.settle();
              if (*answer == "result code 0") return true;
              return d = "  " + answer->value_or("no answer"), false;
@@ -1001,7 +1017,8 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          }},
         {"im send", "FROM TO TEXT [JSON]", Kind::Stage,
          "a text message from another account (a sandbox member, or one made with `im account`), with its extension "
-         "object when given",
+         "object when given (in it `{site}` stands for the sandbox's site, as the address of a picture it serves "
+         "begins: `{\"userAvatar\":\"{site}avatars/100201.jpg\"}`)",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.sendFrom(a, ImMessageBody::text(a["TEXT"]), d); }},
         {"im send-image", "FROM TO FILE [JSON]", Kind::Stage,
          "a picture from another account; FILE relative to the scenario",
@@ -1913,7 +1930,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImMessage(a, false, d); }},
         {"im expect-ext", "TO KEY VALUE", Kind::Check,
          "the IM service has routed to account TO a message whose extension holds the text VALUE under KEY "
-         "(`othersUserNickName`: the name the sender's client recorded for TO)",
+         "(`othersUserNickName`: the name the sender's client recorded for TO; `{site}` in VALUE as in `im send`)",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImExt(a, true, d); }},
         {"im expect-no-ext", "TO KEY VALUE", Kind::Check, "it has routed no such message",
          [](ScenarioRunner& r, const Args& a, std::string& d) { return r.expectImExt(a, false, d); }},

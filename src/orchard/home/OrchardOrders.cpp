@@ -86,6 +86,9 @@ public:
 
     void start(const std::string& member, const std::string& targetUserId) {
         self_ = shared_from_this();
+        // The order tells what the shake came to to its member alone, whoever is logged in when
+        // the answer comes.
+        request_->ownerTellsItsMember();
         request_->setDelegate(self_);
         request_->shakeWishBottleWithUserId(member, targetUserId);
     }

@@ -374,8 +374,8 @@ TEST_F(TSRSquareHttpRequestTest, LoadingAnOrchardFillsTheOwnOrTheVisitedRecord) 
 }
 
 // An answer for a member who has logged out meanwhile changes nothing of the next member's: not
-// the own orchard, not the visited one, not the usable fruit the screens keep. The same answer
-// while the member is still logged in does.
+// the own orchard, not the visited one, not the usable fruit the screens keep, and reaches no
+// screen. The same answer while the member is still logged in does.
 TEST_F(TSRSquareHttpRequestTest, AnAnswerForAMemberNoLongerLoggedInChangesNoRecord) {
     const json figures = {{"resultCode", "0"}, {"userId", "100"}, {"userNickName", "小特萨"},
                           {"nextLevel", "60"}, {"userTotalGainsFruitNumber", "900"}, {"userTotalGrowthValue", "56"},
@@ -418,7 +418,9 @@ TEST_F(TSRSquareHttpRequestTest, AnAnswerForAMemberNoLongerLoggedInChangesNoReco
                 MemberScope::loggedIn("101");
             }
             server_.releaseHeld();
-            ASSERT_TRUE(waitFor([&] { return probe->done(); }));
+            ASSERT_TRUE(settleNetwork());
+            // Dropped whole after a logout: the screen that asked hears nothing either.
+            EXPECT_EQ(probe->done(), stillLoggedIn);
             if (std::string(c.mod) == "fruitplate") {
                 EXPECT_EQ(told, stillLoggedIn ? std::vector<std::string>{"1780"} : std::vector<std::string>{});
             } else {

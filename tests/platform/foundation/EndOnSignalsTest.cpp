@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <csignal>
 #include <cstring>
 
@@ -24,13 +26,20 @@ TEST(EndOnSignals, EachSignalAsksTheProgramToEndOnceAndTheHandlerBeforeComesBack
         {
             EndOnSignals signals;
             EXPECT_FALSE(EndOnSignals::asked());
+            // A loop sleeping on its descriptor wakes once asked.
+            const int descriptor = EndOnSignals::descriptor();
+            ASSERT_GE(descriptor, 0);
+            pollfd p{descriptor, POLLIN, 0};
+            EXPECT_EQ(::poll(&p, 1, 0), 0);
             ASSERT_EQ(std::raise(number), 0);
             EXPECT_TRUE(EndOnSignals::asked());
+            EXPECT_EQ(::poll(&p, 1, 0), 1);
             // A second one would end the process at once: the default is back.
             struct sigaction now {};
             sigaction(number, nullptr, &now);
             EXPECT_EQ(now.sa_handler, SIG_DFL);
         }
+        EXPECT_EQ(EndOnSignals::descriptor(), -1);
         std::raise(number);
         EXPECT_EQ(gHeldBefore, 1);
         sigaction(number, &saved, nullptr);

@@ -2,6 +2,7 @@
 #include "platform/foundation/Timer.h"
 #include "platform/testing/MainLoopTest.h"
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -94,6 +95,27 @@ TEST_F(RunLoopTest, PostFromAnotherThreadWakesTheLoop) {
     std::thread worker([&] { loop_.post([&] { done = true; }); });
     EXPECT_TRUE(loop_.runUntil([&] { return done; }, 5s));
     worker.join();
+}
+
+// A host that sleeps on more than the loop hears of every post (from any thread), schedule and
+// quit, and nothing once its waker is gone.
+TEST_F(RunLoopTest, AHostsWakerHearsOfEveryPostScheduleAndQuit) {
+    std::atomic<int> wakes{0};
+    loop_.setWaker([&] { ++wakes; });
+    loop_.post([] {});
+    EXPECT_EQ(wakes, 1);
+    std::thread worker([&] { loop_.post([] {}); });
+    worker.join();
+    EXPECT_EQ(wakes, 2);
+    const TimerId timer = loop_.schedule(1s, [] {});
+    EXPECT_EQ(wakes, 3);
+    loop_.cancel(timer);
+    loop_.quit();
+    EXPECT_EQ(wakes, 4);
+    loop_.setWaker({});
+    loop_.post([] {});
+    EXPECT_EQ(wakes, 4);
+    loop_.runUntilIdle();
 }
 
 }  // namespace

@@ -280,5 +280,56 @@ TEST_F(IbusInputMethodTest, DeadKeysComposeWhereverKeysAreTypedAsPressed) {
     app.setKeyComposer(nullptr);
 }
 
+// A dead key the engine lets through composes only with the key right after it, as in the
+// desktop's own entries: a key the engine takes to compose with (pinyin) ends its sequence, which
+// then types nothing, before or after the word; a modifier the engine takes leaves it, and so
+// does a key the engine hands back to be typed.
+TEST_F(IbusInputMethodTest, AKeyTheEngineTakesEndsADeadKeysSequence) {
+    auto composer = ComposeSequences::load(keyboard_->xkbcommon());
+    ASSERT_TRUE(composer) << composer.error().message;
+    auto& app = ui::Application::shared();
+    app.setKeyComposer(*composer);
+    im_->setComposeSequences(*composer);
+    constexpr std::uint32_t kDeadAcute = 0xfe51;
+    struct Step {
+        ui::Key key;
+        bool taken = false;
+        const char* commits = nullptr;   // what the engine commits for the key
+        bool handedBack = false;         // the engine hands the key back before it answers
+    };
+    struct Row {
+        const char* what;
+        std::vector<Step> steps;
+        std::string typed;
+    };
+    const std::vector<Row> rows = {
+        {"^ n i space 2: the engine takes n",
+         {{key(kDeadCircumflex, 34)}, {key('n', 57), true}, {key('i', 31), true}, {key(kSpace, 65), true, "你"},
+          {key('2', 11)}},
+         "你2"},
+        {"´ n i space 2",
+         {{key(kDeadAcute, 21)}, {key('n', 57), true}, {key('i', 31), true}, {key(kSpace, 65), true, "你"},
+          {key('2', 11)}},
+         "你2"},
+        {"^ Shift E: the engine takes Shift", {{key(kDeadCircumflex, 34)}, {key(kShiftL, 50), true}, {key('E', 26, kShiftMask)}},
+         "Ê"},
+        {"^ handed back by the engine, o", {{key(kDeadCircumflex, 34), true, nullptr, true}, {key('o', 32)}}, "ô"},
+        {"^ space 2: the key let through right after it composes with it", {{key(kDeadCircumflex, 34)}, {key(kSpace, 65)}, {key('2', 11)}},
+         "^2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        field_->setText("");
+        for (const auto& step : row.steps) {
+            app.pressKey(step.key);
+            if (step.handedBack) daemon_->im.forwarded(step.key.keysym, step.key.keycode - 8, step.key.state);
+            if (step.commits) daemon_->im.committed(step.commits);
+            daemon_->answerLast(step.taken);
+        }
+        EXPECT_EQ(field_->text(), row.typed);
+    }
+    app.setKeyComposer(nullptr);
+}
+
 }  // namespace
 }  // namespace platform::render

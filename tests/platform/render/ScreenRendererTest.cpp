@@ -27,6 +27,7 @@ namespace {
 
 using ui::Color;
 using ui::Rect;
+using namespace std::chrono_literals;
 
 class ScreenRendererTest : public testing::MainLoopTest {
 protected:
@@ -105,6 +106,33 @@ TEST_F(ScreenRendererTest, RendersAgainOnlyAfterAVisibleChangeAndStacksWindowsBy
     EXPECT_EQ(pixel(bm, 320, 500)[2], 255);  // the alert window over the key one
     EXPECT_EQ(pixel(bm, 320, 500)[0], 0);
     EXPECT_EQ(pixel(bm, 320, 800)[0], 255);
+}
+
+// The status bar's clock is drawn again when it turns to its next minute, and the window knows
+// when that is (it sleeps until then); without the bar, nothing drawn goes stale by itself.
+TEST_F(ScreenRendererTest, TheStatusBarsClockAsksForAFrameAtEachNewMinute) {
+    auto window = showWindow(Color::white());
+    loop_.advance(60s - std::chrono::duration_cast<Duration>(dates::now().time_since_epoch()) % 60s + 20s);
+    ScreenRenderer renderer;
+    renderer.render();
+    EXPECT_FALSE(renderer.needsRender());
+    ASSERT_TRUE(renderer.staleIn());
+    EXPECT_EQ(*renderer.staleIn(), 40s);
+    loop_.advance(39s);
+    EXPECT_FALSE(renderer.needsRender());
+    EXPECT_EQ(*renderer.staleIn(), 1s);
+    loop_.advance(1s);
+    EXPECT_TRUE(renderer.needsRender());
+    EXPECT_EQ(*renderer.staleIn(), 0s);
+    renderer.render();
+    EXPECT_FALSE(renderer.needsRender());
+    EXPECT_EQ(*renderer.staleIn(), 60s);
+
+    renderer.setDrawsStatusBar(false);
+    renderer.render();
+    EXPECT_FALSE(renderer.staleIn());
+    loop_.advance(120s);
+    EXPECT_FALSE(renderer.needsRender());
 }
 
 // The on-screen keyboard is drawn with its keys over the screen, and an alert dims it as it dims

@@ -3,14 +3,16 @@
 #include "platform/render/IbusInputMethod.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace platform::render {
 
 // The input method's daemon as a test plays it: it records what the window's input method asks
-// and tells it, and answers nothing by itself: the test answers, sends the engine's commits and
-// compositions, and connects or disconnects it through the input method's own calls.
+// and tells it, and answers nothing by itself (unless it plays an `engine`): the test answers,
+// sends the engine's commits and compositions, and connects or disconnects it through the input
+// method's own calls.
 class StandInDaemon final : public IbusInputMethod::Daemon {
 public:
     struct Asked {
@@ -36,6 +38,7 @@ public:
 
     void processKey(std::uint64_t serial, std::uint32_t keyval, std::uint32_t keycode, std::uint32_t state) override {
         asked.push_back({serial, keyval, keycode, state});
+        if (engine) im.answered(serial, engine(asked.back()));
     }
     void reset() override { ++resets; }
     void setFocused(bool f) override { focused.push_back(f); }
@@ -45,6 +48,9 @@ public:
     void answerLast(bool taken) { im.answered(asked.back().serial, taken); }
 
     IbusInputMethod& im;
+    // An engine it plays: each key is answered at once, taken when this says so (having told the
+    // input method what it composes or commits for it).
+    std::function<bool(const Asked&)> engine;
     std::vector<Asked> asked;
     int resets = 0;
     std::vector<bool> focused;

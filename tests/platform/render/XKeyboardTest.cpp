@@ -1,6 +1,7 @@
 #include "platform/modules/Module.h"
 #include "platform/render/SdlHost.h"
 #include "platform/render/XKeyboard.h"
+#include "platform/testing/UiPrivateDisplay.h"
 #include "platform/testing/UiTest.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -10,26 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <string_view>
+#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace platform::render {
 namespace {
@@ -37,129 +26,11 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Bounds on a fault, not measures of speed: a display that does not start, a key that does not
-// arrive.
-constexpr auto kDisplayLimit = 60s;
+// A bound on a fault, not a measure of speed: a key that does not arrive.
 constexpr auto kKeyLimit = 20s;
 
-// Whether a program is on the PATH.
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        if (!folder.empty() && ::access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
-// A virtual display of the test's own (Xvfb), whose keyboard layout the test sets (setxkbmap)
-// and whose keys it presses as a person would (xdotool, through the X server's test extension):
-// the window hears real X key events, as the server's keymap makes them.
-class PrivateDisplay {
-public:
-    static std::optional<std::string> missing() {
-        for (const char* program : {"Xvfb", "xdotool", "setxkbmap"})
-            if (!onPath(program)) return std::string(program) + " is not installed";
-        return std::nullopt;
-    }
-    PrivateDisplay() {
-        int numbers[2];
-        if (::pipe2(numbers, O_CLOEXEC) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            // The display's number comes on descriptor 3; the server keeps its keymap when its
-            // last client goes (-noreset), so that a layout set stays set.
-            ::dup2(numbers[1], 3);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", "800x1200x24",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(numbers[1]);
-        std::string number;
-        const auto deadline = Clock::now() + kDisplayLimit;
-        while (pid_ > 0 && Clock::now() < deadline && number.find('\n') == std::string::npos) {
-            pollfd p{numbers[0], POLLIN, 0};
-            if (::poll(&p, 1, 1000) <= 0) continue;
-            char buffer[32];
-            const ssize_t n = ::read(numbers[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            number.append(buffer, static_cast<std::size_t>(n));
-        }
-        ::close(numbers[0]);
-        if (number.find('\n') != std::string::npos) name_ = ":" + number.substr(0, number.find('\n'));
-    }
-    ~PrivateDisplay() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-    PrivateDisplay(const PrivateDisplay&) = delete;
-    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-
-    const std::string& name() const { return name_; }
-    // Runs a program on this display to its end: true when it succeeded.
-    bool run(const std::vector<std::string>& argv) const {
-        std::vector<std::string> environment{"DISPLAY=" + name_};
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).substr(0, 8) != "DISPLAY=") environment.emplace_back(*e);
-        std::vector<char*> args, envp;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
-        const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        return spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    bool setLayout(const std::string& layout) const { return run({"setxkbmap", "-layout", layout}); }
-    // Keys pressed and let go, each as xdotool names it ("shift+2", "ISO_Level3_Shift+q").
-    bool press(const std::string& keys) const {
-        std::vector<std::string> argv{"xdotool", "key", "--delay", "0"};
-        std::stringstream names(keys);
-        for (std::string name; names >> name;) argv.push_back(name);
-        return run(argv);
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
-// The window's environment for the length of a test: the private display, and nothing that
-// would choose another driver or input method.
-class DisplayEnvironment {
-public:
-    explicit DisplayEnvironment(const std::string& display) {
-        set("DISPLAY", display.c_str());
-        for (const char* name : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_IM_MODULE", "XMODIFIERS"}) set(name, nullptr);
-    }
-    ~DisplayEnvironment() {
-        for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
-            if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else ::unsetenv(it->first.c_str());
-        }
-    }
-    DisplayEnvironment(const DisplayEnvironment&) = delete;
-    DisplayEnvironment& operator=(const DisplayEnvironment&) = delete;
-
-private:
-    void set(const char* name, const char* value) {
-        const char* was = std::getenv(name);
-        kept_.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> kept_;
-};
+using platform::testing::DisplayEnvironment;
+using platform::testing::PrivateDisplay;
 
 // What the input method is told of each key, passing every one on.
 class RecordingInputMethod final : public ui::InputMethod {
@@ -293,6 +164,80 @@ TEST_F(XKeyboardTest, TheInputMethodHearsTheKeysAsTheLayoutNamesThem) {
     EXPECT_EQ(recording->heard[2].keysym, 0xfe03u) << "ISO_Level3_Shift";
     EXPECT_EQ(recording->heard[3], (Heard{'@', 24, 1u << 7}));
     ui::Application::shared().setInputMethod(nullptr);
+}
+
+// Under a German layout with a pinyin engine composing, a dead key before the pinyin composes with
+// nothing: the engine takes n, which ends its sequence, and the digit after the word is typed as
+// itself, as in the desktop's own entries. A key the engine lets through right after the dead key
+// composes with it.
+TEST_F(XKeyboardTest, ADeadKeyBeforePinyinEndsWithTheKeyTheEngineTakes) {
+    StandInDaemon* daemon = nullptr;
+    host_->setInputMethodDaemon(StandInDaemon::maker(daemon));
+    open("de");
+    ASSERT_NE(daemon, nullptr);
+    daemon->im.connectedToDaemon();
+    // The engine takes letters into its composition and commits it with a space ("ni": 你); it
+    // lets every other key through.
+    std::string composing;
+    daemon->engine = [&](const StandInDaemon::Asked& asked) {
+        if (asked.state & StandInDaemon::kRelease) return false;
+        if (asked.keyval >= 'a' && asked.keyval <= 'z') {
+            composing += static_cast<char>(asked.keyval);
+            daemon->im.composed(composing, static_cast<unsigned>(composing.size()), true);
+            return true;
+        }
+        if (asked.keyval != ' ' || composing.empty()) return false;
+        daemon->im.committed(composing == "ni" ? "你" : composing);
+        composing.clear();
+        return true;
+    };
+    struct Row {
+        const char* keys;
+        const char* typed;
+    };
+    const Row rows[] = {
+        {"dead_circumflex n i space 2", "你2"},
+        {"dead_acute n i space 2", "你2"},
+        {"n i space dead_circumflex space", "你^"},
+        {"dead_circumflex space 2", "^2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.keys);
+        EXPECT_EQ(typeInto(*field_, row.keys, row.typed), row.typed);
+    }
+}
+
+// The window sleeps until something is due, and what falls due wakes it at once: a task posted
+// from another thread, a key on the display, the run loop told to quit from another thread.
+TEST_F(XKeyboardTest, ASleepingWindowWakesForWhatFallsDue) {
+    modules::Withheld noInputMethod("ibus");
+    open("us");
+    // A bound on a fault (a wake that never comes), far above any wait here.
+    static constexpr auto kSleep = 60s;
+    const auto woke = [](Clock::time_point since) { return Clock::now() - since < kSleep / 2; };
+
+    bool ran = false;
+    auto since = Clock::now();
+    std::thread poster([&] { loop_.post([&] { ran = true; }); });
+    host_->turn(kSleep);
+    poster.join();
+    if (!ran) host_->turn(kSleep);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(woke(since)) << "a post from another thread";
+
+    field_->becomeFirstResponder();
+    field_->setText("");
+    since = Clock::now();
+    ASSERT_TRUE(display_->press("a"));
+    while (field_->text().empty() && woke(since)) host_->turn(kSleep);
+    EXPECT_EQ(field_->text(), "a");
+    EXPECT_TRUE(woke(since)) << "a key";
+
+    since = Clock::now();
+    std::thread quitter([&] { loop_.quit(); });
+    host_->run();
+    quitter.join();
+    EXPECT_TRUE(woke(since)) << "the loop told to quit";
 }
 
 // What the person does after a key the input method's daemon has not answered waits behind it,
