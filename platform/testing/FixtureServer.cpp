@@ -311,7 +311,9 @@ struct FixtureServer::State {
     enum class HoldEnd { TimeUp, Released, Stopped };
 
     // Waits (real time) until `limit` passes, the server stops or held requests are released.
-    HoldEnd hold(const httplib::Request& req, std::optional<Duration> limit) {
+    // With `countedUntilMade` (a request madeWhenReleased), one let go still counts as held until
+    // actedOn(): a test that saw heldCount() drop finds it acted on.
+    HoldEnd hold(const httplib::Request& req, std::optional<Duration> limit, bool countedUntilMade = false) {
         std::unique_lock l(m);
         const std::uint64_t generation = releases;
         const std::uint64_t number = holds++;
@@ -325,9 +327,14 @@ struct FixtureServer::State {
         else wake.wait(l, released);
         std::erase_if(holding, [number](const Hold& h) { return h.number == number; });
         std::erase(letGo, number);
+        const HoldEnd end = !cut ? HoldEnd::TimeUp : stopping ? HoldEnd::Stopped : HoldEnd::Released;
+        if (!countedUntilMade || end != HoldEnd::Released) --held;
+        return end;
+    }
+    // A request madeWhenReleased has been acted on: no longer counted as held.
+    void actedOn() {
+        std::lock_guard l(m);
         --held;
-        if (!cut) return HoldEnd::TimeUp;
-        return stopping ? HoldEnd::Stopped : HoldEnd::Released;
     }
 
     void drop(const httplib::Request& req, httplib::Response& res) {
@@ -351,10 +358,12 @@ struct FixtureServer::State {
         FixtureReply reply = std::move(*chosen);
         // A reply made once its request is let go may be held again on its way.
         while (reply.untilReleased) {
-            if (hold(req, std::nullopt) == HoldEnd::Stopped) return drop(req, res);
+            const bool madeOnRelease = bool(reply.madeOnRelease);
+            if (hold(req, std::nullopt, madeOnRelease) == HoldEnd::Stopped) return drop(req, res);
             reply.untilReleased = false;
-            if (!reply.madeOnRelease) break;
+            if (!madeOnRelease) break;
             std::optional<FixtureReply> made = reply.madeOnRelease();
+            actedOn();
             if (!made) {
                 res.status = 404;
                 res.set_content("no reply made for " + request.path + " mod \"" + request.mod() + "\"", "text/plain");

@@ -129,7 +129,8 @@ public:
     std::optional<FixtureRequest> lastRequest() const;
     void clearRequests();
 
-    // Requests held by NeverAnswer, heldUntilReleased or a delay right now.
+    // Requests held by NeverAnswer, heldUntilReleased or a delay right now; one held by
+    // madeWhenReleased counts until it has been acted on, after it is let go.
     std::size_t heldCount() const;
     // The client ports of the connections those came on (a client that gave its request up
     // has closed its end; the port stays until the hold ends).

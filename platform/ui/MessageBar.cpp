@@ -135,6 +135,11 @@ void MessageBarManager::hideAll() {
     hideCurrent();
 }
 
+void MessageBarManager::withdraw(const std::string& description) {
+    std::erase_if(waiting_, [&](const Pending& p) { return p.message.description == description; });
+    if (current_ && current_->description() == description) hideCurrent();
+}
+
 void MessageBarManager::reset() {
     waiting_.clear();
     current_.reset();

@@ -54,6 +54,9 @@ public:
     void showMessage(std::string title, std::string description, MessageBarStyle style,
                      double duration = kDefaultDuration);
     void hideAll();
+    // A message that is no longer true: the bar showing that description goes up at once, and
+    // those waiting with it are dropped; others keep their turn.
+    void withdraw(const std::string& description);
     MessageBar* visibleBar() const { return current_.get(); }
     std::size_t waitingCount() const { return waiting_.size(); }
     const std::vector<Message>& shownMessages() const { return shown_; }

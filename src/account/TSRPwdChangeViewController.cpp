@@ -27,7 +27,7 @@ void sayPasswordChange(const UnsettledOrder& order) {
     case State::Sending:
     case State::Checking:
     case State::CarriedOut:
-    case State::NotCarriedOut:   // never: a password change cannot be checked
+    case State::NotFound:   // never: a password change cannot be checked
         return;
     }
 }

@@ -6,8 +6,8 @@
 #include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRStringTools.h"
-#include "core/ProfileReading.h"
-#include "core/RecordCheck.h"
+#include "core/MeReading.h"
+#include "core/RecordedOrder.h"
 #include "core/TSRSystemInfoTool.h"
 #include "me/TSRMeViewController.h"
 
@@ -53,10 +53,10 @@ void sayRebinding(const UnsettledOrder& order) {
     switch (order.state()) {
     case State::Answered: sayRebindingAnswer(order.body()); return;
     case State::CarriedOut: Prompts::bar(kRebindingDoneText, platform::ui::MessageBarStyle::Success); return;
-    case State::Failed:
-    case State::NotCarriedOut: Prompts::bar(kRebindingFailedText); return;
+    case State::Failed: Prompts::bar(kRebindingFailedText); return;
     case State::Sending:
     case State::Checking:
+    case State::NotFound:   // said in its own words
     case State::NotKnown: return;
     }
 }
@@ -131,12 +131,13 @@ void TSRValidateViewController::rebindBtnClick() {
     course.scope = kMobileScope;
     course.memberId = member;
     // The member's profile names the number bound.
-    // The member's own profile names the mobile number bound.
-    course.check = RecordCheck::of(
-        [member](auto done) { ProfileReading::read(member, member, std::move(done)); },
+    course.check = RecordedOrder::checkBy(
+        [member](auto done) { MeReading::profile(member, member, std::move(done)); },
         [number](const nlohmann::json& profile) {
-            return RecordCheck::byMark(platform::json::text(profile, "mobileNumber") == number, true);
+            return RecordedOrder::byMark(platform::json::text(profile, "mobileNumber") == number, true);
         });
+    course.name = "手机号更换";
+    course.again = "更换";
     course.tellElsewhere = sayRebinding;
     course.settled = [number](const UnsettledOrder& order) {
         if (rebindingTook(order)) {
@@ -144,7 +145,11 @@ void TSRValidateViewController::rebindBtnClick() {
         }
     };
     // One binding out at a time: a press meanwhile sends nothing.
-    auto order = UnsettledOrders::press(std::move(course), this);
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak] {
+        if (auto self = std::dynamic_pointer_cast<TSRValidateViewController>(weak.lock())) self->rebindBtnClick();
+    };
+    auto order = UnsettledOrders::press(std::move(course), this, again);
     if (!order) return;
     // A request of its own: the binding is settled whether or not the screen is still there.
     auto request = std::make_shared<TSRMeHttpRequest>();
@@ -166,8 +171,9 @@ void TSRValidateViewController::orderMovedOn(UnsettledOrder& order) {
         sayRebinding(order);
         rebound();
         return;
-    case State::Failed:
-    case State::NotCarriedOut: rebindMobileNumberFailed(); return;
+    case State::Failed: rebindMobileNumberFailed(); return;
+    // Said in its own words (UnsettledOrder).
+    case State::NotFound: return;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "connections/TSRLevelConnectionsViewController.h"
 #include "connections/TSRMyFriendsTableViewController.h"
 #include "core/MemberScope.h"
+#include "core/RecordedOrder.h"
 #include "core/TSRDatabaseErrorAlert.h"
 #include "core/TSRFriendStore.h"
 #include "core/Prompts.h"
@@ -20,12 +21,15 @@
 #include "friends/TSRConversationText.h"
 #include "friends/TSRFriendNameCheck.h"
 #include "friends/TSRSaroletFriendStore.h"
+#include "friends/TSRSingleContactPickingViewController.h"
 #include "friends/TSRUserSearchInSystemViewController.h"
 #include "mall/MarketTableViewController.h"
+#include "mall/TSRShopLoginViewController.h"
 #include "me/TSRMeActivityViewController.h"
 #include "namecard/TSRMyNameCardViewController.h"
 #include "namecard/TSROthersUserNameCardViewController.h"
 #include "namecard/TSRPersonInfoViewController.h"
+#include "orchard/employees/HireOrder.h"
 #include "orchard/employees/MyEmployeeViewController.h"
 #include "orchard/wishes/TSRDreamsViewController.h"
 #include "orchard/employees/PriceMarketViewController.h"
@@ -34,15 +38,19 @@
 #include "orchard/home/OurCropBasketViewController.h"
 #include "orchard/wishes/TSRWishBottleViewController.h"
 #include "orchard/home/ParkViewController.h"
-#include "orchard/service/FruitOrder.h"
+#include "reimbursement/TSRPayApplyViewController.h"
+#include "reimbursement/TSRUpLoadMallViewController.h"
 #include "wallet/PaymentAppOrders.h"
 #include "wallet/PaymentBooking.h"
 #include "wallet/TSRBankCardViewController.h"
+#include "wallet/TSRExchangeConfirmViewController.h"
 #include "wallet/TSRLoveAccountViewController.h"
 #include "wallet/TSROpenMemberViewController.h"
 #include "wallet/TSRRechargeViewController.h"
 #include "wallet/TSRVIPViewController.h"
 #include "wallet/TSRWithdrawDepositViewController.h"
+#include "wallet/TSRWithdrawDepositeApplyViewController.h"
+#include "wallet/TSRWithdrawMineDepositView.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -237,8 +245,13 @@ void connectPayment() {
     payment.resumeOwedNotifications();
     // The purchases the client books itself that an earlier run could not book.
     wallet::PaymentBooking::shared().resumeOwed();
-    // The orders spending fruit whose outcome an earlier run had not learnt.
-    FruitOrder::resumeKept();
+    // The orders whose outcome an earlier run had not learnt, each judged by its own record.
+    RecordedOrder::resumeKept({TSRShopLoginViewController::exchangeKind(), TSRWithdrawMineDepositView::exchangeKind(),
+                               TSRExchangeConfirmViewController::giftKind(),
+                               TSRWithdrawDepositeApplyViewController::withdrawalKind(),
+                               TSRBankCardViewController::saveKind(), TSRRechargeViewController::cardKind(),
+                               TSRPayApplyViewController::applicationKind(), TSRUpLoadMallViewController::uploadKind(),
+                               HireOrder::hireKind(), TSRSingleContactPickingViewController::giftKind()});
 }
 
 // The own nickname, once the profile requests know it, is the instant-messaging push nickname.

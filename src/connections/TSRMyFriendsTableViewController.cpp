@@ -191,14 +191,12 @@ void TSRMyFriendsTableViewController::orderMovedOn(UnsettledOrder& order) {
         const std::string userId = FollowOrder::targetUserId(order);
         FollowOrder::moveOn(order, {.answered = [this, userId](const nlohmann::json& body) { followWithResultBody(body, userId); },
                                     .carriedOut = [this] { followedBack(); },
-                                    // A follow that cannot have gone through says nothing here...
-                                    .failed = {},
-                                    // ...but one the person heard was being checked says how it ended.
-                                    .notCarriedOut = [] { Prompts::bar("关注失败，请检查网络"); }});
+                                    // A follow that cannot have gone through says nothing here (one not found yet is said in
+                                    // its own words).
+                                    .failed = {}});
         return;
     }
     FollowOrder::moveOn(order, {.answered = [this](const nlohmann::json& body) { cancelFollowWithResultBody(body); },
                                 .carriedOut = [this] { rereadUsers(); },
-                                .failed = [this] { cancelFollowFailed(); },
-                                .notCarriedOut = {}});
+                                .failed = [this] { cancelFollowFailed(); }});
 }

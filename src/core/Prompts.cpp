@@ -26,6 +26,8 @@ void bar(const std::string& title, const std::string& text, platform::ui::Messag
     platform::ui::MessageBarManager::shared().showMessage(title, text, style);
 }
 
+void withdrawBar(const std::string& text) { platform::ui::MessageBarManager::shared().withdraw(text); }
+
 void alert(const std::string& message) {
     platform::ui::AlertView::create("提示", message, nullptr, std::string("确定"))->show();
 }

@@ -21,6 +21,9 @@ void bar(const std::string& text, platform::ui::MessageBarStyle style = platform
 // A message bar with a title of its own.
 void bar(const std::string& title, const std::string& text, platform::ui::MessageBarStyle style);
 
+// A bar with `text` that is no longer true goes, shown or waiting.
+void withdrawBar(const std::string& text);
+
 // An alert titled "提示" with `message` and the one button "确定", shown at once.
 void alert(const std::string& message);
 // An alert with no title, `message` and the one button "OK", shown at once.

@@ -59,16 +59,17 @@ void tellElsewhere(const UnsettledOrder& order, FollowOrder::Kind kind) {
         if (code == "1") Prompts::bar(follow ? "关注的用户不存在" : "取消关注的用户不存在");
         else if (code == "2" && follow) Prompts::bar("您已经关注了该用户，不能重复关注");
         else Prompts::bar(follow ? "关注失败" : "取消关注失败");
-    } else {
+    } else if (order.state() == State::Failed) {
         Prompts::bar(follow ? "关注失败，请检查网络" : "取消关注失败，请检查网络");
     }
 }
 
 // The order of `placing`, begun by `begin` (UnsettledOrders::begin or press); null when it is
 // refused.
-std::shared_ptr<UnsettledOrder> give(FollowOrder::Placing placing,
-                                     std::shared_ptr<UnsettledOrder> (*begin)(UnsettledOrder::Course,
-                                                                              platform::WeakRef<UnsettledOrderWatcher>)) {
+std::shared_ptr<UnsettledOrder> give(
+    FollowOrder::Placing placing,
+    const std::function<std::shared_ptr<UnsettledOrder>(UnsettledOrder::Course, platform::WeakRef<UnsettledOrderWatcher>)>&
+        begin) {
     using FollowOrder::Kind;
     const std::string member = TSRSystemInfoTool::getUserId();
     const std::string targetId = placing.target && placing.target->userId ? *placing.target->userId : std::string();
@@ -77,6 +78,8 @@ std::shared_ptr<UnsettledOrder> give(FollowOrder::Placing placing,
     course.kind = kind == Kind::Follow ? kFollowKind : "relation.unfollow";
     course.scope = relationScope(targetId);
     course.memberId = member;
+    course.name = kind == Kind::Follow ? "关注" : "取消关注";
+    course.again = course.name;
     course.check = [member, targetId, kind](UnsettledOrder::Judged judged) {
         std::make_shared<FriendListReading>([targetId, kind, judged](std::optional<nlohmann::json> body) {
             if (!body || !replySucceeded(*body)) {
@@ -125,9 +128,19 @@ std::shared_ptr<UnsettledOrder> unsettled(const std::string& targetUserId) {
     return UnsettledOrders::find(TSRSystemInfoTool::getUserId(), relationScope(targetUserId));
 }
 
-std::shared_ptr<UnsettledOrder> place(Placing placing) { return give(std::move(placing), UnsettledOrders::begin); }
+std::shared_ptr<UnsettledOrder> place(Placing placing) {
+    return give(std::move(placing), [](UnsettledOrder::Course course, platform::WeakRef<UnsettledOrderWatcher> watcher) {
+        return UnsettledOrders::begin(std::move(course), std::move(watcher));
+    });
+}
 
-std::shared_ptr<UnsettledOrder> press(Placing placing) { return give(std::move(placing), UnsettledOrders::press); }
+std::shared_ptr<UnsettledOrder> press(Placing placing) {
+    // One not found yet: the person is asked first, and the press is given again on "确定".
+    auto again = [placing] { press(placing); };
+    return give(std::move(placing), [&again](UnsettledOrder::Course course, platform::WeakRef<UnsettledOrderWatcher> watcher) {
+        return UnsettledOrders::press(std::move(course), std::move(watcher), again);
+    });
+}
 
 void moveOn(const UnsettledOrder& order, const Steps& steps) {
     auto run = [](const std::function<void()>& step) {
@@ -141,7 +154,8 @@ void moveOn(const UnsettledOrder& order, const Steps& steps) {
     case State::Answered: steps.answered(order.body()); return;
     case State::CarriedOut: run(steps.carriedOut); return;
     case State::Failed: run(steps.failed); return;
-    case State::NotCarriedOut: run(steps.notCarriedOut ? steps.notCarriedOut : steps.failed); return;
+    // Said in the order's own words (UnsettledOrder).
+    case State::NotFound: return;
     }
 }
 
@@ -150,8 +164,7 @@ void moveOnSaying(const UnsettledOrder& order, std::function<void(const nlohmann
     const std::string userId = targetUserId(order);
     moveOn(order, {.answered = [&answered, &userId](const nlohmann::json& body) { answered(body, userId); },
                    .carriedOut = [] { Prompts::bar("关注成功", platform::ui::MessageBarStyle::Success); },
-                   .failed = std::move(failed),
-                   .notCarriedOut = {}});
+                   .failed = std::move(failed)});
 }
 
 bool took(const UnsettledOrder& order) {

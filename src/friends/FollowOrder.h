@@ -42,9 +42,10 @@ struct Placing {
 
 // The order by the member logged in, begun; null while another of that user is unsettled.
 std::shared_ptr<UnsettledOrder> place(Placing placing);
-// A press of a follow or unfollow button: while an order of that user is unsettled, its watcher
-// takes it on and the press hears that its outcome is being checked (UnsettledOrders::
-// kBeingChecked), nothing going out (null); else the order is placed.
+// A press of a follow or unfollow button (UnsettledOrders::press): while an order of that user is
+// unsettled, a press of its kind takes it on (one of the other kind hears which waits), nothing
+// going out (null); while an earlier one of its kind is not found yet, the person is asked first;
+// else the order is placed.
 std::shared_ptr<UnsettledOrder> press(Placing placing);
 
 // A screen's own steps for what a follow or unfollow came to.
@@ -54,11 +55,8 @@ struct Steps {
     // What the screen does for an answer "0".
     std::function<void()> carriedOut;
     // Its failure words: the order cannot have been carried out; empty where the screen says
-    // nothing of a failure.
+    // nothing of a failure. (One the check did not find is said in its own words.)
     std::function<void()> failed;
-    // The order was found not carried out after the screen said it was being checked; empty: as
-    // `failed`.
-    std::function<void()> notCarriedOut;
 };
 // A screen's orderMovedOn: says that the outcome is being checked while it is, else runs the
 // step of what the order came to.

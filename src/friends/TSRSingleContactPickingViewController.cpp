@@ -141,13 +141,12 @@ void TSRSingleContactPickingViewController::confirmDonateTessaro() {
         showPrompt("您的可用特萨罗数量不足，请及时充值！", resumeWhen(false));
         return;
     }
-    // A gift whose outcome is not known yet: nothing more goes out until it is.
-    if (auto unsettled = FruitOrder::unsettled()) {
-        // Another kind of fruit order (an exchange, a hire) is told where it was given.
-        if (unsettled->course().kind == kGiftKind) unsettled->watch(this);
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
-        return;
-    }
+    // A gift whose outcome is not known yet, or another fruit order: nothing more goes out.
+    const auto again = [weak] {
+        auto screen = std::dynamic_pointer_cast<TSRSingleContactPickingViewController>(weak.lock());
+        if (screen) screen->confirmDonateTessaro();
+    };
+    if (!RecordedOrder::mayGo(giftKind(), this, again)) return;
     auto gift = std::make_shared<TSRUserChatInfoElement>();
     gift->fromUserId = TSRSystemInfoTool::getUserId();
     gift->fromUserNickName = TSRSystemInfoTool::getUserNickName();
@@ -160,20 +159,19 @@ void TSRSingleContactPickingViewController::confirmDonateTessaro() {
     gift->messageContent = presentOrPluseNumStr_ + "|" + leaveMessageStr_;
     gift->messageContentFileData.reset();
     gift->messageMode = "1";
-    FruitOrder::Placing placing;
-    placing.kind = kGiftKind;
-    placing.price = count;
-    placing.carriedOutWords = kGiftCarriedOut;
-    placing.notCarriedOutWords = "消息发送失败，请检查网络!";
-    placing.watcher = this;
-    placing.tellElsewhere = [](const UnsettledOrder& order) { tellGiftElsewhere(order); };
-    placing.send = [gift](const std::shared_ptr<UnsettledOrder>& order) {
+    auto send = [gift](const std::shared_ptr<UnsettledOrder>& order) {
         // A request of its own: the gift is settled whether or not the screen is still there.
         auto request = std::make_shared<TSRSaroletHttpRequest>();
         request->carry(order);
         request->publishChatMessage(gift);
     };
-    FruitOrder::place(std::move(placing));
+    RecordedOrder::place(giftKind(), {{"price", static_cast<long long>(count)}}, this, std::move(send));
+}
+
+RecordedOrder::Kind TSRSingleContactPickingViewController::giftKind() {
+    auto kind = FruitOrder::spending("friends.gift", "特萨罗赠送", "赠送");
+    kind.tellElsewhere = [](const UnsettledOrder& order, const nlohmann::json&) { tellGiftElsewhere(order); };
+    return kind;
 }
 
 void TSRSingleContactPickingViewController::askForTessaro(const std::string& count, const std::string&) {
@@ -227,9 +225,10 @@ void TSRSingleContactPickingViewController::orderMovedOn(UnsettledOrder& order) 
         showGiftDeduction(kGiftCarriedOut);
         if (contactTableView()) contactTableView()->reloadData();
         return;
-    case State::Failed:
-    case State::NotCarriedOut:
-    case State::NotKnown: publishChatMessageFailed(); return;
+    case State::Failed: publishChatMessageFailed(); return;
+    // Said in the order's own words (UnsettledOrder).
+    case State::NotFound:
+    case State::NotKnown: return;
     }
 }
 
@@ -261,7 +260,7 @@ void TSRSingleContactPickingViewController::tellGiftElsewhere(const UnsettledOrd
         showGiftDeduction(giftDeductionText(order.body()));
     } else if (order.state() == State::CarriedOut) {
         showGiftDeduction(kGiftCarriedOut);
-    } else {
+    } else if (order.state() == State::Answered || order.state() == State::Failed) {
         sayGiftFailed();
     }
 }

@@ -6,6 +6,7 @@
 #include "friends/TSRSingleContactPickingViewControllerDelegate.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 
+#include "core/RecordedOrder.h"
 #include "core/UnsettledOrder.h"
 
 #include "platform/foundation/WeakRef.h"
@@ -19,9 +20,10 @@
 // gift is confirmed in the amount dialog and once more, checked against the user's VIP state
 // and usable fruit (read once, when the screen loads) and sent to the server as a fruit-gift
 // chat-info record; an ask goes to the friend as an instant text message. The screen stays
-// after either. A gift is a fruit order (FruitOrder): one is out at a time, and one whose answer
-// was lost is checked with the server while a press says so; what it came to shows here while
-// the screen shows, else over whatever shows. Made with std::make_shared; the opener sets
+// after either. A gift is a fruit order (FruitOrder, giftKind()): one is out at a time, and one
+// whose answer was lost is checked with the server while a press says so (the server keeps no
+// record of gifts the client can read: the usable fruit tells, when nothing else moved it); what
+// it came to shows here while the screen shows, else over whatever shows. Made with std::make_shared; the opener sets
 // displayTitle, userList and shouldReturnAfterPicking, then pushes it. Main thread.
 class TSRSingleContactPickingViewController : public TSRIndexedFriendListViewController,
                                               public QzAlertViewDelegate,
@@ -81,8 +83,8 @@ public:
     // What a gift the server carried out says when its answer was lost: the deduction is known
     // only from the answer.
     static constexpr const char* kGiftCarriedOut = "赠送成功，已扣除交税捐赠、爱心捐赠";
-    // The kind of a gift's order (UnsettledOrder::Course::kind).
-    static constexpr const char* kGiftKind = "friends.gift";
+    // The kind of a gift's order: judged by the usable fruit; details "price", the fruit given.
+    static RecordedOrder::Kind giftKind();
 
 protected:
     double contactTableHeightReduction() const override { return 102; }

@@ -314,8 +314,7 @@ void TSRUserSearchInSystemViewController::orderMovedOn(UnsettledOrder& order) {
     const std::string userId = FollowOrder::targetUserId(order);
     FollowOrder::moveOn(order, {.answered = [this, userId](const nlohmann::json& body) { followWithResultBody(body, userId); },
                                 .carriedOut = [] { Prompts::bar("恭喜", "关注成功", platform::ui::MessageBarStyle::Success); },
-                                // A follow that cannot have gone through says nothing here...
-                                .failed = {},
-                                // ...but one the person heard was being checked says how it ended.
-                                .notCarriedOut = [] { Prompts::bar("关注失败，请检查网络"); }});
+                                // A follow that cannot have gone through says nothing here (one not found yet is said in
+                                // its own words).
+                                .failed = {}});
 }

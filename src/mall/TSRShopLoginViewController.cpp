@@ -12,6 +12,7 @@
 #include "orchard/service/UsableFruit.h"
 
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Text.h"
@@ -308,7 +309,8 @@ std::string exchangeConfirmationText() {
     return "恭喜您兑换成功，请联系特萨公司客服，提醒发货，电话" + platform::settings::string("mall.serviceTelephone") + "。";
 }
 
-// What an exchange came to, said over whatever screen shows once the registration has gone.
+// What an exchange came to, said over whatever screen shows once the registration has gone (or
+// after a restart): a carried-out one is confirmed by its text as on the screen.
 void tellExchangeElsewhere(const UnsettledOrder& order, const std::string& mobile) {
     using State = UnsettledOrder::State;
     const bool done = order.state() == State::CarriedOut ||
@@ -319,44 +321,51 @@ void tellExchangeElsewhere(const UnsettledOrder& order, const std::string& mobil
         return;
     }
     if (order.state() == State::Answered) Prompts::bar(TSRShopLoginViewController::buyRefusalText(order.body()));
-    else Prompts::bar("由于某些原因,兑换失败");
+    else if (order.state() == State::Failed) Prompts::bar("由于某些原因,兑换失败");
 }
 
 }  // namespace
 
+RecordedOrder::Kind TSRShopLoginViewController::exchangeKind() {
+    auto kind = FruitOrder::spending("mall.buy", "特萨罗兑换", "兑换");
+    kind.tellElsewhere = [](const UnsettledOrder& order, const nlohmann::json& details) {
+        tellExchangeElsewhere(order, platform::json::text(details, "mobile").value_or(""));
+    };
+    const auto whole = kind.whole;
+    kind.whole = [whole](const RecordedOrder::Reading& before, const nlohmann::json& details) {
+        const auto* mobile = platform::json::find(details, "mobile");
+        return whole(before, details) && mobile && mobile->is_string();
+    };
+    return kind;
+}
+
 void TSRShopLoginViewController::changeClicked() {
-    // An exchange that is out, or whose outcome is being checked: nothing more goes out until it
-    // is settled.
-    if (auto unsettled = FruitOrder::unsettled()) {
-        unsettled->watch(this);
-        if (unsettled->state() == UnsettledOrder::State::Checking) {
-            Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
-        }
-        return;
-    }
+    // An exchange that is out, or whose outcome is being checked, or another fruit order: nothing
+    // more goes out until it is settled.
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak] {
+        if (auto self = std::static_pointer_cast<TSRShopLoginViewController>(weak.lock())) self->changeClicked();
+    };
+    if (!RecordedOrder::mayGo(exchangeKind(), this, again)) return;
     const std::string receiver = nameTF_->text();
     if (auto refusal = exchangeRefusal(validTF_->text(), validMessage_, postCodeTF_->text(), receiver)) {
         if (!refusal->empty()) Prompts::bar(*refusal);
         return;
     }
     const std::string mobile = mobileNum_->text();
-    FruitOrder::Placing placing;
-    placing.kind = "mall.buy";
-    placing.price = total_;
-    placing.watcher = this;
-    placing.tellElsewhere = [mobile](const UnsettledOrder& order) { tellExchangeElsewhere(order, mobile); };
-    placing.carriedOutWords = "兑换成功";
-    placing.notCarriedOutWords = "由于某些原因,兑换失败";
-    placing.send = [userId = TSRSystemInfoTool::getUserId(), receiver,
-                    goodsId = goodsDetailElement_->goodsId.value_or(""), quantity = goodsQuality_,
-                    total = std::to_string(total_), address = addressTF_->text(), zip = postCodeTF_->text(),
-                    note = noteTF_ ? noteTF_->text() : std::string()](const std::shared_ptr<UnsettledOrder>& order) {
+    auto send = [userId = TSRSystemInfoTool::getUserId(), receiver, goodsId = goodsDetailElement_->goodsId.value_or(""),
+                 quantity = goodsQuality_, total = std::to_string(total_), address = addressTF_->text(),
+                 zip = postCodeTF_->text(),
+                 note = noteTF_ ? noteTF_->text() : std::string()](const std::shared_ptr<UnsettledOrder>& order) {
         // A request of its own: the exchange is settled whether or not the screen is still there.
         auto request = std::make_shared<TSRSquareHttpRequest>();
         request->carry(order);
         request->buyGoodsWithUserId(userId, receiver, goodsId, "1", quantity, total, receiver, address, zip, note);
     };
-    if (!FruitOrder::place(std::move(placing))) return;
+    if (!RecordedOrder::place(exchangeKind(), {{"price", static_cast<long long>(total_)}, {"mobile", mobile}}, this,
+                              std::move(send))) {
+        return;
+    }
     if (exchangeButton_) exchangeButton_->setEnabled(false);
 }
 
@@ -370,9 +379,10 @@ void TSRShopLoginViewController::orderMovedOn(UnsettledOrder& order) {
     case State::Answered: buyGoodsWithResultBody(order.body()); return;
     case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
     case State::CarriedOut: exchanged(); return;
-    case State::Failed:
-    case State::NotCarriedOut:
-    case State::NotKnown: buyGoodsFailed(); return;
+    case State::Failed: buyGoodsFailed(); return;
+    // Said in the order's own words (UnsettledOrder): the form stays as it is.
+    case State::NotFound:
+    case State::NotKnown: return;
     }
 }
 

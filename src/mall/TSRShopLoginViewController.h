@@ -4,6 +4,7 @@
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRTextField.h"
 #include "core/TSRUserElement.h"
+#include "core/RecordedOrder.h"
 #include "core/UnsettledOrder.h"
 #include "orchard/service/TSRGoodsElement.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
@@ -24,12 +25,13 @@
 // number (shown, not editable) with a code texted to it ("获取验证码", then 59 seconds before
 // it can be asked again), and gives the zip code, address and a note; "兑换" checks the code,
 // the zip code (six ASCII digits) and the receiver in that order, showing what is wrong, and
-// sends "buy" as a fruit order (FruitOrder). An accepted exchange is confirmed by a text and
-// returns to the first mall list in the stack; one the server refuses says so and leaves the
-// form as it is (refused for want of fruit, the member's count is asked for anew, so that the
+// sends "buy" as a fruit order (FruitOrder, exchangeKind()). An accepted exchange is confirmed by a
+// text and returns to the first mall list in the stack; one the server refuses says so and leaves
+// the form as it is (refused for want of fruit, the member's count is asked for anew, so that the
 // goods detail finds it short). One exchange is out at a time: the button is off while it is out,
 // and while one's answer was lost a press only says that its outcome is being checked (the
-// check's outcome then shows as its answer would have). The code is made
+// check's outcome then shows as its answer would have); a press while another fruit order waits
+// sends nothing and names it (UnsettledOrders::mayGo). The code is made
 // by TSRMeHttpRequest from a CSPRNG and never logged. Made with std::make_shared, given the goods
 // and the quantity, and pushed; main thread.
 class TSRShopLoginViewController final : public TSRBaseViewController2,
@@ -79,6 +81,10 @@ public:
     // What a "buy" reply the server refused shows: "2" not enough fruit, any other code (or none)
     // that the exchange failed.
     static std::string buyRefusalText(const nlohmann::json& body);
+    // The exchange as a fruit order judged by the usable fruit (the server keeps no list of
+    // exchanges the client can read): details "price" and "mobile", the number its confirmation
+    // is texted to, also when it is found after a restart.
+    static RecordedOrder::Kind exchangeKind();
 
     std::int32_t total() const { return total_; }
     const std::shared_ptr<TSRUserElement>& userElement() const { return userElement_; }

@@ -92,7 +92,7 @@ void sayFeedback(const UnsettledOrder& order) {
     case State::Sending:
     case State::Checking:
     case State::CarriedOut:
-    case State::NotCarriedOut:   // never: a feedback cannot be checked
+    case State::NotFound:   // never: a feedback cannot be checked
         return;
     }
 }

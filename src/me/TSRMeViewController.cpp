@@ -1,7 +1,7 @@
 #include "me/TSRMeViewController.h"
 
 #include "core/Prompts.h"
-#include "core/RecordCheck.h"
+#include "core/RecordedOrder.h"
 #include "core/RemoteImageShowing.h"
 #include "core/ReplyCode.h"
 #include "core/ReplyReading.h"
@@ -280,11 +280,11 @@ void TSRMeViewController::signAction() {
     course.scope = "me.signin";
     course.memberId = member;
     // Today's sign-in state: "1" signed in, "0" not yet.
-    course.check = RecordCheck::of([member](auto done) { std::make_shared<SignInReading>(std::move(done))->read(member); },
+    course.check = RecordedOrder::checkBy([member](auto done) { std::make_shared<SignInReading>(std::move(done))->read(member); },
                                    [](const nlohmann::json& state) {
                                        const auto code = replyCode(state);
                                        if (code != "0" && code != "1") return UnsettledOrder::Verdict::NoAnswer;
-                                       return RecordCheck::byMark(code == "1", true);
+                                       return RecordedOrder::byMark(code == "1", true);
                                    });
     course.tellElsewhere = [](const UnsettledOrder& order) {
         if (signedInNow(order)) Prompts::bar("恭喜", "签到成功", platform::ui::MessageBarStyle::Success);
@@ -306,9 +306,10 @@ void TSRMeViewController::orderMovedOn(UnsettledOrder& order) {
         Prompts::bar("恭喜", "签到成功", platform::ui::MessageBarStyle::Success);
         return;
     case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
-    // A sign-in that cannot have gone through says nothing: the button still offers it.
+    // A sign-in that cannot have gone through says nothing: the button still offers it. One not
+    // found yet is said so by the order itself, and looked for again.
     case State::Failed:
-    case State::NotCarriedOut:
+    case State::NotFound:
     case State::Sending:
     case State::NotKnown: return;
     }

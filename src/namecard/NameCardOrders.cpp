@@ -1,15 +1,14 @@
 #include "namecard/NameCardOrders.h"
 
-#include "core/ProfileReading.h"
+#include "core/MeReading.h"
 #include "core/Prompts.h"
-#include "core/RecordCheck.h"
+#include "core/RecordedOrder.h"
 #include "core/ReplyCode.h"
 #include "core/TSRFriendStore.h"
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
 #include "core/TSRUserProfileHttpRequest.h"
-#include "core/UnknownOutcomes.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/Image.h"
@@ -24,7 +23,7 @@ namespace {
 using State = UnsettledOrder::State;
 using Verdict = UnsettledOrder::Verdict;
 
-constexpr const char* kReportKind = "namecard.report";
+constexpr const char* kReportKind = "namecard.report:";
 
 void sayBeingChecked() { Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); }
 
@@ -64,28 +63,34 @@ namespace NameCardOrders {
 
 void report(const std::string& targetUserId, const std::string& reason, platform::WeakRef<UnsettledOrderWatcher> watcher) {
     const std::string member = TSRSystemInfoTool::getUserId();
-    const std::string scope = "namecard.report:" + targetUserId;
-    UnknownOutcomes::askBeforeRepeating(member, scope, kReportAgainQuestion, [=] {
-        // No check: the server offers no way to read a report back.
-        auto order = UnsettledOrders::press({.kind = kReportKind, .scope = scope, .memberId = member, .check = {},
-                                             .tellElsewhere = sayReported,
-                                             .settled =
-                                                 [](const UnsettledOrder& order) {
-                                                     UnknownOutcomes::keep(order);
-                                                     if (order.state() == State::Answered) {
-                                                         platform::services::AnalyticsClient::shared().event(
-                                                             "tsr_sarolet_nameCard_report");
-                                                     }
-                                                 }},
-                                            watcher);
-        if (!order) return;
-        auto request = std::make_shared<TSRUserProfileHttpRequest>();
-        request->carry(order);
-        request->userReportWithUserId(member, targetUserId, reason, "");
-    });
+    // One kind a user reported, so that only a report of that user asks first.
+    const std::string kind = std::string(kReportKind) + targetUserId;
+    // No check: the server offers no way to read a report back.
+    UnsettledOrder::Course course{.kind = kind,
+                                  .scope = kind,
+                                  .memberId = member,
+                                  .check = {},
+                                  .tellElsewhere = sayReported,
+                                  .settled =
+                                      [](const UnsettledOrder& order) {
+                                          if (order.state() == State::Answered) {
+                                              platform::services::AnalyticsClient::shared().event(
+                                                  "tsr_sarolet_nameCard_report");
+                                          }
+                                      },
+                                  .name = "举报",
+                                  .again = "举报",
+                                  .whereToLook = {},
+                                  .asksAfterNotKnown = true};
+    auto again = [targetUserId, reason, watcher] { report(targetUserId, reason, watcher); };
+    auto order = UnsettledOrders::press(std::move(course), watcher, std::move(again));
+    if (!order) return;
+    auto request = std::make_shared<TSRUserProfileHttpRequest>();
+    request->carry(order);
+    request->userReportWithUserId(member, targetUserId, reason, "");
 }
 
-bool isReport(const UnsettledOrder& order) { return order.course().kind == kReportKind; }
+bool isReport(const UnsettledOrder& order) { return order.course().kind.rfind(kReportKind, 0) == 0; }
 
 void sayReported(const UnsettledOrder& order) {
     switch (order.state()) {
@@ -103,7 +108,7 @@ void sayReported(const UnsettledOrder& order) {
     case State::Sending:
     case State::Checking:
     case State::CarriedOut:
-    case State::NotCarriedOut: return;
+    case State::NotFound: return;
     }
 }
 
@@ -116,10 +121,10 @@ std::shared_ptr<UnsettledOrder> setNote(const std::shared_ptr<const TSRUserEleme
     course.scope = "namecard.note:" + targetId;
     course.memberId = member;
     // The user's profile as the member sees it names the member's note on them.
-    course.check = RecordCheck::of(
-        [member, targetId](auto done) { ProfileReading::read(member, targetId, std::move(done)); },
+    course.check = RecordedOrder::checkBy(
+        [member, targetId](auto done) { MeReading::profile(member, targetId, std::move(done)); },
         [note](const nlohmann::json& profile) {
-            return RecordCheck::byMark(platform::json::text(profile, "bkname") == note, true);
+            return RecordedOrder::byMark(platform::json::text(profile, "bkname") == note, true);
         });
     course.tellElsewhere = sayNoted;
     course.settled = [targetId, note, taken = std::move(taken)](const UnsettledOrder& order) {
@@ -149,8 +154,9 @@ void sayNoted(const UnsettledOrder& order) {
         }
         break;
     case State::CarriedOut: break;
-    case State::Failed:
-    case State::NotCarriedOut: Prompts::bar("修改备注失败，请检查网络"); return;
+    case State::Failed: Prompts::bar("修改备注失败，请检查网络"); return;
+    // Not found yet: the order says so itself, and is looked for again.
+    case State::NotFound: return;
     case State::Checking: sayBeingChecked(); return;
     case State::Sending:
     case State::NotKnown: return;
@@ -171,8 +177,8 @@ std::shared_ptr<UnsettledOrder> saveProfile(const TSRUserElement& element, platf
     const auto stored = TSRUserProfileDao::getUserBaseInfoWithUserId(member);
     const bool avatarAlone = element.avatarFile && holdsFields(fields, stored.get());
     if (!avatarAlone) {
-        course.check = RecordCheck::of(
-            [member](auto done) { ProfileReading::read(member, member, std::move(done)); },
+        course.check = RecordedOrder::checkBy(
+            [member](auto done) { MeReading::profile(member, member, std::move(done)); },
             [fields](const nlohmann::json& profile) {
                 for (const auto& [key, sent] : fields) {
                     if (platform::json::text(profile, key).value_or("") != sent) return Verdict::NotCarriedOut;

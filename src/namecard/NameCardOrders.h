@@ -14,8 +14,8 @@
 // screen is still there:
 // - a report of a user ("report"): the server offers no way to read a report back, so a lost
 //   answer leaves its outcome not known, and the words say so; the member's next report of that
-//   user then goes out only once the person has said so (UnknownOutcomes), so that one report
-//   meant is never two by accident;
+//   user within the hour then goes out only once the person has said so
+//   (UnsettledOrder::Course::asksAfterNotKnown), so that one report meant is never two by accident;
 // - a note on a user ("updatebkname"): its check reads the user's profile as the member sees it,
 //   whose "bkname" is the note once it took; the friend store and the profile store then hold it,
 //   whichever screen shows;
@@ -31,9 +31,8 @@ inline constexpr const char* kReportName = "投诉和举报";
 inline constexpr const char* kNoteName = "设置备注";
 inline constexpr const char* kProfileName = "修改个人资料";
 
-// What a report whose answer was lost says, and what a report of the same user asks after it.
+// What a report whose answer was lost says.
 inline constexpr const char* kReportNotKnown = "网络不给力，无法确认举报是否已经送达，它可能已经送达。";
-inline constexpr const char* kReportAgainQuestion = "您对该用户的上一次举报可能已经送达，确定要再举报一次吗？";
 
 // A report of `targetUserId` by the member logged in, with the reason as the person chose it;
 // asked first when the last one's outcome is not known.

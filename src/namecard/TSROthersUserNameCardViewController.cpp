@@ -290,8 +290,7 @@ void TSROthersUserNameCardViewController::orderMovedOn(UnsettledOrder& order) {
                                             Prompts::bar("关注成功", platform::ui::MessageBarStyle::Success);
                                             relationChanged("2", "tsr_sarolet_add_follow");
                                         },
-                                    .failed = [this] { followFailed(); },
-                                    .notCarriedOut = {}});
+                                    .failed = [this] { followFailed(); }});
         return;
     }
     FollowOrder::moveOn(order, {.answered = [this](const nlohmann::json& body) { cancelFollowWithResultBody(body); },
@@ -300,8 +299,7 @@ void TSROthersUserNameCardViewController::orderMovedOn(UnsettledOrder& order) {
                                         Prompts::bar("取消关注成功", platform::ui::MessageBarStyle::Success);
                                         relationChanged("0", "tsr_sarolet_cancel_follow");
                                     },
-                                .failed = [this] { cancelFollowFailed(); },
-                                .notCarriedOut = {}});
+                                .failed = [this] { cancelFollowFailed(); }});
 }
 
 void TSROthersUserNameCardViewController::relationChanged(const char* relationType, const char* event) {

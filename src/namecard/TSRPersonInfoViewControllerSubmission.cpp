@@ -33,8 +33,9 @@ void tellSaveElsewhere(const UnsettledOrder& order) {
         if (NameCardOrders::took(order)) Prompts::bar("更新成功", platform::ui::MessageBarStyle::Success);
         else Prompts::bar("更新失败，请重试");
         return;
-    case State::Failed:
-    case State::NotCarriedOut: Prompts::bar("更新失败，请重试"); return;
+    case State::Failed: Prompts::bar("更新失败，请重试"); return;
+    // Not found yet: the order says so itself, and is looked for again.
+    case State::NotFound: return;
     case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
     case State::NotKnown: Prompts::alert(NameCardOrders::kAvatarNotKnown); return;
     case State::Sending: return;
@@ -100,8 +101,9 @@ void TSRPersonInfoViewController::orderMovedOn(UnsettledOrder& order) {
     switch (order.state()) {
     case State::Answered: updateUserProfileWithResultBody(order.body()); return;
     case State::CarriedOut: profileSaved(); return;
-    case State::Failed:
-    case State::NotCarriedOut: updateUserProfileFailed(); return;
+    case State::Failed: updateUserProfileFailed(); return;
+    // Not found yet: the order says so itself, and is looked for again; the form is the person's.
+    case State::NotFound: Prompts::hideWindowHud(true); return;
     case State::Checking:
     case State::NotKnown:
         Prompts::hideWindowHud(true);

@@ -7,6 +7,7 @@
 #include "core/TSRUIKitExtensionTools.h"
 #include "core/Prompts.h"
 #include "orchard/service/FruitOrder.h"
+#include "orchard/service/SquareReading.h"
 #include "reimbursement/TSRNoticeViewController.h"
 #include "reimbursement/TSRPayApplyRules.h"
 #include "reimbursement/TSRUploadPhotos.h"
@@ -44,7 +45,7 @@ bool applicationTaken(const UnsettledOrder& order) {
 void tellApplicationElsewhere(const UnsettledOrder& order) {
     if (applicationTaken(order)) Prompts::alert("提交成功");
     else if (order.state() == UnsettledOrder::State::Answered) Prompts::alert("提交失败");
-    else Prompts::alert("fail");
+    else if (order.state() == UnsettledOrder::State::Failed) Prompts::alert("fail");
 }
 
 // "报销所得：￥" / "报销金额：￥": the caption grey, the currency sign in `sign`.
@@ -56,6 +57,30 @@ AttributedString currencyCaption(const std::string& caption, const Color& sign) 
 }
 
 }  // namespace
+
+RecordedOrder::Kind TSRPayApplyViewController::applicationKind() {
+    auto kind = FruitOrder::kind("pay.apply", "报销申请", "提交", "买单页的报销列表");
+    kind.read = [](const std::string& member, const nlohmann::json&, RecordedOrder::Done done) {
+        SquareReading::ownApplications(member, [done = std::move(done)](std::optional<nlohmann::json> body) {
+            done(body ? std::optional(RecordedOrder::recordsIn(*body, "applyList", {"id", "name", "price"}))
+                      : std::nullopt);
+        });
+    };
+    kind.judge = RecordedOrder::newRecordWith({{"name", "name"}, {"price", "price"}});
+    kind.whole = [](const RecordedOrder::Reading& before, const nlohmann::json& details) {
+        return RecordedOrder::isRecordList(before) && platform::json::text(details, "name").has_value() &&
+               platform::json::text(details, "price").has_value();
+    };
+    kind.tellElsewhere = [](const UnsettledOrder& order, const nlohmann::json&) { tellApplicationElsewhere(order); };
+    // The pay tab's list follows an application the server took.
+    kind.settled = [fruit = kind.settled](const UnsettledOrder& order, const nlohmann::json& details) {
+        fruit(order, details);
+        if (applicationTaken(order)) {
+            platform::NotificationCenter::defaultCenter().post(kApplicationSubmittedNotification);
+        }
+    };
+    return kind;
+}
 
 void TSRPayApplyViewController::viewDidLoad() {
     TSRBaseViewController2::viewDidLoad();
@@ -363,10 +388,11 @@ void TSRPayApplyViewController::ruleBtnClick() {
 
 void TSRPayApplyViewController::submit() {
     // An application (or another fruit order) whose outcome is not known yet: nothing more goes out.
-    if (auto unsettled = FruitOrder::unsettled()) {
-        beingChecked(*unsettled);
-        return;
-    }
+    std::weak_ptr<platform::ui::Responder> weakSelf = weak_from_this();
+    const auto again = [weakSelf] {
+        if (auto self = std::static_pointer_cast<TSRPayApplyViewController>(weakSelf.lock())) self->submit();
+    };
+    if (!RecordedOrder::mayGo(applicationKind(), this, again)) return;
     // One application per press: the HUD covers the form while it goes up.
     if (submitting_) return;
     const auto text = [](const std::shared_ptr<platform::ui::TextField>& f) { return f ? f->text() : std::string(); };
@@ -399,37 +425,21 @@ void TSRPayApplyViewController::submit() {
 }
 
 void TSRPayApplyViewController::sendApplication(std::vector<std::string> pictures) {
-    FruitOrder::Placing placing;
-    placing.kind = "pay.apply";
-    placing.price = platform::text::integerValue(priceField_->text()) * 10;
-    placing.carriedOutWords = "提交成功";
-    placing.notCarriedOutWords = "fail";
-    placing.watcher = this;
-    placing.tellElsewhere = tellApplicationElsewhere;
-    placing.settled = [](const UnsettledOrder& order) {
-        if (applicationTaken(order)) {
-            platform::NotificationCenter::defaultCenter().post(kApplicationSubmittedNotification);
-        }
-    };
-    placing.send = [userId = TSRSystemInfoTool::getUserId(), nickName = TSRSystemInfoTool::getUserNickName(),
-                    name = buyNameField_->text(), area = buyAreaField_->text(), industry = buyIndustryField_->text(),
-                    price = priceField_->text(), applyPrice = applyField_->text(),
-                    pictures = std::move(pictures)](const std::shared_ptr<UnsettledOrder>& order) {
+    const std::string name = buyNameField_->text(), price = priceField_->text();
+    auto send = [userId = TSRSystemInfoTool::getUserId(), nickName = TSRSystemInfoTool::getUserNickName(), name,
+                 area = buyAreaField_->text(), industry = buyIndustryField_->text(), price,
+                 applyPrice = applyField_->text(),
+                 pictures = std::move(pictures)](const std::shared_ptr<UnsettledOrder>& order) {
         // A request of its own: the application is settled whether or not the form is still there.
         auto request = std::make_shared<TSRSquareHttpRequest>();
         request->carry(order);
         request->applyPayWithUserId(userId, nickName, name, area, industry, price, applyPrice, pictures);
     };
-    if (FruitOrder::place(std::move(placing))) return;
-    // Another fruit order went out while the photos were made ready.
+    if (RecordedOrder::place(applicationKind(), {{"name", name}, {"price", price}}, this, std::move(send))) return;
+    // Another fruit order went out while the photos were made ready: the press hears which.
     submitting_ = false;
     removeHUD();
-    if (auto unsettled = FruitOrder::unsettled()) beingChecked(*unsettled);
-}
-
-void TSRPayApplyViewController::beingChecked(UnsettledOrder& order) {
-    order.watch(this);
-    Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+    RecordedOrder::mayGo(applicationKind(), this, nullptr);
 }
 
 bool TSRPayApplyViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
@@ -445,9 +455,9 @@ void TSRPayApplyViewController::orderMovedOn(UnsettledOrder& order) {
         Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
         return;
     case State::CarriedOut: applied(); return;
-    case State::Failed:
-    case State::NotCarriedOut: applyPayFailed(); return;
-    // Never: the basket tells what became of an application.
+    case State::Failed: applyPayFailed(); return;
+    // Said in the order's own words (UnsettledOrder): the form stays as it was.
+    case State::NotFound:
     case State::NotKnown: return;
     }
 }

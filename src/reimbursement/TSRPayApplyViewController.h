@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TSRBaseViewController2.h"
+#include "core/RecordedOrder.h"
 #include "core/UnsettledOrder.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 #include "reimbursement/TSRPayAreaSelectView.h"
@@ -25,11 +26,11 @@
 // the refund rate coming from the love tree's level and the VIP state ("fruitplate"). A
 // submission passes its checks in order (TSRPayApplyRules), then goes up as "applypayment" with
 // the three photos in slot order, as a fruit order (FruitOrder: it takes ten fruit a yuan of the
-// price), which outlives the form; only an accepted one ("0") returns to the pay tab, any other
-// answer keeps the form as it was. An application whose answer was lost is not said to have
-// failed: the form says its outcome is being checked, a press meanwhile sends nothing, and what
-// the check finds shows as the answer would have, here while the form shows, else over whatever
-// screen shows. An application the server took is posted (kApplicationSubmittedNotification), so
+// price; applicationKind()), which outlives the form; only an accepted one ("0") returns to the
+// pay tab, any other answer keeps the form as it was. An application whose answer was lost is not
+// said to have failed: the form says its outcome is being checked, a press meanwhile sends
+// nothing, and what the member's applications show comes as the answer would have, here while the
+// form shows, else over whatever screen shows. An application the server took is posted (kApplicationSubmittedNotification), so
 // that the pay tab's list of applications under review follows. Reached through the agreement
 // page; made with std::make_shared and pushed. Main thread.
 class TSRPayApplyViewController final : public TSRBaseViewController2,
@@ -48,6 +49,9 @@ class TSRPayApplyViewController final : public TSRBaseViewController2,
 public:
     // Posted on the default centre when the server has taken an application.
     static constexpr const char* kApplicationSubmittedNotification = "payApplicationSubmitted";
+    // An application judged by the member's own applications ("applylist", every review state): a
+    // new one of the name and price sent. Details "name" and "price", as sent.
+    static RecordedOrder::Kind applicationKind();
 
     // The photo slots, as btnClickState names them.
     static constexpr int kReceiptSlot = 1000;
@@ -141,8 +145,6 @@ public:
 private:
     // An application the server took: "提交成功", whose button returns to the pay tab.
     void applied();
-    // Says that the outcome of the application out is being checked, which the form then shows.
-    void beingChecked(UnsettledOrder& order);
     void createViews();
     std::shared_ptr<platform::ui::TableViewCell> makeRow(int row);
     void buildPhotoRow(platform::ui::View& content);

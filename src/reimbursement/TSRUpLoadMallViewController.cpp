@@ -2,10 +2,10 @@
 
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
-#include "core/ReplyReading.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUIKitExtensionTools.h"
 #include "core/TSRVelhudTools.h"
+#include "orchard/service/SquareReading.h"
 #include "reimbursement/TSRShopUpLoadTableViewCell.h"
 #include "reimbursement/TSRUploadPhotos.h"
 
@@ -36,44 +36,15 @@ namespace {
 
 constexpr const char* kUploadAcceptedText = "您已提交成功。审核成功后会显示在列表中，请耐心等待。";
 
-// The merchants a member uploaded, in every review state, as the first page of their list gives
-// them (newest first): each one's id ("owner") with its name.
-using OwnMerchants = std::vector<std::pair<std::string, std::string>>;
-
-// One reading of a member's own merchants.
-class OwnMerchantsReading final : public ReplyReading<TSRSquareHttpRequestDelegate> {
-public:
-    using ReplyReading::ReplyReading;
-    void read(const std::string& memberId) {
-        start(std::make_shared<TSRSquareHttpRequest>(), [&memberId](TSRSquareHttpRequest& request) {
-            request.loadSurroundingShopsWithUid(memberId, "", "1");
-        });
-    }
-    bool respondsTo(Method method) const override {
-        return method == Method::LoadSurroundingShopsWithResultBody || method == Method::LoadSurroundingShopsFaild;
-    }
-    void loadSurroundingShopsWithResultBody(const nlohmann::json& body) override {
-        finish(replySucceeded(body) ? std::optional<nlohmann::json>(body) : std::nullopt);
-    }
-    void loadSurroundingShopsFaild() override { finish(std::nullopt); }
-};
-
-OwnMerchants ownMerchantsIn(const nlohmann::json& body) {
-    OwnMerchants merchants;
-    for (const auto& entry : platform::json::array(body, "storeList")) {
-        merchants.emplace_back(platform::json::text(entry, "owner").value_or(""),
-                               platform::json::text(entry, "name").value_or(""));
-    }
-    return merchants;
-}
-
-// The server took the upload of a merchant named `name` when its list holds one of that name it
-// did not hold before.
-UnsettledOrder::Verdict judgeUpload(const OwnMerchants& before, const OwnMerchants& after, const std::string& name) {
+// The server took the upload of a merchant named `name` when the member's list holds one of that
+// name it did not hold before (by its id, "owner").
+UnsettledOrder::Verdict judgeUpload(const RecordedOrder::Reading& before, const RecordedOrder::Reading& after,
+                                    const std::string& name) {
     for (const auto& merchant : after) {
-        if (merchant.second != name) continue;
-        const bool known =
-            std::any_of(before.begin(), before.end(), [&](const auto& m) { return m.first == merchant.first; });
+        if (platform::json::text(merchant, "name") != name) continue;
+        const auto id = platform::json::text(merchant, "owner");
+        const bool known = std::any_of(before.begin(), before.end(),
+                                       [&](const nlohmann::json& m) { return platform::json::text(m, "owner") == id; });
         if (!known) return UnsettledOrder::Verdict::CarriedOut;
     }
     return UnsettledOrder::Verdict::NotCarriedOut;
@@ -94,7 +65,8 @@ void tellUploadElsewhere(const UnsettledOrder& order) {
     const auto code = order.state() == UnsettledOrder::State::Answered ? replyCode(order.body()) : std::nullopt;
     if (code == std::optional<std::string>("1")) TSRUpLoadMallViewController::showErrorNotice("图片必须上传2张");
     else if (code == std::optional<std::string>("2")) TSRUpLoadMallViewController::showErrorNotice("电话格式有误");
-    else TSRUpLoadMallViewController::showErrorNotice("上传失败");
+    else if (order.state() == UnsettledOrder::State::Answered || order.state() == UnsettledOrder::State::Failed)
+        TSRUpLoadMallViewController::showErrorNotice("上传失败");
 }
 
 constexpr double kUploadTableHeight = 430;
@@ -119,6 +91,32 @@ std::string pairText(const std::shared_ptr<Node>& l1, const std::shared_ptr<Node
 }
 
 }  // namespace
+
+RecordedOrder::Kind TSRUpLoadMallViewController::uploadKind() {
+    RecordedOrder::Kind kind;
+    kind.kind = "pay.merchantUpload";
+    kind.scope = kOrderScope;
+    kind.name = "商家上传";
+    kind.again = "提交";
+    kind.whereToLook = "品牌商家中您上传的商家";
+    kind.read = [](const std::string& member, const nlohmann::json&, RecordedOrder::Done done) {
+        SquareReading::ownMerchants(member, [done = std::move(done)](std::optional<nlohmann::json> body) {
+            done(body ? std::optional(RecordedOrder::recordsIn(*body, "storeList", {"owner", "name"})) : std::nullopt);
+        });
+    };
+    kind.judge = [](const RecordedOrder::Reading& before, const RecordedOrder::Reading& after,
+                    const nlohmann::json& details, nlohmann::json&) {
+        return judgeUpload(before, after, platform::json::text(details, "name").value_or(""));
+    };
+    kind.whole = [](const RecordedOrder::Reading& before, const nlohmann::json& details) {
+        return RecordedOrder::isRecordList(before) && platform::json::text(details, "name").has_value();
+    };
+    kind.tellElsewhere = [](const UnsettledOrder& order, const nlohmann::json&) { tellUploadElsewhere(order); };
+    kind.settled = [](const UnsettledOrder& order, const nlohmann::json&) {
+        if (uploadTaken(order)) platform::NotificationCenter::defaultCenter().post(kMerchantUploadedNotification);
+    };
+    return kind;
+}
 
 void TSRUpLoadMallViewController::viewDidLoad() {
     TSRBaseViewController2::viewDidLoad();
@@ -384,10 +382,11 @@ void TSRUpLoadMallViewController::billBtnDelClick() {
 
 void TSRUpLoadMallViewController::submit() {
     // An upload whose outcome is not known yet: nothing more goes out until it is.
-    if (auto unsettled = UnsettledOrders::find(TSRSystemInfoTool::getUserId(), kOrderScope)) {
-        beingChecked(*unsettled);
-        return;
-    }
+    std::weak_ptr<platform::ui::Responder> weakSelf = weak_from_this();
+    const auto again = [weakSelf] {
+        if (auto self = std::static_pointer_cast<TSRUpLoadMallViewController>(weakSelf.lock())) self->submit();
+    };
+    if (!RecordedOrder::mayGo(uploadKind(), this, again)) return;
     if (uploading_) return;
     const auto text = [](const std::shared_ptr<platform::ui::TextField>& f) { return f ? f->text() : std::string(); };
     // Blanks count as content; only the empty text is empty.
@@ -418,23 +417,6 @@ void TSRUpLoadMallViewController::submit() {
 void TSRUpLoadMallViewController::sendUpload(std::vector<std::string> pictures) {
     const std::string member = TSRSystemInfoTool::getUserId();
     const std::string name = mallNameField_->text();
-    UnsettledOrder::Course course;
-    course.kind = "pay.merchantUpload";
-    course.scope = kOrderScope;
-    course.memberId = member;
-    course.tellElsewhere = tellUploadElsewhere;
-    course.settled = [](const UnsettledOrder& order) {
-        if (uploadTaken(order)) platform::NotificationCenter::defaultCenter().post(kMerchantUploadedNotification);
-    };
-    UnsettledOrders::Judging<OwnMerchants> judging;
-    judging.read = [member](std::function<void(std::optional<OwnMerchants>)> done) {
-        std::make_shared<OwnMerchantsReading>([done = std::move(done)](std::optional<nlohmann::json> list) {
-            done(list ? std::optional<OwnMerchants>(ownMerchantsIn(*list)) : std::nullopt);
-        })->read(member);
-    };
-    judging.judge = [name](const OwnMerchants& before, const OwnMerchants& after) {
-        return judgeUpload(before, after, name);
-    };
     auto send = [member, nickName = TSRSystemInfoTool::getUserNickName(),
                  areaId = pairId(currentL1AreaElement_, currentL2AreaElement_, &TSRShopsAreaElement::area_id),
                  cateId = pairId(currentL1CategoryElement_, currentL2CategoryElement_, &TSRShopsCategoryElement::cate_id),
@@ -445,16 +427,11 @@ void TSRUpLoadMallViewController::sendUpload(std::vector<std::string> pictures) 
         request->carry(order);
         request->storeUploadWithUserId(member, nickName, areaId, cateId, name, address, telephone, intro, pictures);
     };
-    if (UnsettledOrders::beginJudged<OwnMerchants>(std::move(course), this, std::move(judging), std::move(send))) return;
-    // Another upload of the member's went out while the photos were made ready.
+    if (RecordedOrder::place(uploadKind(), {{"name", name}}, this, std::move(send))) return;
+    // Another upload of the member's went out while the photos were made ready: the press hears it.
     uploading_ = false;
     removeHUD();
-    if (auto unsettled = UnsettledOrders::find(member, kOrderScope)) beingChecked(*unsettled);
-}
-
-void TSRUpLoadMallViewController::beingChecked(UnsettledOrder& order) {
-    order.watch(this);
-    Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+    RecordedOrder::mayGo(uploadKind(), this, nullptr);
 }
 
 bool TSRUpLoadMallViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
@@ -470,9 +447,9 @@ void TSRUpLoadMallViewController::orderMovedOn(UnsettledOrder& order) {
         Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
         return;
     case State::CarriedOut: uploaded(); return;
-    case State::Failed:
-    case State::NotCarriedOut: storeUploadFailed(); return;
-    // Never: the member's merchants tell what became of an upload.
+    case State::Failed: storeUploadFailed(); return;
+    // Said in the order's own words (UnsettledOrder): the form keeps everything.
+    case State::NotFound:
     case State::NotKnown: return;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "chat/RvMessageTextView.h"
 #include "core/TSRBaseViewController2.h"
+#include "core/RecordedOrder.h"
 #include "core/UnsettledOrder.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
 #include "reimbursement/TSRShopAreaSelectView.h"
@@ -31,11 +32,11 @@
 // ids (the first-level one for a node without children) and the photos in slot order; only an
 // accepted upload ("0") is confirmed, tells the caller (TSRUpLoadMallViewControllerDelegate) and
 // closes the form; refusals and failures show a short notice and keep everything. One upload is
-// out at a time, an order (UnsettledOrder) that outlives the form: one whose answer was lost is
-// not said to have failed; the form says its outcome is being checked, a press meanwhile sends
-// nothing, and the member's own merchants are read until the server's list tells whether it took
-// the merchant, which then shows as the answer would have, here while the form shows, else over
-// whatever screen shows. A merchant the server took is posted (kMerchantUploadedNotification), so
+// out at a time, an order (RecordedOrder, uploadKind()) that outlives the form: one whose answer
+// was lost is not said to have failed; the form says its outcome is being checked, a press
+// meanwhile sends nothing, and the member's own merchants are read until the server's list tells
+// whether it took the merchant, which then shows as the answer would have, here while the form
+// shows, else over whatever screen shows (also after a restart). A merchant the server took is posted (kMerchantUploadedNotification), so
 // that the merchants list follows. Made with std::make_shared and pushed; main thread.
 class TSRUpLoadMallViewController final : public TSRBaseViewController2,
                                           public platform::ui::TableViewDataSource,
@@ -50,8 +51,11 @@ class TSRUpLoadMallViewController final : public TSRBaseViewController2,
                                           public TSRShopCategorySelectViewDelegate,
                                           public UnsettledOrderWatcher {
 public:
-    // What the upload's check reads: the member's own merchants.
+    // The scope of the uploads: one unsettled at a time.
     static constexpr const char* kOrderScope = "pay.merchants";
+    // An upload judged by the member's own merchants ("storelist" of the member, every review
+    // state): one of the name sent that was not listed before. Details "name".
+    static RecordedOrder::Kind uploadKind();
     // Posted on the default centre when the server has taken a merchant.
     static constexpr const char* kMerchantUploadedNotification = "payMerchantUploaded";
 
@@ -148,8 +152,6 @@ private:
     void sendUpload(std::vector<std::string> pictures);
     // A merchant the server took: confirmed, and the confirmation's button closes the form.
     void uploaded();
-    // Says that the outcome of the upload out is being checked, which the form then shows.
-    void beingChecked(UnsettledOrder& order);
     std::shared_ptr<platform::ui::TableViewCell> makeRow(int row);
     void buildPhotoRow(platform::ui::View& content);
     void openAreaPicker();

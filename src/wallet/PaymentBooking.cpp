@@ -537,9 +537,10 @@ void PaymentBooking::readOwed() {
                 } else {
                     for (std::size_t i = 0; i < answers->size(); ++i) {
                         const auto& entry = (*answers)[i];
+                        // An answer is a reply body, which names its result code.
                         const auto* body = platform::json::find(entry, "answer");
                         auto b = Booking::fromJson(entry);
-                        if (b && body) {
+                        if (b && body && body->is_object() && platform::json::text(*body, "resultCode")) {
                             answeredThere.push_back({std::move(*b), *body});
                         } else {
                             damage.push_back("answered." + std::to_string(i) + " is not an answered booking");

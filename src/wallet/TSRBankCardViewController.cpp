@@ -2,14 +2,13 @@
 
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
-#include "core/ReplyReading.h"
+#include "core/MeReading.h"
 #include "wallet/WalletRules.h"
 #include "wallet/WalletViews.h"
 
 #include "core/BarButtonItemQv.h"
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
-#include "core/TSRUserProfileHttpRequest.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
@@ -28,28 +27,6 @@ using platform::ui::Rect;
 
 namespace {
 
-// The payout account and its holder, as the own profile holds them.
-using PayoutAccount = std::pair<std::string, std::string>;
-
-// One reading of the member's own profile (which the request also stores in the cache the
-// withdrawal reads).
-class ProfileReading final : public ReplyReading<TSRUserProfileHttpRequestDelegate> {
-public:
-    using ReplyReading::ReplyReading;
-    void read(const std::string& memberId) {
-        start(std::make_shared<TSRUserProfileHttpRequest>(), [&memberId](TSRUserProfileHttpRequest& request) {
-            request.loadUserProfileWithUserId(memberId, memberId, "1");
-        });
-    }
-    bool respondsTo(Method m) const override {
-        return m == Method::LoadUserProfileWithResultBody || m == Method::LoadUserProfileFailed;
-    }
-    void loadUserProfileWithResultBody(const nlohmann::json& body) override {
-        finish(replySucceeded(body) ? std::optional<nlohmann::json>(body) : std::nullopt);
-    }
-    void loadUserProfileFailed() override { finish(std::nullopt); }
-};
-
 bool payoutAccountSaved(const UnsettledOrder& order) {
     return order.state() == UnsettledOrder::State::CarriedOut ||
            (order.state() == UnsettledOrder::State::Answered && replySucceeded(order.body()));
@@ -63,6 +40,38 @@ void keepSavedAccount(const std::string& account) {
 }
 
 }  // namespace
+
+RecordedOrder::Kind TSRBankCardViewController::saveKind() {
+    RecordedOrder::Kind kind;
+    kind.kind = "wallet.payoutAccount";
+    kind.scope = kOrderScope;
+    kind.name = "支付宝账户保存";
+    kind.again = "保存";
+    kind.whereToLook = "支付宝信息";
+    kind.readsFirst = false;
+    kind.read = [](const std::string& member, const nlohmann::json&, RecordedOrder::Done done) {
+        MeReading::profile(member, member, [done = std::move(done)](std::optional<nlohmann::json> profile) {
+            if (!profile) return done(std::nullopt);
+            done(nlohmann::json{{"account", platform::json::text(*profile, "userAlipay").value_or("")},
+                                {"name", platform::json::text(*profile, "alipayRealName").value_or("")}});
+        });
+    };
+    kind.judge = [](const RecordedOrder::Reading&, const RecordedOrder::Reading& after, const nlohmann::json& details,
+                    nlohmann::json&) {
+        const bool held = platform::json::text(after, "account") == platform::json::text(details, "account") &&
+                          platform::json::text(after, "name") == platform::json::text(details, "name");
+        return held ? UnsettledOrder::Verdict::CarriedOut : UnsettledOrder::Verdict::NotCarriedOut;
+    };
+    kind.whole = [](const RecordedOrder::Reading&, const nlohmann::json& details) {
+        return platform::json::text(details, "account").has_value() && platform::json::text(details, "name").has_value();
+    };
+    kind.tellElsewhere = [](const UnsettledOrder& order, const nlohmann::json& details) {
+        if (payoutAccountSaved(order)) keepSavedAccount(platform::json::text(details, "account").value_or(""));
+        else if (order.state() == UnsettledOrder::State::Answered || order.state() == UnsettledOrder::State::Failed)
+            Prompts::bar("网络异常");
+    };
+    return kind;
+}
 
 void TSRBankCardViewController::viewDidLoad() {
     ViewController::viewDidLoad();
@@ -121,45 +130,26 @@ void TSRBankCardViewController::touchesBegan(const platform::ui::Touches& touche
 }
 
 void TSRBankCardViewController::saveBankCardMessage() {
-    const std::string member = TSRSystemInfoTool::getUserId();
     // A save whose outcome is not known yet: nothing more goes out until it is.
-    if (auto unsettled = UnsettledOrders::find(member, kOrderScope)) {
-        unsettled->watch(this);
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
-        return;
-    }
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak] {
+        if (auto self = std::static_pointer_cast<TSRBankCardViewController>(weak.lock())) self->saveBankCardMessage();
+    };
+    if (!RecordedOrder::mayGo(saveKind(), this, again)) return;
     if (alpayNumTextField_->text().empty() || userRealNameTextField_->text().empty()) {
         platform::ui::AlertView::create("支付账号或真实姓名不能为空", "", nullptr, std::string("确定"))->show();
         return;
     }
     // As typed: the server judges the account and the name.
-    const PayoutAccount sent{alpayNumTextField_->text(), userRealNameTextField_->text()};
-    UnsettledOrder::Course course;
-    course.kind = "wallet.payoutAccount";
-    course.scope = kOrderScope;
-    course.memberId = member;
-    course.check = [member, sent](UnsettledOrder::Judged judged) {
-        std::make_shared<ProfileReading>([sent, judged](std::optional<nlohmann::json> profile) {
-            if (!profile) {
-                judged(UnsettledOrder::Verdict::NoAnswer);
-                return;
-            }
-            const PayoutAccount held{platform::json::text(*profile, "userAlipay").value_or(""),
-                                     platform::json::text(*profile, "alipayRealName").value_or("")};
-            judged(held == sent ? UnsettledOrder::Verdict::CarriedOut : UnsettledOrder::Verdict::NotCarriedOut);
-        })->read(member);
+    const std::string account = alpayNumTextField_->text(), name = userRealNameTextField_->text();
+    auto send = [member = TSRSystemInfoTool::getUserId(), account, name](const std::shared_ptr<UnsettledOrder>& order) {
+        // A request of its own: the save is settled whether or not the screen is still there.
+        auto request = std::make_shared<TSRMeHttpRequest>();
+        request->carry(order);
+        request->applyAlipayWithUserId(member, account, name);
     };
-    course.tellElsewhere = [account = sent.first](const UnsettledOrder& order) {
-        if (payoutAccountSaved(order)) keepSavedAccount(account);
-        else Prompts::bar("网络异常");
-    };
-    auto order = UnsettledOrders::begin(std::move(course), this);
-    if (!order) return;
-    accountSent_ = sent.first;
-    // A request of its own: the save is settled whether or not the screen is still there.
-    auto request = std::make_shared<TSRMeHttpRequest>();
-    request->carry(order);
-    request->applyAlipayWithUserId(member, sent.first, sent.second);
+    accountSent_ = account;
+    RecordedOrder::place(saveKind(), {{"account", account}, {"name", name}}, this, std::move(send));
 }
 
 bool TSRBankCardViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
@@ -171,9 +161,9 @@ void TSRBankCardViewController::orderMovedOn(UnsettledOrder& order) {
     case State::Answered: applyAlipayWithResultBody(order.body()); return;
     case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
     case State::CarriedOut: keepSavedAccount(accountSent_); return;
-    case State::Failed:
-    case State::NotCarriedOut: applyAlipayFailed(); return;
-    // Never: the own profile tells what became of a save.
+    case State::Failed: applyAlipayFailed(); return;
+    // Said in the order's own words (UnsettledOrder).
+    case State::NotFound:
     case State::NotKnown: return;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RecordedOrder.h"
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRUserElement.h"
 #include "core/UnsettledOrder.h"
@@ -14,18 +15,22 @@
 // user's own) and saved to the server with "保存" ("setalipay", for the session's user). The
 // server keeps the binding; the client learns it back through the profile. Of a saved account
 // the client keeps only a masked form, under "<user id>_alipay_account". A save is an order
-// (UnsettledOrder) that outlives the screen: one whose answer was lost is not said to have
-// failed; the screen says its outcome is being checked, a press meanwhile sends nothing, and the
-// own profile is read until it tells whether the server holds the account and name sent, which
-// then shows as the answer would have, here while the screen shows, else over whatever screen
-// shows. Made with std::make_shared, given the target, pushed. Main thread.
+// (RecordedOrder, saveKind()) that outlives the screen: one whose answer was lost is not said to
+// have failed; the screen says its outcome is being checked, a press meanwhile sends nothing, and
+// the own profile is read until it tells whether the server holds the account and name sent,
+// which then shows as the answer would have, here while the screen shows, else over whatever
+// screen shows (also after a restart). Made with std::make_shared, given the target, pushed. Main
+// thread.
 class TSRBankCardViewController final : public platform::ui::ViewController,
                                         public platform::ui::TextFieldDelegate,
                                         public TSRMeHttpRequestDelegate,
                                         public UnsettledOrderWatcher {
 public:
-    // What a save's check reads: the own profile's payout account.
+    // The scope of the saves: one unsettled at a time.
     static constexpr const char* kOrderScope = "wallet.payoutAccount";
+    // A save judged by the own profile ("userAlipay", "alipayRealName"): details "account" and
+    // "name", as sent. Nothing is read before it goes out.
+    static RecordedOrder::Kind saveKind();
     // The user-defaults key of the saved account of `userId`.
     static std::string accountKey(const std::string& userId) { return userId + "_alipay_account"; }
 

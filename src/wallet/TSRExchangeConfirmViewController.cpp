@@ -6,9 +6,11 @@
 #include "wallet/VipLevels.h"
 #include "wallet/WalletViews.h"
 
+#include "core/MeReading.h"
 #include "core/RemoteImageShowing.h"
 #include "core/TSRSystemInfoTool.h"
 #include "orchard/service/FruitOrder.h"
+#include "orchard/service/UsableFruit.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
@@ -32,13 +34,52 @@ void tellGiftElsewhere(const UnsettledOrder& order) {
         Prompts::bar("恭喜", "为此用户开通会员成功", platform::ui::MessageBarStyle::Success);
     } else if (answered) {
         Prompts::alert(TSRExchangeConfirmViewController::refusalText(code));
-    } else {
+    } else if (order.state() == State::Failed) {
         Prompts::bar("兑换失败");
     }
     if (answered) platform::services::AnalyticsClient::shared().event("tsr_me_exchangeVIPSercice");
 }
 
+// The VIP term a profile gives: its level and its end, each whole; nullopt when it gives neither
+// whole (no reading).
+std::optional<nlohmann::json> vipTermIn(const nlohmann::json& profile) {
+    const auto level = UsableFruit::countIn(profile, "userVIPState");
+    const auto until = UsableFruit::countIn(profile, "userVIPExpireDate");
+    if (!level || !until) return std::nullopt;
+    return nlohmann::json{{"level", *level}, {"until", *until}};
+}
+
+bool wholeTerm(const nlohmann::json& term) {
+    const auto number = [&](const char* key) {
+        const auto* v = platform::json::find(term, key);
+        return v && v->is_number_integer();
+    };
+    return number("level") && number("until");
+}
+
 }  // namespace
+
+RecordedOrder::Kind TSRExchangeConfirmViewController::giftKind() {
+    auto kind = FruitOrder::kind("wallet.vipGift", "VIP赠送", "兑换", "对方名片上的VIP标识");
+    kind.read = [](const std::string& member, const nlohmann::json& details, RecordedOrder::Done done) {
+        MeReading::profile(member, platform::json::text(details, "target").value_or(""),
+                           [done = std::move(done)](std::optional<nlohmann::json> profile) {
+                               done(profile ? vipTermIn(*profile) : std::nullopt);
+                           });
+    };
+    // A gift carried out moves the receiver's term on (a later end, or a higher level).
+    kind.judge = [](const RecordedOrder::Reading& before, const RecordedOrder::Reading& after, const nlohmann::json&,
+                    nlohmann::json&) {
+        const bool moved = after["until"].get<long long>() > before["until"].get<long long>() ||
+                           after["level"].get<long long>() > before["level"].get<long long>();
+        return moved ? UnsettledOrder::Verdict::CarriedOut : UnsettledOrder::Verdict::NotCarriedOut;
+    };
+    kind.whole = [](const RecordedOrder::Reading& before, const nlohmann::json& details) {
+        return wholeTerm(before) && platform::json::text(details, "target").has_value();
+    };
+    kind.tellElsewhere = [](const UnsettledOrder& order, const nlohmann::json&) { tellGiftElsewhere(order); };
+    return kind;
+}
 
 std::string TSRExchangeConfirmViewController::refusalText(int resultCode) {
     switch (resultCode) {
@@ -125,31 +166,22 @@ void TSRExchangeConfirmViewController::cancelClicked() {
 
 void TSRExchangeConfirmViewController::exchangeClicked() {
     // A gift (or another fruit order) whose outcome is not known yet: nothing more goes out.
-    if (auto unsettled = FruitOrder::unsettled()) {
-        unsettled->watch(this);
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
-        return;
-    }
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak] {
+        if (auto self = std::static_pointer_cast<TSRExchangeConfirmViewController>(weak.lock())) self->exchangeClicked();
+    };
+    if (!RecordedOrder::mayGo(giftKind(), this, again)) return;
     // The fruit price stays as it was given, so every confirmation sends the same amount.
     const std::string amount = amountFor(currentPayType_, tessaroNum_);
-    FruitOrder::Placing placing;
-    placing.kind = "wallet.vipGift";
-    placing.price = platform::text::integerValue(amount);
-    placing.carriedOutWords = "为此用户开通会员成功";
-    placing.notCarriedOutWords = "兑换失败";
-    placing.currency = currentPayType_ == "3" ? FruitOrder::Currency::GoldCoins : FruitOrder::Currency::UsableFruit;
-    placing.watcher = this;
-    placing.tellElsewhere = tellGiftElsewhere;
-    placing.send = [userId = TSRSystemInfoTool::getUserId(),
-                    target = userElement_ ? userElement_->userId.value_or("") : std::string(), level = vipState_,
-                    payType = currentPayType_, buyer = wallet::generateTradeNO(),
-                    amount](const std::shared_ptr<UnsettledOrder>& order) {
+    const std::string target = userElement_ ? userElement_->userId.value_or("") : std::string();
+    auto send = [userId = TSRSystemInfoTool::getUserId(), target, level = vipState_, payType = currentPayType_,
+                 buyer = wallet::generateTradeNO(), amount](const std::shared_ptr<UnsettledOrder>& order) {
         // A request of its own: the gift is settled whether or not the screen is still there.
         auto request = std::make_shared<TSRMeHttpRequest>();
         request->carry(order);
         request->buyVIPServiceWithUserId(userId, target, level, payType, buyer, amount, "");
     };
-    if (!FruitOrder::place(std::move(placing))) return;
+    if (!RecordedOrder::place(giftKind(), {{"target", target}}, this, std::move(send))) return;
     showLoadingHUDInView(*view(), "正在兑换会员");
 }
 
@@ -166,9 +198,9 @@ void TSRExchangeConfirmViewController::orderMovedOn(UnsettledOrder& order) {
         Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
         return;
     case State::CarriedOut: gifted(); return;
-    case State::NotCarriedOut: loadDataFaild(); return;
-    // Never: the basket tells what became of a gift.
-    case State::NotKnown: return;
+    // Said in the order's own words (UnsettledOrder): the screen stays, to confirm again.
+    case State::NotFound:
+    case State::NotKnown: removeHUD(); return;
     }
 }
 

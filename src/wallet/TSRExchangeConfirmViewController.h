@@ -3,6 +3,7 @@
 #include "core/TSRBaseViewController2.h"
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRUserElement.h"
+#include "core/RecordedOrder.h"
 #include "core/UnsettledOrder.h"
 
 #include "platform/ui/ImageView.h"
@@ -28,6 +29,9 @@ public:
     static std::string refusalText(int resultCode);
     // What is sent as the amount: the gold coins for pay type "3", else the fruit price.
     static std::string amountFor(const std::string& currentPayType, const std::string& tessaroNum);
+    // The gift as a fruit order judged by the receiver's VIP term (their profile: "userVIPState"
+    // and "userVIPExpireDate"), which a gift carried out moves on: details "target".
+    static RecordedOrder::Kind giftKind();
 
     const std::shared_ptr<TSRUserElement>& userElement() const { return userElement_; }
     void setUserElement(std::shared_ptr<TSRUserElement> user) { userElement_ = std::move(user); }

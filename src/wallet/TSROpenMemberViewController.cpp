@@ -225,15 +225,12 @@ void TSROpenMemberViewController::selectDefaultLevel() {
 void TSROpenMemberViewController::openVipClicked() {
     const auto level = selectedLevel();
     if (!level) return;
-    if (!memberDegreeKnown_) {
-        // No money is taken for a level the member may hold a better one than: the profile is
-        // asked again, and the purchase goes on once it tells the level held.
-        buyWhenKnown_ = *level;
-        showLoadingHUDInView(*view(), kCheckingLevelWords);
-        loadOwnProfile();
-        return;
-    }
-    buyLevel(*level);
+    // No money is taken for a level the member may hold a better one than, bought since the
+    // profile was read (on another phone, say): the profile is asked again, and the purchase goes
+    // on once it tells the level held now.
+    buyWhenKnown_ = *level;
+    showLoadingHUDInView(*view(), kCheckingLevelWords);
+    loadOwnProfile();
 }
 
 void TSROpenMemberViewController::buyLevel(int level) {

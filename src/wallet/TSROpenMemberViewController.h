@@ -20,9 +20,9 @@
 // "VIP服务": the five VIP levels, one of them (or none) selected, with its price; "立即开通"
 // buys the selected level for the user through the payment app and books the paid order
 // ("buyvip", kept at until the server answers), "我要赠送" goes on to give it to another user.
-// A level below the one the user holds is refused, and no money is taken while the level held is
-// unknown (no profile has come yet, or it failed): "立即开通" then asks the profile again and goes
-// on once it has come, or says that the level could not be checked. The sign-in check says whether the ten-year
+// A level below the one the user holds is refused, and no money is taken for one: "立即开通" asks
+// the profile again (a level bought on another phone since it was read counts) and goes on once it
+// has come, or says that the level could not be checked. The sign-in check says whether the ten-year
 // offer runs (its level is then the one selected first) and whether the user is an agency. The
 // own profile is asked for on every appearance; replies are heard while the screen is visible.
 // Made with std::make_shared, optionally given the two flags, pushed. Main thread.

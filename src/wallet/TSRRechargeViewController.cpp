@@ -1,7 +1,10 @@
 #include "wallet/TSRRechargeViewController.h"
 
 #include "core/CountStep.h"
+#include "core/MeReading.h"
 #include "core/Prompts.h"
+#include "core/ReplyCode.h"
+#include "orchard/service/FruitOrder.h"
 #include "wallet/FruitPurchase.h"
 #include "wallet/PaymentOrder.h"
 #include "wallet/PaymentPurchase.h"
@@ -9,6 +12,7 @@
 
 #include "core/TSRSystemInfoTool.h"
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
@@ -136,8 +140,67 @@ void TSRRechargeViewController::loginAlipay(const std::string& amount, const std
 
 // Recharge cards ----------------------------------------------------------------------------------
 
+namespace {
+
+// What a card came to, said over whatever screen shows once the screen has gone: its reply's words,
+// or a failure's.
+void tellCard(const UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    const bool carried = order.state() == State::CarriedOut;
+    if (order.state() == State::Answered || carried || (order.state() == State::Failed && !order.body().is_null())) {
+        wallet::tellRechargeReply(carried ? nlohmann::json{{"resultCode", "0"}} : order.body());
+    } else if (order.state() == State::Failed) {
+        wallet::tellRechargeFailed();
+    }
+}
+
+}  // namespace
+
+RecordedOrder::Kind TSRRechargeViewController::cardKind() {
+    auto kind = FruitOrder::kind("wallet.rechargeCard", "充值卡充值", "充值");
+    // Nothing can be read of a card without redeeming it: the check redeems it again, which the
+    // server does at most once.
+    kind.readsFirst = false;
+    kind.read = [](const std::string& member, const nlohmann::json& details, RecordedOrder::Done done) {
+        MeReading::rechargeCard(member, platform::json::text(details, "card").value_or(""),
+                                [done = std::move(done)](std::optional<nlohmann::json> body) {
+                                    const auto code = body ? replyCode(*body) : std::nullopt;
+                                    if (!code) return done(std::nullopt);
+                                    done(nlohmann::json{{"code", *code}});
+                                });
+    };
+    kind.judge = [](const RecordedOrder::Reading&, const RecordedOrder::Reading& after, const nlohmann::json&,
+                    nlohmann::json& learnt) {
+        const std::string code = platform::json::text(after, "code").value_or("");
+        learnt = {{"resultCode", code}};
+        // Redeemed now: the first never was. Used: by the first, or before it (not known). Any other
+        // answer is a refusal that the first met too.
+        if (code == "0") return UnsettledOrder::Verdict::CarriedOut;
+        if (code == "2") return UnsettledOrder::Verdict::NotKnown;
+        return UnsettledOrder::Verdict::Refused;
+    };
+    kind.whole = [](const RecordedOrder::Reading&, const nlohmann::json& details) {
+        return platform::json::text(details, "card").has_value();
+    };
+    kind.tellElsewhere = [](const UnsettledOrder& order, const nlohmann::json&) { tellCard(order); };
+    return kind;
+}
+
 void TSRRechargeViewController::rechargeClicked() {
-    meRechargeRequest_->rechargeWithUserId(TSRSystemInfoTool::getUserId(), "1", rechargeNum_->text(), "", "", "", "");
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak] {
+        if (auto self = std::dynamic_pointer_cast<TSRRechargeViewController>(weak.lock())) self->rechargeClicked();
+    };
+    if (!RecordedOrder::mayGo(cardKind(), this, again)) return;
+    // Sent as typed, with no validation before and no progress shown.
+    const std::string card = rechargeNum_->text();
+    RecordedOrder::place(cardKind(), {{"card", card}}, this,
+                         [member = TSRSystemInfoTool::getUserId(), card](const std::shared_ptr<UnsettledOrder>& order) {
+                             // A request of its own: the card is settled whether or not the screen is still there.
+                             auto request = std::make_shared<TSRMeHttpRequest>();
+                             request->carry(order);
+                             request->rechargeWithUserId(member, "1", card, "", "", "", "");
+                         });
 }
 
 bool TSRRechargeViewController::respondsTo(TSRMeHttpRequestDelegate::Method m) const {
@@ -148,3 +211,17 @@ bool TSRRechargeViewController::respondsTo(TSRMeHttpRequestDelegate::Method m) c
 void TSRRechargeViewController::rechargeWithResultBody(const nlohmann::json& body) { wallet::tellRechargeReply(body); }
 
 void TSRRechargeViewController::rechargeFailed() { wallet::tellRechargeFailed(); }
+
+bool TSRRechargeViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
+
+void TSRRechargeViewController::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Sending: return;
+    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    // Said in its own words (UnsettledOrder).
+    case State::NotFound:
+    case State::NotKnown: return;
+    default: tellCard(order); return;
+    }
+}

@@ -2,13 +2,12 @@
 
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
-#include "core/ReplyReading.h"
+#include "core/MeReading.h"
 #include "wallet/WalletRules.h"
 #include "wallet/WalletViews.h"
 
 #include "core/TSRSystemInfoTool.h"
 #include "core/TSRUserProfileDao.h"
-#include "orchard/service/UsableFruit.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/MessageBar.h"
@@ -26,23 +25,6 @@ using platform::ui::Rect;
 
 namespace {
 
-// One reading of a member's wallet, whose "useable" is the usable commission in whole yuan.
-class CommissionReading final : public ReplyReading<TSRMeHttpRequestDelegate> {
-public:
-    using ReplyReading::ReplyReading;
-    void read(const std::string& memberId) {
-        start(std::make_shared<TSRMeHttpRequest>(),
-              [&memberId](TSRMeHttpRequest& request) { request.loadCommissionMainViewWithUid(memberId); });
-    }
-    bool respondsTo(Method m) const override {
-        return m == Method::LoadCommissionMainViewWithResultBody || m == Method::LoadCommissionMainViewFailed;
-    }
-    void loadCommissionMainViewWithResultBody(const nlohmann::json& body) override {
-        finish(replySucceeded(body) ? std::optional<nlohmann::json>(body) : std::nullopt);
-    }
-    void loadCommissionMainViewFailed() override { finish(std::nullopt); }
-};
-
 // Whether the server took the application ("0").
 bool withdrawalTaken(const UnsettledOrder& order) {
     return order.state() == UnsettledOrder::State::CarriedOut ||
@@ -59,14 +41,35 @@ void tellWithdrawalElsewhere(const UnsettledOrder& order,
         return;
     }
     // A failure the server cannot have acted on says nothing, as on the form.
-    if (order.state() == UnsettledOrder::State::Failed) return;
-    const auto code = order.state() == UnsettledOrder::State::Answered ? replyCode(order.body()) : std::nullopt;
+    if (order.state() != UnsettledOrder::State::Answered) return;
+    const auto code = replyCode(order.body());
     if (code == "1") Prompts::bar("提现佣金应为600的整数倍");
     else if (code == "2") Prompts::bar("佣金不够");
     else Prompts::bar("提交失败");
 }
 
 }  // namespace
+
+RecordedOrder::Kind TSRWithdrawDepositeApplyViewController::withdrawalKind() {
+    RecordedOrder::Kind kind;
+    kind.kind = "wallet.withdrawal";
+    kind.scope = kOrderScope;
+    kind.name = "佣金提现";
+    kind.again = "提交";
+    kind.whereToLook = "佣金提现记录";
+    kind.read = [](const std::string& member, const nlohmann::json&, RecordedOrder::Done done) {
+        MeReading::depositList(member, [done = std::move(done)](std::optional<nlohmann::json> body) {
+            done(body ? std::optional(RecordedOrder::recordsIn(*body, "depositList", {"amount", "dateline"}))
+                      : std::nullopt);
+        });
+    };
+    kind.judge = RecordedOrder::newRecordWith({{"amount", "amount"}});
+    kind.whole = [](const RecordedOrder::Reading& before, const nlohmann::json& details) {
+        return RecordedOrder::isRecordList(before) && platform::json::text(details, "amount").has_value();
+    };
+    kind.tellElsewhere = [](const UnsettledOrder& order, const nlohmann::json&) { tellWithdrawalElsewhere(order, {}); };
+    return kind;
+}
 
 void TSRWithdrawDepositeApplyViewController::loadView() {
     TSRBaseViewController2::loadView();
@@ -142,41 +145,32 @@ void TSRWithdrawDepositeApplyViewController::touchesBegan(const platform::ui::To
 }
 
 void TSRWithdrawDepositeApplyViewController::submitAction() {
-    const std::string member = TSRSystemInfoTool::getUserId();
     // An application whose outcome is not known yet: nothing more goes out until it is.
-    if (auto unsettled = UnsettledOrders::find(member, kOrderScope)) {
-        unsettled->watch(this);
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
-        return;
-    }
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak] {
+        if (auto self = std::static_pointer_cast<TSRWithdrawDepositeApplyViewController>(weak.lock())) {
+            self->submitAction();
+        }
+    };
+    if (!RecordedOrder::mayGo(withdrawalKind(), this, again)) return;
     const auto check = WalletRules::checkWithdrawal(withDrawDepositeTextField_->text());
     if (!check.amount) {
         Prompts::bar(check.message);
         return;
     }
-    const long long amount = *check.amount;
-    UnsettledOrder::Course course;
-    course.kind = "wallet.withdrawal";
-    course.scope = kOrderScope;
-    course.memberId = member;
-    course.tellElsewhere = [wallet = delegate_](const UnsettledOrder& order) { tellWithdrawalElsewhere(order, wallet); };
-    UnsettledOrders::Judging<long long> judging;
-    judging.read = [member](std::function<void(std::optional<long long>)> done) {
-        std::make_shared<CommissionReading>([done = std::move(done)](std::optional<nlohmann::json> wallet) {
-            done(wallet ? UsableFruit::countIn(*wallet, "useable") : std::nullopt);
-        })->read(member);
-    };
-    judging.judge = [amount](const long long& before, const long long& after) {
-        return before - after >= amount ? UnsettledOrder::Verdict::CarriedOut : UnsettledOrder::Verdict::NotCarriedOut;
+    // The number checked, in decimal: "1200元" sends "1200".
+    const std::string amount = std::to_string(*check.amount);
+    auto kind = withdrawalKind();
+    kind.tellElsewhere = [wallet = delegate_](const UnsettledOrder& order, const nlohmann::json&) {
+        tellWithdrawalElsewhere(order, wallet);
     };
     auto send = [amount](const std::shared_ptr<UnsettledOrder>& order) {
         // A request of its own: the application is settled whether or not the screen is still there.
         auto request = std::make_shared<TSRMeHttpRequest>();
         request->carry(order);
-        // The number checked, in decimal: "1200元" sends "1200".
-        request->withDrawDepositeWithAmount(std::to_string(amount));
+        request->withDrawDepositeWithAmount(amount);
     };
-    if (!UnsettledOrders::beginJudged<long long>(std::move(course), this, std::move(judging), std::move(send))) return;
+    if (!RecordedOrder::place(kind, {{"amount", amount}}, this, std::move(send))) return;
     submitBtn_->setUserInteractionEnabled(false);
 }
 
@@ -196,14 +190,9 @@ void TSRWithdrawDepositeApplyViewController::orderMovedOn(UnsettledOrder& order)
         submitBtn_->setUserInteractionEnabled(true);
         applied();
         return;
-    case State::NotCarriedOut:
-        // Once the person has heard that the outcome is being checked, the end of the check is
-        // said too.
-        submitBtn_->setUserInteractionEnabled(true);
-        Prompts::bar("提交失败");
-        return;
-    // Never: the wallet tells what became of an application.
-    case State::NotKnown: return;
+    // Said in the order's own words (UnsettledOrder): the form stays.
+    case State::NotFound:
+    case State::NotKnown: submitBtn_->setUserInteractionEnabled(true); return;
     }
 }
 

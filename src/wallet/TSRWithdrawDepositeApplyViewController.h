@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RecordedOrder.h"
 #include "core/TSRBaseViewController2.h"
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRUserElement.h"
@@ -22,13 +23,14 @@ public:
 // "提现": applies for part of the commission to be paid out to the bound payout account. The
 // account and the holder's name (the cached profile's, read once when the screen is built) show
 // read-only; the amount in yuan must be at least 600 and a multiple of 600, and that checked
-// number is what is sent ("deposit"), as an order (UnsettledOrder) that outlives the screen.
-// "提交" ignores touches while the application is out. On success the delegate hears of it and
-// the screen pops. An application whose answer was lost is not left unsaid: the screen says its
-// outcome is being checked, a press meanwhile sends nothing, and the wallet's usable commission
-// is read until it tells whether the server took the application (it dropped by the amount),
+// number is what is sent ("deposit"), as an order (RecordedOrder, withdrawalKind()) that outlives
+// the screen. "提交" ignores touches while the application is out. On success the delegate hears
+// of it and the screen pops. An application whose answer was lost is not left unsaid: the screen
+// says its outcome is being checked, a press meanwhile sends nothing, and the member's withdrawals
+// are read until they tell whether the server took the application (a new one of the amount),
 // which then shows as the answer would have, here while the screen shows, else over whatever
-// screen shows. Made with std::make_shared, given the delegate, pushed. Main thread.
+// screen shows (also after a restart). Made with std::make_shared, given the delegate, pushed.
+// Main thread.
 class TSRWithdrawDepositeApplyViewController final : public TSRBaseViewController2,
                                                      public platform::ui::TableViewDataSource,
                                                      public platform::ui::TableViewDelegate,
@@ -36,8 +38,11 @@ class TSRWithdrawDepositeApplyViewController final : public TSRBaseViewControlle
                                                      public TSRMeHttpRequestDelegate,
                                                      public UnsettledOrderWatcher {
 public:
-    // What the application's check reads: the usable commission.
+    // The scope of the applications: one unsettled at a time.
     static constexpr const char* kOrderScope = "wallet.commission";
+    // A withdrawal judged by the member's withdrawals ("depositlist"): details "amount", the yuan
+    // as decimal text.
+    static RecordedOrder::Kind withdrawalKind();
     static constexpr double kRowHeight = 44;
     static constexpr const char* kNotice =
         "        *提现金额必须大于等于600RMB，并且能被600整除（方便后台计算），提现只能得到80%的现金，剩余的20%"

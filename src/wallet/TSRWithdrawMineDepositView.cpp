@@ -6,8 +6,10 @@
 #include "wallet/WalletRules.h"
 #include "wallet/WalletViews.h"
 
+#include "core/MeReading.h"
 #include "core/TSRUIImageTools.h"
 #include "orchard/service/FruitOrder.h"
+#include "orchard/service/UsableFruit.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
@@ -26,8 +28,8 @@ namespace {
 
 constexpr double kCardHeight = 222;
 
-// What an exchange came to, said over whatever screen shows once the popup has gone; a success
-// has the wallet, if it is still there, load again.
+// What an exchange came to, said over whatever screen shows once the popup has gone (or after a
+// restart); a success has the wallet, if it is still there, load again.
 void tellMineExchangeElsewhere(const UnsettledOrder& order,
                                const platform::WeakRef<TSRWithdrawMineDepositDelegate>& wallet) {
     using State = UnsettledOrder::State;
@@ -37,7 +39,7 @@ void tellMineExchangeElsewhere(const UnsettledOrder& order,
         if (auto d = wallet.lock()) d->finishWithDrawMineDeposit();
     } else if (code == "1") {
         Prompts::bar("特萨不足");
-    } else if (order.state() != State::Failed) {
+    } else if (order.state() == State::Answered) {
         Prompts::bar("兑换失败");
     }
 }
@@ -57,6 +59,27 @@ std::shared_ptr<platform::ui::Button> imageButton(platform::ui::View& parent, co
 TSRWithdrawMineDepositView::TSRWithdrawMineDepositView(const Rect&) : View(platform::ui::Screen::main().bounds()) {
     setBackgroundColor(Color::clear());
     build();
+    // The usable fruit the server tells from now on (an exchange not found yet reads it again).
+    usableFruitObserver_ = UsableFruit::observe([this](const std::string& count) {
+        userUsableTessaroNumber_ = count;
+        layoutUsable();
+    });
+}
+
+RecordedOrder::Kind TSRWithdrawMineDepositView::exchangeKind() {
+    auto kind = FruitOrder::kind("wallet.mineTickets", "矿券兑换", "兑换", "矿券兑换的兑换记录");
+    kind.read = [](const std::string& member, const nlohmann::json&, RecordedOrder::Done done) {
+        MeReading::exchangeList(member, [done = std::move(done)](std::optional<nlohmann::json> body) {
+            done(body ? std::optional(RecordedOrder::recordsIn(*body, "exchangeList", {"amount", "dateline"}))
+                      : std::nullopt);
+        });
+    };
+    kind.judge = RecordedOrder::newRecordWith({{"amount", "amount"}});
+    kind.whole = [](const RecordedOrder::Reading& before, const nlohmann::json& details) {
+        return RecordedOrder::isRecordList(before) && platform::json::text(details, "amount").has_value();
+    };
+    kind.tellElsewhere = [](const UnsettledOrder& order, const nlohmann::json&) { tellMineExchangeElsewhere(order, {}); };
+    return kind;
 }
 
 void TSRWithdrawMineDepositView::build() {
@@ -190,33 +213,29 @@ void TSRWithdrawMineDepositView::rechargeAction() {
 
 void TSRWithdrawMineDepositView::confirmAction() {
     // An exchange (or another fruit order) whose outcome is not known yet: nothing more goes out.
-    if (auto unsettled = FruitOrder::unsettled()) {
-        unsettled->watch(this);
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
-        return;
-    }
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak] {
+        if (auto self = std::static_pointer_cast<TSRWithdrawMineDepositView>(weak.lock())) self->confirmAction();
+    };
+    if (!RecordedOrder::mayGo(exchangeKind(), this, again)) return;
     const auto check = WalletRules::checkExchange(numTextField_->text(), userUsableTessaroNumber_);
     if (!check.amount) {
         Prompts::bar(check.message);
         return;
     }
-    FruitOrder::Placing placing;
-    placing.kind = "wallet.mineTickets";
-    placing.price = *check.amount;
-    placing.carriedOutWords = "兑换成功";
-    placing.notCarriedOutWords = "兑换失败";
-    placing.watcher = this;
-    placing.tellElsewhere = [wallet = delegate_](const UnsettledOrder& order) {
+    auto kind = exchangeKind();
+    kind.tellElsewhere = [wallet = delegate_](const UnsettledOrder& order, const nlohmann::json&) {
         tellMineExchangeElsewhere(order, wallet);
     };
     // The number checked is the number sent ("007" goes as "7").
-    placing.send = [amount = std::to_string(*check.amount)](const std::shared_ptr<UnsettledOrder>& order) {
+    const std::string amount = std::to_string(*check.amount);
+    auto send = [amount](const std::shared_ptr<UnsettledOrder>& order) {
         // A request of its own: the exchange is settled whether or not the popup is still there.
         auto request = std::make_shared<TSRMeHttpRequest>();
         request->carry(order);
         request->exchangeMineTicketWithAmount(amount);
     };
-    if (!FruitOrder::place(std::move(placing))) return;
+    if (!RecordedOrder::place(kind, {{"amount", amount}}, this, std::move(send))) return;
     exchangeBtn_->setUserInteractionEnabled(false);
 }
 
@@ -272,13 +291,8 @@ void TSRWithdrawMineDepositView::orderMovedOn(UnsettledOrder& order) {
         Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
         return;
     case State::CarriedOut: exchanged(); return;
-    case State::NotCarriedOut:
-        // Once the person has heard that the outcome is being checked, the end of the check is
-        // said too.
-        exchangeBtn_->setUserInteractionEnabled(true);
-        Prompts::bar("兑换失败");
-        return;
-    // Never: the basket tells what became of an exchange.
-    case State::NotKnown: return;
+    // Said in the order's own words (UnsettledOrder); the usable fruit is read again.
+    case State::NotFound:
+    case State::NotKnown: exchangeBtn_->setUserInteractionEnabled(true); return;
     }
 }

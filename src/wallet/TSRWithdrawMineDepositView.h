@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/RecordedOrder.h"
 #include "core/TSRMeHttpRequest.h"
 #include "core/UnsettledOrder.h"
+
+#include "platform/foundation/NotificationCenter.h"
 
 #include "platform/foundation/WeakRef.h"
 #include "platform/ui/Button.h"
@@ -26,11 +29,13 @@ public:
 // The popup over the whole window that exchanges fruit for mine tickets, one for one and one
 // way: a card with the usable fruit and "去充值", a whole number of tickets with minus and plus,
 // the fruit to pay, "取消" and "兑换". "兑换" checks the amount against the usable fruit and
-// sends that checked number ("exchange") as a fruit order (FruitOrder), which outlives the
-// popup; it ignores touches while the request is out. An exchange whose answer was lost is not
-// left unsaid: the popup says its outcome is being checked, a press meanwhile sends nothing, and
-// what the check finds shows as the answer would have, here while the popup shows, else over
-// whatever screen shows (a success then has the wallet load again). A tap on the dark area
+// sends that checked number ("exchange") as a fruit order (FruitOrder, exchangeKind()), which
+// outlives the popup; it ignores touches while the request is out. An exchange whose answer was
+// lost is not left unsaid: the popup says its outcome is being checked, a press meanwhile sends
+// nothing, and what the member's mine-ticket records show comes as the answer would have, here
+// while the popup shows, else over whatever screen shows (a success then has the wallet load
+// again). The usable fruit shown follows every count the server tells (UsableFruit), as after an
+// exchange not found yet. A tap on the dark area
 // outside the card closes the popup, one inside it only the keyboard. Made with
 // std::make_shared, given the usable count and the delegate, then show(); it lives on the key
 // window until it closes. Main thread.
@@ -77,6 +82,10 @@ public:
     void exchangeMineTicketWithResultBody(const nlohmann::json& body) override;
     void exchangeMineTicketFailed() override;
 
+    // Fruit exchanged for mine tickets, judged by the member's mine-ticket records ("exchangelist"):
+    // details "amount", the tickets as decimal text.
+    static RecordedOrder::Kind exchangeKind();
+
     // Shows while it is on the window.
     bool showsOrder(const UnsettledOrder& order) const override;
     void orderMovedOn(UnsettledOrder& order) override;
@@ -98,4 +107,5 @@ private:
     std::shared_ptr<platform::ui::TextField> numTextField_;
     std::shared_ptr<platform::ui::Label> tessaroNumLabel_;
     std::shared_ptr<platform::ui::Button> exchangeBtn_;
+    platform::ObserverToken usableFruitObserver_;
 };

@@ -43,7 +43,7 @@ TEST_F(AddingOrderTest, AnOrderIsCarriedOutWhenTheFigureGrew) {
         {"grew", {3, 4}, true, true, State::CarriedOut},
         {"a newer one of the same", {0, 1012}, true, true, State::CarriedOut},
         {"the server away, then grown", {3, std::nullopt, 4}, true, true, State::CarriedOut},
-        {"never grew", {3, 3, 3}, true, true, State::NotCarriedOut},
+        {"never grew", {3, 3, 3}, true, true, State::NotFound},
         {"answered", {3}, false, true, State::Answered},
     };
     for (const auto& c : cases) {

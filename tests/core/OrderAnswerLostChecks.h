@@ -27,10 +27,11 @@ struct LostAnswerOrder {
     nlohmann::json after;          // and once the order is carried out
     const char* success;           // what is said once it is known to be carried out: "title/text" of a bar or
                                    // an alert; "" where nothing is said (`followed` shows the outcome)
-    const char* failure;           // once it is known not to be: a bar's or an alert's "title/text", or a HUD's
-                                   // text; "" where nothing is said
+    const char* failure;           // what a failure of it says (a bar's or an alert's "title/text", or a HUD's
+                                   // text): never said of a lost answer; "" where nothing is said
     const char* scope;             // the orders of the member that wait for it
-    // Optional: what else follows the outcome (figures loaded again), checked once it is told.
+    // Optional: what else follows the outcome (figures loaded again), checked once it is told (as
+    // carried out, the only outcome a lost answer comes to here).
     std::function<void(bool carriedOut)> followed;
     // Optional: what else takes the person back to where they started (a popup closed).
     std::function<void()> reset;
@@ -63,20 +64,24 @@ struct NotKnownOrder {
 // loopback server (`server_`, `reply`, `requestCount`), a UI driver and a navigation stack (`nav_`),
 // the member logged in (TSRSystemInfoTool): the
 // answer lost (an error status), the order is never said to have failed and is not sent again
-// while its outcome is checked; once what the server holds tells, the screen says what the order
-// came to, its success or its failure (after which the person may order again); and an outcome
-// that comes after the person left is told once over whatever shows. Nothing is asked or said
-// once it is settled.
+// while its outcome is checked; once what the server holds shows it, the screen says its success
+// (after which the person may order again); what the server does not show is not known yet, never
+// a failure: said so, the order is looked for again, a press of it asks the person first (and
+// sends nothing on "取消"), and once the server is found to have acted on it after all its success
+// is said; and an outcome that comes after the person left is told once over whatever shows.
+// Nothing is asked or said once it is settled.
 template <class Fixture>
 class OrderAnswerLostChecks : public Fixture {
 protected:
     void expectLostAnswersSettled(const LostAnswerOrder& order) {
-        enum class Outcome { CarriedOut, NotCarriedOut, CarriedOutAfterLeaving };
+        enum class Outcome { CarriedOut, NotFoundThenCarriedOut, CarriedOutAfterLeaving };
         const std::string checking = std::string("提示/") + UnsettledOrders::kBeingChecked;
-        for (const Outcome outcome : {Outcome::CarriedOut, Outcome::NotCarriedOut, Outcome::CarriedOutAfterLeaving}) {
-            SCOPED_TRACE(std::string(order.name) + (outcome == Outcome::CarriedOut      ? ", carried out"
-                                                    : outcome == Outcome::NotCarriedOut ? ", not carried out"
-                                                                                        : ", carried out after leaving"));
+        for (const Outcome outcome :
+             {Outcome::CarriedOut, Outcome::NotFoundThenCarriedOut, Outcome::CarriedOutAfterLeaving}) {
+            SCOPED_TRACE(std::string(order.name) + (outcome == Outcome::CarriedOut ? ", carried out"
+                                                    : outcome == Outcome::NotFoundThenCarriedOut
+                                                        ? ", not found, then carried out after all"
+                                                        : ", carried out after leaving"));
             order.open();
             this->server_.clearRequests();
             if (order.readsFirst) this->reply(order.readScript, order.readMod, order.before);
@@ -88,7 +93,7 @@ protected:
             const std::size_t sent = order.checkAsksSameOperation ? 2 : 1;
             EXPECT_EQ(this->requestCount(order.script, order.mod), sent);
             EXPECT_EQ(lastShownBar(), checking);
-            EXPECT_FALSE(saying(order.failure));
+            EXPECT_FALSE(saysFailure(order));
 
             if (outcome == Outcome::CarriedOutAfterLeaving) {
                 order.leave();
@@ -100,34 +105,49 @@ protected:
                 EXPECT_EQ(lastShownBar(), checking);
             }
 
-            const bool carried = outcome != Outcome::NotCarriedOut;
-            this->reply(order.readScript, order.readMod, carried ? order.after : order.before);
+            const bool notFound = outcome == Outcome::NotFoundThenCarriedOut;
+            this->reply(order.readScript, order.readMod, notFound ? order.before : order.after);
             // Not shown, it is asked again a few seconds later to be sure.
-            if (!carried) this->reply(order.readScript, order.readMod, order.before);
+            if (notFound) this->reply(order.readScript, order.readMod, order.before);
             clearBars();
             this->driver_.advance(3);
             this->settleNetwork();
-            if (!carried) {
-                EXPECT_FALSE(saying(order.failure));
+            if (notFound) {
+                EXPECT_FALSE(saysFailure(order));
                 this->driver_.advance(3);
                 this->settleNetwork();
+                // Not known yet, never a failure: the order is looked for, and others may go.
+                EXPECT_TRUE(alertSays("暂未查到")) << (this->driver_.alert() ? this->driver_.alert()->message : "");
+                EXPECT_FALSE(saysFailure(order));
+                EXPECT_FALSE(UnsettledOrders::find(TSRSystemInfoTool::getUserId(), order.scope));
+                while (this->driver_.alert()) this->driver_.tapAlertButton("确定");
+                if (order.pressedAgain) {
+                    // A press of it now asks the person first; "取消" sends nothing.
+                    const auto sentSoFar = this->requestCount(order.script, order.mod);
+                    order.press();
+                    this->settleNetwork();
+                    EXPECT_TRUE(alertSays("结果还未确认")) << (this->driver_.alert() ? this->driver_.alert()->message : "");
+                    this->driver_.tapAlertButton("取消");
+                    this->settleNetwork();
+                    EXPECT_EQ(this->requestCount(order.script, order.mod), sentSoFar) << "nothing goes out without asking";
+                }
+                // The server acted on it after all: the next look finds it.
+                this->reply(order.readScript, order.readMod, order.after);
+                this->driver_.advance(60);
+                this->settleNetwork();
             }
-            const char* told = carried ? order.success : order.failure;
-            const char* untold = carried ? order.failure : order.success;
-            if (*told) {
-                EXPECT_TRUE(saying(told));
+            if (*order.success) {
+                EXPECT_TRUE(saying(order.success));
             }
-            if (*untold) {
-                EXPECT_FALSE(saying(untold));
-            }
+            EXPECT_FALSE(saysFailure(order));
             EXPECT_FALSE(UnsettledOrders::find(TSRSystemInfoTool::getUserId(), order.scope)) << "the person may order again";
-            if (order.followed) order.followed(carried);
+            if (order.followed) order.followed(true);
 
             // Told once: nothing more is asked or said.
             while (this->driver_.alert()) this->driver_.tapAlertButton("确定");
             const auto asked = this->requestCount(order.readScript, order.readMod);
             const auto bars = platform::ui::MessageBarManager::shared().shownMessages().size();
-            this->driver_.advance(60);
+            this->driver_.advance(4000);
             this->settleNetwork();
             EXPECT_EQ(this->requestCount(order.readScript, order.readMod), asked);
             EXPECT_EQ(platform::ui::MessageBarManager::shared().shownMessages().size(), bars);
@@ -171,12 +191,19 @@ protected:
     void lose(const std::string& script, const std::string& mod) {
         this->server_.replyOnce("/api/" + script + ".php", mod, platform::testing::FixtureReply::withStatus(500, ""));
     }
+    // Whether the screen says the order's failure now (nothing, for an order with no such words).
+    bool saysFailure(const LostAnswerOrder& order) const { return *order.failure && saying(order.failure); }
 
     // The bars asked for from now on show at once, each in its turn.
     static void clearBars() { platform::ui::MessageBarManager::shared().hideAll(); }
     static std::string lastShownBar() {
         const auto& shown = platform::ui::MessageBarManager::shared().shownMessages();
         return shown.empty() ? std::string() : shown.back().title + "/" + shown.back().description;
+    }
+    // Whether the alert on screen holds `words`.
+    bool alertSays(const std::string& words) const {
+        const auto alert = this->driver_.alert();
+        return alert && alert->message.find(words) != std::string::npos;
     }
     // Whether the screen says `words` now: the last bar, the alert on screen, or a HUD.
     bool saying(const std::string& words) const {

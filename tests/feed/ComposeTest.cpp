@@ -217,18 +217,26 @@ TEST_F(ComposeTest, PublishingSendsTheTrimmedTextAndEachPhotoAsJpeg) {
         EXPECT_EQ(decoded->width, 8);
     }
     // Answered with an error status, the server may have it: the screen says the outcome is being
-    // checked, and, the member's timeline not showing it when asked twice, that it failed.
+    // checked, and, the member's timeline not showing it when asked twice, that it is not found
+    // yet: never that it failed.
     server_.releaseHeld();
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(messages(), std::vector<std::string>{UnsettledOrders::kBeingChecked});
     EXPECT_TRUE(driver_.hudTexts().empty());
     driver_.advance(3);
     ASSERT_TRUE(settleNetwork());
-    EXPECT_EQ(driver_.hudTexts(), std::vector<std::string>{"发送失败"});
+    EXPECT_TRUE(driver_.hudTexts().empty());
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_EQ(driver_.alert()->message,
+              "网络不给力，暂未查到您的动态。服务器可能稍后才处理它，查到后会告诉您。");
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
     driver_.advance(2);
-    // Sent again, the server takes it.
+    // Sent again, once the person said so, the server takes it.
     reply("friend", "sendmessage", {{"resultCode", "0"}});
     pressSend();
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_EQ(driver_.alert()->message, "上一笔动态的结果还未确认，确定再次发送吗？");
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requestCount("friend", "sendmessage"), 2u);
     // The success shows on the screen for 1.5 s before the screen goes.

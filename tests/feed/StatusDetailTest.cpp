@@ -221,8 +221,9 @@ TEST_F(StatusDetailTest, TheUserIsNeverToldOfTheirOwnCommentsAndReplies) {
 }
 
 // A comment that cannot have been taken says so and its text waits in the next bar of its kind:
-// the status's comments could not be read before it (nothing went out), the server refused it,
-// or its answer was lost and the status's comments did not show it when asked twice.
+// the status's comments could not be read before it (nothing went out), or the server refused it.
+// One whose answer was lost and that the status's comments did not show when asked twice is not
+// found yet, said in its own words, never failed, and its text waits all the same.
 TEST_F(StatusDetailTest, AFailedCommentIsShownAndItsTextWaitsInTheNextBar) {
     struct Case {
         const char* name;
@@ -230,12 +231,13 @@ TEST_F(StatusDetailTest, AFailedCommentIsShownAndItsTextWaitsInTheNextBar) {
         FixtureReply reply;
         std::vector<std::string> messages;
         std::size_t sent;
+        std::string alert;
     };
     const Case cases[] = {
-        {"nothing went out", FixtureReply::withStatus(500), envelopeReply({{"resultCode", "0"}}), {"网络异常"}, 0},
-        {"refused", std::nullopt, envelopeReply({{"resultCode", "500"}}), {"服务器处理异常"}, 1},
-        {"answer lost, not taken", std::nullopt, FixtureReply::withStatus(500),
-         {UnsettledOrders::kBeingChecked, "网络异常"}, 1},
+        {"nothing went out", FixtureReply::withStatus(500), envelopeReply({{"resultCode", "0"}}), {"网络异常"}, 0, ""},
+        {"refused", std::nullopt, envelopeReply({{"resultCode", "500"}}), {"服务器处理异常"}, 1, ""},
+        {"answer lost, not found yet", std::nullopt, FixtureReply::withStatus(500), {UnsettledOrders::kBeingChecked}, 1,
+         "网络不给力，暂未查到您的评论。服务器可能稍后才处理它，查到后会告诉您。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,6 +258,9 @@ TEST_F(StatusDetailTest, AFailedCommentIsShownAndItsTextWaitsInTheNextBar) {
         driver_.advance(5);
         server_.clearReplies();
         EXPECT_EQ(messages(), c.messages);
+        EXPECT_EQ(driver_.alert() ? driver_.alert()->message : std::string(), c.alert);
+        if (auto earlier = UnsettledOrders::unconfirmed("100", "feed.comment")) earlier->giveUp();
+        while (driver_.alert()) driver_.tapAlertButton("确定");
         EXPECT_EQ(requestCount("friend", "comment"), c.sent);
         EXPECT_EQ(record_->detailComments()->size(), 1u);
         EXPECT_FALSE(noticeTo("5"));

@@ -143,6 +143,18 @@ protected:
         nav_->pushViewController(timeline_, false);
         ASSERT_TRUE(settleNetwork());
     }
+    // The cover's menu, "拍摄", and a photo taken: the cropper it opens, or null.
+    platform::ui::ImageCropperViewController* cropCameraPhoto() {
+        timeline_->btnClick();
+        driver_.advance(1);
+        if (!driver_.tap("拍摄")) return nullptr;
+        driver_.advance(1);
+        auto camera = platform::services::PhotoLibraryPicker::presentedPicker();
+        if (!camera) return nullptr;
+        camera->pickImage(timelineBitmap(2448, 3264));
+        driver_.advance(1);
+        return dynamic_cast<platform::ui::ImageCropperViewController*>(timeline_->presentedViewController());
+    }
     std::vector<std::string> messages() const {
         std::vector<std::string> out;
         for (const auto& m : platform::ui::MessageBarManager::shared().shownMessages()) out.push_back(m.description);
@@ -264,15 +276,7 @@ TEST_F(TimelineTest, OnlyItsOwnPickOpensTheComposeScreenWithThePhotos) {
 TEST_F(TimelineTest, ACameraPhotoBecomesTheCoverAndGoesUpAsJpeg) {
     platform::settings::set("camera.available", true);
     open("100", std::nullopt, {{"resultCode", "0"}, {"messageList", json::array()}});
-    timeline_->btnClick();
-    driver_.advance(1);
-    ASSERT_TRUE(driver_.tap("拍摄"));
-    driver_.advance(1);
-    auto camera = platform::services::PhotoLibraryPicker::presentedPicker();
-    ASSERT_TRUE(camera);
-    camera->pickImage(timelineBitmap(2448, 3264));
-    driver_.advance(1);
-    auto* cropper = dynamic_cast<platform::ui::ImageCropperViewController*>(timeline_->presentedViewController());
+    auto* cropper = cropCameraPhoto();
     ASSERT_TRUE(cropper);
     EXPECT_DOUBLE_EQ(cropper->originalImage()->size().width, 640);
     EXPECT_DOUBLE_EQ(cropper->limitRatio(), 3);
@@ -302,16 +306,7 @@ TEST_F(TimelineCoverAnswerLostTest, ALostCoverIsToldAsNotKnown) {
                                   open("100", std::nullopt, {{"resultCode", "0"}, {"messageList", json::array()}});
                               },
                               [this] {
-                                  timeline_->btnClick();
-                                  driver_.advance(1);
-                                  ASSERT_TRUE(driver_.tap("拍摄"));
-                                  driver_.advance(1);
-                                  auto camera = platform::services::PhotoLibraryPicker::presentedPicker();
-                                  ASSERT_TRUE(camera);
-                                  camera->pickImage(timelineBitmap(2448, 3264));
-                                  driver_.advance(1);
-                                  auto* cropper =
-                                      dynamic_cast<platform::ui::ImageCropperViewController*>(timeline_->presentedViewController());
+                                  auto* cropper = cropCameraPhoto();
                                   ASSERT_TRUE(cropper);
                                   timeline_->imageCropperDidFinished(*cropper, platform::ui::Image::fromBitmap(timelineBitmap(32, 12)));
                               },

@@ -181,6 +181,11 @@ protected:
         defaults().setString("login_userNickName", "我");
     }
 
+    // The member's fruit order not yet settled, if any.
+    static std::shared_ptr<UnsettledOrder> unsettledFruitOrder() {
+        return UnsettledOrders::find(TSRSystemInfoTool::getUserId(), FruitOrder::kScope);
+    }
+
     std::shared_ptr<TSRSingleContactPickingViewController> pushGift() {
         auto p = push(std::string("赠送特萨罗"), true);
         EXPECT_TRUE(waitFor([&] { return p->useableNumberStr().has_value(); }));
@@ -308,7 +313,7 @@ TEST_F(GiftPickerTest, AGiftNeedsMembershipAndMoreUsableFruitThanItGives) {
             // The usable fruit is read before the gift goes out (a fruit order), and the gift is
             // answered before the next goes out.
             ASSERT_TRUE(waitFor([&] { return server_.requestsTo("/api/member.php").size() == 1; }));
-            ASSERT_TRUE(waitFor([&] { return !FruitOrder::unsettled(); }));
+            ASSERT_TRUE(waitFor([&] { return !unsettledFruitOrder(); }));
         }
         QzAlertViewQueue::reset();
     }
@@ -334,9 +339,11 @@ TEST_F(GiftPickerTest, EveryRefusalLooksLikeALostReply) {
 }
 
 // A gift whose answer never came whole may have been given: the picker says it is being checked,
-// sends nothing more meanwhile, and then tells what the usable fruit shows: the failure only
-// when it did not drop (the server cannot have given it), the gift's success when it dropped by
-// the count (the deduction is known only from an answer).
+// sends nothing more meanwhile, and then tells what the usable fruit shows, since the server keeps
+// no record of gifts the client can read: the gift's success when it dropped by the count exactly
+// (the deduction is known only from an answer), not known yet when it did not move (never a
+// failure: the server may still act on it), and not known, with where to look, when something
+// else moved it too.
 TEST_F(GiftPickerTest, AGiftWhoseAnswerWasLostIsToldByWhatTheBasketShows) {
     auto p = pushGift();
     const auto basket = [](const char* usable) {
@@ -345,8 +352,12 @@ TEST_F(GiftPickerTest, AGiftWhoseAnswerWasLostIsToldByWhatTheBasketShows) {
     const struct {
         const char* name;
         const char* basketAfter;
-        bool given;
-    } cases[] = {{"not given", "10", false}, {"given", "7", true}};
+        std::string words;
+    } cases[] = {
+        {"not found yet", "10", "网络不给力，暂未查到您的特萨罗赠送。服务器可能稍后才处理它，查到后会告诉您；您也可以查看果篮中的可用特萨罗。"},
+        {"given", "7", TSRSingleContactPickingViewController::kGiftCarriedOut},
+        {"given, and a gift received meanwhile", "27", "网络不给力，无法确认您的特萨罗赠送是否成功，请查看果篮中的可用特萨罗。"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto& bars = platform::ui::MessageBarManager::shared();
@@ -368,26 +379,20 @@ TEST_F(GiftPickerTest, AGiftWhoseAnswerWasLostIsToldByWhatTheBasketShows) {
         // The basket read at once still shows 10; the reading a few seconds later, which would
         // confirm it, shows what the server made of the gift.
         server_.setReply("/api/fruit.php", "fruitplate", basket(c.basketAfter));
-        for (int i = 0; i < 4 && FruitOrder::unsettled(); ++i) {
+        for (int i = 0; i < 4 && unsettledFruitOrder(); ++i) {
             driver_.advance(3);
             ASSERT_TRUE(settleNetwork());
         }
-        ASSERT_FALSE(FruitOrder::unsettled());
+        ASSERT_FALSE(unsettledFruitOrder());
         driver_.settle();
-        if (c.given) {
-            auto alert = driver_.alert();
-            ASSERT_TRUE(alert);
-            EXPECT_EQ(alert->message, TSRSingleContactPickingViewController::kGiftCarriedOut);
-            EXPECT_TRUE(driver_.tapAlertButton("确认"));
-            EXPECT_NE(bars.shownMessages().back().description, "消息发送失败，请检查网络!");
-        } else {
-            EXPECT_FALSE(driver_.alert());
-            // Shown once the checking words before it have gone.
-            const std::string failed = "消息发送失败，请检查网络!";
-            for (int i = 0; i < 5 && bars.shownMessages().back().description != failed; ++i) driver_.advance(2);
-            EXPECT_EQ(bars.shownMessages().back().description, failed);
-        }
+        auto alert = driver_.alert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message, c.words);
+        EXPECT_TRUE(driver_.tapAlertButton(alert->buttons.front()));
+        for (int i = 0; i < 5; ++i) driver_.advance(2);
+        EXPECT_NE(bars.shownMessages().back().description, "消息发送失败，请检查网络!") << "never a failure";
         EXPECT_EQ(server_.requestsTo("/api/member.php").size(), 1u);
+        if (auto earlier = UnsettledOrders::unconfirmed(TSRSystemInfoTool::getUserId(), "friends.gift")) earlier->giveUp();
         server_.setReply("/api/fruit.php", "fruitplate", basket("10"));
     }
 }

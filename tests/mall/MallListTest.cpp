@@ -129,7 +129,7 @@ TEST_F(MallListTest, ACountTheServerTellsLaterReplacesTheListsAndTheOpenDetailsF
     driver_.advance(2);
 
     // The member's fruit changes under the open detail (fruit bought from its dialog, booked).
-    UsableFruit::tell("1300");
+    UsableFruit::tell("1300", UsableFruit::ticket());
     EXPECT_EQ(detail->targetUserUsableFruitNumber(), "1300");
     EXPECT_EQ(list_->userUsableFruitNumber(), "1300");
     ASSERT_TRUE(driver_.tap("特萨罗兑换"));
@@ -138,7 +138,7 @@ TEST_F(MallListTest, ACountTheServerTellsLaterReplacesTheListsAndTheOpenDetailsF
     // Back on the list, the next detail gets the count told, not the page's.
     nav_->popToViewController(list_.get(), false);
     driver_.settle();
-    UsableFruit::tell("400");
+    UsableFruit::tell("400", UsableFruit::ticket());
     ASSERT_TRUE(driver_.selectRow(list_->shopMallTableView().get(), IndexPath::forRow(0, 0)));
     detail = std::dynamic_pointer_cast<TSRBuyViewController>(nav_->viewControllers().back());
     ASSERT_TRUE(detail);

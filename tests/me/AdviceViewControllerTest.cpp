@@ -2,8 +2,6 @@
 
 #include "me/TSRAdviceViewController.h"
 
-#include "core/UnsettledOrder.h"
-
 using nlohmann::json;
 using platform::ui::Rect;
 
@@ -56,7 +54,8 @@ TEST_F(AdviceViewControllerTest, TheFormSendsTheTextAsItStandsAndFollowsTheReply
     }
 }
 
-// A touch while a feedback is out sends nothing more; one after its answer sends again. What a
+// A touch while a feedback is out sends nothing more, and says nothing while no answer has been
+// lost; one after its answer sends again. What a
 // feedback whose answer was lost came to is told once over the screen the member went back to.
 TEST_F(AdviceViewControllerTest, ATouchWhileOneIsOutSendsNothingAndALostOneIsToldAfterLeaving) {
     auto form = showForm();
@@ -81,7 +80,9 @@ TEST_F(AdviceViewControllerTest, ATouchWhileOneIsOutSendsNothingAndALostOneIsTol
     server_.releaseHeld();
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requestsOf("member", "feedback"), 1u);
-    EXPECT_EQ(bars(), std::vector<std::string>{std::string("提示/") + UnsettledOrders::kBeingChecked});
+    // The first was merely out, its answer not lost: nothing was being checked, and the touch
+    // says nothing (the answer "1" says nothing either).
+    EXPECT_TRUE(bars().empty());
     ASSERT_TRUE(driver_.tapId("submitButton"));
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requestsOf("member", "feedback"), 2u);

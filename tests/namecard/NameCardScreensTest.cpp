@@ -121,6 +121,8 @@ TEST_F(NameCardScreensTest, TheFollowButtonFollowsTheRelation) {
 TEST_F(NameCardScreensTest, FollowAndUnfollowRepliesByCode) {
     auto card = openCard("200", profile("200", {{"userNickName", "甲"}}));
     enum class Answer { Code, NoBody, LostFollowing, LostNotFollowing };
+    static const std::string checkingWords = std::string("提示/") + UnsettledOrders::kBeingChecked;
+    const char* kChecking = checkingWords.c_str();
     struct Case {
         const char* mod;
         Answer answer;
@@ -133,12 +135,13 @@ TEST_F(NameCardScreensTest, FollowAndUnfollowRepliesByCode) {
         {"attention", Answer::Code, "2", "提示/您已经关注了该用户，不能重复关注", "0"},
         {"attention", Answer::Code, "9", "提示/关注失败", "0"},
         {"attention", Answer::NoBody, nullptr, "提示/关注失败，请检查网络", "0"},
-        {"attention", Answer::LostNotFollowing, nullptr, "提示/关注失败，请检查网络", "0"},
+        // Not found: not known yet, never a failure.
+        {"attention", Answer::LostNotFollowing, nullptr, kChecking, "0"},
         {"attention", Answer::Code, "0", "提示/关注成功", "2"},
         {"cancelattention", Answer::Code, "1", "提示/取消关注的用户不存在", "2"},
         {"cancelattention", Answer::Code, "5", "提示/取消关注失败", "2"},
         {"cancelattention", Answer::NoBody, nullptr, "提示/取消关注失败，请检查网络", "2"},
-        {"cancelattention", Answer::LostFollowing, nullptr, "提示/取消关注失败，请检查网络", "2"},
+        {"cancelattention", Answer::LostFollowing, nullptr, kChecking, "2"},
         {"cancelattention", Answer::LostNotFollowing, nullptr, "提示/取消关注成功", "0"},
         {"attention", Answer::LostFollowing, nullptr, "提示/关注成功", "2"},
     };
@@ -179,6 +182,14 @@ TEST_F(NameCardScreensTest, FollowAndUnfollowRepliesByCode) {
             EXPECT_EQ(messages().front(), std::string("提示/") + UnsettledOrders::kBeingChecked);
         }
         EXPECT_EQ(lastMessage(), c.message);
+        // One not found yet says so in its own words, and is given up for the next case.
+        const bool notFound = std::string(c.message) == checkingWords;
+        EXPECT_EQ(driver_.alert() ? driver_.alert()->message.substr(0, 36) : std::string(),
+                  notFound ? std::string("网络不给力，暂未查到您的") : std::string());
+        while (driver_.alert()) driver_.tapAlertButton("确定");
+        for (const char* kind : {"relation.follow", "relation.unfollow"}) {
+            if (auto earlier = UnsettledOrders::unconfirmed("100", kind)) earlier->giveUp();
+        }
         EXPECT_EQ(card->targetUser()->relationType, c.relationAfter);
         EXPECT_EQ(followTitle(*card), std::string(c.relationAfter) == "2" ? "取消关注" : "关注");
     }
@@ -372,7 +383,7 @@ TEST_F(NameCardWritesAnswerLostTest, ALostReportIsNotKnownAndTheNextIsSentOnlyOn
                                       reply("member", "report", {{"resultCode", "0"}});
                                       report();
                                       ASSERT_TRUE(driver_.alert());
-                                      EXPECT_EQ(driver_.alert()->message, NameCardOrders::kReportAgainQuestion);
+                                      EXPECT_EQ(driver_.alert()->message, "上一笔举报的结果还未确认，确定再次举报吗？");
                                       ASSERT_TRUE(driver_.tapAlertButton(answer));
                                       ASSERT_TRUE(settleNetwork());
                                       const bool confirmed = std::string(answer) == "确定";

@@ -39,8 +39,11 @@ protected:
         replyOrFail("fruit", "fruitplate", orchardReply);
         form_ = std::make_shared<TSRPayApplyViewController>();
         open(form_);
-        // What an application reads before it goes out.
+        // What an application reads before it goes out: the usable fruit, and the member's own
+        // applications (none, unless a test gives them), by which a lost answer is judged.
         fruitBasketHolds(server_, orchardReply ? orchardReply->value("userUsableFruitNumber", "0") : "0");
+        server_.setReply("/api/fruit.php", "applylist",
+                         envelopeReply({{"resultCode", "0"}, {"applyList", json::array()}}));
     }
     // A photo from the album into the slot, reduced as the form reduces it.
     void pickPhoto(platform::ui::Button* slot, const platform::media::Bitmap& photo) {
@@ -180,10 +183,15 @@ TEST_F(PayApplyFormTest, AnApplicationWhoseAnswerIsLostIsCheckedAndToldOnce) {
                                   fillText();
                                   fillPhotos();
                               },
+                              // The member's own applications tell: a new one of the name and price sent.
                               [this] { tapSubmit(); }, [this] { nav_->popViewController(false); }, "fruit",
-                              "applypayment", "fruit", "fruitplate", orchard("3", "0", "1000"),
-                              orchard("3", "0", "0"), "提示/提交成功", "提示/fail", FruitOrder::kScope,
-                              nullptr, nullptr, true});
+                              "applypayment", "fruit", "applylist",
+                              {{"resultCode", "0"}, {"applyList", {{{"id", "5"}, {"name", "火锅"}, {"price", "200"}}}}},
+                              {{"resultCode", "0"},
+                               {"applyList",
+                                {{{"id", "6"}, {"name", "火锅"}, {"price", "100"}},
+                                 {{"id", "5"}, {"name", "火锅"}, {"price", "200"}}}}},
+                              "提示/提交成功", "提示/fail", FruitOrder::kScope, nullptr, nullptr, true});
 }
 
 TEST_F(PayApplyFormTest, WithoutTheOrchardFiguresTheBalanceCheckStopsTheApplication) {

@@ -162,10 +162,11 @@ TEST_F(CommissionWalletTest, AWithdrawalNeedsABoundAccountInTheCachedProfile) {
     settleNetwork();
     driver_.advance(1);
     settleNetwork();
-    // Once for the usable commission before the application goes out, once through the delegate,
-    // once on reappearing.
+    // The withdrawals are read before the application goes out; the wallet once through the
+    // delegate, once on reappearing.
     EXPECT_EQ(top(), wallet_.get());
-    EXPECT_EQ(walletRequests(), 3u);
+    EXPECT_EQ(requestCount("fruit", "depositlist"), 1u);
+    EXPECT_EQ(walletRequests(), 2u);
 }
 
 TEST_F(CommissionWalletTest, TheIntroductionAndTheRecordListsOpenFromTheButtons) {

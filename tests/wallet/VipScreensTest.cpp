@@ -74,8 +74,11 @@ TEST_F(VipScreensTest, ALevelBelowTheOneHeldIsRefusedBeforeAnyOrder) {
             ASSERT_TRUE(driver_.tapId("vipLevel" + std::to_string(c.chosen)));
         }
         ASSERT_EQ(vip->selectedLevel(), c.chosen);
+        // The press reads the level held again before any money is taken.
+        reply("member", "getinfo", ownProfile(c.held));
         ASSERT_TRUE(driver_.tap("立即开通"));
         driver_.settle();
+        settleNetwork();
         if (c.refusal) {
             EXPECT_EQ(alertText(), c.refusal);
             EXPECT_FALSE(payment().pendingOrder());
@@ -95,10 +98,10 @@ TEST_F(VipScreensTest, ALevelBelowTheOneHeldIsRefusedBeforeAnyOrder) {
 }
 
 // The held level comes only from a profile whose code is "0": otherwise the screen says it could
-// not load, and "立即开通" takes no money while the level held is unknown. It asks the profile
-// again: the order goes on once the level held allows it, the level is refused with its words when
-// it does not, and a profile that does not come says so. Nothing is handed to the payment app
-// before the answer.
+// not load. "立即开通" takes no money on the level the screen read when it appeared (a better one
+// may have been bought since, on another phone): it asks the profile again, and the order goes on
+// once the level held allows it, the level is refused with its words when it does not, and a
+// profile that does not come says so. Nothing is handed to the payment app before the answer.
 TEST_F(VipScreensTest, NoMoneyIsTakenWhileTheLevelHeldIsUnknown) {
     const json refused = {{"resultCode", "1"}, {"userId", "100"}, {"userVIPState", "2"}};
     const json noCode = {{"userId", "100"}, {"userVIPState", "2"}};
@@ -108,7 +111,10 @@ TEST_F(VipScreensTest, NoMoneyIsTakenWhileTheLevelHeldIsUnknown) {
         std::optional<json> asked;        // the profile "立即开通" asks again (nullopt: the transfer fails)
         const char* told;                 // nullptr: the order goes to the payment app
     } cases[] = {
-        {"loaded", ownProfile("2"), std::nullopt, "提示/您已开通三个月的VIP服务,只能开通三月或者三月以上的服务"},
+        {"loaded", ownProfile("2"), ownProfile("2"), "提示/您已开通三个月的VIP服务,只能开通三月或者三月以上的服务"},
+        {"loaded, then a better level bought elsewhere", ownProfile("0"), ownProfile("2"),
+         "提示/您已开通三个月的VIP服务,只能开通三月或者三月以上的服务"},
+        {"loaded, then no answer", ownProfile("0"), std::nullopt, "提示/暂时无法确认您当前的VIP等级，请稍后再试"},
         {"refused, then the level held", refused, ownProfile("2"),
          "提示/您已开通三个月的VIP服务,只能开通三月或者三月以上的服务"},
         {"no code, then no level held", noCode, ownProfile("0"), nullptr},
@@ -126,23 +132,18 @@ TEST_F(VipScreensTest, NoMoneyIsTakenWhileTheLevelHeldIsUnknown) {
         EXPECT_EQ(vip->memberDegreeKnown(), loaded);
         driver_.advance(2);
         const auto profilesBefore = server_.requestsTo("/api/member.php").size();
-        if (!loaded) {
-            const auto answer =
-                c.asked ? envelopeReply(*c.asked) : platform::testing::FixtureReply::withStatus(500, "");
-            server_.replyOnce("/api/member.php", "getinfo", platform::testing::FixtureReply::heldUntilReleased(answer));
-        }
+        const auto answer = c.asked ? envelopeReply(*c.asked) : platform::testing::FixtureReply::withStatus(500, "");
+        server_.replyOnce("/api/member.php", "getinfo", platform::testing::FixtureReply::heldUntilReleased(answer));
         ASSERT_TRUE(driver_.tap("立即开通"));
         driver_.settle();
-        if (!loaded) {
-            // Asked again; until the answer the screen says what it waits for, and nothing is paid.
-            ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
-            EXPECT_TRUE(driver_.isShowing(TSROpenMemberViewController::kCheckingLevelWords));
-            EXPECT_FALSE(payment().pendingOrder());
-            EXPECT_FALSE(pending().buyType);
-            server_.releaseHeld();
-            settleNetwork();
-            EXPECT_EQ(server_.requestsTo("/api/member.php").size(), profilesBefore + 1);
-        }
+        // Asked again; until the answer the screen says what it waits for, and nothing is paid.
+        ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+        EXPECT_TRUE(driver_.isShowing(TSROpenMemberViewController::kCheckingLevelWords));
+        EXPECT_FALSE(payment().pendingOrder());
+        EXPECT_FALSE(pending().buyType);
+        server_.releaseHeld();
+        settleNetwork();
+        EXPECT_EQ(server_.requestsTo("/api/member.php").size(), profilesBefore + 1);
         if (c.told) {
             EXPECT_EQ(alertText(), c.told);
             EXPECT_FALSE(payment().pendingOrder());
@@ -204,8 +205,10 @@ TEST_F(VipScreensTest, EachAnswerToAPaidLevelIsTold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto vip = openVip("0");
+        reply("member", "getinfo", ownProfile("0"));
         ASSERT_TRUE(driver_.tap("立即开通"));
         driver_.settle();
+        settleNetwork();
         ASSERT_TRUE(payment().pendingOrder());
         const std::string trade = payment().pendingOrder()->tradeNo;
         replyOrFail("fruit", "buyvip", c.answer);
@@ -293,10 +296,16 @@ TEST_F(VipScreensTest, EachAnswerToAGiftIsToldAndOnlySuccessGoesBack) {
         {json{{"resultCode", "8"}}, "提示/兑换失败"},
         // Read by the code's integer value: none reads as 0, a success.
         {json::object(), "恭喜/为此用户开通会员成功"},
-        // An error status: the gift may have gone through, and the gold coins held say it did not.
-        {std::nullopt, "兑换失败"},
+        // An error status: the gift may have gone through. The receiver's term, unmoved, does not
+        // show it yet: not known, never told failed (the server may still act on it).
+        {std::nullopt, "提示/网络不给力，暂未查到您的VIP赠送。服务器可能稍后才处理它，查到后会告诉您；"
+                       "您也可以查看对方名片上的VIP标识。"},
     };
-    // The gift reads the gold coins before it goes out, and again when its answer is lost.
+    // The gift reads the receiver's VIP term before it goes out, and again when its answer is
+    // lost; the usable fruit is read once it is told.
+    server_.setReply("/api/member.php", "getinfo",
+                     envelopeReply({{"resultCode", "0"}, {"userId", "200"}, {"userVIPState", "0"},
+                                    {"userVIPExpireDate", "0"}}));
     basketHolds("5000", "500");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.told);
@@ -306,12 +315,18 @@ TEST_F(VipScreensTest, EachAnswerToAGiftIsToldAndOnlySuccessGoesBack) {
                                 {"targetUserId", "vipType", "paymentMode", "moneyAmount"}),
                   (Fields{{"targetUserId", "200"}, {"vipType", "2"}, {"paymentMode", "3"}, {"moneyAmount", "188"}}));
         const bool success = std::string(c.told).rfind("恭喜", 0) == 0;
+        EXPECT_EQ(lastRequest("member", "getinfo")->field("targetUserId"), "200");
         if (!c.answer) {
-            EXPECT_FALSE(driver_.isShowing(c.told));
+            EXPECT_TRUE(alertText().empty());
+            const auto readsBefore = requestCount("member", "getinfo");
+            const auto giftsBefore = requestCount("fruit", "buyvip");
             driver_.advance(3);
             settleNetwork();
-            EXPECT_TRUE(driver_.isShowing(c.told));
-            EXPECT_EQ(lastRequest("fruit", "fruitplate")->field("userId"), "100");
+            EXPECT_EQ(alertText(), c.told);
+            ASSERT_TRUE(driver_.tapAlertButton("确定"));
+            EXPECT_EQ(requestCount("member", "getinfo"), readsBefore + 1);
+            EXPECT_EQ(lastRequest("member", "getinfo")->field("targetUserId"), "200");
+            EXPECT_EQ(requestCount("fruit", "buyvip"), giftsBefore);
         } else if (success) {
             EXPECT_EQ(lastBar(), c.told);
         } else {
@@ -325,16 +340,22 @@ TEST_F(VipScreensTest, EachAnswerToAGiftIsToldAndOnlySuccessGoesBack) {
 }
 
 TEST_F(VipScreensTest, EachAnswerToARechargeCardIsTold) {
+    const std::string notKnown = "提示/网络不给力，无法确认您的充值卡充值是否成功，请查看果篮中的可用特萨罗。";
     const struct {
-        std::optional<json> answer;
-        const char* told;
+        std::optional<json> answer;   // nullopt: lost (an error status)
+        std::optional<json> check;    // the answer to the card redeemed again by the check of a lost one
+        std::string told;
     } cases[] = {
-        {json{{"resultCode", "0"}}, "提示/支付成功"},
-        {json{{"resultCode", "1"}}, "提示/充值卡不存在"},
-        {json{{"resultCode", "2"}}, "提示/充值卡失效"},
+        {json{{"resultCode", "0"}}, std::nullopt, "提示/支付成功"},
+        {json{{"resultCode", "1"}}, std::nullopt, "提示/充值卡不存在"},
+        {json{{"resultCode", "2"}}, std::nullopt, "提示/充值卡失效"},
         // Only "0", "1" and "2" are told: no code shows nothing.
-        {json::object(), ""},
-        {std::nullopt, "提示/购买失败"},
+        {json::object(), std::nullopt, ""},
+        // A lost answer is never told failed (the card may have been booked): the check redeems the
+        // card again, which the server does at most once. Redeemed now, the first never was;
+        // used, by the first or before it: not known, and the person is told where to look.
+        {std::nullopt, json{{"resultCode", "0"}}, "提示/支付成功"},
+        {std::nullopt, json{{"resultCode", "2"}}, notKnown},
     };
     auto recharge = std::make_shared<TSRRechargeViewController>();
     open(recharge);
@@ -344,16 +365,25 @@ TEST_F(VipScreensTest, EachAnswerToARechargeCardIsTold) {
         ASSERT_TRUE(field);
         field->setText("");
         ASSERT_TRUE(driver_.typeText(field, "888800001"));
-        EXPECT_EQ(sendByTapping("rechargeButton", "fruit", "recharge", c.answer, {"rechargeType", "cardId"}),
-                  (Fields{{"rechargeType", "1"}, {"cardId", "888800001"}}));
-        if (c.answer) {
-            EXPECT_EQ(alertText(), c.told);
-            if (!std::string(c.told).empty()) {
-                ASSERT_TRUE(driver_.tapAlertButton("确定"));
-            }
-        } else {
-            EXPECT_EQ(lastBar(), c.told);
+        const auto sentBefore = requestCount("fruit", "recharge");
+        if (c.answer) reply("fruit", "recharge", *c.answer);
+        else server_.replyOnce("/api/fruit.php", "recharge", platform::testing::FixtureReply::withStatus(500, ""));
+        if (c.check) reply("fruit", "recharge", *c.check);
+        ASSERT_TRUE(driver_.tapId("rechargeButton"));
+        settleNetwork();
+        const auto sent = server_.requestsTo("/api/fruit.php");
+        std::vector<std::string> cards;
+        for (const auto& r : sent) {
+            if (r.mod() == "recharge" && r.field("rechargeType") == "1") cards.push_back(r.field("cardId"));
         }
+        EXPECT_EQ(cards.size(), sentBefore + (c.check ? 2 : 1));
+        EXPECT_EQ(cards.back(), "888800001");
+        EXPECT_EQ(alertText(), c.told);
+        if (!c.told.empty()) {
+            ASSERT_TRUE(driver_.tapAlertButton("确定"));
+        }
+        // No failure is said of a lost one.
+        EXPECT_NE(lastBar(), "提示/购买失败");
     }
 }
 

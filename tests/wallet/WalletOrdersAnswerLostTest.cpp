@@ -34,14 +34,18 @@ public:
 
 class WalletOrdersAnswerLostTest : public OrderAnswerLostChecks<WalletUiTest> {
 protected:
-    static json basket(const std::string& usable, const std::string& coins) {
-        return {{"resultCode", "0"}, {"userUsableFruitNumber", usable}, {"vCurrency", coins}};
+    // The receiver's profile, with the VIP term a gift moves on.
+    static json receiver(const std::string& level, const std::string& until) {
+        return {{"resultCode", "0"}, {"userId", "200"}, {"userVIPState", level}, {"userVIPExpireDate", until}};
+    }
+    // A list of the member's records, newest first: amount and time of each.
+    static json records(const char* list, std::vector<std::pair<std::string, std::string>> entries) {
+        json out = json::array();
+        for (const auto& [amount, dateline] : entries) out.push_back({{"amount", amount}, {"dateline", dateline}});
+        return {{"resultCode", "0"}, {list, out}};
     }
     static json payout(const std::string& account) {
         return {{"resultCode", "0"}, {"userId", "100"}, {"userAlipay", account}, {"alipayRealName", "王小明"}};
-    }
-    static json commission(const std::string& useable) {
-        return {{"resultCode", "0"}, {"useable", useable}, {"freeze", "0"}, {"extnum", "0"}};
     }
     // A gift of three months (1880 fruit, or 188 gold coins) to user 200.
     LostAnswerOrder gift(const char* name, const std::string& payType, json before, json after) {
@@ -49,7 +53,7 @@ protected:
                 [this, payType] { openGiftConfirmation(payType); },
                 [this] { ASSERT_TRUE(driver_.tap("确认兑换")); },
                 [this] { nav_->popViewController(false); },
-                "fruit", "buyvip", "fruit", "fruitplate", std::move(before), std::move(after),
+                "fruit", "buyvip", "member", "getinfo", std::move(before), std::move(after),
                 "恭喜/为此用户开通会员成功", "兑换失败", FruitOrder::kScope,
                 [this](bool carried) { EXPECT_EQ(nav_->viewControllers().size() == 1, carried); }, nullptr, true};
     }
@@ -68,8 +72,9 @@ protected:
 TEST_F(WalletOrdersAnswerLostTest, ALostAnswerIsCheckedAndToldOnceWhereThePersonIs) {
     cacheOwnProfile("pay@example.com", "王小明");
     const LostAnswerOrder orders[] = {
-        gift("a VIP gift paid in fruit", "1", basket("2280", "0"), basket("400", "0")),
-        gift("a VIP gift paid in gold coins", "3", basket("2280", "500"), basket("2280", "312")),
+        // The receiver's VIP term tells, whatever the gift was paid in.
+        gift("a VIP gift paid in fruit", "1", receiver("0", "0"), receiver("2", "1707776000")),
+        gift("a VIP gift paid in gold coins", "3", receiver("2", "1707776000"), receiver("2", "1715552000")),
         {"mine tickets",
          [this] {
              popup_ = std::make_shared<TSRWithdrawMineDepositView>();
@@ -80,7 +85,9 @@ TEST_F(WalletOrdersAnswerLostTest, ALostAnswerIsCheckedAndToldOnceWhereThePerson
              popup_->numTextField()->setText("7");
          },
          [this] { ASSERT_TRUE(driver_.tap(popup_->exchangeBtn().get())); }, [this] { popup_->removeSelf(); },
-         "fruit", "exchange", "fruit", "fruitplate", basket("1280", "0"), basket("1273", "0"), "提示/兑换成功",
+         // The member's mine-ticket records tell: a new one of the amount.
+         "fruit", "exchange", "fruit", "exchangelist", records("exchangeList", {{"7", "1699990000"}}),
+         records("exchangeList", {{"7", "1700000100"}, {"7", "1699990000"}}), "提示/兑换成功",
          "提示/兑换失败", FruitOrder::kScope,
          [this](bool carried) {
              walletReloads("exchange")(carried);
@@ -95,7 +102,8 @@ TEST_F(WalletOrdersAnswerLostTest, ALostAnswerIsCheckedAndToldOnceWhereThePerson
              apply->withDrawDepositeTextField()->setText("600");
          },
          [this] { ASSERT_TRUE(driver_.tap("提交")); }, [this] { nav_->popViewController(false); }, "fruit", "deposit",
-         "fruit", "depositindex", commission("1800"), commission("1200"), "提示/提交成功", "提示/提交失败",
+         "fruit", "depositlist", records("depositList", {}), records("depositList", {{"600", "1700000100"}}),
+         "提示/提交成功", "提示/提交失败",
          TSRWithdrawDepositeApplyViewController::kOrderScope,
          [this](bool carried) {
              walletReloads("withdrawal")(carried);

@@ -34,6 +34,11 @@ class WalletUiTest : public platform::testing::ApiServerTest<CoreUiTest> {
 protected:
     WalletUiTest() {
         TSRSystemInfoTool::setCurrentLoginUserId("100");
+        // The member's mine-ticket exchanges and withdrawals, which an exchange or a withdrawal
+        // reads before it goes out (to learn what became of it should its answer be lost): none,
+        // unless a test gives them.
+        server_.setReply("/api/fruit.php", "exchangelist", envelopeReply({{"resultCode", "0"}, {"exchangeList", nlohmann::json::array()}}));
+        server_.setReply("/api/fruit.php", "depositlist", envelopeReply({{"resultCode", "0"}, {"depositList", nlohmann::json::array()}}));
         app_ = AppDelegate::create();
         platform::ui::Application::shared().setDelegate(app_);
         merchant_.configure(home() / "merchant");

@@ -155,13 +155,24 @@ TEST_F(WithdrawMineDepositViewTest, OneExchangeIsOutAtATime) {
     driver_.tap(popup_->exchangeBtn().get());
     driver_.settle();
     EXPECT_EQ(requestCount("fruit", "exchange"), 1u);
-    // Once it is known to have failed, "兑换" works again.
+    // Its answer lost and the exchange records not showing it, asked twice, it is not known yet
+    // (the server may still act on it), never told failed; "兑换" works again once the person says
+    // to exchange again.
     server_.releaseHeld();
     settleNetwork();
     driver_.advance(3);
     settleNetwork();
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_EQ(driver_.alert()->message, "网络不给力，暂未查到您的矿券兑换。服务器可能稍后才处理它，查到后会告诉您；"
+                                        "您也可以查看矿券兑换的兑换记录。");
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    EXPECT_EQ(requestCount("fruit", "exchange"), 1u);
     reply("fruit", "exchange", {{"resultCode", "1"}});
     ASSERT_TRUE(driver_.tap(popup_->exchangeBtn().get()));
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_EQ(driver_.alert()->message, "上一笔矿券兑换的结果还未确认，确定再次兑换吗？");
+    EXPECT_EQ(requestCount("fruit", "exchange"), 1u);
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
     settleNetwork();
     EXPECT_EQ(requestCount("fruit", "exchange"), 2u);
     EXPECT_EQ(lastBar(), "提示/特萨不足");

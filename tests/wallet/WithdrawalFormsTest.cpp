@@ -1,5 +1,7 @@
 #include "WalletTest.h"
 
+#include "core/UnsettledOrder.h"
+
 #include "wallet/TSRBankCardViewController.h"
 #include "wallet/TSRWithdrawDepositeApplyViewController.h"
 
@@ -100,8 +102,8 @@ TEST_F(WithdrawalFormsTest, TheButtonIgnoresTouchesWhileAnApplicationIsOut) {
     driver_.tap(apply->submitBtn().get());
     driver_.settle();
     EXPECT_EQ(requestCount("fruit", "deposit"), 1u);
-    // No answer: the button comes back and the amount stays; the commission held tells what
-    // became of the application, and a press meanwhile sends nothing.
+    // No answer: the button comes back and the amount stays; the withdrawals the server records
+    // tell what became of the application, and a press meanwhile sends nothing.
     server_.releaseHeld();
     settleNetwork();
     EXPECT_TRUE(apply->submitBtn()->isUserInteractionEnabled());
@@ -109,9 +111,16 @@ TEST_F(WithdrawalFormsTest, TheButtonIgnoresTouchesWhileAnApplicationIsOut) {
     ASSERT_TRUE(driver_.tap(apply->submitBtn().get()));
     settleNetwork();
     EXPECT_EQ(requestCount("fruit", "deposit"), 1u);
+    EXPECT_EQ(lastBar(), std::string("提示/") + UnsettledOrders::kBeingChecked);
+    // Not among them, read twice: not known yet (the server may still act on it), never told
+    // failed; the form stays.
     driver_.advance(3);
     settleNetwork();
-    EXPECT_EQ(lastBar(), "提示/提交失败");
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_EQ(driver_.alert()->message, "网络不给力，暂未查到您的佣金提现。服务器可能稍后才处理它，查到后会告诉您；"
+                                        "您也可以查看佣金提现记录。");
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    EXPECT_EQ(requestCount("fruit", "deposit"), 1u);
     EXPECT_EQ(top(), apply.get());
 }
 

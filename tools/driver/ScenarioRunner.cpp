@@ -569,7 +569,26 @@ void ScenarioRunner::settle() {
 
 void ScenarioRunner::act() {
     settle();
-    ui_.advance(kActionSeconds);
+    advanceClock(kActionSeconds);
+}
+
+// Moves the clock as the client lives it: the timers due on the way fire in their order, and a
+// request one of them starts (a check's reading, a retry, a reload) is answered and handled
+// before the clock passes that instant, as settle() awaits it: the sandbox answers in no time of
+// the clock, however busy the machine, so what a step sees never depends on how soon a reply came
+// in real time. A request the sandbox holds on purpose is left to the client's time-out.
+void ScenarioRunner::advanceClock(double seconds) {
+    const platform::TimePoint target = loop_.now() + platform::seconds(seconds);
+    auto* sandbox = host_.sandbox();
+    for (;;) {
+        if (sandbox && !platform::testing::networkIsIdle(sandbox->server(), platform::testing::HeldRequests::LeaveToTimeOut))
+            settle();
+        platform::TimePoint due;
+        if (!loop_.nextDue(due) || due > target) break;
+        // Fires what falls due at that instant, and what that posts.
+        loop_.advance(std::max(platform::Duration::zero(), due - loop_.now()));
+    }
+    loop_.advance(std::max(platform::Duration::zero(), target - loop_.now()));
     settle();
 }
 
@@ -1268,12 +1287,27 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
              r.settle();
              return true;
          }},
-        {"advance", "SECONDS", Kind::Stage, "moves the clock: timers, countdowns, message bars and animations follow",
+        {"advance", "SECONDS", Kind::Stage,
+         "moves the clock: timers, countdowns, message bars and animations follow; a request one of them sends (a "
+         "check's reading, a retry, a reload) is answered before the clock moves past it, however busy the machine",
          [](ScenarioRunner& r, const Args& a, std::string& d) {
              const auto seconds = parseNonNegative(a["SECONDS"]);
              if (!seconds) return d = "  advance SECONDS", false;
-             r.ui_.advance(*seconds);
-             r.settle();
+             r.advanceClock(*seconds);
+             return true;
+         }},
+        {"advance-until", "SECONDS TEXT", Kind::Stage,
+         "moves the clock as `advance` does, a tenth of a second at a time, until some visible text contains TEXT, "
+         "SECONDS at most: what a check shows once its reading has come, whenever its schedule asks (`advance-until 30 "
+         "兑换成功`); fails when SECONDS pass first",
+         [](ScenarioRunner& r, const Args& a, std::string& d) {
+             const auto seconds = parseNonNegative(a["SECONDS"]);
+             if (!seconds) return d = "  advance-until SECONDS TEXT", false;
+             constexpr double kStep = 0.1;
+             for (double passed = 0; !r.visibleContains(a["TEXT"]); passed += kStep) {
+                 if (passed >= *seconds) return d = "  not within " + a["SECONDS"] + " s\n" + r.visibleTextsDetail(), false;
+                 r.advanceClock(kStep);
+             }
              return true;
          }},
 
@@ -2082,7 +2116,7 @@ bool ScenarioRunner::execute(const std::string& line, std::string& detail) {
         return detail = "  (left out by the sweep)", true;
     const bool held = command->run(*this, *args, detail);
     if (action) act();
-    if (sweeping_ && launched_ && (action || command->name == "advance")) {
+    if (sweeping_ && launched_ && (action || command->name.starts_with("advance"))) {
         std::string found;
         if (!reportSweep(found)) detail += (detail.empty() ? "" : "\n") + std::string("SWEEP\n") + found;
     }

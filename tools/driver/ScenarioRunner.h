@@ -119,6 +119,9 @@ private:
     void settle();
     // settle(), the time an action takes, settle() again.
     void act();
+    // Moves the clock `seconds` on, each reply to a request started on the way awaited before
+    // the clock passes the instant it went out at; then settle().
+    void advanceClock(double seconds);
     // Writes the sweep's findings not written before; true when there were none.
     bool reportSweep(std::string& detail);
     // The client killed and launched again on its data folder (the "restart" command).

@@ -267,11 +267,11 @@ void ComposeViewController::tessaroFinishPickingImage(const ImageList& images) {
 
 void ComposeViewController::send() {
     // A status whose outcome is not known yet: nothing more goes out until it is.
-    if (auto unsettled = FeedOrders::unsettledStatus()) {
-        unsettled->watch(this);
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
-        return;
-    }
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak] {
+        if (auto self = std::dynamic_pointer_cast<ComposeViewController>(weak.lock())) self->send();
+    };
+    if (!UnsettledOrders::mayGo(FeedOrders::statusCourse(), this, again)) return;
     // One status per press: once it went, "提交" does nothing.
     if (publishing_) return;
     const std::string text = textView_->showPlainText();
@@ -310,8 +310,9 @@ void ComposeViewController::orderMovedOn(UnsettledOrder& order) {
         Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
         return;
     case State::CarriedOut: published(); return;
-    case State::Failed:
-    case State::NotCarriedOut: publishFailed(); return;
+    case State::Failed: publishFailed(); return;
+    // Said in its own words (UnsettledOrder): the text stays, to be sent again.
+    case State::NotFound: return;
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "core/AddingOrder.h"
 #include "core/Prompts.h"
-#include "core/RecordCheck.h"
+#include "core/RecordedOrder.h"
 #include "core/ReplyCode.h"
 #include "core/ReplyReading.h"
 #include "core/TSRSystemInfoTool.h"
@@ -163,7 +163,7 @@ long long commentsOfText(const nlohmann::json& commentList, const std::string& m
 
 void tellStatusElsewhere(const UnsettledOrder& order) {
     if (FeedOrders::took(order)) Prompts::bar("发送成功", platform::ui::MessageBarStyle::Success);
-    else Prompts::bar("发送失败");
+    else if (order.state() == State::Answered || order.state() == State::Failed) Prompts::bar("发送失败");
 }
 
 void tellCommentElsewhere(const UnsettledOrder& order, bool reply) {
@@ -173,7 +173,7 @@ void tellCommentElsewhere(const UnsettledOrder& order, bool reply) {
         Prompts::bar("该朋友圈不存在");
     } else if (order.state() == State::Answered) {
         Prompts::bar(reply ? "回复失败" : "评论失败");
-    } else {
+    } else if (order.state() == State::Failed) {
         Prompts::bar(reply ? "回复失败，请检查网络" : "评论失败，请检查网络");
     }
 }
@@ -194,14 +194,22 @@ std::shared_ptr<UnsettledOrder> unsettledStatus() {
     return UnsettledOrders::find(TSRSystemInfoTool::getUserId(), kStatusScope);
 }
 
+UnsettledOrder::Course statusCourse() {
+    UnsettledOrder::Course course;
+    course.kind = "feed.publish";
+    course.scope = kStatusScope;
+    course.memberId = TSRSystemInfoTool::getUserId();
+    course.tellElsewhere = tellStatusElsewhere;
+    course.name = "动态";
+    course.again = "发送";
+    return course;
+}
+
 std::shared_ptr<UnsettledOrder> publishStatus(const std::string& text, std::vector<std::string> pictures,
                                               platform::WeakRef<UnsettledOrderWatcher> watcher) {
     const std::string member = TSRSystemInfoTool::getUserId();
     AddingOrder::Placing placing;
-    placing.course.kind = "feed.publish";
-    placing.course.scope = kStatusScope;
-    placing.course.memberId = member;
-    placing.course.tellElsewhere = tellStatusElsewhere;
+    placing.course = statusCourse();
     placing.watcher = std::move(watcher);
     placing.count = [member, text](Figure done) {
         std::make_shared<TimelineReading>([member, text, done](std::optional<nlohmann::json> body) {
@@ -223,16 +231,25 @@ std::shared_ptr<UnsettledOrder> unsettledComment(const std::string& messageId) {
     return UnsettledOrders::find(TSRSystemInfoTool::getUserId(), commentScope(messageId));
 }
 
+UnsettledOrder::Course commentCourse(const Comment& comment) {
+    const bool reply = comment.upId != "0";
+    UnsettledOrder::Course course;
+    course.kind = reply ? "feed.reply" : "feed.comment";
+    course.scope = commentScope(comment.messageId);
+    course.memberId = TSRSystemInfoTool::getUserId();
+    course.tellElsewhere = [reply](const UnsettledOrder& order) { tellCommentElsewhere(order, reply); };
+    course.name = reply ? "回复" : "评论";
+    course.again = "发表";
+    return course;
+}
+
 std::shared_ptr<UnsettledOrder> sendComment(Comment comment, platform::WeakRef<UnsettledOrderWatcher> watcher) {
     const std::string member = TSRSystemInfoTool::getUserId();
     // The comment tree the check read last: the server's once the comment is found there.
     auto lastRead = std::make_shared<nlohmann::json>(nlohmann::json::array());
     const bool reply = comment.upId != "0";
     AddingOrder::Placing placing;
-    placing.course.kind = reply ? "feed.reply" : "feed.comment";
-    placing.course.scope = commentScope(comment.messageId);
-    placing.course.memberId = member;
-    placing.course.tellElsewhere = [reply](const UnsettledOrder& order) { tellCommentElsewhere(order, reply); };
+    placing.course = commentCourse(comment);
     placing.course.settled = [comment, lastRead, reply](const UnsettledOrder& order) {
         if (!took(order)) return;
         const nlohmann::json& tree =
@@ -281,10 +298,10 @@ std::shared_ptr<UnsettledOrder> like(Liking liking, platform::WeakRef<UnsettledO
     course.kind = like ? kLikeKind : kUnlikeKind;
     course.scope = "feed.like:" + messageId;
     course.memberId = member;
-    course.check = RecordCheck::of([messageId](auto done) { readDetail(messageId, std::move(done)); },
+    course.check = RecordedOrder::checkBy([messageId](auto done) { readDetail(messageId, std::move(done)); },
                                    [member, like](const nlohmann::json& detail) {
                                        // A status gone holds no like.
-                                       return RecordCheck::byMark(replySucceeded(detail) && likedBy(detail, member), like);
+                                       return RecordedOrder::byMark(replySucceeded(detail) && likedBy(detail, member), like);
                                    });
     course.tellElsewhere = sayLiked;
     course.settled = [member, messageId, like, status = liking.status, mode = liking.mode](const UnsettledOrder& order) {
@@ -339,11 +356,12 @@ void sayLiked(const UnsettledOrder& order) {
         return;
     }
     case State::Failed:
-    case State::NotCarriedOut:
         // An unlike that failed says nothing: the row still shows the like.
         if (like) Prompts::bar("服务器处理异常");
         return;
     case State::Checking: sayBeingChecked(); return;
+    // Not found yet: the order says so itself, and is looked for again.
+    case State::NotFound:
     case State::Sending:
     case State::CarriedOut:
     case State::NotKnown: return;
@@ -357,9 +375,9 @@ std::shared_ptr<UnsettledOrder> deleteStatus(const std::string& messageId, const
     course.kind = kDeleteStatusKind;
     course.scope = "feed.delete:" + messageId;
     course.memberId = member;
-    course.check = RecordCheck::of([messageId](auto done) { readDetail(messageId, std::move(done)); },
+    course.check = RecordedOrder::checkBy([messageId](auto done) { readDetail(messageId, std::move(done)); },
                                    [](const nlohmann::json& detail) {
-                                       return RecordCheck::byMark(replySucceeded(detail), false);
+                                       return RecordedOrder::byMark(replySucceeded(detail), false);
                                    });
     course.tellElsewhere = [failureWords](const UnsettledOrder& order) { sayStatusDeleted(order, failureWords); };
     course.settled = [messageId](const UnsettledOrder& order) {
@@ -384,8 +402,9 @@ void sayStatusDeleted(const UnsettledOrder& order, const char* failureWords) {
         else if (code == "500") Prompts::bar("服务器处理异常");
         return;
     case State::CarriedOut: break;
-    case State::Failed:
-    case State::NotCarriedOut: Prompts::bar(failureWords); return;
+    case State::Failed: Prompts::bar(failureWords); return;
+    // Not found yet: the order says so itself, and is looked for again.
+    case State::NotFound: return;
     case State::Checking: sayBeingChecked(); return;
     case State::Sending:
     case State::NotKnown: return;
@@ -401,7 +420,7 @@ std::shared_ptr<UnsettledOrder> deleteAboutMe(const std::string& wordsId, platfo
     course.memberId = member;
     course.check = [member, wordsId](UnsettledOrder::Judged judged) {
         findAboutMe(member, wordsId, "", kAboutMePagesRead, [judged](std::optional<bool> listed) {
-            judged(listed ? RecordCheck::byMark(*listed, false) : UnsettledOrder::Verdict::NoAnswer);
+            judged(listed ? RecordedOrder::byMark(*listed, false) : UnsettledOrder::Verdict::NoAnswer);
         });
     };
     course.tellElsewhere = sayAboutMeDeleted;
@@ -419,8 +438,9 @@ void sayAboutMeDeleted(const UnsettledOrder& order) {
         if (const auto code = replyCode(order.body()); code == "1") Prompts::bar("该消息不存在");
         else if (code == "500") Prompts::bar("服务器处理异常");
         return;
-    case State::Failed:
-    case State::NotCarriedOut: Prompts::bar("服务器处理异常"); return;
+    case State::Failed: Prompts::bar("服务器处理异常"); return;
+    // Not found yet: the order says so itself, and is looked for again.
+    case State::NotFound: return;
     case State::Checking: sayBeingChecked(); return;
     case State::Sending:
     case State::CarriedOut:
@@ -446,8 +466,9 @@ void sayCoverChanged(const UnsettledOrder& order) {
     case State::Answered:
         if (!replySucceeded(order.body())) Prompts::bar("封面上传失败");
         return;
-    case State::Failed:
-    case State::NotCarriedOut: Prompts::bar("封面上传失败"); return;
+    case State::Failed: Prompts::bar("封面上传失败"); return;
+    // Not found yet: the order says so itself, and is looked for again.
+    case State::NotFound: return;
     case State::NotKnown: Prompts::alert(kCoverNotKnown); return;
     case State::Checking:
     case State::Sending:

@@ -34,6 +34,9 @@ namespace FeedOrders {
 
 // The member's status not yet settled, if any.
 std::shared_ptr<UnsettledOrder> unsettledStatus();
+// The course of a status by the member logged in (without its check), for a press
+// (UnsettledOrders::mayGo).
+UnsettledOrder::Course statusCourse();
 // "sendmessage" with the text as it goes out and the JPEG pictures, by the member logged in.
 std::shared_ptr<UnsettledOrder> publishStatus(const std::string& text, std::vector<std::string> pictures,
                                               platform::WeakRef<UnsettledOrderWatcher> watcher);
@@ -51,6 +54,8 @@ struct Comment {
 };
 // The member's comment on that status not yet settled, if any.
 std::shared_ptr<UnsettledOrder> unsettledComment(const std::string& messageId);
+// The course of a comment (or reply) by the member logged in, without its check.
+UnsettledOrder::Course commentCourse(const Comment& comment);
 // "comment" by the member logged in.
 std::shared_ptr<UnsettledOrder> sendComment(Comment comment, platform::WeakRef<UnsettledOrderWatcher> watcher);
 

@@ -46,10 +46,12 @@ void TSRAppointStatusViewController::sendComment(FeedOrders::Comment comment) {
     unsentTexts_.erase(comment.upId);
     // A comment on the status whose outcome is not known yet: nothing more goes out until it is,
     // and the text waits in the next bar.
-    if (auto unsettled = FeedOrders::unsettledComment(comment.messageId)) {
-        unsettled->watch(this);
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak, comment] {
+        if (auto self = std::dynamic_pointer_cast<TSRAppointStatusViewController>(weak.lock())) self->sendComment(comment);
+    };
+    if (!UnsettledOrders::mayGo(FeedOrders::commentCourse(comment), this, again)) {
         unsentTexts_[comment.upId] = comment.text;
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
         return;
     }
     const std::string upId = comment.upId, text = comment.text;
@@ -121,10 +123,13 @@ void TSRAppointStatusViewController::orderMovedOn(UnsettledOrder& order) {
     case State::Answered: commentAnswered(order.body(), upId); break;
     case State::CarriedOut: commented(); break;
     case State::Failed:
-    case State::NotCarriedOut:
         // Not taken: said, and the text waits in the next bar of its kind.
         if (own) unsentTexts_[upId] = sending_->text;
         showMessage("网络异常");
+        break;
+    case State::NotFound:
+        // Not found yet, said in its own words: the text waits in the next bar of its kind.
+        if (own) unsentTexts_[upId] = sending_->text;
         break;
     }
     if (own) sending_.reset();

@@ -163,10 +163,9 @@ void TSRMeetViewController::orderMovedOn(UnsettledOrder& order) {
                                         platform::services::AnalyticsClient::shared().event("tsr_meet_addFollow");
                                         followed(userId);
                                     },
-                                // A follow that cannot have gone through says nothing here...
-                                .failed = {},
-                                // ...but one the person heard was being checked says how it ended.
-                                .notCarriedOut = [] { Prompts::alert("关注失败，请检查网络"); }});
+                                // A follow that cannot have gone through says nothing here (one not found yet is said in
+                                // its own words).
+                                .failed = {}});
 }
 
 void TSRMeetViewController::followWithResultBody(const nlohmann::json& body, const std::string& userId) {

@@ -124,8 +124,6 @@ private:
     std::shared_ptr<TSRSquareHttpRequest> friendRequest_;
     std::shared_ptr<TSRWishBottleElement> wishBottleElement_;
     std::string stoleNumberStr_;
-    // What the last steal's check learnt.
-    OrchardOrders::Learnt stealLearnt_;
     WishVoicePlayer voice_;
 
     // The screen (the scene's views are the base's).

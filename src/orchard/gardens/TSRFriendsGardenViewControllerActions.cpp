@@ -116,7 +116,11 @@ void TSRFriendsGardenViewController::createWateButton() {
 void TSRFriendsGardenViewController::waterBottleClick() {
     // Each tap waters once more, but not while the last one's outcome is unknown.
     const std::string target = targetUserId();
-    if (refusedWhileUnsettled(OrchardOrders::helpWaterScope(target), OrchardOrders::kHelpWater)) return;
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak] {
+        if (auto self = std::dynamic_pointer_cast<TSRFriendsGardenViewController>(weak.lock())) self->waterBottleClick();
+    };
+    if (!mayPlace(OrchardOrders::helpWaterCourse(target), again)) return;
     OrchardOrders::helpWater(target, {this, [](const UnsettledOrder& order) {
                                           OrchardOrders::tellElsewhere(helpWaterWords(order));
                                       }});

@@ -26,14 +26,12 @@ namespace {
 using State = UnsettledOrder::State;
 
 // A steal's outcome, said over whatever shows once the garden is covered or gone.
-void tellStealElsewhere(const UnsettledOrder& order, const OrchardOrders::Learnt& learnt) {
+void tellStealElsewhere(const UnsettledOrder& order) {
     if (order.state() == State::Answered || order.state() == State::CarriedOut) {
-        const auto outcome = GardenRules::stealOutcome(
-            order.state() == State::Answered || !learnt ? order.body() : *learnt);
-        OrchardOrders::tellElsewhere(outcome.message);
+        OrchardOrders::tellElsewhere(GardenRules::stealOutcome(order.body()).message);
         return;
     }
-    OrchardOrders::tellElsewhere(GardenRules::stealFailure().message);
+    if (order.state() == State::Failed) OrchardOrders::tellElsewhere(GardenRules::stealFailure().message);
 }
 
 }  // namespace
@@ -42,31 +40,30 @@ std::string TSRFriendsGardenViewController::helpWaterWords(const UnsettledOrder&
     switch (order.state()) {
     case State::Answered: return GardenRules::helpToWaterMessage(replyCode(order.body()).value_or(""));
     case State::CarriedOut: return GardenRules::helpToWaterMessage("0");
-    // Sent again by the check and refused: as the answer's other codes.
-    case State::NotCarriedOut: return GardenRules::helpToWaterMessage("");
+    // Not found yet: said by the order itself, in words that name it.
+    case State::NotFound: return "";
     default: return GardenRules::kNetworkFailure;
     }
 }
 
 bool TSRFriendsGardenViewController::placeSteal() {
-    if (refusedWhileUnsettled(FruitOrder::kScope, OrchardOrders::kSteal)) return false;
-    stealLearnt_ = std::make_shared<nlohmann::json>();
-    return bool(OrchardOrders::steal(
-        targetUserId(),
-        {this, [learnt = stealLearnt_](const UnsettledOrder& order) { tellStealElsewhere(order, learnt); }},
-        stealLearnt_));
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak] {
+        if (auto self = std::dynamic_pointer_cast<TSRFriendsGardenViewController>(weak.lock())) self->placeSteal();
+    };
+    if (!mayPlace(OrchardOrders::stealKind(), again)) return false;
+    return bool(OrchardOrders::steal(targetUserId(), {this, tellStealElsewhere}));
 }
 
 void TSRFriendsGardenViewController::orderSettled(UnsettledOrder& order) {
     const std::string& kind = order.course().kind;
     const State state = order.state();
     if (kind == OrchardOrders::kHelpWater) {
-        showMessage(helpWaterWords(order));
+        if (const auto words = helpWaterWords(order); !words.empty()) showMessage(words);
         return;
     }
     if (kind == OrchardOrders::kSteal) {
-        if (state == State::Answered) stoleFruitWithResultBody(order.body());
-        else if (state == State::CarriedOut && stealLearnt_) stoleFruitWithResultBody(*stealLearnt_);
+        if (state == State::Answered || state == State::CarriedOut) stoleFruitWithResultBody(order.body());
         else stoleFruitFailed();
     } else if (kind == OrchardOrders::kShake) {
         if (state == State::Answered) shakeWishBottleWithResultBodyWithWishBottleElement(order.body(), shakenBottle());

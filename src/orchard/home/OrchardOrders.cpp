@@ -1,6 +1,5 @@
 #include "orchard/home/OrchardOrders.h"
 
-#include "orchard/service/CheckedOrder.h"
 #include "orchard/service/FruitOrder.h"
 #include "orchard/service/SquareReading.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
@@ -9,7 +8,6 @@
 #include "orchard/service/UsableFruit.h"
 
 #include "core/Prompts.h"
-#include "core/RecordCheck.h"
 #include "core/ReplyCode.h"
 #include "core/ReplyReading.h"
 #include "core/TSRSystemInfoTool.h"
@@ -26,55 +24,54 @@ namespace {
 
 using Verdict = UnsettledOrder::Verdict;
 
-// A figure of a reading as a number; nullopt when the reading gives none.
+// A figure of a reading as a number, given whole; nullopt when the reading gives none.
 std::optional<long long> figure(const nlohmann::json& reading, const char* key) {
-    const auto text = platform::json::text(reading, key);
-    if (!text || platform::text::trim(*text).empty()) return std::nullopt;
-    return platform::text::integerValue(*text);
+    return UsableFruit::countIn(reading, key);
 }
 
 long long count(const std::string& text) { return platform::text::integerValue(text); }
 
-// A fruit order of the orchard: judged by the harvest or the steal it brought, with a request of
-// its own that carries it.
-std::shared_ptr<UnsettledOrder> fruitOrder(
-    const char* kind, OrchardOrders::Telling telling, OrchardOrders::Learnt learnt,
-    Verdict (*judge)(const nlohmann::json&, const nlohmann::json&, nlohmann::json&),
-    std::function<void(TSRSquareHttpRequest&)> post) {
-    FruitOrder::Placing placing;
-    placing.kind = kind;
-    placing.watcher = std::move(telling.watcher);
-    placing.tellElsewhere = std::move(telling.tellElsewhere);
-    placing.judge = [learnt, judge](const nlohmann::json& before, const nlohmann::json& after) {
-        return judge(before, after, *learnt);
-    };
-    placing.send = [post = std::move(post)](const std::shared_ptr<UnsettledOrder>& order) {
+std::optional<long long> numberIn(const nlohmann::json& j, const char* key) {
+    const auto* v = platform::json::find(j, key);
+    if (!v || !v->is_number_integer()) return std::nullopt;
+    return v->get<long long>();
+}
+
+// The ripe fruit on a tree, as a reading.
+void matureOf(std::optional<nlohmann::json> orchard, const RecordedOrder::Done& done) {
+    const auto mature = orchard ? figure(*orchard, "totalMatureFruitNumber") : std::nullopt;
+    done(mature ? std::optional<RecordedOrder::Reading>(nlohmann::json{{"mature", *mature}}) : std::nullopt);
+}
+
+// Posts an order on a request object of its own that carries it.
+std::function<void(const std::shared_ptr<UnsettledOrder>&)> sending(std::function<void(TSRSquareHttpRequest&)> post) {
+    return [post = std::move(post)](const std::shared_ptr<UnsettledOrder>& order) {
         auto request = std::make_shared<TSRSquareHttpRequest>();
         request->carry(order);
         post(*request);
     };
-    return FruitOrder::place(std::move(placing));
+}
+
+std::shared_ptr<UnsettledOrder> placed(RecordedOrder::Kind kind, nlohmann::json details, OrchardOrders::Telling telling,
+                                       std::function<void(TSRSquareHttpRequest&)> post) {
+    if (telling.tellElsewhere) {
+        kind.tellElsewhere = [tell = std::move(telling.tellElsewhere)](const UnsettledOrder& order,
+                                                                        const nlohmann::json&) { tell(order); };
+    }
+    return RecordedOrder::place(kind, std::move(details), std::move(telling.watcher), sending(std::move(post)));
 }
 
 // An order on the own orchard, judged by reading it again.
-std::shared_ptr<UnsettledOrder> ownOrchardOrder(const char* kind, OrchardOrders::Telling telling,
-                                                CheckedOrder::Judge judge,
-                                                std::function<void(TSRSquareHttpRequest&)> post) {
-    CheckedOrder::Placing placing;
-    placing.kind = kind;
-    placing.scope = OrchardOrders::kOwnOrchardScope;
-    placing.watcher = std::move(telling.watcher);
-    placing.tellElsewhere = std::move(telling.tellElsewhere);
-    placing.read = [](const std::string& member, std::function<void(std::optional<CheckedOrder::Reading>)> done) {
+RecordedOrder::Kind ownOrchardKind(const char* kind, const char* name, const char* again) {
+    RecordedOrder::Kind k;
+    k.kind = kind;
+    k.scope = OrchardOrders::kOwnOrchardScope;
+    k.name = name;
+    k.again = again;
+    k.read = [](const std::string& member, const nlohmann::json&, RecordedOrder::Done done) {
         SquareReading::ownOrchard(member, std::move(done));
     };
-    placing.judge = std::move(judge);
-    placing.send = [post = std::move(post)](const std::shared_ptr<UnsettledOrder>& order) {
-        auto request = std::make_shared<TSRSquareHttpRequest>();
-        request->carry(order);
-        post(*request);
-    };
-    return CheckedOrder::place(std::move(placing));
+    return k;
 }
 
 // A shake's answer, heard for its order: its request reports a shaken voice bottle only once the
@@ -134,70 +131,112 @@ public:
 
 namespace OrchardOrders {
 
-std::string helpWaterScope(const std::string& targetUserId) { return std::string("gardens.helpwater:") + targetUserId; }
-
-std::shared_ptr<UnsettledOrder> takeOn(const std::string& scope, const std::string& kind,
-                                       platform::WeakRef<UnsettledOrderWatcher> watcher) {
-    auto order = UnsettledOrders::find(TSRSystemInfoTool::getUserId(), scope);
-    // An order of another kind is told by its own screen, or elsewhere.
-    if (order && order->course().kind == kind) order->watch(std::move(watcher));
-    return order;
-}
-
-std::shared_ptr<UnsettledOrder> pick(Telling telling, Learnt learnt) {
-    return fruitOrder(kPick, std::move(telling), std::move(learnt), judgeHarvest,
-                      [member = TSRSystemInfoTool::getUserId()](TSRSquareHttpRequest& r) { r.pickingFruitWithUserId(member); });
-}
-
-std::shared_ptr<UnsettledOrder> steal(const std::string& targetUserId, Telling telling, Learnt learnt) {
-    return fruitOrder(kSteal, std::move(telling), std::move(learnt), judgeSteal,
-                      [member = TSRSystemInfoTool::getUserId(), targetUserId](TSRSquareHttpRequest& r) {
-                          r.stoleFruitWithUserId(member, targetUserId);
-                      });
-}
-
-std::shared_ptr<UnsettledOrder> water(const std::string& bottleType, const std::string& bottleQuantity, Telling telling) {
-    return ownOrchardOrder(
-        kWater, std::move(telling),
-        [bottleType, bottleQuantity](const nlohmann::json& before, const nlohmann::json& after) {
-            return judgeWatering(bottleType, bottleQuantity, before, after);
-        },
-        [member = TSRSystemInfoTool::getUserId(), bottleType, bottleQuantity](TSRSquareHttpRequest& r) {
-            r.wateringWithUserId(member, bottleType, bottleQuantity);
+RecordedOrder::Kind pickKind() {
+    auto kind = FruitOrder::kind(kPick, "收获", "收获", "果园树上的果子和果篮中的特萨罗");
+    kind.read = [](const std::string& member, const nlohmann::json&, RecordedOrder::Done done) {
+        SquareReading::ownOrchard(member, [done = std::move(done)](std::optional<nlohmann::json> body) {
+            matureOf(std::move(body), done);
         });
+    };
+    kind.judge = [](const RecordedOrder::Reading& before, const RecordedOrder::Reading& after, const nlohmann::json&,
+                    nlohmann::json& learnt) { return judgeHarvest(before, after, learnt); };
+    return kind;
 }
 
-std::shared_ptr<UnsettledOrder> fertilise(const std::string& manureType, const std::string& manureNumber,
-                                          Telling telling) {
-    return ownOrchardOrder(
-        kFertilise, std::move(telling),
-        [manureType, manureNumber](const nlohmann::json& before, const nlohmann::json& after) {
-            return judgeFertilising(manureType, manureNumber, before, after);
-        },
-        [member = TSRSystemInfoTool::getUserId(), manureType, manureNumber](TSRSquareHttpRequest& r) {
-            r.spreadManureWithUserId(member, manureType, manureNumber);
-        });
+RecordedOrder::Kind stealKind() {
+    auto kind = FruitOrder::kind(kSteal, "偷果子", "偷", "好友树上的果子和果篮中的特萨罗");
+    kind.read = [](const std::string& member, const nlohmann::json& details, RecordedOrder::Done done) {
+        SquareReading::orchardOf(member, platform::json::text(details, "target").value_or(""),
+                                 [done = std::move(done)](std::optional<nlohmann::json> body) {
+                                     matureOf(std::move(body), done);
+                                 });
+    };
+    kind.judge = [](const RecordedOrder::Reading& before, const RecordedOrder::Reading& after, const nlohmann::json&,
+                    nlohmann::json& learnt) { return judgeSteal(before, after, learnt); };
+    return kind;
 }
 
-std::shared_ptr<UnsettledOrder> shake(const std::string& targetUserId, Telling telling, Shaken shaken) {
+RecordedOrder::Kind waterKind() {
+    auto kind = ownOrchardKind(kWater, "浇水", "浇灌");
+    kind.judge = [](const RecordedOrder::Reading& before, const RecordedOrder::Reading& after,
+                    const nlohmann::json& details, nlohmann::json&) {
+        return judgeWatering(platform::json::text(details, "bottleType").value_or(""),
+                             platform::json::text(details, "bottleQuantity").value_or(""), before, after);
+    };
+    return kind;
+}
+
+RecordedOrder::Kind fertiliseKind() {
+    auto kind = ownOrchardKind(kFertilise, "施肥", "施肥");
+    kind.judge = [](const RecordedOrder::Reading& before, const RecordedOrder::Reading& after,
+                    const nlohmann::json& details, nlohmann::json&) {
+        return judgeFertilising(platform::json::text(details, "manureType").value_or(""),
+                                platform::json::text(details, "manureNumber").value_or(""), before, after);
+    };
+    return kind;
+}
+
+UnsettledOrder::Course shakeCourse() {
     UnsettledOrder::Course course;
     course.kind = kShake;
     course.scope = kShakeScope;
     course.memberId = TSRSystemInfoTool::getUserId();
+    course.name = "摇愿望瓶";
+    course.again = "摇";
+    return course;
+}
+
+std::shared_ptr<UnsettledOrder> pick(Telling telling) {
+    return placed(pickKind(), nlohmann::json::object(), std::move(telling),
+                  [member = TSRSystemInfoTool::getUserId()](TSRSquareHttpRequest& r) { r.pickingFruitWithUserId(member); });
+}
+
+std::shared_ptr<UnsettledOrder> steal(const std::string& targetUserId, Telling telling) {
+    return placed(stealKind(), {{"target", targetUserId}}, std::move(telling),
+                  [member = TSRSystemInfoTool::getUserId(), targetUserId](TSRSquareHttpRequest& r) {
+                      r.stoleFruitWithUserId(member, targetUserId);
+                  });
+}
+
+std::shared_ptr<UnsettledOrder> water(const std::string& bottleType, const std::string& bottleQuantity, Telling telling) {
+    return placed(waterKind(), {{"bottleType", bottleType}, {"bottleQuantity", bottleQuantity}}, std::move(telling),
+                  [member = TSRSystemInfoTool::getUserId(), bottleType, bottleQuantity](TSRSquareHttpRequest& r) {
+                      r.wateringWithUserId(member, bottleType, bottleQuantity);
+                  });
+}
+
+std::shared_ptr<UnsettledOrder> fertilise(const std::string& manureType, const std::string& manureNumber,
+                                          Telling telling) {
+    return placed(fertiliseKind(), {{"manureType", manureType}, {"manureNumber", manureNumber}}, std::move(telling),
+                  [member = TSRSystemInfoTool::getUserId(), manureType, manureNumber](TSRSquareHttpRequest& r) {
+                      r.spreadManureWithUserId(member, manureType, manureNumber);
+                  });
+}
+
+std::shared_ptr<UnsettledOrder> shake(const std::string& targetUserId, Telling telling, Shaken shaken) {
+    auto course = shakeCourse();
     course.tellElsewhere = std::move(telling.tellElsewhere);
     auto order = UnsettledOrders::begin(std::move(course), std::move(telling.watcher));
     if (order) std::make_shared<ShakeRelay>(order, std::move(shaken))->start(order->course().memberId, targetUserId);
     return order;
 }
 
-std::shared_ptr<UnsettledOrder> helpWater(const std::string& targetUserId, Telling telling) {
-    const std::string member = TSRSystemInfoTool::getUserId();
+UnsettledOrder::Course helpWaterCourse(const std::string& targetUserId) {
     UnsettledOrder::Course course;
     course.kind = kHelpWater;
-    course.scope = helpWaterScope(targetUserId);
-    course.memberId = member;
-    // Watered now ("0"), or cooling down from the watering whose answer was lost ("1").
-    course.check = RecordCheck::of(
+    course.scope = std::string("gardens.helpwater:") + targetUserId;
+    course.memberId = TSRSystemInfoTool::getUserId();
+    course.name = "帮浇水";
+    course.again = "浇水";
+    return course;
+}
+
+std::shared_ptr<UnsettledOrder> helpWater(const std::string& targetUserId, Telling telling) {
+    auto course = helpWaterCourse(targetUserId);
+    const std::string member = course.memberId;
+    // Watered now ("0"), or cooling down from the watering whose answer was lost ("1"); any other
+    // code: not watered yet, and looked for again by sending it again.
+    course.check = RecordedOrder::checkBy(
         [member, targetUserId](auto done) { std::make_shared<HelpWaterAgain>(std::move(done))->send(member, targetUserId); },
         [](const nlohmann::json& body) {
             const auto code = replyCode(body);
@@ -232,21 +271,20 @@ void tellShakeElsewhere(const UnsettledOrder& order, const Shaken& shaken, std::
 }
 
 Verdict judgeHarvest(const nlohmann::json& before, const nlohmann::json& after, nlohmann::json& learnt) {
-    // A harvest adds to the usable fruit what it does not give to the love account.
-    const long long kept = *UsableFruit::countIn(after) - *UsableFruit::countIn(before);
-    const long long love = figure(after, "loveValue").value_or(0) - figure(before, "loveValue").value_or(0);
-    if (kept + love <= 0) return Verdict::NotCarriedOut;
-    learnt = {{"resultCode", "0"},
-              {"gainFruitNumber", std::to_string(kept + love)},
-              {"lovevalue", std::to_string(love)}};
+    // A harvest takes all the ripe fruit off the tree: what the tree lost is what was harvested.
+    const auto ripe = numberIn(before, "mature"), left = numberIn(after, "mature");
+    if (!ripe || !left) return Verdict::NoAnswer;
+    if (*ripe <= 0 || *left != 0) return Verdict::NotCarriedOut;
+    learnt = {{"resultCode", "0"}, {"gainFruitNumber", std::to_string(*ripe)}};
     return Verdict::CarriedOut;
 }
 
 Verdict judgeSteal(const nlohmann::json& before, const nlohmann::json& after, nlohmann::json& learnt) {
-    // A steal takes fruit, or costs some when the thief is caught.
-    const long long taken = *UsableFruit::countIn(after) - *UsableFruit::countIn(before);
-    if (taken == 0) return Verdict::NotCarriedOut;
-    learnt = {{"resultCode", "0"}, {"stoleFruitNumber", std::to_string(taken)}};
+    // A steal takes some of the friend's ripe fruit: what the tree lost is what was stolen.
+    const auto ripe = numberIn(before, "mature"), left = numberIn(after, "mature");
+    if (!ripe || !left) return Verdict::NoAnswer;
+    if (*left >= *ripe) return Verdict::NotCarriedOut;
+    learnt = {{"resultCode", "0"}, {"stoleFruitNumber", std::to_string(*ripe - *left)}};
     return Verdict::CarriedOut;
 }
 

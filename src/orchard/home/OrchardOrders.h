@@ -2,6 +2,7 @@
 
 #include "orchard/service/TSRWishBottleElement.h"
 
+#include "core/RecordedOrder.h"
 #include "core/UnsettledOrder.h"
 
 #include "platform/foundation/WeakRef.h"
@@ -14,43 +15,27 @@
 
 // The orders of the orchard and the gardens whose answer may be lost, each on a request object
 // of its own (so that it settles whether or not its screen is still there) and checked with the
-// server the one way its figures allow (UnsettledOrder):
-// - picking the own ripe fruit and stealing a friend's are fruit orders (FruitOrder): the fruit
-//   basket read again shows what was gained (a harvest and its love donation, a steal's take or
-//   fine);
-// - watering and fertilising read the own orchard again (CheckedOrder): the coloured bottles or
-//   super fertiliser packs held dropped by what was used, or the tree grew (a white bottle, the
-//   common fertiliser); they share one scope, so that no other of them moves those figures
-//   meanwhile;
+// server the one way its records allow (RecordedOrder):
+// - picking the own ripe fruit and stealing a friend's are fruit orders (FruitOrder), judged by
+//   the tree's own fruit: the own tree's ripe fruit all gone (a harvest: the fruit it lost is what
+//   was harvested), the friend's tree's ripe fruit less (what it lost is what was stolen); never
+//   by the basket, which other things move too;
+// - watering and fertilising read the own orchard again: the coloured bottles or super
+//   fertiliser packs held dropped by what was used, or the tree grew (a white bottle, the common
+//   fertiliser); they share one scope, so that no other of them moves those figures meanwhile;
 // - shaking a wish bottle off a tree can be learnt nowhere: the server keeps no list of the
 //   bottles shaken, so a lost answer leaves its outcome not known (kShakeNotKnown);
 // - helping a friend to water ("helpwater") is read nowhere either, but the server refuses the
 //   member a second watering of that tree while the first cools down ("1"): the check sends it
 //   again, and an answer "0" (this one watered) or "1" (the lost one did) both mean the tree was
 //   watered once.
-// What a check learns of a carried-out pick or steal is handed over as the answer the server
-// would have sent (`Learnt`), so that the screen shows it with its own reply handler. Main
-// thread.
+// What a check learns of a carried-out pick or steal is the order's body(), the answer the server
+// would have had, so that the screen shows it with its own reply handler. Main thread.
 namespace OrchardOrders {
 
-// The scope of the orders whose checks read the own orchard.
+// The scope of the orders whose checks read the own orchard, and of the shakes.
 inline constexpr const char* kOwnOrchardScope = "orchard";
 inline constexpr const char* kShakeScope = "wishes.shake";
-
-// What a shake whose answer was lost says: it cannot be learnt, and what the person can do.
-inline constexpr const char* kShakeNotKnown =
-    "网络不给力，未能确认是否摇下了愿望瓶。如果已经摇下，这个瓶子已离开树上，无法再找回；您可以再摇一次。";
-
-// The answer a carried-out order would have had, as its check learnt it; null until then.
-using Learnt = std::shared_ptr<nlohmann::json>;
-// The bottle a shake brought down, once its answer came.
-using Shaken = std::shared_ptr<std::shared_ptr<TSRWishBottleElement>>;
-
-// Who hears what an order came to: its screen while that shows, else whatever shows.
-struct Telling {
-    platform::WeakRef<UnsettledOrderWatcher> watcher;
-    std::function<void(const UnsettledOrder&)> tellElsewhere;
-};
 
 // The kinds of the orders (UnsettledOrder::Course::kind).
 inline constexpr const char* kPick = "orchard.pick";
@@ -60,21 +45,33 @@ inline constexpr const char* kFertilise = "orchard.fertilise";
 inline constexpr const char* kShake = "wishes.shake";
 inline constexpr const char* kHelpWater = "gardens.helpwater";
 
-// What the person calls a help to water.
-inline constexpr const char* kHelpWaterName = "帮浇水";
-// The scope of the help to water a friend's tree.
-std::string helpWaterScope(const std::string& targetUserId);
+// What a shake whose answer was lost says: it cannot be learnt, and what the person can do.
+inline constexpr const char* kShakeNotKnown =
+    "网络不给力，未能确认是否摇下了愿望瓶。如果已经摇下，这个瓶子已离开树上，无法再找回；您可以再摇一次。";
 
-// The logged-in member's unsettled order of `scope`, if any: when it is of `kind`, `watcher`
-// takes it on (it hears what the order comes to); one of another kind is told where it was
-// given, or elsewhere.
-std::shared_ptr<UnsettledOrder> takeOn(const std::string& scope, const std::string& kind,
-                                       platform::WeakRef<UnsettledOrderWatcher> watcher);
+// The bottle a shake brought down, once its answer came.
+using Shaken = std::shared_ptr<std::shared_ptr<TSRWishBottleElement>>;
 
-// Each begins its order and answers it, or null while another of its scope is unsettled (nothing
-// goes out; the caller asks takeOn first, and says UnsettledOrders::kBeingChecked).
-std::shared_ptr<UnsettledOrder> pick(Telling telling, Learnt learnt);
-std::shared_ptr<UnsettledOrder> steal(const std::string& targetUserId, Telling telling, Learnt learnt);
+// Who hears what an order came to: its screen while that shows, else whatever shows.
+struct Telling {
+    platform::WeakRef<UnsettledOrderWatcher> watcher;
+    std::function<void(const UnsettledOrder&)> tellElsewhere;
+};
+
+// The kinds of the orders: a pick (no details), a steal (details "target"), a watering (details
+// "bottleType", "bottleQuantity") and a fertilising (details "manureType", "manureNumber"); and the
+// course of a shake. A press asks RecordedOrder::mayGo (UnsettledOrders::mayGo) with them first.
+RecordedOrder::Kind pickKind();
+RecordedOrder::Kind stealKind();
+RecordedOrder::Kind waterKind();
+RecordedOrder::Kind fertiliseKind();
+UnsettledOrder::Course shakeCourse();
+// The course of a help to water the tree of `targetUserId` (one scope a tree), without its check.
+UnsettledOrder::Course helpWaterCourse(const std::string& targetUserId);
+
+// Each begins its order and answers it, or null while another of its scope is unsettled.
+std::shared_ptr<UnsettledOrder> pick(Telling telling);
+std::shared_ptr<UnsettledOrder> steal(const std::string& targetUserId, Telling telling);
 std::shared_ptr<UnsettledOrder> water(const std::string& bottleType, const std::string& bottleQuantity, Telling telling);
 std::shared_ptr<UnsettledOrder> fertilise(const std::string& manureType, const std::string& manureNumber,
                                           Telling telling);
@@ -91,8 +88,9 @@ void tellShakeElsewhere(const UnsettledOrder& order, const Shaken& shaken,
 // The words of an order that got no usable answer.
 inline constexpr const char* kNetworkFailure = "网络异常";
 
-// What a reading of the fruit basket after a lost answer tells of a pick or a steal, given the
-// one before; the answer it would have had goes to `learnt`.
+// What a reading of the tree's ripe fruit ("totalMatureFruitNumber") after a lost answer tells of a
+// pick of the own tree or a steal from a friend's, given the one before; the answer it would have
+// had (what the tree lost) goes to `learnt`.
 UnsettledOrder::Verdict judgeHarvest(const nlohmann::json& before, const nlohmann::json& after, nlohmann::json& learnt);
 UnsettledOrder::Verdict judgeSteal(const nlohmann::json& before, const nlohmann::json& after, nlohmann::json& learnt);
 // What a reading of the own orchard after a lost answer tells of a watering or a fertilising.

@@ -171,10 +171,12 @@ PickOutcome pickOutcome(const nlohmann::json& body) {
     const auto code = replyCode(body).value_or("");
     if (code == "0") {
         const std::string gained = platform::json::text(body, "gainFruitNumber").value_or("0");
-        const std::string love = platform::json::text(body, "lovevalue").value_or("0");
+        const auto love = platform::json::text(body, "lovevalue");
+        // A harvest learnt from the tree, not from its answer, knows no love share: none is told.
+        if (!love) return {platform::text::format("恭喜您，一共收获%@个特萨罗！", {gained}), true};
         return {platform::text::format("恭喜您，一共收获%@个特萨罗！其中%@个特萨罗作为慈善捐助，捐助到爱心账户，"
                                        "您的爱心增长%@个特萨罗",
-                                       {gained, love, love}),
+                                       {gained, *love, *love}),
                 true};
     }
     if (code == "1") return {"树上果子还没有成熟，等果子成熟后再来采摘吧！", false};

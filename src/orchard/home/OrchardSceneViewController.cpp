@@ -319,15 +319,23 @@ void OrchardSceneViewController::updateProgressHUD(double progress) { hud_.updat
 
 // The orders ------------------------------------------------------------------------------------
 
-bool OrchardSceneViewController::refusedWhileUnsettled(const std::string& scope, const std::string& kind) {
-    if (!OrchardOrders::takeOn(scope, kind, this)) return false;
-    Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
-    return true;
+bool OrchardSceneViewController::mayPlace(const RecordedOrder::Kind& kind, std::function<void()> retry) {
+    return RecordedOrder::mayGo(kind, this, std::move(retry));
+}
+
+bool OrchardSceneViewController::mayPlace(const UnsettledOrder::Course& course, std::function<void()> retry) {
+    return UnsettledOrders::mayGo(course, this, std::move(retry));
 }
 
 bool OrchardSceneViewController::placeShake(const std::string& targetUserId,
                                             std::string (*refusal)(const std::string& code)) {
-    if (refusedWhileUnsettled(OrchardOrders::kShakeScope, OrchardOrders::kShake)) return false;
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak, targetUserId, refusal] {
+        if (auto self = std::dynamic_pointer_cast<OrchardSceneViewController>(weak.lock())) {
+            self->placeShake(targetUserId, refusal);
+        }
+    };
+    if (!mayPlace(OrchardOrders::shakeCourse(), again)) return false;
     shaken_ = std::make_shared<std::shared_ptr<TSRWishBottleElement>>();
     return bool(OrchardOrders::shake(
         targetUserId,
@@ -340,11 +348,12 @@ bool OrchardSceneViewController::placeShake(const std::string& targetUserId,
 void OrchardSceneViewController::orderMovedOn(UnsettledOrder& order) {
     using State = UnsettledOrder::State;
     const std::string& kind = order.course().kind;
+    const bool fromTheTree = kind == OrchardOrders::kPick || kind == OrchardOrders::kSteal;
     switch (order.state()) {
     case State::Sending: return;
     case State::Checking:
         // The tree takes a tap again, which is told that its pick or steal is being checked.
-        if (kind == OrchardOrders::kPick || kind == OrchardOrders::kSteal) pickingButton_->setUserInteractionEnabled(true);
+        if (fromTheTree) pickingButton_->setUserInteractionEnabled(true);
         Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
         return;
     case State::NotKnown:
@@ -352,7 +361,11 @@ void OrchardSceneViewController::orderMovedOn(UnsettledOrder& order) {
             Prompts::alert(OrchardOrders::kShakeNotKnown);
             return;
         }
-        break;
+        [[fallthrough]];
+    case State::NotFound:
+        // Said in the order's own words (UnsettledOrder): the tree takes a tap again.
+        if (fromTheTree) pickingButton_->setUserInteractionEnabled(true);
+        return;
     default: break;
     }
     orderSettled(order);

@@ -6,6 +6,7 @@
 #include "orchard/service/TSRUserOrchardInfo.h"
 #include "orchard/service/TSRWishBottleElement.h"
 
+#include "core/RecordedOrder.h"
 #include "core/TSRSingleHud.h"
 #include "core/TSRUserElement.h"
 #include "core/UnsettledOrder.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -42,8 +44,9 @@
 //   of its own hands the strip's calls on to these);
 // - the screens' progress HUD;
 // - the orders both give (OrchardOrders): a press while an order of its scope is unsettled only
-//   says that the outcome is being checked, and what an order comes to is said while the screen
-//   shows (the checking words and a shake not known here, the rest by the screen: orderSettled).
+//   says which order waits, and what an order comes to is said while the screen shows (the
+//   checking words and a shake not known here, an order not found in its own words, the rest by
+//   the screen: orderSettled).
 // Main thread.
 class OrchardSceneViewController : public platform::ui::ViewController,
                                    public FlorbMenuDelegate,
@@ -100,9 +103,12 @@ public:
     void orderMovedOn(UnsettledOrder& order) override;
 
 protected:
-    // A press while an order of `scope` is unsettled: the screen takes it on when it is of
-    // `kind`, and says that its outcome is being checked (true). False when none is.
-    bool refusedWhileUnsettled(const std::string& scope, const std::string& kind);
+    // Whether a press may give an order of that kind or course now (UnsettledOrders::mayGo): while
+    // one of its scope waits nothing goes out (the screen takes one of its kind on, and the person
+    // hears which waits); while an earlier one of its kind is not found yet, the person is asked
+    // first, and `retry` presses again on "确定".
+    bool mayPlace(const RecordedOrder::Kind& kind, std::function<void()> retry);
+    bool mayPlace(const UnsettledOrder::Course& course, std::function<void()> retry);
     // Shakes a wish bottle off `targetUserId`'s tree; `refusal` gives the screen's words for a
     // refused shake told over another screen. Whether it went out.
     bool placeShake(const std::string& targetUserId, std::string (*refusal)(const std::string& code));

@@ -202,8 +202,7 @@ private:
                                                              const platform::ui::IndexPath& indexPath);
 
     std::shared_ptr<TSRSquareHttpRequest> request_;
-    // What the last pick's check learnt, and the last fertilising sent.
-    OrchardOrders::Learnt pickLearnt_;
+    // The last fertilising sent.
     std::string fertiliseType_, fertiliseNumber_;
     std::shared_ptr<TSRUserOrchardInfo> userOrcharInfo_;
     std::shared_ptr<TSRWishBottleElement> wishBottleElement_;

@@ -22,19 +22,18 @@ using State = UnsettledOrder::State;
 
 // An answer a carried-out order would have had, as its check learnt it ("0" when it learnt no
 // figures).
-nlohmann::json learntAnswer(const OrchardOrders::Learnt& learnt) {
-    return learnt && !learnt->is_null() ? *learnt : nlohmann::json{{"resultCode", "0"}};
+nlohmann::json learntAnswer(const UnsettledOrder& order) {
+    return order.body().is_null() ? nlohmann::json{{"resultCode", "0"}} : order.body();
 }
 
 // What the orchard's orders came to, said over whatever shows once the orchard is covered or
 // gone: the words the orchard would have shown.
-void tellPickElsewhere(const UnsettledOrder& order, const OrchardOrders::Learnt& learnt) {
+void tellPickElsewhere(const UnsettledOrder& order) {
     if (order.state() == State::Answered || order.state() == State::CarriedOut) {
-        const auto outcome = OrchardRules::pickOutcome(order.state() == State::Answered ? order.body() : learntAnswer(learnt));
-        OrchardOrders::tellElsewhere(outcome.message);
+        OrchardOrders::tellElsewhere(OrchardRules::pickOutcome(learntAnswer(order)).message);
         return;
     }
-    OrchardOrders::tellElsewhere(OrchardRules::kPickNetworkFailure);
+    if (order.state() == State::Failed) OrchardOrders::tellElsewhere(OrchardRules::kPickNetworkFailure);
 }
 
 void tellFertilisingElsewhere(const UnsettledOrder& order) {
@@ -43,7 +42,7 @@ void tellFertilisingElsewhere(const UnsettledOrder& order) {
         OrchardOrders::tellElsewhere(OrchardRules::fertiliseMessage(code));
     } else if (order.state() == State::CarriedOut) {
         OrchardOrders::tellElsewhere(OrchardRules::fertiliseMessage("0"));
-    } else {
+    } else if (order.state() == State::Failed) {
         OrchardOrders::tellElsewhere(OrchardRules::kNetworkFailure);
     }
 }
@@ -131,14 +130,22 @@ void ParkViewController::spreadManureFailed() { showShortMessage(OrchardRules::k
 // The orders --------------------------------------------------------------------------------------
 
 bool ParkViewController::placePick() {
-    if (refusedWhileUnsettled(FruitOrder::kScope, OrchardOrders::kPick)) return false;
-    pickLearnt_ = std::make_shared<nlohmann::json>();
-    return bool(OrchardOrders::pick(
-        {this, [learnt = pickLearnt_](const UnsettledOrder& order) { tellPickElsewhere(order, learnt); }}, pickLearnt_));
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak] {
+        if (auto self = std::dynamic_pointer_cast<ParkViewController>(weak.lock())) self->placePick();
+    };
+    if (!mayPlace(OrchardOrders::pickKind(), again)) return false;
+    return bool(OrchardOrders::pick({this, tellPickElsewhere}));
 }
 
 bool ParkViewController::placeFertilise(const std::string& manureType, const std::string& manureNumber) {
-    if (refusedWhileUnsettled(OrchardOrders::kOwnOrchardScope, OrchardOrders::kFertilise)) return false;
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak, manureType, manureNumber] {
+        if (auto self = std::dynamic_pointer_cast<ParkViewController>(weak.lock())) {
+            self->placeFertilise(manureType, manureNumber);
+        }
+    };
+    if (!mayPlace(OrchardOrders::fertiliseKind(), again)) return false;
     fertiliseType_ = manureType;
     fertiliseNumber_ = manureNumber;
     return bool(OrchardOrders::fertilise(manureType, manureNumber, {this, tellFertilisingElsewhere}));
@@ -148,13 +155,14 @@ void ParkViewController::orderSettled(UnsettledOrder& order) {
     const std::string& kind = order.course().kind;
     const State state = order.state();
     if (kind == OrchardOrders::kPick) {
-        if (state == State::Answered) pickingFruitWithResultBody(order.body());
-        else if (state == State::CarriedOut) pickingFruitWithResultBody(learntAnswer(pickLearnt_));
+        if (state == State::Answered || state == State::CarriedOut) pickingFruitWithResultBody(learntAnswer(order));
         else pickingFruitFailed();
     } else if (kind == OrchardOrders::kFertilise) {
-        if (state == State::Answered) spreadManureWithResultBody(order.body(), fertiliseType_, fertiliseNumber_);
-        else if (state == State::CarriedOut) spreadManureWithResultBody(learntAnswer(nullptr), fertiliseType_, fertiliseNumber_);
-        else spreadManureFailed();
+        if (state == State::Answered || state == State::CarriedOut) {
+            spreadManureWithResultBody(learntAnswer(order), fertiliseType_, fertiliseNumber_);
+        } else {
+            spreadManureFailed();
+        }
     } else if (kind == OrchardOrders::kShake) {
         if (state == State::Answered) shakeWishBottleWithResultBodyWithWishBottleElement(order.body(), shakenBottle());
         else shakeWishBottleFailed();

@@ -55,7 +55,7 @@ void tellWateringElsewhere(const UnsettledOrder& order, const std::string& bottl
         OrchardOrders::tellElsewhere("道具账户余额不足");
     } else if (order.state() == State::Answered) {
         OrchardOrders::tellElsewhere("服务器处理异常");
-    } else {
+    } else if (order.state() == State::Failed) {
         OrchardOrders::tellElsewhere(OrchardRules::kNetworkFailure);
     }
 }
@@ -309,10 +309,11 @@ void TSRGardenFirstBgView::wateringDeterminClick() {
 }
 
 void TSRGardenFirstBgView::water(const std::string& bottleType, const std::string& bottleQuantity) {
-    if (OrchardOrders::takeOn(OrchardOrders::kOwnOrchardScope, OrchardOrders::kWater, this)) {
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
-        return;
-    }
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak, bottleType, bottleQuantity] {
+        if (auto self = std::dynamic_pointer_cast<TSRGardenFirstBgView>(weak.lock())) self->water(bottleType, bottleQuantity);
+    };
+    if (!RecordedOrder::mayGo(OrchardOrders::waterKind(), this, again)) return;
     // The fruit the watering brings, as the dialog shows it, for its telling elsewhere.
     const std::int32_t harvest = OrchardRules::clampedProduct(singleOutput(), platform::text::intValue(bottleQuantity));
     const std::string shownType = gardenBottleElement_ ? gardenBottleElement_->bottleType.value_or("") : bottleType;
@@ -336,9 +337,10 @@ void TSRGardenFirstBgView::orderMovedOn(UnsettledOrder& order) {
     case State::Answered: wateringWithResultBody(order.body()); return;
     case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
     case State::CarriedOut: wateringWithResultBody({{"resultCode", "0"}}); return;
-    case State::Failed:
-    case State::NotCarriedOut:
-    case State::NotKnown: wateringFailed(); return;
+    case State::Failed: wateringFailed(); return;
+    // Said in the order's own words (UnsettledOrder).
+    case State::NotFound:
+    case State::NotKnown: return;
     }
 }
 

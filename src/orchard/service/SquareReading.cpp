@@ -11,7 +11,7 @@
 
 namespace {
 
-// One read of the member's fruit basket, own orchard or wish list.
+// One read of the member's fruit basket, an orchard, or a list of the member's.
 class Read final : public ReplyReading<TSRSquareHttpRequestDelegate> {
 public:
     using ReplyReading::ReplyReading;
@@ -25,6 +25,12 @@ public:
         case Method::LoadFruitBasketInfoFailed:
         case Method::LoadOrchardInfoWithResultBody:
         case Method::LoadOrchardInfoFailed:
+        case Method::LoadMyconsumptionYouPayWithResultBody:
+        case Method::LoadMyconsumptionYouPayFaild:
+        case Method::LoadSurroundingShopsWithResultBody:
+        case Method::LoadSurroundingShopsFaild:
+        case Method::LoadLongtermEmployeeMarketInfoWithResultBody:
+        case Method::LoadLongtermEmployeeMarketInfoFailed:
         case Method::LoadDreamListWithResultBody:
         case Method::LoadDreamListFailed: return true;
         default: return false;
@@ -34,6 +40,12 @@ public:
     void loadFruitBasketInfoFailed() override { finish(std::nullopt); }
     void loadOrchardInfoWithResultBody(const nlohmann::json& body) override { answered(body); }
     void loadOrchardInfoFailed() override { finish(std::nullopt); }
+    void loadMyconsumptionYouPayWithResultBody(const nlohmann::json& body) override { answered(body); }
+    void loadMyconsumptionYouPayFaild() override { finish(std::nullopt); }
+    void loadSurroundingShopsWithResultBody(const nlohmann::json& body) override { answered(body); }
+    void loadSurroundingShopsFaild() override { finish(std::nullopt); }
+    void loadLongtermEmployeeMarketInfoWithResultBody(const nlohmann::json& body) override { answered(body); }
+    void loadLongtermEmployeeMarketInfoFailed() override { finish(std::nullopt); }
     void loadDreamListWithResultBody(const nlohmann::json& body) override { answered(body); }
     void loadDreamListFailed() override { finish(std::nullopt); }
 
@@ -52,9 +64,26 @@ void fruitBasket(const std::string& memberId, Done done) {
         [&memberId](TSRSquareHttpRequest& request) { request.loadFruitBasketInfoWithUserId(memberId); });
 }
 
-void ownOrchard(const std::string& memberId, Done done) {
+void ownOrchard(const std::string& memberId, Done done) { orchardOf(memberId, memberId, std::move(done)); }
+
+void orchardOf(const std::string& memberId, const std::string& targetUserId, Done done) {
     std::make_shared<Read>(std::move(done))->read(
-        [&memberId](TSRSquareHttpRequest& request) { request.loadOrchardInfoWithUserId(memberId, memberId); });
+        [&](TSRSquareHttpRequest& request) { request.loadOrchardInfoWithUserId(memberId, targetUserId); });
+}
+
+void ownApplications(const std::string& memberId, Done done) {
+    std::make_shared<Read>(std::move(done))->read(
+        [&memberId](TSRSquareHttpRequest& request) { request.loadMyconsumptionYouPayWithUserId(memberId, "", "1"); });
+}
+
+void ownMerchants(const std::string& memberId, Done done) {
+    std::make_shared<Read>(std::move(done))->read(
+        [&memberId](TSRSquareHttpRequest& request) { request.loadSurroundingShopsWithUid(memberId, "", "1"); });
+}
+
+void employees(const std::string& memberId, Done done) {
+    std::make_shared<Read>(std::move(done))->read(
+        [&memberId](TSRSquareHttpRequest& request) { request.loadLongtermEmployeeMarketInfoWithUserId(memberId); });
 }
 
 void wishList(const std::string& memberId, Done done) {

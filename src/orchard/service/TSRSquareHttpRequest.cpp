@@ -21,13 +21,6 @@ std::shared_ptr<TSRUserOrchardInfo> ownOrchardOf(const std::string& userId) {
 
 }  // namespace
 
-void TSRSquareHttpRequest::tellOwnUsableFruit(const std::string& userId, const nlohmann::json& body) {
-    // Only the logged-in member's own count reaches the screens (a late answer of a member who has
-    // logged out meanwhile reaches nobody).
-    if (!MemberScope::mayActFor(userId)) return;
-    if (auto count = platform::json::text(body, "userUsableFruitNumber")) UsableFruit::tell(*count);
-}
-
 void TSRSquareHttpRequest::sendOrFail(const std::string& script, const std::string& mod, platform::net::Form fields,
                                       Reply reply, Failure failed) {
     post(
@@ -44,13 +37,16 @@ void TSRSquareHttpRequest::loadOrchardInfoWithUserId(const std::string& userId, 
     send(kFruit, "getorchard", {{"userId", userId}, {"targetUserId", targetUserId}},
          {Method::LoadOrchardInfoWithResultBody, &Delegate::loadOrchardInfoWithResultBody},
          {Method::LoadOrchardInfoFailed, &Delegate::loadOrchardInfoFailed},
-         [userId, targetUserId](const nlohmann::json& body) {
+         [userId, targetUserId, sent = UsableFruit::ticket()](const nlohmann::json& body) {
              // The orchards shown are the logged-in member's, and the one they visit.
              if (!MemberScope::mayActFor(userId)) return;
              auto manager = TSRSquareDataManager::shareInstance();
              if (userId == targetUserId) {
-                 if (auto& own = manager->myOrchardInfo()) own->fillOwnOrchard(body, targetUserId);
-                 tellOwnUsableFruit(userId, body);
+                 auto& own = manager->myOrchardInfo();
+                 if (own) own->fillOwnOrchard(body, targetUserId);
+                 // A count a later request told already stands over this reply's.
+                 const auto standing = UsableFruit::tellOwn(userId, body, sent);
+                 if (own && standing) own->userUsableFruitNumber = *standing;
              } else if (auto& others = manager->othersOrchardInfo()) {
                  others->fillOthersOrchard(body, targetUserId);
              }
@@ -134,7 +130,7 @@ void TSRSquareHttpRequest::loadFruitBasketInfoWithUserId(const std::string& user
     send(kFruit, "fruitplate", {{"userId", userId}},
          {Method::LoadFruitBasketInfoWithResultBody, &Delegate::loadFruitBasketInfoWithResultBody},
          {Method::LoadFruitBasketInfoFailed, &Delegate::loadFruitBasketInfoFailed},
-         [userId](const nlohmann::json& body) { tellOwnUsableFruit(userId, body); });
+         [userId, sent = UsableFruit::ticket()](const nlohmann::json& body) { UsableFruit::tellOwn(userId, body, sent); });
 }
 
 // Gardens by ripeness.

@@ -124,9 +124,6 @@ private:
     // body through the failure callback.
     void sendOrFail(const std::string& script, const std::string& mod, platform::net::Form fields, Reply reply,
                     Failure failed);
-    // A successful reply of `userId`'s fruit basket or exchange tells the logged-in member's
-    // usable fruit it carries (UsableFruit).
-    static void tellOwnUsableFruit(const std::string& userId, const nlohmann::json& body);
 
     // Wish-bottle reply handling (TSRSquareHttpRequestWishes.cpp).
     void hangReplied(const nlohmann::json& body, const std::string& userId, const std::string& targetUserId,

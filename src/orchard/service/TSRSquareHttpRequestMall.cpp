@@ -1,6 +1,7 @@
 // The mall, dream-list, reimbursement and merchant operations of TSRSquareHttpRequest.
 
 #include "orchard/service/TSRSquareHttpRequest.h"
+#include "orchard/service/UsableFruit.h"
 
 #include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
@@ -67,7 +68,7 @@ void TSRSquareHttpRequest::buyGoodsWithUserId(const std::string& userId, const s
     if (!remarkMessage.empty()) fields.emplace_back("message", remarkMessage);
     send(kMall, "buy", std::move(fields), {Method::BuyGoodsWithResultBody, &Delegate::buyGoodsWithResultBody},
          {Method::BuyGoodsFailed, &Delegate::buyGoodsFailed},
-         [userId](const nlohmann::json& body) { tellOwnUsableFruit(userId, body); });
+         [userId, sent = UsableFruit::ticket()](const nlohmann::json& body) { UsableFruit::tellOwn(userId, body, sent); });
 }
 
 void TSRSquareHttpRequest::makeAWishToGoodsWithUserId(const std::string& userId, const std::string& goodsId) {

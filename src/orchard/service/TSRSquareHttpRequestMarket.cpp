@@ -2,6 +2,7 @@
 
 #include "orchard/service/TSRSquareDataManager.h"
 #include "orchard/service/TSRSquareHttpRequest.h"
+#include "orchard/service/UsableFruit.h"
 
 #include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
@@ -90,10 +91,10 @@ void TSRSquareHttpRequest::hireWithUserId(const std::string& userId, const std::
           {"employeeUserId", *employeeElement->userId},
           {"purchaseAmount", std::to_string(amount)}},
          {Method::HireWithResultBody, &Delegate::hireWithResultBody}, {Method::HireFailed, &Delegate::hireFailed},
-         [employeeElement, userId](const nlohmann::json& body) {
+         [employeeElement, userId, sent = UsableFruit::ticket()](const nlohmann::json& body) {
              if (auto m = market()) m->employeeList->push_back(employeeElement);   // the very record shown
              setUsableFruit(body);
-             tellOwnUsableFruit(userId, body);
+             UsableFruit::tellOwn(userId, body, sent);
          });
 }
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,8 +20,19 @@ namespace UsableFruit {
 // The notification on the default centre; its value is the count as decimal text.
 inline constexpr const char* kChangedNotification = "userUsableFruitNumberChanged";
 
-// Tells every observer the count.
-void tell(const std::string& count);
+// A request that may tell the count takes a ticket as it goes out, each later one a higher
+// ticket: the server may answer two of them in another order than they were sent, and the
+// reply of the one sent first then carries the older count.
+using Ticket = std::uint64_t;
+Ticket ticket();
+// Tells every observer `count`, which the reply of the request that took `sent` carries, unless
+// the reply of a request sent after it has told one already; returns the count that stands (that
+// later one, then).
+std::string tell(const std::string& count, Ticket sent);
+// The reply of a request of `memberId`'s that took `sent`: while that member is logged in, the
+// count it carries ("userUsableFruitNumber") is told; returns the count that stands, nullopt when
+// the reply tells none (another member's, or none given).
+std::optional<std::string> tellOwn(const std::string& memberId, const nlohmann::json& body, Ticket sent);
 // `heard` runs with each count told from now on, until the token goes.
 [[nodiscard]] platform::ObserverToken observe(std::function<void(const std::string& count)> heard);
 // Asks the server for the logged-in member's fruit basket, whose reply tells the count while that
@@ -31,10 +43,9 @@ void refresh();
 // nullopt when the ask fails or is refused; `done` runs once, on the main loop, whoever else has
 // gone meanwhile. The reply tells the count as any does.
 void read(const std::string& memberId, std::function<void(std::optional<long long> count)> done);
-// The same for the gold coins of an agency ("vCurrency" of the basket).
-void readGoldCoins(const std::string& memberId, std::function<void(std::optional<long long> count)> done);
 // The count a reply gives under `key` (the basket's "userUsableFruitNumber",
-// the wallet's "useable"), when it gives it as a whole number; nullopt otherwise: no reading.
+// the wallet's "useable"), when it gives it whole, as digits alone; nullopt otherwise (a sign, a
+// separator, anything after the digits): no reading.
 std::optional<long long> countIn(const nlohmann::json& body, const char* key = "userUsableFruitNumber");
 
 }  // namespace UsableFruit

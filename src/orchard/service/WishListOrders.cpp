@@ -4,7 +4,7 @@
 #include "orchard/service/TSRSquareHttpRequest.h"
 
 #include "core/Prompts.h"
-#include "core/RecordCheck.h"
+#include "core/RecordedOrder.h"
 #include "core/ReplyCode.h"
 #include "core/TSRSystemInfoTool.h"
 
@@ -81,9 +81,9 @@ std::shared_ptr<UnsettledOrder> remove(const std::string& userId, const std::str
     course.kind = "wishes.delete";
     course.scope = "wishes.delete:" + wishId;
     course.memberId = member;
-    course.check = RecordCheck::of(
+    course.check = RecordedOrder::checkBy(
         [member](auto done) { SquareReading::wishList(member, std::move(done)); },
-        [wishId](const nlohmann::json& list) { return RecordCheck::byMark(listsWish(list, wishId), false); });
+        [wishId](const nlohmann::json& list) { return RecordedOrder::byMark(listsWish(list, wishId), false); });
     course.tellElsewhere = sayRemoved;
     auto order = UnsettledOrders::press(std::move(course), std::move(watcher));
     if (!order) return nullptr;
@@ -103,8 +103,9 @@ void sayAdded(const UnsettledOrder& order) {
         return;
     }
     case State::CarriedOut: Prompts::bar("恭喜", "添加梦想成功", platform::ui::MessageBarStyle::Success); return;
-    case State::Failed:
-    case State::NotCarriedOut: Prompts::bar("添加梦想失败"); return;
+    case State::Failed: Prompts::bar("添加梦想失败"); return;
+    // Not found yet: the order says so itself, and is looked for again.
+    case State::NotFound: return;
     case State::Checking: sayBeingChecked(); return;
     case State::Sending:
     case State::NotKnown: return;
@@ -117,8 +118,9 @@ void sayRemoved(const UnsettledOrder& order) {
     case State::CarriedOut:
         if (took(order)) Prompts::alert("此条梦想删除成功");
         return;
-    case State::Failed:
-    case State::NotCarriedOut: Prompts::alert("此条梦想删除失败"); return;
+    case State::Failed: Prompts::alert("此条梦想删除失败"); return;
+    // Not found yet: the order says so itself, and is looked for again.
+    case State::NotFound: return;
     case State::Checking: sayBeingChecked(); return;
     case State::Sending:
     case State::NotKnown: return;

@@ -200,17 +200,13 @@ void tellHangElsewhere(const UnsettledOrder& order) {
 bool WishHangPanel::send(const std::string& contentType, const std::optional<std::string>& wav,
                          const std::optional<std::string>& amr) {
     const std::string member = TSRSystemInfoTool::getUserId();
-    if (auto unsettled = UnsettledOrders::find(member, kScope)) {
-        if (unsettled->course().kind == kHangKind) unsettled->watch(this);
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
-        return false;
-    }
     UnsettledOrder::Course course;
     course.kind = kHangKind;
     course.scope = kScope;
     course.memberId = member;
     course.tellElsewhere = tellHangElsewhere;
-    auto order = UnsettledOrders::begin(std::move(course), this);
+    course.name = "挂愿望瓶";
+    auto order = UnsettledOrders::press(std::move(course), this);
     if (!order) return false;
     // A request of its own: the hang is settled whether or not the host is still there.
     auto request = std::make_shared<TSRSquareHttpRequest>();
@@ -231,7 +227,7 @@ void WishHangPanel::orderMovedOn(UnsettledOrder& order) {
     case State::NotKnown: Prompts::alert(kHangNotKnown); return;
     case State::Failed:
     case State::CarriedOut:
-    case State::NotCarriedOut: hangWishBottleFailed(); return;
+    case State::NotFound: hangWishBottleFailed(); return;
     }
 }
 

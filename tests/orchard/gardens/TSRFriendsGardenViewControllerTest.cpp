@@ -93,8 +93,8 @@ TEST_F(GardenTest, AFailedLoadSaysSoTwoSecondsLaterAndNoHudStays) {
 TEST_F(GardenTest, EveryStealOutcomeOpensThePanelAndFreesTheTree) {
     openGarden();
     // While a steal from the tree is on its way, the tree takes no second tap; a dropped steal
-    // frees it again, and, since it may have gone through, the basket is read again (unchanged
-    // here) before the panel says it failed.
+    // frees it again, and, since it may have gone through, the friend's tree is read again
+    // (unchanged here): not found yet, said in its own words, never a failure.
     server_.replyOnce("/api/fruit.php", "steal", platform::testing::FixtureReply::neverAnswer());
     ASSERT_TRUE(driver_.tapId("pickingButton"));
     ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
@@ -104,8 +104,19 @@ TEST_F(GardenTest, EveryStealOutcomeOpensThePanelAndFreesTheTree) {
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(lastBar(), UnsettledOrders::kBeingChecked);
     letTheCheckAnswer();
-    EXPECT_EQ(labelText("stoleMessageLabel"), "网络异常，请检查网络是否正常！");
+    EXPECT_EQ(labelText("stoleMessageLabel"), "<none>");
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_EQ(driver_.alert()->message, "网络不给力，暂未查到您的偷果子。服务器可能稍后才处理它，查到后会告诉您；"
+                                        "您也可以查看好友树上的果子和果篮中的特萨罗。");
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
     EXPECT_TRUE(garden_->pickingButton()->isUserInteractionEnabled());
+    // The person steals again: asked first, and "确定" lets the next steals go.
+    replyFruit("steal", {{"resultCode", "3"}});
+    ASSERT_TRUE(driver_.tapId("pickingButton"));
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_EQ(driver_.alert()->message, "上一笔偷果子的结果还未确认，确定再次偷吗？");
+    ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    ASSERT_TRUE(settleNetwork());
     ASSERT_TRUE(driver_.tapId("stoleSureButton"));
     const std::size_t before = requestsOf("fruit", "steal");
 

@@ -7,13 +7,12 @@ namespace {
 using nlohmann::json;
 using Verdict = UnsettledOrder::Verdict;
 
-// What the server's figures, read before an order and again after its answer was lost, tell of
-// it: carried out only when they moved by what the order does, and for a pick or a steal the
-// answer it would have had, so that its screen shows the server's figures.
-TEST(OrchardOrders, APickOrAStealIsToldByWhatTheBasketGained) {
-    const auto basket = [](const char* usable, const char* love) {
-        return json{{"userUsableFruitNumber", usable}, {"loveValue", love}};
-    };
+// What the tree's own ripe fruit, read before an order and again after its answer was lost, tells
+// of a pick or a steal: carried out only when the tree lost fruit as the order takes it (all of
+// it for a harvest), with the answer it would have had told by what the tree lost, never by the
+// basket, which other things move too.
+TEST(OrchardOrders, APickOrAStealIsToldByWhatTheTreeLost) {
+    const auto tree = [](long long mature) { return json{{"mature", mature}}; };
     const struct {
         const char* name;
         bool steal;
@@ -21,19 +20,13 @@ TEST(OrchardOrders, APickOrAStealIsToldByWhatTheBasketGained) {
         Verdict verdict;
         json learnt;
     } cases[] = {
-        {"a harvest, a tenth to charity", false, basket("1280", "27"), basket("1291", "28"), Verdict::CarriedOut,
-         {{"resultCode", "0"}, {"gainFruitNumber", "12"}, {"lovevalue", "1"}}},
-        {"a harvest all kept", false, basket("1280", "27"), basket("1285", "27"), Verdict::CarriedOut,
-         {{"resultCode", "0"}, {"gainFruitNumber", "5"}, {"lovevalue", "0"}}},
-        {"no harvest", false, basket("1280", "27"), basket("1280", "27"), Verdict::NotCarriedOut, nullptr},
-        {"a basket without a love account", false, json{{"userUsableFruitNumber", "10"}},
-         json{{"userUsableFruitNumber", "19"}}, Verdict::CarriedOut,
-         {{"resultCode", "0"}, {"gainFruitNumber", "9"}, {"lovevalue", "0"}}},
-        {"fruit stolen", true, basket("1280", "27"), basket("1283", "27"), Verdict::CarriedOut,
-         {{"resultCode", "0"}, {"stoleFruitNumber", "3"}}},
-        {"caught and fined", true, basket("1280", "27"), basket("1278", "27"), Verdict::CarriedOut,
-         {{"resultCode", "0"}, {"stoleFruitNumber", "-2"}}},
-        {"nothing stolen", true, basket("1280", "27"), basket("1280", "27"), Verdict::NotCarriedOut, nullptr},
+        {"a harvest", false, tree(12), tree(0), Verdict::CarriedOut, {{"resultCode", "0"}, {"gainFruitNumber", "12"}}},
+        {"no harvest", false, tree(12), tree(12), Verdict::NotCarriedOut, nullptr},
+        {"only a friend's steal", false, tree(12), tree(9), Verdict::NotCarriedOut, nullptr},
+        {"nothing ripe", false, tree(0), tree(0), Verdict::NotCarriedOut, nullptr},
+        {"fruit stolen", true, tree(12), tree(9), Verdict::CarriedOut, {{"resultCode", "0"}, {"stoleFruitNumber", "3"}}},
+        {"nothing stolen (or caught)", true, tree(12), tree(12), Verdict::NotCarriedOut, nullptr},
+        {"the tree not read", true, json::object(), tree(9), Verdict::NoAnswer, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,6 +60,7 @@ TEST(OrchardOrders, AWateringOrAFertilisingIsToldByWhatTheOrchardHolds) {
         {"no red bottle used", false, "1", "1", before, Verdict::NotCarriedOut},
         {"a count of none", false, "1", "0", with("userRedBottleNumber", "2"), Verdict::NotCarriedOut},
         {"the count not read", false, "1", "1", json{{"userTotalGrowthValue", "37"}}, Verdict::NoAnswer},
+        {"the count not whole", false, "1", "1", with("userRedBottleNumber", "2,0"), Verdict::NoAnswer},
         {"the white bottle grew the tree", false, "-1", "1", with("userTotalGrowthValue", "37"), Verdict::CarriedOut},
         {"the white bottle did not", false, "0", "1", before, Verdict::NotCarriedOut},
         {"a pack used", true, "2", "1", with("userSupperManureNumber", "1"), Verdict::CarriedOut},

@@ -176,6 +176,8 @@ TEST(OrchardRules, EveryActionReplyHasItsText) {
     } picks[] = {
         {{{"resultCode", "0"}, {"gainFruitNumber", "10"}, {"lovevalue", "1"}},
          "恭喜您，一共收获10个特萨罗！其中1个特萨罗作为慈善捐助，捐助到爱心账户，您的爱心增长1个特萨罗", true},
+        // Learnt from the tree after a lost answer: no love share is known, and none is told.
+        {{{"resultCode", "0"}, {"gainFruitNumber", "12"}}, "恭喜您，一共收获12个特萨罗！", true},
         {{{"resultCode", "1"}}, "树上果子还没有成熟，等果子成熟后再来采摘吧！", false},
         {{{"resultCode", "2"}}, "树上没有果子，请浇彩色瓶子再来收获果子吧!", false},
         {{{"resultCode", "7"}}, "服务器处理异常！", false},

@@ -74,26 +74,30 @@ TEST_F(ParkResultsTest, EveryPickReplyOpensThePickDialogAndFreesTheTree) {
     EXPECT_TRUE(park_->pickingButton()->isUserInteractionEnabled());
 }
 
-// A pick whose answer never came whole may have gone through: the basket is read again, and
-// what it gained is the harvest shown (the usable fruit and the love account's share); one that
-// gained nothing is the network failure. Meanwhile the tree takes a tap, which sends nothing.
-TEST_F(ParkResultsTest, APickWhoseAnswerWasLostShowsWhatTheBasketGained) {
+// A pick whose answer never came whole may have gone through: the tree's own ripe fruit is read
+// again, and what it lost is the harvest shown (never what the basket gained: other things move
+// it too); a tree that lost nothing is not found yet, never a network failure. Meanwhile the tree
+// takes a tap, which sends nothing.
+TEST_F(ParkResultsTest, APickWhoseAnswerWasLostShowsWhatTheTreeLost) {
     const struct {
         const char* name;
-        const char* usableAfter;
-        const char* loveAfter;
-        const char* message;
+        const char* matureAfter;
+        const char* message;   // in the pick panel
+        const char* alert;
     } cases[] = {
-        {"picked", "1291", "28", "恭喜您，一共收获12个特萨罗！其中1个特萨罗作为慈善捐助，捐助到爱心账户，您的爱心增长1个特萨罗"},
-        {"not picked", "1291", "28", "网络异常,请检查网络是否正常！"},
+        {"picked", "0", "恭喜您，一共收获12个特萨罗！", ""},
+        {"not picked", "12", "<none>", "网络不给力，暂未查到您的收获。服务器可能稍后才处理它，查到后会告诉您；您也可以查看果园树上的果子和果篮中的特萨罗。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Before the pick the basket holds what the last case left.
+        setOrchard(orchard());
         server_.replyOnce("/api/fruit.php", "pick", platform::testing::FixtureReply::withStatus(500));
         pickThroughTheTree();
-        server_.setReply("/api/fruit.php", "fruitplate",
-                         envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", c.usableAfter}, {"loveValue", c.loveAfter}}));
+        json after = orchard();
+        after["totalMatureFruitNumber"] = c.matureAfter;
+        // The basket gained more meanwhile: no figure of it is the harvest's.
+        setBasket("2280");
+        setOrchard(after);
         EXPECT_EQ(lastBar(), UnsettledOrders::kBeingChecked);
         EXPECT_TRUE(park_->pickingButton()->isUserInteractionEnabled());
         const auto picks = requestsOf("pick");
@@ -101,7 +105,14 @@ TEST_F(ParkResultsTest, APickWhoseAnswerWasLostShowsWhatTheBasketGained) {
         EXPECT_EQ(requestsOf("pick"), picks);
         letTheCheckAnswer();
         EXPECT_EQ(labelText("pickMessageLabel"), c.message);
-        ASSERT_TRUE(driver_.tapId("pickSureButton"));
+        EXPECT_EQ(driver_.alert() ? driver_.alert()->message : std::string(), c.alert);
+        if (std::string(c.message) != "<none>") {
+            ASSERT_TRUE(driver_.tapId("pickSureButton"));
+        }
+        while (driver_.alert()) driver_.tapAlertButton("确定");
+        if (auto earlier = UnsettledOrders::unconfirmed(TSRSystemInfoTool::getUserId(), OrchardOrders::kPick)) {
+            earlier->giveUp();
+        }
         driver_.advance(3);
     }
 }
@@ -116,8 +127,9 @@ TEST_F(ParkResultsTest, AHarvestHidesTheRipeFruitReloadsTheOrchardAndSharesItsWo
     chooseRight(0);
     EXPECT_EQ(park_->pickNumStr(), "45");
     EXPECT_FALSE(driver_.findById("fruitMatureImageView"));
-    // The pick's reply carries no usable fruit: the reload brings it.
-    EXPECT_EQ(requestsOf("getorchard"), loads + 1);
+    // The pick's reply carries no usable fruit: the reload brings it (after the reading of the
+    // tree taken before the pick went out, which a lost answer would be judged against).
+    EXPECT_EQ(requestsOf("getorchard"), loads + 2);
     EXPECT_EQ(labelText("fruitAvailableNumLabel"), "1321");
     EXPECT_EQ(events().back(), "tsr_orchard_pickingFruit");
 

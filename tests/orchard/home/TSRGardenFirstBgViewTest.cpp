@@ -214,7 +214,7 @@ TEST_F(WateringDialogTest, EachReplyShowsItsOwnOutcome) {
     EXPECT_EQ(toast(), "网络异常");
 
     // One that never came whole may have watered: the orchard is read again, and the words
-    // wait for what it shows (here, no growth).
+    // wait for what it shows (here, no growth, nor bottle used).
     driver_.advance(1.5);
     server_.replyOnce("/api/fruit.php", "water", platform::testing::FixtureReply::withStatus(502));
     tapBottle(0);
@@ -225,10 +225,13 @@ TEST_F(WateringDialogTest, EachReplyShowsItsOwnOutcome) {
     tapBottle(0);
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(requestsOf("water"), waterings);
-    // Not there at the first ask, nor at the one that confirms it three seconds later.
+    // Not there at the first ask, nor at the one that confirms it three seconds later: not found
+    // yet, said in its own words, never a failure.
     driver_.advance(3);
     ASSERT_TRUE(settleNetwork());
-    EXPECT_EQ(toast(), "网络异常");
+    EXPECT_EQ(toast(), "<hidden>");
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_EQ(driver_.alert()->message, "网络不给力，暂未查到您的浇水。服务器可能稍后才处理它，查到后会告诉您。");
 }
 
 TEST_F(WateringDialogTest, TheBottlePickedIsKeptThroughAReloadOfTheOrchard) {

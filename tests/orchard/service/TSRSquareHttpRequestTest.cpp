@@ -345,6 +345,39 @@ TEST_F(TSRSquareHttpRequestTest, TheMembersUsableFruitIsToldByTheRepliesThatCarr
     EXPECT_EQ(server_.lastRequest()->field("userId"), "100");
 }
 
+// Two asks of the count answered the other way round: the reply of the one sent first carries
+// the older count and lands last; the count told, and the own orchard's record, stay the newer.
+TEST_F(TSRSquareHttpRequestTest, AReplyThatLandsAfterANewerOnesCountTellsNothing) {
+    const auto basket = [](Request& r) { r.loadFruitBasketInfoWithUserId("100"); };
+    const auto orchard = [](Request& r) { r.loadOrchardInfoWithUserId("100", "100"); };
+    const auto body = [](const char* count) { return json{{"resultCode", "0"}, {"userUsableFruitNumber", count}}; };
+    const struct {
+        const char* name;
+        std::function<void(Request&)> first, second;
+        const char *firstMod, *secondMod;
+    } cases[] = {
+        {"the basket, then the orchard", basket, orchard, "fruitplate", "getorchard"},
+        {"the orchard, then the basket", orchard, basket, "getorchard", "fruitplate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> told;
+        auto observer = UsableFruit::observe([&](const std::string& count) { told.push_back(count); });
+        server_.replyOnce("/api/fruit.php", c.firstMod, FixtureReply::heldUntilReleased(envelopeReply(body("1280"))));
+        server_.replyOnce("/api/fruit.php", c.secondMod, envelopeReply(body("1321")));
+        auto probe = std::make_shared<SquareProbe>();
+        auto first = makeRequest(probe), second = makeRequest(probe);
+        c.first(*first);
+        ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
+        c.second(*second);
+        ASSERT_TRUE(waitFor([&] { return probe->calls.size() == 1; }));
+        server_.releaseHeld();
+        ASSERT_TRUE(waitFor([&] { return probe->calls.size() == 2; }));
+        EXPECT_EQ(told, std::vector<std::string>{"1321"});
+        EXPECT_EQ(manager()->myOrchardInfo()->userUsableFruitNumber, "1321");
+    }
+}
+
 TEST_F(TSRSquareHttpRequestTest, LoadingAnOrchardFillsTheOwnOrTheVisitedRecord) {
     const json orchard = {{"resultCode", "0"}, {"userNickName", "果园老王"}, {"userVIPState", "0"},
                           {"nextLevel", "60"},  {"userUsableFruitNumber", "88"}, {"userRedBottleNumber", "4"}};

@@ -65,7 +65,7 @@ TEST_F(WishHangPanelTest, ATextBottleGoesUpAsTypedAndAnyReplyClosesThePanel) {
 
     // One that never came whole may have hung the bottle, and no list of a tree's bottles can
     // tell: the person is told so, never that it failed, and the panel keeps its text. While it
-    // is out a second press sends nothing.
+    // is out a second press sends nothing, and says nothing untrue (no answer was lost yet).
     driver_.advance(3.0);
     server_.replyOnce("/api/mall.php", "handle",
                       platform::testing::FixtureReply::heldUntilReleased(platform::testing::FixtureReply::withStatus(500)));
@@ -73,7 +73,7 @@ TEST_F(WishHangPanelTest, ATextBottleGoesUpAsTypedAndAnyReplyClosesThePanel) {
     ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
     ASSERT_TRUE(driver_.tap(panel.hangButton()));
     driver_.settle();
-    EXPECT_EQ(lastBar(), UnsettledOrders::kBeingChecked);
+    EXPECT_NE(lastBar(), UnsettledOrders::kBeingChecked);
     server_.releaseHeld();
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(hangs(), 2u);
