@@ -156,6 +156,11 @@ TEST_F(DreamsTest, ADeletedWishGoesAtOnceAndStaysAwayWhateverTheServerSays) {
             nav_->pushViewController(dreams_, false);
             ASSERT_TRUE(settleNetwork());
             EXPECT_EQ(dreams_->dreamsArr().size(), 2u);
+            // The gauge follows the first wish of each list it showed: with 茶具 first (50 of the
+            // 60 held) it filled and celebrates over the whole window, which takes the next tap;
+            // the person waits until it is over.
+            driver_.advance(4);
+            EXPECT_FALSE(driver_.findById("fullScore"));
         }
     }
 }
