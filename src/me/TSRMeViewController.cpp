@@ -279,6 +279,8 @@ void TSRMeViewController::signAction() {
     course.kind = "me.signin";
     course.scope = "me.signin";
     course.memberId = member;
+    course.name = "签到";
+    course.again = "签到";
     // Today's sign-in state: "1" signed in, "0" not yet.
     course.check = RecordedOrder::checkBy([member](auto done) { std::make_shared<SignInReading>(std::move(done))->read(member); },
                                    [](const nlohmann::json& state) {
@@ -289,7 +291,12 @@ void TSRMeViewController::signAction() {
     course.tellElsewhere = [](const UnsettledOrder& order) {
         if (signedInNow(order)) Prompts::bar("恭喜", "签到成功", platform::ui::MessageBarStyle::Success);
     };
-    auto order = UnsettledOrders::press(std::move(course), this);
+    // Asked first while an earlier sign-in is not found yet; on "确定", signed in again.
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    auto again = [weak] {
+        if (auto self = std::dynamic_pointer_cast<TSRMeViewController>(weak.lock())) self->signAction();
+    };
+    auto order = UnsettledOrders::press(std::move(course), this, std::move(again));
     if (!order) return;
     auto request = std::make_shared<TSRMeHttpRequest>();
     request->carry(order);

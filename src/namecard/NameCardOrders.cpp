@@ -120,6 +120,8 @@ std::shared_ptr<UnsettledOrder> setNote(const std::shared_ptr<const TSRUserEleme
     course.kind = "namecard.note";
     course.scope = "namecard.note:" + targetId;
     course.memberId = member;
+    course.name = "备注";
+    course.again = "设置";
     // The user's profile as the member sees it names the member's note on them.
     course.check = RecordedOrder::checkBy(
         [member, targetId](auto done) { MeReading::profile(member, targetId, std::move(done)); },
@@ -127,6 +129,8 @@ std::shared_ptr<UnsettledOrder> setNote(const std::shared_ptr<const TSRUserEleme
             return RecordedOrder::byMark(platform::json::text(profile, "bkname") == note, true);
         });
     course.tellElsewhere = sayNoted;
+    // Asked first while an earlier note on the user is not found yet; on "确定", set again.
+    auto again = [target, note, watcher, taken] { setNote(target, note, watcher, taken); };
     course.settled = [targetId, note, taken = std::move(taken)](const UnsettledOrder& order) {
         if (!took(order)) return;
         // The stores get the note that was sent (an answer put it in the friend list already).
@@ -134,7 +138,7 @@ std::shared_ptr<UnsettledOrder> setNote(const std::shared_ptr<const TSRUserEleme
         TSRUserProfileDao::updateUserNoteForUserWithUserId(targetId, note);
         if (taken) taken();
     };
-    auto order = UnsettledOrders::press(std::move(course), std::move(watcher));
+    auto order = UnsettledOrders::press(std::move(course), std::move(watcher), std::move(again));
     if (!order) return nullptr;
     auto request = std::make_shared<TSRUserProfileHttpRequest>();
     request->carry(order);
@@ -172,6 +176,8 @@ std::shared_ptr<UnsettledOrder> saveProfile(const TSRUserElement& element, platf
     course.kind = "profile.save";
     course.scope = "profile.info";
     course.memberId = member;
+    course.name = "个人资料修改";
+    course.again = "提交";
     // A new avatar with every other field as the stored profile has it: only the picture changes,
     // which the profile cannot show.
     const auto stored = TSRUserProfileDao::getUserBaseInfoWithUserId(member);
@@ -186,13 +192,15 @@ std::shared_ptr<UnsettledOrder> saveProfile(const TSRUserElement& element, platf
                 return Verdict::CarriedOut;
             });
     }
+    // Asked first while an earlier save is not found yet; on "确定", saved again.
+    auto again = [element, watcher, told] { saveProfile(element, watcher, told); };
     course.tellElsewhere = std::move(told);
     course.settled = [avatar = element.avatarFile](const UnsettledOrder& order) {
         // An answer kept the new avatar already; one found carried out is kept as the answer's.
         if (order.state() != State::CarriedOut || !avatar) return;
         if (auto jpeg = avatar->jpegData(TSRMeHttpRequest::kAvatarJpegQuality)) TSRMeHttpRequest::keepOwnAvatar(*jpeg);
     };
-    auto order = UnsettledOrders::press(std::move(course), std::move(watcher));
+    auto order = UnsettledOrders::press(std::move(course), std::move(watcher), std::move(again));
     if (!order) return nullptr;
     auto request = std::make_shared<TSRMeHttpRequest>();
     request->carry(order);

@@ -375,6 +375,8 @@ std::shared_ptr<UnsettledOrder> deleteStatus(const std::string& messageId, const
     course.kind = kDeleteStatusKind;
     course.scope = "feed.delete:" + messageId;
     course.memberId = member;
+    course.name = "萨动删除";
+    course.again = "删除";
     course.check = RecordedOrder::checkBy([messageId](auto done) { readDetail(messageId, std::move(done)); },
                                    [](const nlohmann::json& detail) {
                                        return RecordedOrder::byMark(replySucceeded(detail), false);
@@ -383,7 +385,9 @@ std::shared_ptr<UnsettledOrder> deleteStatus(const std::string& messageId, const
     course.settled = [messageId](const UnsettledOrder& order) {
         if (took(order)) FeedMessages::statusGone(messageId);
     };
-    auto order = UnsettledOrders::press(std::move(course), std::move(watcher));
+    // Asked first while an earlier deletion of it is not found yet; on "确定", deleted again.
+    auto again = [messageId, failureWords, watcher] { deleteStatus(messageId, failureWords, watcher); };
+    auto order = UnsettledOrders::press(std::move(course), std::move(watcher), std::move(again));
     if (!order) return nullptr;
     auto request = std::make_shared<TSRMeetHttpRequest>();
     request->carry(order);
@@ -418,6 +422,8 @@ std::shared_ptr<UnsettledOrder> deleteAboutMe(const std::string& wordsId, platfo
     course.kind = "feed.aboutme.delete";
     course.scope = "feed.aboutme:" + wordsId;
     course.memberId = member;
+    course.name = "与我相关的删除";
+    course.again = "删除";
     course.check = [member, wordsId](UnsettledOrder::Judged judged) {
         findAboutMe(member, wordsId, "", kAboutMePagesRead, [judged](std::optional<bool> listed) {
             judged(listed ? RecordedOrder::byMark(*listed, false) : UnsettledOrder::Verdict::NoAnswer);

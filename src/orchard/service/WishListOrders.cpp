@@ -45,17 +45,16 @@ namespace WishListOrders {
 
 std::shared_ptr<UnsettledOrder> add(const std::string& goodsId, platform::WeakRef<UnsettledOrderWatcher> watcher) {
     const std::string member = TSRSystemInfoTool::getUserId();
-    const std::string scope = "wishes.add:" + goodsId;
-    if (auto waiting = UnsettledOrders::find(member, scope)) {
-        waiting->watch(std::move(watcher));
-        sayBeingChecked();
-        return nullptr;
-    }
     UnsettledOrder::Course course;
     course.kind = "mall.wish";
-    course.scope = scope;
+    course.scope = "wishes.add:" + goodsId;
     course.memberId = member;
+    course.name = "加入愿望清单";
+    course.again = "加入";
     course.tellElsewhere = sayAdded;
+    // Nothing goes out while one of those goods is out or checked; while one was not found yet,
+    // the person is asked first, and "确定" adds it again.
+    if (!UnsettledOrders::mayGo(course, watcher, [goodsId, watcher] { add(goodsId, watcher); })) return nullptr;
     UnsettledOrders::Judging<WishIds> judging;
     judging.read = [member, goodsId](std::function<void(std::optional<WishIds>)> done) {
         SquareReading::wishList(member, [goodsId, done = std::move(done)](std::optional<nlohmann::json> list) {
@@ -81,6 +80,8 @@ std::shared_ptr<UnsettledOrder> remove(const std::string& userId, const std::str
     course.kind = "wishes.delete";
     course.scope = "wishes.delete:" + wishId;
     course.memberId = member;
+    course.name = "愿望删除";
+    course.again = "删除";
     course.check = RecordedOrder::checkBy(
         [member](auto done) { SquareReading::wishList(member, std::move(done)); },
         [wishId](const nlohmann::json& list) { return RecordedOrder::byMark(listsWish(list, wishId), false); });
