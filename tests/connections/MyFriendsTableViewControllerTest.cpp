@@ -201,7 +201,9 @@ TEST_F(MyFriendsTableViewControllerTest, AnUnfollowWhoseAnswerWasLostIsFoundInTh
     EXPECT_EQ(TSRSaroletDao::getFriendWithUserId(std::string("11"))->relationType, "3");
     EXPECT_EQ(requestCount("member", "cancelattention"), 1u);
     const std::string checking = std::string("提示/") + UnsettledOrders::kBeingChecked;
-    EXPECT_EQ(bars(), (std::vector<std::string>{checking, checking}));
+    // The second press's words, the same as those on the screen, waited their turn and went once
+    // the check ended.
+    EXPECT_EQ(bars(), std::vector<std::string>{checking});
 }
 
 TEST_F(MyFriendsTableViewControllerTest, AReplyWhileCoveredIsStoredAndShowsOnReturn) {

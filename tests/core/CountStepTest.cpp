@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,10 @@ TEST(CountStep, AStepStopsAtTheBoundItMovesTowards) {
         {"amount up from text that is no number", "abc", +1, 0, kNoMost, 1},
         {"amount up from below nothing", "-5", +1, 0, kNoMost, -4},
         {"amount beyond 32 bits", "9999999999", +1, 0, kNoMost, 10000000000LL},
+        {"amount at the most a count holds", "99999999999999999999", +1, 0, kNoMost, std::nullopt},
+        {"amount down from the most a count holds", "99999999999999999999", -1, 0, kNoMost, kNoMost - 1},
+        {"amount at the least a count holds", "-99999999999999999999", -1, std::numeric_limits<long long>::min(), kNoMost,
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -281,8 +281,9 @@ TEST_F(ComposeTest, AStatusWhoseAnswerWasLostIsFoundOnTheTimeline) {
         driver_.advance(2);
         EXPECT_FALSE(presented());
         EXPECT_EQ(requestCount("friend", "sendmessage"), sent + 1);
-        // The second press heard why nothing went; nothing said it failed.
-        EXPECT_EQ(messages(), (std::vector<std::string>{UnsettledOrders::kBeingChecked, UnsettledOrders::kBeingChecked}));
+        // The second press's words, the same as those on the screen, waited their turn and went
+        // once the check ended; nothing said it failed.
+        EXPECT_EQ(messages(), std::vector<std::string>{UnsettledOrders::kBeingChecked});
         EXPECT_FALSE(FeedOrders::unsettledStatus());
         compose_ = std::make_shared<ComposeViewController>();
         host_->presentViewController(std::make_shared<platform::ui::NavigationController>(compose_), false);

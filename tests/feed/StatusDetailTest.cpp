@@ -325,8 +325,9 @@ TEST_F(StatusDetailTest, ACommentWhoseAnswerWasLostIsFoundAmongTheStatussComment
         auto notice = noticeTo("5");
         ASSERT_TRUE(notice);
         EXPECT_EQ(notice->firstBody()->text(), CircleOfFriendsNotice::kCommentText);
-        EXPECT_EQ(messages(), (std::vector<std::string>{UnsettledOrders::kBeingChecked, UnsettledOrders::kBeingChecked}))
-            << "the second press heard why it went nowhere; nothing said the first failed";
+        // The second press's words, the same as those on the screen, waited their turn and went
+        // once the check ended; nothing said the first failed.
+        EXPECT_EQ(messages(), std::vector<std::string>{UnsettledOrders::kBeingChecked});
         ASSERT_TRUE(driver_.tap(detail_->commentBtn()));
         ASSERT_TRUE(detail_->replyView());
         EXPECT_EQ(detail_->replyView()->text(), c.waiting);

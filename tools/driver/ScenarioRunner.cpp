@@ -129,6 +129,8 @@ std::optional<std::string> rowViewText(platform::ui::PickerView& picker, int row
 constexpr double kActionSeconds = 0.4;
 // How long settle() waits, in real time, for a reply that does not come.
 constexpr auto kReplyWaitLimit = platform::testing::kWaitLimit;
+// How long `im send` waits, in real time, for the device it sends to to take the message.
+constexpr auto kDeliveryWaitLimit = std::chrono::seconds(5);
 
 // The connection lists "open" knows, as the me tab (the block list: the orchard) opens them.
 constexpr const char* kConnectionsLists[] = {"address-book", "level1",   "level10", "friends", "fans",
@@ -758,6 +760,7 @@ bool ScenarioRunner::sendFrom(const Arguments& args, std::shared_ptr<platform::i
         if (ext.is_object()) envelope.ext = ext.dump();
         if (auto sent = host_.sandbox()->imService()->sendAs(from, std::move(envelope)); !sent)
             return detail = "  " + sent.error().message, false;
+        // A device whose disk is full cannot store it, and so never says it took it.
         settle();
         return true;
     }
@@ -774,8 +777,27 @@ bool ScenarioRunner::sendFrom(const Arguments& args, std::shared_ptr<platform::i
     fields.ext = std::move(ext);
     auto message = platform::im::ImMessage::make(std::move(fields), {std::move(body)});
     device->chatManager().asyncSendMessage(message);
-    settle();
+    awaitDelivery(args["TO"], message);
     return true;
+}
+
+// What a peer sends reaches the device logged in as TO on threads of its own: the step waits, in
+// real time, for the service to have taken `sent` (when given) and for TO's device, when one is
+// connected, to have acknowledged all it was handed, so that what the message makes the client do
+// (a row, a reading of the sender's profile, a picture) starts within the step, however busy the
+// machine. A message the service cannot deliver now (away, or failing), or the device cannot
+// store, is waited for a few seconds at most.
+void ScenarioRunner::awaitDelivery(const std::string& to, const std::shared_ptr<platform::im::ImMessage>& sent) {
+    const auto service = host_.sandbox()->imService();
+    const auto delivered = [&] {
+        ui_.settle();
+        if (sent && (sent->deliveryState() == platform::im::ImDeliveryState::Pending ||
+                     sent->deliveryState() == platform::im::ImDeliveryState::Delivering))
+            return false;
+        return !service->isOnline(to) || service->heldMessageCount(to) == 0;
+    };
+    (void)loop_.runUntil(delivered, kDeliveryWaitLimit);
+    settle();
 }
 
 bool ScenarioRunner::visibleContains(const std::string& text) const {

@@ -21,6 +21,7 @@
 
 namespace platform::im {
 class ImClient;
+class ImMessage;
 class ImMessageBody;
 }
 
@@ -166,6 +167,8 @@ private:
     // Sends the body from FROM's device (logged in on first use) to TO, with the extension object
     // given as JSON, if any.
     bool sendFrom(const Arguments& args, std::shared_ptr<platform::im::ImMessageBody> body, std::string& detail);
+    // Waits until a message sent to TO has reached its device (see the definition).
+    void awaitDelivery(const std::string& to, const std::shared_ptr<platform::im::ImMessage>& sent);
 
     std::ostream& out_;
     std::filesystem::path baseDir_;

@@ -37,6 +37,9 @@ TEST(HireResults, EveryCodeHasItsTitleAndTheRestAreTheServersFault) {
 class HirePopupTest : public OrchardHomeTest {
 protected:
     std::shared_ptr<TSRPopViewController> present(const std::string& worth = "120") {
+        // The member's employees, which a hire reads before it goes out and after a lost answer.
+        server_.setReply("/api/employ.php", "getemployee",
+                         envelopeReply({{"resultCode", "0"}, {"employeeList", nlohmann::json::array()}}));
         showOrchard();
         driver_.advance(1.5);
         auto candidate = std::make_shared<TSREmployeeElement>();
@@ -78,14 +81,16 @@ TEST_F(HirePopupTest, EachPressSendsAnOrderOnceTheLastIsSettledAndEachShowsOneAl
         EXPECT_TRUE(driver_.isShowing("职员身价："));
     }
     EXPECT_EQ(popup->ordersSent(), 2u);
-    auto order = server_.requestsTo("/api/employ.php").back();
-    EXPECT_EQ(order.field("userId"), "100200");
-    EXPECT_EQ(order.field("employeeUserId"), "100004");
-    EXPECT_EQ(order.field("purchaseAmount"), "120");
+    auto order = lastRequest("employ", "employ");
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->field("userId"), "100200");
+    EXPECT_EQ(order->field("employeeUserId"), "100004");
+    EXPECT_EQ(order->field("purchaseAmount"), "120");
     EXPECT_EQ(events().back(), "tsr_longtermEmployeeMarketInfo_hire");
 
-    // An answer that never came whole: the hire may have gone through, so it is checked (the
-    // basket, unchanged here, shows it was not) and only then said to have failed.
+    // An answer that never came whole: the hire may have gone through, so the member's employees
+    // are read again. The candidate is not among them, asked twice: the server may still act on
+    // it, so it is not said to have failed but not found yet, and a press meanwhile asks first.
     server_.replyOnce("/api/employ.php", "employ", platform::testing::FixtureReply::withStatus(500));
     ASSERT_TRUE(driver_.tap("购买"));
     ASSERT_TRUE(settleNetwork());
@@ -94,15 +99,22 @@ TEST_F(HirePopupTest, EachPressSendsAnOrderOnceTheLastIsSettledAndEachShowsOneAl
     // A press meanwhile sends nothing.
     ASSERT_TRUE(driver_.tap("购买"));
     ASSERT_TRUE(settleNetwork());
-    EXPECT_EQ(server_.requestsTo("/api/employ.php").size(), 3u);
+    EXPECT_EQ(requestCount("employ", "employ"), 3u);
     EXPECT_EQ(driver_.alert()->message, UnsettledOrders::kBeingChecked);
     ASSERT_TRUE(driver_.tapAlertButton("确定"));
     for (int i = 0; i < 2; ++i) {
         driver_.advance(3);
         ASSERT_TRUE(settleNetwork());
     }
-    EXPECT_EQ(driver_.alert()->title, "服务器处理异常");
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_NE(driver_.alert()->message.find("暂未查到您的雇用职员"), std::string::npos) << driver_.alert()->message;
     ASSERT_TRUE(driver_.tapAlertButton("确定"));
+    ASSERT_TRUE(driver_.tap("购买"));
+    ASSERT_TRUE(driver_.alert());
+    EXPECT_NE(driver_.alert()->message.find("确定再次雇用吗"), std::string::npos) << driver_.alert()->message;
+    ASSERT_TRUE(driver_.tapAlertButton("取消"));
+    ASSERT_TRUE(settleNetwork());
+    EXPECT_EQ(requestCount("employ", "employ"), 3u);
     EXPECT_EQ(popup->ordersSent(), 3u);
 
     ASSERT_TRUE(driver_.tap("取消"));
