@@ -298,6 +298,8 @@ std::shared_ptr<UnsettledOrder> like(Liking liking, platform::WeakRef<UnsettledO
     course.kind = like ? kLikeKind : kUnlikeKind;
     course.scope = "feed.like:" + messageId;
     course.memberId = member;
+    course.name = like ? "点赞" : "取消赞";
+    course.again = like ? "赞" : "取消";
     course.check = RecordedOrder::checkBy([messageId](auto done) { readDetail(messageId, std::move(done)); },
                                    [member, like](const nlohmann::json& detail) {
                                        // A status gone holds no like.
@@ -328,6 +330,8 @@ std::shared_ptr<UnsettledOrder> like(Liking liking, platform::WeakRef<UnsettledO
         if (waiting->state() == State::Checking) sayBeingChecked();
         return nullptr;
     }
+    // While an earlier one of its kind is not found yet, the person is asked first.
+    if (!UnsettledOrders::mayGo(course, watcher, [liking, watcher] { FeedOrders::like(liking, watcher); })) return nullptr;
     auto order = UnsettledOrders::begin(std::move(course), std::move(watcher));
     if (!order) return nullptr;
     auto request = std::make_shared<TSRMeetHttpRequest>();
