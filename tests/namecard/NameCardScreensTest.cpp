@@ -350,7 +350,12 @@ TEST_F(NameCardWritesAnswerLostTest, ALostNoteIsCheckedInTheProfileAndReachesThe
              note->noteTextField()->setText("老王头");
          },
          [this] { ASSERT_TRUE(driver_.tap("完成")); },
-         [this] { nav_->popViewController(false); }, "member", "updatebkname", "member", "getinfo", friendProfile,
+         [this] {
+             // The card, shown again, reads its profile: that read is answered before the check's.
+             nav_->popViewController(false);
+             ASSERT_TRUE(settleNetwork());
+         },
+         "member", "updatebkname", "member", "getinfo", friendProfile,
          profile("200", {{"userNickName", "果园老王"}, {"bkname", "老王头"}, {"relationType", "1"}}), "提示/修改备注成功",
          "提示/修改备注失败，请检查网络", "namecard.note:200",
          [this](bool carried) {
