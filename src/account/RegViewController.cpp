@@ -119,6 +119,8 @@ void RegViewController::viewDidLoad() {
     navigationItem().setLeftBarButtonItem(AccountUi::backItem([this] { cancelBtn(); }));
 
     meRequest_ = std::make_shared<TSRMeHttpRequest>();
+    // A registration must arrive once: it never goes out again on a new connection.
+    meRequest_->sendsOrders();
     meRequest_->setDelegate(this);
 }
 
@@ -267,6 +269,9 @@ void RegViewController::registWithResultBody(const nlohmann::json& body) {
 
 void RegViewController::registFailed() {
     Prompts::hideWindowHud(false);
-    Prompts::bar("服务器处理异常");
+    // An answer that never came whole may hide a member the server made: nobody is logged in to
+    // ask, so the person hears that it is not known, and how to find out.
+    if (meRequest_->lastFailureLeftOutcomeUnknown()) Prompts::alert(kRegistrationNotKnownText);
+    else Prompts::bar("服务器处理异常");
     regBtn_->setUserInteractionEnabled(true);
 }

@@ -20,6 +20,11 @@ class RegViewController : public platform::ui::ViewController,
                           public platform::ui::TextFieldDelegate,
                           public TSRMeHttpRequestDelegate {
 public:
+    // What the person calls a registration, and what one whose answer was lost says: whether the
+    // member was made is not known, and how the person finds out.
+    static constexpr const char* kRegistrationName = "注册";
+    static constexpr const char* kRegistrationNotKnownText =
+        "网络不给力，无法确认是否已经注册成功。请先用这个手机号和密码登录；登录不了再重新注册。";
     const std::shared_ptr<TSRUITextField>& userNickNameTextField() const { return userNickNameTextField_; }
     const std::shared_ptr<TSRUITextField>& phoneNumTextField() const { return phoneNumTextField_; }
     const std::shared_ptr<TSRUITextField>& validateNumberTextField() const { return validateNumberTextField_; }

@@ -7,8 +7,8 @@
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRStringTools.h"
 #include "core/MeReading.h"
+#include "core/RecordedOrder.h"
 #include "core/TSRSystemInfoTool.h"
-#include "core/TSRUserProfileHttpRequest.h"
 #include "me/TSRMeViewController.h"
 
 #include "platform/foundation/Json.h"
@@ -17,6 +17,8 @@
 #include "platform/ui/NavigationItem.h"
 
 #include <fmt/format.h>
+
+#include <utility>
 
 using platform::ui::Color;
 using platform::ui::Rect;
@@ -129,13 +131,11 @@ void TSRValidateViewController::rebindBtnClick() {
     course.scope = kMobileScope;
     course.memberId = member;
     // The member's profile names the number bound.
-    course.check = [member, number](UnsettledOrder::Judged judged) {
-        MeReading::profile(member, member, [number, judged](std::optional<nlohmann::json> body) {
-            if (!body) judged(UnsettledOrder::Verdict::NoAnswer);
-            else if (platform::json::text(*body, "mobileNumber") == number) judged(UnsettledOrder::Verdict::CarriedOut);
-            else judged(UnsettledOrder::Verdict::NotCarriedOut);
+    course.check = RecordedOrder::checkBy(
+        [member](auto done) { MeReading::profile(member, member, std::move(done)); },
+        [number](const nlohmann::json& profile) {
+            return RecordedOrder::byMark(platform::json::text(profile, "mobileNumber") == number, true);
         });
-    };
     course.name = "手机号更换";
     course.again = "更换";
     course.tellElsewhere = sayRebinding;

@@ -317,4 +317,16 @@ decltype(Kind::judge) newRecordWith(std::vector<std::pair<std::string, std::stri
     };
 }
 
+std::function<void(UnsettledOrder::Judged)> checkBy(ReadOnce read, Shows shows) {
+    return [read = std::move(read), shows = std::move(shows)](UnsettledOrder::Judged judged) {
+        read([shows, judged = std::move(judged)](std::optional<Reading> body) {
+            judged(body ? shows(*body) : UnsettledOrder::Verdict::NoAnswer);
+        });
+    };
+}
+
+UnsettledOrder::Verdict byMark(bool held, bool orderAddsMark) {
+    return held == orderAddsMark ? UnsettledOrder::Verdict::CarriedOut : UnsettledOrder::Verdict::NotCarriedOut;
+}
+
 }  // namespace RecordedOrder

@@ -89,4 +89,18 @@ bool isRecordList(const Reading& reading);
 // details key); else not carried out.
 decltype(Kind::judge) newRecordWith(std::vector<std::pair<std::string, std::string>> fields);
 
+// The check of an order whose own record, read once after the answer was lost, tells on its own
+// (no reading before is needed): the order's mark among a status's likes, a friend's note in their
+// profile, a wish in the wish list, the day's sign-in. `read` asks the server for the record and
+// hands `done` the reply's body, or nullopt when the ask failed, once, on the main loop; `shows`
+// tells from that body whether the order was carried out (NoAnswer when the body cannot tell, and
+// the check asks again). The result is an UnsettledOrder::Course::check.
+using ReadOnce = std::function<void(Done done)>;
+using Shows = std::function<UnsettledOrder::Verdict(const Reading& body)>;
+std::function<void(UnsettledOrder::Judged)> checkBy(ReadOnce read, Shows shows);
+
+// The verdict of a record that holds the order's mark (a like, a wish) when `held` says so: when
+// the order adds the mark, holding it means carried out; when it takes the mark away, the opposite.
+UnsettledOrder::Verdict byMark(bool held, bool orderAddsMark);
+
 }  // namespace RecordedOrder

@@ -25,7 +25,6 @@ constexpr const char* kMember = "member.php";
 constexpr const char* kFriend = "friend.php";
 constexpr const char* kFruit = "fruit.php";
 constexpr const char* kGatewayPath = "webservice/sms.php?method=Submit";
-constexpr double kAvatarJpegQuality = 0.05;
 
 // A value the reply is expected to carry; a missing or empty one never replaces what is stored.
 std::optional<std::string> presentText(const nlohmann::json& body, const char* key) {
@@ -75,8 +74,17 @@ void TSRMeHttpRequest::loginWithUserAccount(const std::string& userAccount, cons
          });
 }
 
+void TSRMeHttpRequest::keepOwnAvatar(const std::string& jpeg) {
+    auto path = TSRFileManagerTools::pathForCurrentLoginUserAvatar();
+    auto written = path ? platform::files::writeAtomically(*path, jpeg) : platform::Result<void>(path.error());
+    if (!written) platform::logLine("net", "avatar not saved: " + written.error().message);
+}
+
 void TSRMeHttpRequest::updateUserProfileWithUserElement(const TSRUserElement& element) {
-    if (!element.userId) return;
+    if (!element.userId) {
+        refuseCarried();
+        return;
+    }
     platform::net::Form fields{{"userId", *element.userId}};
     const std::pair<const char*, const TSRUserElement::Text*> optional[] = {
         {"userNickName", &element.userNickName},
@@ -117,12 +125,7 @@ void TSRMeHttpRequest::updateUserProfileWithUserElement(const TSRUserElement& el
             platform::logLine("net", "updateuinfo resultCode: " + replyCode(body).value_or(""));
             if (replySucceeded(body)) {
                 if (nickName) platform::UserDefaults::standard().setString("login_userNickName", *nickName);
-                if (avatarJpeg) {
-                    auto path = TSRFileManagerTools::pathForCurrentLoginUserAvatar();
-                    auto written = path ? platform::files::writeAtomically(*path, *avatarJpeg)
-                                        : platform::Result<void>(path.error());
-                    if (!written) platform::logLine("net", "avatar not saved: " + written.error().message);
-                }
+                if (avatarJpeg) keepOwnAvatar(*avatarJpeg);
             }
             me.tell(Method::UpdateUserProfileWithResultBody, &Delegate::updateUserProfileWithResultBody, body);
         },

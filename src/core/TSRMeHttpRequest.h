@@ -29,9 +29,13 @@ public:
     // "login": the account (user id or mobile number) and the MD5 of the password. On
     // "resultCode" "0" the session is stored before the callback.
     void loginWithUserAccount(const std::string& userAccount, const std::string& password);
-    // "updateuinfo", multipart, with the record's set fields and its new avatar image if any.
-    // A record without a user id sends nothing and calls nothing back.
+    // "updateuinfo", multipart, with the record's set fields and its new avatar image if any
+    // (JPEG at kAvatarJpegQuality); once it took, the avatar is kept as the own (keepOwnAvatar).
+    // A record without a user id sends nothing and calls nothing back (an order it carries fails).
     void updateUserProfileWithUserElement(const TSRUserElement& element);
+    static constexpr double kAvatarJpegQuality = 0.05;
+    // Writes the JPEG as the logged-in member's own avatar file; a failure is logged.
+    static void keepOwnAvatar(const std::string& jpeg);
     void rebindMobileNumberWithUserId(const std::string& userId, const std::string& mobileNumber);
     // "editpwd": both passwords as typed.
     void pwdChangeWithOldPwd(const std::string& oldPwd, const std::string& newPwd, const std::string& userId,

@@ -306,7 +306,7 @@ void UnsettledOrder::tell() {
     auto self = shared_from_this();
     // One whose outcome is not known (yet) stays kept, to be looked for or asked about; any other
     // has come to its end.
-    if (saidHere(*this) && state_ == State::NotKnown && !lookedFor()) remember();
+    if ((saidHere(*this) || course_.asksAfterNotKnown) && state_ == State::NotKnown && !lookedFor()) remember();
     if (!unconfirmed()) release(*this);
     if (course_.settled) course_.settled(*this);
     const bool shows = [this] {

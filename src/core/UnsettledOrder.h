@@ -103,6 +103,10 @@ public:
         // Where the person sees what it came to ("果篮中的可用特萨罗"), when the server's figures
         // cannot tell; empty when the screen says NotKnown in its own words.
         std::string whereToLook = {};
+        // Whether, once its screen said in its own words that its outcome is not known (NotKnown
+        // with no whereToLook), a press of its kind asks the person first for the hour, as after
+        // one not found: a second would make two of what the person meant once (a report).
+        bool asksAfterNotKnown = false;
     };
 
     UnsettledOrder(Course course, platform::WeakRef<UnsettledOrderWatcher> watcher);
@@ -121,7 +125,8 @@ public:
     bool lookedFor() const { return state_ == State::NotFound && looking_; }
     // Whether the person was told that its outcome is not known (yet) within the last hour: it is
     // looked for, or the server's figures could not tell (NotKnown, in words that say where to
-    // look). A press of its kind asks the person first.
+    // look, or in its screen's own for a course that asksAfterNotKnown). A press of its kind asks
+    // the person first.
     bool unconfirmed() const { return lookedFor() || (state_ == State::NotKnown && remembered_); }
 
     // A screen that shows the order (opened again, say) takes it on; it hears from now on.

@@ -9,6 +9,7 @@
 #include "core/TSRUIKitExtensionTools.h"
 #include "mall/TSRShopLoginViewController.h"
 #include "orchard/service/UsableFruit.h"
+#include "orchard/service/WishListOrders.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
@@ -315,7 +316,7 @@ void TSRBuyViewController::btnChangeClicked(platform::ui::Button& sender) {
             Prompts::bar("抱歉 一次只能添加一件商品");
             return;
         }
-        shopRequest_->makeAWishToGoodsWithUserId(TSRSystemInfoTool::getUserId(), targetGoodsElement_->goodsId.value_or(""));
+        WishListOrders::add(targetGoodsElement_->goodsId.value_or(""), this);
         return;
     }
     const long long total = static_cast<long long>(platform::text::intValue(targetGoodsElement_->goodsTessaroPrice.value_or(""))) *
@@ -368,8 +369,7 @@ void TSRBuyViewController::showBuyFruitDialog() {
 
 bool TSRBuyViewController::respondsTo(TSRSquareHttpRequestDelegate::Method method) const {
     using M = TSRSquareHttpRequestDelegate::Method;
-    return method == M::LoadGoodsDetailWithResultBody || method == M::LoadGoodsDetailFailed ||
-           method == M::MakeAWishToGoodsWithResultBody || method == M::MakeAWishToGoodsFailed;
+    return method == M::LoadGoodsDetailWithResultBody || method == M::LoadGoodsDetailFailed;
 }
 
 void TSRBuyViewController::loadGoodsDetailWithResultBody(const nlohmann::json& body) {
@@ -393,13 +393,4 @@ void TSRBuyViewController::loadGoodsDetailFailed() {
     Prompts::bar("网络异常!");
 }
 
-void TSRBuyViewController::makeAWishToGoodsWithResultBody(const nlohmann::json& body) {
-    const auto code = replyCode(body).value_or("");
-    if (code == "0") Prompts::bar("恭喜", "添加梦想成功", platform::ui::MessageBarStyle::Success);
-    else if (code == "1") Prompts::bar("商品库存不足");
-    else if (code == "2") Prompts::bar("许愿数不能超过五个");
-}
-
-void TSRBuyViewController::makeAWishToGoodsFailed() {
-    Prompts::bar("添加梦想失败");
-}
+void TSRBuyViewController::orderMovedOn(UnsettledOrder& order) { WishListOrders::sayAdded(order); }

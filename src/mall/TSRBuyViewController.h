@@ -2,6 +2,7 @@
 
 #include "core/TSRBaseViewController2.h"
 #include "core/TSRStepper.h"
+#include "core/UnsettledOrder.h"
 #include "core/XDAlertView.h"
 #include "mall/HeadView.h"
 #include "orchard/service/TSRGoodsElement.h"
@@ -32,7 +33,8 @@ class TSRBuyViewController final : public TSRBaseViewController2,
                                    public platform::ui::TableViewDataSource,
                                    public platform::ui::TableViewDelegate,
                                    public TSRSquareHttpRequestDelegate,
-                                   public HeadViewDelegate {
+                                   public HeadViewDelegate,
+                                   public UnsettledOrderWatcher {
 public:
     static constexpr int kExchangeButtonTag = 100;
 
@@ -91,8 +93,10 @@ public:
     bool respondsTo(TSRSquareHttpRequestDelegate::Method method) const override;
     void loadGoodsDetailWithResultBody(const nlohmann::json& body) override;
     void loadGoodsDetailFailed() override;
-    void makeAWishToGoodsWithResultBody(const nlohmann::json& body) override;
-    void makeAWishToGoodsFailed() override;
+
+    // The goods added to the wish list, as an order whose answer may be lost (WishListOrders).
+    bool showsOrder(const UnsettledOrder&) const override { return isVisible(); }
+    void orderMovedOn(UnsettledOrder& order) override;
 
 private:
     void buildPicture();

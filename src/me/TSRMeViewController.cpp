@@ -1,8 +1,10 @@
 #include "me/TSRMeViewController.h"
 
 #include "core/Prompts.h"
+#include "core/RecordedOrder.h"
 #include "core/RemoteImageShowing.h"
 #include "core/ReplyCode.h"
+#include "core/ReplyReading.h"
 #include "core/TSRNavigation.h"
 #include "core/TSRShareTools.h"
 #include "core/TSRSystemInfoTool.h"
@@ -22,12 +24,36 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasurer.h"
 
+#include <memory>
+#include <utility>
+
 using platform::ui::Color;
 using platform::ui::Rect;
 
 namespace {
 
 constexpr const char* kPageName = "TSRMeViewController";
+
+// Today's sign-in state ("signin" with "operation" "check"), for a sign-in's check.
+class SignInReading final : public ReplyReading<TSRMeHttpRequestDelegate> {
+public:
+    using ReplyReading::ReplyReading;
+    void read(const std::string& memberId) {
+        start(std::make_shared<TSRMeHttpRequest>(),
+              [&memberId](TSRMeHttpRequest& request) { request.judgeUserIsSignWithUserId(memberId); });
+    }
+    bool respondsTo(Method m) const override {
+        return m == Method::JudgeUserIsSignWithResultBody || m == Method::JudgeUserIsSignFailed;
+    }
+    void judgeUserIsSignWithResultBody(const nlohmann::json& body) override { finish(body); }
+    void judgeUserIsSignFailed() override { finish(std::nullopt); }
+};
+
+// Whether the member signed in with this order: answered "0", or found signed in.
+bool signedInNow(const UnsettledOrder& order) {
+    return order.state() == UnsettledOrder::State::CarriedOut ||
+           (order.state() == UnsettledOrder::State::Answered && replyCode(order.body()) == "0");
+}
 
 double meScreenWidth() { return platform::ui::Screen::main().bounds().width(); }
 
@@ -248,8 +274,52 @@ void TSRMeViewController::headAction() {
 }
 
 void TSRMeViewController::signAction() {
-    meRequest_->signInWithUserId(TSRSystemInfoTool::getUserId());
+    const std::string member = TSRSystemInfoTool::getUserId();
+    UnsettledOrder::Course course;
+    course.kind = "me.signin";
+    course.scope = "me.signin";
+    course.memberId = member;
+    course.name = "签到";
+    course.again = "签到";
+    // Today's sign-in state: "1" signed in, "0" not yet.
+    course.check = RecordedOrder::checkBy([member](auto done) { std::make_shared<SignInReading>(std::move(done))->read(member); },
+                                   [](const nlohmann::json& state) {
+                                       const auto code = replyCode(state);
+                                       if (code != "0" && code != "1") return UnsettledOrder::Verdict::NoAnswer;
+                                       return RecordedOrder::byMark(code == "1", true);
+                                   });
+    course.tellElsewhere = [](const UnsettledOrder& order) {
+        if (signedInNow(order)) Prompts::bar("恭喜", "签到成功", platform::ui::MessageBarStyle::Success);
+    };
+    // Asked first while an earlier sign-in is not found yet; on "确定", signed in again.
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    auto again = [weak] {
+        if (auto self = std::dynamic_pointer_cast<TSRMeViewController>(weak.lock())) self->signAction();
+    };
+    auto order = UnsettledOrders::press(std::move(course), this, std::move(again));
+    if (!order) return;
+    auto request = std::make_shared<TSRMeHttpRequest>();
+    request->carry(order);
+    request->signInWithUserId(member);
     platform::services::AnalyticsClient::shared().event("tsr_me_signIn");
+}
+
+void TSRMeViewController::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Answered: signInWithResultBody(order.body()); return;
+    case State::CarriedOut:
+        showSignedIn();
+        Prompts::bar("恭喜", "签到成功", platform::ui::MessageBarStyle::Success);
+        return;
+    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    // A sign-in that cannot have gone through says nothing: the button still offers it. One not
+    // found yet is said so by the order itself, and looked for again.
+    case State::Failed:
+    case State::NotFound:
+    case State::Sending:
+    case State::NotKnown: return;
+    }
 }
 
 void TSRMeViewController::friendClick(platform::ui::Button& sender) {
@@ -267,8 +337,7 @@ void TSRMeViewController::shareAction() { TSRShareTools::showInviteShare(); }
 
 bool TSRMeViewController::respondsTo(TSRMeHttpRequestDelegate::Method m) const {
     using M = TSRMeHttpRequestDelegate::Method;
-    return m == M::JudgeUserIsSignWithResultBody || m == M::JudgeUserIsSignFailed || m == M::SignInWithResultBody ||
-           m == M::SignInFailed;
+    return m == M::JudgeUserIsSignWithResultBody || m == M::JudgeUserIsSignFailed;
 }
 
 bool TSRMeViewController::respondsTo(TSRUserProfileHttpRequestDelegate::Method m) const {

@@ -4,6 +4,7 @@
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRUserElement.h"
 #include "core/TSRUserProfileHttpRequest.h"
+#include "core/UnsettledOrder.h"
 #include "me/TSRMeetBtn.h"
 
 #include "platform/ui/Button.h"
@@ -30,7 +31,8 @@ class TSRMeViewController final : public TSRBaseViewController,
                                   public TSRMeHttpRequestDelegate,
                                   public TSRUserProfileHttpRequestDelegate,
                                   public platform::ui::TableViewDataSource,
-                                  public platform::ui::TableViewDelegate {
+                                  public platform::ui::TableViewDelegate,
+                                  public UnsettledOrderWatcher {
 public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -54,6 +56,11 @@ public:
     void judgeUserIsSignFailed() override {}
     void signInWithResultBody(const nlohmann::json& body) override;
     void signInFailed() override {}
+    // The sign-in is an order whose answer may be lost, judged by today's sign-in state:
+    // what it came to is said here while the tab shows. What the person calls it:
+    static constexpr const char* kSignInName = "签到";
+    bool showsOrder(const UnsettledOrder&) const override { return isVisible(); }
+    void orderMovedOn(UnsettledOrder& order) override;
     bool respondsTo(TSRUserProfileHttpRequestDelegate::Method m) const override;
     void loadUserProfileWithResultBody(const nlohmann::json& body) override;
     void loadUserProfileFailed() override;

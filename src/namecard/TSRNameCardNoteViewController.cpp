@@ -1,11 +1,7 @@
 #include "namecard/TSRNameCardNoteViewController.h"
 
 #include "core/Prompts.h"
-#include "core/ReplyCode.h"
-#include "core/TSRBaseHttpRequest.h"
-#include "core/TSRFriendStore.h"
-#include "core/TSRSystemInfoTool.h"
-#include "core/TSRUserProfileDao.h"
+#include "namecard/NameCardOrders.h"
 #include "namecard/TSRNameCardDoneButton.h"
 
 #include "platform/foundation/Json.h"
@@ -16,10 +12,6 @@
 #include "platform/ui/NavigationController.h"
 
 using platform::ui::Rect;
-
-namespace {
-
-}  // namespace
 
 void TSRNameCardNoteViewController::viewDidLoad() {
     TSRBaseViewController2::viewDidLoad();
@@ -49,44 +41,22 @@ void TSRNameCardNoteViewController::viewDidLoad() {
     });
     view()->addGestureRecognizer(tap);
 
-    userProfileHttpElement_ = std::make_shared<TSRUserProfileHttpRequest>();
-    userProfileHttpElement_->setDelegate(this);
     TSRNameCardDoneButton::install(*this, "完成", [this] { finishAction(); });
-}
-
-void TSRNameCardNoteViewController::viewWillDisappear(bool animated) {
-    TSRBaseViewController2::viewWillDisappear(animated);
-    userProfileHttpElement_->setDelegate(nullptr);
 }
 
 void TSRNameCardNoteViewController::finishAction() {
     const std::string note = noteTextField_->text();
     if (note.empty()) return;
-    sentNote_ = note;
-    userProfileHttpElement_->addNoteWithUserId(TSRSystemInfoTool::getUserId(),
-                                               targetUserElement_ ? targetUserElement_->userId.value_or("") : "", note);
+    NameCardOrders::setNote(targetUserElement_, note, this, [delegate = delegate_] {
+        if (auto d = delegate.lock()) d->finishAddingUserNote();
+    });
 }
 
-void TSRNameCardNoteViewController::addNoteWithResultBody(const nlohmann::json& body) {
-    const std::string code = replyCode(body).value_or("");
-    if (code == "1") {
-        Prompts::bar("您没有关注该用户，不能为其设置备注");
-        return;
-    }
-    if (code != "0" || !sentNote_) {
-        Prompts::bar("修改备注失败");
-        return;
-    }
-    // The stores get the note that was sent (the request already put it in the friend list).
-    const auto userId = targetUserElement_ ? targetUserElement_->userId : std::nullopt;
-    if (auto* friends = TSRFriendStore::sharedIfAny()) friends->updateNoteForTargetUserId(userId.value_or(""), *sentNote_);
-    TSRUserProfileDao::updateUserNoteForUserWithUserId(userId, *sentNote_);
-    if (auto d = delegate_.lock()) d->finishAddingUserNote();
-    Prompts::bar("修改备注成功", platform::ui::MessageBarStyle::Success);
+void TSRNameCardNoteViewController::orderMovedOn(UnsettledOrder& order) {
+    NameCardOrders::sayNoted(order);
+    if (!NameCardOrders::took(order)) return;
     if (auto* nav = navigationController()) nav->popViewController(true);
 }
-
-void TSRNameCardNoteViewController::addNoteFailed() { Prompts::bar("修改备注失败，请检查网络"); }
 
 void TSRNameCardNoteViewController::tapAction() {
     view()->endEditing(true);

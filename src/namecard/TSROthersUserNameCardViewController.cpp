@@ -8,6 +8,7 @@
 #include "core/TSRUIKitExtensionTools.h"
 #include "friends/TSRMultipleContactPickingViewController.h"
 #include "friends/TSRSaroletDao.h"
+#include "namecard/NameCardOrders.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/services/AnalyticsClient.h"
@@ -83,7 +84,9 @@ bool TSROthersUserNameCardViewController::respondsTo(Method m) const {
     case Method::DeleteCircleOfFriendsForbiddenUserWithResultBody:
     case Method::DeleteCircleOfFriendsForbiddenUserFailed:
     case Method::DeleteBlackListUserWithResultBody:
-    case Method::DeleteBlackListUserFailed: return false;
+    case Method::DeleteBlackListUserFailed:
+    case Method::UserReportWithResultBody:
+    case Method::UserReportFailed: return false;
     default: return true;
     }
 }
@@ -275,6 +278,10 @@ void TSROthersUserNameCardViewController::cancelFollowAction() {
 bool TSROthersUserNameCardViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
 
 void TSROthersUserNameCardViewController::orderMovedOn(UnsettledOrder& order) {
+    if (NameCardOrders::isReport(order)) {
+        NameCardOrders::sayReported(order);
+        return;
+    }
     if (FollowOrder::kindOf(order) == FollowOrder::Kind::Follow) {
         const std::string userId = FollowOrder::targetUserId(order);
         FollowOrder::moveOn(order, {.answered = [this, userId](const nlohmann::json& body) { followWithResultBody(body, userId); },
@@ -335,13 +342,6 @@ void TSROthersUserNameCardViewController::cancelFollowWithResultBody(const nlohm
 
 void TSROthersUserNameCardViewController::cancelFollowFailed() { Prompts::bar("取消关注失败，请检查网络"); }
 
-void TSROthersUserNameCardViewController::userReportWithResultBody(const nlohmann::json& body) {
-    showReply(body, {"举报成功", "目标用户不存在", "", "举报失败"});
-    platform::services::AnalyticsClient::shared().event("tsr_sarolet_nameCard_report");
-}
-
-void TSROthersUserNameCardViewController::userReportFailed() { Prompts::bar("举报失败"); }
-
 void TSROthersUserNameCardViewController::likeWithResultBody(const nlohmann::json& body) {
     if (showReply(body, {"成功点赞", "不存在该用户", "不能重复点赞", "点赞失败"})) loadProfile();
 }
@@ -394,11 +394,11 @@ void TSROthersUserNameCardViewController::toNameCardReportVC() {
     if (auto* nav = navigationController()) nav->pushViewController(report, true);
 }
 
-// The chat ids handed over are not used: the report carries no picked messages.
+// The chat ids handed over are not used: the report carries no picked messages. The report is an
+// order whose answer may be lost (NameCardOrders).
 void TSROthersUserNameCardViewController::finishSelectingReport(const std::string& reportText,
                                                                 const std::optional<std::string>&) {
-    userProfileHttpRequest()->userReportWithUserId(TSRSystemInfoTool::getUserId(), targetUser_->userId.value_or(""),
-                                                   reportText, "");
+    NameCardOrders::report(targetUser_->userId.value_or(""), reportText, this);
 }
 
 void TSROthersUserNameCardViewController::toRecommendToTargetUserVC() {

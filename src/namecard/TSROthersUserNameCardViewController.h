@@ -49,8 +49,6 @@ public:
     void followFailed() override;
     void cancelFollowWithResultBody(const nlohmann::json& body) override;
     void cancelFollowFailed() override;
-    void userReportWithResultBody(const nlohmann::json& body) override;
-    void userReportFailed() override;
     void likeWithResultBody(const nlohmann::json& body) override;
     void likeFailed() override;
     void userRecommendWithResultBody(const nlohmann::json& body) override;

@@ -72,8 +72,6 @@ void TSRPersonInfoViewController::viewDidLoad() {
     navigationItem().setRightBarButtonItem(submitItem);
 
     setipToolBar();
-    meRequest_ = std::make_shared<TSRMeHttpRequest>();
-    meRequest_->setDelegate(this);
     loadData();
     checkMode();
 }

@@ -2,6 +2,7 @@
 
 #include "core/TSRMeHttpRequest.h"
 #include "core/TSRUserElement.h"
+#include "core/UnsettledOrder.h"
 #include "namecard/TSRPersonInfoViewControllerDelegate.h"
 
 #include "platform/foundation/WeakRef.h"
@@ -32,6 +33,7 @@ class IndustryView;
 // album through the cropper; "提交" sends the profile update. The acting user is always the
 // session's user. Main thread.
 class TSRPersonInfoViewController final : public platform::ui::ViewController,
+                                          public UnsettledOrderWatcher,
                                           public TSRMeHttpRequestDelegate,
                                           public platform::ui::TextFieldDelegate,
                                           public platform::ui::ActionSheetDelegate,
@@ -87,11 +89,19 @@ public:
     // Submission.
     void submitInfo();
     void infoToModel();
+    // The save of a logged-in member is an order whose answer may be lost (NameCardOrders): what
+    // it came to is said here while the form shows, else over whatever shows. The save that
+    // completes a registration (mode 0) comes before any login: no order can be told to a member
+    // nobody is logged in as, so it is sent as a plain request whose answer this form hears.
+    bool showsOrder(const UnsettledOrder&) const override { return isVisible(); }
+    void orderMovedOn(UnsettledOrder& order) override;
     bool respondsTo(Method m) const override {
         return m == Method::UpdateUserProfileWithResultBody || m == Method::UpdateUserProfileFailed;
     }
     void updateUserProfileWithResultBody(const nlohmann::json& body) override;
     void updateUserProfileFailed() override;
+    // The server holds the profile sent: thanked, and the form leaves as its mode says.
+    void profileSaved();
     void alertViewDidDismissWithButtonIndex(platform::ui::AlertView&, int buttonIndex) override;
 
     // Avatar.
@@ -119,7 +129,7 @@ private:
     void openPicker(int rowIndex);
     std::string text(Row r) const;
 
-    std::shared_ptr<TSRMeHttpRequest> meRequest_;
+    std::shared_ptr<TSRMeHttpRequest> registrationSave_;   // mode 0's save
     bool chang_ = false;
     std::shared_ptr<platform::ui::ScrollView> scrollView_;
     std::shared_ptr<TSRUserElement> targetUserElement_;

@@ -7,6 +7,7 @@
 #include "core/ReplyCode.h"
 #include "core/TSRBaseHttpRequest.h"
 #include "core/TSRSystemInfoTool.h"
+#include "namecard/NameCardOrders.h"
 #include "namecard/TSRProfileFormRules.h"
 
 #include "platform/foundation/Log.h"
@@ -19,6 +20,29 @@
 
 using platform::ui::Rect;
 using platform::ui::Size;
+
+namespace {
+
+// What a save came to, said over whatever shows once the form has gone (and on the form while
+// its outcome is checked, or not known).
+void tellSaveElsewhere(const UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Answered:
+    case State::CarriedOut:
+        if (NameCardOrders::took(order)) Prompts::bar("更新成功", platform::ui::MessageBarStyle::Success);
+        else Prompts::bar("更新失败，请重试");
+        return;
+    case State::Failed: Prompts::bar("更新失败，请重试"); return;
+    // Not found yet: the order says so itself, and is looked for again.
+    case State::NotFound: return;
+    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::NotKnown: Prompts::alert(NameCardOrders::kAvatarNotKnown); return;
+    case State::Sending: return;
+    }
+}
+
+}  // namespace
 
 void TSRPersonInfoViewController::submitInfo() {
     const TSRProfileFormRules::RequiredRows required{text(Address), text(User), text(Industry), text(Company),
@@ -34,9 +58,19 @@ void TSRPersonInfoViewController::submitInfo() {
         Prompts::bar("请上传头像！");
         return;
     }
-    Prompts::showWindowHud("正在提交");
     infoToModel();
-    meRequest_->updateUserProfileWithUserElement(*targetUserElement_);
+    if (currentMode_ == 0) {
+        // Completing a registration: nobody is logged in yet (the login screen follows), so the
+        // answer is this form's alone. Saving the same fields again is harmless.
+        if (!registrationSave_) {
+            registrationSave_ = std::make_shared<TSRMeHttpRequest>();
+            registrationSave_->setDelegate(this);
+        }
+        registrationSave_->updateUserProfileWithUserElement(*targetUserElement_);
+    } else if (!NameCardOrders::saveProfile(*targetUserElement_, this, tellSaveElsewhere)) {
+        return;
+    }
+    Prompts::showWindowHud("正在提交");
 }
 
 void TSRPersonInfoViewController::infoToModel() {
@@ -62,13 +96,34 @@ void TSRPersonInfoViewController::infoToModel() {
     e.avatarFile = newAvatar_;
 }
 
+void TSRPersonInfoViewController::orderMovedOn(UnsettledOrder& order) {
+    using State = UnsettledOrder::State;
+    switch (order.state()) {
+    case State::Answered: updateUserProfileWithResultBody(order.body()); return;
+    case State::CarriedOut: profileSaved(); return;
+    case State::Failed: updateUserProfileFailed(); return;
+    // Not found yet: the order says so itself, and is looked for again; the form is the person's.
+    case State::NotFound: Prompts::hideWindowHud(true); return;
+    case State::Checking:
+    case State::NotKnown:
+        Prompts::hideWindowHud(true);
+        tellSaveElsewhere(order);
+        return;
+    case State::Sending: return;
+    }
+}
+
 void TSRPersonInfoViewController::updateUserProfileWithResultBody(const nlohmann::json& body) {
-    Prompts::hideWindowHud(true);
     // Only the text "0" is a success: a missing or garbled code is not.
     if (!replySucceeded(body)) {
-        Prompts::bar("更新失败，请重试");
+        updateUserProfileFailed();
         return;
     }
+    profileSaved();
+}
+
+void TSRPersonInfoViewController::profileSaved() {
+    Prompts::hideWindowHud(true);
     platform::services::AnalyticsClient::shared().event("tsr_userManager_update");
     if (currentMode_ == 1) {
         platform::ui::AlertView::create("提示", "更新成功", this, std::string("确定"))->show();

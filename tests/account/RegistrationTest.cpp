@@ -1,4 +1,5 @@
 #include "tests/app/AppUiTestSupport.h"
+#include "tests/core/OrderAnswerLostChecks.h"
 
 #include "account/RegViewController.h"
 #include "account/WelcomeViewController.h"
@@ -211,3 +212,24 @@ TEST_F(RegistrationTest, EditingSomeFieldsMovesTheViewUp) {
         EXPECT_DOUBLE_EQ(reg->view()->frame().y(), y);
     }
 }
+
+namespace {
+
+// A registration whose answer was lost may have made the member: nobody is logged in to ask, so
+// the person hears that it is not known and how to find out, never that it failed.
+class RegistrationAnswerLostTest : public OrderAnswerLostChecks<RegistrationTest> {};
+
+TEST_F(RegistrationAnswerLostTest, ALostRegistrationIsToldAsNotKnown) {
+    std::shared_ptr<RegViewController> reg;
+    const std::string notKnown = std::string("提示/") + RegViewController::kRegistrationNotKnownText;
+    expectLostAnswerNotKnown({"a registration", [&] { reg = showReg(); },
+                              [&] {
+                                  fill();
+                                  ASSERT_TRUE(driver_.tapId("regBtn"));
+                              },
+                              "member", "reg", notKnown.c_str(),
+                              "提示/服务器处理异常", nullptr,
+                              [&] { EXPECT_TRUE(reg->regBtn()->isUserInteractionEnabled()); }});
+}
+
+}  // namespace

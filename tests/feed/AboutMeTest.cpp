@@ -120,18 +120,17 @@ TEST_F(AboutMeTest, AServerErrorIsSaidAndOtherCodesShowNothing) {
     }
 }
 
-TEST_F(AboutMeTest, ASwipedEntryGoesAtOnceAndComesBackWhereItWasWhenTheServerKeepsIt) {
+TEST_F(AboutMeTest, ASwipedEntryGoesAtOnceAndIsNotPutBackWhateverTheServerSays) {
     struct Case {
         const char* name;
         FixtureReply reply;
         std::vector<std::string> messages;
-        bool back;
     };
     const Case cases[] = {
-        {"500", envelopeReply({{"resultCode", "500"}}), {"服务器处理异常"}, true},
-        {"failure", FixtureReply::withStatus(500), {"服务器处理异常"}, true},
-        {"gone already", envelopeReply({{"resultCode", "1"}}), {"该消息不存在"}, false},
-        {"deleted", envelopeReply({{"resultCode", "0"}}), {}, false},
+        {"500", envelopeReply({{"resultCode", "500"}}), {"服务器处理异常"}},
+        {"no body", FixtureReply::json(R"({"standardCode":"0"})"), {"服务器处理异常"}},
+        {"gone already", envelopeReply({{"resultCode", "1"}}), {"该消息不存在"}},
+        {"deleted", envelopeReply({{"resultCode", "0"}}), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,8 +143,8 @@ TEST_F(AboutMeTest, ASwipedEntryGoesAtOnceAndComesBackWhereItWasWhenTheServerKee
         ASSERT_TRUE(settleNetwork());
         EXPECT_EQ(lastRequest("friend", "delawords")->field("wordsId"), "2");
         EXPECT_EQ(messages(), c.messages);
-        EXPECT_EQ(rowIds(), c.back ? (std::vector<std::string>{"3", "2", "1"}) : (std::vector<std::string>{"3", "1"}));
-        EXPECT_EQ(screen_->tableView()->numberOfRowsInSection(0), static_cast<int>(rowIds().size()));
+        EXPECT_EQ(rowIds(), (std::vector<std::string>{"3", "1"}));
+        EXPECT_EQ(screen_->tableView()->numberOfRowsInSection(0), 2);
         nav_->popViewController(false);
         driver_.settle();
     }

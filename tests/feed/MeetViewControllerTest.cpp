@@ -382,7 +382,8 @@ TEST_F(MeetActionsTest, LikeAndUnlikeRepliesShowTheirMessages) {
     platform::ui::MessageBarManager::shared().reset();
     ASSERT_TRUE(TSRMeetDao::deleteLikeWith(std::string("9"), "4", std::string("100")));
     screen_->loadFriendCirDataWithRefreshDataFlag(false, TSRMeetViewController::kAllCircle);
-    server_.replyOnce("/api/friend.php", "praise", FixtureReply::withStatus(500));
+    // Answered whole without a body: the like cannot have been taken.
+    server_.replyOnce("/api/friend.php", "praise", FixtureReply::json(R"({"standardCode":"0"})"));
     screen_->attitudeBtnClick(row(0));
     ASSERT_TRUE(settleNetwork());
     EXPECT_EQ(messages(), std::vector<std::string>{"服务器处理异常"});
@@ -421,7 +422,7 @@ TEST_F(MeetActionsTest, AStatusIsDeletedFromTheStoreOnlyOnceTheServerAgreed) {
         {envelopeReply({{"resultCode", "2"}}), "您没有权限删除该消息", true},
         {envelopeReply({{"resultCode", "1"}}), "该消息不存在", true},
         {envelopeReply({{"resultCode", "500"}}), "服务器处理异常", true},
-        {FixtureReply::withStatus(500), "服务器处理异常", true},
+        {FixtureReply::json(R"({"standardCode":"0"})"), "服务器处理异常", true},   // no body
         {envelopeReply({{"resultCode", "0"}}), "删除成功", false},
     };
     for (const auto& c : cases) {

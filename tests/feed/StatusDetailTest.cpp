@@ -448,7 +448,7 @@ TEST_F(StatusDetailTest, TheAuthorDeletesAfterConfirmingAndTheStoreLosesTheStatu
         {envelopeReply({{"resultCode", "1"}}), "该消息不存在"},
         {envelopeReply({{"resultCode", "2"}}), "您没有权限删除该消息"},
         {envelopeReply({{"resultCode", "500"}}), "服务器处理异常"},
-        {FixtureReply::withStatus(500), "网络异常"},
+        {FixtureReply::json(R"({"standardCode":"0"})"), "网络异常"},   // answered whole without a body
     };
     ASSERT_TRUE(TSRMeetDao::addMessageWithElementDic(statusDic("9", "100"), "4"));
     open(listRecord("9", "100"), detailBody("9", "100"));

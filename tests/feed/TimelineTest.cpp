@@ -1,5 +1,7 @@
 #include "FeedTest.h"
 
+#include "../core/OrderAnswerLostChecks.h"
+
 #include "feed/interaction/ComposeViewController.h"
 #include "feed/interaction/LumoAssetsPickerController.h"
 #include "feed/interaction/TSRAppointStatusViewController.h"
@@ -141,6 +143,18 @@ protected:
         nav_->pushViewController(timeline_, false);
         ASSERT_TRUE(settleNetwork());
     }
+    // The cover's menu, "拍摄", and a photo taken: the cropper it opens, or null.
+    platform::ui::ImageCropperViewController* cropCameraPhoto() {
+        timeline_->btnClick();
+        driver_.advance(1);
+        if (!driver_.tap("拍摄")) return nullptr;
+        driver_.advance(1);
+        auto camera = platform::services::PhotoLibraryPicker::presentedPicker();
+        if (!camera) return nullptr;
+        camera->pickImage(timelineBitmap(2448, 3264));
+        driver_.advance(1);
+        return dynamic_cast<platform::ui::ImageCropperViewController*>(timeline_->presentedViewController());
+    }
     std::vector<std::string> messages() const {
         std::vector<std::string> out;
         for (const auto& m : platform::ui::MessageBarManager::shared().shownMessages()) out.push_back(m.description);
@@ -262,15 +276,7 @@ TEST_F(TimelineTest, OnlyItsOwnPickOpensTheComposeScreenWithThePhotos) {
 TEST_F(TimelineTest, ACameraPhotoBecomesTheCoverAndGoesUpAsJpeg) {
     platform::settings::set("camera.available", true);
     open("100", std::nullopt, {{"resultCode", "0"}, {"messageList", json::array()}});
-    timeline_->btnClick();
-    driver_.advance(1);
-    ASSERT_TRUE(driver_.tap("拍摄"));
-    driver_.advance(1);
-    auto camera = platform::services::PhotoLibraryPicker::presentedPicker();
-    ASSERT_TRUE(camera);
-    camera->pickImage(timelineBitmap(2448, 3264));
-    driver_.advance(1);
-    auto* cropper = dynamic_cast<platform::ui::ImageCropperViewController*>(timeline_->presentedViewController());
+    auto* cropper = cropCameraPhoto();
     ASSERT_TRUE(cropper);
     EXPECT_DOUBLE_EQ(cropper->originalImage()->size().width, 640);
     EXPECT_DOUBLE_EQ(cropper->limitRatio(), 3);
@@ -288,6 +294,24 @@ TEST_F(TimelineTest, ACameraPhotoBecomesTheCoverAndGoesUpAsJpeg) {
     EXPECT_EQ(request->files[0].data.substr(0, 2), std::string("\xFF\xD8"));   // JPEG bytes, as labelled
     EXPECT_EQ(messages(), std::vector<std::string>{"封面上传失败"});
     EXPECT_EQ(timeline_->pathCover()->image(), edited);
+}
+
+// A cover whose answer was lost: the server offers no way to read a cover back.
+class TimelineCoverAnswerLostTest : public OrderAnswerLostChecks<TimelineTest> {};
+
+TEST_F(TimelineCoverAnswerLostTest, ALostCoverIsToldAsNotKnown) {
+    expectLostAnswerNotKnown({"a cover",
+                              [this] {
+                                  platform::settings::set("camera.available", true);
+                                  open("100", std::nullopt, {{"resultCode", "0"}, {"messageList", json::array()}});
+                              },
+                              [this] {
+                                  auto* cropper = cropCameraPhoto();
+                                  ASSERT_TRUE(cropper);
+                                  timeline_->imageCropperDidFinished(*cropper, platform::ui::Image::fromBitmap(timelineBitmap(32, 12)));
+                              },
+                              "friend", "editbackgroundpic", "提示/网络不给力，无法确认新封面是否已经上传成功，它可能已经生效；如有需要，可以再换一次。",
+                              "提示/封面上传失败", "feed.cover", nullptr});
 }
 
 TEST_F(TimelineTest, WithoutACameraTheMenuSaysSo) {

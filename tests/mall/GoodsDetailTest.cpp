@@ -110,17 +110,20 @@ TEST_F(GoodsDetailTest, AWishIsOneOfAKindAndItsAnswerIsShown) {
     EXPECT_EQ(lastBar(), "提示/抱歉 一次只能添加一件商品");
     EXPECT_TRUE(requests("mall", "wish").empty());
     tapStepper(false);
+    // The wish list the wish is read against before it goes out.
+    server_.setReply("/api/mall.php", "getwish", envelopeReply({{"resultCode", "0"}, {"wishesList", json::array()}}));
     struct Case {
-        std::optional<json> reply;
+        platform::testing::FixtureReply reply;
         const char* bar;
     };
-    const Case cases[] = {{json{{"resultCode", "0"}}, "恭喜/添加梦想成功"},
-                          {json{{"resultCode", "1"}}, "提示/商品库存不足"},
-                          {json{{"resultCode", "2"}}, "提示/许愿数不能超过五个"},
-                          {std::nullopt, "提示/添加梦想失败"}};
+    const Case cases[] = {{envelopeReply({{"resultCode", "0"}}), "恭喜/添加梦想成功"},
+                          {envelopeReply({{"resultCode", "1"}}), "提示/商品库存不足"},
+                          {envelopeReply({{"resultCode", "2"}}), "提示/许愿数不能超过五个"},
+                          // Answered whole without a body: the server cannot have listed it.
+                          {platform::testing::FixtureReply::json(R"({"standardCode":"0"})"), "提示/添加梦想失败"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bar);
-        replyOrFail("mall", "wish", c.reply);
+        server_.replyOnce("/api/mall.php", "wish", c.reply);
         ASSERT_TRUE(driver_.tap("加入愿望清单"));
         ASSERT_TRUE(settleNetwork());
         EXPECT_EQ(lastBar(), c.bar);

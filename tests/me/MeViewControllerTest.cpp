@@ -1,5 +1,7 @@
 #include "MeTest.h"
 
+#include "../core/OrderAnswerLostChecks.h"
+
 #include "core/TSRShareTools.h"
 #include "me/TSRAnnounceViewController.h"
 #include "me/TSREncodeViewController.h"
@@ -235,7 +237,7 @@ TEST_F(MeViewControllerTest, TheSignInButtonTakesTheLookOfEachReply) {
 
     struct SignCase {
         const char* name;
-        std::optional<json> body;   // nullopt: the request fails
+        std::optional<json> body;   // nullopt: answered whole without a body
         const char* look;
         bool thanks;
     };
@@ -254,7 +256,7 @@ TEST_F(MeViewControllerTest, TheSignInButtonTakesTheLookOfEachReply) {
         platform::ui::MessageBarManager::shared().reset();
         const auto events = platform::services::AnalyticsClient::shared().eventIds().size();
         if (c.body) reply("friend", "signin", *c.body);
-        else server_.replyOnce("/api/friend.php", "signin", platform::testing::FixtureReply::withStatus(500));
+        else server_.replyOnce("/api/friend.php", "signin", platform::testing::FixtureReply::json(R"({"standardCode":"0"})"));
         ASSERT_TRUE(driver_.tapId("signBtn"));
         ASSERT_TRUE(settleNetwork());
         EXPECT_EQ(lastRequest("friend", "signin")->field("operation"), "sign");
@@ -263,6 +265,27 @@ TEST_F(MeViewControllerTest, TheSignInButtonTakesTheLookOfEachReply) {
         EXPECT_EQ(signLook(*me), c.look);
         EXPECT_EQ(bars(), c.thanks ? std::vector<std::string>{"恭喜/签到成功"} : std::vector<std::string>{});
     }
+}
+
+// A sign-in whose answer was lost is looked for in today's sign-in state.
+class MeSignInAnswerLostTest : public OrderAnswerLostChecks<MeViewControllerTest> {};
+
+TEST_F(MeSignInAnswerLostTest, ALostSignInIsCheckedInTodaysStateAndToldOnce) {
+    std::shared_ptr<TSRMeViewController> me;
+    expectLostAnswersSettled({"a sign-in",
+                              [&] {
+                                  reply("friend", "signin", {{"resultCode", "0"}});
+                                  me = showMeTab();
+                              },
+                              [this] { ASSERT_TRUE(driver_.tapId("signBtn")); },
+                              [this] { push(std::make_shared<platform::ui::ViewController>()); }, "friend", "signin",
+                              "friend", "signin", {{"resultCode", "0"}}, {{"resultCode", "1"}}, "恭喜/签到成功", "",
+                              "me.signin",
+                              [&](bool carried) {
+                                  if (nav_->topViewController() != me.get()) return;
+                                  EXPECT_EQ(signLook(*me), carried ? "已签到|sign_box1" : "       签到|sign_box");
+                              },
+                              nullptr, false, true, true});
 }
 
 TEST_F(MeViewControllerTest, TheVipButtonHandsOnWhatTheLastCheckSaid) {

@@ -1,7 +1,10 @@
 #include "NameCardTest.h"
 
+#include "../core/OrderAnswerLostChecks.h"
+
 #include "core/TSRFriendStore.h"
 #include "core/UnsettledOrder.h"
+#include "namecard/NameCardOrders.h"
 #include "namecard/TSRMyNameCardViewController.h"
 #include "namecard/TSRNameCardNoteViewController.h"
 #include "namecard/TSRNameCardReportViewController.h"
@@ -250,14 +253,14 @@ TEST_F(NameCardScreensTest, TheNoteReachesTheStoresOnlyWhenTheServerTookIt) {
     store(profile("200", {{"userNickName", "果园老王"}, {"relationType", "1"}}));
     auto card = openCard("200", profile("200", {{"userNickName", "果园老王"}, {"relationType", "1"}}));
     struct Case {
-        const char* code;   // nullptr: the transfer fails
+        const char* code;   // nullptr: no body
         const char* message;
         bool saved;
     };
     const Case cases[] = {
         {"1", "提示/您没有关注该用户，不能为其设置备注", false},
         {"7", "提示/修改备注失败", false},
-        {nullptr, "提示/修改备注失败，请检查网络", false},
+        {nullptr, "提示/修改备注失败，请检查网络", false},   // answered whole without a body
         {"0", "提示/修改备注成功", true},
     };
     for (const auto& c : cases) {
@@ -268,7 +271,7 @@ TEST_F(NameCardScreensTest, TheNoteReachesTheStoresOnlyWhenTheServerTookIt) {
         ASSERT_TRUE(note);
         note->noteTextField()->setText("老王头");
         if (c.code) reply("member", "updatebkname", {{"resultCode", c.code}});
-        else server_.replyOnce("/api/member.php", "updatebkname", platform::testing::FixtureReply::withStatus(500));
+        else server_.replyOnce("/api/member.php", "updatebkname", platform::testing::FixtureReply::json(R"({"standardCode":"0"})"));
         reply("member", "getinfo",
               profile("200", {{"userNickName", "果园老王"}, {"bkname", c.saved ? "老王头" : ""}, {"relationType", "1"}}));
         note->finishAction();
@@ -314,6 +317,87 @@ TEST_F(NameCardScreensTest, AReportSendsTheTickedReasonsAndNoEvidence) {
         EXPECT_EQ(lastRequest("member", "report")->field("chatIds"), "0|1");
         EXPECT_EQ(nav_->topViewController(), card.get());
     }
+}
+
+// The card's writes whose answer is lost: the note is looked for in the user's profile as the
+// member sees it; a report, which the server offers no way to read back, is not known, and a
+// second one is asked for first.
+class NameCardWritesAnswerLostTest : public OrderAnswerLostChecks<NameCardScreensTest> {
+protected:
+    std::shared_ptr<TSROthersUserNameCardViewController> card_;
+};
+
+TEST_F(NameCardWritesAnswerLostTest, ALostNoteIsCheckedInTheProfileAndReachesTheStoresOnlyOnceFound) {
+    const json friendProfile = profile("200", {{"userNickName", "果园老王"}, {"relationType", "1"}});
+    expectLostAnswersSettled(
+        {"a note",
+         [&] {
+             if (!TSRFriendStore::shared().getFriendWithUserId("200")) {
+                 TSRUserElement row;
+                 row.userId = "200";
+                 row.userNickName = "果园老王";
+                 TSRFriendStore::shared().addFriendToFriendList(row, "1");
+                 store(friendProfile);
+             }
+             // No note yet: an earlier case's is taken away.
+             TSRFriendStore::shared().updateNoteForTargetUserId("200", "");
+             TSRUserProfileDao::updateUserNoteForUserWithUserId(std::string("200"), std::string(""));
+             card_ = openCard("200", friendProfile);
+             card_->toNameCardNoteVC();
+             driver_.settle();
+             auto* note = dynamic_cast<TSRNameCardNoteViewController*>(nav_->topViewController());
+             ASSERT_TRUE(note);
+             note->noteTextField()->setText("老王头");
+         },
+         [this] { ASSERT_TRUE(driver_.tap("完成")); },
+         [this] {
+             // The card, shown again, reads its profile: that read is answered before the check's.
+             nav_->popViewController(false);
+             ASSERT_TRUE(settleNetwork());
+         },
+         "member", "updatebkname", "member", "getinfo", friendProfile,
+         profile("200", {{"userNickName", "果园老王"}, {"bkname", "老王头"}, {"relationType", "1"}}), "提示/修改备注成功",
+         "提示/修改备注失败，请检查网络", "namecard.note:200",
+         [this](bool carried) {
+             EXPECT_EQ(TSRFriendStore::shared().getFriendWithUserId("200")->userNote.value_or(""), carried ? "老王头" : "");
+             // The card heard of it, and its title shows the note.
+             if (carried) {
+                 EXPECT_EQ(card_->navigationBarTitleLabel()->text(), "老王头");
+             }
+         },
+         nullptr, false});
+}
+
+TEST_F(NameCardWritesAnswerLostTest, ALostReportIsNotKnownAndTheNextIsSentOnlyOnceThePersonSaysSo) {
+    auto report = [this] {
+        card_->toNameCardReportVC();
+        driver_.settle();
+        auto* screen = dynamic_cast<TSRNameCardReportViewController*>(nav_->topViewController());
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(driver_.tap("广告骚扰"));
+        ASSERT_TRUE(driver_.tap("发送"));
+        driver_.settle();
+    };
+    expectLostAnswerNotKnown({"a report", [this] { card_ = openCard("200", profile("200")); }, report, "member", "report",
+                              "提示/网络不给力，无法确认举报是否已经送达，它可能已经送达。", "提示/举报失败",
+                              "namecard.report:200", [&] {
+                                  // Asked first: "取消" sends nothing, "确定" sends it.
+                                  for (const char* answer : {"取消", "确定"}) {
+                                      SCOPED_TRACE(answer);
+                                      const auto sent = requestsOf("report");
+                                      reply("member", "report", {{"resultCode", "0"}});
+                                      report();
+                                      ASSERT_TRUE(driver_.alert());
+                                      EXPECT_EQ(driver_.alert()->message, "上一笔举报的结果还未确认，确定再次举报吗？");
+                                      ASSERT_TRUE(driver_.tapAlertButton(answer));
+                                      ASSERT_TRUE(settleNetwork());
+                                      const bool confirmed = std::string(answer) == "确定";
+                                      EXPECT_EQ(requestsOf("report"), sent + (confirmed ? 1 : 0));
+                                      if (confirmed) {
+                                          EXPECT_EQ(lastMessage(), "提示/举报成功");
+                                      }
+                                  }
+                              }});
 }
 
 }  // namespace

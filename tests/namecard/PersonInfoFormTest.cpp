@@ -1,5 +1,8 @@
 #include "NameCardTest.h"
 
+#include "../core/OrderAnswerLostChecks.h"
+
+#include "core/MemberScope.h"
 #include "namecard/IndustryView.h"
 #include "namecard/TSLocateView.h"
 #include "namecard/TSRPersonInfoViewController.h"
@@ -206,6 +209,9 @@ TEST_F(PersonInfoFormTest, ARefusalOrAGarbledCodeIsNoSuccess) {
 }
 
 TEST_F(PersonInfoFormTest, CompletingAfterRegistrationHandsOverWithANewAvatar) {
+    // As in the application: the form that completes a registration follows the login screen,
+    // with nobody logged in yet; its answer still reaches it.
+    MemberScope::loggedOut();
     bool handedOver = false;
     auto token = platform::NotificationCenter::defaultCenter().addObserver(
         "loginStateChange", [&](const platform::Notification& n) {
@@ -245,6 +251,33 @@ TEST_F(PersonInfoFormTest, CompletingAfterRegistrationHandsOverWithANewAvatar) {
     EXPECT_FALSE(driver_.alert());
     EXPECT_EQ(owner_->told, 0);
     platform::ui::Image::setRasterizer(nullptr);
+}
+
+// A save whose answer was lost is looked for in the own profile: every field sent found there.
+class PersonInfoFormAnswerLostTest : public OrderAnswerLostChecks<PersonInfoFormTest> {};
+
+TEST_F(PersonInfoFormAnswerLostTest, ALostSaveIsCheckedInTheOwnProfileAndToldOnce) {
+    const auto shown = record({{"userNickName", "阿明"}, {"userAvatar", "http://127.0.0.1:1/a.jpg"}});
+    auto fill = [&] {
+        openForm(1, std::make_shared<TSRUserElement>(*shown));
+        fillRequired();
+    };
+    // What the server holds once it saved the form.
+    fill();
+    const json saved = profile("100", {{"userNickName", "阿明"}, {"userCity", text(Row::Address)},
+                                       {"userIndustry", text(Row::Industry)}, {"userCompany", "特萨罗"},
+                                       {"userJob", "园丁"}, {"userSex", "2"}});
+    nav_->popViewController(false);
+    driver_.settle();
+    expectLostAnswersSettled({"the own profile", fill,
+                              [this] {
+                                  // The "正在提交" HUD of an earlier press fades out first.
+                                  driver_.advance(1);
+                                  ASSERT_TRUE(driver_.tap(form_->submitBtn()));
+                              },
+                              [this] { nav_->popViewController(false); }, "member", "updateuinfo", "member", "getinfo",
+                              profile("100"), saved, "提示/更新成功", "提示/更新失败，请重试", "profile.info",
+                              nullptr, nullptr, false});
 }
 
 TEST_F(PersonInfoFormTest, ReadOnlyModeTakesNoTouches) {

@@ -36,8 +36,7 @@ void AboutMeTableViewController::viewDidLoad() {
 
 bool AboutMeTableViewController::respondsTo(TSRMeetHttpRequestDelegate::Method m) const {
     using M = TSRMeetHttpRequestDelegate::Method;
-    return m == M::LoadCircleOfFriendsCommentListWithResultBody || m == M::LoadCircleOfFriendsCommentListFailed ||
-           m == M::DeleteAboutMeMessageWithResultBody || m == M::DeleteAboutMeMessageMessageFailed;
+    return m == M::LoadCircleOfFriendsCommentListWithResultBody || m == M::LoadCircleOfFriendsCommentListFailed;
 }
 
 void AboutMeTableViewController::loadCircleOfFriendsCommentListWithResultBody(const nlohmann::json& body,
@@ -76,50 +75,12 @@ void AboutMeTableViewController::tableViewCommitEditingStyleForRowAtIndexPath(pl
     const auto row = static_cast<std::size_t>(ip.row);
     if (row >= allElement_.size()) return;
     const std::string wordsId = allElement_[row]->commentElement()->id.value_or("");
-    removed_[wordsId] = {row, allElement_[row], statusArr_[row], messageElementArr_[row]};
-    httpManager_->deleteAboutMeMessageWithWordsId(wordsId);
+    FeedOrders::deleteAboutMe(wordsId, this);
     const auto at = static_cast<std::ptrdiff_t>(row);
     allElement_.erase(allElement_.begin() + at);
     statusArr_.erase(statusArr_.begin() + at);
     messageElementArr_.erase(messageElementArr_.begin() + at);
     table.deleteRowsAtIndexPaths({ip}, platform::ui::TableViewRowAnimation::Fade);
-}
-
-void AboutMeTableViewController::putBack(const std::string& wordsId) {
-    auto it = removed_.find(wordsId);
-    if (it == removed_.end()) return;
-    const Removed r = it->second;
-    removed_.erase(it);
-    const std::size_t row = std::min(r.row, allElement_.size());
-    const auto at = static_cast<std::ptrdiff_t>(row);
-    allElement_.insert(allElement_.begin() + at, r.frame);
-    statusArr_.insert(statusArr_.begin() + at, r.status);
-    messageElementArr_.insert(messageElementArr_.begin() + at, r.message);
-    tableView_->insertRowsAtIndexPaths({platform::ui::IndexPath{0, static_cast<int>(row)}},
-                                       platform::ui::TableViewRowAnimation::Fade);
-}
-
-void AboutMeTableViewController::deleteAboutMeMessageWithResultBody(const nlohmann::json& body,
-                                                                   const std::string& wordsId) {
-    const auto code = replyCode(body);
-    if (code == "0") {
-        removed_.erase(wordsId);
-        return;
-    }
-    if (code == "1") {
-        // Gone from the server already: the row stays away.
-        removed_.erase(wordsId);
-        Prompts::bar("该消息不存在");
-        return;
-    }
-    if (code == "500") Prompts::bar("服务器处理异常");
-    // Not deleted: the list shows the entry again.
-    putBack(wordsId);
-}
-
-void AboutMeTableViewController::deleteAboutMeMessageMessageFailed(const std::string& wordsId) {
-    Prompts::bar("服务器处理异常");
-    putBack(wordsId);
 }
 
 // Rows.

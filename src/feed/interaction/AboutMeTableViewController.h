@@ -1,33 +1,37 @@
 #pragma once
 
 #include "feed/interaction/AboutMeFrame.h"
+#include "feed/interaction/FeedOrders.h"
 #include "feed/meet/TSRCircleOfFriendMessageElement.h"
 #include "feed/meet/TSRMeetHttpRequest.h"
+
+#include "core/UnsettledOrder.h"
 
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 // The likes and comments other users left on the user's statuses, newest first, one page
 // asked for when the screen opens. A row opens its status in the detail; a swipe deletes the
-// entry at once, and puts it back where it was when the server does not take the deletion.
-// Main thread.
+// entry, as an order whose answer may be lost (FeedOrders): the row leaves the list at once and
+// is not put back, whatever the server answers. Main thread.
 class AboutMeTableViewController : public platform::ui::ViewController,
                                    public platform::ui::TableViewDataSource,
                                    public platform::ui::TableViewDelegate,
-                                   public TSRMeetHttpRequestDelegate {
+                                   public TSRMeetHttpRequestDelegate,
+                                   public UnsettledOrderWatcher {
 public:
     void viewDidLoad() override;
 
     bool respondsTo(TSRMeetHttpRequestDelegate::Method m) const override;
     void loadCircleOfFriendsCommentListWithResultBody(const nlohmann::json& body, const std::string& loadType) override;
     void loadCircleOfFriendsCommentListFailed() override;
-    void deleteAboutMeMessageWithResultBody(const nlohmann::json& body, const std::string& wordsId) override;
-    void deleteAboutMeMessageMessageFailed(const std::string& wordsId) override;
+
+    bool showsOrder(const UnsettledOrder&) const override { return isVisible(); }
+    void orderMovedOn(UnsettledOrder& order) override { FeedOrders::sayAboutMeDeleted(order); }
 
     bool respondsTo(platform::ui::TableViewDataSource::Method m) const override {
         return m == platform::ui::TableViewDataSource::Method::CommitEditingStyle;
@@ -46,20 +50,10 @@ public:
     const std::vector<std::shared_ptr<AboutMeFrame>>& allElement() const { return allElement_; }
 
 private:
-    // A row taken off while its deletion is on its way: where it was and what it held.
-    struct Removed {
-        std::size_t row;
-        std::shared_ptr<AboutMeFrame> frame;
-        std::shared_ptr<TSRCircleOfFriendCommentElement> status;
-        std::shared_ptr<TSRCircleOfFriendMessageElement> message;
-    };
-    void putBack(const std::string& wordsId);
-
     std::shared_ptr<TSRMeetHttpRequest> httpManager_;
     nlohmann::json wordsList_ = nlohmann::json::array();
     std::vector<std::shared_ptr<TSRCircleOfFriendCommentElement>> statusArr_;
     std::vector<std::shared_ptr<TSRCircleOfFriendMessageElement>> messageElementArr_;
     std::vector<std::shared_ptr<AboutMeFrame>> allElement_;
-    std::map<std::string, Removed> removed_;
     std::shared_ptr<platform::ui::TableView> tableView_;
 };

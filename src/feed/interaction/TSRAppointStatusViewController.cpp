@@ -28,6 +28,9 @@ using platform::ui::Size;
 
 namespace {
 
+// What a deletion that cannot have been carried out says.
+constexpr const char* kDeleteFailedText = "网络异常";
+
 const platform::ui::Color kDetailOrange = platform::ui::Color::rgb255(253, 100, 36);
 const platform::ui::Color kLikersGrey = platform::ui::Color::rgb(169 / 255.0, 171.9 / 255, 171 / 255.0, 0.1);
 
@@ -249,8 +252,6 @@ bool TSRAppointStatusViewController::respondsTo(TSRMeetHttpRequestDelegate::Meth
     switch (m) {
     case M::LoadCircleOfFriendsMessageDetailWithResultBody:
     case M::LoadCircleOfFriendsMessageDetailFailed:
-    case M::DeleteCircleOfFriendsMessageWithResultBody:
-    case M::DeleteCircleOfFriendsMessageFailed:
         return true;
     default:
         return false;
@@ -305,27 +306,21 @@ void TSRAppointStatusViewController::deleteCircleFriendEvent() {
 
 void TSRAppointStatusViewController::alertViewClickedButtonAtIndex(platform::ui::AlertView&, int buttonIndex) {
     if (buttonIndex != 1) return;
+    // The stored copy goes once the server is known to have deleted the status.
+    if (!FeedOrders::deleteStatus(messageElement_->messageId.value_or(""), kDeleteFailedText, this)) return;
     commentBtn_->setUserInteractionEnabled(false);
-    // The stored copy goes once the server agreed (the reply).
-    meetHttpRequest_->deleteCircleOfFriendsMessageWithUserId(TSRSystemInfoTool::getUserId(),
-                                                            messageElement_->messageId.value_or(""));
 }
 
-void TSRAppointStatusViewController::deleteCircleOfFriendsMessageWithResultBody(const nlohmann::json& body,
-                                                                               const std::string& messageId) {
+void TSRAppointStatusViewController::statusDeletionMovedOn(const UnsettledOrder& order) {
+    FeedOrders::sayStatusDeleted(order, kDeleteFailedText);
+    if (!order.settled()) return;
     commentBtn_->setUserInteractionEnabled(true);
-    if (FeedMessages::applyDeleteReply(body, messageId)) {
+    if (FeedOrders::took(order)) {
         if (auto d = delegate_.lock()) d->backFromContentOfTheInterface(true);
         if (auto* nav = navigationController()) nav->popViewController(true);
     } else {
         appointStatusTableView_->reloadData();
     }
-}
-
-void TSRAppointStatusViewController::deleteCircleOfFriendsMessageFailed() {
-    showMessage("网络异常");
-    commentBtn_->setUserInteractionEnabled(true);
-    appointStatusTableView_->reloadData();
 }
 
 // The comment rows.

@@ -33,8 +33,9 @@
 // one of the member's on the status has not been answered, or its answer was lost and the server
 // is being asked, "发表" sends nothing more and says so, and the text waits in the next bar; one
 // the server turns out to have taken shows in the list as an answered one does. The author
-// deletes the status here, after a confirmation; the stored copy goes only once the server
-// agreed. Main thread.
+// deletes the status here, after a confirmation, as an order too: the stored copy and every list's
+// row go only once the server is known to have deleted it (answered, or found gone by the check).
+// Main thread.
 class TSRAppointStatusViewController : public platform::ui::ViewController,
                                        public platform::ui::TableViewDataSource,
                                        public platform::ui::TableViewDelegate,
@@ -74,8 +75,6 @@ public:
     bool respondsTo(TSRMeetHttpRequestDelegate::Method m) const override;
     void loadCircleOfFriendsMessageDetailWithResultBody(const nlohmann::json& body) override;
     void loadCircleOfFriendsMessageDetailFailed() override;
-    void deleteCircleOfFriendsMessageWithResultBody(const nlohmann::json& body, const std::string& messageId) override;
-    void deleteCircleOfFriendsMessageFailed() override;
 
     // The comment or reply, which outlives the screen: what it comes to is said here while the
     // screen shows.
@@ -123,6 +122,8 @@ private:
     void commentAnswered(const nlohmann::json& body, const std::string& upId);
     // The server has the comment this screen sent (or another screen of the status did).
     void commented();
+    // The status's deletion moved on: what it came to, and the screen closed once it took.
+    void statusDeletionMovedOn(const UnsettledOrder& order);
 
     std::shared_ptr<TSRCircleOfFriendMessageElement> messageElement_;
     std::optional<std::string> messageMode_;

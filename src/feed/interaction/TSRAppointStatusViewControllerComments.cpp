@@ -108,6 +108,10 @@ bool TSRAppointStatusViewController::showsOrder(const UnsettledOrder&) const { r
 
 void TSRAppointStatusViewController::orderMovedOn(UnsettledOrder& order) {
     using State = UnsettledOrder::State;
+    if (FeedOrders::isStatusDeletion(order)) {
+        statusDeletionMovedOn(order);
+        return;
+    }
     // A comment another screen of this status sent has no text kept here.
     const bool own = sending_ && sending_->order.lock().get() == &order;
     const std::string upId = own ? sending_->upId : std::string();

@@ -225,6 +225,10 @@ bool appointTableViewController::respondsTo(TSRUserProfileHttpRequestDelegate::M
 bool appointTableViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
 
 void appointTableViewController::orderMovedOn(UnsettledOrder& order) {
+    if (order.course().scope == FeedOrders::kCoverScope) {
+        FeedOrders::sayCoverChanged(order);
+        return;
+    }
     FollowOrder::moveOnSaying(
         order, [this](const nlohmann::json& body, const std::string& userId) { followWithResultBody(body, userId); },
         [this] { followFailed(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feed/interaction/FeedComposeMenu.h"
+#include "feed/interaction/FeedOrders.h"
 #include "feed/interaction/LumoAssetsPickerControllerDelegate.h"
 #include "feed/interaction/TSRAppointStatusFrame.h"
 #include "feed/meet/TSRMeetDataManagerDelegate.h"
@@ -46,7 +47,6 @@ class appointTableViewController : public platform::ui::ViewController,
                                    public platform::ui::TableViewDelegate,
                                    public TSRMeetDataManagerDelegate,
                                    public TSRUserProfileHttpRequestDelegate,
-                                   public TSRMeetHttpRequestDelegate,
                                    public LumoAssetsPickerControllerDelegate,
                                    public platform::ui::ImageCropperDelegate,
                                    public platform::services::PhotoLibraryPickerDelegate,
@@ -102,9 +102,6 @@ public:
     void imageCropperDidFinished(platform::ui::ImageCropperViewController& cropper,
                                  std::shared_ptr<platform::ui::Image> edited) override;
     void imageCropperDidCancel(platform::ui::ImageCropperViewController& cropper) override;
-    bool respondsTo(TSRMeetHttpRequestDelegate::Method m) const override;
-    void updateCircleOfFriendsBackgroundWithResultBody(const nlohmann::json& body) override;
-    void updateCircleOfFriendsBackgroundFailed() override;
     // A photo no wider than 640 as it is; a wider one brought to 640 on its shorter side.
     static platform::media::Bitmap imageByScalingToMaxSize(const platform::media::Bitmap& photo);
     // The photo scaled to cover `target` (pixels) and cut to it, centred on the side that overflows.
@@ -147,7 +144,6 @@ private:
     std::shared_ptr<TSRCircleOfFriendMessageElement> messageElement_;
     std::optional<std::string> loveValueStr_;
     std::shared_ptr<TSRUserProfileHttpRequest> userProfileHttpRequest_;
-    std::shared_ptr<TSRMeetHttpRequest> coverRequest_;
     std::shared_ptr<platform::ui::TableView> tableView_;
     std::shared_ptr<TimelineCoverView> pathCover_;
     std::shared_ptr<platform::ui::View> tableheadView_;

@@ -111,14 +111,13 @@ void appointTableViewController::imagePickerDidCancel(platform::services::PhotoL
 void appointTableViewController::imageCropperDidFinished(platform::ui::ImageCropperViewController&,
                                                          std::shared_ptr<platform::ui::Image> edited) {
     pathCover_->setImage(edited);
-    coverRequest_ = std::make_shared<TSRMeetHttpRequest>();
-    coverRequest_->setDelegate(this);
-    // JPEG bytes, as the upload labels them.
+    // JPEG bytes, as the upload labels them. The new cover stays on screen; the person learns
+    // when the server did not keep it.
     std::optional<std::string> jpeg;
     if (edited) {
         if (auto data = edited->jpegData(0.9)) jpeg = std::move(*data);
     }
-    if (jpeg) coverRequest_->updateCircleOfFriendsBackground(*jpeg, TSRSystemInfoTool::getUserId());
+    if (jpeg) FeedOrders::changeCover(std::move(*jpeg), this);
     else Prompts::bar("封面上传失败");
     dismissViewController(true);
 }
@@ -126,15 +125,3 @@ void appointTableViewController::imageCropperDidFinished(platform::ui::ImageCrop
 void appointTableViewController::imageCropperDidCancel(platform::ui::ImageCropperViewController&) {
     dismissViewController(true);
 }
-
-bool appointTableViewController::respondsTo(TSRMeetHttpRequestDelegate::Method m) const {
-    return m == TSRMeetHttpRequestDelegate::Method::UpdateCircleOfFriendsBackgroundWithResultBody ||
-           m == TSRMeetHttpRequestDelegate::Method::UpdateCircleOfFriendsBackgroundFailed;
-}
-
-void appointTableViewController::updateCircleOfFriendsBackgroundWithResultBody(const nlohmann::json& body) {
-    // The new cover stays on screen; the user learns when the server did not keep it.
-    if (!replySucceeded(body)) Prompts::bar("封面上传失败");
-}
-
-void appointTableViewController::updateCircleOfFriendsBackgroundFailed() { Prompts::bar("封面上传失败"); }

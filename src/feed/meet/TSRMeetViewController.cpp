@@ -1,5 +1,6 @@
 #include "feed/meet/TSRMeetViewController.h"
 
+#include "feed/interaction/FeedOrders.h"
 #include "feed/meet/FeedMessages.h"
 #include "feed/meet/TSRMeetDataManager.h"
 
@@ -71,6 +72,13 @@ void TSRMeetViewController::viewDidLoad() {
     cirState_ = kAllCircle;
     // A status found gone anywhere (a detail opened from another list included) leaves the feed.
     statusGoneObserver_ = FeedMessages::dropGoneStatuses(messageArray_, [this] { showRows(); });
+    // A like or unlike that took reads the list shown again from the store: now while the feed
+    // shows, else when it shows again (another list may hold the data manager meanwhile).
+    likeSettledObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        FeedOrders::kLikeSettledNotification, [this](const platform::Notification&) {
+            if (isVisible()) loadFriendCirDataWithRefreshDataFlag(false, cirState_);
+            else likesChangedAway_ = true;
+        });
 
     backTopButton_ = std::make_shared<platform::ui::Button>(Rect(meetScreenWidth() - 50, meetScreenHeight() - 160, 40, 40));
     backTopButton_->setAccessibilityIdentifier("backTop");
@@ -273,7 +281,9 @@ void TSRMeetViewController::viewWillAppear(bool animated) {
     if (auto* nav = navigationController()) nav->navigationBar()->setTranslucent(false);
     TSRMeetDataManager::shareInstance()->setDelegate(this);
     if (backFromContentOfTheInterfaceFlag_) loadNewData();
+    else if (likesChangedAway_) loadFriendCirDataWithRefreshDataFlag(false, cirState_);
     backFromContentOfTheInterfaceFlag_ = false;
+    likesChangedAway_ = false;
     // A meet page whose first page failed asks again.
     if (!meetPageBuilt_ && !firstPageInFlight_ && httpManager_) loadData();
     auto& analytics = platform::services::AnalyticsClient::shared();
@@ -299,11 +309,6 @@ bool TSRMeetViewController::respondsTo(TSRMeetHttpRequestDelegate::Method m) con
     switch (m) {
     case M::LoadRecommendationListWithResultBody:
     case M::LoadRecommendationListWithFailed:
-    case M::LikeCircleOfFriendsMessageWithResultBody:
-    case M::LikeCircleOfFriendsMessageFailed:
-    case M::UnlikeCircleOfFriendsMessageWithResultBody:
-    case M::DeleteCircleOfFriendsMessageWithResultBody:
-    case M::DeleteCircleOfFriendsMessageFailed:
         return true;
     default:
         return false;

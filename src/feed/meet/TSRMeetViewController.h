@@ -129,17 +129,13 @@ public:
     bool respondsTo(TSRMeetHttpRequestDelegate::Method m) const override;
     void loadRecommendationListWithResultBody(const nlohmann::json& body) override;
     void loadRecommendationListWithFailed() override;
-    void likeCircleOfFriendsMessageWithResultBody(const nlohmann::json& body, const std::string& messageId) override;
-    void likeCircleOfFriendsMessageFailed() override;
-    void unlikeCircleOfFriendsMessageWithResultBody(const nlohmann::json& body, const std::string& messageId) override;
-    void deleteCircleOfFriendsMessageWithResultBody(const nlohmann::json& body, const std::string& messageId) override;
-    void deleteCircleOfFriendsMessageFailed() override;
 
     // TSRUserProfileHttpRequestDelegate.
     bool respondsTo(TSRUserProfileHttpRequestDelegate::Method m) const override;
     void followWithResultBody(const nlohmann::json& body, const std::string& userId) override;
 
-    // A follow, which outlives the screen: what it comes to is said here while the screen shows.
+    // A follow, a like or unlike and a status deleted, which outlive the screen (FollowOrder,
+    // FeedOrders): what each comes to is said here while the screen shows.
     bool showsOrder(const UnsettledOrder& order) const override;
     void orderMovedOn(UnsettledOrder& order) override;
 
@@ -195,7 +191,6 @@ private:
     void highlightListButton(int listState);
     std::string listMode() const { return cirState_ == kFriendCircle ? "0" : "4"; }
     void showMessage(const char* text, bool success = false) const;
-    void likeReplied(const nlohmann::json& body, const std::string& messageId, bool like);
     void openCamera();
 
     std::shared_ptr<TSRUserProfileHttpRequest> userProfileHttpRequest_;
@@ -235,8 +230,8 @@ private:
     platform::ObserverToken statusGoneObserver_;
 
     // Feed actions.
-    // The statuses whose like or unlike is awaiting its reply, by id: a reply acts on its own
-    // status, whichever was tapped since.
-    std::map<std::string, std::shared_ptr<TSRCircleOfFriendMessageElement>> likedStatuses_;
+    // A like or unlike that took, wherever it was told: the list shown reads the store again.
+    platform::ObserverToken likeSettledObserver_;
+    bool likesChangedAway_ = false;
     std::unique_ptr<FeedComposeMenu> composeMenu_;
 };

@@ -3,6 +3,7 @@
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "feed/interaction/FeedComposeMenu.h"
+#include "feed/interaction/FeedOrders.h"
 #include "feed/interaction/LumoAssetsPickerController.h"
 #include "feed/meet/CircleOfFriendsNotice.h"
 #include "feed/meet/FeedMessages.h"
@@ -23,68 +24,16 @@
 void TSRMeetViewController::showMessage(const char* text, bool success) const { Prompts::bar(text, success ? platform::ui::MessageBarStyle::Success : platform::ui::MessageBarStyle::Error); }
 
 void TSRMeetViewController::attitudeBtnClick(const std::shared_ptr<TSRCircleOfFriendMessageElement>& status) {
-    if (!status || !status->messageId) return;
-    likedStatuses_[*status->messageId] = status;
-    const std::string me = TSRSystemInfoTool::getUserId();
-    if (status->likeState == "1") {
-        httpManager_->unlikeCircleOfFriendsMessageWithUserId(me, *status->messageId);
-    } else {
-        httpManager_->likeCircleOfFriendsMessageWithUserId(me, *status->messageId, status->userId.value_or(""),
-                                                            TSRSystemInfoTool::getUserNickName());
-    }
-}
-
-void TSRMeetViewController::likeReplied(const nlohmann::json& body, const std::string& messageId, bool like) {
-    const auto status = likedStatuses_[messageId];
-    likedStatuses_.erase(messageId);
-    // The list the status was read from, whichever list shows now.
-    const std::string mode = status && status->messageMode ? *status->messageMode : listMode();
-    const auto code = replyCode(body);
-    if (code == "0" || code == "2") {
-        if (code == "2") showMessage(like ? "你已经点过赞了" : "你还没有赞过");
-        (like ? TSRMeetDao::addLikeWith : TSRMeetDao::deleteLikeWith)(messageId, mode, TSRSystemInfoTool::getUserId());
-        loadFriendCirDataWithRefreshDataFlag(false, cirState_);
-        if (!like) friendCirTableView_->reloadData();
-        // The author of the status liked, never the user.
-        if (like && code == "0" && status) {
-            CircleOfFriendsNotice::sendWithEvent(CircleOfFriendsNotice::Event::Like, status->userId,
-                                                 status->userNickName, status->userAvatar);
-        }
-    } else if (code == "1") {
-        showMessage("该朋友圈不存在");
-        FeedMessages::statusGone(messageId);
-    } else if (code == "500") {
-        showMessage("服务器处理异常");
-    }
-}
-
-void TSRMeetViewController::likeCircleOfFriendsMessageWithResultBody(const nlohmann::json& body,
-                                                                    const std::string& messageId) {
-    likeReplied(body, messageId, true);
-}
-
-void TSRMeetViewController::likeCircleOfFriendsMessageFailed() { showMessage("服务器处理异常"); }
-
-void TSRMeetViewController::unlikeCircleOfFriendsMessageWithResultBody(const nlohmann::json& body,
-                                                                      const std::string& messageId) {
-    likeReplied(body, messageId, false);
+    if (!status) return;
+    // The list the status was read from, whichever list shows when the like is answered.
+    const std::string mode = status->messageMode ? *status->messageMode : listMode();
+    FeedOrders::like({.status = status, .like = status->likeState != "1", .mode = mode}, this);
 }
 
 void TSRMeetViewController::deleteBtnClick(TSRStatusCell& cell) {
     if (!cell.messageId()) return;
-    // The stored copy goes only once the server has agreed.
-    httpManager_->deleteCircleOfFriendsMessageWithUserId(TSRSystemInfoTool::getUserId(), *cell.messageId());
-}
-
-void TSRMeetViewController::deleteCircleOfFriendsMessageWithResultBody(const nlohmann::json& body,
-                                                                      const std::string& messageId) {
-    if (FeedMessages::applyDeleteReply(body, messageId)) loadFriendCirDataWithRefreshDataFlag(false, cirState_);
-    else friendCirTableView_->reloadData();
-}
-
-void TSRMeetViewController::deleteCircleOfFriendsMessageFailed() {
-    showMessage("服务器处理异常");
-    friendCirTableView_->reloadData();
+    // The stored copy goes only once the server is known to have deleted it.
+    FeedOrders::deleteStatus(*cell.messageId(), "服务器处理异常", this);
 }
 
 // The compose menu.

@@ -3,6 +3,7 @@
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
 #include "feed/meet/TSRMeetMainTableViewCell.h"
+#include "feed/interaction/FeedOrders.h"
 #include "friends/FollowOrder.h"
 
 #include "core/ImageQv.h"
@@ -145,6 +146,16 @@ bool TSRMeetViewController::respondsTo(TSRUserProfileHttpRequestDelegate::Method
 bool TSRMeetViewController::showsOrder(const UnsettledOrder&) const { return isVisible(); }
 
 void TSRMeetViewController::orderMovedOn(UnsettledOrder& order) {
+    if (FeedOrders::isLike(order)) {
+        FeedOrders::sayLiked(order);
+        return;
+    }
+    if (FeedOrders::isStatusDeletion(order)) {
+        FeedOrders::sayStatusDeleted(order, "服务器处理异常");
+        // A status deleted has left the list already (FeedMessages::statusGone).
+        if (order.settled() && !FeedOrders::took(order)) friendCirTableView_->reloadData();
+        return;
+    }
     const std::string userId = FollowOrder::targetUserId(order);
     FollowOrder::moveOn(order, {.answered = [this, userId](const nlohmann::json& body) { followWithResultBody(body, userId); },
                                 .carriedOut =

@@ -83,8 +83,6 @@ public:
     void loadOrchardInfoFailed() override;
     void stoleFruitWithResultBody(const nlohmann::json& body) override;
     void stoleFruitFailed() override;
-    void helpToWaterWithResultBody(const nlohmann::json& body) override;
-    void helpToWaterFailed() override;
     void shakeWishBottleWithResultBodyWithWishBottleElement(
         const nlohmann::json& body, const std::shared_ptr<TSRWishBottleElement>& element) override;
     void shakeWishBottleFailed() override;
@@ -98,6 +96,8 @@ public:
 
     // What the garden's orders came to (TSRFriendsGardenViewControllerReplies.cpp).
     void orderSettled(UnsettledOrder& order) override;
+    // What a help to water came to, as the short message (or an alert elsewhere) says it.
+    static std::string helpWaterWords(const UnsettledOrder& order);
 
     // State, for the tests.
     const std::shared_ptr<TSRSquareHttpRequest>& friendRequest() const { return friendRequest_; }

@@ -114,8 +114,16 @@ void TSRFriendsGardenViewController::createWateButton() {
 }
 
 void TSRFriendsGardenViewController::waterBottleClick() {
-    friendRequest_->helpToWaterWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserNickName(),
-                                          targetUserId());
+    // Each tap waters once more, but not while the last one's outcome is unknown.
+    const std::string target = targetUserId();
+    std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
+    const auto again = [weak] {
+        if (auto self = std::dynamic_pointer_cast<TSRFriendsGardenViewController>(weak.lock())) self->waterBottleClick();
+    };
+    if (!mayPlace(OrchardOrders::helpWaterCourse(target), again)) return;
+    OrchardOrders::helpWater(target, {this, [](const UnsettledOrder& order) {
+                                          OrchardOrders::tellElsewhere(helpWaterWords(order));
+                                      }});
 }
 
 void TSRFriendsGardenViewController::walkEvent() {

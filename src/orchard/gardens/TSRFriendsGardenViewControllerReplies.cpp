@@ -36,6 +36,16 @@ void tellStealElsewhere(const UnsettledOrder& order) {
 
 }  // namespace
 
+std::string TSRFriendsGardenViewController::helpWaterWords(const UnsettledOrder& order) {
+    switch (order.state()) {
+    case State::Answered: return GardenRules::helpToWaterMessage(replyCode(order.body()).value_or(""));
+    case State::CarriedOut: return GardenRules::helpToWaterMessage("0");
+    // Not found yet: said by the order itself, in words that name it.
+    case State::NotFound: return "";
+    default: return GardenRules::kNetworkFailure;
+    }
+}
+
 bool TSRFriendsGardenViewController::placeSteal() {
     std::weak_ptr<platform::ui::Responder> weak = weak_from_this();
     const auto again = [weak] {
@@ -48,6 +58,10 @@ bool TSRFriendsGardenViewController::placeSteal() {
 void TSRFriendsGardenViewController::orderSettled(UnsettledOrder& order) {
     const std::string& kind = order.course().kind;
     const State state = order.state();
+    if (kind == OrchardOrders::kHelpWater) {
+        if (const auto words = helpWaterWords(order); !words.empty()) showMessage(words);
+        return;
+    }
     if (kind == OrchardOrders::kSteal) {
         if (state == State::Answered || state == State::CarriedOut) stoleFruitWithResultBody(order.body());
         else stoleFruitFailed();
@@ -64,8 +78,6 @@ bool TSRFriendsGardenViewController::respondsTo(TSRSquareHttpRequestDelegate::Me
     case Method::LoadOrchardInfoFailed:
     case Method::StoleFruitWithResultBody:
     case Method::StoleFruitFailed:
-    case Method::HelpToWaterWithResultBody:
-    case Method::HelpToWaterFailed:
     case Method::ShakeWishBottleWithResultBodyWithWishBottleElement:
     case Method::ShakeWishBottleFailed:
     case Method::HangWishBottleWithResultBody:
@@ -98,12 +110,6 @@ void TSRFriendsGardenViewController::stoleFruitFailed() {
     const auto outcome = GardenRules::stealFailure();
     showStealOutcome(outcome.message, false, false, "");
 }
-
-void TSRFriendsGardenViewController::helpToWaterWithResultBody(const nlohmann::json& body) {
-    showMessage(GardenRules::helpToWaterMessage(replyCode(body).value_or("")));
-}
-
-void TSRFriendsGardenViewController::helpToWaterFailed() { showMessage(GardenRules::kNetworkFailure); }
 
 void TSRFriendsGardenViewController::shakeWishBottleWithResultBodyWithWishBottleElement(
     const nlohmann::json& body, const std::shared_ptr<TSRWishBottleElement>& element) {

@@ -9,12 +9,14 @@
 
 #include "core/Prompts.h"
 #include "core/ReplyCode.h"
+#include "core/ReplyReading.h"
 #include "core/TSRSystemInfoTool.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -109,6 +111,22 @@ private:
     std::shared_ptr<ShakeRelay> self_;
 };
 
+// A help to water sent again by a check: its answer's body, or nullopt when none came.
+class HelpWaterAgain final : public ReplyReading<TSRSquareHttpRequestDelegate> {
+public:
+    using ReplyReading::ReplyReading;
+    void send(const std::string& member, const std::string& targetUserId) {
+        start(std::make_shared<TSRSquareHttpRequest>(), [&](TSRSquareHttpRequest& request) {
+            request.helpToWaterWithUserId(member, TSRSystemInfoTool::getUserNickName(), targetUserId);
+        });
+    }
+    bool respondsTo(Method m) const override {
+        return m == Method::HelpToWaterWithResultBody || m == Method::HelpToWaterFailed;
+    }
+    void helpToWaterWithResultBody(const nlohmann::json& body) override { finish(body); }
+    void helpToWaterFailed() override { finish(std::nullopt); }
+};
+
 }  // namespace
 
 namespace OrchardOrders {
@@ -200,6 +218,36 @@ std::shared_ptr<UnsettledOrder> shake(const std::string& targetUserId, Telling t
     course.tellElsewhere = std::move(telling.tellElsewhere);
     auto order = UnsettledOrders::begin(std::move(course), std::move(telling.watcher));
     if (order) std::make_shared<ShakeRelay>(order, std::move(shaken))->start(order->course().memberId, targetUserId);
+    return order;
+}
+
+UnsettledOrder::Course helpWaterCourse(const std::string& targetUserId) {
+    UnsettledOrder::Course course;
+    course.kind = kHelpWater;
+    course.scope = std::string("gardens.helpwater:") + targetUserId;
+    course.memberId = TSRSystemInfoTool::getUserId();
+    course.name = "帮浇水";
+    course.again = "浇水";
+    return course;
+}
+
+std::shared_ptr<UnsettledOrder> helpWater(const std::string& targetUserId, Telling telling) {
+    auto course = helpWaterCourse(targetUserId);
+    const std::string member = course.memberId;
+    // Watered now ("0"), or cooling down from the watering whose answer was lost ("1"); any other
+    // code: not watered yet, and looked for again by sending it again.
+    course.check = RecordedOrder::checkBy(
+        [member, targetUserId](auto done) { std::make_shared<HelpWaterAgain>(std::move(done))->send(member, targetUserId); },
+        [](const nlohmann::json& body) {
+            const auto code = replyCode(body);
+            return code == "0" || code == "1" ? Verdict::CarriedOut : Verdict::NotCarriedOut;
+        });
+    course.tellElsewhere = std::move(telling.tellElsewhere);
+    auto order = UnsettledOrders::begin(std::move(course), std::move(telling.watcher));
+    if (!order) return nullptr;
+    auto request = std::make_shared<TSRSquareHttpRequest>();
+    request->carry(order);
+    request->helpToWaterWithUserId(member, TSRSystemInfoTool::getUserNickName(), targetUserId);
     return order;
 }
 

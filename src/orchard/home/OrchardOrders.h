@@ -24,7 +24,11 @@
 //   fertiliser packs held dropped by what was used, or the tree grew (a white bottle, the common
 //   fertiliser); they share one scope, so that no other of them moves those figures meanwhile;
 // - shaking a wish bottle off a tree can be learnt nowhere: the server keeps no list of the
-//   bottles shaken, so a lost answer leaves its outcome not known (kShakeNotKnown).
+//   bottles shaken, so a lost answer leaves its outcome not known (kShakeNotKnown);
+// - helping a friend to water ("helpwater") is read nowhere either, but the server refuses the
+//   member a second watering of that tree while the first cools down ("1"): the check sends it
+//   again, and an answer "0" (this one watered) or "1" (the lost one did) both mean the tree was
+//   watered once.
 // What a check learns of a carried-out pick or steal is the order's body(), the answer the server
 // would have had, so that the screen shows it with its own reply handler. Main thread.
 namespace OrchardOrders {
@@ -39,6 +43,7 @@ inline constexpr const char* kSteal = "gardens.steal";
 inline constexpr const char* kWater = "orchard.water";
 inline constexpr const char* kFertilise = "orchard.fertilise";
 inline constexpr const char* kShake = "wishes.shake";
+inline constexpr const char* kHelpWater = "gardens.helpwater";
 
 // What a shake whose answer was lost says: it cannot be learnt, and what the person can do.
 inline constexpr const char* kShakeNotKnown =
@@ -61,6 +66,8 @@ RecordedOrder::Kind stealKind();
 RecordedOrder::Kind waterKind();
 RecordedOrder::Kind fertiliseKind();
 UnsettledOrder::Course shakeCourse();
+// The course of a help to water the tree of `targetUserId` (one scope a tree), without its check.
+UnsettledOrder::Course helpWaterCourse(const std::string& targetUserId);
 
 // Each begins its order and answers it, or null while another of its scope is unsettled.
 std::shared_ptr<UnsettledOrder> pick(Telling telling);
@@ -69,6 +76,7 @@ std::shared_ptr<UnsettledOrder> water(const std::string& bottleType, const std::
 std::shared_ptr<UnsettledOrder> fertilise(const std::string& manureType, const std::string& manureNumber,
                                           Telling telling);
 std::shared_ptr<UnsettledOrder> shake(const std::string& targetUserId, Telling telling, Shaken shaken);
+std::shared_ptr<UnsettledOrder> helpWater(const std::string& targetUserId, Telling telling);
 
 // What an order of the orchard came to, told over whatever shows once its screen is covered or
 // gone: an alert, which stays until the person has read it (its screen's own words).

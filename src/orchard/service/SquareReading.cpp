@@ -30,7 +30,9 @@ public:
         case Method::LoadSurroundingShopsWithResultBody:
         case Method::LoadSurroundingShopsFaild:
         case Method::LoadLongtermEmployeeMarketInfoWithResultBody:
-        case Method::LoadLongtermEmployeeMarketInfoFailed: return true;
+        case Method::LoadLongtermEmployeeMarketInfoFailed:
+        case Method::LoadDreamListWithResultBody:
+        case Method::LoadDreamListFailed: return true;
         default: return false;
         }
     }
@@ -44,6 +46,8 @@ public:
     void loadSurroundingShopsFaild() override { finish(std::nullopt); }
     void loadLongtermEmployeeMarketInfoWithResultBody(const nlohmann::json& body) override { answered(body); }
     void loadLongtermEmployeeMarketInfoFailed() override { finish(std::nullopt); }
+    void loadDreamListWithResultBody(const nlohmann::json& body) override { answered(body); }
+    void loadDreamListFailed() override { finish(std::nullopt); }
 
 private:
     void answered(const nlohmann::json& body) {
@@ -80,6 +84,11 @@ void ownMerchants(const std::string& memberId, Done done) {
 void employees(const std::string& memberId, Done done) {
     std::make_shared<Read>(std::move(done))->read(
         [&memberId](TSRSquareHttpRequest& request) { request.loadLongtermEmployeeMarketInfoWithUserId(memberId); });
+}
+
+void wishList(const std::string& memberId, Done done) {
+    std::make_shared<Read>(std::move(done))->read(
+        [&memberId](TSRSquareHttpRequest& request) { request.loadDreamListWithUserId(memberId, memberId); });
 }
 
 }  // namespace SquareReading

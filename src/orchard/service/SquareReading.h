@@ -28,5 +28,7 @@ void ownApplications(const std::string& memberId, Done done);
 void ownMerchants(const std::string& memberId, Done done);
 // The member's employees and the market ("getemployee").
 void employees(const std::string& memberId, Done done);
+// The member's own wish list ("getwish" of the member by the member): every wish, by its id.
+void wishList(const std::string& memberId, Done done);
 
 }  // namespace SquareReading

@@ -5,6 +5,7 @@
 #include "mall/TSRBuyViewController.h"
 #include "mall/TSRShopLoginViewController.h"
 #include "orchard/service/UsableFruit.h"
+#include "orchard/service/WishListOrders.h"
 
 #include "core/RemoteImageShowing.h"
 #include "core/TSRNavigation.h"
@@ -174,8 +175,7 @@ void TSRDreamsViewController::backAction() {
 
 bool TSRDreamsViewController::respondsTo(TSRSquareHttpRequestDelegate::Method method) const {
     using Method = TSRSquareHttpRequestDelegate::Method;
-    return method == Method::LoadDreamListWithResultBody || method == Method::LoadDreamListFailed ||
-           method == Method::DeleteWishWithResultBody || method == Method::DeleteWishFailed;
+    return method == Method::LoadDreamListWithResultBody || method == Method::LoadDreamListFailed;
 }
 
 void TSRDreamsViewController::loadDreamListWithResultBody(const nlohmann::json& body) {
@@ -302,35 +302,18 @@ bool TSRDreamsViewController::swipeTableCellTappedButton(platform::ui::SwipeTabl
     const auto row = static_cast<std::size_t>(indexPath->row);
     if (row >= dreamsArr_.size()) return true;
     const auto item = dreamsArr_[row];
-    meRequest_->deleteWishWithUserId(item->userId.value_or(""), item->wishId.value_or(""));
-    pendingDeletes_.push_back({item, row});
+    WishListOrders::remove(item->userId.value_or(""), item->wishId.value_or(""), this);
     dreamsArr_.erase(dreamsArr_.begin() + static_cast<std::ptrdiff_t>(row));
     myDreamListTableView_->deleteRowsAtIndexPaths({*indexPath}, platform::ui::TableViewRowAnimation::Left);
     platform::services::AnalyticsClient::shared().event("tsr_dreamList_delete");
     return true;
 }
 
-void TSRDreamsViewController::deleteWishWithResultBody(const nlohmann::json& body) {
-    if (!replySucceeded(body)) {
-        deleteWishFailed();
-        return;
-    }
-    if (!pendingDeletes_.empty()) pendingDeletes_.erase(pendingDeletes_.begin());
-    Prompts::alert("此条梦想删除成功");
+void TSRDreamsViewController::orderMovedOn(UnsettledOrder& order) {
+    WishListOrders::sayRemoved(order);
+    if (!WishListOrders::took(order)) return;
     meRequest_->loadDreamListWithUserId(TSRSystemInfoTool::getUserId(), TSRSystemInfoTool::getUserId());
     resetPlane();
-}
-
-// A wish the server kept comes back to its place, and the failure is said.
-void TSRDreamsViewController::deleteWishFailed() {
-    if (!pendingDeletes_.empty()) {
-        const auto back = pendingDeletes_.front();
-        pendingDeletes_.erase(pendingDeletes_.begin());
-        const auto at = std::min(back.row, dreamsArr_.size());
-        dreamsArr_.insert(dreamsArr_.begin() + static_cast<std::ptrdiff_t>(at), back.item);
-        myDreamListTableView_->reloadData();
-    }
-    Prompts::alert("此条梦想删除失败");
 }
 
 void TSRDreamsViewController::changeAction(platform::ui::Button& sender) {

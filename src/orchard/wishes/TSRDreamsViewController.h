@@ -6,6 +6,7 @@
 #include "orchard/wishes/LKAddScoreView.h"
 
 #include "core/TSRUserElement.h"
+#include "core/UnsettledOrder.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -49,7 +50,8 @@ class TSRDreamsViewController : public platform::ui::ViewController,
                                 public TSRSquareHttpRequestDelegate,
                                 public platform::ui::TableViewDataSource,
                                 public platform::ui::TableViewDelegate,
-                                public platform::ui::SwipeTableCellDelegate {
+                                public platform::ui::SwipeTableCellDelegate,
+                                public UnsettledOrderWatcher {
 public:
     static constexpr const char* kPageName = "TSRDreamsViewController";
     static constexpr std::size_t kWishLimit = 5;
@@ -75,8 +77,11 @@ public:
     bool respondsTo(TSRSquareHttpRequestDelegate::Method method) const override;
     void loadDreamListWithResultBody(const nlohmann::json& body) override;
     void loadDreamListFailed() override;
-    void deleteWishWithResultBody(const nlohmann::json& body) override;
-    void deleteWishFailed() override;
+
+    // A wish deleted, as an order whose answer may be lost (WishListOrders): its row stays away
+    // until the list is next loaded, whatever the server says.
+    bool showsOrder(const UnsettledOrder&) const override { return isVisible(); }
+    void orderMovedOn(UnsettledOrder& order) override;
 
     // The table.
     int tableViewNumberOfRowsInSection(platform::ui::TableView& tableView, int section) override;
@@ -113,10 +118,4 @@ private:
     std::shared_ptr<TSRUserElement> targerUser_;
     // The member's usable fruit told by any reply that carries it (an order settled anywhere).
     platform::ObserverToken usableFruitObserver_;
-    // The wishes sent for deletion and not yet answered, with their rows, in the order sent.
-    struct PendingDelete {
-        std::shared_ptr<TSRGoodsElement> item;
-        std::size_t row;
-    };
-    std::vector<PendingDelete> pendingDeletes_;
 };

@@ -1,5 +1,7 @@
 #include "tests/orchard/gardens/GardenTest.h"
 
+#include "tests/core/OrderAnswerLostChecks.h"
+
 #include "orchard/gardens/TSRFriendsGardenViewController.h"
 #include "orchard/gardens/TSRFriendsWalkTableViewCell.h"
 #include "orchard/service/TSRSquareDao.h"
@@ -191,7 +193,8 @@ TEST_F(GardenTest, WateringOffersTheGardensBottleAndSendsOneRequestPerTap) {
     const auto before = requestsOf("fruit", "helpwater");
     replyFruit("helpwater", {{"resultCode", "0"}});
     replyFruit("helpwater", {{"resultCode", "1"}});
-    server_.replyOnce("/api/fruit.php", "helpwater", platform::testing::FixtureReply::withStatus(500));
+    // Answered whole without a body: the server cannot have watered.
+    server_.replyOnce("/api/fruit.php", "helpwater", platform::testing::FixtureReply::json(R"({"standardCode":"0"})"));
     const char* messages[] = {"浇水成功", "冷却中", "网络异常"};
     for (const char* message : messages) {
         ASSERT_TRUE(driver_.tapId("waterBottleButton"));
@@ -358,6 +361,33 @@ TEST_F(GardenTest, OneMenuOpenFoldsTheOther) {
     ASSERT_TRUE(driver_.tap(&garden_->sphereMenu()->start()));
     EXPECT_FALSE(garden_->sphereMenuRight()->isExpanded());
     EXPECT_TRUE(garden_->sphereMenu()->isExpanded());
+}
+
+// A help to water whose answer was lost is sent again by its check: refused as cooling down
+// ("1"), the lost one watered; answered "0", this one did. Either way the tree was watered once.
+class GardenWritesAnswerLostTest : public OrderAnswerLostChecks<GardenTest> {};
+
+TEST_F(GardenWritesAnswerLostTest, ALostHelpToWaterIsSentAgainAndToldOnce) {
+    // Said on the garden's short message while it shows, else in an alert.
+    auto told = [this](bool carried) {
+        const std::string words = carried ? "浇水成功" : "服务器处理异常";
+        if (auto alert = driver_.alert()) {
+            EXPECT_EQ(alert->message, words);
+        } else {
+            EXPECT_EQ(garden_->messageRemainLabel()->text(), words);
+        }
+    };
+    expectLostAnswersSettled({"a help to water",
+                              [this] {
+                                  openGarden();
+                                  chooseRight(1);
+                              },
+                              [this] { ASSERT_TRUE(driver_.tapId("waterBottleButton")); },
+                              [this] { nav_->popViewController(false); },
+                              "fruit", "helpwater", "fruit", "helpwater",
+                              {{"resultCode", "2"}},   // the repeat refused: not watered
+                              {{"resultCode", "1"}},   // cooling down from the lost one
+                              "", "", "gardens.helpwater:100002", told, nullptr, false, true, true});
 }
 
 }  // namespace

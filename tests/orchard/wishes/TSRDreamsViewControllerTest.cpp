@@ -1,5 +1,7 @@
 #include "tests/orchard/home/OrchardHomeTest.h"
 
+#include "tests/core/OrderAnswerLostChecks.h"
+
 #include "orchard/wishes/LKAddScoreView.h"
 #include "orchard/wishes/TSRDreamsViewController.h"
 
@@ -11,6 +13,7 @@
 #include "platform/ui/Screen.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -100,7 +103,7 @@ TEST_F(DreamsTest, ASixthWishIsRefused) {
     EXPECT_EQ(driver_.alert()->message, "梦想清单已达上限");
 }
 
-TEST_F(DreamsTest, ADeletedWishGoesAtOnceAndComesBackWhenTheServerKeepsIt) {
+TEST_F(DreamsTest, ADeletedWishGoesAtOnceAndStaysAwayWhateverTheServerSays) {
     open(json::array({wish("1", "70", "普洱茶饼", "100"), wish("1", "66", "茶具", "50")}));
     // The first row, swiped from right to left, shows the orange bin without a title; a tap on
     // it deletes the wish.
@@ -113,43 +116,52 @@ TEST_F(DreamsTest, ADeletedWishGoesAtOnceAndComesBackWhenTheServerKeepsIt) {
         EXPECT_EQ(remove->currentTitle(), "");
         EXPECT_EQ(remove->backgroundColor(), platform::ui::Color::rgb(1.0, 102.9 / 255, 0.0));
         ASSERT_TRUE(driver_.tap(remove));
+        // Gone at once, before the answer.
+        EXPECT_EQ(dreams_->dreamsArr().size(), 1u);
+        EXPECT_EQ(dreams_->myDreamListTableView()->numberOfRowsInSection(0), 1);
     };
-    auto answered = [&](const char* alert) {
-        ASSERT_TRUE(settleNetwork());
-        driver_.advance(0.5);
-        EXPECT_EQ(lastRequest("mall", "wishdel")->field("wishId"), "70");
-        ASSERT_TRUE(driver_.alert());
-        EXPECT_EQ(driver_.alert()->message, alert);
-        ASSERT_TRUE(driver_.tapAlertButton("确定"));
-        ASSERT_TRUE(settleNetwork());
-    };
-
-    // Gone at once, before the answer; a request that never got through brings it back.
-    server_.replyOnce("/api/mall.php", "wishdel", platform::testing::FixtureReply::neverAnswer());
-    swipeAndDelete();
-    EXPECT_EQ(dreams_->dreamsArr().size(), 1u);
-    EXPECT_EQ(dreams_->myDreamListTableView()->numberOfRowsInSection(0), 1);
-    ASSERT_TRUE(waitFor([&] { return server_.heldCount() == 1; }));
-    server_.releaseHeld();
-    answered("此条梦想删除失败");
-    EXPECT_EQ(dreams_->dreamsArr().size(), 2u);
-
     const struct {
-        const char* code;
-        const char* alert;
-        std::size_t left;
-    } cases[] = {{"3", "此条梦想删除失败", 2}, {"0", "此条梦想删除成功", 1}};
+        const char* name;
+        platform::testing::FixtureReply reply;
+        const char* alert;   // nullptr: nothing is said
+    } cases[] = {
+        {"answered without a body", platform::testing::FixtureReply::json(R"({"standardCode":"0"})"), "此条梦想删除失败"},
+        {"refused", envelopeReply({{"resultCode", "3"}}), nullptr},
+        {"deleted", envelopeReply({{"resultCode", "0"}}), "此条梦想删除成功"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        if (c.code[0] == '0') {
+        SCOPED_TRACE(c.name);
+        const bool deleted = c.alert && std::string(c.alert) == "此条梦想删除成功";
+        if (deleted) {
             server_.setReply("/api/mall.php", "getwish",
                              envelopeReply({{"resultCode", "0"}, {"userUsableFruitNumber", "60"},
                                             {"wishesList", json::array({wish("1", "66", "茶具", "50")})}}));
         }
-        reply("mall", "wishdel", {{"resultCode", c.code}});
+        server_.replyOnce("/api/mall.php", "wishdel", c.reply);
         swipeAndDelete();
-        answered(c.alert);
-        EXPECT_EQ(dreams_->dreamsArr().size(), c.left);
+        ASSERT_TRUE(settleNetwork());
+        driver_.advance(0.5);
+        EXPECT_EQ(lastRequest("mall", "wishdel")->field("wishId"), "70");
+        EXPECT_EQ(bool(driver_.alert()), bool(c.alert));
+        if (c.alert) {
+            ASSERT_TRUE(driver_.alert());
+            EXPECT_EQ(driver_.alert()->message, c.alert);
+            ASSERT_TRUE(driver_.tapAlertButton("确定"));
+            ASSERT_TRUE(settleNetwork());
+        }
+        // The row stays away until the list is next loaded (a deletion that took loads it).
+        EXPECT_EQ(dreams_->dreamsArr().size(), 1u);
+        if (!deleted) {
+            nav_->popViewController(false);
+            nav_->pushViewController(dreams_, false);
+            ASSERT_TRUE(settleNetwork());
+            EXPECT_EQ(dreams_->dreamsArr().size(), 2u);
+            // The gauge follows the first wish of each list it showed: with 茶具 first (50 of the
+            // 60 held) it filled and celebrates over the whole window, which takes the next tap;
+            // the person waits until it is over.
+            driver_.advance(4);
+            EXPECT_FALSE(driver_.findById("fullScore"));
+        }
     }
 }
 
@@ -163,6 +175,34 @@ TEST_F(DreamsTest, AnotherUsersListCannotBeChanged) {
     EXPECT_FALSE(driver_.findById("addDream"));
     EXPECT_FALSE(driver_.isShowing("向左滑删除愿望"));
     EXPECT_EQ(lastRequest("mall", "getwish")->field("targetUserId"), "100002");
+}
+
+// A deletion whose answer was lost is looked for in the wish list; the row stays away whatever
+// it comes to.
+class DreamsAnswerLostTest : public OrderAnswerLostChecks<DreamsTest> {};
+
+TEST_F(DreamsAnswerLostTest, ALostDeletionIsCheckedInTheWishListAndToldOnce) {
+    auto list = [](std::vector<json> wishes) {
+        return json{{"resultCode", "0"}, {"userUsableFruitNumber", "60"}, {"wishesList", wishes}};
+    };
+    const json before = list({wish("1", "70", "普洱茶饼", "100"), wish("1", "66", "茶具", "50")});
+    const json after = list({wish("1", "66", "茶具", "50")});
+    expectLostAnswersSettled({"a wish deleted",
+                              [&] {
+                                  open(before["wishesList"]);
+                                  // Loaded again later, the list holds what the server holds then.
+                                  server_.setReply("/api/mall.php", "getwish", envelopeReply(after));
+                              },
+                              [this] {
+                                  ASSERT_TRUE(driver_.swipe(dreams_->myDreamListTableView()->cellForRowAtIndexPath({0, 0}),
+                                                            platform::testing::UiDriver::Direction::Left));
+                                  ASSERT_TRUE(driver_.tapId("dreamDeleteButton"));
+                              },
+                              [this] { nav_->popViewController(false); },
+                              "mall", "wishdel", "mall", "getwish", before, after, "提示/此条梦想删除成功",
+                              "提示/此条梦想删除失败", "wishes.delete:70",
+                              [this](bool) { EXPECT_EQ(dreams_->dreamsArr().size(), 1u) << "the row stays away"; },
+                              nullptr, false, false});
 }
 
 // A gauge inside a shown view.
