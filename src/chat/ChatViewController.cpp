@@ -368,15 +368,16 @@ void ChatViewController::loadMoreMessages() {
         auto page = self->conversation_ ? self->conversation_->loadNumbersOfMessages(count, before)
                                         : std::vector<std::shared_ptr<platform::im::ImMessage>>{};
         if (page.empty()) return;
-        // chatTagDate stays: the page is read against the last time row already emitted.
-        auto rows = self->formatMessages(page);
-        DispatchQueue::main()->async([weak, page = std::move(page), rows = std::move(rows)]() mutable {
-            if (auto self = weak.lock()) self->applyPage(std::move(page), std::move(rows));
+        DispatchQueue::main()->async([weak, page = std::move(page)]() mutable {
+            if (auto self = weak.lock()) self->applyPage(std::move(page));
         });
     });
 }
 
-void ChatViewController::applyPage(std::vector<std::shared_ptr<platform::im::ImMessage>> page, std::vector<ChatRow> rows) {
+void ChatViewController::applyPage(std::vector<std::shared_ptr<platform::im::ImMessage>> page) {
+    // Built now, with the friend as now stored. chatTagDate stays: the page is read against the
+    // last time row already emitted.
+    auto rows = formatMessages(page);
     // What the person reads before the page: the messages shown, and where.
     std::unordered_set<std::string> shown;
     for (const auto& row : dataSource_)
@@ -473,15 +474,18 @@ std::vector<ChatRow> ChatViewController::formatMessage(const std::shared_ptr<pla
 
 // --- appending and refreshing ----------------------------------------------------------------
 
+// Rows are built on the turn they are shown, from what the screen knows then: the list may be
+// built again in between (the friend's new picture, the app becoming active), with the message in
+// it already and the friend as now stored.
 void ChatViewController::addMessage(const std::shared_ptr<platform::im::ImMessage>& message) {
     if (!message) return;
     messages_.push_back(message);
     messageQueue_->async([weak = weakSelf(), message] {
-        auto self = weak.lock();
-        if (!self) return;
-        auto rows = self->formatMessage(message);
-        DispatchQueue::main()->async([weak, rows = std::move(rows)]() mutable {
-            if (auto self = weak.lock()) self->appendRows(std::move(rows));
+        if (!weak.lock()) return;
+        DispatchQueue::main()->async([weak, message] {
+            auto self = weak.lock();
+            if (!self || self->rowOfMessage(message->messageId())) return;
+            self->appendRows(self->formatMessage(message));
         });
     });
 }
@@ -513,11 +517,10 @@ void ChatViewController::refreshRow(const std::shared_ptr<platform::im::ImMessag
     messageQueue_->async([weak = weakSelf(), message, byTime] {
         auto self = weak.lock();
         if (!self || message->conversationChatter() != self->chatter_) return;
-        if (!self->rowOfMessage(message->messageId())) return;
-        auto model = MessageModelManager::modelWithMessage(message, *self->targetUser_);
-        DispatchQueue::main()->async([weak, model, byTime] {
+        DispatchQueue::main()->async([weak, message, byTime] {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self || !self->rowOfMessage(message->messageId())) return;
+            auto model = MessageModelManager::modelWithMessage(message, *self->targetUser_);
             if (byTime) self->placeByTime(model);
             else self->replaceRow(model);
         });

@@ -259,7 +259,7 @@ private:
     void keepReadingPlace(const ReadingPlace& place);
     // A page in place of the rows shown: the older messages above them, and those handed over
     // late in their places by time; the list keeps the place read (its end, when it showed it).
-    void applyPage(std::vector<std::shared_ptr<platform::im::ImMessage>> page, std::vector<ChatRow> rows);
+    void applyPage(std::vector<std::shared_ptr<platform::im::ImMessage>> page);
     void appendRows(std::vector<ChatRow> rows);
     void emptyRows();
     // Sending: the message goes to the conversation's chatter with the chat's extension; its

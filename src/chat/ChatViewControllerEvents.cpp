@@ -105,9 +105,8 @@ void ChatViewController::markDeliveryFailed(const std::string& messageId) {
     model->status = MessageModel::Failed;
     if (!model->message) return;
     model->message->setDeliveryState(platform::im::ImDeliveryState::Failed);
-    auto rebuilt = MessageModelManager::modelWithMessage(model->message, *targetUser_);
-    platform::DispatchQueue::main()->async([weak = weakSelf(), rebuilt] {
-        if (auto self = weak.lock()) self->replaceRow(rebuilt);
+    platform::DispatchQueue::main()->async([weak = weakSelf(), message = model->message] {
+        if (auto self = weak.lock()) self->replaceRow(MessageModelManager::modelWithMessage(message, *self->targetUser_));
     });
 }
 

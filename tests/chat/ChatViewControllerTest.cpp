@@ -4,10 +4,12 @@
 #include "chat/LocationViewController.h"
 #include "chat/TSRChatOptionViewController.h"
 #include "core/TSRNavigation.h"
+#include "friends/TSRFriendNameCheck.h"
 #include "friends/TSRSaroletDao.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioSession.h"
@@ -532,6 +534,44 @@ TEST_F(ChatViewControllerTest, TheCallRecordIsAddedOnlyToTheChatWithThatPeer) {
     EXPECT_TRUE(rows().empty());
     post(kPeer);
     EXPECT_EQ(rows(), (std::vector<std::string>{"@09:30", "通话时长 00:12"}));
+}
+
+// The friend's new picture comes in (the answer about the friend) while a message of theirs is on
+// its way to the list, before its row is built or after: the message shows once, beside the new
+// picture.
+TEST_F(ChatViewControllerTest, AMessageArrivingAsTheFriendChangesShowsOnceWithTheNewPicture) {
+    TSRUserElement friendRow;
+    friendRow.userId = kPeer;
+    friendRow.userNickName = "小桃";
+    friendRow.userAvatar = "";
+    ASSERT_TRUE(TSRSaroletDao::addFriendToFriendList(&friendRow, "1"));
+    const struct {
+        const char* name;
+        bool onALaterTurn;
+        const char* picture;
+    } cases[] = {{"with the message", false, "http://127.0.0.1/avatars/100300.jpg"},
+                 {"a turn after it", true, "http://127.0.0.1/avatars/100300-2.jpg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string picture = c.picture;
+        withPeer()->removeAllMessages();
+        open();
+        ASSERT_TRUE(rows().empty());
+        const auto message = stored("09:30:00", "换了新头像");
+        ASSERT_TRUE(TSRSaroletDao::updateAvatarForTargetUserId(std::string(kPeer), picture));
+        const auto friendChanged = [] {
+            platform::NotificationCenter::defaultCenter().postValue(TSRFriendNameCheck::kFriendChangedNotification,
+                                                                    std::string(kPeer));
+        };
+        chat_->didReceiveMessage(message);
+        if (c.onALaterTurn) platform::RunLoop::main().post(friendChanged);
+        else friendChanged();
+        driver_.settle();
+        EXPECT_EQ(rows(), (std::vector<std::string>{"@09:30", "换了新头像"}));
+        EXPECT_EQ(lastModel()->headImageURL, picture);
+        nav_->popViewController(false);
+        driver_.settle();
+    }
 }
 
 // --- the long-press menu ---------------------------------------------------------------------
