@@ -6,7 +6,6 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/KeptFile.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
@@ -86,17 +85,6 @@ void readKept(const std::vector<Kind>* kinds) {
             }
         },
         "the orders it could be read for are checked again");
-    if (read == platform::KeptFile::Found::Damaged) {
-        // Orders the person was told are being checked, and will be told no more: said once, as
-        // the file is set aside.
-        const std::string aside = k.file->setAside().empty() ? std::string() : "，已另存为 " + k.file->setAside().filename().string();
-        const std::string message = "记下的订单文件 " + keptFile().filename().string() + " 已损坏" + aside +
-                                    "。其中结果尚未确认的订单无法再次确认，请在相应的页面查看它们的结果。";
-        platform::RunLoop::main().post([message] {
-            platform::NotificationCenter::defaultCenter().post(platform::kUnreadFileNotification, nullptr,
-                                                               nlohmann::json{{"message", message}});
-        });
-    }
     for (auto& kept : found) {
         const Kind* kind = kinds ? kindNamed(*kinds, kept["kind"].get<std::string>()) : nullptr;
         if (kind) resume(*kind, kept);
