@@ -235,7 +235,7 @@ TEST_P(TessaroEndsTest, EndsWithStatusZeroInTimeAndLetsItsFolderGo) {
     if (std::string(c.state) == "orders-file-oversized") {
         // The person's unsettled orders, a file far beyond any real one (70,000 orders, 10 MB): the
         // start reads none of it, keeps it aside as damaged and goes on.
-        const fs::path orders = folder / "Library" / "orders" / "fruit.json";
+        const fs::path orders = folder / "Library" / "orders" / "unsettled.json";
         fs::create_directories(orders.parent_path());
         {
             std::ofstream out(orders);

@@ -38,7 +38,7 @@ const StoreCase kStores[] = {
     {"Documents/tessaro_db4.sqlite", nullptr, false},
     {"Library/payment/notifications.json", R"({"orders": []})", false},
     {"Library/wallet/bookings.json", R"({"bookings": [], "answered": []})", false},
-    {"Library/orders/fruit.json", R"({"orders": []})", false},
+    {"Library/orders/unsettled.json", R"({"orders": []})", false},
 };
 
 struct Row {
