@@ -237,6 +237,13 @@ void TSRTabBarViewController::didLoginWithInfo(const nlohmann::json&, const std:
     if (!error) return;
     // Refused because the service knows the session no more: waiting would not bring it back.
     if (ImClient::shared().chatManager().isSessionEnded()) return forcedLogoff("loginSessionEnded");
+    // The session's token could not be read (its store left as it is): the member's password,
+    // as the member login keeps it, starts a new session, so the chat is not held up by a file.
+    if (ImClient::shared().chatManager().isSessionTokenUnread() && !passwordLoginTried_) {
+        passwordLoginTried_ = true;
+        AccountUi::loginToInstantMessaging();
+        return;
+    }
     auto alert = platform::ui::AlertView::create(text("prompt"), text("reconnection.retry"), nullptr,
                                                  text("reconnection.wait"), {text("logout")});
     // The second button does what it says: it logs the member out.
