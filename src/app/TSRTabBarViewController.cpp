@@ -13,6 +13,7 @@
 #include "platform/services/ImCallManager.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
+#include "platform/services/ImError.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
@@ -307,8 +308,19 @@ void TSRTabBarViewController::logoffAndLeave(const std::optional<std::string>& m
     leaving_ = true;
     // The device's push token is unbound as well, so a device that was pushed out stops
     // receiving the account's notifications.
+    std::weak_ptr<TSRTabBarViewController> weak =
+        std::static_pointer_cast<TSRTabBarViewController>(sharedController());
     ImClient::shared().chatManager().asyncLogoffWithUnbindDeviceToken(
-        true, [messageKey](const nlohmann::json&, const std::optional<platform::Error>&) {
+        true, [weak, messageKey](const nlohmann::json&, const std::optional<platform::Error>& error) {
+            // The member's own log-out refused (the service could neither be told nor owed it):
+            // the member stays logged in and is told why, as the settings' log-out tells it.
+            if (!messageKey && error && error->status != platform::im::kImErrorNotLoggedIn) {
+                if (auto self = weak.lock()) {
+                    self->leaving_ = false;
+                    ViewControllerHUD::showHint(*self, error->message);
+                }
+                return;
+            }
             if (messageKey) {
                 platform::ui::AlertView::create(text("prompt"), text(*messageKey), nullptr, text("ok"))->show();
             }
