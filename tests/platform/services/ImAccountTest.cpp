@@ -52,6 +52,21 @@ protected:
         return answer;
     }
 
+    // alice logged in on phoneA (one conversation, automatic login on), then started again with
+    // the secrets file that holds the session's token unreadable: that session's token.
+    std::string startWithTheSecretsUnreadable(std::optional<platform::testing::UnreadableFile>& unreadable) {
+        EXPECT_TRUE(bed_.login("phoneA", "alice"));
+        bed_.sendText("phoneA", "bob", "在吗");
+        bed_.settle();
+        a().chat().setIsAutoLoginEnabled(true);
+        const std::string token = a().chat().sessionToken();
+        unreadable.emplace(bed_.folderOf("phoneA") / "Keychain" / "secrets.json");
+        auto& d = bed_.restart("phoneA");
+        d.client->applicationDidFinishLaunchingWithOptions(nullptr);
+        bed_.settle();
+        return token;
+    }
+
     ImTestBed bed_{home() / "im"};
 };
 
@@ -734,17 +749,10 @@ TEST_F(ImAccountTest, AClientFileThatCannotBeReadIsNeverWrittenOverAndADamagedOn
 // service cannot be reached, and resumes the session once the token can be read. A log-off
 // meanwhile is refused (the service could neither be told nor owed it).
 TEST_F(ImAccountTest, AutomaticLoginWithTheSecretsUnreadableOpensTheStoreAndResumesOnceTheyRead) {
-    ASSERT_TRUE(bed_.login("phoneA", "alice"));
-    bed_.sendText("phoneA", "bob", "在吗");
-    bed_.settle();
-    a().chat().setIsAutoLoginEnabled(true);
-    const std::string token = a().chat().sessionToken();
-    const auto secrets = bed_.folderOf("phoneA") / "Keychain" / "secrets.json";
-    std::optional<platform::testing::UnreadableFile> unreadable(std::in_place, secrets);
-    ASSERT_TRUE(unreadable->ok());
-    auto& d = bed_.restart("phoneA");
-    d.client->applicationDidFinishLaunchingWithOptions(nullptr);
-    bed_.settle();
+    std::optional<platform::testing::UnreadableFile> unreadable;
+    const std::string token = startWithTheSecretsUnreadable(unreadable);
+    ASSERT_TRUE(unreadable && unreadable->ok());
+    auto& d = a();
     EXPECT_TRUE(d.chat().isLoggedIn());
     EXPECT_FALSE(d.chat().isConnected());
     EXPECT_EQ(d.events->count("didAutoLoginWithInfo " + std::to_string(kImErrorConnectFailed)), 1u)
@@ -775,17 +783,10 @@ TEST_F(ImAccountTest, AutomaticLoginWithTheSecretsUnreadableOpensTheStoreAndResu
 // the secrets file stays as it was. A wrong password leaves the account as it was, unconnected.
 TEST_F(ImAccountTest, WithTheTokenUnreadableALoginWithThePasswordStartsANewSessionOfTheOpenAccount) {
     ASSERT_TRUE(bed_.login("phoneB", "bob"));
-    ASSERT_TRUE(bed_.login("phoneA", "alice"));
-    bed_.sendText("phoneA", "bob", "在吗");
-    bed_.settle();
-    a().chat().setIsAutoLoginEnabled(true);
-    const std::string token = a().chat().sessionToken();
-    const auto secrets = bed_.folderOf("phoneA") / "Keychain" / "secrets.json";
-    std::optional<platform::testing::UnreadableFile> unreadable(std::in_place, secrets);
-    ASSERT_TRUE(unreadable->ok());
-    auto& d = bed_.restart("phoneA");
-    d.client->applicationDidFinishLaunchingWithOptions(nullptr);
-    bed_.settle();
+    std::optional<platform::testing::UnreadableFile> unreadable;
+    const std::string token = startWithTheSecretsUnreadable(unreadable);
+    ASSERT_TRUE(unreadable && unreadable->ok());
+    auto& d = a();
     ASSERT_TRUE(d.chat().isSessionTokenUnread());
 
     EXPECT_FALSE(bed_.login("phoneA", "alice", "wrong")) << "refused";
