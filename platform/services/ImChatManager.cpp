@@ -313,7 +313,8 @@ void ImChatManager::asyncLoginWithUsername(const std::string& username, const st
         });
     };
     if (loginInFlight_) return fail(imError(kImErrorAlreadyLoggedIn, "a login is in progress"));
-    if (account_) {
+    const bool reopening = isSessionTokenUnread() && account_->username() == username;
+    if (account_ && !reopening) {
         if (account_->username() != username || sessionEnded_) return fail(imError(kImErrorAlreadyLoggedIn));
         post([weak = weak_from_this(), completion = std::move(completion)] {
             if (completion) completion(weak.lock()->loginInfo(), std::nullopt);
@@ -335,9 +336,11 @@ void ImChatManager::finishLogin(Result<ImLoginGrant> grant, const std::shared_pt
                                 ImLoginCompletion completion) {
     loginInFlight_ = false;
     std::optional<Error> error;
+    // The account an automatic login opened stays open: its session starts anew.
+    const bool open = grant && account_ && account_->username() == grant->username;
     if (!grant) {
         error = grant.error();
-    } else if (auto opened = openAccount(grant->username); !opened) {
+    } else if (auto opened = open ? Result<void>() : openAccount(grant->username); !opened) {
         error = opened.error();
         if (auto service = client_.service()) service->logoff(grant->token, false, [](Result<void>) {});
     }
@@ -347,6 +350,9 @@ void ImChatManager::finishLogin(Result<ImLoginGrant> grant, const std::shared_pt
         notify([&](ImChatManagerDelegate& d) { d.didLoginWithInfo(nullptr, error); });
         return;
     }
+    if (reconnectTimer_) RunLoop::main().cancel(reconnectTimer_);
+    reconnectTimer_ = 0;
+    reconnectDelay_ = kFirstReconnectDelay;
     adoptGrant(*grant, listener);
     auto info = loginInfo();
     if (completion) completion(info, std::nullopt);

@@ -53,7 +53,9 @@ public:
     // --- account ---
     // Logs in; the completion gets the login information ({"username": ...}) or an error whose
     // `status` is 1003 (no service), 1004 (time-out), 1005 (wrong name or password) or another
-    // ImErrorCode. Delegates then hear didLoginWithInfo.
+    // ImErrorCode. Delegates then hear didLoginWithInfo. An account opened by an automatic login
+    // whose session's token could not be read (isSessionTokenUnread()) logs in with the password:
+    // a new session of the open account.
     void asyncLoginWithUsername(const std::string& username, const std::string& password,
                                 ImLoginCompletion completion);
     // Logs off (unbinding the device's push token from the account when asked) and switches the
@@ -80,6 +82,10 @@ public:
     // as unknown at a reconnection or automatic login).
     bool isSessionEnded() const { return account_ && sessionEnded_; }
     bool isConnected() const { return connected_; }
+    // An account is open, not connected, whose session's token this start could not read (the
+    // secret store left as it is): the session resumes once it can be, or a login with the
+    // password starts a new one.
+    bool isSessionTokenUnread() const { return account_ && tokenUnread_ && !connected_ && !sessionEnded_; }
     // {"username": the own account name}, or null when logged out.
     nlohmann::json loginInfo() const;
     // Kept on this device: with it on, the next launch logs the last account in by itself.

@@ -13,6 +13,7 @@
 #include "platform/services/ImCallManager.h"
 #include "platform/services/ImChatManager.h"
 #include "platform/services/ImClient.h"
+#include "platform/services/ImError.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
@@ -237,6 +238,13 @@ void TSRTabBarViewController::didLoginWithInfo(const nlohmann::json&, const std:
     if (!error) return;
     // Refused because the service knows the session no more: waiting would not bring it back.
     if (ImClient::shared().chatManager().isSessionEnded()) return forcedLogoff("loginSessionEnded");
+    // The session's token could not be read (its store left as it is): the member's password,
+    // as the member login keeps it, starts a new session, so the chat is not held up by a file.
+    if (ImClient::shared().chatManager().isSessionTokenUnread() && !passwordLoginTried_) {
+        passwordLoginTried_ = true;
+        AccountUi::loginToInstantMessaging();
+        return;
+    }
     auto alert = platform::ui::AlertView::create(text("prompt"), text("reconnection.retry"), nullptr,
                                                  text("reconnection.wait"), {text("logout")});
     // The second button does what it says: it logs the member out.
@@ -300,8 +308,19 @@ void TSRTabBarViewController::logoffAndLeave(const std::optional<std::string>& m
     leaving_ = true;
     // The device's push token is unbound as well, so a device that was pushed out stops
     // receiving the account's notifications.
+    std::weak_ptr<TSRTabBarViewController> weak =
+        std::static_pointer_cast<TSRTabBarViewController>(sharedController());
     ImClient::shared().chatManager().asyncLogoffWithUnbindDeviceToken(
-        true, [messageKey](const nlohmann::json&, const std::optional<platform::Error>&) {
+        true, [weak, messageKey](const nlohmann::json&, const std::optional<platform::Error>& error) {
+            // The member's own log-out refused (the service could neither be told nor owed it):
+            // the member stays logged in and is told why, as the settings' log-out tells it.
+            if (!messageKey && error && error->status != platform::im::kImErrorNotLoggedIn) {
+                if (auto self = weak.lock()) {
+                    self->leaving_ = false;
+                    ViewControllerHUD::showHint(*self, error->message);
+                }
+                return;
+            }
             if (messageKey) {
                 platform::ui::AlertView::create(text("prompt"), text(*messageKey), nullptr, text("ok"))->show();
             }

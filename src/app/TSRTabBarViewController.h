@@ -110,4 +110,7 @@ private:
     std::optional<platform::TimePoint> lastPlaySoundDate_;
     std::vector<platform::ObserverToken> observers_;
     bool leaving_ = false;
+    // This run has logged in to the IM service with the member's password once, for want of the
+    // session's token: a refusal is told, not tried again.
+    bool passwordLoginTried_ = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/AddressBook.h"
@@ -39,6 +40,15 @@ std::string stored(const char* key, const std::string& fallback) {
     return v ? *v : fallback;
 }
 
+// The password this run's login was given when the secret store could not keep it (a store that
+// cannot be read is left as it is): held for this run alone, never written anywhere, so that the
+// member still logs in to the instant-messaging service; a later run asks for a login again.
+std::optional<std::string>& unkeptEPwd() {
+    static auto& kept = platform::ProcessState::keep("session.unkeptEPwd", new std::optional<std::string>,
+                                                     [](std::optional<std::string>& p) { p.reset(); });
+    return kept;
+}
+
 }  // namespace
 
 void TSRSystemInfoTool::setCurrentLoginUserId(const std::string& userId) {
@@ -70,17 +80,20 @@ std::string TSRSystemInfoTool::getUserEPwd() {
 platform::Result<void> TSRSystemInfoTool::setUserEPwd(const std::string& ePwd) {
     auto& defaults = platform::UserDefaults::standard();
     if (auto kept = platform::services::SecretStore::standard().set(kLoginPassword, ePwd); !kept) {
-        platform::logLine("session", "the instant-messaging password is not kept: " + kept.error().message);
+        platform::logLine("session", "the instant-messaging password is not kept, this run holds it: " +
+                                         kept.error().message);
         defaults.remove(kLoginPassword);
+        unkeptEPwd() = ePwd;
         return kept;
     }
+    unkeptEPwd().reset();
     defaults.setString(kLoginPassword, kEPwdKeptAside);
     return {};
 }
 
 std::optional<std::string> TSRSystemInfoTool::storedUserEPwd() {
     auto marker = platform::UserDefaults::standard().string(kLoginPassword);
-    if (!marker) return std::nullopt;
+    if (!marker) return unkeptEPwd();
     if (*marker != kEPwdKeptAside) {
         moveUserEPwdToSecretStore();
         return marker;
@@ -107,6 +120,7 @@ void TSRSystemInfoTool::moveUserEPwdToSecretStore() {
 
 void TSRSystemInfoTool::endLoginSession() {
     auto& defaults = platform::UserDefaults::standard();
+    unkeptEPwd().reset();
     for (const char* key : {kLoginStatus, kLoginPassword, kLoginNickName, kLoginVIPState, kLoginAvatar}) {
         defaults.remove(key);
     }

@@ -7,9 +7,12 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/AddressBook.h"
+#include "platform/services/SecretStore.h"
+#include "platform/testing/ResourceLimit.h"
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -33,6 +36,25 @@ TEST_F(SystemInfoToolTest, SessionGettersFallBackOnlyWhenNothingIsStored) {
     // The built-in IM password is a setting with that default.
     platform::settings::set("im.defaultPassword", "other");
     EXPECT_EQ(TSRSystemInfoTool::getUserEPwd(), "other");
+}
+
+// The secrets file cannot be read (a run as another user left it): the login's password is not
+// kept, the file is left as it is, and this run alone still gives it, until the session ends.
+TEST_F(SystemInfoToolTest, APasswordTheSecretStoreCannotKeepIsHeldForThisRunAlone) {
+    ASSERT_TRUE(TSRSystemInfoTool::setUserEPwd("before"));
+    const auto file = platform::services::SecretStore::standard().file();
+    ASSERT_FALSE(file.empty());
+    std::optional<platform::testing::UnreadableFile> unreadable(std::in_place, file);
+    ASSERT_TRUE(unreadable->ok());
+    EXPECT_FALSE(TSRSystemInfoTool::setUserEPwd("given"));
+    EXPECT_FALSE(defaults().has("login_vexmo_pwd")) << "nothing stored says one is kept";
+    EXPECT_EQ(TSRSystemInfoTool::storedUserEPwd(), "given");
+    unreadable.reset();
+    auto kept = platform::services::SecretStore::standard().get("login_vexmo_pwd");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, "before") << "the file was left as it was";
+    TSRSystemInfoTool::endLoginSession();
+    EXPECT_FALSE(TSRSystemInfoTool::storedUserEPwd());
 }
 
 TEST_F(SystemInfoToolTest, SetCurrentLoginUserIdWritesBothKeysToDisk) {

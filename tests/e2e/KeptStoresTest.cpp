@@ -20,25 +20,44 @@
 
 namespace {
 
+// The person logs in again on the login screen.
+constexpr const char* kLogsInAgain = "tap 切换账号\ntype userField 100200\ntype pwdField 123456\ntap 登录\n";
+
 struct StoreCase {
     const char* path;       // in the data folder
     const char* written;    // what a run before left there; null: the road makes it
-    bool loginScreen;       // the start shows the login screen: the person logs in again
+    // Where the start leads, the store damaged / unreadable: the login screen (the person logs
+    // in again once told), else the member's tabs.
+    bool loginScreenDamaged;
+    bool loginScreenUnreadable;
+    // What else the start meets (null: nothing), and what the person does then before being
+    // told: a store read only on that road.
+    const char* staged = nullptr;
+    const char* untilTold = nullptr;
 };
+
+// The application's secrets (the IM password) are read when an IM login needs the password
+// rather than the session's token: the service refuses the token (the session ended while the
+// client was away), the start tells it and shows the login screen, and the person logs in again.
+constexpr const char* kTokenRefused = "im fail-login 1005\n";
+constexpr const char* kLogsInAfterTheRefusal = "expect-text 您的登录已失效，请重新登录\nalert-button 确定\n"
+                                               "tap 切换账号\ntype userField 100200\ntype pwdField 123456\ntap 登录\n";
 
 // The stores of the client, each as a start finds it. The chat-info database
 // (Documents/tessaro_chatInfo_db2.sqlite) is opened by no screen a person reaches; it is opened
 // where the main database is (TSRSqdbConnection), under the same rule.
 const StoreCase kStores[] = {
-    {"Library/Preferences/tessaro.json", nullptr, true},
-    {"Library/Keychain/secrets.json", nullptr, false},
-    {"Library/im/Keychain/secrets.json", nullptr, false},
-    {"Library/im/client.json", nullptr, true},
-    {"Library/im/100200/im.sqlite", nullptr, false},
-    {"Documents/tessaro_db4.sqlite", nullptr, false},
-    {"Library/payment/notifications.json", R"({"orders": []})", false},
-    {"Library/wallet/bookings.json", R"({"bookings": [], "answered": []})", false},
-    {"Library/orders/unsettled.json", R"({"orders": []})", false},
+    {"Library/Preferences/tessaro.json", nullptr, true, true},
+    {"Library/Keychain/secrets.json", nullptr, false, false, kTokenRefused, kLogsInAfterTheRefusal},
+    // Damaged, the session's token is lost: no session to resume, the person logs in again.
+    // Unreadable, it is left as it is and the client logs in with the member's password.
+    {"Library/im/Keychain/secrets.json", nullptr, true, false},
+    {"Library/im/client.json", nullptr, true, true},
+    {"Library/im/100200/im.sqlite", nullptr, false, false},
+    {"Documents/tessaro_db4.sqlite", nullptr, false, false},
+    {"Library/payment/notifications.json", R"({"orders": []})", false, false},
+    {"Library/wallet/bookings.json", R"({"bookings": [], "answered": []})", false, false},
+    {"Library/orders/unsettled.json", R"({"orders": []})", false, false},
 };
 
 struct Row {
@@ -81,10 +100,13 @@ TEST_P(KeptStores, EachDamagedOrUnreadableIsToldOnceAndTheServersFiguresShow) {
         ASSERT_TRUE(platform::files::createDirectories(file.parent_path()));
         ASSERT_TRUE(platform::files::writeAtomically(file, store.written));
     }
-    std::string next = std::string(GetParam().damaged ? "file damage " : "file unreadable ") + store.path +
-                       "\nrestart\nexpect-text-count " + store.path + " 1\nalert-button 好\n" + "expect-no-text " +
-                       store.path + "\n";
-    if (store.loginScreen) next += "tap 切换账号\ntype userField 100200\ntype pwdField 123456\ntap 登录\n";
+    const bool damaged = GetParam().damaged;
+    std::string next = std::string(damaged ? "file damage " : "file unreadable ") + store.path + "\n";
+    if (store.staged) next += store.staged;
+    next += "restart\n";
+    if (store.untilTold) next += store.untilTold;
+    next += std::string("expect-text-count ") + store.path + " 1\nalert-button 好\nexpect-no-text " + store.path + "\n";
+    if (damaged ? store.loginScreenDamaged : store.loginScreenUnreadable) next += kLogsInAgain;
     next += std::string("expect-text 萨罗信\n") + kServerHolds + "expect-no-text " + store.path + "\n";
     EXPECT_TRUE(runner.run(next)) << out.str();
 }
@@ -94,14 +116,6 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info) {
     for (const char* c = info.param.store->path; *c; ++c)
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     name += info.param.damaged ? "_damaged" : "_unreadable";
-    // Not yet met on this road: the application's secrets (the IM password) are read only when an
-    // IM login needs the password rather than the session's token, and no start here does; the
-    // session's token (the IM client's secrets) is read at every start.
-    if (std::string(info.param.store->path) == "Library/Keychain/secrets.json") name = "DISABLED_" + name;
-    // Not yet whole: the IM client's secrets met damaged lose the session's token, and the start
-    // shows the login screen (a road this row takes only for every kind of damage at once); met
-    // unreadable, the me tab is covered after the start.
-    if (std::string(info.param.store->path) == "Library/im/Keychain/secrets.json") name = "DISABLED_" + name;
     return name;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/services/ImError.h"
+#include "platform/services/SecretStore.h"
 #include "platform/testing/ImTestBed.h"
 #include "platform/testing/MainLoopTest.h"
 #include "platform/testing/ResourceLimit.h"
@@ -49,6 +50,21 @@ protected:
         EXPECT_FALSE(answer) << "never inside the call";
         bed_.settle();
         return answer;
+    }
+
+    // alice logged in on phoneA (one conversation, automatic login on), then started again with
+    // the secrets file that holds the session's token unreadable: that session's token.
+    std::string startWithTheSecretsUnreadable(std::optional<platform::testing::UnreadableFile>& unreadable) {
+        EXPECT_TRUE(bed_.login("phoneA", "alice"));
+        bed_.sendText("phoneA", "bob", "在吗");
+        bed_.settle();
+        a().chat().setIsAutoLoginEnabled(true);
+        const std::string token = a().chat().sessionToken();
+        unreadable.emplace(bed_.folderOf("phoneA") / "Keychain" / "secrets.json");
+        auto& d = bed_.restart("phoneA");
+        d.client->applicationDidFinishLaunchingWithOptions(nullptr);
+        bed_.settle();
+        return token;
     }
 
     ImTestBed bed_{home() / "im"};
@@ -733,17 +749,10 @@ TEST_F(ImAccountTest, AClientFileThatCannotBeReadIsNeverWrittenOverAndADamagedOn
 // service cannot be reached, and resumes the session once the token can be read. A log-off
 // meanwhile is refused (the service could neither be told nor owed it).
 TEST_F(ImAccountTest, AutomaticLoginWithTheSecretsUnreadableOpensTheStoreAndResumesOnceTheyRead) {
-    ASSERT_TRUE(bed_.login("phoneA", "alice"));
-    bed_.sendText("phoneA", "bob", "在吗");
-    bed_.settle();
-    a().chat().setIsAutoLoginEnabled(true);
-    const std::string token = a().chat().sessionToken();
-    const auto secrets = bed_.folderOf("phoneA") / "Keychain" / "secrets.json";
-    std::optional<platform::testing::UnreadableFile> unreadable(std::in_place, secrets);
-    ASSERT_TRUE(unreadable->ok());
-    auto& d = bed_.restart("phoneA");
-    d.client->applicationDidFinishLaunchingWithOptions(nullptr);
-    bed_.settle();
+    std::optional<platform::testing::UnreadableFile> unreadable;
+    const std::string token = startWithTheSecretsUnreadable(unreadable);
+    ASSERT_TRUE(unreadable && unreadable->ok());
+    auto& d = a();
     EXPECT_TRUE(d.chat().isLoggedIn());
     EXPECT_FALSE(d.chat().isConnected());
     EXPECT_EQ(d.events->count("didAutoLoginWithInfo " + std::to_string(kImErrorConnectFailed)), 1u)
@@ -767,4 +776,35 @@ TEST_F(ImAccountTest, AutomaticLoginWithTheSecretsUnreadableOpensTheStoreAndResu
     bed_.sendText("phoneA", "bob", "回来了");
     bed_.settle();
     EXPECT_EQ(textOf(*d.chat().conversations()[0]->latestMessage()), "回来了");
+}
+
+// The same start, the member's password at hand: a login with it starts a new session of the
+// account the automatic login opened (its stored conversations stay), and the chat goes on while
+// the secrets file stays as it was. A wrong password leaves the account as it was, unconnected.
+TEST_F(ImAccountTest, WithTheTokenUnreadableALoginWithThePasswordStartsANewSessionOfTheOpenAccount) {
+    ASSERT_TRUE(bed_.login("phoneB", "bob"));
+    std::optional<platform::testing::UnreadableFile> unreadable;
+    const std::string token = startWithTheSecretsUnreadable(unreadable);
+    ASSERT_TRUE(unreadable && unreadable->ok());
+    auto& d = a();
+    ASSERT_TRUE(d.chat().isSessionTokenUnread());
+
+    EXPECT_FALSE(bed_.login("phoneA", "alice", "wrong")) << "refused";
+    EXPECT_TRUE(d.chat().isLoggedIn());
+    EXPECT_FALSE(d.chat().isConnected());
+    ASSERT_TRUE(d.chat().isSessionTokenUnread());
+
+    ASSERT_TRUE(bed_.login("phoneA", "alice"));
+    EXPECT_TRUE(d.chat().isConnected());
+    EXPECT_FALSE(d.chat().isSessionTokenUnread());
+    EXPECT_NE(d.chat().sessionToken(), token) << "a new session";
+    ASSERT_EQ(d.chat().conversations().size(), 1u) << "the open account's store";
+    bed_.sendText("phoneB", "alice", "回来了");
+    bed_.settle();
+    EXPECT_EQ(textOf(*d.chat().conversations()[0]->latestMessage()), "回来了");
+
+    unreadable.reset();
+    const auto kept = platform::services::SecretStore::open(bed_.folderOf("phoneA"))->get("im.token");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->value_or(""), token) << "the file was left as it was";
 }
