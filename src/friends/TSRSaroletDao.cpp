@@ -96,6 +96,17 @@ bool writeLogged(const std::shared_ptr<TSRDatabaseQueue>& queue, const char* ope
     return ok;
 }
 
+// One column of the member's row for that user; the statement names the new value ":value".
+bool updateColumnForTargetUserId(const char* sql, const std::optional<std::string>& userId,
+                                 const std::optional<std::string>& value) {
+    ++generation();
+    if (!userId || !value) return false;
+    const std::string user = login();
+    return write(mainQueue(), [&](TSRDatabase& db) {
+        return db.executeUpdate(sql, {{"value", *value}, {"userId", *userId}, {"loginUserId", user}});
+    });
+}
+
 }  // namespace
 
 void TSRSaroletDao::setErrorAlertPresenter(ErrorAlertPresenter presenter) {
@@ -228,25 +239,14 @@ TSRSaroletDao::UserList TSRSaroletDao::getAllFriends() {
 }
 
 bool TSRSaroletDao::updateNoteForTargetUserId(const Text& userId, const Text& note) {
-    ++generation();
-    if (!userId || !note) return false;
-    const std::string user = login();
-    return write(mainQueue(), [&](TSRDatabase& db) {
-        return db.executeUpdate(
-            "update tsr_friend_list set userNote =:userNote where userId=:userId and loginUserId=:loginUserId",
-            {{"userNote", *note}, {"userId", *userId}, {"loginUserId", user}});
-    });
+    return updateColumnForTargetUserId(
+        "update tsr_friend_list set userNote =:value where userId=:userId and loginUserId=:loginUserId", userId, note);
 }
 
 bool TSRSaroletDao::updateAvatarForTargetUserId(const Text& userId, const Text& avatar) {
-    ++generation();
-    if (!userId || !avatar) return false;
-    const std::string user = login();
-    return write(mainQueue(), [&](TSRDatabase& db) {
-        return db.executeUpdate(
-            "update tsr_friend_list set userAvatar=:userAvatar where userId=:userId and loginUserId=:loginUserId",
-            {{"userAvatar", *avatar}, {"userId", *userId}, {"loginUserId", user}});
-    });
+    return updateColumnForTargetUserId(
+        "update tsr_friend_list set userAvatar=:value where userId=:userId and loginUserId=:loginUserId", userId,
+        avatar);
 }
 
 bool TSRSaroletDao::updateStateForUserElement(TSRUserElement* element) {
