@@ -165,7 +165,7 @@ void TSRValidateViewController::orderMovedOn(UnsettledOrder& order) {
     case State::Sending:
     case State::NotKnown:   // the number bound can always be asked
         return;
-    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::Checking: UnsettledOrders::sayBeingChecked(); return;
     case State::Answered: rebindMobileNumberWithResultBody(order.body()); return;
     case State::CarriedOut:
         sayRebinding(order);

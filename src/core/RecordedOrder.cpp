@@ -291,6 +291,23 @@ bool isRecordList(const Reading& reading) {
            });
 }
 
+decltype(Kind::read) readRecords(Ask ask, const char* listKey, std::vector<const char*> fields) {
+    return [ask = std::move(ask), listKey, fields = std::move(fields)](const std::string& member,
+                                                                        const nlohmann::json&, Done done) {
+        ask(member, [listKey, fields, done = std::move(done)](std::optional<Reading> body) {
+            done(body ? std::optional(recordsIn(*body, listKey, fields)) : std::nullopt);
+        });
+    };
+}
+
+decltype(Kind::whole) wholeRecordList(std::vector<const char*> keys) {
+    return [keys = std::move(keys)](const Reading& before, const nlohmann::json& details) {
+        return isRecordList(before) && std::all_of(keys.begin(), keys.end(), [&](const char* key) {
+                   return platform::json::text(details, key).has_value();
+               });
+    };
+}
+
 decltype(Kind::judge) newRecordWith(std::vector<std::pair<std::string, std::string>> fields) {
     return [fields = std::move(fields)](const Reading& before, const Reading& after, const nlohmann::json& details,
                                         nlohmann::json&) {

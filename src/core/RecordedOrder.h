@@ -84,6 +84,14 @@ std::vector<nlohmann::json> newRecords(const nlohmann::json& before, const nlohm
 Reading recordsIn(const nlohmann::json& body, const char* listKey, const std::vector<const char*>& fields);
 // Whether a reading is such a list.
 bool isRecordList(const Reading& reading);
+// A Kind::read of such a list: `ask` asks the server for the member's reply body and hands `done`
+// that body, or nullopt when none came, once, on the main loop; the reading is recordsIn(body,
+// listKey, fields).
+using Ask = std::function<void(const std::string& memberId, Done done)>;
+decltype(Kind::read) readRecords(Ask ask, const char* listKey, std::vector<const char*> fields);
+// A Kind::whole for such a list: the reading before is a list (isRecordList) and the details hold a
+// text under each of `keys`.
+decltype(Kind::whole) wholeRecordList(std::vector<const char*> keys);
 // Judges an order by a list of records (recordsIn): carried out once a record new since the
 // reading before holds, under each field, the text the details hold under its key (record field,
 // details key); else not carried out.

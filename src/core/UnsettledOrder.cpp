@@ -328,6 +328,8 @@ bool UnsettledOrder::memberPresent() const { return MemberScope::mayActFor(cours
 
 namespace UnsettledOrders {
 
+void sayBeingChecked() { Prompts::bar(kBeingChecked, platform::ui::MessageBarStyle::Info); }
+
 std::string waitingWords(const UnsettledOrder& order) {
     if (order.state() == UnsettledOrder::State::Sending) return "您的" + nameOf(order.course()) + "正在提交，请稍候";
     return checkingWords(order.course());

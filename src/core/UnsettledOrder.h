@@ -192,6 +192,9 @@ namespace UnsettledOrders {
 // What a screen says to a press of an order while one of its kind is unsettled, and while an
 // order's answer is lost and the server is being asked.
 inline constexpr const char* kBeingChecked = "网络不给力，正在为您确认这次操作的结果，请稍候，不要重复操作哦~";
+// Says kBeingChecked in the drop-down bar ("提示", the info style): what a screen says of its
+// own order while the order is checked.
+void sayBeingChecked();
 
 // How a press hears why nothing went out (by default a message bar, "提示").
 using Say = std::function<void(const std::string& words)>;

@@ -150,7 +150,7 @@ void moveOn(const UnsettledOrder& order, const Steps& steps) {
     case State::Sending:
     case State::NotKnown:   // a relation can always be asked
         return;
-    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::Checking: UnsettledOrders::sayBeingChecked(); return;
     case State::Answered: steps.answered(order.body()); return;
     case State::CarriedOut: run(steps.carriedOut); return;
     case State::Failed: run(steps.failed); return;

@@ -220,7 +220,7 @@ void TSRSingleContactPickingViewController::orderMovedOn(UnsettledOrder& order) 
         if (replySucceeded(order.body())) publishChatMessageWithResultBody(order.body(), giftRecord());
         else publishChatMessageFailed();
         return;
-    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::Checking: UnsettledOrders::sayBeingChecked(); return;
     case State::CarriedOut:
         showGiftDeduction(kGiftCarriedOut);
         if (contactTableView()) contactTableView()->reloadData();

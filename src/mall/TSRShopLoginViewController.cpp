@@ -377,7 +377,7 @@ void TSRShopLoginViewController::orderMovedOn(UnsettledOrder& order) {
     switch (order.state()) {
     case State::Sending: return;
     case State::Answered: buyGoodsWithResultBody(order.body()); return;
-    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::Checking: UnsettledOrders::sayBeingChecked(); return;
     case State::CarriedOut: exchanged(); return;
     case State::Failed: buyGoodsFailed(); return;
     // Said in the order's own words (UnsettledOrder): the form stays as it is.

@@ -312,7 +312,7 @@ void TSRMeViewController::orderMovedOn(UnsettledOrder& order) {
         showSignedIn();
         Prompts::bar("恭喜", "签到成功", platform::ui::MessageBarStyle::Success);
         return;
-    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::Checking: UnsettledOrders::sayBeingChecked(); return;
     // A sign-in that cannot have gone through says nothing: the button still offers it. One not
     // found yet is said so by the order itself, and looked for again.
     case State::Failed:

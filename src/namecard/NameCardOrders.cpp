@@ -25,8 +25,6 @@ using Verdict = UnsettledOrder::Verdict;
 
 constexpr const char* kReportKind = "namecard.report:";
 
-void sayBeingChecked() { Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); }
-
 // The profile's fields a save sends that the profile shows back ("mobileNumber" is bound by its
 // own operation and not changed by a save), with what the save sent.
 std::vector<std::pair<const char*, std::string>> savedFields(const TSRUserElement& e) {
@@ -161,7 +159,7 @@ void sayNoted(const UnsettledOrder& order) {
     case State::Failed: Prompts::bar("修改备注失败，请检查网络"); return;
     // Not found yet: the order says so itself, and is looked for again.
     case State::NotFound: return;
-    case State::Checking: sayBeingChecked(); return;
+    case State::Checking: UnsettledOrders::sayBeingChecked(); return;
     case State::Sending:
     case State::NotKnown: return;
     }

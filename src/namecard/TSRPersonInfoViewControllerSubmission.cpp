@@ -36,7 +36,7 @@ void tellSaveElsewhere(const UnsettledOrder& order) {
     case State::Failed: Prompts::bar("更新失败，请重试"); return;
     // Not found yet: the order says so itself, and is looked for again.
     case State::NotFound: return;
-    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::Checking: UnsettledOrders::sayBeingChecked(); return;
     case State::NotKnown: Prompts::alert(NameCardOrders::kAvatarNotKnown); return;
     case State::Sending: return;
     }

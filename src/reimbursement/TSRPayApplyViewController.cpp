@@ -60,17 +60,9 @@ AttributedString currencyCaption(const std::string& caption, const Color& sign) 
 
 RecordedOrder::Kind TSRPayApplyViewController::applicationKind() {
     auto kind = FruitOrder::kind("pay.apply", "报销申请", "提交", "买单页的报销列表");
-    kind.read = [](const std::string& member, const nlohmann::json&, RecordedOrder::Done done) {
-        SquareReading::ownApplications(member, [done = std::move(done)](std::optional<nlohmann::json> body) {
-            done(body ? std::optional(RecordedOrder::recordsIn(*body, "applyList", {"id", "name", "price"}))
-                      : std::nullopt);
-        });
-    };
+    kind.read = RecordedOrder::readRecords(SquareReading::ownApplications, "applyList", {"id", "name", "price"});
     kind.judge = RecordedOrder::newRecordWith({{"name", "name"}, {"price", "price"}});
-    kind.whole = [](const RecordedOrder::Reading& before, const nlohmann::json& details) {
-        return RecordedOrder::isRecordList(before) && platform::json::text(details, "name").has_value() &&
-               platform::json::text(details, "price").has_value();
-    };
+    kind.whole = RecordedOrder::wholeRecordList({"name", "price"});
     kind.tellElsewhere = [](const UnsettledOrder& order, const nlohmann::json&) { tellApplicationElsewhere(order); };
     // The pay tab's list follows an application the server took.
     kind.settled = [fruit = kind.settled](const UnsettledOrder& order, const nlohmann::json& details) {
@@ -452,7 +444,7 @@ void TSRPayApplyViewController::orderMovedOn(UnsettledOrder& order) {
     case State::Checking:
         submitting_ = false;
         removeHUD();
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        UnsettledOrders::sayBeingChecked();
         return;
     case State::CarriedOut: applied(); return;
     case State::Failed: applyPayFailed(); return;

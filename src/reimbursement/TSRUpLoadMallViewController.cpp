@@ -99,18 +99,12 @@ RecordedOrder::Kind TSRUpLoadMallViewController::uploadKind() {
     kind.name = "商家上传";
     kind.again = "提交";
     kind.whereToLook = "品牌商家中您上传的商家";
-    kind.read = [](const std::string& member, const nlohmann::json&, RecordedOrder::Done done) {
-        SquareReading::ownMerchants(member, [done = std::move(done)](std::optional<nlohmann::json> body) {
-            done(body ? std::optional(RecordedOrder::recordsIn(*body, "storeList", {"owner", "name"})) : std::nullopt);
-        });
-    };
+    kind.read = RecordedOrder::readRecords(SquareReading::ownMerchants, "storeList", {"owner", "name"});
     kind.judge = [](const RecordedOrder::Reading& before, const RecordedOrder::Reading& after,
                     const nlohmann::json& details, nlohmann::json&) {
         return judgeUpload(before, after, platform::json::text(details, "name").value_or(""));
     };
-    kind.whole = [](const RecordedOrder::Reading& before, const nlohmann::json& details) {
-        return RecordedOrder::isRecordList(before) && platform::json::text(details, "name").has_value();
-    };
+    kind.whole = RecordedOrder::wholeRecordList({"name"});
     kind.tellElsewhere = [](const UnsettledOrder& order, const nlohmann::json&) { tellUploadElsewhere(order); };
     kind.settled = [](const UnsettledOrder& order, const nlohmann::json&) {
         if (uploadTaken(order)) platform::NotificationCenter::defaultCenter().post(kMerchantUploadedNotification);
@@ -444,7 +438,7 @@ void TSRUpLoadMallViewController::orderMovedOn(UnsettledOrder& order) {
     case State::Checking:
         uploading_ = false;
         removeHUD();
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        UnsettledOrders::sayBeingChecked();
         return;
     case State::CarriedOut: uploaded(); return;
     case State::Failed: storeUploadFailed(); return;

@@ -159,7 +159,7 @@ void TSRBankCardViewController::orderMovedOn(UnsettledOrder& order) {
     switch (order.state()) {
     case State::Sending: return;
     case State::Answered: applyAlipayWithResultBody(order.body()); return;
-    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::Checking: UnsettledOrders::sayBeingChecked(); return;
     case State::CarriedOut: keepSavedAccount(accountSent_); return;
     case State::Failed: applyAlipayFailed(); return;
     // Said in the order's own words (UnsettledOrder).

@@ -195,7 +195,7 @@ void TSRExchangeConfirmViewController::orderMovedOn(UnsettledOrder& order) {
     case State::Failed: buyVIPServiceFailed(); return;
     case State::Checking:
         removeHUD();
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        UnsettledOrders::sayBeingChecked();
         return;
     case State::CarriedOut: gifted(); return;
     // Said in the order's own words (UnsettledOrder): the screen stays, to confirm again.

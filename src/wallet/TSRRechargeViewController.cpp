@@ -218,7 +218,7 @@ void TSRRechargeViewController::orderMovedOn(UnsettledOrder& order) {
     using State = UnsettledOrder::State;
     switch (order.state()) {
     case State::Sending: return;
-    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::Checking: UnsettledOrders::sayBeingChecked(); return;
     // Said in its own words (UnsettledOrder).
     case State::NotFound:
     case State::NotKnown: return;

@@ -57,16 +57,9 @@ RecordedOrder::Kind TSRWithdrawDepositeApplyViewController::withdrawalKind() {
     kind.name = "佣金提现";
     kind.again = "提交";
     kind.whereToLook = "佣金提现记录";
-    kind.read = [](const std::string& member, const nlohmann::json&, RecordedOrder::Done done) {
-        MeReading::depositList(member, [done = std::move(done)](std::optional<nlohmann::json> body) {
-            done(body ? std::optional(RecordedOrder::recordsIn(*body, "depositList", {"amount", "dateline"}))
-                      : std::nullopt);
-        });
-    };
+    kind.read = RecordedOrder::readRecords(MeReading::depositList, "depositList", {"amount", "dateline"});
     kind.judge = RecordedOrder::newRecordWith({{"amount", "amount"}});
-    kind.whole = [](const RecordedOrder::Reading& before, const nlohmann::json& details) {
-        return RecordedOrder::isRecordList(before) && platform::json::text(details, "amount").has_value();
-    };
+    kind.whole = RecordedOrder::wholeRecordList({"amount"});
     kind.tellElsewhere = [](const UnsettledOrder& order, const nlohmann::json&) { tellWithdrawalElsewhere(order, {}); };
     return kind;
 }
@@ -184,7 +177,7 @@ void TSRWithdrawDepositeApplyViewController::orderMovedOn(UnsettledOrder& order)
     case State::Failed: withDrawDepositeFailed(); return;
     case State::Checking:
         submitBtn_->setUserInteractionEnabled(true);
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        UnsettledOrders::sayBeingChecked();
         return;
     case State::CarriedOut:
         submitBtn_->setUserInteractionEnabled(true);

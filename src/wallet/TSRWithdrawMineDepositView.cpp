@@ -68,16 +68,9 @@ TSRWithdrawMineDepositView::TSRWithdrawMineDepositView(const Rect&) : View(platf
 
 RecordedOrder::Kind TSRWithdrawMineDepositView::exchangeKind() {
     auto kind = FruitOrder::kind("wallet.mineTickets", "矿券兑换", "兑换", "矿券兑换的兑换记录");
-    kind.read = [](const std::string& member, const nlohmann::json&, RecordedOrder::Done done) {
-        MeReading::exchangeList(member, [done = std::move(done)](std::optional<nlohmann::json> body) {
-            done(body ? std::optional(RecordedOrder::recordsIn(*body, "exchangeList", {"amount", "dateline"}))
-                      : std::nullopt);
-        });
-    };
+    kind.read = RecordedOrder::readRecords(MeReading::exchangeList, "exchangeList", {"amount", "dateline"});
     kind.judge = RecordedOrder::newRecordWith({{"amount", "amount"}});
-    kind.whole = [](const RecordedOrder::Reading& before, const nlohmann::json& details) {
-        return RecordedOrder::isRecordList(before) && platform::json::text(details, "amount").has_value();
-    };
+    kind.whole = RecordedOrder::wholeRecordList({"amount"});
     kind.tellElsewhere = [](const UnsettledOrder& order, const nlohmann::json&) { tellMineExchangeElsewhere(order, {}); };
     return kind;
 }
@@ -288,7 +281,7 @@ void TSRWithdrawMineDepositView::orderMovedOn(UnsettledOrder& order) {
     case State::Failed: exchangeMineTicketFailed(); return;
     case State::Checking:
         exchangeBtn_->setUserInteractionEnabled(true);
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        UnsettledOrders::sayBeingChecked();
         return;
     case State::CarriedOut: exchanged(); return;
     // Said in the order's own words (UnsettledOrder); the usable fruit is read again.

@@ -307,7 +307,7 @@ void ComposeViewController::orderMovedOn(UnsettledOrder& order) {
         removeHUD();
         publishing_ = false;
         setSendEnabled(!textView_->text().empty());
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        UnsettledOrders::sayBeingChecked();
         return;
     case State::CarriedOut: published(); return;
     case State::Failed: publishFailed(); return;

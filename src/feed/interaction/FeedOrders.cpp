@@ -184,8 +184,6 @@ bool likedBy(const nlohmann::json& detail, const std::string& member) {
                        [&](const nlohmann::json& l) { return platform::json::text(l, "uid") == member; });
 }
 
-void sayBeingChecked() { Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); }
-
 }  // namespace
 
 namespace FeedOrders {
@@ -327,7 +325,7 @@ std::shared_ptr<UnsettledOrder> like(Liking liking, platform::WeakRef<UnsettledO
     // until its answer is known lost.
     if (auto waiting = UnsettledOrders::find(member, course.scope)) {
         waiting->watch(std::move(watcher));
-        if (waiting->state() == State::Checking) sayBeingChecked();
+        if (waiting->state() == State::Checking) UnsettledOrders::sayBeingChecked();
         return nullptr;
     }
     // While an earlier one of its kind is not found yet, the person is asked first.
@@ -363,7 +361,7 @@ void sayLiked(const UnsettledOrder& order) {
         // An unlike that failed says nothing: the row still shows the like.
         if (like) Prompts::bar("服务器处理异常");
         return;
-    case State::Checking: sayBeingChecked(); return;
+    case State::Checking: UnsettledOrders::sayBeingChecked(); return;
     // Not found yet: the order says so itself, and is looked for again.
     case State::NotFound:
     case State::Sending:
@@ -413,7 +411,7 @@ void sayStatusDeleted(const UnsettledOrder& order, const char* failureWords) {
     case State::Failed: Prompts::bar(failureWords); return;
     // Not found yet: the order says so itself, and is looked for again.
     case State::NotFound: return;
-    case State::Checking: sayBeingChecked(); return;
+    case State::Checking: UnsettledOrders::sayBeingChecked(); return;
     case State::Sending:
     case State::NotKnown: return;
     }
@@ -451,7 +449,7 @@ void sayAboutMeDeleted(const UnsettledOrder& order) {
     case State::Failed: Prompts::bar("服务器处理异常"); return;
     // Not found yet: the order says so itself, and is looked for again.
     case State::NotFound: return;
-    case State::Checking: sayBeingChecked(); return;
+    case State::Checking: UnsettledOrders::sayBeingChecked(); return;
     case State::Sending:
     case State::CarriedOut:
     case State::NotKnown: return;

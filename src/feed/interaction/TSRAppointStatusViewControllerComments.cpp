@@ -119,7 +119,7 @@ void TSRAppointStatusViewController::orderMovedOn(UnsettledOrder& order) {
     case State::Sending:
     case State::NotKnown:   // a comment's outcome can always be asked
         return;
-    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::Checking: UnsettledOrders::sayBeingChecked(); return;
     case State::Answered: commentAnswered(order.body(), upId); break;
     case State::CarriedOut: commented(); break;
     case State::Failed:

@@ -354,7 +354,7 @@ void OrchardSceneViewController::orderMovedOn(UnsettledOrder& order) {
     case State::Checking:
         // The tree takes a tap again, which is told that its pick or steal is being checked.
         if (fromTheTree) pickingButton_->setUserInteractionEnabled(true);
-        Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info);
+        UnsettledOrders::sayBeingChecked();
         return;
     case State::NotKnown:
         if (kind == OrchardOrders::kShake) {

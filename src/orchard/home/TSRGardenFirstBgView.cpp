@@ -335,7 +335,7 @@ void TSRGardenFirstBgView::orderMovedOn(UnsettledOrder& order) {
     switch (order.state()) {
     case State::Sending: return;
     case State::Answered: wateringWithResultBody(order.body()); return;
-    case State::Checking: Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); return;
+    case State::Checking: UnsettledOrders::sayBeingChecked(); return;
     case State::CarriedOut: wateringWithResultBody({{"resultCode", "0"}}); return;
     case State::Failed: wateringFailed(); return;
     // Said in the order's own words (UnsettledOrder).

@@ -37,8 +37,6 @@ bool listsWish(const nlohmann::json& list, const std::string& wishId) {
                        [&](const nlohmann::json& w) { return platform::json::text(w, "wishId") == wishId; });
 }
 
-void sayBeingChecked() { Prompts::bar(UnsettledOrders::kBeingChecked, platform::ui::MessageBarStyle::Info); }
-
 }  // namespace
 
 namespace WishListOrders {
@@ -107,7 +105,7 @@ void sayAdded(const UnsettledOrder& order) {
     case State::Failed: Prompts::bar("添加梦想失败"); return;
     // Not found yet: the order says so itself, and is looked for again.
     case State::NotFound: return;
-    case State::Checking: sayBeingChecked(); return;
+    case State::Checking: UnsettledOrders::sayBeingChecked(); return;
     case State::Sending:
     case State::NotKnown: return;
     }
@@ -122,7 +120,7 @@ void sayRemoved(const UnsettledOrder& order) {
     case State::Failed: Prompts::alert("此条梦想删除失败"); return;
     // Not found yet: the order says so itself, and is looked for again.
     case State::NotFound: return;
-    case State::Checking: sayBeingChecked(); return;
+    case State::Checking: UnsettledOrders::sayBeingChecked(); return;
     case State::Sending:
     case State::NotKnown: return;
     }

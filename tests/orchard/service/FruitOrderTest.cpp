@@ -43,8 +43,14 @@ protected:
         kind.tellElsewhere = [this](const UnsettledOrder& order, const nlohmann::json&) { told_.push_back(order.state()); };
         return kind;
     }
-    void usableFruit(long long count) {
-        reply("fruit", "fruitplate", {{"resultCode", "0"}, {"userUsableFruitNumber", std::to_string(count)}});
+    static nlohmann::json basket(long long count) {
+        return {{"resultCode", "0"}, {"userUsableFruitNumber", std::to_string(count)}};
+    }
+    void usableFruit(long long count) { reply("fruit", "fruitplate", basket(count)); }
+    // The next reading of the usable fruit, held by the server until the test lets it go.
+    void usableFruitHeld(long long count) {
+        server_.replyOnce("/api/fruit.php", "fruitplate",
+                          platform::testing::FixtureReply::heldUntilReleased(envelopeReply(basket(count))));
     }
     std::shared_ptr<UnsettledOrder> placeExchange(long long price) {
         return RecordedOrder::place(exchangeKind(), {{"price", price}}, nullptr,
@@ -180,16 +186,17 @@ TEST_F(FruitOrderTest, AnOrderThatCannotBeKeptStillGoesOutAndNothingStaleIsKept)
         platform::disk::kDiskFullNotification, [&](const platform::Notification&) { ++toldFull; });
     usableFruit(1280);
     buyAnswerLost();
-    usableFruit(690);
+    // The check's reading waits until the file has been looked at.
+    usableFruitHeld(690);
     std::shared_ptr<UnsettledOrder> order;
     {
         platform::testing::ResourceLimit full(RLIMIT_FSIZE, 0);
         ASSERT_TRUE(full.ok());
         order = placeExchange(590);
         ASSERT_TRUE(order);
-        ASSERT_TRUE(waitFor([&] { return requestCount("mall", "buy") == 1; }));
-        runUntilIdle();
+        ASSERT_TRUE(waitFor([&] { return requestCount("mall", "buy") == 1 && server_.heldCount() == 1; }));
         EXPECT_EQ(contentOf(RecordedOrder::keptFile()), earlier) << "only a new order is missing";
+        server_.releaseHeld();
         ASSERT_TRUE(waitFor([&] { return order->settled(); }));
         EXPECT_EQ(order->state(), State::CarriedOut);
         EXPECT_EQ(told_, std::vector<State>{State::CarriedOut});
